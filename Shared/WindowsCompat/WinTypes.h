@@ -15,6 +15,7 @@ typedef uint32_t ULONG;
 typedef int32_t HRESULT;
 typedef unsigned int UINT;
 typedef void* HANDLE;
+typedef void* HINSTANCE;
 typedef void* LPVOID;
 typedef char CHAR;
 typedef const char* LPCSTR;

@@ -1,0 +1,9 @@
+#include "Shared/WindowsCompat/DebugOutput.h"
+
+namespace Windows {
+
+void OutputDebugStringA(const char*)
+{
+}
+
+} // namespace Windows

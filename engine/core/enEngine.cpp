@@ -1,0 +1,22 @@
+#include "engine/core/enEngine.h"
+
+#include "engine/core/enTimer.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+enEngine* enEngine::theEngine = nullptr;
+
+enEngine::enEngine()
+{
+    theEngine = this;
+}
+
+enEngine::~enEngine()
+{
+    SAFE_DELETE(pTimer);
+    if (theEngine == this)
+        theEngine = nullptr;
+}
+
+} // namespace Windows

@@ -1,0 +1,23 @@
+#pragma once
+// The one engine object; it owns every engine service. Everything reaches it
+// through enEngine::theEngine, which is null before it is made and after it
+// is gone.
+
+namespace Windows {
+
+class enTimer;
+
+class enEngine {
+public:
+    enEngine();
+    enEngine(const enEngine&) = delete;
+    enEngine& operator=(const enEngine&) = delete;
+    virtual ~enEngine();
+
+    static enEngine* theEngine;
+
+    // Owned; none until the engine has made its timer.
+    enTimer* pTimer = nullptr;
+};
+
+} // namespace Windows

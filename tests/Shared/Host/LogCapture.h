@@ -1,0 +1,69 @@
+#pragma once
+// Collects the system log's lines for the life of the object.
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Shared/Host/SystemLog.h"
+
+namespace korvane_test {
+
+class LogCapture {
+public:
+    LogCapture()
+    {
+        m_previous = Quorvel::Host::SystemLog::setSink(
+            [this](const char* line) { m_lines.push_back(line); });
+    }
+    ~LogCapture() { Quorvel::Host::SystemLog::setSink(std::move(m_previous)); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<std::string>& lines() const { return m_lines; }
+    void clear() { m_lines.clear(); }
+    // Lines that contain `text`.
+    int count(const std::string& text) const
+    {
+        int n = 0;
+        for (const std::string& line : m_lines)
+            n += line.find(text) != std::string::npos;
+        return n;
+    }
+
+private:
+    std::vector<std::string> m_lines;
+    Quorvel::Host::SystemLog::Sink m_previous;
+};
+
+// Sets an environment variable for the life of the object (null unsets it).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        const char* old = std::getenv(name);
+        m_had = old != nullptr;
+        if (old)
+            m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::string m_old;
+    bool m_had = false;
+};
+
+} // namespace korvane_test

@@ -1,0 +1,36 @@
+#pragma once
+// The records of the localised tables: one text per key, and one button
+// layout per key. Each reads itself from the rest of its table line.
+
+namespace Windows {
+
+struct TEXT_LOCAL_INFO {
+    // At most TEXT_SIZE - 1 characters; a longer text is cut.
+    static const int TEXT_SIZE = 8192;
+
+    char text[TEXT_SIZE];
+
+    // The next token is the text (quoted when it holds blanks or commas);
+    // 0 when it is missing, empty or an unterminated quote.
+    int Restore(const char* rest);
+};
+
+struct BUTTON_LOCAL_INFO {
+    // At most NAME_SIZE - 1 characters per picture name; longer ones are cut.
+    static const int NAME_SIZE = 256;
+
+    int x, y;  // relative to the parent's top-left corner
+    int w, h;
+    char normal[NAME_SIZE];
+    char over[NAME_SIZE];
+    char pressed[NAME_SIZE];
+    char disabled[NAME_SIZE];  // empty when the line gives none
+    char focused[NAME_SIZE];   // empty when the line gives none
+
+    // x, y, w, h (all required), then the pictures normal, over, pressed,
+    // disabled and focused; missing names stay empty. 0 for a missing
+    // integer or an unterminated quote.
+    int Restore(const char* rest);
+};
+
+} // namespace Windows
