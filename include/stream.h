@@ -4,6 +4,7 @@
 // integers little-endian and test every transfer.
 
 #include <cstdio>
+#include <cstdint>
 #include <vector>
 
 namespace Windows {
@@ -106,5 +107,11 @@ private:
     int m_position = 0;
     int m_size = 0;
 };
+
+// Every integer in a file or packet is 32-bit little-endian, written and
+// read field by field whatever the host's byte order. Both answer 1 when
+// the four bytes moved, else 0 (value is then unchanged).
+int WriteLE32(XStream* s, int32_t value);
+int ReadLE32(XStream* s, int32_t& value);
 
 } // namespace Windows

@@ -13,25 +13,6 @@ namespace {
 // than it holds fails before we allocate what it asked for.
 const int READ_CHUNK = 65536;
 
-int writeInt(XStream* s, int value)
-{
-    const uint32_t v = static_cast<uint32_t>(value);
-    const unsigned char bytes[4] = {
-        static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-        static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-    return s->Write(bytes, 4);
-}
-
-int readInt(XStream* s, int& value)
-{
-    unsigned char b[4];
-    if (!s->Read(b, 4))
-        return 0;
-    value = static_cast<int>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                             static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
-    return 1;
-}
-
 // What a parsed stream can still hold. Streams cannot tell their position,
 // so the bound is the size less what this parse consumed: exact when the
 // parse starts at the beginning, generous otherwise. A stream without a
@@ -61,7 +42,7 @@ int readContent(XStream* s, std::vector<char>& bytes, int len)
 int writeRecord(XStream* s, const PACKET_RECORD& record)
 {
     const int len = static_cast<int>(record.bytes.size());
-    if (!writeInt(s, record.type) || !writeInt(s, len))
+    if (!WriteLE32(s, record.type) || !WriteLE32(s, len))
         return 0;
     return len > 0 ? s->Write(record.bytes.data(), len) : 1;
 }
@@ -70,7 +51,7 @@ int readRecord(XStream* s, StreamBudget& budget, PACKET_RECORD& record)
 {
     int type = 0;
     int len = 0;
-    if (!readInt(s, type) || !readInt(s, len))
+    if (!ReadLE32(s, type) || !ReadLE32(s, len))
         return 0;
     budget.consume(8);
     if (len < 0 || len > XPacket::MAX_RECORD_LENGTH || !budget.holds(len))
@@ -176,10 +157,10 @@ void XPacket::Clear()
 
 int XPacket::PackToStream(XStream* s)
 {
-    int ok = writeInt(s, static_cast<int>(m_records.size()));
+    int ok = WriteLE32(s, static_cast<int>(m_records.size()));
     for (auto it = m_records.begin(); ok && it != m_records.end(); ++it)
         ok = writeRecord(s, *it);
-    if (!ok || !writeInt(s, m_status)) {
+    if (!ok || !WriteLE32(s, m_status)) {
         m_status = -5;
         return 0;
     }
@@ -197,7 +178,7 @@ int XPacket::UnpackFromStream(XStream* s)
 {
     StreamBudget budget(s);
     int count = 0;
-    if (!readInt(s, count))
+    if (!ReadLE32(s, count))
         return failUnpack();
     budget.consume(4);
     // The count allocates nothing; a record missing from the stream fails
@@ -211,7 +192,7 @@ int XPacket::UnpackFromStream(XStream* s)
         m_records.push_back(std::move(record));
     }
     int status = 0;
-    if (!readInt(s, status))
+    if (!ReadLE32(s, status))
         return failUnpack();
     m_status = status;
     return status == 0 ? 1 : 0;
