@@ -25,7 +25,7 @@ endfunction()
 # One GoogleTest program of every *_test.cpp in the given folders under
 # tests/; each test case becomes a CTest test.
 function(korvane_tests name)
-  cmake_parse_arguments(K "" "" "DIRS;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(K "" "" "DIRS;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS K_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
@@ -40,5 +40,5 @@ function(korvane_tests name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "KORVANE_RESOURCES=${KORVANE_RESOURCES_DIR};${K_ENV}")
+    PROPERTIES ENVIRONMENT "KORVANE_RESOURCES=${KORVANE_RESOURCES_DIR}")
 endfunction()

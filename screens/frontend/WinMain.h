@@ -1,0 +1,12 @@
+#pragma once
+// The game's entry function, called once by the application shell with the
+// resources folder as the current folder.
+
+#include "Shared/WindowsCompat/WinTypes.h"
+
+namespace Windows {
+
+// Runs the whole program; answers 0.
+int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, char* lpCmdLine, int nShowCmd);
+
+} // namespace Windows
