@@ -1,5 +1,6 @@
 #include "engine/core/enEngine.h"
 
+#include "engine/core/enResourceManager.h"
 #include "engine/core/enTimer.h"
 #include "include/helpers.h"
 
@@ -14,6 +15,7 @@ enEngine::enEngine()
 
 enEngine::~enEngine()
 {
+    SAFE_DELETE(pResourceManager);
     SAFE_DELETE(pTimer);
     if (theEngine == this)
         theEngine = nullptr;

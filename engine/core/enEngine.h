@@ -5,6 +5,7 @@
 
 namespace Windows {
 
+class enResourceManager;
 class enTimer;
 
 class enEngine {
@@ -16,6 +17,8 @@ public:
 
     static enEngine* theEngine;
 
+    // Owned: the resource cache; none until the engine has made it.
+    enResourceManager* pResourceManager = nullptr;
     // Owned; none until the engine has made its timer.
     enTimer* pTimer = nullptr;
 };

@@ -1,0 +1,161 @@
+#include "game/rules/XMap.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "Shared/Elements/QVAssert.h"
+#include "engine/core/enComplexSprite.h"
+#include "engine/core/enEngine.h"
+#include "engine/core/enResourceManager.h"
+#include "engine/core/enTexture.h"
+#include "include/XSmartLog.h"
+#include "include/helpers.h"
+#include "include/stream.h"
+
+namespace Windows {
+
+namespace {
+
+const char MAPS_FOLDER[] = ".\\maps\\";
+const int HEADER_SIZE = 16;
+// The map picture's sprite is drawn over the scene with this material.
+const int MAP_SPRITE_MATERIAL = 4;
+
+int LittleEndianAt(const unsigned char* b)
+{
+    return (int)((uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 |
+                 (uint32_t)b[3] << 24);
+}
+
+} // namespace
+
+XMap::XMap() : header{}, path{}, texture(nullptr), sprite(nullptr)
+{
+}
+
+XMap::~XMap()
+{
+    SAFE_RELEASE(sprite);
+    SAFE_RELEASE(texture);
+}
+
+bool XMap::IsValidMapName(const char* name)
+{
+    if (!name || !*name)
+        return false;
+    if (std::strlen(name) >= PATH_SIZE - (sizeof MAPS_FOLDER - 1))
+        return false;
+    return !std::strchr(name, '/') && !std::strchr(name, '\\') && !std::strstr(name, "..");
+}
+
+bool XMap::Assign(const char* name)
+{
+    std::memset(header, 0, sizeof header);
+    path[0] = 0;
+    if (!IsValidMapName(name)) {
+        XSmartLog::WriteError("Map name '%s' refused: not a plain file name", name ? name : "");
+        return false;
+    }
+    std::snprintf(path, sizeof path, "%s%s", MAPS_FOLDER, name);
+    XFileStream file;
+    if (!file.Open(path, XFS_READ)) {
+        XSmartLog::WriteError("Can't open the map file '%s'", path);
+        return false;
+    }
+    unsigned char bytes[HEADER_SIZE];
+    if (!file.Read(bytes, HEADER_SIZE)) {
+        XSmartLog::WriteError("Map file '%s': the header is cut short", path);
+        return false;
+    }
+    int read[HDR_WORDS];
+    for (int i = 0; i < HDR_WORDS; ++i)
+        read[i] = LittleEndianAt(bytes + 4 * i);
+    const int size = file.Size();
+    for (int i = HDR_PICTURE; i < HDR_WORDS; ++i) {
+        if (read[i] < HEADER_SIZE || read[i] > size) {
+            XSmartLog::WriteError("Map file '%s': section offset %d lies outside the file", path,
+                                  read[i]);
+            return false;
+        }
+    }
+    std::memcpy(header, read, sizeof header);
+    return true;
+}
+
+XFileStream* XMap::OpenAt(int offset)
+{
+    XFileStream* stream = new XFileStream();
+    if (!stream->Open(path, XFS_READ) || stream->Seek(offset, SM_BEGIN) != 0) {
+        XSmartLog::WriteError("Can't open the map file '%s' at offset %d", path, offset);
+        delete stream;
+        return nullptr;
+    }
+    return stream;
+}
+
+XFileStream* XMap::GetLogicMapStream()
+{
+    return OpenAt(header[HDR_LOGIC]);
+}
+
+XFileStream* XMap::GetPhysicMapStream()
+{
+    return OpenAt(header[HDR_TERRAIN]);
+}
+
+bool XMap::ReadPicture(std::vector<char>& buffer)
+{
+    // Negative sizes wrap to huge ones and are refused with them.
+    const unsigned size = (unsigned)header[HDR_LOGIC] - (unsigned)header[HDR_PICTURE];
+    if (size > MAX_PICTURE_SIZE) {
+        QV_assert_failed("img_size <= buf.size()", "map", __LINE__);
+        XSmartLog::WriteError("Map file '%s': the picture section (%u bytes) is too large", path,
+                              size);
+        return false;
+    }
+    XFileStream* stream = OpenAt(header[HDR_PICTURE]);
+    if (!stream)
+        return false;
+    buffer.resize(size);
+    const bool ok = size > 0 && stream->Read(buffer.data(), (int)size);
+    delete stream;
+    if (!ok)
+        XSmartLog::WriteError("Map file '%s': can't read the picture", path);
+    return ok;
+}
+
+enTexture* XMap::GetTexture()
+{
+    if (texture)
+        return texture;
+    enEngine* engine = enEngine::theEngine;
+    if (!engine || !engine->pResourceManager) {
+        XSmartLog::WriteError("Map '%s': no resource manager for its picture", path);
+        return nullptr;
+    }
+    std::vector<char> buffer;
+    if (!ReadPicture(buffer))
+        return nullptr;
+    void* data = buffer.data();
+    if (engine->pResourceManager->CreateResourceTextureFromMemory(
+            &texture, EN_TEXTURE_TYPE_SPRITE, &data, buffer.size(), true) < 0)
+        XSmartLog::WriteError("Map '%s': can't decode its picture", path);
+    return texture;
+}
+
+enComplexSprite* XMap::GetSprite()
+{
+    if (sprite)
+        return sprite;
+    enTexture* picture = GetTexture();
+    if (!picture)
+        return nullptr;
+    sprite = new enComplexSprite();
+    sprite->Initialize(picture, nullptr);
+    sprite->SetMaterial(MAP_SPRITE_MATERIAL);
+    return sprite;
+}
+
+} // namespace Windows

@@ -1,0 +1,152 @@
+#include "game/rules/XUnitList.h"
+
+#include <cstdint>
+
+#include "Shared/Elements/QVAssert.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XUnit.h"
+#include "include/XSmartLog.h"
+#include "include/stream.h"
+#include "screens/game/XGameMain.h"
+
+namespace Windows {
+
+namespace {
+
+bool IsCityOrAircraft(const XUnit* unit)
+{
+    return unit->GetType() == U_CITY || (unit->m_info && unit->m_info->ability == UA_FLY);
+}
+
+} // namespace
+
+void XUnitList::Add(XUnit* unit)
+{
+    if (!unit) {
+        QV_ASSERT(unit);
+        return;
+    }
+    push_back(unit);
+}
+
+XUnitList::iterator XUnitList::GetIterator(unsigned id)
+{
+    for (iterator it = begin(); it != end(); ++it)
+        if (*it && (unsigned)(*it)->id == id)
+            return it;
+    return end();
+}
+
+XUnit* XUnitList::Remove(unsigned id)
+{
+    iterator it = GetIterator(id);
+    if (it == end())
+        return nullptr;
+    XUnit* unit = *it;
+    erase(it);
+    return unit;
+}
+
+XUnit* XUnitList::Find(unsigned id) const
+{
+    if (id == 0)
+        return nullptr;
+    for (XUnit* unit : *this)
+        if (unit && (unsigned)unit->id == id)
+            return unit;
+    return nullptr;
+}
+
+void XUnitList::GetUnits(myList<XUnit*>& out, COLOR c) const
+{
+    for (XUnit* unit : *this)
+        if (unit && unit->GetColor() == c)
+            out.push_back(unit);
+}
+
+void XUnitList::Destroy()
+{
+    for (XUnit* unit : *this)
+        delete unit;
+    clear();
+}
+
+bool XUnitList::Store(XStream* s) const
+{
+    if (!s || !WriteLE32(s, GetCount()))
+        return false;
+    for (const XUnit* unit : *this)
+        if (!WriteLE32(s, unit->id) || !unit->Store(s))
+            return false;
+    return true;
+}
+
+bool XUnitList::Restore(XStream* s)
+{
+    int count = 0;
+    if (!s || !ReadLE32(s, count)) {
+        XSmartLog::WriteError("Unit list: the stream ends before the unit count");
+        return false;
+    }
+    if (count < 0 || count > MAX_STORED_UNITS) {
+        XSmartLog::WriteError("Unit list: bad unit count %d (at most %d)", count, MAX_STORED_UNITS);
+        return false;
+    }
+    XLogicMap* map = pGameData ? pGameData->logic_map : nullptr;
+    for (int i = 0; i < count; ++i) {
+        int storedID = 0;
+        if (!ReadLE32(s, storedID)) {
+            XSmartLog::WriteError("Unit list: the stream ends at unit %d of %d", i + 1, count);
+            return false;
+        }
+        XUnit* unit = new XUnit(s, pGameData, false);
+        if (!unit->m_info) {
+            delete unit;
+            return false;
+        }
+        if (map && !unit->IsInside() && unit->GetType() != U_CITY) {
+            const XPOS p = unit->GetPos();
+            if (map->GetUnit(p.x, p.y))
+                QV_assert_failed("!pGameData->logic_map->GetUnit( pUnit->GetPos().x, pUnit->GetPos().y )",
+                                 __FILE__, __LINE__);
+            map->SetUnit(p.x, p.y, unit);
+        }
+        push_back(unit);
+    }
+    return true;
+}
+
+bool XUnitList::IsDead(const XUnit* unit) const
+{
+    return IsCityOrAircraft(unit) ? unit->hp_left < 0 : unit->hp_left < 1;
+}
+
+void XUnitList::RemoveDead(bool show)
+{
+    for (iterator it = begin(); it != end();) {
+        XUnit* pUnit = *it;
+        if (!pUnit) {
+            QV_ASSERT(pUnit);
+            ++it;
+            continue;
+        }
+        if (!IsDead(pUnit)) {
+            ++it;
+            continue;
+        }
+        XSmartLog::WriteDebug("\t\t\t\t\tDEAD: %s (%d)", pUnit->GetUnitName(), pUnit->id);
+        it = erase(it);
+        XGameMain* screen = XGameMain::theGameMain;
+        if (show && screen && !IsCityOrAircraft(pUnit) && !pUnit->IsInside()) {
+            COMMAND_DATA cmd;
+            cmd.nCommand = CD_REMOVE;
+            cmd.nExecutor = (unsigned)pUnit->id;
+            cmd.fParam = 1.0f;
+            screen->ExecuteCommand(&cmd);
+        }
+        delete pUnit;
+    }
+}
+
+} // namespace Windows

@@ -1,0 +1,140 @@
+#include "screens/game/XGameMain.h"
+
+#include <cstring>
+
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XUnit.h"
+#include "game/rules/XUnitList.h"
+#include "include/XSmartLog.h"
+#include "include/enVuzazuProfile.h"
+#include "include/stream.h"
+#include "screens/game/X3DViewport.h"
+
+namespace Windows {
+
+XGameMain* XGameMain::theGameMain = nullptr;
+
+COMMAND_DATA::COMMAND_DATA()
+    : nCommand(0), nExecutor(0), nTarget(0), nParam(0), fParam(0.0f), nParam2(0), nParam3(0),
+      nParam4(0)
+{
+    szText[0] = 0;
+    szText2[0] = 0;
+    std::memset(matCamera.m, 0, sizeof(matCamera.m));
+}
+
+XGameMain::XGameMain()
+{
+    theGameMain = this;
+    bShowAI = enVuzazuProfile::GetInt("Misc", "ShowAI", 0);
+}
+
+XGameMain::~XGameMain()
+{
+    delete pBeginOfTurnState;
+    if (theGameMain == this)
+        theGameMain = nullptr;
+}
+
+namespace {
+
+const UNIT* FindUnitType(XGameData* data, unsigned id)
+{
+    if (!data || !data->all_units)
+        return nullptr;
+    XUnit* unit = data->all_units->Find(id);
+    return unit ? unit->m_info : nullptr;
+}
+
+} // namespace
+
+void XGameMain::ExecuteCommand(COMMAND_DATA* data)
+{
+    if (!data)
+        return;
+    // Messages need the screen's dialogs; without them nothing is shown.
+    if (data->nCommand == CD_MESSAGE || data->nCommand == CD_PLAYER_MESSAGE)
+        return;
+    const UNIT* type = nullptr;
+    switch (data->nCommand) {
+    case CD_MOVE:
+        // A unit that is gone leaves the time-out as it was.
+        if ((type = FindUnitType(pGameData, data->nExecutor)) != nullptr)
+            fCommandTimeout = type->move_speed;
+        break;
+    case CD_SHOT:
+    case CD_BOMB:
+        type = FindUnitType(pGameData, data->nExecutor);
+        fCommandTimeout = type ? type->fire_speed : 5.0f;
+        break;
+    case 14:    // bombing
+    case 18:    // plane transfer
+        fCommandTimeout = 5.0f;
+        break;
+    default:
+        fCommandTimeout = 0.3f;
+        break;
+    }
+    if (X3DViewport::World)
+        X3DViewport::World->DoCommand(data);
+}
+
+void XGameMain::UpdateCountry(UPDATE_COUNTRY_REC rec)
+{
+    lstUpdatedCountries.push_back(rec);
+}
+
+void XGameMain::SetupUnit(XUnit*, bool)
+{
+}
+
+void XGameMain::MakeSound(EN_EFFECT_TYPE)
+{
+}
+
+void XGameMain::UnselectAviation(bool refreshHover)
+{
+    if (nSelectedBase != 0) {
+        COMMAND_DATA cmd;
+        cmd.nCommand = CD_END_OF_STATE;
+        cmd.nExecutor = nSelectedBase;
+        if (X3DViewport::World)
+            X3DViewport::World->DoCommand(&cmd);
+        nSelectedBase = 0;
+    }
+    if (refreshHover && X3DViewport::World)
+        X3DViewport::World->ForceMouseMove();
+}
+
+void XGameMain::SaveBeginOfTurnState()
+{
+    delete pBeginOfTurnState;
+    pBeginOfTurnState = nullptr;
+    if (!pGameData)
+        return;
+    pBeginOfTurnState = new XMemoryStream();
+    if (!pGameData->country_list->Store(pBeginOfTurnState) ||
+        !pGameData->all_units->Store(pBeginOfTurnState))
+        XSmartLog::WriteError("Can't store the state of the turn's start");
+}
+
+bool XGameMain::RestoreBeginOfTurnState()
+{
+    if (!pGameData || !pBeginOfTurnState)
+        return false;
+    pBeginOfTurnState->Seek(0, SM_BEGIN);
+    if (!pGameData->country_list->Restore(pBeginOfTurnState)) {
+        XSmartLog::WriteError("Can't restore the countries of the turn's start");
+        return false;
+    }
+    pGameData->country_list->Init(pGameData);
+    pGameData->all_units->Destroy();
+    if (!pGameData->all_units->Restore(pBeginOfTurnState)) {
+        XSmartLog::WriteError("Can't restore the units of the turn's start");
+        return false;
+    }
+    return true;
+}
+
+} // namespace Windows

@@ -1,0 +1,82 @@
+#pragma once
+// Small logic maps for the rules tests, built as the bytes a map file holds.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Shared/Host/SystemLog.h"
+#include "game/rules/XLogicMap.h"
+#include "include/stream.h"
+
+namespace korvane_test {
+
+inline void appendInt(std::string& bytes, int32_t value)
+{
+    const uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// Logic-map section: height, width, then terrain and territory per hex.
+inline std::string logicMapBytes(int width, int height,
+                                 const std::function<int(int x, int y)>& terrain,
+                                 const std::function<int(int x, int y)>& territory)
+{
+    std::string bytes;
+    appendInt(bytes, height);
+    appendInt(bytes, width);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            appendInt(bytes, terrain(x, y));
+            appendInt(bytes, territory(x, y));
+        }
+    return bytes;
+}
+
+inline bool loadBytes(Windows::XLogicMap& map, const std::string& bytes)
+{
+    Windows::XMemoryStream stream;
+    stream.Write(bytes.data(), static_cast<int>(bytes.size()));
+    stream.Seek(0, Windows::SM_BEGIN);
+    return map.Load(&stream);
+}
+
+inline std::string storeBytes(const Windows::XLogicMap& map)
+{
+    Windows::XMemoryStream stream;
+    map.Store(&stream);
+    std::string bytes(static_cast<size_t>(stream.Size()), '\0');
+    stream.Seek(0, Windows::SM_BEGIN);
+    if (!bytes.empty())
+        stream.Read(bytes.data(), static_cast<int>(bytes.size()));
+    return bytes;
+}
+
+// Collects the log lines written while it lives.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        m_old = Quorvel::Host::SystemLog::setSink([this](const char* line) { lines.push_back(line); });
+    }
+    ~LogCapture() { Quorvel::Host::SystemLog::setSink(m_old); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    bool contains(const std::string& text) const
+    {
+        for (const std::string& line : lines)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    Quorvel::Host::SystemLog::Sink m_old;
+};
+
+} // namespace korvane_test

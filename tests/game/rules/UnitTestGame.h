@@ -1,0 +1,105 @@
+#pragma once
+// A game side on a tiny hex map for the unit tests: the units, the players and
+// a map of a few countries, no scenario and no screen.
+
+#include <functional>
+#include <string>
+
+#include "game/rules/LogicMapTestMaps.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XPlayer.h"
+#include "game/rules/XUnit.h"
+#include "game/rules/XUnitList.h"
+#include "include/stream.h"
+#include "screens/game/XGame.h"
+
+namespace korvane_test {
+
+// Every hex open land (terrain 2) of country 1 unless the callers say else.
+struct TinyMap {
+    int width = 8;
+    int height = 8;
+    std::function<int(int, int)> terrain = [](int, int) { return 2; };
+    std::function<int(int, int)> territory = [](int, int) { return 1; };
+};
+
+class UnitTestGame {
+public:
+    explicit UnitTestGame(const TinyMap& map = TinyMap(), Windows::RACE race = Windows::HUMANS)
+    {
+        loadBytes(*data.logic_map,
+                  logicMapBytes(map.width, map.height, map.terrain, map.territory));
+        data.player->SetRace(race);
+        data.opponent->SetRace(race == Windows::HUMANS ? Windows::ALIENS : Windows::HUMANS);
+    }
+
+    // A new unit of the type placed on (x, y) and added to the list.
+    Windows::XUnit* place(Windows::UNIT_TYPE type, int x, int y)
+    {
+        auto* unit = new Windows::XUnit(Windows::XUnit::Get(type), &data, false);
+        unit->ChangePos(x, y);
+        data.all_units->Add(unit);
+        return unit;
+    }
+
+    // The same with a given id.
+    Windows::XUnit* placeWithID(Windows::UNIT_TYPE type, unsigned id, int x, int y)
+    {
+        auto* unit = new Windows::XUnit(Windows::XUnit::Get(type), id, &data, false);
+        unit->ChangePos(x, y);
+        data.all_units->Add(unit);
+        return unit;
+    }
+
+    Windows::XUnit* at(int x, int y) const { return data.logic_map->GetUnit(x, y); }
+
+    Windows::XGameData data;
+};
+
+// Keeps the statics units read and write as they were.
+class UnitStatics {
+public:
+    UnitStatics() : m_plane(Windows::XUnit::plane_id), m_god(Windows::XGame::GOD_MODE) {}
+    ~UnitStatics()
+    {
+        Windows::XUnit::plane_id = m_plane;
+        Windows::XGame::GOD_MODE = m_god;
+    }
+
+private:
+    int m_plane;
+    int m_god;
+};
+
+inline std::string streamBytes(Windows::XMemoryStream& stream)
+{
+    std::string bytes(static_cast<size_t>(stream.Size()), '\0');
+    stream.Seek(0, Windows::SM_BEGIN);
+    if (!bytes.empty())
+        stream.Read(bytes.data(), static_cast<int>(bytes.size()));
+    return bytes;
+}
+
+inline void rewindWith(Windows::XMemoryStream& stream, const std::string& bytes)
+{
+    stream.Clear();
+    stream.Write(bytes.data(), static_cast<int>(bytes.size()));
+    stream.Seek(0, Windows::SM_BEGIN);
+}
+
+inline int intAt(const std::string& bytes, size_t offset)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
+    return static_cast<int>(v);
+}
+
+inline void setIntAt(std::string& bytes, size_t offset, int32_t value)
+{
+    const uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+} // namespace korvane_test

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/rules/UnitTestGame.h"
+#include "include/enVuzazuProfile.h"
+#include "screens/game/X3DViewport.h"
+#include "screens/game/XGameMain.h"
+#include "screens/game/XSmallMap.h"
+
+using namespace Windows;
+using korvane_test::UnitTestGame;
+
+namespace {
+
+// A view that keeps what it is asked to animate.
+class RecordingView : public X3DViewport {
+public:
+    RecordingView() { World = this; }
+    void DoCommand(COMMAND_DATA* data) override
+    {
+        kinds.push_back(data->nCommand);
+        executors.push_back(data->nExecutor);
+    }
+    void ForceMouseMove() override { ++mouseMoves; }
+    std::vector<int> kinds;
+    std::vector<unsigned> executors;
+    int mouseMoves = 0;
+};
+
+void send(int kind, unsigned executor, XGameMain& screen)
+{
+    COMMAND_DATA cmd;
+    cmd.nCommand = kind;
+    cmd.nExecutor = executor;
+    screen.ExecuteCommand(&cmd);
+}
+
+} // namespace
+
+TEST(GameMain, IsTheOneControllerWhileItLives)
+{
+    EXPECT_EQ(XGameMain::theGameMain, nullptr);
+    {
+        XGameMain screen;
+        EXPECT_EQ(XGameMain::theGameMain, &screen);
+        EXPECT_EQ(screen.bShowAI, 0);
+        EXPECT_FLOAT_EQ(screen.fCommandTimeout, 0.3f);
+    }
+    EXPECT_EQ(XGameMain::theGameMain, nullptr);
+
+    enVuzazuProfile::WriteInt("Misc", "ShowAI", 1);
+    XGameMain shown;
+    EXPECT_EQ(shown.bShowAI, 1);
+    enVuzazuProfile::WriteInt("Misc", "ShowAI", 0);
+}
+
+TEST(GameMain, CommandRecordsStartCleared)
+{
+    COMMAND_DATA cmd;
+    EXPECT_EQ(cmd.nCommand, 0);
+    EXPECT_EQ(cmd.nExecutor, 0u);
+    EXPECT_EQ(cmd.pos, XPOS(0, 0));
+    EXPECT_EQ(cmd.fParam, 0.0f);
+    EXPECT_TRUE(cmd.lstPath.empty());
+    EXPECT_STREQ(cmd.szText, "");
+    EXPECT_STREQ(cmd.szText2, "");
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(cmd.matCamera.m[i / 4][i % 4], 0.0f);
+}
+
+TEST(GameMain, PlaybackTimeFollowsTheKind)
+{
+    UnitTestGame game;
+    XUnit* artillery = game.place(U_ARTILLERY, 2, 2);
+    const unsigned id = (unsigned)artillery->GetID();
+    XGameMain screen;
+    screen.pGameData = &game.data;
+    RecordingView view;
+
+    const struct {
+        int kind;
+        unsigned executor;
+        float before;
+        float after;
+    } cases[] = {
+        {CD_MOVE, id, 9.0f, 0.7f},      // the type's move speed
+        {CD_MOVE, 999, 9.0f, 9.0f},     // a unit that is gone: unchanged
+        {CD_SHOT, id, 9.0f, 5.0f},      // the type's fire speed
+        {CD_BOMB, 999, 9.0f, 5.0f},     // no attacker
+        {14, id, 9.0f, 5.0f},
+        {18, id, 9.0f, 5.0f},
+        {CD_REMOVE, id, 9.0f, 0.3f},
+    };
+    for (const auto& c : cases) {
+        screen.fCommandTimeout = c.before;
+        send(c.kind, c.executor, screen);
+        EXPECT_FLOAT_EQ(screen.fCommandTimeout, c.after) << c.kind;
+    }
+    EXPECT_EQ(view.kinds.size(), std::size(cases));
+
+    // Messages need the screen's dialogs and never reach the view.
+    send(CD_MESSAGE, 0, screen);
+    send(CD_PLAYER_MESSAGE, 0, screen);
+    EXPECT_EQ(view.kinds.size(), std::size(cases));
+}
+
+TEST(GameMain, WithoutAViewOrModelNothingIsQueued)
+{
+    ASSERT_EQ(X3DViewport::World, nullptr);
+    XGameMain screen;
+    send(CD_MOVE, 5, screen);
+    send(CD_SHOT, 5, screen);
+    EXPECT_FLOAT_EQ(screen.fCommandTimeout, 5.0f);
+    screen.ExecuteCommand(nullptr);
+    screen.SetupUnit(nullptr, false);
+    screen.MakeSound((EN_EFFECT_TYPE)593);
+    screen.UnselectAviation(true);
+}
+
+TEST(GameMain, CountryUpdatesQueueInOrder)
+{
+    XGameMain screen;
+    screen.UpdateCountry({1, 7, 0, 0});
+    screen.UpdateCountry({5, 9, 2, 0});
+    ASSERT_EQ(screen.lstUpdatedCountries.size(), 2u);
+    EXPECT_EQ(screen.lstUpdatedCountries.front().nCountry, 7u);
+    EXPECT_EQ(screen.lstUpdatedCountries.back().nType, 5);
+    EXPECT_EQ(screen.lstUpdatedCountries.back().nBorderColor, 2);
+}
+
+TEST(GameMain, UnselectingAviationEndsTheBaseMark)
+{
+    XGameMain screen;
+    RecordingView view;
+    screen.UnselectAviation(false);
+    EXPECT_TRUE(view.kinds.empty());
+
+    screen.nSelectedBase = 13256;
+    screen.UnselectAviation(false);
+    EXPECT_EQ(view.kinds, std::vector<int>{CD_END_OF_STATE});
+    EXPECT_EQ(view.executors, std::vector<unsigned>{13256});
+    EXPECT_EQ(screen.nSelectedBase, 0u);
+    EXPECT_EQ(view.mouseMoves, 0);
+
+    screen.nSelectedBase = 4100;
+    screen.UnselectAviation(true);
+    EXPECT_EQ(view.kinds.size(), 2u);
+    EXPECT_EQ(view.mouseMoves, 1);
+}
+
+TEST(GameMain, TurnSnapshotRebuildsTheUnits)
+{
+    UnitTestGame game;
+    XUnit* transport = game.place(U_LTRANSP, 2, 2);
+    XUnit* tank = game.place(U_TANK, 4, 4);
+    const int tankID = tank->GetID();
+    XGameMain screen;
+    EXPECT_FALSE(screen.RestoreBeginOfTurnState());
+    screen.pGameData = &game.data;
+    screen.SaveBeginOfTurnState();
+
+    ASSERT_TRUE(tank->GoIn(transport));
+    game.place(U_LBOT, 6, 6);
+    transport->hp_left = 1;
+
+    ASSERT_TRUE(screen.RestoreBeginOfTurnState());
+    XUnitList& units = *game.data.all_units;
+    ASSERT_EQ(units.GetCount(), 2);
+    XUnit* back = units.Find(tankID);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->IsInside());
+    EXPECT_EQ(game.at(4, 4), back);
+    EXPECT_EQ(game.at(2, 2)->hp_left, 3);
+    EXPECT_EQ(game.at(6, 6), nullptr);
+
+    // Every undo reads the same snapshot from its start.
+    ASSERT_TRUE(screen.RestoreBeginOfTurnState());
+    EXPECT_EQ(units.GetCount(), 2);
+}
+
+TEST(GameMain, ViewAndSmallMapKeepWhatTheRulesHandThem)
+{
+    RecordingView view;
+    EXPECT_STREQ(view.getCurrentMapName(), "");
+    EXPECT_FALSE(view.IsLoaded());
+    char name[] = "islands.map";
+    view.Load(name);
+    EXPECT_TRUE(view.IsLoaded());
+    EXPECT_STREQ(view.getCurrentMapName(), "islands.map");
+    UnitTestGame game;
+    view.ConnectToLogic(game.data.logic_map, game.data.country_list, true);
+    EXPECT_EQ(view.pLogicMap, game.data.logic_map);
+    view.Unload();
+    EXPECT_FALSE(view.IsLoaded());
+    EXPECT_STREQ(view.getCurrentMapName(), "");
+
+    XSmallMap small;
+    myList<XCountry*> some{nullptr};
+    small.HighlightCountries(some);
+    some.clear();
+    EXPECT_EQ(small.lstHighlighted.size(), 1u);
+    small.HighlightCountries(some);
+    EXPECT_TRUE(small.lstHighlighted.empty());
+}

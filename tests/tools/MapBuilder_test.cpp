@@ -1,0 +1,217 @@
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Shared/Host/HostPicture.h"
+#include "engine/core/enEngine.h"
+#include "engine/core/enResourceManager.h"
+#include "engine/core/enTexture.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XMap.h"
+#include "include/stream.h"
+#include "support/TestSupport.h"
+#include "tools/TinyMap.h"
+#include "tools/mapgen/MapBuilder.h"
+#include "tools/mapgen/MapPicture.h"
+#include "tools/mapgen/TerrainLegend.h"
+
+using namespace Windows;
+using korvane_test::ScopedChdir;
+using korvane_test::TempDir;
+using MapGen::MapBuilder;
+using MapGen::MapDescription;
+
+namespace {
+
+int ReadInt(XStream* s)
+{
+    unsigned char b[4] = {};
+    EXPECT_EQ(1, s->Read(b, 4));
+    return (int)((uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 |
+                 (uint32_t)b[3] << 24);
+}
+
+float ReadFloat(XStream* s)
+{
+    const int bits = ReadInt(s);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+std::vector<unsigned char> ReadBlock(XStream* s)
+{
+    const int size = ReadInt(s);
+    EXPECT_GE(size, 0);
+    EXPECT_LT(size, 1 << 20);
+    std::vector<unsigned char> bytes(size > 0 && size < (1 << 20) ? size : 0);
+    if (!bytes.empty()) {
+        EXPECT_EQ(1, s->Read(bytes.data(), (int)bytes.size()));
+    }
+    return bytes;
+}
+
+// The tiny planet written as maps/tiny.map in a fresh folder.
+class TinyMapFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(description.Parse(korvane_test::tinyDescription(), error)) << error;
+        std::vector<unsigned char> bytes;
+        ASSERT_TRUE(MapBuilder::Build(description, bytes, error)) << error;
+        std::filesystem::create_directory(dir.file("maps"));
+        ASSERT_TRUE(MapBuilder::WriteFile(dir.file("maps/tiny.map"), bytes, error)) << error;
+        here = std::make_unique<ScopedChdir>(dir.path());
+        ASSERT_TRUE(map.Assign("tiny.map"));
+    }
+
+    TempDir dir;
+    std::unique_ptr<ScopedChdir> here;
+    MapDescription description;
+    XMap map;
+};
+
+} // namespace
+
+TEST_F(TinyMapFile, LogicMapAndCountriesReadBackThroughTheGame)
+{
+    EXPECT_EQ(MapBuilder::HEADER_BYTES, map.header[XMap::HDR_PICTURE]);
+    std::unique_ptr<XFileStream> stream(map.GetLogicMapStream());
+    ASSERT_TRUE(stream);
+    std::unique_ptr<XLogicMap> logic(new XLogicMap());
+    ASSERT_TRUE(logic->Load(stream.get()));
+    ASSERT_EQ(6, logic->GetWidth());
+    ASSERT_EQ(6, logic->GetHeight());
+    for (int y = 0; y < 6; ++y) {
+        for (int x = y & 1; x < 6; x += 2) {
+            EXPECT_EQ(description.Terrain(x, y), logic->GetTerrain(XPOS(x, y))) << x << "," << y;
+            EXPECT_EQ(description.Territory(x, y), logic->GetTerritory(XPOS(x, y)));
+        }
+    }
+
+    XCountryList countries;
+    ASSERT_EQ(1, countries.Restore(stream.get()));
+    ASSERT_EQ(2, countries.GetCountryCount());
+    const XCountry* one = countries[1];
+    EXPECT_STREQ("cn_one", one->szKeyName);
+    EXPECT_EQ(1, one->capital.capital_size);
+    EXPECT_EQ(XPOS(1, 1), one->capital.capital_position[0]);
+    EXPECT_EQ(ET_HIGH, one->nEconType);
+    EXPECT_EQ(GREEN, one->colSecretAlly);
+    EXPECT_TRUE(one->isVirgin());
+    const XCountry* two = countries[2];
+    EXPECT_STREQ("cn_two", two->szKeyName);
+    EXPECT_EQ(XPOS(2, 2), two->capital.capital_position[0]);
+    EXPECT_EQ(ET_LOW, two->nEconType);
+    EXPECT_EQ(NONE, two->colSecretAlly);
+    const int* low = XCountry::Money[ET_LOW];
+    EXPECT_EQ(low[MT_RESOURCES], two->am.amResources);
+    EXPECT_EQ(low[MT_TOTAL_REVENUE], two->am.amTotalRevenue);
+    EXPECT_EQ(low[MT_REVENUE_DOZE], two->am.amRevenueDoze);
+    EXPECT_EQ(low[MT_CONTRIBUTION], two->am.amContribution);
+    EXPECT_EQ(low[MT_GUERILLA], two->am.amGuerilla);
+    EXPECT_EQ(low[MT_DISCLOSURE], two->am.amDisclosure);
+    EXPECT_EQ(0, two->nBank);
+
+    // The terrain section starts where the country list ends.
+    std::unique_ptr<XFileStream> terrain(map.GetPhysicMapStream());
+    ASSERT_TRUE(terrain);
+    EXPECT_EQ(6, ReadInt(stream.get()));
+    EXPECT_EQ(6, ReadInt(terrain.get()));
+}
+
+TEST_F(TinyMapFile, TerrainSectionIsAnEmptyButCompleteStream)
+{
+    std::unique_ptr<XFileStream> s(map.GetPhysicMapStream());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(6, ReadInt(s.get()));     // columns
+    EXPECT_EQ(6, ReadInt(s.get()));     // half-rows
+    EXPECT_GT(ReadFloat(s.get()), 0.0f);
+    EXPECT_GT(ReadFloat(s.get()), 0.0f);
+    EXPECT_EQ(0.0f, ReadFloat(s.get()));    // water level
+    EXPECT_EQ(0, ReadInt(s.get()));     // no patches
+    EXPECT_EQ(0, ReadInt(s.get()));
+
+    const std::vector<unsigned char> heights = ReadBlock(s.get());
+    ASSERT_EQ(4u + 4 * 2 * 2, heights.size());
+    EXPECT_EQ(2, heights[0] | heights[1] << 8);
+    EXPECT_EQ(2, heights[2] | heights[3] << 8);
+
+    for (int i = 0; i < 4; ++i) {
+        const std::vector<unsigned char> texture = ReadBlock(s.get());
+        Quorvel::Host::HostPicture picture;
+        EXPECT_TRUE(picture.decode(texture.data(), texture.size())) << "texture " << i;
+    }
+    unsigned char params[248];
+    EXPECT_EQ(1, s->Read(params, sizeof params));
+    EXPECT_EQ(0, ReadInt(s.get()));     // forest
+    EXPECT_EQ(0, ReadInt(s.get()));     // sea coast
+    unsigned char more;
+    EXPECT_EQ(0, s->Read(&more, 1)) << "bytes after the terrain stream";
+}
+
+TEST_F(TinyMapFile, PictureShowsTerrainAndCountryBorders)
+{
+    enEngine engine;
+    engine.pResourceManager = new enResourceManager();
+    enTexture* texture = map.GetTexture();
+    ASSERT_TRUE(texture);
+    ASSERT_EQ(6u * MapGen::MapPicture::COLUMN_STEP, texture->GetWidth());
+    ASSERT_EQ(6u * MapGen::MapPicture::HALF_ROW_STEP, texture->GetHeight());
+
+    auto centre = [](int x, int y) {
+        const float w = MapGen::MapPicture::COLUMN_STEP;
+        const float h = MapGen::MapPicture::HALF_ROW_STEP;
+        return std::pair<float, float>(x * w + 2 * w / 3, y * h + h);
+    };
+    auto pixel = [&](float px, float py) {
+        const uint8_t* p = &texture->GetPixels()[((int)py * texture->GetWidth() + (int)px) * 4];
+        return MapGen::Rgb{p[0], p[1], p[2]};
+    };
+    auto same = [](MapGen::Rgb a, MapGen::Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    for (const XPOS& hex : {XPOS(1, 1), XPOS(2, 2), XPOS(4, 2), XPOS(3, 3)}) {
+        const auto c = centre(hex.x, hex.y);
+        EXPECT_TRUE(same(MapGen::TerrainLegend::ColourOf(description.Terrain(hex.x, hex.y)),
+                         pixel(c.first, c.second)))
+            << hex.x << "," << hex.y;
+    }
+    // Walking from one hex centre to a neighbour's crosses a dark border line
+    // only where the country changes.
+    auto crossesBorder = [&](XPOS from, XPOS to) {
+        const auto a = centre(from.x, from.y);
+        const auto b = centre(to.x, to.y);
+        for (int i = 0; i <= 32; ++i) {
+            const MapGen::Rgb p = pixel(a.first + (b.first - a.first) * i / 32,
+                                        a.second + (b.second - a.second) * i / 32);
+            if (p.r < 60 && p.g < 60 && p.b < 60)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(crossesBorder(XPOS(1, 1), XPOS(2, 2)));
+    EXPECT_TRUE(crossesBorder(XPOS(0, 2), XPOS(2, 2)) || crossesBorder(XPOS(1, 3), XPOS(2, 2)));
+    EXPECT_FALSE(crossesBorder(XPOS(1, 1), XPOS(0, 2)));
+    EXPECT_FALSE(crossesBorder(XPOS(1, 3), XPOS(2, 4)));
+}
+
+TEST(MapBuilderFile, ReplacesTheOldFileAndLeavesNoTemporary)
+{
+    TempDir dir;
+    const std::string path = dir.file("x.map");
+    korvane_test::writeFile(path, "old");
+    std::string error;
+    ASSERT_TRUE(MapBuilder::WriteFile(path, {1, 2, 3}, error)) << error;
+    EXPECT_EQ(std::string("\x01\x02\x03"), korvane_test::readFile(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+    const std::string missing = dir.file("no/such/folder/x.map");
+    EXPECT_FALSE(MapBuilder::WriteFile(missing, {1}, error));
+    EXPECT_NE(std::string::npos, error.find(missing)) << error;
+}
