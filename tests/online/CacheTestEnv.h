@@ -1,0 +1,81 @@
+#pragma once
+// A private working folder with a logged player whose cache folder exists,
+// and ways to make a write fail part way.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include <sys/resource.h>
+
+#include "screens/frontend/XPlayerProfile.h"
+#include "support/TestSupport.h"
+
+namespace korvane_test {
+
+class CacheTest : public ::testing::Test {
+protected:
+    // The name needs SafeAlias: the folder is "Mr_ Smith_2".
+    static constexpr const char* PLAYER = "Mr. Smith/2";
+    static constexpr const char* FOLDER = "save/Mr_ Smith_2/net";
+
+    CacheTest() : m_cd(m_dir.path())
+    {
+        std::filesystem::create_directories(FOLDER);
+        Windows::XPlayerProfile::SetLoggedPlayerName(PLAYER);
+    }
+    ~CacheTest() override { Windows::XPlayerProfile::SetLoggedPlayerName(""); }
+
+    static std::string net(const std::string& file) { return std::string(FOLDER) + "/" + file; }
+    static std::string game(int id, const std::string& file)
+    {
+        char folder[16];
+        std::snprintf(folder, sizeof folder, "%09d/", id);
+        return net(folder + file);
+    }
+    static bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+private:
+    TempDir m_dir;
+    ScopedChdir m_cd;
+};
+
+// While alive, no file of this process may grow past `bytes`: a write
+// beyond fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+// How a write is made to fail.
+enum class Drop {
+    FolderInTheWay,   // a folder where the temporary file would go
+    FileSizeLimit,    // the file may not grow past a few bytes
+};
+
+inline const char* dropName(Drop d)
+{
+    return d == Drop::FolderInTheWay ? "folder in the way" : "file size limit";
+}
+
+} // namespace korvane_test

@@ -1,0 +1,37 @@
+#include "screens/frontend/XPlayerProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Windows;
+
+TEST(XPlayerProfile, SafeAliasFolderNames)
+{
+    struct Case {
+        const char* name;
+        const char* folder;
+    } cases[] = {
+        {"Mr. Smith/2", "Mr_ Smith_2"},
+        {"a'b*c,d.e/f:g;h<i>j?k\\l|m", "a_b_c_d_e_f_g_h_i_j_k_l_m"},
+        {"say \"hi\"", "say \"hi\""},
+        {"..", "__"},
+        {"../../etc", "______etc"},
+        // Past a byte of 128 or more only the separators change.
+        {"ab\xe9.*?", "ab\xe9.*?"},
+        {"ab\xe9/..\\x", "ab\xe9_.._x"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XPlayerProfile::SafeAlias(c.name), c.folder) << c.name;
+    EXPECT_EQ(XPlayerProfile::SafeAlias(nullptr), "");
+    EXPECT_EQ(XPlayerProfile::SafeAlias(std::string(5000, 'x').c_str()).size(), 1023u);
+}
+
+TEST(XPlayerProfile, LoggedNameIsCutToItsField)
+{
+    XPlayerProfile::SetLoggedPlayerName(std::string(100, 'n').c_str());
+    EXPECT_EQ(std::string(XPlayerProfile::logged_player_name), std::string(31, 'n'));
+    XPlayerProfile::SetLoggedPlayerName(nullptr);
+    EXPECT_STREQ(XPlayerProfile::logged_player_name, "");
+}
