@@ -2,6 +2,8 @@
 // The rules' hex map: terrain, country and unit per hex, the hex geometry the
 // other rules build on, and what each movement class pays to enter a terrain.
 
+#include <vector>
+
 #include "game/rules/RulesTypes.h"
 #include "include/helpers.h"
 
@@ -91,7 +93,85 @@ public:
     void GetCountryBorderPoints(myList<Pos_Point>& out, XCountry* country) const;
     void GetCountryBorderPoints(myList<Pos_Point>& out, const myList<XPOS>& land) const;
 
+    // Path searches and area fills (XLogicMap_paths.cpp): one uniform-cost
+    // search over the hexes, paying each hex's cost when it is entered. ua
+    // selects the cost column (UA_HOP and UA_HOP2 move by hops of whole
+    // turns), a is the movement per turn, b the highest total cost a reached
+    // hex may have; hexes set in `prohibited` are never entered. Costs are in
+    // tenths of a hex and IMPASSABLE_COST means unreached. With a or b 0 no
+    // search runs. Not re-entrant: a search must not start another.
+
+    // Cheapest path from the starts to the first hex within `stop` hexes of
+    // the target. The path runs from the first step to that hex, each hex
+    // with its total cost; the result is its cost, or IMPASSABLE_COST.
+    int GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua, const myList<XPOS>& starts,
+                              const XPOS& target, int a, int b,
+                              const myTable<bool>& prohibited, int stop);
+    int GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua, const XPOS& start,
+                              const XPOS& target, int a, int b,
+                              const myTable<bool>& prohibited, int stop);
+    // Cheapest path to the nearest hex set in `goals`. With skipStarts a
+    // start is never a goal; seaCost, unless IMPASSABLE_COST, is what
+    // entering coastal sea costs.
+    int GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua, const myList<XPOS>& starts,
+                              const myTable<bool>& goals, int a, int b,
+                              const myTable<bool>& prohibited, bool skipStarts, int seaCost);
+    int GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua, const XPOS& start,
+                              const myTable<bool>& goals, int a, int b,
+                              const myTable<bool>& prohibited, bool skipStarts, int seaCost);
+    // The unit forms take ua, a and (unless given) the start from the unit.
+    int GetOptimalPathAndCost(myList<PandR>& path, const XUnit* u, const myTable<bool>& goals,
+                              int b, const myTable<bool>& prohibited);
+    int GetOptimalPathAndCost(myList<PandR>& path, const XUnit* u, const XPOS& target, int b,
+                              const myTable<bool>& prohibited, int stop);
+    int GetOptimalPathAndCost(myList<PandR>& path, const XUnit* u, const XPOS& start,
+                              const myTable<bool>& goals, int b,
+                              const myTable<bool>& prohibited);
+    int GetOptimalPathAndCost(myList<PandR>& path, const XUnit* u, const XPOS& start,
+                              const XPOS& target, int b, const myTable<bool>& prohibited,
+                              int stop);
+
+    // Map-sized table of the cost of every hex reached, IMPASSABLE_COST
+    // elsewhere. With `reverse` a cell holds what a unit standing there pays
+    // to reach the starts.
+    void GetNearestAreas(myTable<int>& out, UNIT_ABILITY ua, const myList<XPOS>& starts, int a,
+                         int b, bool reverse, const myTable<bool>& prohibited, int seaCost);
+    // The same from every hex whose start cost is reachable, at that cost.
+    void GetNearestAreas(myTable<int>& out, UNIT_ABILITY ua, const myTable<int>& startCosts,
+                         int a, int b, bool reverse, const myTable<bool>& prohibited,
+                         int seaCost);
+    // The hexes reached, in the order they were settled. Starts appear at
+    // cost 0 only with includeStarts; with needExit only hexes that have a
+    // neighbour within the budget appear.
+    void GetNearestAreas(myList<PandR>& out, UNIT_ABILITY ua, const myList<XPOS>& starts, int a,
+                         int b, bool reverse, const myTable<bool>& prohibited,
+                         bool includeStarts, bool needExit);
+    void GetNearestAreas(myList<XPOS>& out, UNIT_ABILITY ua, const myList<XPOS>& starts, int a,
+                         int b, bool reverse, const myTable<bool>& prohibited,
+                         bool includeStarts, bool needExit);
+    void GetNearestAreas(myList<XPOS>& out, UNIT_ABILITY ua, const XPOS& start, int a, int b,
+                         bool reverse, const myTable<bool>& prohibited, bool includeStarts,
+                         bool needExit);
+    void GetNearestAreas(myList<XPOS>& out, const XUnit* u, int b, bool reverse,
+                         const myTable<bool>& prohibited, bool includeStarts, bool needExit);
+
 private:
+    class PathSearch;
+
+    // Search state of one hex, valid only while `stamp` is the current
+    // search's, so no table is cleared between searches.
+    struct SearchCell {
+        unsigned stamp = 0;
+        int best = 0;       // cheapest cost found so far
+        int prev = -1;      // index of the predecessor hex, -1 for a start
+    };
+    // One hex of a hop: its offset and its distance.
+    struct HopOffset {
+        int dx;
+        int dy;
+        int dist;
+    };
+
     static XPOS Neighbour(const XPOS& p, int side);
     bool IsInside(const XPOS& p) const;
     int CostOf(TERRAIN terra, UNIT_ABILITY ua) const;
@@ -102,6 +182,11 @@ private:
 
     myTable<HEX> tblHexes;
     myHeap<PandR> heapPaths;    // shared by the path searches
+
+    // Kept between searches; sized on first use and on a change of size.
+    std::vector<SearchCell> vecSearch;
+    unsigned nSearchStamp = 0;
+    std::vector<HopOffset> vecHopOffsets;   // rings 1, 2, ... around (0, 0)
 };
 
 } // namespace Windows

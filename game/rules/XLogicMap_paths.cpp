@@ -1,0 +1,779 @@
+// Path searches and area fills over the logic map. Every form is the same
+// uniform-cost search on the map's one heap; the forms differ in where they
+// start, when they stop and what they hand back. Ties are settled by the
+// side order of the neighbours, strict improvements only and the heap's own
+// order, so the computer players see the same answer on every run.
+
+#include "game/rules/XLogicMap.h"
+
+#include <climits>
+#include <span>
+
+#include "Shared/Elements/QVAssert.h"
+#include "game/rules/XUnit.h"
+#include "include/XSmartLog.h"
+
+namespace Windows {
+
+namespace {
+
+const int HOP_STEP = 10;            // cost of one hex of a hop
+const int NO_PREV = -1;
+
+// Costs saturate instead of wrapping, whatever sea cost or budget a caller
+// passes.
+int AddCost(long long c, long long step)
+{
+    const long long sum = c + step;
+    if (sum > INT_MAX)
+        return INT_MAX;
+    return sum < INT_MIN ? INT_MIN : (int)sum;
+}
+
+// A cell outside the table counts as clear.
+bool IsSet(const myTable<bool>& table, const XPOS& p)
+{
+    return p.x >= 0 && p.y >= 0 && p.x < table.width() && p.y < table.height() &&
+           table(p.x, p.y);
+}
+
+// Number of hexes in the rings 1..r around a hex.
+int HexesWithin(int r)
+{
+    return 3 * r * (r + 1);
+}
+
+template <class Starts>
+bool ContainsStart(const Starts& starts, const XPOS& p)
+{
+    for (const XPOS& s : starts)
+        if (s == p)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ------------------------------------------------------------- the engine
+
+class XLogicMap::PathSearch {
+public:
+    PathSearch(XLogicMap& map, UNIT_ABILITY ua, int a, int b, const myTable<bool>& prohibited,
+               bool reverse, int seaCost);
+
+    template <class Starts>
+    int ToTarget(myList<PandR>& res, const Starts& starts, const XPOS& target, int stop);
+    template <class Starts>
+    int ToGoals(myList<PandR>& res, const Starts& starts, const myTable<bool>& goals,
+                bool skipStarts);
+    void FillFromStarts(myTable<int>& out, const myList<XPOS>& starts);
+    void FillFromCosts(myTable<int>& out, const myTable<int>& startCosts);
+    template <class Out, class Starts>
+    void List(Out& out, const Starts& starts, bool includeStarts, bool needExit);
+
+private:
+    enum Verdict { EXPAND, STOP };
+    struct Expansion {
+        bool exit;      // a neighbour lies within the budget
+        int level;      // the cost the hex was expanded at (hops: raised)
+    };
+    struct TargetForm;
+    struct GoalForm;
+    struct TableForm;
+    template <class Out>
+    struct ListForm;
+
+    bool Trivial() const { return m_a <= 0 || m_b <= 0; }
+    void Begin();
+    void PrepareHops();
+    template <class Starts>
+    void SeedStarts(const Starts& starts);
+    void Seed(const XPOS& p, int cost);
+    template <class Form>
+    void Run(Form& form);
+    const HEX* Enterable(const XPOS& n) const;
+    Expansion ExpandStep(const PandR& e);
+    Expansion ExpandHop(const PandR& e);
+    void Offer(const XPOS& n, int cand, int from);
+    void Push(const PandR& e);
+    void DropStaleEntries();
+    int BuildPath(myList<PandR>& res, int found) const;
+
+    int Index(const XPOS& p) const { return p.x + p.y * m_map.GetWidth(); }
+    XPOS PosOf(int index) const
+    {
+        return XPOS{index % m_map.GetWidth(), index / m_map.GetWidth()};
+    }
+    int Best(int index) const
+    {
+        const SearchCell& cell = m_map.vecSearch[index];
+        return cell.stamp == m_map.nSearchStamp ? cell.best : IMPASSABLE_COST;
+    }
+    int Prev(int index) const
+    {
+        const SearchCell& cell = m_map.vecSearch[index];
+        return cell.stamp == m_map.nSearchStamp ? cell.prev : NO_PREV;
+    }
+    void Record(int index, int cost, int prev)
+    {
+        m_map.vecSearch[index] = SearchCell{m_map.nSearchStamp, cost, prev};
+    }
+    int TableCost(const XPOS& p) const
+    {
+        return std_terrains[m_map.tblHexes(p.x, p.y).terrain][m_ua];
+    }
+    // What entering p costs: the sea cost on coastal sea when one is given.
+    int StepCost(const XPOS& p) const
+    {
+        if (m_seaCost != IMPASSABLE_COST && m_map.tblHexes(p.x, p.y).terrain == T_COASTAL_SEA)
+            return m_seaCost;
+        return TableCost(p);
+    }
+
+    XLogicMap& m_map;
+    const myTable<bool>& m_prohibited;
+    UNIT_ABILITY m_ua;
+    int m_a;
+    int m_b;
+    int m_r = 0;                // the part of the budget the first turn covers
+    bool m_reverse;
+    int m_seaCost;
+    bool m_hop;
+    bool m_seaHops = false;     // the goals form: a hop onto sea costs the sea cost
+    bool m_reenterStarts = false;
+    int m_firstHop = 0;         // offsets in the first hop and in a full hop
+    int m_fullHop = 0;
+};
+
+XLogicMap::PathSearch::PathSearch(XLogicMap& map, UNIT_ABILITY ua, int a, int b,
+                                  const myTable<bool>& prohibited, bool reverse, int seaCost)
+    : m_map(map), m_prohibited(prohibited), m_ua(ua), m_a(a), m_b(b), m_reverse(reverse),
+      m_seaCost(seaCost), m_hop(ua == UA_HOP || ua == UA_HOP2)
+{
+}
+
+// Starts a search: a new stamp retires every cell of the last one.
+void XLogicMap::PathSearch::Begin()
+{
+    const size_t cells = (size_t)m_map.GetWidth() * (size_t)m_map.GetHeight();
+    if (m_map.vecSearch.size() != cells)
+        m_map.vecSearch.resize(cells);
+    if (++m_map.nSearchStamp == 0) {
+        for (SearchCell& cell : m_map.vecSearch)
+            cell.stamp = 0;
+        m_map.nSearchStamp = 1;
+    }
+    m_map.heapPaths._numelements = 1;
+    m_r = m_b % m_a;
+    if (m_r == 0)
+        m_r = m_a;
+    if (m_b < m_r)
+        m_r = m_b;
+    if (m_hop)
+        PrepareHops();
+}
+
+// The first hop covers rings 1..r/10, a full one rings 1..a/10. Rings wider
+// than the map reach no hex, so the cached offsets stop there.
+void XLogicMap::PathSearch::PrepareHops()
+{
+    const int widest = m_map.GetWidth() > m_map.GetHeight() ? m_map.GetWidth() : m_map.GetHeight();
+    const int full = m_a / HOP_STEP < widest ? m_a / HOP_STEP : widest;
+    const int first = m_r / HOP_STEP < full ? m_r / HOP_STEP : full;
+    std::vector<HopOffset>& offsets = m_map.vecHopOffsets;
+    if ((int)offsets.size() < HexesWithin(full)) {
+        offsets.clear();
+        offsets.reserve((size_t)HexesWithin(full));
+        for (int ring = 1; ring <= full; ++ring) {
+            myList<XPOS> hexes;
+            GetCircumferenceHexesNOVALIDCHECK(XPOS(0, 0), ring, hexes);
+            for (const XPOS& o : hexes)
+                offsets.push_back(HopOffset{o.x, o.y, ring});
+        }
+    }
+    m_firstHop = HexesWithin(first);
+    m_fullHop = HexesWithin(full);
+}
+
+void XLogicMap::PathSearch::Seed(const XPOS& p, int cost)
+{
+    Record(Index(p), cost, NO_PREV);
+    Push(PandR{p.x, p.y, cost});
+}
+
+// Starts off the map are left out. Reverse searches pay the start's own
+// cost, the sea cost included, so that a start's cell comes out as 0.
+template <class Starts>
+void XLogicMap::PathSearch::SeedStarts(const Starts& starts)
+{
+    for (const XPOS& p : starts) {
+        if (!m_map.IsInside(p))
+            continue;
+        if (m_hop) {
+            if (m_map.CanFly(p, m_ua))
+                Seed(p, 0);
+        } else {
+            Seed(p, m_reverse ? StepCost(p) : 0);
+        }
+    }
+}
+
+// A full heap first sheds its stale entries; only when that frees nothing
+// does the heap report and refuse the entry.
+void XLogicMap::PathSearch::Push(const PandR& e)
+{
+    myHeap<PandR>& heap = m_map.heapPaths;
+    if (heap._numelements >= heap._size)
+        DropStaleEntries();
+    heap.Put(e);
+}
+
+// Keeps one entry per hex, the one at its best cost, and rebuilds the heap
+// from them in slot order. At most one entry per hex remains, far below the
+// heap's capacity.
+void XLogicMap::PathSearch::DropStaleEntries()
+{
+    myHeap<PandR>& heap = m_map.heapPaths;
+    const unsigned stamp = m_map.nSearchStamp;
+    const unsigned kept_mark = stamp + 1;   // no cell carries it outside this call
+    int kept = 0;
+    for (int i = 1; i < heap._numelements; ++i) {
+        const PandR e = heap._a[i];
+        SearchCell& cell = m_map.vecSearch[Index(XPOS(e.x, e.y))];
+        if (cell.stamp != stamp || cell.best != e.cost)
+            continue;
+        cell.stamp = kept_mark;
+        heap._a[++kept] = e;
+    }
+    XSmartLog::WriteWarning("Path search: the heap is full; %d stale entries dropped",
+                            heap._numelements - 1 - kept);
+    heap._numelements = 1;
+    for (int i = 1; i <= kept; ++i) {
+        const PandR e = heap._a[i];
+        m_map.vecSearch[Index(XPOS(e.x, e.y))].stamp = stamp;
+        heap.Put(e);
+    }
+}
+
+template <class Form>
+void XLogicMap::PathSearch::Run(Form& form)
+{
+    myHeap<PandR>& heap = m_map.heapPaths;
+    while (heap._numelements > 1) {
+        const PandR e = heap.Get();
+        if (e.cost > Best(Index(XPOS(e.x, e.y))))
+            continue;   // stale: the hex was reached more cheaply since
+        if (form.Settle(*this, e) == STOP)
+            return;
+        const Expansion ex = m_hop ? ExpandHop(e) : ExpandStep(e);
+        form.Expanded(*this, e, ex);
+    }
+}
+
+void XLogicMap::PathSearch::Offer(const XPOS& n, int cand, int from)
+{
+    const int index = Index(n);
+    const int best = Best(index);
+    // A start of a forward list fill re-enters the result at the cost of
+    // leaving it and coming back.
+    if (cand < best || (m_reenterStarts && best == 0 && cand > 0)) {
+        Record(index, cand, from);
+        Push(PandR{n.x, n.y, cand});
+    }
+}
+
+// The hex at n when a search may enter it: on the map and not prohibited.
+// Steps and hops keep the parity of x + y, so the expansions test the parity
+// once, on the hex they start from.
+const HEX* XLogicMap::PathSearch::Enterable(const XPOS& n) const
+{
+    if (n.x < 0 || n.y < 0 || n.x >= m_map.GetWidth() || n.y >= m_map.GetHeight() ||
+        IsSet(m_prohibited, n))
+        return nullptr;
+    return &m_map.tblHexes(n.x, n.y);
+}
+
+XLogicMap::PathSearch::Expansion XLogicMap::PathSearch::ExpandStep(const PandR& e)
+{
+    const XPOS p(e.x, e.y);
+    Expansion ex{false, e.cost};
+    if ((p.x ^ p.y) & 1)
+        return ex;
+    const int from = Index(p);
+    for (int side = 0; side < 6; ++side) {
+        const XPOS n = Neighbour(p, side);
+        if (!Enterable(n))
+            continue;
+        const int cand = AddCost(e.cost, StepCost(n));
+        if (m_reverse ? e.cost > m_b : cand > m_b)
+            continue;
+        ex.exit = true;
+        Offer(n, cand, from);
+    }
+    return ex;
+}
+
+// A hop always starts a new turn, so a cost between turns is raised to the
+// next whole turn first.
+XLogicMap::PathSearch::Expansion XLogicMap::PathSearch::ExpandHop(const PandR& e)
+{
+    long long level = e.cost;
+    if (level != 0 && level % m_a != 0)
+        level = (level / m_a + 1) * m_a;
+    Expansion ex{false, AddCost(level, 0)};
+    const XPOS p(e.x, e.y);
+    if (level > m_b || ((p.x ^ p.y) & 1))
+        return ex;
+    const bool first = m_reverse ? level == (long long)m_b - m_r : level == 0;
+    const int count = first ? m_firstHop : m_fullHop;
+    const bool seaHops = m_seaHops && m_seaCost != IMPASSABLE_COST;
+    const int from = Index(p);
+    for (int i = 0; i < count; ++i) {
+        const HopOffset& o = m_map.vecHopOffsets[(size_t)i];
+        // Rings come nearest first: past the budget no later hex is within it.
+        if (!seaHops && level + HOP_STEP * o.dist > m_b)
+            break;
+        const XPOS n(p.x + o.dx, p.y + o.dy);
+        const HEX* hex = Enterable(n);
+        if (!hex || std_terrains[hex->terrain][m_ua] >= IMPASSABLE_COST ||
+            (m_ua == UA_HOP2 ? hex->fly_block2 : hex->fly_block) >= 1)
+            continue;
+        const bool sea = seaHops && hex->terrain == T_COASTAL_SEA;
+        const int cand = AddCost(level, sea ? m_seaCost : HOP_STEP * o.dist);
+        if (cand > m_b)
+            continue;
+        ex.exit = true;
+        Offer(n, cand, from);
+    }
+    return ex;
+}
+
+// The path from the found hex back to its start, in forward order and
+// without the start.
+int XLogicMap::PathSearch::BuildPath(myList<PandR>& res, int found) const
+{
+    int guard = m_map.GetWidth() * m_map.GetHeight();
+    for (int i = found; Prev(i) != NO_PREV && guard-- > 0; i = Prev(i)) {
+        const XPOS p = PosOf(i);
+        res.push_front(PandR{p.x, p.y, Best(i)});
+    }
+    QV_ASSERT(res.size() < 100);
+    return Best(found);
+}
+
+// ------------------------------------------------------------ path to a hex
+
+struct XLogicMap::PathSearch::TargetForm {
+    XPOS target;
+    int stop;
+    int found = -1;
+
+    Verdict Settle(PathSearch& s, const PandR& e)
+    {
+        if (e.cost > s.m_b)
+            return STOP;
+        const XPOS p(e.x, e.y);
+        if (GetDistance(p, target) > stop)
+            return EXPAND;
+        found = s.Index(p);
+        return STOP;
+    }
+    void Expanded(PathSearch&, const PandR&, const Expansion&) {}
+};
+
+template <class Starts>
+int XLogicMap::PathSearch::ToTarget(myList<PandR>& res, const Starts& starts,
+                                    const XPOS& target, int stop)
+{
+    res.clear();
+    if (Trivial()) {
+        if (!ContainsStart(starts, target))
+            return IMPASSABLE_COST;
+        res.push_back(PandR{target.x, target.y, 0});
+        return 0;
+    }
+    Begin();
+    SeedStarts(starts);
+    TargetForm form{target, stop};
+    Run(form);
+    if (form.found < 0)
+        return IMPASSABLE_COST;
+    if (Prev(form.found) == NO_PREV)
+        return stop >= 1 ? 0 : IMPASSABLE_COST;   // the stop hex is a start
+    return BuildPath(res, form.found);
+}
+
+// ----------------------------------------------------------- path to goals
+
+struct XLogicMap::PathSearch::GoalForm {
+    const myTable<bool>& goals;
+    bool skipStarts;
+    int found = -1;
+
+    Verdict Settle(PathSearch& s, const PandR& e)
+    {
+        if (e.cost > s.m_b)
+            return STOP;
+        const XPOS p(e.x, e.y);
+        if (!IsSet(goals, p) || (skipStarts && e.cost == 0))
+            return EXPAND;
+        found = s.Index(p);
+        return STOP;
+    }
+    void Expanded(PathSearch&, const PandR&, const Expansion&) {}
+};
+
+template <class Starts>
+int XLogicMap::PathSearch::ToGoals(myList<PandR>& res, const Starts& starts,
+                                   const myTable<bool>& goals, bool skipStarts)
+{
+    res.clear();
+    if (Trivial()) {
+        for (const XPOS& p : starts) {
+            if (IsSet(goals, p)) {
+                res.push_back(PandR{p.x, p.y, 0});
+                return 0;
+            }
+        }
+        return IMPASSABLE_COST;
+    }
+    QV_ASSERT(goals.width() == m_map.GetWidth() && goals.height() == m_map.GetHeight());
+    Begin();
+    m_seaHops = true;
+    SeedStarts(starts);
+    GoalForm form{goals, skipStarts};
+    Run(form);
+    if (form.found < 0)
+        return IMPASSABLE_COST;
+    return BuildPath(res, form.found);
+}
+
+// ------------------------------------------------------------- table fills
+
+// Each hex's cell is written when it is settled. In reverse step mode the
+// cell drops the hex's own cost: what a unit standing there pays.
+struct XLogicMap::PathSearch::TableForm {
+    myTable<int>& out;
+
+    Verdict Settle(PathSearch& s, const PandR& e)
+    {
+        const XPOS p(e.x, e.y);
+        out(p.x, p.y) = (s.m_reverse && !s.m_hop) ? e.cost - s.StepCost(p) : e.cost;
+        return EXPAND;
+    }
+    void Expanded(PathSearch&, const PandR&, const Expansion&) {}
+};
+
+namespace {
+
+// Sizes the table to the map (reallocating only on a change) and clears it.
+void ResetTable(myTable<int>& out, int width, int height)
+{
+    if (out.width() != width || out.height() != height)
+        out.resize(width, height);
+    out.fill(IMPASSABLE_COST);
+}
+
+} // namespace
+
+void XLogicMap::PathSearch::FillFromStarts(myTable<int>& out, const myList<XPOS>& starts)
+{
+    ResetTable(out, m_map.GetWidth(), m_map.GetHeight());
+    if (Trivial()) {
+        for (const XPOS& p : starts)
+            if (m_map.IsInside(p))
+                out(p.x, p.y) = 0;
+        return;
+    }
+    Begin();
+    SeedStarts(starts);
+    TableForm form{out};
+    Run(form);
+}
+
+void XLogicMap::PathSearch::FillFromCosts(myTable<int>& out, const myTable<int>& startCosts)
+{
+    ResetTable(out, m_map.GetWidth(), m_map.GetHeight());
+    QV_ASSERT(startCosts.width() == m_map.GetWidth() && startCosts.height() == m_map.GetHeight());
+    const bool trivial = Trivial();
+    if (!trivial)
+        Begin();
+    for (int x = 0; x < m_map.GetWidth() && x < startCosts.width(); ++x) {
+        for (int y = 0; y < m_map.GetHeight() && y < startCosts.height(); ++y) {
+            const int c0 = startCosts(x, y);
+            const XPOS p(x, y);
+            if (!m_map.IsValidXY(x, y) || c0 > IMPASSABLE_COST - 1)
+                continue;
+            if (trivial)
+                out(x, y) = c0;
+            else if (!m_hop)
+                Seed(p, m_reverse ? AddCost(c0, StepCost(p)) : c0);
+            else if (m_map.CanFly(p, m_ua))
+                Seed(p, c0);
+        }
+    }
+    if (trivial)
+        return;
+    TableForm form{out};
+    Run(form);
+}
+
+// -------------------------------------------------------------- list fills
+
+template <class Out>
+struct XLogicMap::PathSearch::ListForm {
+    Out& out;
+    bool includeStarts;
+    bool needExit;
+
+    Verdict Settle(PathSearch&, const PandR&) { return EXPAND; }
+    void Expanded(PathSearch& s, const PandR& e, const Expansion& ex)
+    {
+        int value = ex.level;
+        if (!s.m_hop && s.m_reverse)
+            value = e.cost - s.TableCost(XPOS(e.x, e.y));
+        if ((includeStarts || value > 0) && (!needExit || ex.exit))
+            Append(e, value);
+    }
+    void Append(const PandR& e, int value);
+};
+
+template <>
+void XLogicMap::PathSearch::ListForm<myList<PandR>>::Append(const PandR& e, int value)
+{
+    out.push_back(PandR{e.x, e.y, value});
+}
+
+template <>
+void XLogicMap::PathSearch::ListForm<myList<XPOS>>::Append(const PandR& e, int)
+{
+    out.push_back(XPOS(e.x, e.y));
+}
+
+namespace {
+
+// With no budget only the starts themselves can be listed.
+void ListStarts(myList<PandR>& out, const myList<XPOS>& starts)
+{
+    for (const XPOS& p : starts)
+        out.push_front(PandR{p.x, p.y, 0});
+}
+
+void ListStarts(myList<XPOS>& out, std::span<const XPOS> starts)
+{
+    out.assign(starts.begin(), starts.end());
+}
+
+void ListStarts(myList<XPOS>& out, const myList<XPOS>& starts)
+{
+    out.assign(starts.begin(), starts.end());
+}
+
+} // namespace
+
+template <class Out, class Starts>
+void XLogicMap::PathSearch::List(Out& out, const Starts& starts, bool includeStarts,
+                                 bool needExit)
+{
+    out.clear();
+    if (Trivial()) {
+        if (includeStarts && !needExit)
+            ListStarts(out, starts);
+        return;
+    }
+    Begin();
+    m_reenterStarts = !includeStarts;
+    SeedStarts(starts);
+    ListForm<Out> form{out, includeStarts, needExit};
+    Run(form);
+}
+
+// ------------------------------------------------------------ public forms
+
+namespace {
+
+bool IsAbility(UNIT_ABILITY ua)
+{
+    QV_ASSERT(ua >= 0 && ua < UNIT_ABILITY_COUNT);
+    return ua >= 0 && ua < UNIT_ABILITY_COUNT;
+}
+
+// The type record a unit form searches with; none for a missing unit.
+const UNIT* TypeOf(const XUnit* u)
+{
+    const UNIT* info = u ? u->m_info : nullptr;
+    QV_ASSERT(info != nullptr);
+    return info;
+}
+
+std::span<const XPOS> One(const XPOS& p)
+{
+    return std::span<const XPOS>(&p, 1);
+}
+
+} // namespace
+
+int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua,
+                                     const myList<XPOS>& starts, const XPOS& target, int a,
+                                     int b, const myTable<bool>& prohibited, int stop)
+{
+    path.clear();
+    if (!IsAbility(ua))
+        return IMPASSABLE_COST;
+    PathSearch search(*this, ua, a, b, prohibited, false, IMPASSABLE_COST);
+    return search.ToTarget(path, starts, target, stop);
+}
+
+int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua, const XPOS& start,
+                                     const XPOS& target, int a, int b,
+                                     const myTable<bool>& prohibited, int stop)
+{
+    path.clear();
+    if (!IsAbility(ua))
+        return IMPASSABLE_COST;
+    PathSearch search(*this, ua, a, b, prohibited, false, IMPASSABLE_COST);
+    return search.ToTarget(path, One(start), target, stop);
+}
+
+int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua,
+                                     const myList<XPOS>& starts, const myTable<bool>& goals,
+                                     int a, int b, const myTable<bool>& prohibited,
+                                     bool skipStarts, int seaCost)
+{
+    path.clear();
+    if (!IsAbility(ua))
+        return IMPASSABLE_COST;
+    PathSearch search(*this, ua, a, b, prohibited, false, seaCost);
+    return search.ToGoals(path, starts, goals, skipStarts);
+}
+
+int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua, const XPOS& start,
+                                     const myTable<bool>& goals, int a, int b,
+                                     const myTable<bool>& prohibited, bool skipStarts,
+                                     int seaCost)
+{
+    path.clear();
+    if (!IsAbility(ua))
+        return IMPASSABLE_COST;
+    PathSearch search(*this, ua, a, b, prohibited, false, seaCost);
+    return search.ToGoals(path, One(start), goals, skipStarts);
+}
+
+int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, const XUnit* u,
+                                     const myTable<bool>& goals, int b,
+                                     const myTable<bool>& prohibited)
+{
+    if (TypeOf(u) == nullptr) {
+        path.clear();
+        return IMPASSABLE_COST;
+    }
+    return GetOptimalPathAndCost(path, u, u->GetPos(), goals, b, prohibited);
+}
+
+int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, const XUnit* u, const XPOS& target,
+                                     int b, const myTable<bool>& prohibited, int stop)
+{
+    if (TypeOf(u) == nullptr) {
+        path.clear();
+        return IMPASSABLE_COST;
+    }
+    return GetOptimalPathAndCost(path, u, u->GetPos(), target, b, prohibited, stop);
+}
+
+int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, const XUnit* u, const XPOS& start,
+                                     const myTable<bool>& goals, int b,
+                                     const myTable<bool>& prohibited)
+{
+    const UNIT* info = TypeOf(u);
+    if (info == nullptr) {
+        path.clear();
+        return IMPASSABLE_COST;
+    }
+    return GetOptimalPathAndCost(path, info->ability, start, goals, info->mp, b, prohibited,
+                                 false, IMPASSABLE_COST);
+}
+
+int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, const XUnit* u, const XPOS& start,
+                                     const XPOS& target, int b,
+                                     const myTable<bool>& prohibited, int stop)
+{
+    const UNIT* info = TypeOf(u);
+    if (info == nullptr) {
+        path.clear();
+        return IMPASSABLE_COST;
+    }
+    return GetOptimalPathAndCost(path, info->ability, start, target, info->mp, b, prohibited,
+                                 stop);
+}
+
+void XLogicMap::GetNearestAreas(myTable<int>& out, UNIT_ABILITY ua, const myList<XPOS>& starts,
+                                int a, int b, bool reverse, const myTable<bool>& prohibited,
+                                int seaCost)
+{
+    if (!IsAbility(ua)) {
+        ResetTable(out, GetWidth(), GetHeight());
+        return;
+    }
+    PathSearch search(*this, ua, a, b, prohibited, reverse, seaCost);
+    search.FillFromStarts(out, starts);
+}
+
+void XLogicMap::GetNearestAreas(myTable<int>& out, UNIT_ABILITY ua,
+                                const myTable<int>& startCosts, int a, int b, bool reverse,
+                                const myTable<bool>& prohibited, int seaCost)
+{
+    if (!IsAbility(ua)) {
+        ResetTable(out, GetWidth(), GetHeight());
+        return;
+    }
+    PathSearch search(*this, ua, a, b, prohibited, reverse, seaCost);
+    search.FillFromCosts(out, startCosts);
+}
+
+void XLogicMap::GetNearestAreas(myList<PandR>& out, UNIT_ABILITY ua, const myList<XPOS>& starts,
+                                int a, int b, bool reverse, const myTable<bool>& prohibited,
+                                bool includeStarts, bool needExit)
+{
+    out.clear();
+    if (!IsAbility(ua))
+        return;
+    PathSearch search(*this, ua, a, b, prohibited, reverse, IMPASSABLE_COST);
+    search.List(out, starts, includeStarts, needExit);
+}
+
+void XLogicMap::GetNearestAreas(myList<XPOS>& out, UNIT_ABILITY ua, const myList<XPOS>& starts,
+                                int a, int b, bool reverse, const myTable<bool>& prohibited,
+                                bool includeStarts, bool needExit)
+{
+    out.clear();
+    if (!IsAbility(ua))
+        return;
+    PathSearch search(*this, ua, a, b, prohibited, reverse, IMPASSABLE_COST);
+    search.List(out, starts, includeStarts, needExit);
+}
+
+void XLogicMap::GetNearestAreas(myList<XPOS>& out, UNIT_ABILITY ua, const XPOS& start, int a,
+                                int b, bool reverse, const myTable<bool>& prohibited,
+                                bool includeStarts, bool needExit)
+{
+    out.clear();
+    if (!IsAbility(ua))
+        return;
+    PathSearch search(*this, ua, a, b, prohibited, reverse, IMPASSABLE_COST);
+    search.List(out, One(start), includeStarts, needExit);
+}
+
+void XLogicMap::GetNearestAreas(myList<XPOS>& out, const XUnit* u, int b, bool reverse,
+                                const myTable<bool>& prohibited, bool includeStarts,
+                                bool needExit)
+{
+    const UNIT* info = TypeOf(u);
+    if (info == nullptr) {
+        out.clear();
+        return;
+    }
+    GetNearestAreas(out, info->ability, u->GetPos(), info->mp, b, reverse, prohibited,
+                    includeStarts, needExit);
+}
+
+} // namespace Windows
