@@ -2,6 +2,7 @@
 
 #include "engine/core/enResourceManager.h"
 #include "engine/core/enTimer.h"
+#include "engine/effects/enCamera.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -17,6 +18,7 @@ enEngine::~enEngine()
 {
     SAFE_DELETE(pResourceManager);
     SAFE_DELETE(pTimer);
+    SAFE_RELEASE(pMainCamera);
     if (theEngine == this)
         theEngine = nullptr;
 }

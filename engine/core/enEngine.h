@@ -5,6 +5,7 @@
 
 namespace Windows {
 
+class enCamera;
 class enResourceManager;
 class enTimer;
 
@@ -21,6 +22,8 @@ public:
     enResourceManager* pResourceManager = nullptr;
     // Owned; none until the engine has made its timer.
     enTimer* pTimer = nullptr;
+    // Owned (one reference); the camera of the 3-D view. None until made.
+    enCamera* pMainCamera = nullptr;
 };
 
 } // namespace Windows

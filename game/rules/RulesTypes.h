@@ -95,4 +95,18 @@ const int TERRAIN_COUNT = 13;
 // by filling every byte with 1, so this value marks impassable and unreached.
 const int IMPASSABLE_COST = 0x01010101;
 
+// One counter per unit type 0..25 (the statistics and the purchase counts).
+struct UNIT_TABLE {
+    static const int COUNT = 26;
+    int count[COUNT] = {};
+};
+
+// Countries counted for one colour, per economy type (the statistics screen).
+struct COUNTRY_STATS {
+    int nBorder = 0;            // the border shows the colour
+    int nHiddenAllies = 0;      // its allies not yet disclosed
+    int nDisclosedAllies = 0;   // its disclosed allies still standing
+    int nLostAllies = 0;        // its disclosed allies the other colour holds
+};
+
 } // namespace Windows

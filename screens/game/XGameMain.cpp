@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "game/rules/XBasicCmd.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
+#include "game/rules/XHistory.h"
 #include "game/rules/XUnit.h"
 #include "game/rules/XUnitList.h"
 #include "include/XSmartLog.h"
@@ -105,6 +107,16 @@ void XGameMain::UnselectAviation(bool refreshHover)
     }
     if (refreshHover && X3DViewport::World)
         X3DViewport::World->ForceMouseMove();
+}
+
+void XGameMain::AddToHistory(XBasicCmd* cmd)
+{
+    if (!pGameData || !pGameData->turn_history) {
+        QV_ASSERT(pGameData && pGameData->turn_history);
+        delete cmd;     // nobody else would own it
+        return;
+    }
+    pGameData->turn_history->Add(cmd, true, true);
 }
 
 void XGameMain::SaveBeginOfTurnState()

@@ -10,6 +10,7 @@
 namespace Windows {
 
 class XAITemplate;
+class XBasicCmd;
 class XGameData;
 class XMemoryStream;
 class XSmallMap;
@@ -77,6 +78,11 @@ public:
     virtual void MakeSound(EN_EFFECT_TYPE id);
     // Drops the selection of an aviation base, if any.
     virtual void UnselectAviation(bool refreshHover);
+
+    // How the screen hands a player's command to the rules: tested, applied
+    // with animation, appended after dropping the undone tail, and owned by
+    // the turn history from then on.
+    void AddToHistory(XBasicCmd* cmd);
 
     // The model at the start of the turn: the country list, then the units.
     void SaveBeginOfTurnState();

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "game/rules/UnitTestGame.h"
 #include "game/rules/XLogicMap.h"
+#include "game/rules/XUnitTypes.h"
 
 using namespace Windows;
 using korvane_test::TinyMap;
@@ -65,4 +69,64 @@ TEST(GameData, TerritoryOfLandAndCoastalSea)
     };
     for (const auto& c : cases)
         EXPECT_EQ(game.data.GetTerritoryID(c.x, c.y), c.id) << c.x << "," << c.y;
+}
+
+TEST(GameData, PhaseNames)
+{
+    const char* names[] = {"",           "GUERILLA", "COMBAT",        "CONTRIBUTION", "DISCLOSE",
+                           "DEPLOYMENT", "END TURN", "SHOW MOVEMENT", "SHOW REPLAY",  ""};
+    for (int phase = 0; phase <= 9; ++phase)
+        EXPECT_STREQ(XGameData::GetPhaseText(GAME_PHASE(phase)), names[phase]) << phase;
+    EXPECT_STREQ(XGameData::GetPhaseText(GAME_PHASE(-3)), "");
+}
+
+TEST(GameData, EveryBuyableTypeHasItsTwinOfTheOtherRace)
+{
+    korvane_test::LogCapture log;
+    for (int t = 0; t < U_EOF; ++t) {
+        const UNIT_TYPE twin = XGameData::GetAntipode(UNIT_TYPE(t));
+        EXPECT_EQ(twin, t < U_LBOT_A ? t + U_LBOT_A : t - U_LBOT_A) << t;
+        EXPECT_EQ(XGameData::GetAntipode(twin), t);
+    }
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(GameData, DisabledTypesBecomeTheComputerSidesOwn)
+{
+    const struct {
+        RACE race;
+        PLAYER_TYP type;
+        std::vector<int> expected;
+    } cases[] = {
+        // a computer player of humans: its own types, sorted, once each
+        {HUMANS, PT_AI, {U_LBOT, U_TANK, U_CARRIER}},
+        // a human player: the computer is the other side (aliens)
+        {HUMANS, PT_HUMAN, {U_LBOT_A, U_TANK_A, U_CARRIER_A}},
+        {ALIENS, PT_AI, {U_LBOT_A, U_TANK_A, U_CARRIER_A}},
+    };
+    for (const auto& c : cases) {
+        UnitTestGame game(TinyMap(), c.race);
+        game.data.player->type = c.type;
+        game.data.disabled_units = {U_CARRIER_A, U_TANK, U_LBOT, U_TANK_A, U_CARRIER};
+        game.data.TreatDisabledUnitsList();
+        EXPECT_EQ(std::vector<int>(game.data.disabled_units.begin(), game.data.disabled_units.end()),
+                  c.expected);
+        EXPECT_EQ(game.data.GetDisabledUnits(), nullptr);   // the script named none
+        game.data.has_disabled_units = true;
+        EXPECT_EQ(game.data.GetDisabledUnits(), &game.data.disabled_units);
+    }
+}
+
+TEST(GameData, TheSharedTurnBufferLivesWhileASideIsBuiltAndDiesWithOne)
+{
+    EXPECT_EQ(XGameData::pBuffer, nullptr);
+    auto first = std::make_unique<XGameData>();
+    XMemoryStream* buffer = XGameData::pBuffer;
+    ASSERT_NE(buffer, nullptr);
+    auto second = std::make_unique<XGameData>();
+    EXPECT_EQ(XGameData::pBuffer, buffer);      // shared, not replaced
+    second.reset();
+    EXPECT_EQ(XGameData::pBuffer, nullptr);
+    first.reset();
+    EXPECT_EQ(XGameData::pBuffer, nullptr);
 }

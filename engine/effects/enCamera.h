@@ -1,0 +1,42 @@
+#pragma once
+// The viewpoint of the 3-D map: a scene node whose local transform is the
+// camera's placement in the world (rows right, up, forward, position). It
+// keeps the view matrix, the inverse of that placement.
+
+#include "Shared/DirectXCompat/D3DXMath.h"
+#include "engine/scene/enTransform.h"
+
+namespace Windows {
+
+class enCamera : public enTransform {
+public:
+    // Height kept above the land when a transform is set outside land following.
+    static constexpr float MIN_TRANSFORM_CLEARANCE = 100.0f;
+
+    enCamera();
+    ~enCamera() override;
+
+    // Copies m, fits the height to the land under it and refreshes the view
+    // matrix. Returns m.
+    virtual D3DXMATRIX* setLocalTransform(D3DXMATRIX* m);
+    // Leaves land following: the follow height goes into the camera's height.
+    // The mode is not read.
+    void setLandFollowingMode(int mode);
+    void setSpecialCameraMode(int mode) { SpecialMode = mode; }
+
+    D3DXMATRIX* getLocalTransform(D3DXMATRIX* out) const;
+    // No owner node: the world transform is the local one.
+    D3DXMATRIX* getWorldTransform(D3DXMATRIX* out) const;
+
+    D3DXMATRIX LocalTransform;
+    int LandFollowing = 0;
+    // While set the camera is not lifted above the land.
+    int SpecialMode = 0;
+    D3DXMATRIX ViewMatrix;
+    float LandFollowHeight = 0.0f;
+
+private:
+    void refreshViewMatrix();
+};
+
+} // namespace Windows

@@ -1,0 +1,131 @@
+// Loading a side's map and countries, the display of a human side, and the
+// side built for watching a replay.
+
+#include <cstring>
+
+#include "Shared/DirectXCompat/D3DXMath.h"
+#include "engine/core/enEngine.h"
+#include "engine/core/enMap.h"
+#include "engine/effects/enCamera.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XHistory.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XMap.h"
+#include "game/rules/XPlayer.h"
+#include "include/XSmartLog.h"
+#include "screens/game/X3DViewport.h"
+#include "screens/game/XGameMain.h"
+#include "screens/game/XSmallMap.h"
+
+namespace Windows {
+
+namespace {
+
+// The opening view over a newly loaded map: turned and tilted down, high
+// over the middle of the terrain.
+const float START_YAW = -0.645f;
+const float START_PITCH = 0.96f;
+const float START_HEIGHT = 450.0f;
+
+void PlaceStartCamera(enCamera* camera, const enMap* terrain)
+{
+    D3DXMATRIX m;
+    D3DXMatrixRotationYawPitchRoll(&m, START_YAW, START_PITCH, 0.0f);
+    m._41 = terrain ? terrain->GetWorldWidth() / 2.0f : 0.0f;
+    m._42 = START_HEIGHT;
+    m._43 = terrain ? -terrain->GetWorldDepth() / 2.0f : 0.0f;
+    camera->setLandFollowingMode(0);
+    camera->setLocalTransform(&m);
+    camera->setLandFollowingMode(1);
+}
+
+} // namespace
+
+XGameData::XGameData(char* map, XCountryList* countries, XMemoryStream* history, RACE race)
+{
+    ClearFields();
+    InitFirst();
+    game_type = GT_REPLAY;
+    game_phase = GPH_SHOW_MOVEMENT;
+    start_phase = GPH_END_TURN;
+    if (!LoadMap(map, countries, true))
+        return;
+    player->SetRace(race);
+    player->type = PT_HUMAN;
+    opponent->SetRace(race == HUMANS ? ALIENS : HUMANS);
+    opponent->type = PT_HUMAN;
+    if (!history || !turn_history->Restore(history))
+        return;
+    turn_history->next = turn_history->hlist.begin();
+    is_valid = true;
+}
+
+int XGameData::LoadMap(char* name, XCountryList* countries, bool reload_view)
+{
+    if (!name || std::strlen(name) >= sizeof map_name) {
+        XSmartLog::WriteError("Map name refused: empty or longer than %d characters",
+                              NAME_SIZE - 1);
+        return 0;
+    }
+    std::memmove(map_name, name, std::strlen(name) + 1);
+    XMap map;
+    if (!map.Assign(map_name))
+        return 0;
+    XFileStream* stream = map.GetLogicMapStream();
+    if (!stream)
+        return 0;
+    bool ok = logic_map->Load(stream);
+    if (!ok)
+        XSmartLog::WriteError("Map '%s': can't read the logic map", map_name);
+    else
+        ok = LoadCountries(stream, countries);
+    delete stream;
+    if (!ok)
+        return 0;
+    country_list->Init(this);
+    if (player->GetType() == PT_HUMAN)
+        PrepareDisplay(reload_view);
+    return 1;
+}
+
+bool XGameData::LoadCountries(XStream* mapStream, XCountryList* countries)
+{
+    if (!countries) {
+        if (country_list->Restore(mapStream))
+            return true;
+        XSmartLog::WriteError("Map '%s': can't read its countries", map_name);
+        return false;
+    }
+    XMemoryStream copy;
+    bool ok = countries->Store(&copy) != 0;
+    ok = ok && copy.Seek(0, SM_BEGIN) == 0 && country_list->Restore(&copy) != 0;
+    ok = ok && copy.Seek(0, SM_BEGIN) == 0 && start_country_list->Restore(&copy) != 0;
+    if (!ok)
+        XSmartLog::WriteError("Map '%s': the given countries don't read back", map_name);
+    return ok;
+}
+
+void XGameData::PrepareDisplay(bool reload_view)
+{
+    if (X3DViewport* view = X3DViewport::World) {
+        bool reloaded = false;
+        if ((reload_view && std::strcmp(view->getCurrentMapName(), map_name) != 0) ||
+            !view->IsLoaded()) {
+            view->Unload();
+            view->Load(map_name);
+            reloaded = true;
+        }
+        view->ConnectToLogic(logic_map, country_list, reloaded);
+    }
+    XSmallMap* small = XGameMain::theGameMain ? XGameMain::theGameMain->pSmallMap : nullptr;
+    if (small)
+        small->HighlightCountries(myList<XCountry*>());
+    if (enEngine::theEngine && enEngine::theEngine->pMainCamera)
+        PlaceStartCamera(enEngine::theEngine->pMainCamera,
+                         X3DViewport::World ? X3DViewport::World->pMap : nullptr);
+    if (small)
+        small->Init(map_name);
+}
+
+} // namespace Windows

@@ -1,0 +1,101 @@
+// The state of an online game side, taken from the local cache: the stored
+// history is replayed, and a waiting incoming turn becomes the turn to show.
+
+#include <cstring>
+#include <iterator>
+#include <strings.h>
+
+#include "Shared/Elements/QVAssert.h"
+#include "game/rules/XBasicCmd.h"
+#include "game/rules/XCommands_phase.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XHistory.h"
+#include "include/xpacket.h"
+#include "online/XClientStorage.h"
+
+namespace Windows {
+
+namespace {
+
+// The cache's record names a computer player so; shown in quotes.
+const char AI_NAME[] = "AI";
+const char QUOTED_AI_NAME[] = "\"AI\"";
+
+// A name from the cache's record, which need not end in a zero.
+void TakeRecordName(char (&dst)[32], const char (&src)[32])
+{
+    char name[32];
+    std::memcpy(name, src, sizeof name);
+    name[sizeof name - 1] = 0;
+    std::strcpy(dst, strcasecmp(name, AI_NAME) == 0 ? QUOTED_AI_NAME : name);
+}
+
+} // namespace
+
+void XGameData::RestoreOnline(int index)
+{
+    TakeOnlineNames(index);
+    XMemoryStream stored;
+    if (!XClientStorage::RestoreHistory(online_game_id, &stored)) {
+        // A new game: it starts in the script's phase.
+        is_valid = true;
+        return;
+    }
+    if (!ReplayStoredHistory(&stored))
+        return;
+    MoveTurnToGameHistory();
+    turn_waiting = false;
+    if (!TakeIncomingTurn())
+        game_phase = HasFinishedOwnTurn() ? GPH_END_TURN : GPH_GUERILLA;
+    is_valid = true;
+}
+
+void XGameData::TakeOnlineNames(int index)
+{
+    GAME_RECORD record{};
+    XClientStorage::RestoreGR(static_cast<unsigned>(online_game_id), &record);
+    TakeRecordName(player->name, index == 0 ? record.player1 : record.player2);
+    TakeRecordName(opponent->name, index == 0 ? record.player2 : record.player1);
+}
+
+bool XGameData::ReplayStoredHistory(XMemoryStream* stored)
+{
+    stored->Seek(0, SM_BEGIN);
+    turn_history->next = turn_history->hlist.begin();
+    // The stored turns of the opponent came over the network.
+    if (!turn_history->Restore(stored, true))
+        return false;
+    return turn_history->RedoAll(false);
+}
+
+bool XGameData::TakeIncomingTurn()
+{
+    XPacket packet;
+    if (!XClientStorage::GetInPack(online_game_id, &packet) ||
+        !game_history->isWaitingForTurn(player->color))
+        return false;
+    XMemoryStream turn;
+    if (!packet.Pop(&turn))
+        return false;
+    turn.Seek(0, SM_BEGIN);
+    if (!turn_history->Restore(&turn, true))
+        return false;
+    turn_history->next = turn_history->hlist.begin();
+    game_phase = GPH_SHOW_MOVEMENT;
+    turn_waiting = true;
+    return true;
+}
+
+bool XGameData::HasFinishedOwnTurn() const
+{
+    const XHistory* history = game_history;
+    if (history->next == history->hlist.begin()) {
+        QV_assert_failed("next != hlist.begin()", __FILE__, __LINE__);
+        return false;
+    }
+    const XBasicCmd* last = *std::prev(XHistory::const_iterator(history->next));
+    return last->GetType() == CMD_END_TURN &&
+           static_cast<const XEndTurnCmd*>(last)->color == player->color;
+}
+
+} // namespace Windows

@@ -1,0 +1,127 @@
+#pragma once
+// An ordered list of game commands with a cursor. Every change to the rules
+// model goes through a history: the command is tested, applied and
+// appended. Undo works by replay: the model is rebuilt from the start of the
+// turn and the commands before the cursor are applied again. A history is
+// also what saved games, replays and turn hand-overs store.
+//
+// The history owns its commands: every removal destroys the command, and
+// destroying a set-up takes its unit out of the model.
+
+#include "game/rules/RulesTypes.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+class XBasicCmd;
+class XFireCmd;
+class XGameData;
+class XStream;
+
+class XHistory {
+public:
+    typedef myList<XBasicCmd*>::iterator iterator;
+    typedef myList<XBasicCmd*>::const_iterator const_iterator;
+
+    explicit XHistory(XGameData* gd);
+    ~XHistory();
+    XHistory(const XHistory&) = delete;
+    XHistory& operator=(const XHistory&) = delete;
+
+    // Tests, applies and appends the command at the end (not at the cursor),
+    // then puts the cursor at the end. A command that cannot be made is
+    // reported and still applied and appended.
+    void Add(XBasicCmd* cmd, bool show, bool clearTail);
+    // Destroys the commands from the cursor on.
+    void ClearTillTheEnd();
+
+    // Undo stays inside the current phase.
+    bool CanBack() const;
+    void Back();
+    // The type id of the command before the cursor; 0 at the start or when
+    // only the first command lies before it.
+    int CanUndoPhase() const;
+    bool CanRedo() const { return next != hlist.end(); }
+    // Applies the command at the cursor and steps past it; whether it
+    // succeeded.
+    bool RedoNext(bool show);
+    // From the first command up to the end of the given phase.
+    void RedoFromBeginTillEndPhase(bool show, GAME_PHASE phase);
+    void RedoFromCurrentTillEnd(bool show);
+    // Every command, first to last; false at the first that fails.
+    bool RedoAll(bool show);
+    // The commands before the cursor; false at the first that fails.
+    bool RedoTillNext(bool show);
+    // The replay after a rollback: drops what can no longer be made, with
+    // the later commands of the same unit. Always true.
+    bool RedoTillNextIfPossible(bool);
+
+    // Queries over the commands before the cursor unless said otherwise.
+    XBasicCmd* GetNextCommand() const;
+    unsigned HasFired(unsigned uid) const;
+    unsigned HasFired(unsigned uid, int nWeapons) const;
+    unsigned GetVictim(unsigned uid) const;
+    XFireCmd* GetFireCmdFor(unsigned uid, int nWeapons) const;
+    // The victims of a base's bombings; whether there are any.
+    bool GetAllVictims(unsigned base, myList<int>* out) const;
+    // Two entries per bombing: the strip's and the victim's low halves.
+    bool GetAllVictims(unsigned base, myList<short>* out) const;
+    // The countries of this phase's set-ups, sorted and unique.
+    void GetAllCountries(myList<unsigned>* out) const;
+    unsigned HasBombedThisPlane(unsigned base, int strip) const;
+    bool HasBombedThisPlane(unsigned base, int strip, unsigned victim) const;
+    // The unit's last command in this phase, or the end.
+    iterator FindLastCommandFor(unsigned uid);
+    iterator FindLastCommandFor(unsigned uid, int nPlane);
+    bool HasRecentCommand(unsigned uid);
+    bool HasRecentCommand(unsigned uid, int nPlane);
+    // The phase of the whole list's last end of phase; END TURN for none.
+    GAME_PHASE GetGamePhase() const;
+    int IsNewPhaseNow() const;
+    COLOR WhoseTurnFirst() const;
+    // The side's finished turns before the cursor.
+    int GetTurnNumber(COLOR col) const;
+    bool isWaitingForTurn(COLOR col) const;
+    void CountAllEverBoughtUnits(UNIT_TABLE* table) const;
+    // Purchases of the country since the last phase change; the phase
+    // itself is left alone.
+    int GetMoneySpentForDeployment(unsigned cid);
+
+    // Each clears the tail first and destroys what it removes.
+    int RemoveLastCommand(unsigned uid);
+    int RemoveLastCommand(unsigned uid, int nPlane);
+    int RemoveCommand(XBasicCmd* cmd);
+
+    // The unit's fire and bombing arrows on the game screen.
+    void ShowArrows(unsigned uid);
+
+    // Every command's record, first to last; 0 when a write failed.
+    int Store(XStream* stream);
+    // Appends the commands of the records up to the stream's end without
+    // applying them; the cursor stays. 0, with a logged error and nothing
+    // appended, for a corrupt stream. A stream from outside the machine
+    // may hold only the commands a player issues in play, and each is
+    // tested before it is first applied.
+    int Restore(XStream* stream, bool fromOutside = false);
+
+    XGameData* pGameData;
+    myList<XBasicCmd*> hlist;       // oldest first
+    iterator next;                  // the next command to redo, or the end
+    myList<unsigned> lstCapitalsToRefresh;
+
+private:
+    // The country, unit and type of a set-up (types 3, 33, 147); false for
+    // any other command.
+    static bool GetSetupFacts(const XBasicCmd* cmd, unsigned& cid, unsigned& unitID,
+                              UNIT_TYPE& type);
+
+    // Applies one command, testing it first when it came from outside.
+    bool Apply(XBasicCmd* cmd, bool show);
+    bool Admits(const XBasicCmd* cmd) const;
+    // Removes and destroys the command at it; the position after it.
+    iterator Erase(iterator it);
+    iterator FindLastMatching(unsigned uid, int nPlane);
+    int ReadRecords(XStream* stream, bool fromOutside, myList<XBasicCmd*>& read);
+};
+
+} // namespace Windows
