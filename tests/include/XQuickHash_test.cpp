@@ -9,7 +9,7 @@
 #include "include/XSecureFile.h"
 #include "include/stream.h"
 #include "support/TestSupport.h"
-#include "tests/Shared/Host/LogCapture.h"
+#include "support/LogCapture.h"
 #include "tests/ui/GameLogTest.h"
 
 using namespace Windows;
@@ -44,7 +44,7 @@ std::string find(Table& t, const char* key)
 std::vector<std::string> warnings(const LogCapture& log)
 {
     std::vector<std::string> out;
-    for (const std::string& line : log.lines())
+    for (const std::string& line : log.lines)
         if (line.find("WARNING [game] parsing") == 0)
             out.push_back(line);
     return out;

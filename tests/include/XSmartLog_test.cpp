@@ -31,5 +31,5 @@ TEST(XSmartLog, WithoutLoggingSettingsOnlyErrorsPrint)
 
     LogCapture log;
     XSmartLog::WriteError("Logic map: bad size %d x %d", 0, 7);
-    EXPECT_EQ(log.lines(), std::vector<std::string>{ "ERROR [game] Logic map: bad size 0 x 7" });
+    EXPECT_EQ(log.lines, std::vector<std::string>{ "ERROR [game] Logic map: bad size 0 x 7" });
 }

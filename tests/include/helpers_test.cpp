@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "include/AssertCapture.h"
+#include "support/LogCapture.h"
 
 using namespace Windows;
 using korvane_test::AssertCapture;

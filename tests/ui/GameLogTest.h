@@ -3,7 +3,7 @@
 
 #include "Shared/Elements/Prefs.h"
 #include "include/XSmartLog.h"
-#include "tests/Shared/Host/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace korvane_test {
 

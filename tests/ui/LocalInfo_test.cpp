@@ -6,7 +6,7 @@
 
 #include "include/XQuickHash.h"
 #include "support/TestSupport.h"
-#include "tests/Shared/Host/LogCapture.h"
+#include "support/LogCapture.h"
 #include "tests/ui/GameLogTest.h"
 
 using namespace Windows;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/TestSupport.h"
-#include "tests/Shared/Host/LogCapture.h"
+#include "support/LogCapture.h"
 
 using namespace Windows;
 using korvane_test::LogCapture;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/TestSupport.h"
-#include "tests/Shared/Host/LogCapture.h"
+#include "support/LogCapture.h"
 
 using namespace Windows;
 using korvane_test::LogCapture;
@@ -123,11 +123,11 @@ TEST(XWin, MissingTextIsLoggedAndEmpty)
     loadGameTexts();
     LogCapture log;
     EXPECT_EQ(XWin::TestString("no_such_key"), nullptr);
-    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(log.lines.empty());
 
     const char* text = XWin::GetString("no_such_key");
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "");
-    EXPECT_EQ(log.lines(),
+    EXPECT_EQ(log.lines,
               std::vector<std::string>{"ERROR [game] Record for 'no_such_key' key not found!"});
 }

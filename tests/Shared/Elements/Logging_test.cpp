@@ -22,7 +22,7 @@ std::vector<std::string> wordsPrinted(Logging& channel)
     channel.warn("w");
     channel.error("e");
     std::vector<std::string> words;
-    for (const std::string& line : log.lines())
+    for (const std::string& line : log.lines)
         words.push_back(line.substr(0, line.find(' ')));
     return words;
 }
@@ -123,10 +123,10 @@ TEST(Logging, LineFormatsAndCutAt3999Characters)
     Quorvel::osExcept failure("it broke", 3, "/src/Shared/Elements/Thing.cpp", 12);
     channel.message("WARNING", failure);
 
-    ASSERT_EQ(log.lines().size(), 3u);
-    EXPECT_EQ(log.lines()[0], "INFO [lines] x=7");
-    EXPECT_EQ(log.lines()[1], "ERROR [lines] " + std::string(3999, 'a'));
-    EXPECT_EQ(log.lines()[2], std::string("WARNING [lines] ") + typeid(failure).name() +
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_EQ(log.lines[0], "INFO [lines] x=7");
+    EXPECT_EQ(log.lines[1], "ERROR [lines] " + std::string(3999, 'a'));
+    EXPECT_EQ(log.lines[2], std::string("WARNING [lines] ") + typeid(failure).name() +
                                   ":it broke (code 3, Thing.cpp:12)");
 }
 

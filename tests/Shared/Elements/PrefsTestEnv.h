@@ -8,7 +8,7 @@
 #include "Shared/Elements/Prefs.h"
 #include "Shared/Host/HostPrefs.h"
 #include "support/TestSupport.h"
-#include "tests/Shared/Host/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace korvane_test {
 

@@ -176,10 +176,10 @@ TEST(Prefs, MissingValueIsAWarningOnTheStoreChannel)
     int value = 0;
     prefs().get("e", "missing", &value, 5, true);
     // The store's channel reads its level at its first use in the program.
-    if (log.lines().empty())
+    if (log.lines.empty())
         GTEST_SKIP() << "the store's channel was set up earlier in this program";
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].rfind("WARNING [Prefs.cpp] ", 0), 0u) << log.lines()[0];
-    EXPECT_NE(log.lines()[0].find(":Registry missing item"), std::string::npos) << log.lines()[0];
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("WARNING [Prefs.cpp] ", 0), 0u) << log.lines[0];
+    EXPECT_NE(log.lines[0].find(":Registry missing item"), std::string::npos) << log.lines[0];
     EXPECT_EQ(value, 5);
 }

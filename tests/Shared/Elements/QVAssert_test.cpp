@@ -17,8 +17,8 @@ TEST(QVAssert, FailureLogsExpressionAndPlaceThenGoesOn)
     QV_assert_failed("count > 0", "/x/y/XUnit.cpp", 42);
 
     EXPECT_EQ(after, 1);
-    ASSERT_EQ(log.lines().size(), 2u);
-    EXPECT_EQ(log.lines()[0], "ERROR [assert] 0 && \"no such unit\" (QVAssert_test.cpp:" +
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0], "ERROR [assert] 0 && \"no such unit\" (QVAssert_test.cpp:" +
                                   std::to_string(line) + ")");
-    EXPECT_EQ(log.lines()[1], "ERROR [assert] count > 0 (XUnit.cpp:42)");
+    EXPECT_EQ(log.lines[1], "ERROR [assert] count > 0 (XUnit.cpp:42)");
 }

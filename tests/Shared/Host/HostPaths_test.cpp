@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "Shared/Host/HostPaths.h"
-#include "tests/Shared/Host/LogCapture.h"
+#include "support/LogCapture.h"
 
 using korvane_test::ScopedEnv;
 using Quorvel::Host::configFolder;

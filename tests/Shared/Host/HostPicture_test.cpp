@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/Shared/Host/LogCapture.h"
+#include "support/LogCapture.h"
 #include "tests/engine/core/TestPictures.h"
 
 using Quorvel::Host::HostPicture;

@@ -6,7 +6,7 @@
 
 #include "Shared/Host/HostPrefs.h"
 #include "support/TestSupport.h"
-#include "tests/Shared/Host/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace fs = std::filesystem;
 using namespace korvane_test;
@@ -152,9 +152,9 @@ TEST_F(StoreTest, CorruptFileIsKeptAsideAtTheFirstWrite)
     LogCapture log;
     PreferenceStore::reset();
     EXPECT_TRUE(store().copyEntryNames().empty());
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].rfind("ERROR [preferences] cannot read " + file(), 0), 0u)
-        << log.lines()[0];
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("ERROR [preferences] cannot read " + file(), 0), 0u)
+        << log.lines[0];
 
     // Reading leaves the file alone.
     EXPECT_TRUE(store().synchronize());

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Shared/Host/SystemLog.h"
-#include "tests/Shared/Host/LogCapture.h"
+#include "support/LogCapture.h"
 
 using korvane_test::LogCapture;
 using korvane_test::ScopedEnv;
@@ -13,7 +13,7 @@ TEST(SystemLog, SinkTakesLinesAndRestoringItStopsCapture)
         LogCapture capture;
         SystemLog::write(SystemLog::PriorityError, "first");
         SystemLog::write(SystemLog::PriorityDebug, nullptr);
-        EXPECT_EQ(capture.lines(), (std::vector<std::string>{ "first", "" }));
+        EXPECT_EQ(capture.lines, (std::vector<std::string>{ "first", "" }));
     }
     // The capture put the system log back: its sink is gone.
     SystemLog::Sink none = SystemLog::setSink(nullptr);

@@ -6,7 +6,7 @@
 #include "engine/core/enResourceManager.h"
 #include "engine/core/enTexture.h"
 #include "include/helpers.h"
-#include "tests/Shared/Host/LogCapture.h"
+#include "support/LogCapture.h"
 #include "tests/engine/core/TestPictures.h"
 
 using namespace Windows;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Shared/Host/SystemLog.h"
 #include "game/rules/XLogicMap.h"
 #include "include/stream.h"
+#include "support/LogCapture.h"
 
 namespace korvane_test {
 
@@ -53,30 +53,5 @@ inline std::string storeBytes(const Windows::XLogicMap& map)
         stream.Read(bytes.data(), static_cast<int>(bytes.size()));
     return bytes;
 }
-
-// Collects the log lines written while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        m_old = Quorvel::Host::SystemLog::setSink([this](const char* line) { lines.push_back(line); });
-    }
-    ~LogCapture() { Quorvel::Host::SystemLog::setSink(m_old); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool contains(const std::string& text) const
-    {
-        for (const std::string& line : lines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    Quorvel::Host::SystemLog::Sink m_old;
-};
 
 } // namespace korvane_test

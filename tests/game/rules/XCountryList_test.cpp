@@ -9,7 +9,7 @@
 
 #include "game/rules/UnitTestGame.h"
 #include "include/stream.h"
-#include "tests/include/AssertCapture.h"
+#include "support/LogCapture.h"
 
 using namespace Windows;
 using namespace korvane_test;

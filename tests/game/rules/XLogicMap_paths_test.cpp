@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "include/AssertCapture.h"
+#include "support/LogCapture.h"
 #include "game/rules/LogicMapTestMaps.h"
 #include "game/rules/UnitTestGame.h"
 #include "game/rules/XLogicMap.h"

@@ -14,7 +14,7 @@
 #include "include/enVuzazuProfile.h"
 #include "support/TestSupport.h"
 #include "tests/Shared/Elements/PrefsTestEnv.h"
-#include "tests/include/AssertCapture.h"
+#include "support/LogCapture.h"
 
 using namespace Windows;
 using korvane_test::AssertCapture;

@@ -10,7 +10,7 @@
 #include "game/rules/XMission.h"
 #include "game/rules/XScenario.h"
 #include "support/TestSupport.h"
-#include "tests/include/AssertCapture.h"
+#include "support/LogCapture.h"
 
 using namespace Windows;
 using korvane_test::AssertCapture;

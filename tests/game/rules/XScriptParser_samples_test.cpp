@@ -12,7 +12,7 @@
 #include "include/enVuzazuProfile.h"
 #include "support/TestSupport.h"
 #include "tests/Shared/Elements/PrefsTestEnv.h"
-#include "tests/include/AssertCapture.h"
+#include "support/LogCapture.h"
 
 using namespace Windows;
 namespace fs = std::filesystem;

@@ -10,8 +10,7 @@
 #include "include/stream.h"
 #include "support/TestSupport.h"
 #include "tests/Shared/Elements/PrefsTestEnv.h"
-#include "tests/Shared/Host/LogCapture.h"
-#include "tests/include/AssertCapture.h"
+#include "support/LogCapture.h"
 
 using namespace Windows;
 using korvane_test::AssertCapture;

@@ -1,5 +1,6 @@
 #pragma once
-// Collects the system log's lines for the life of the object.
+// Collects the system log's lines for the life of the object, and other
+// small scoped helpers of the tests.
 
 #include <cstdlib>
 #include <string>
@@ -11,29 +12,40 @@ namespace korvane_test {
 
 class LogCapture {
 public:
-    LogCapture()
+    // Keeps only the lines that contain `filter` (all lines when empty).
+    explicit LogCapture(std::string filter = std::string()) : m_filter(std::move(filter))
     {
-        m_previous = Quorvel::Host::SystemLog::setSink(
-            [this](const char* line) { m_lines.push_back(line); });
+        m_previous = Quorvel::Host::SystemLog::setSink([this](const char* line) {
+            if (m_filter.empty() || std::string(line).find(m_filter) != std::string::npos)
+                lines.push_back(line);
+        });
     }
     ~LogCapture() { Quorvel::Host::SystemLog::setSink(std::move(m_previous)); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::vector<std::string>& lines() const { return m_lines; }
-    void clear() { m_lines.clear(); }
+    void clear() { lines.clear(); }
     // Lines that contain `text`.
     int count(const std::string& text) const
     {
         int n = 0;
-        for (const std::string& line : m_lines)
+        for (const std::string& line : lines)
             n += line.find(text) != std::string::npos;
         return n;
     }
+    bool contains(const std::string& text) const { return count(text) > 0; }
+
+    std::vector<std::string> lines;
 
 private:
-    std::vector<std::string> m_lines;
+    std::string m_filter;
     Quorvel::Host::SystemLog::Sink m_previous;
+};
+
+// The assertion handler's lines only.
+class AssertCapture : public LogCapture {
+public:
+    AssertCapture() : LogCapture("[assert]") {}
 };
 
 // Sets an environment variable for the life of the object (null unsets it).
