@@ -15,11 +15,13 @@
 #include <cstring>
 #include <type_traits>
 
+#include "include/helpers.h"
 #include "include/stream.h"
 
 namespace Windows {
 
 class XGameData;
+class XUnit;
 
 // Type ids of the stored records.
 enum COMMAND_TYPE : int {
@@ -131,6 +133,11 @@ protected:
 
     // Destroying a set-up takes its unit out of the model.
     static void RemoveSetupUnit(XGameData* gd, unsigned unitID, int unitType);
+
+    // Called after units changed places: `unit` now stands on pos, or none
+    // when a unit has just left it. Carries the invasion rule (attack,
+    // capital capture, control) and, with show, queues the country updates.
+    void UpdateUnitPosition(const XPOS& pos, XUnit* unit, bool show);
 };
 
 } // namespace Windows

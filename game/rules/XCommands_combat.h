@@ -8,6 +8,9 @@
 
 namespace Windows {
 
+class XCountry;
+class XUnit;
+
 class XFireCmd : public XBasicCmd {
 public:
     XFireCmd();
@@ -16,6 +19,11 @@ public:
 
     bool Store(XStream* out) const override;
     bool Restore(XStream* in) override;
+    // Both units exist and the attacker can hit the victim now.
+    bool CanBeMade() const override;
+    // Takes the attacker's damage off the victim (and off everyone aboard a
+    // transport it destroys); false when the shot cannot be made.
+    bool ApplyCommand(bool show) override;
     unsigned GetActiveUnit() const override { return attacker_id; }
     unsigned GetPassiveUnit() const override { return victim_id; }
 
@@ -30,12 +38,22 @@ public:
 
     bool Store(XStream* out) const override;
     bool Restore(XStream* in) override;
+    // Always true; a missing victim or a base with no ready plane is only
+    // reported. A received record must also pass the base's own test.
+    bool CanBeMade() const override;
+    // Takes exactly 1 hit point off the victim and marks the plane.
+    bool ApplyCommand(bool show) override;
     unsigned GetActiveUnit() const override { return base_id; }
     unsigned GetPassiveUnit() const override { return victim_id; }
 
     unsigned base_id = 0;       // a capital's city id or a carrier's unit id
     int nStrip = 0;             // 0..3
     unsigned victim_id = 0;
+
+private:
+    // The hit and the target arrow; freed: a country whose last invader fell.
+    void ShowBombing(const XUnit* victim, const XCountry* freed) const;
+    void FollowBorder(XCountry* country, const XUnit* victim, bool show) const;
 };
 
 class XTransferCmd : public XBasicCmd {
@@ -45,6 +63,8 @@ public:
 
     bool Store(XStream* out) const override;
     bool Restore(XStream* in) override;
+    bool CanBeMade() const override;
+    bool ApplyCommand(bool show) override;
     unsigned GetActiveUnit() const override { return destination_id; }
     unsigned GetPassiveUnit() const override { return source_id; }
 
@@ -62,6 +82,8 @@ public:
 
     bool Store(XStream* out) const override;
     bool Restore(XStream* in) override;
+    bool CanBeMade() const override;
+    bool ApplyCommand(bool show) override;
     unsigned GetActiveUnit() const override { return unit_id; }
     unsigned GetPassiveUnit() const override { return transport_id; }
 
@@ -77,6 +99,8 @@ public:
 
     bool Store(XStream* out) const override;
     bool Restore(XStream* in) override;
+    bool CanBeMade() const override;
+    bool ApplyCommand(bool show) override;
     unsigned GetActiveUnit() const override { return unit_id; }
     unsigned GetPassiveUnit() const override { return transport_id; }
 
@@ -92,6 +116,8 @@ public:
 
     bool Store(XStream* out) const override;
     bool Restore(XStream* in) override;
+    bool CanBeMade() const override;
+    bool ApplyCommand(bool show) override;
     unsigned GetActiveUnit() const override { return unit_id; }
     unsigned GetPassiveUnit() const override { return destination_id; }
 

@@ -17,6 +17,9 @@ public:
     bool Store(XStream* out) const override;
     // Refuses a text longer than the field holds.
     bool Restore(XStream* in) override;
+    // With show the screen puts its camera there and shows the text; the
+    // record's camera rows 0 and 1 carry the position and the second vector.
+    bool ApplyCommand(bool show) override;
     bool CanBeMade() const override { return true; }
 
     D3DXVECTOR3 vPos{0.0f, 0.0f, 0.0f};    // where the camera stands
@@ -34,6 +37,7 @@ public:
     bool Store(XStream* out) const override;
     // Refuses a text longer than the field holds.
     bool Restore(XStream* in) override;
+    bool ApplyCommand(bool show) override;
     bool CanBeMade() const override { return true; }
 
     D3DXMATRIX matCamera;

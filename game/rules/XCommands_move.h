@@ -7,6 +7,8 @@
 
 namespace Windows {
 
+class XUnit;
+
 class XMoveCmd : public XBasicCmd {
 public:
     // Read back from a record: no unit, no path.
@@ -18,6 +20,11 @@ public:
     bool Store(XStream* out) const override;
     bool Restore(XStream* in) override;
     unsigned GetActiveUnit() const override { return uid; }
+    // The unit exists, stands on the start hex and can reach the goal.
+    bool CanBeMade() const override;
+    // Carries the unit along the path, invading as it goes; false when the
+    // move could not be made and nothing changed.
+    bool ApplyCommand(bool show) override;
 
     // The most steps a record of MAX_PAYLOAD bytes can hold.
     static const int MAX_STORED_STEPS = (MAX_PAYLOAD - 7 * 4) / 12;
@@ -28,6 +35,15 @@ public:
     myList<PandR> path;     // from the first hex after the start to the goal
     int nHexListSize = 0;   // steps of the stored path; 0 while none is stored
     int nCost = 0;          // movement points the path costs
+
+private:
+    // Finds and stores the path on the first application.
+    bool FindPath(XUnit* unit);
+    // A stored path steps from hex to neighbouring hex, on the map, from
+    // the start to the goal.
+    bool IsPathSound() const;
+    void ShowMove(XUnit* unit) const;
+    void Walk(XUnit* unit, bool show);
 };
 
 } // namespace Windows

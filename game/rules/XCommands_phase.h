@@ -14,6 +14,9 @@ public:
 
     bool Store(XStream* out) const override;
     bool Restore(XStream* in) override;
+    // Clears the dead after combat and pays the revenue before deployment;
+    // the phase itself is set by whoever issues the command.
+    bool ApplyCommand(bool show) override;
     unsigned GetActiveUnit() const override { return static_cast<unsigned>(-1); }
     bool CanBeMade() const override { return true; }
 
@@ -30,6 +33,9 @@ public:
 
     bool Store(XStream* out) const override;
     bool Restore(XStream* in) override;
+    // Forfeits the guerilla money owed, gives every unit its movement back
+    // and readies every plane. Nothing is shown.
+    bool ApplyCommand(bool show) override;
     bool CanBeMade() const override { return true; }
 
     COLOR color = static_cast<COLOR>(-1);

@@ -19,7 +19,12 @@ public:
 
     bool Store(XStream* out) const override;
     bool Restore(XStream* in) override;
+    // Places the unit (a plane on a capital strip) and pays for it from the
+    // pool of the command's phase.
+    bool ApplyCommand(bool show) override;
     unsigned GetActiveUnit() const override { return unit_id; }
+    // The unit's side follows its id; a new unit is the player's.
+    bool CanBeMade() const override;
 
     unsigned cid = 0;
     unsigned unit_id = 0;       // 0 until applied
@@ -39,6 +44,10 @@ public:
 
     bool Store(XStream* out) const override;
     bool Restore(XStream* in) override;
+    // Free of charge: onto the hex, aboard the transport there, or a plane
+    // onto a capital or the carrier there. Errors of the scenario are
+    // logged and skipped; always true.
+    bool ApplyCommand(bool show) override;
     unsigned GetActiveUnit() const override { return unit_id; }
     bool CanBeMade() const override { return true; }
 
@@ -49,6 +58,13 @@ public:
     int y = 0;
     int nStrip = 0;
     int reserved = 0;
+
+private:
+    // Where the new unit goes: the free hex, or aboard the transport there.
+    void PlaceOnHex(class XUnit* unit, bool show);
+    void PlaceAboard(XUnit* unit, XUnit* transport);
+    void PlaceCapitalPlane(const struct UNIT* info, bool show);
+    void PlaceCarrierPlane(const UNIT* info, bool show);
 };
 
 class XSetupGuerillaCmd : public XBasicCmd {
@@ -59,7 +75,10 @@ public:
 
     bool Store(XStream* out) const override;
     bool Restore(XStream* in) override;
+    // Places the unit, paid from the country's guerilla money.
+    bool ApplyCommand(bool show) override;
     unsigned GetActiveUnit() const override { return unit_id; }
+    bool CanBeMade() const override;
 
     unsigned cid = 0;
     unsigned unit_id = 0;
@@ -76,6 +95,8 @@ public:
 
     bool Store(XStream* out) const override;
     bool Restore(XStream* in) override;
+    // Nothing is shown.
+    bool ApplyCommand(bool show) override;
     bool CanBeMade() const override { return true; }
 
     unsigned cid = 0;
@@ -90,6 +111,7 @@ public:
 
     bool Store(XStream* out) const override;
     bool Restore(XStream* in) override;
+    bool ApplyCommand(bool show) override;
     bool CanBeMade() const override { return true; }
 
     unsigned cid = 0;
@@ -103,6 +125,8 @@ public:
 
     bool Store(XStream* out) const override;
     bool Restore(XStream* in) override;
+    // False for a country that does not exist.
+    bool ApplyCommand(bool show) override;
     bool CanBeMade() const override { return true; }
 
     unsigned cid = 0;

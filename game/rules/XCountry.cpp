@@ -26,8 +26,9 @@ CAPITAL::CAPITAL() : capital_size(0)
 
 XCountry::XCountry()
 {
-    szKeyName[0] = 0;
-    szName[0] = 0;
+    // The record stores all 20 name bytes: none may be left unset.
+    std::memset(szKeyName, 0, sizeof szKeyName);
+    std::memset(szName, 0, sizeof szName);
     SetMoneyFrom(ET_HIGH);
 }
 

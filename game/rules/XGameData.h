@@ -263,6 +263,59 @@ public:
     myTable<bool> tblQueryProhibited;
     myTable<bool> tblFireMarks;
 
+    // Aviation bases (XGameData_aviation.cpp). A base is a capital (its city
+    // id) or a carrier (its unit id); plane n of a base is its n-th occupied
+    // strip. An id that names no base gives no plane and changes nothing.
+
+    // Planes of the base that have bombed or arrived this turn.
+    int GetPlanesActedForBase(unsigned base) const;
+    // The number of the first plane still ready, or -1.
+    int GetFirstReadyPlaneForBase(unsigned base) const;
+    // The strip of plane n; -1, logged, when there is none.
+    int GetStripNo(unsigned base, int n) const;
+    // 0 for a base without planes; else the first free strip, -1 when full.
+    int GetFreeStrip(unsigned base) const;
+    // A present country's city id, or the id of an existing carrier.
+    bool IsBase(unsigned id) const;
+    XPOS GetBasePos(unsigned base) const;
+    COLOR GetBaseColor(unsigned base) const;
+    // What the plane on the strip did this turn (0 ready, 1 bombed, 2
+    // arrived); -1 when no plane stands there.
+    int GetPlaneAction(unsigned base, int strip) const;
+    void SetBombAction(unsigned base, int strip);
+    // Moves plane n of `from` onto strip `strip` of `to`; its old strip, or
+    // -1 with nothing changed.
+    int TransferPlanes(unsigned from, int n, unsigned to, int strip, bool unselect);
+    // Plane n of `from` may go to `to` for colour c: the display test, and
+    // the command test, which also wants a ready plane and a free strip.
+    bool CanTransferPlanes(unsigned from, unsigned to, int n, COLOR c) const;
+    bool CanTransferPlanes(unsigned from, unsigned to, int n, int strip, COLOR c) const;
+    // The plane on the strip may bomb the victim now.
+    bool CanBombOrRedirect(unsigned base, int strip, unsigned victim) const;
+    // Some living enemy is within bombing reach of the base on the hex.
+    bool AreAliveEnemyToBomb(XPOS hex);
+    // Planes of colour c: in the capitals it holds and on its living carriers.
+    int GetPlayersPlanesTotal(COLOR c) const;
+    // One debug line about a unit or a capital.
+    void WriteLogInfoAbout(unsigned id) const;
+
+    // Turn hand-over (XGameData_turn.cpp): the turn in progress goes to
+    // the other side through the shared turn stream, or online through the
+    // local cache.
+
+    // Hands the turn history over. Locally it moves into the game history
+    // and, from a human side against the computer, the computer plays its
+    // whole turn before this returns. Online the turn stays in the turn
+    // history and is committed to the cache with the shown opponent's turn;
+    // 0, changing nothing, when the cache refuses it. 0 also when a human
+    // side has no computer player to hand its turn to.
+    int SendTurn();
+    // Reads the other side's handed-over turn into the turn history, cursor
+    // at its start, without applying it; 0 when none waits, and online.
+    int ReciveTurn();
+    // Changes nothing; 1.
+    int EndTurn();
+
 private:
     void ClearFields();
     // Steps of the construction from a script; each false stops it.

@@ -10,6 +10,7 @@
 #include "game/rules/XCommands_phase.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XHistory.h"
+#include "include/XSmartLog.h"
 #include "include/xpacket.h"
 #include "online/XClientStorage.h"
 
@@ -43,6 +44,11 @@ void XGameData::RestoreOnline(int index)
     }
     if (!ReplayStoredHistory(&stored))
         return;
+    // A stored history without commands is a new game too.
+    if (turn_history->hlist.empty()) {
+        is_valid = true;
+        return;
+    }
     MoveTurnToGameHistory();
     turn_waiting = false;
     if (!TakeIncomingTurn())
@@ -78,8 +84,11 @@ bool XGameData::TakeIncomingTurn()
     if (!packet.Pop(&turn))
         return false;
     turn.Seek(0, SM_BEGIN);
-    if (!turn_history->Restore(&turn, true))
+    if (!turn_history->Restore(&turn, true)) {
+        XSmartLog::WriteError("Refused the received turn of online game %d; it stays in the cache",
+                              online_game_id);
         return false;
+    }
     turn_history->next = turn_history->hlist.begin();
     game_phase = GPH_SHOW_MOVEMENT;
     turn_waiting = true;

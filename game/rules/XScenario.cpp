@@ -164,24 +164,7 @@ bool XScenario::HasEnemyLostAllUnits(COLOR colour) const
         if (unit->GetColor() == enemy && unit->hp_left > 0)
             return false;
     }
-    return CountPlanes(enemy) == 0;
-}
-
-int XScenario::CountPlanes(COLOR colour) const
-{
-    int planes = 0;
-    for (int id = FIRST_COUNTRY; id <= LAST_COUNTRY; ++id) {
-        const XCountry* country = (*pGameData->country_list)[id];
-        if (country && country->colCapitalColor == colour)
-            planes += pGameData->GetPlanesNumber(id);
-    }
-    for (const XUnit* unit : *pGameData->all_units) {
-        const UNIT_TYPE type = unit->GetType();
-        if ((type == U_CARRIER || type == U_CARRIER_A) && unit->GetColor() == colour &&
-            unit->hp_left > 0)
-            planes += pGameData->GetPlanesTotalForBase(unit->GetID());
-    }
-    return planes;
+    return pGameData->GetPlayersPlanesTotal(enemy) == 0;
 }
 
 bool XScenario::CanRecruitNewUnits(COLOR colour) const

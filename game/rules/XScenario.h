@@ -67,8 +67,6 @@ private:
     // The enemy has nothing left to fight with and no way to get more.
     bool IsEnemyFinished(COLOR colour, COLOR enemy) const;
     void SaveWonStep() const;
-    // Planes of colour in its capitals and on its living carriers.
-    int CountPlanes(COLOR colour) const;
 
     bool bCampaign = false;
     bool bSaveCL = false;

@@ -322,7 +322,7 @@ int XScriptParser::ParseArguments(STRING_INFO& line, KEYWORD keyword)
     for (int i = 0; i < count; ++i) {
         const char* begin = line.text + line.commas[i] + 1;
         const char* end = i + 1 < count ? line.text + line.commas[i + 1] : lineEnd;
-        if (!IsArgumentValid(begin, end, keyword, row.types[i], i)) {
+        if (!IsArgumentValid(begin, end, keyword, row.types[i], i) || IsValueRefused(line)) {
             m_nErrorKind = ERR_BAD_ARGUMENT;
             m_nBadArgument = i + 1;
             return 0;

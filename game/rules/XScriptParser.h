@@ -19,11 +19,15 @@
 
 namespace Windows {
 
+class XBasicCmd;
+class XCountry;
 class XCountryList;
 class XGameData;
 class XMemoryStream;
 class XPlayer;
 class XScenario;
+enum ECON_TYPE : int;
+enum PLAYER_TYP : int;
 
 // Rows of XScriptParser::_table.
 enum KEYWORD : int {
@@ -176,6 +180,16 @@ public:
     int IsNeedSaveCL(XScenario* scenario);
     // Copies the victory conditions of script player side + 1 to player.
     void GetVictoryConditions(XPlayer* player, int side);
+    // Both players of the scenario's game data, script player side + 1 as
+    // its own (without PLAYER statements side 0 is RED and player_type plays
+    // it), then both sides' victory conditions.
+    void GetPlayersAndVictoryInfo(XScenario* scenario, int side, PLAYER_TYP player_type);
+    // The starting state of every country: only those named by COUNTRY take
+    // part. A deathmatch goes to SetupDeathmatchCountries.
+    void SetupScenarioCountries(XCountryList* list);
+    // Every country takes part; hidden allies are drawn with rand().
+    void SetupDeathmatchCountries(XCountryList* list);
+    int GetCurrentCountryID() const { return m_nCurrentCountry; }
 
     // Values the statements collected.
     XPlayer* GetPlayer(int i) const;        // i 0 or 1; null when not made
@@ -234,6 +248,34 @@ private:
     void TreatSetupFloats(KEYWORD keyword, int index, const float* values, int count);
     void MarkCampaignStep(XScenario* scenario);
     void GetReadyHistory(XGameData* data);
+    void TreatUnit(int index, int value);
+    void TreatPlane(int strip);
+    void TreatCountry(int index, int value);
+    void SetCountryStatus(XCountry& country, int status);
+    void TreatMove(int index, int value);
+    void TreatFire(int index, int value);
+    void TreatUnload(int index, int value);
+    void TreatMoney(int index, int value);
+    void TreatCapitalCtrl(int index, int value);
+    void TreatDisclosure(int index, int value);
+    void PickHiddenAllies(XCountryList& list, ECON_TYPE type, COLOR c, int available);
+    // On the game data's map; without one, inside the largest map.
+    bool IsHexValid(int x, int y) const;
+    // Each refuses the value it does not take.
+    void CheckUnitID(int value);
+    void CheckHex(int x, int y);
+    void TakeCurrentCountry(int value);
+    // Appends a command's history record to the opening's command stream.
+    void AppendRecord(const XBasicCmd& cmd);
+    // The current country in the country list; none without one.
+    XCountry* FindCurrentCountry() const;
+    // Treats every line of keyword; failing lines report and log `error`.
+    void TreatEveryStatement(KEYWORD keyword, const char* error);
+    // A value a script may not give: the argument that gave it fails.
+    void RefuseValue(const char* format, int a, int b = 0);
+    // Whether a handler refused the argument just treated; logs why with
+    // the line's number and forgets it.
+    bool IsValueRefused(const STRING_INFO& line);
 
     // Walks the non-blank lines of one keyword; visit(result of
     // ParseArguments) answers whether to go on.
@@ -262,6 +304,21 @@ private:
     XCountryList* m_pCountryList = nullptr;
     std::unique_ptr<XMemoryStream> m_pCommands;
     XStringStorage m_stepNames;
+
+    // Scratch values of the UNIT, MOVE, FIRE and UNLOAD statement in hand.
+    struct UNIT_STATEMENT {
+        unsigned id = 0;
+        unsigned second_id = 0;
+        int u_type = 0;
+        int x = 0;
+        int y = 0;
+        int further = 0;
+    };
+    UNIT_STATEMENT m_unitCmd;
+    int m_nCurrentCountry = 0;
+    int m_nMoneyKind = 0;
+    int m_nDisclosureTurn = 0;      // 0 FIRST, 1 FURTHER
+    std::string m_refusal;          // why the argument in hand is refused
 
     // Collected by the statements.
     int m_nCurrentPlayer = -1;      // -1 after a bad player number

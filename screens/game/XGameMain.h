@@ -13,6 +13,7 @@ class XAITemplate;
 class XBasicCmd;
 class XGameData;
 class XMemoryStream;
+class XRightPanelCtrl;
 class XSmallMap;
 class XUnit;
 
@@ -96,6 +97,7 @@ public:
     unsigned nSelectedBase = 0;     // 0: no aviation selected
     int nSelectedSlot = 0;
     XSmallMap* pSmallMap = nullptr;
+    XRightPanelCtrl* pRightPanel = nullptr;    // not owned; none without a panel
     XGameData* pGameData = nullptr;
     myList<UPDATE_COUNTRY_REC> lstUpdatedCountries;
     XAITemplate* pAI = nullptr;

@@ -1,0 +1,58 @@
+// Applying the player messages: they change nothing in the model; with
+// show the screen shows the text where the camera stood.
+
+#include <cstdio>
+
+#include "game/rules/XCommands_message.h"
+#include "include/XSmartLog.h"
+#include "screens/game/XGameMain.h"
+
+namespace Windows {
+
+namespace {
+
+void Show(COMMAND_DATA& data, const char* text)
+{
+    std::snprintf(data.szText, sizeof data.szText, "%s", text);
+    if (XGameMain::theGameMain)
+        XGameMain::theGameMain->ExecuteCommand(&data);
+}
+
+void SetRow(D3DXMATRIX& m, int row, const D3DXVECTOR3& v)
+{
+    m.m[row][0] = v.x;
+    m.m[row][1] = v.y;
+    m.m[row][2] = v.z;
+}
+
+} // namespace
+
+bool XMessageCmd::ApplyCommand(bool show)
+{
+    if (show) {
+        COMMAND_DATA data;
+        data.nCommand = CD_MESSAGE;
+        // The record holds no pointers: the two vectors travel in the
+        // camera field, which this kind does not otherwise use.
+        SetRow(data.matCamera, 0, vPos);
+        SetRow(data.matCamera, 1, vDir);
+        data.fParam = 100.0f;
+        Show(data, szText);
+    }
+    XSmartLog::WriteDebug("MESSAGE: %s", szText);
+    return true;
+}
+
+bool XMessageCmd2::ApplyCommand(bool show)
+{
+    if (show) {
+        COMMAND_DATA data;
+        data.nCommand = CD_PLAYER_MESSAGE;
+        data.matCamera = matCamera;
+        Show(data, szText);
+    }
+    XSmartLog::WriteDebug("MESSAGE: %s", szText);
+    return true;
+}
+
+} // namespace Windows

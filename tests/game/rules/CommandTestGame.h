@@ -1,0 +1,145 @@
+#pragma once
+// A game of two countries and a game screen that records what the rules
+// show, for the tests of the set-up, country, phase and message commands.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Shared/Elements/Prefs.h"
+#include "game/rules/UnitTestGame.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XHistory.h"
+#include "include/XSmartLog.h"
+#include "screens/game/XGameMain.h"
+
+namespace korvane_test {
+
+// Country 1 west of x = 6, country 2 from x = 6 on, on a 12 x 8 map of open
+// land; the capitals are (2, 2) and (8, 2). The player is GREEN (HUMANS).
+class CommandTestGame : public UnitTestGame {
+public:
+    explicit CommandTestGame(TinyMap map = TwoCountries()) : UnitTestGame(map)
+    {
+        const Windows::XPOS capitals[] = {Windows::XPOS(2, 2), Windows::XPOS(8, 2)};
+        for (int i = 0; i < 2; ++i) {
+            auto* c = new Windows::XCountry();
+            // Stored whole, so the bytes after the empty names must be set.
+            std::memset(c->szKeyName, 0, sizeof c->szKeyName);
+            std::memset(c->szName, 0, sizeof c->szName);
+            c->capital.capital_position[0] = capitals[i];
+            c->capital.capital_size = 1;
+            data.country_list->SetCountry(i + 1, c);
+        }
+        data.country_list->Init(&data);
+        west = (*data.country_list)[1];
+        east = (*data.country_list)[2];
+        data.game_phase = Windows::GPH_DEPLOYMENT;
+    }
+
+    static TinyMap TwoCountries()
+    {
+        TinyMap map;
+        map.width = 12;
+        map.height = 8;
+        map.territory = [](int x, int) { return x < 6 ? 1 : 2; };
+        return map;
+    }
+
+    // Colour c invaded the country, placed its guerillas and holds the capital.
+    static void Conquer(Windows::XCountry* country, Windows::COLOR c)
+    {
+        country->colAttackedBy = c;
+        country->am.amGuerilla = 0;
+        country->colCapitalColor = c;
+    }
+
+    // The countries, the units and the disclosure count, as bytes.
+    std::string ModelBytes()
+    {
+        Windows::XMemoryStream s;
+        data.country_list->Store(&s);
+        data.all_units->Store(&s);
+        Windows::WriteLE32(&s, data.disclosed_this_turn);
+        return streamBytes(s);
+    }
+
+    Windows::XCountry* west = nullptr;
+    Windows::XCountry* east = nullptr;
+};
+
+// One record the rules handed to the screen.
+struct ShownRecord {
+    int kind;
+    unsigned executor;
+    unsigned target;
+    int x;
+    int value;
+    float fParam;
+    std::string text;
+    Windows::D3DXMATRIX camera;
+};
+
+class RecordingScreen : public Windows::XGameMain {
+public:
+    explicit RecordingScreen(Windows::XGameData* gd = nullptr) { pGameData = gd; }
+    ~RecordingScreen() override
+    {
+        // The focus holds a reference that must not outlive the screen.
+        if (isFocused())
+            Windows::XWin::ChangeFocus(nullptr);
+    }
+
+    void ExecuteCommand(Windows::COMMAND_DATA* d) override
+    {
+        shown.push_back({d->nCommand, d->nExecutor, d->nTarget, d->pos.x, d->nParam, d->fParam,
+                         d->szText, d->matCamera});
+    }
+    void SetupUnit(Windows::XUnit* unit, bool) override { setups.push_back(unit->GetID()); }
+    void MakeSound(Windows::EN_EFFECT_TYPE id) override { sounds.push_back((int)id); }
+    int onGetFocus() override
+    {
+        ++focusGained;
+        return 1;
+    }
+
+    std::vector<int> Kinds() const
+    {
+        std::vector<int> kinds;
+        for (const ShownRecord& r : shown)
+            kinds.push_back(r.kind);
+        return kinds;
+    }
+    // Nothing at all reached the screen.
+    bool Untouched() const
+    {
+        return shown.empty() && setups.empty() && sounds.empty() && focusGained == 0 &&
+               lstUpdatedCountries.empty();
+    }
+
+    std::vector<ShownRecord> shown;
+    std::vector<int> setups;
+    std::vector<int> sounds;
+    int focusGained = 0;
+};
+
+// Asks for the game channel's debug lines and answers whether they print:
+// the level is read at the channel's first use in the process.
+inline bool gameDebugOn()
+{
+    Quorvel::Prefs::instance()->set("logging", "game", "1");
+    LogCapture probe;
+    Windows::XSmartLog::WriteDebug("debug probe");
+    return probe.contains("debug probe");
+}
+
+// Assertion reports of the text (the handler logs on its own channel).
+inline int Asserted(const LogCapture& log, const std::string& expression)
+{
+    int n = 0;
+    for (const std::string& line : log.lines)
+        n += line.find("[assert] " + expression + " (") != std::string::npos;
+    return n;
+}
+
+} // namespace korvane_test
