@@ -13,28 +13,12 @@ namespace Windows {
 
 namespace {
 
-const char AI_NAME[] = "AI";
 const int DEATHMATCH_FIRST_VICTORY_TURN = 4;
 
 void CopyText(char* dst, size_t size, const char* src)
 {
     std::strncpy(dst, src ? src : "", size - 1);
     dst[size - 1] = 0;
-}
-
-void SetPlayerType(XPlayer* p, PLAYER_TYP type)
-{
-    p->type = type;
-    if (type == PT_AI)
-        CopyText(p->name, sizeof p->name, AI_NAME);
-}
-
-void TakeScriptPlayer(XPlayer* side, const XPlayer* script)
-{
-    side->race = script->race;
-    SetPlayerType(side, script->type);
-    side->color = script->color;
-    side->unit_counter = script->unit_counter;
 }
 
 } // namespace
@@ -96,24 +80,12 @@ bool XGameData::OpenScript(XScriptParser& parser, int index, const char* script)
 
 void XGameData::TakePlayers(XScriptParser& parser, int index, PLAYER_TYP player_type)
 {
-    const int other = 1 - index;
-    if (parser.GetPlayersInfo() && parser.GetPlayer(index) && parser.GetPlayer(other)) {
-        TakeScriptPlayer(player, parser.GetPlayer(index));
-        TakeScriptPlayer(opponent, parser.GetPlayer(other));
-    } else {
-        // Without players in the script side 0 is RED, side 1 GREEN.
-        player->SetRace(index == 0 ? ALIENS : HUMANS);
-        opponent->SetRace(index == 0 ? HUMANS : ALIENS);
-        SetPlayerType(player, player_type);
-        SetPlayerType(opponent, player_type == PT_HUMAN ? PT_AI : PT_HUMAN);
-    }
-    parser.GetVictoryConditions(player, index);
-    parser.GetVictoryConditions(opponent, other);
+    parser.GetPlayersAndVictoryInfo(scenario, index, player_type);
 }
 
 void XGameData::TakeScriptFacts(XScriptParser& parser, int index, PLAYER_TYP player_type)
 {
-    SetPlayerType(player, player_type);
+    player->SetType(player_type);
     const int phase = parser.GetStartPhase(index);
     game_phase = phase == 0 ? GPH_DISCLOSE : GAME_PHASE(phase);
     start_phase = game_phase;

@@ -2,6 +2,7 @@
 // One side of a game: who plays it, how it wins, and the counter its new
 // units take their numbers from.
 
+#include <cstdio>
 #include <cstring>
 
 #include "Shared/Elements/QVAssert.h"
@@ -32,6 +33,14 @@ public:
             color = RED;
         else
             QV_ASSERT(0);
+    }
+
+    // A computer side is named "AI".
+    void SetType(PLAYER_TYP t)
+    {
+        type = t;
+        if (t == PT_AI)
+            std::snprintf(name, sizeof name, "%s", "AI");
     }
 
     RACE race = HUMANS;

@@ -81,13 +81,6 @@ void ResetCountry(XCountry& country, int disabled)
     country.nBank = 0;
 }
 
-void SetPlayerType(XPlayer* p, PLAYER_TYP type)
-{
-    p->type = type;
-    if (type == PT_AI)
-        std::snprintf(p->name, sizeof p->name, "%s", "AI");
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -494,15 +487,15 @@ void XScriptParser::GetPlayersAndVictoryInfo(XScenario* scenario, int side,
             XPlayer* target = i == 0 ? own : other;
             const XPlayer* script = GetPlayer(i == 0 ? side : 1 - side);
             target->race = script->race;
-            SetPlayerType(target, script->type);
+            target->SetType(script->type);
             target->color = script->color;
             target->unit_counter = script->unit_counter;
         }
     } else {
         own->SetRace(side == 0 ? ALIENS : HUMANS);
         other->SetRace(side == 0 ? HUMANS : ALIENS);
-        SetPlayerType(own, player_type);
-        SetPlayerType(other, player_type == PT_HUMAN ? PT_AI : PT_HUMAN);
+        own->SetType(player_type);
+        other->SetType(player_type == PT_HUMAN ? PT_AI : PT_HUMAN);
     }
     GetVictoryConditions(own, side);
     GetVictoryConditions(other, 1 - side);

@@ -1,6 +1,7 @@
 #pragma once
 // Collects the system log's lines for the life of the object, and other
-// small scoped helpers of the tests.
+// small scoped helpers of the tests. Captures nest: an inner one passes
+// every line on to the one it replaced.
 
 #include <cstdlib>
 #include <string>
@@ -18,6 +19,8 @@ public:
         m_previous = Quorvel::Host::SystemLog::setSink([this](const char* line) {
             if (m_filter.empty() || std::string(line).find(m_filter) != std::string::npos)
                 lines.push_back(line);
+            if (m_previous)
+                m_previous(line);
         });
     }
     ~LogCapture() { Quorvel::Host::SystemLog::setSink(std::move(m_previous)); }
