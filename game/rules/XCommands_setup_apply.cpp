@@ -38,19 +38,6 @@ bool IsPlane(const UNIT* info)
     return info->ability == UA_FLY;
 }
 
-// A purchase pays from the pool of the phase it was made in.
-int& PhasePool(XCountry* country, GAME_PHASE phase)
-{
-    switch (phase) {
-    case GPH_GUERILLA:
-        return country->am.amGuerilla;
-    case GPH_DISCLOSE:
-        return country->am.amDisclosure;
-    default:
-        return country->nBank;
-    }
-}
-
 void ShowPlane(unsigned base, bool human, int strip)
 {
     if (!XGameMain::theGameMain)
@@ -177,7 +164,7 @@ bool XSetupCmd::ApplyCommand(bool show)
         // Paid only once the plane has a strip.
         if (!TakeCapitalStrip(pGameData, country, nStrip, true))
             return false;
-        PhasePool(country, phase) -= info->cost;
+        country->PhasePool(phase) -= info->cost;
         if (show)
             ShowPlane((unsigned)XCountryList::GetCityID(country),
                       country->colCapitalColor != RED, nStrip);
@@ -187,7 +174,7 @@ bool XSetupCmd::ApplyCommand(bool show)
     XUnit* unit = PlaceNewUnit(pGameData, info, unit_id, x, y);
     if (!unit)
         return false;
-    PhasePool(country, phase) -= info->cost;
+    country->PhasePool(phase) -= info->cost;
     if (show) {
         ShowUnit(unit);
         FocusGameScreen();

@@ -100,6 +100,16 @@ public:
     int Store(XStream* stream) const;
     int Restore(XStream* stream);
 
+    // The money that pays for units bought in a phase: the guerilla money,
+    // the disclosure money, otherwise the bank.
+    int& PhasePool(GAME_PHASE phase)
+    {
+        return phase == GPH_GUERILLA ? am.amGuerilla
+               : phase == GPH_DISCLOSE ? am.amDisclosure
+                                       : nBank;
+    }
+    int PhasePool(GAME_PHASE phase) const { return const_cast<XCountry*>(this)->PhasePool(phase); }
+
     // Money per economy type (row) and kind MT_RESOURCES..MT_DISCLOSURE.
     static const int Money[ECON_TYPE_COUNT][MONEY_COLUMN_COUNT];
 

@@ -274,14 +274,7 @@ int XGameData::GetAvailPhaseMoney(const XCountry* country) const
 {
     if (!country)
         return 0;
-    switch (game_phase) {
-    case GPH_GUERILLA:
-        return country->am.amGuerilla;
-    case GPH_DISCLOSE:
-        return country->am.amDisclosure;
-    default:
-        return country->nBank;
-    }
+    return country->PhasePool(game_phase);
 }
 
 bool XGameData::CanSetupNewUnitHere(int x, int y, const UNIT* unit, COLOR c) const
