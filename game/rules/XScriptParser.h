@@ -235,6 +235,9 @@ private:
     void TreatArgument(KEYWORD keyword, ARGUMENT_TYPE type, int index, int value);
     void TreatArgument(KEYWORD keyword, int index, const char* text, int length);
     void TreatFloats(KEYWORD keyword, int index, const float* values, int count);
+    // Makes side value − 1 (1 or 2) current for the statement's later
+    // arguments; a fresh player replaces any earlier one.
+    void SelectPlayer(int value, bool fresh);
     void TreatPlayer(int index, int value);
     void TreatVictory(int index, int value);
     void TreatDisable(int value);

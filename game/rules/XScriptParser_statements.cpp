@@ -94,16 +94,22 @@ void XScriptParser::TreatArgument(KEYWORD keyword, ARGUMENT_TYPE type, int index
     }
 }
 
+void XScriptParser::SelectPlayer(int value, bool fresh)
+{
+    if (value != 1 && value != 2) {
+        SCRIPT_REPORT("nValue == 1 || nValue == 2");
+        m_nCurrentPlayer = -1;
+        return;
+    }
+    m_nCurrentPlayer = value - 1;
+    if (fresh || !m_players[m_nCurrentPlayer])
+        m_players[m_nCurrentPlayer] = NewScriptPlayer();
+}
+
 void XScriptParser::TreatPlayer(int index, int value)
 {
     if (index == 0) {
-        if (value != 1 && value != 2) {
-            SCRIPT_REPORT("nValue == 1 || nValue == 2");
-            m_nCurrentPlayer = -1;
-            return;
-        }
-        m_nCurrentPlayer = value - 1;
-        m_players[m_nCurrentPlayer] = NewScriptPlayer();
+        SelectPlayer(value, true);
         return;
     }
     if (m_nCurrentPlayer < 0)
@@ -130,14 +136,7 @@ void XScriptParser::TreatPlayer(int index, int value)
 void XScriptParser::TreatVictory(int index, int value)
 {
     if (index == 0) {
-        if (value != 1 && value != 2) {
-            SCRIPT_REPORT("nValue == 1 || nValue == 2");
-            m_nCurrentPlayer = -1;
-            return;
-        }
-        m_nCurrentPlayer = value - 1;
-        if (!m_players[m_nCurrentPlayer])
-            m_players[m_nCurrentPlayer] = NewScriptPlayer();
+        SelectPlayer(value, false);
         return;
     }
     if (m_nCurrentPlayer < 0)
