@@ -1,15 +1,30 @@
-# korvane_library(name DIRS dir... [PUBLIC_LIBS lib...] [PRIVATE_LIBS lib...])
-# A static library of every .cpp/.c file directly in the given folders.
+# korvane_library(name [DIRS dir...] [TREES dir...] [SUBFOLDERS dir...]
+#                  [EXCLUDE dir...] [PUBLIC_LIBS lib...] [PRIVATE_LIBS lib...])
+# A static library of the .cpp/.c files of its folders: DIRS takes the files
+# directly in each folder, TREES a folder and all below it, SUBFOLDERS only
+# what lies below a folder. Files in or below an EXCLUDE folder are left out.
 # Include paths are the repository root, so headers are named by their
 # path: #include "Shared/Elements/Logging.h".
 function(korvane_library name)
-  cmake_parse_arguments(K "" "" "DIRS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(K "" "" "DIRS;TREES;SUBFOLDERS;EXCLUDE;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS K_DIRS)
     file(GLOB found CONFIGURE_DEPENDS
       ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
     list(APPEND sources ${found})
   endforeach()
+  foreach(dir IN LISTS K_TREES K_SUBFOLDERS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+    if(dir IN_LIST K_SUBFOLDERS)
+      list(FILTER found INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/[^/]+/")
+    endif()
+    list(APPEND sources ${found})
+  endforeach()
+  foreach(dir IN LISTS K_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/")
+  endforeach()
+  list(REMOVE_DUPLICATES sources)
   if(NOT sources)
     # A subsystem whose folders hold only headers so far.
     set(empty ${CMAKE_BINARY_DIR}/empty/${name}.cpp)
@@ -19,6 +34,36 @@ function(korvane_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${K_PUBLIC_LIBS} PRIVATE ${K_PRIVATE_LIBS})
+  set_property(GLOBAL APPEND PROPERTY KORVANE_LIBRARIES ${name})
+endfunction()
+
+# korvane_check_link_graph()
+# Stops the configuration when the libraries' links form a cycle: each
+# library links only libraries of the layers below it.
+function(korvane_check_link_graph)
+  get_property(libs GLOBAL PROPERTY KORVANE_LIBRARIES)
+  foreach(lib IN LISTS libs)
+    korvane_visit_links(${lib} "")
+  endforeach()
+endfunction()
+
+function(korvane_visit_links lib path)
+  if(lib IN_LIST path)
+    list(JOIN path " -> " chain)
+    message(FATAL_ERROR "Library link cycle: ${chain} -> ${lib}")
+  endif()
+  get_property(done GLOBAL PROPERTY KORVANE_LINKS_CHECKED)
+  if(lib IN_LIST done)
+    return()
+  endif()
+  get_target_property(deps ${lib} LINK_LIBRARIES)
+  set(below ${path} ${lib})
+  foreach(dep IN LISTS deps)
+    if(TARGET ${dep})
+      korvane_visit_links(${dep} "${below}")
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY KORVANE_LINKS_CHECKED ${lib})
 endfunction()
 
 # korvane_tests(name DIRS dir... LIBS lib...)

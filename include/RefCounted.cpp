@@ -1,17 +1,15 @@
 #include "include/RefCounted.h"
 
-#include "engine/core/enEngine.h"
-#include "engine/core/enTimer.h"
-
 namespace Windows {
+
+const float* g_pFrameTime = nullptr;
 
 namespace {
 
-// Only an engine with a running timer has a frame time to stamp.
 void stamp(float& lastUse)
 {
-    if (enEngine::theEngine && enEngine::theEngine->pTimer)
-        lastUse = enTimer::m_lastFrameTime;
+    if (g_pFrameTime)
+        lastUse = *g_pFrameTime;
 }
 
 } // namespace

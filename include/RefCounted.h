@@ -27,6 +27,10 @@ private:
     mutable uint32_t nRefCount = 1;
 };
 
+// The frame time the engine publishes while its timer runs; null while
+// there is none, and then nothing is stamped.
+extern const float* g_pFrameTime;
+
 void intrusive_ptr_add_ref(const RefCounted* p);
 // Destroys p at its last reference.
 void intrusive_ptr_release(const RefCounted* p);

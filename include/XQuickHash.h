@@ -12,11 +12,11 @@
 #include <memory>
 
 #include "Shared/Elements/StringFuncs.h"
+#include "Shared/Elements/vHelpers.h"
 #include "include/XSecureFile.h"
 #include "include/XSmartLog.h"
 #include "include/helpers.h"
 #include "include/stream.h"
-#include "online/vHelpers.h"
 
 namespace Windows {
 

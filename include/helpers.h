@@ -12,8 +12,10 @@
 #include <list>
 #include <type_traits>
 
+#include <string>
+
 #include "Shared/Elements/QVAssert.h"
-#include "game/ai/aiReport.h"
+#include "Shared/WindowsCompat/DebugOutput.h"
 #include "include/RefCounted.h"
 
 namespace Windows {
@@ -553,6 +555,15 @@ void myFillZeroes(T* p, int n)
 {
     if (n > 0)
         std::memset(static_cast<void*>(p), 0, sizeof(T) * static_cast<std::size_t>(n));
+}
+
+// The computer players' reasoning trace: one line of debug output per
+// call. The platform discards debug output, so this costs next to nothing.
+inline void report(const char* text)
+{
+    std::string line(text ? text : "");
+    line += '\n';
+    OutputDebugStringA(line.c_str());
 }
 
 // Formats one to four numbers into a line of the computer player's debug

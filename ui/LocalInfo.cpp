@@ -1,13 +1,8 @@
 #include "ui/LocalInfo.h"
 
-#include "online/vHelpers.h"
+#include "Shared/Elements/vHelpers.h"
 
 namespace Windows {
-
-int TEXT_LOCAL_INFO::Restore(const char* rest)
-{
-    return GetToken(rest, text, sizeof text) && text[0] ? 1 : 0;
-}
 
 int BUTTON_LOCAL_INFO::Restore(const char* rest)
 {

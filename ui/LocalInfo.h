@@ -1,19 +1,11 @@
 #pragma once
-// The records of the localised tables: one text per key, and one button
-// layout per key. Each reads itself from the rest of its table line.
+// The records of the localised tables: one text per key (the foundation's
+// XTextTable.h), and one button layout per key. Each reads itself from the
+// rest of its table line.
+
+#include "include/XTextTable.h"
 
 namespace Windows {
-
-struct TEXT_LOCAL_INFO {
-    // At most TEXT_SIZE - 1 characters; a longer text is cut.
-    static const int TEXT_SIZE = 8192;
-
-    char text[TEXT_SIZE];
-
-    // The next token is the text (quoted when it holds blanks or commas);
-    // 0 when it is missing, empty or an unterminated quote.
-    int Restore(const char* rest);
-};
 
 struct BUTTON_LOCAL_INFO {
     // At most NAME_SIZE - 1 characters per picture name; longer ones are cut.

@@ -4,8 +4,6 @@
 
 namespace Windows {
 
-XQuickHash<TEXT_LOCAL_INFO> text_hash_table;
-
 XPtr<XWin> XWin::focused;
 unsigned XWin::global_win_id = 0;
 
@@ -68,19 +66,12 @@ void XWin::BaseInit()
 
 const char* XWin::GetString(const char* key)
 {
-    const char* text = TestString(key);
-    if (text)
-        return text;
-    XSmartLog::WriteError("Record for '%s' key not found!", key);
-    return "";
+    return GetLocalText(key);
 }
 
 const char* XWin::TestString(const char* key)
 {
-    XQuickHash<TEXT_LOCAL_INFO>::iterator it;
-    if (!text_hash_table.FindHR(key, it))
-        return nullptr;
-    return it->record.text;
+    return TestLocalText(key);
 }
 
 } // namespace Windows

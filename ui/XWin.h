@@ -28,7 +28,8 @@ public:
 
     // Starts the game's log and loads the text tables.
     static void BaseInit();
-    // The text of key; an empty text (never null) when it is missing.
+    // The text of key (GetLocalText); an empty text (never null) when it is
+    // missing.
     static const char* GetString(const char* key);
     // The text of key, or null when it is missing; nothing is logged.
     static const char* TestString(const char* key);
@@ -39,8 +40,5 @@ public:
     static XPtr<XWin> focused;
     static unsigned global_win_id;
 };
-
-// The texts of the user interface, loaded by XWin::BaseInit.
-extern XQuickHash<TEXT_LOCAL_INFO> text_hash_table;
 
 } // namespace Windows

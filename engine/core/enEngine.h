@@ -6,6 +6,7 @@
 namespace Windows {
 
 class enCamera;
+class enMap;
 class enResourceManager;
 class enTimer;
 
@@ -24,6 +25,9 @@ public:
     enTimer* pTimer = nullptr;
     // Owned (one reference); the camera of the 3-D view. None until made.
     enCamera* pMainCamera = nullptr;
+    // Not owned: the terrain of the map the 3-D view shows, which the
+    // camera stands on; none while no map is shown.
+    enMap* pMap = nullptr;
 };
 
 } // namespace Windows

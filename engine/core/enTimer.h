@@ -5,10 +5,11 @@ namespace Windows {
 
 class enTimer {
 public:
-    enTimer() = default;
+    // A timer publishes the frame time for reference stamps while it lives.
+    enTimer();
     enTimer(const enTimer&) = delete;
     enTimer& operator=(const enTimer&) = delete;
-    virtual ~enTimer() = default;
+    virtual ~enTimer();
 
     // Application time (s) at the start of the current frame.
     static float m_lastFrameTime;

@@ -1,7 +1,7 @@
 #include "engine/effects/enCamera.h"
 
+#include "engine/core/enEngine.h"
 #include "engine/core/enMap.h"
-#include "screens/game/X3DViewport.h"
 
 namespace Windows {
 
@@ -10,8 +10,8 @@ namespace {
 // The terrain of the map on show, if any.
 const enMap* ShownTerrain()
 {
-    X3DViewport* view = X3DViewport::World;
-    return view ? view->pMap : nullptr;
+    enEngine* engine = enEngine::theEngine;
+    return engine ? engine->pMap : nullptr;
 }
 
 } // namespace

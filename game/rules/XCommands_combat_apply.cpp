@@ -10,35 +10,28 @@
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XPlayer.h"
+#include "game/rules/XRulesDisplay.h"
 #include "game/rules/XUnit.h"
 #include "game/rules/XUnitList.h"
 #include "game/rules/XUnitTypes.h"
 #include "include/XSmartLog.h"
-#include "screens/game/XGameMain.h"
 
 namespace Windows {
 
 namespace {
 
-// Kinds of the screen's records that only these commands send.
-const int CD_TARGET_ARROW = 6;
-const int CD_CHANGE_BASE = 18;
-// Country update: the last invader of a hidden ally has fallen.
-const int CU_LAST_INVADER_FELL = 6;
-const int CU_TOTAL_CONTROL = 4;
-
 void Show(COMMAND_DATA& data)
 {
-    if (XGameMain::theGameMain)
-        XGameMain::theGameMain->ExecuteCommand(&data);
+    if (XRulesDisplay::theDisplay)
+        XRulesDisplay::theDisplay->ExecuteCommand(&data);
 }
 
 void ShowCountry(int kind, const XCountry* country)
 {
-    if (!XGameMain::theGameMain)
+    if (!XRulesDisplay::theDisplay)
         return;
     UPDATE_COUNTRY_REC rec{kind, country->nID, 0, 0};
-    XGameMain::theGameMain->UpdateCountry(rec);
+    XRulesDisplay::theDisplay->UpdateCountry(rec);
 }
 
 // The country a hit lands in, with its enemy units before and after.
@@ -171,7 +164,7 @@ bool XFireCmd::ApplyCommand(bool show)
         data.nParam2 = damage;
         Show(data);
         if (field.LastInvaderFell(pGameData, victim))
-            ShowCountry(CU_LAST_INVADER_FELL, field.country);
+            ShowCountry(UC_LAST_INVADER_FELL, field.country);
     }
     XSmartLog::WriteDebug("FIRE: %s (%d) -> %s (%d) (%d rest)", attacker->GetUnitName(),
                           (int)attacker_id, victim->GetUnitName(), (int)victim_id, victim->hp_left);
@@ -238,13 +231,13 @@ void XBombCmd::ShowBombing(const XUnit* victim, const XCountry* freed) const
     hit.nParam2 = 1;
     Show(hit);
     COMMAND_DATA arrow;
-    arrow.nCommand = CD_TARGET_ARROW;
+    arrow.nCommand = CD_FIRE_ARROW;
     arrow.nExecutor = base_id;
     arrow.nTarget = victim_id;
     arrow.fParam = 1.0f;
     Show(arrow);
     if (freed)
-        ShowCountry(CU_LAST_INVADER_FELL, freed);
+        ShowCountry(UC_LAST_INVADER_FELL, freed);
 }
 
 // A bomb moves no unit: only the border shown may change with a fall.
@@ -257,7 +250,7 @@ void XBombCmd::FollowBorder(XCountry* country, const XUnit* victim, bool show) c
         QV_assert_failed("colCryCtrl != victim->GetColor()", __FILE__, __LINE__);
     country->colBorder = colCryCtrl;
     if (show)
-        ShowCountry(CU_TOTAL_CONTROL, country);
+        ShowCountry(UC_CONTROL_TAKEN, country);
 }
 
 // ---------------------------------------------------------------- transfer
@@ -360,8 +353,8 @@ bool XUnloadCmd::ApplyCommand(bool show)
     unit->GoOut(transport, pos);
     // It faces away from the transport.
     unit->look_at = unit->GetDirectionHex(transport->GetPos(), pos);
-    if (show && XGameMain::theGameMain)
-        XGameMain::theGameMain->SetupUnit(unit, false);
+    if (show && XRulesDisplay::theDisplay)
+        XRulesDisplay::theDisplay->SetupUnit(unit, false);
     UpdateUnitPosition(pos, unit, show);
     XSmartLog::WriteDebug("UNLOAD %s (%d) to (%d, %d) from %s (%d)", unit->GetUnitName(),
                           (int)unit_id, pos.x, pos.y, transport->GetUnitName(), (int)transport_id);

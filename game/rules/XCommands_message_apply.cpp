@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "game/rules/XCommands_message.h"
+#include "game/rules/XRulesDisplay.h"
 #include "include/XSmartLog.h"
-#include "screens/game/XGameMain.h"
 
 namespace Windows {
 
@@ -14,8 +14,8 @@ namespace {
 void Show(COMMAND_DATA& data, const char* text)
 {
     std::snprintf(data.szText, sizeof data.szText, "%s", text);
-    if (XGameMain::theGameMain)
-        XGameMain::theGameMain->ExecuteCommand(&data);
+    if (XRulesDisplay::theDisplay)
+        XRulesDisplay::theDisplay->ExecuteCommand(&data);
 }
 
 void SetRow(D3DXMATRIX& m, int row, const D3DXVECTOR3& v)

@@ -8,11 +8,10 @@
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
+#include "game/rules/XRulesDisplay.h"
 #include "game/rules/XUnit.h"
 #include "game/rules/XUnitList.h"
 #include "include/XSmartLog.h"
-#include "screens/game/XGameMain.h"
-#include "screens/game/XInvisibleAnimationDialog.h"
 
 namespace Windows {
 
@@ -25,31 +24,22 @@ myTable<bool>& MoveProhibitedTable()
     return table;
 }
 
-// Country update kinds the invasion rule queues.
-enum {
-    UC_ENTERED = 0,
-    UC_INVADED = 1,
-    UC_BORDER_CHANGED = 2,
-    UC_CAPITAL_CAPTURED = 3,
-    UC_CONTROL_TAKEN = 4,
-};
-
 void QueueCountryUpdate(int kind, const XCountry* country, int border)
 {
-    if (!XGameMain::theGameMain)
+    if (!XRulesDisplay::theDisplay)
         return;
     UPDATE_COUNTRY_REC rec{};
     rec.nType = kind;
     rec.nCountry = country->nID;
     if (kind == UC_ENTERED)
         rec.nBorderColor = border;
-    XGameMain::theGameMain->UpdateCountry(rec);
+    XRulesDisplay::theDisplay->UpdateCountry(rec);
 }
 
 void Show(COMMAND_DATA& data)
 {
-    if (XGameMain::theGameMain)
-        XGameMain::theGameMain->ExecuteCommand(&data);
+    if (XRulesDisplay::theDisplay)
+        XRulesDisplay::theDisplay->ExecuteCommand(&data);
 }
 
 // The planes standing in a captured capital are lost with it.
@@ -69,17 +59,15 @@ void DestroyCapitalPlanes(XGameData* gd, XCountry* country, bool show)
         if (!show)
             continue;
         COMMAND_DATA data;
-        data.nCommand = 19;     // a plane lost
+        data.nCommand = CD_PLANE;
         data.nExecutor = static_cast<unsigned>(cityID);
         data.pos.x = strip;
         data.nParam = 2;
         data.fParam = 1.0f;
         Show(data);
     }
-    if (show) {
-        XInvisibleAnimationDialog wait;
-        wait.DoModal(true);
-    }
+    if (show && XRulesDisplay::theDisplay)
+        XRulesDisplay::theDisplay->WaitForAnimations();
 }
 
 } // namespace

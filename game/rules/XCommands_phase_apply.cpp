@@ -4,38 +4,34 @@
 #include "game/rules/XCommands_phase.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
+#include "game/rules/XRulesDisplay.h"
 #include "game/rules/XUnit.h"
 #include "game/rules/XUnitList.h"
 #include "include/XSmartLog.h"
-#include "screens/game/XGameMain.h"
-#include "screens/game/XInvisibleAnimationDialog.h"
-#include "screens/game/XRightPanelCtrl.h"
 
 namespace Windows {
 
 namespace {
 
-const int CLEAR_FIRE_ARROWS = 7;
-
 // The shots of the phase finish playing before their victims go; the
 // player cannot end the next phase meanwhile.
 void FinishCombatOnScreen()
 {
-    XGameMain* screen = XGameMain::theGameMain;
-    if (screen && screen->pRightPanel)
-        screen->pRightPanel->SetEndPhaseState(XRightPanelCtrl::END_PHASE_DISABLED);
-    XInvisibleAnimationDialog wait;
-    wait.DoModal(true);
+    XRulesDisplay* screen = XRulesDisplay::theDisplay;
+    if (!screen)
+        return;
+    screen->DisableEndPhase();
+    screen->WaitForAnimations();
 }
 
 void ClearFireArrows()
 {
-    if (!XGameMain::theGameMain)
+    if (!XRulesDisplay::theDisplay)
         return;
     COMMAND_DATA data;
-    data.nCommand = CLEAR_FIRE_ARROWS;
+    data.nCommand = CD_END_OF_PHASE;
     data.fParam = 1.0f;
-    XGameMain::theGameMain->ExecuteCommand(&data);
+    XRulesDisplay::theDisplay->ExecuteCommand(&data);
 }
 
 } // namespace

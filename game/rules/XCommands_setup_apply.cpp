@@ -8,11 +8,11 @@
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XPlayer.h"
+#include "game/rules/XRulesDisplay.h"
 #include "game/rules/XUnit.h"
 #include "game/rules/XUnitList.h"
 #include "game/rules/XUnitTypes.h"
 #include "include/XSmartLog.h"
-#include "screens/game/XGameMain.h"
 
 // Reports a violated assumption with the line that found it.
 #define SETUP_REPORT(expression) QV_assert_failed(expression, __FILE__, __LINE__)
@@ -21,7 +21,6 @@ namespace Windows {
 
 namespace {
 
-const int PLANE_SHOWN = 19;     // a plane placed or lost
 const int DISCLOSE_SOUND = 593;
 
 // The type's record, or none (reported) for a stored type outside the table.
@@ -40,21 +39,21 @@ bool IsPlane(const UNIT* info)
 
 void ShowPlane(unsigned base, bool human, int strip)
 {
-    if (!XGameMain::theGameMain)
+    if (!XRulesDisplay::theDisplay)
         return;
     COMMAND_DATA data;
-    data.nCommand = PLANE_SHOWN;
+    data.nCommand = CD_PLANE;
     data.nExecutor = base;
     data.nTarget = human ? 1 : 0;
     data.pos.x = strip;
     data.fParam = 1.0f;
-    XGameMain::theGameMain->ExecuteCommand(&data);
+    XRulesDisplay::theDisplay->ExecuteCommand(&data);
 }
 
 void ShowUnit(XUnit* unit)
 {
-    if (XGameMain::theGameMain)
-        XGameMain::theGameMain->SetupUnit(unit, false);
+    if (XRulesDisplay::theDisplay)
+        XRulesDisplay::theDisplay->SetupUnit(unit, false);
 }
 
 // A strip must lie on the base (0..count-1); reported when it does not.
@@ -120,8 +119,8 @@ XUnit* PlaceNewUnit(XGameData* gd, const UNIT* info, unsigned& unitID, int x, in
 // The keyboard goes back to the game screen after a purchase it showed.
 void FocusGameScreen()
 {
-    if (XGameMain::theGameMain)
-        XWin::ChangeFocus(XGameMain::theGameMain);
+    if (XRulesDisplay::theDisplay)
+        XRulesDisplay::theDisplay->TakeFocus();
 }
 
 void LogSetup(const UNIT* info, unsigned unitID, int x, int y, const XCountry* country,
@@ -350,7 +349,7 @@ void MarkDefeated(XCountry* country)
 }
 
 // The record of one disclosure for the screen.
-COMMAND_DATA DisclosureRecord(int kind, const XCountry* country)
+COMMAND_DATA DisclosureRecord(COMMAND_KIND kind, const XCountry* country)
 {
     COMMAND_DATA data;
     data.nCommand = kind;
@@ -361,19 +360,19 @@ COMMAND_DATA DisclosureRecord(int kind, const XCountry* country)
 
 void ShowDisclosure(const XGameData* gd, const XCountry* country, int border)
 {
-    XGameMain* screen = XGameMain::theGameMain;
+    XRulesDisplay* screen = XRulesDisplay::theDisplay;
     if (!screen)
         return;
     // The other side's allies and every ally in a replay are unveiled.
     if (!country->isAlly(gd->player->color) || gd->game_type == GT_REPLAY) {
-        COMMAND_DATA unveil = DisclosureRecord(10, country);
+        COMMAND_DATA unveil = DisclosureRecord(CD_RAISE_FLAG, country);
         screen->ExecuteCommand(&unveil);
     }
-    COMMAND_DATA disclose = DisclosureRecord(144, country);
+    COMMAND_DATA disclose = DisclosureRecord(CD_DISCLOSURE, country);
     screen->ExecuteCommand(&disclose);
     if (gd->player->GetType() == PT_HUMAN && gd->game_phase == GPH_DISCLOSE)
-        screen->MakeSound((EN_EFFECT_TYPE)DISCLOSE_SOUND);
-    screen->UpdateCountry({5, country->nID, border, 0});
+        screen->MakeSound(DISCLOSE_SOUND);
+    screen->UpdateCountry({UC_DISCLOSED, country->nID, border, 0});
 }
 
 } // namespace
@@ -410,9 +409,9 @@ bool XChangeCapColorCmd::ApplyCommand(bool show)
         return true;
     }
     country->colCapitalColor = color;
-    if (show && XGameMain::theGameMain)
-        XGameMain::theGameMain->UpdateCountry(
-            {0, cid, country->GetBorderColor(pGameData->logic_map), 0});
+    if (show && XRulesDisplay::theDisplay)
+        XRulesDisplay::theDisplay->UpdateCountry(
+            {UC_ENTERED, cid, country->GetBorderColor(pGameData->logic_map), 0});
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XUnit.h"
 #include "include/XSmartLog.h"
-#include "ui/XWin.h"
+#include "include/XTextTable.h"
 
 namespace Windows {
 
@@ -53,7 +53,7 @@ void XCountry::MakeDisplayName()
         key[n++] = *p == ' ' ? '_' : *p;
     }
     key[n] = 0;
-    const char* text = XWin::GetString(key);
+    const char* text = GetLocalText(key);
     // Longer texts are cut to the field.
     const char* source = (text && *text) ? text : szKeyName;
     std::strncpy(szName, source, COUNTRY_NAME_SIZE - 1);

@@ -11,13 +11,13 @@
 #include "game/rules/XScenario.h"
 #include "game/rules/XUnitList.h"
 #include "game/rules/XUnitTypes.h"
-#include "screens/game/XGame.h"
 
 namespace Windows {
 
 XMemoryStream* XGameData::pBuffer = nullptr;
 bool XGameData::bTurnMade = false;
 bool XGameData::ai_simulation = false;
+int XGameData::nStartGodMode = 0;
 
 const char XGameData::Phases[PHASE_COUNT][PHASE_NAME_SIZE] = {
     "GUERILLA", "COMBAT",     "CONTRIBUTION",  "DISCLOSE",
@@ -81,7 +81,7 @@ int XGameData::InitFirst()
     game_history = new XHistory(this);
     has_disabled_units = false;
     disclosed_this_turn = 0;
-    GOD_MODE = XGame::GOD_MODE;
+    GOD_MODE = nStartGodMode;
     if (!pBuffer)
         pBuffer = new XMemoryStream();
     return 1;

@@ -108,8 +108,11 @@ public:
     XUnitList* all_units = nullptr;
     XPlayer* player = nullptr;      // the side this data belongs to
     XPlayer* opponent = nullptr;
-    // Copied from the game window at construction; lifts the rules' limits.
+    // Copied from nStartGodMode at construction; lifts the rules' limits.
     int GOD_MODE = 0;
+    // The god mode of data made from now on: the game window's construction
+    // argument (XGame::GOD_MODE is this flag), 0 in normal play.
+    static int nStartGodMode;
     int disclosed_this_turn = 0;
     bool is_valid = false;
 

@@ -7,11 +7,11 @@
 #include "game/rules/XHistory.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XPlayer.h"
+#include "game/rules/XRulesDisplay.h"
 #include "game/rules/XUnit.h"
 #include "game/rules/XUnitList.h"
 #include "game/rules/XUnitTypes.h"
 #include "include/XSmartLog.h"
-#include "screens/game/XGameMain.h"
 
 namespace Windows {
 
@@ -237,8 +237,8 @@ int XGameData::TransferPlanes(unsigned from, int n, unsigned to, int strip, bool
     source.SetOccupied(old, false);
     destination.action[strip] = 2;
     destination.SetOccupied(strip, true);
-    if (XGameMain::theGameMain)
-        XGameMain::theGameMain->UnselectAviation(unselect);
+    if (XRulesDisplay::theDisplay)
+        XRulesDisplay::theDisplay->UnselectAviation(unselect);
     return old;
 }
 

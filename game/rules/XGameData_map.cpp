@@ -1,46 +1,18 @@
-// Loading a side's map and countries, the display of a human side, and the
-// side built for watching a replay.
+// Loading a side's map and countries, handing a human side's map to the
+// display, and the side built for watching a replay.
 
 #include <cstring>
 
-#include "Shared/DirectXCompat/D3DXMath.h"
-#include "engine/core/enEngine.h"
-#include "engine/core/enMap.h"
-#include "engine/effects/enCamera.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XHistory.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XMap.h"
 #include "game/rules/XPlayer.h"
+#include "game/rules/XRulesDisplay.h"
 #include "include/XSmartLog.h"
-#include "screens/game/X3DViewport.h"
-#include "screens/game/XGameMain.h"
-#include "screens/game/XSmallMap.h"
 
 namespace Windows {
-
-namespace {
-
-// The opening view over a newly loaded map: turned and tilted down, high
-// over the middle of the terrain.
-const float START_YAW = -0.645f;
-const float START_PITCH = 0.96f;
-const float START_HEIGHT = 450.0f;
-
-void PlaceStartCamera(enCamera* camera, const enMap* terrain)
-{
-    D3DXMATRIX m;
-    D3DXMatrixRotationYawPitchRoll(&m, START_YAW, START_PITCH, 0.0f);
-    m._41 = terrain ? terrain->GetWorldWidth() / 2.0f : 0.0f;
-    m._42 = START_HEIGHT;
-    m._43 = terrain ? -terrain->GetWorldDepth() / 2.0f : 0.0f;
-    camera->setLandFollowingMode(0);
-    camera->setLocalTransform(&m);
-    camera->setLandFollowingMode(1);
-}
-
-} // namespace
 
 XGameData::XGameData(char* map, XCountryList* countries, XMemoryStream* history, RACE race)
 {
@@ -108,24 +80,8 @@ bool XGameData::LoadCountries(XStream* mapStream, XCountryList* countries)
 
 void XGameData::PrepareDisplay(bool reload_view)
 {
-    if (X3DViewport* view = X3DViewport::World) {
-        bool reloaded = false;
-        if ((reload_view && std::strcmp(view->getCurrentMapName(), map_name) != 0) ||
-            !view->IsLoaded()) {
-            view->Unload();
-            view->Load(map_name);
-            reloaded = true;
-        }
-        view->ConnectToLogic(logic_map, country_list, reloaded);
-    }
-    XSmallMap* small = XGameMain::theGameMain ? XGameMain::theGameMain->pSmallMap : nullptr;
-    if (small)
-        small->HighlightCountries(myList<XCountry*>());
-    if (enEngine::theEngine && enEngine::theEngine->pMainCamera)
-        PlaceStartCamera(enEngine::theEngine->pMainCamera,
-                         X3DViewport::World ? X3DViewport::World->pMap : nullptr);
-    if (small)
-        small->Init(map_name);
+    if (XRulesDisplay::theDisplay)
+        XRulesDisplay::theDisplay->ShowMap(this, reload_view);
 }
 
 } // namespace Windows

@@ -12,7 +12,7 @@
 #include "game/rules/XHistory.h"
 #include "include/XSmartLog.h"
 #include "include/xpacket.h"
-#include "online/XClientStorage.h"
+#include "online/cache/XClientStorage.h"
 
 namespace Windows {
 

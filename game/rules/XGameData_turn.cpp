@@ -3,15 +3,14 @@
 // turn runs inside the human side's SendTurn. Online games commit the turn
 // to the local cache, from where the lobby uploads it.
 
-#include "game/ai/XAITemplate.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XHistory.h"
 #include "game/rules/XPlayer.h"
+#include "game/rules/XRulesDisplay.h"
 #include "include/XSmartLog.h"
 #include "include/stream.h"
 #include "include/xpacket.h"
-#include "online/XClientStorage.h"
-#include "screens/game/XGameMain.h"
+#include "online/cache/XClientStorage.h"
 
 namespace Windows {
 
@@ -37,11 +36,6 @@ XMemoryStream& TurnBuffer()
     if (!XGameData::pBuffer)
         XGameData::pBuffer = new XMemoryStream();
     return *XGameData::pBuffer;
-}
-
-XAITemplate* ComputerPlayer()
-{
-    return XGameMain::theGameMain ? XGameMain::theGameMain->pAI : nullptr;
 }
 
 // The aliens' first turn waits in delayed_turns and goes over only with
@@ -128,8 +122,8 @@ int XGameData::SendTurn()
         return 1;
     }
     const bool computer = player->GetType() == PT_AI;
-    XAITemplate* ai = computer ? nullptr : ComputerPlayer();
-    if (!computer && !ai) {
+    XRulesDisplay* screen = XRulesDisplay::theDisplay;
+    if (!computer && !(screen && screen->HasComputerPlayer())) {
         XSmartLog::WriteError("No computer player to hand the turn to");
         return 0;
     }
@@ -142,7 +136,7 @@ int XGameData::SendTurn()
     }
     bTurnMade = false;
     // The computer reads this turn, plays its own and hands it back here.
-    ai->MakeMove();
+    screen->PlayComputerTurn();
     return 1;
 }
 

@@ -5,9 +5,9 @@
 #include "game/rules/XCommands.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XHistory.h"
+#include "game/rules/XRulesDisplay.h"
 #include "game/rules/XUnitList.h"
 #include "game/rules/XUnitTypes.h"
-#include "screens/game/XGameMain.h"
 
 namespace Windows {
 
@@ -260,16 +260,16 @@ int XHistory::GetMoneySpentForDeployment(unsigned cid)
 
 void XHistory::ShowArrows(unsigned uid)
 {
-    XGameMain* myGameMain = XGameMain::theGameMain;
-    if (!myGameMain)
+    XRulesDisplay* screen = XRulesDisplay::theDisplay;
+    if (!screen)
         return;
     for (iterator it = hlist.begin(); it != next; ++it) {
         if ((*it)->GetActiveUnit() != uid)
             continue;
         const unsigned victim_id = (*it)->GetPassiveUnit();
         if ((*it)->nType == CMD_FIRE) {
-            const bool found = myGameMain->pGameData && myGameMain->pGameData->all_units &&
-                               myGameMain->pGameData->all_units->Find(victim_id);
+            const bool found =
+                pGameData && pGameData->all_units && pGameData->all_units->Find(victim_id);
             if (!found) {
                 QV_assert_failed("myGameMain->pGameData->all_units->Find(victim_id)", __FILE__,
                                  __LINE__);
@@ -279,11 +279,11 @@ void XHistory::ShowArrows(unsigned uid)
             continue;
         }
         COMMAND_DATA data;
-        data.nCommand = 6;
+        data.nCommand = CD_FIRE_ARROW;
         data.nExecutor = uid;
         data.nTarget = victim_id;
         data.fParam = 1.0f;
-        myGameMain->ExecuteCommand(&data);
+        screen->ExecuteCommand(&data);
     }
 }
 

@@ -6,10 +6,6 @@
 #include <vector>
 
 #include "Shared/Elements/QVAssert.h"
-#include "engine/core/enComplexSprite.h"
-#include "engine/core/enEngine.h"
-#include "engine/core/enResourceManager.h"
-#include "engine/core/enTexture.h"
 #include "include/XSmartLog.h"
 #include "include/helpers.h"
 #include "include/stream.h"
@@ -20,8 +16,6 @@ namespace {
 
 const char MAPS_FOLDER[] = ".\\maps\\";
 const int HEADER_SIZE = 16;
-// The map picture's sprite is drawn over the scene with this material.
-const int MAP_SPRITE_MATERIAL = 4;
 
 int LittleEndianAt(const unsigned char* b)
 {
@@ -31,14 +25,8 @@ int LittleEndianAt(const unsigned char* b)
 
 } // namespace
 
-XMap::XMap() : header{}, path{}, texture(nullptr), sprite(nullptr)
+XMap::XMap() : header{}, path{}
 {
-}
-
-XMap::~XMap()
-{
-    SAFE_RELEASE(sprite);
-    SAFE_RELEASE(texture);
 }
 
 bool XMap::IsValidMapName(const char* name)
@@ -124,38 +112,6 @@ bool XMap::ReadPicture(std::vector<char>& buffer)
     if (!ok)
         XSmartLog::WriteError("Map file '%s': can't read the picture", path);
     return ok;
-}
-
-enTexture* XMap::GetTexture()
-{
-    if (texture)
-        return texture;
-    enEngine* engine = enEngine::theEngine;
-    if (!engine || !engine->pResourceManager) {
-        XSmartLog::WriteError("Map '%s': no resource manager for its picture", path);
-        return nullptr;
-    }
-    std::vector<char> buffer;
-    if (!ReadPicture(buffer))
-        return nullptr;
-    void* data = buffer.data();
-    if (engine->pResourceManager->CreateResourceTextureFromMemory(
-            &texture, EN_TEXTURE_TYPE_SPRITE, &data, buffer.size(), true) < 0)
-        XSmartLog::WriteError("Map '%s': can't decode its picture", path);
-    return texture;
-}
-
-enComplexSprite* XMap::GetSprite()
-{
-    if (sprite)
-        return sprite;
-    enTexture* picture = GetTexture();
-    if (!picture)
-        return nullptr;
-    sprite = new enComplexSprite();
-    sprite->Initialize(picture, nullptr);
-    sprite->SetMaterial(MAP_SPRITE_MATERIAL);
-    return sprite;
 }
 
 } // namespace Windows

@@ -7,8 +7,6 @@
 namespace Windows {
 
 class XFileStream;
-class enTexture;
-class enComplexSprite;
 
 class XMap {
 public:
@@ -19,8 +17,6 @@ public:
     enum { HDR_RESERVED, HDR_PICTURE, HDR_LOGIC, HDR_TERRAIN, HDR_WORDS };
 
     XMap();
-    // Releases a texture and a sprite the owner has not released.
-    ~XMap();
     XMap(const XMap&) = delete;
     XMap& operator=(const XMap&) = delete;
 
@@ -35,19 +31,16 @@ public:
     // owns them. None when the file cannot be opened or positioned.
     XFileStream* GetLogicMapStream();
     XFileStream* GetPhysicMapStream();
-    // The picture as a texture and a sprite over it, made on first request
-    // and owned by the map; none when the picture cannot be read.
-    enTexture* GetTexture();
-    enComplexSprite* GetSprite();
+    // The picture section's bytes (the game screen's XMapPicture shows
+    // them); false, logged, when it is missing, unreadable or larger than
+    // MAX_PICTURE_SIZE.
+    bool ReadPicture(std::vector<char>& buffer);
 
     int header[HDR_WORDS];
     char path[PATH_SIZE];
-    enTexture* texture;
-    enComplexSprite* sprite;
 
 private:
     XFileStream* OpenAt(int offset);
-    bool ReadPicture(std::vector<char>& buffer);
 };
 
 } // namespace Windows

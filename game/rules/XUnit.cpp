@@ -10,10 +10,9 @@
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XPlayer.h"
+#include "game/rules/XRulesDisplay.h"
 #include "game/rules/XUnitList.h"
-#include "screens/game/XGame.h"
-#include "screens/game/XGameMain.h"
-#include "ui/XWin.h"
+#include "include/XTextTable.h"
 
 // Reports a violated assumption under the unit's log name.
 #define UNIT_CHECK(cond, text) ((cond) ? (void)0 : QV_assert_failed(text, "unit", __LINE__))
@@ -160,7 +159,7 @@ void XUnit::SetPosChain(int x, int y, int depth)
 
 int XUnit::GetMP(int turns) const
 {
-    if (XGame::GOD_MODE)
+    if (pGameData && pGameData->GOD_MODE)
         return 100;
     if (turns == -1)
         return 0;
@@ -360,8 +359,8 @@ XPOS XUnit::FindNearestBorderOrUnit() const
 
 void XUnit::ChangeThoughts(const char* text, bool flag)
 {
-    XGameMain* screen = XGameMain::theGameMain;
-    if (bInside || !screen || !screen->bShowAI)
+    XRulesDisplay* screen = XRulesDisplay::theDisplay;
+    if (bInside || !screen || !screen->ShowsThoughts())
         return;
     COMMAND_DATA cmd;
     cmd.nCommand = CD_THOUGHTS;
@@ -385,7 +384,7 @@ const UNIT* XUnit::Get(UNIT_TYPE type)
 
 const char* XUnit::GetUnitName(UNIT_TYPE type)
 {
-    return XWin::GetString(GetUnitNameKey(type));
+    return GetLocalText(GetUnitNameKey(type));
 }
 
 int XUnit::CanOneTransportAnother(UNIT_TYPE carrier, UNIT_TYPE passenger)

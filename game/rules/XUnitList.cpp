@@ -5,10 +5,10 @@
 #include "Shared/Elements/QVAssert.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
+#include "game/rules/XRulesDisplay.h"
 #include "game/rules/XUnit.h"
 #include "include/XSmartLog.h"
 #include "include/stream.h"
-#include "screens/game/XGameMain.h"
 
 namespace Windows {
 
@@ -137,7 +137,7 @@ void XUnitList::RemoveDead(bool show)
         }
         XSmartLog::WriteDebug("\t\t\t\t\tDEAD: %s (%d)", pUnit->GetUnitName(), pUnit->id);
         it = erase(it);
-        XGameMain* screen = XGameMain::theGameMain;
+        XRulesDisplay* screen = XRulesDisplay::theDisplay;
         if (show && screen && !IsCityOrAircraft(pUnit) && !pUnit->IsInside()) {
             COMMAND_DATA cmd;
             cmd.nCommand = CD_REMOVE;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "online/cache/XClientStorage.h"
+
 namespace Windows {
 
 char XPlayerProfile::logged_player_name[XPlayerProfile::NAME_SIZE] = {};
@@ -27,6 +29,8 @@ void XPlayerProfile::SetLoggedPlayerName(const char* name)
     std::memset(logged_player_name, 0, sizeof logged_player_name);
     if (name)
         std::strncpy(logged_player_name, name, NAME_SIZE - 1);
+    const std::string folder = SafeAlias(logged_player_name);
+    XClientStorage::SetRoot(folder.empty() ? "" : ("./save/" + folder + "/net/").c_str());
 }
 
 std::string XPlayerProfile::SafeAlias(const char* name)

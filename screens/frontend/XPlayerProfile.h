@@ -14,7 +14,9 @@ public:
     // Empty until a profile is chosen, created or restored.
     static char logged_player_name[NAME_SIZE];
 
-    // Copies name into logged_player_name, cut to 31 characters.
+    // Copies name into logged_player_name, cut to 31 characters, and hands
+    // the online cache the player's folder "./save/<SafeAlias>/net/" (none
+    // for an empty name).
     static void SetLoggedPlayerName(const char* name);
 
     // The folder name formed from a player's name: each of ' * , . / : ; < >

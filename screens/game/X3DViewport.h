@@ -1,6 +1,7 @@
 #pragma once
-// The 3-D view of the planet. The rules reach the one view through World to
-// load a map for display and to hand it the hex map and the countries.
+// The 3-D view of the planet. The game screen reaches the one view through
+// World to load a map for display and to hand it the rules' hex map and
+// countries; the terrain on show is the engine's (enEngine::pMap).
 
 #include <string>
 
@@ -10,7 +11,6 @@ namespace Windows {
 
 class XCountryList;
 class XLogicMap;
-class enMap;
 struct COMMAND_DATA;
 
 class X3DViewport : public XWin {
@@ -41,8 +41,6 @@ public:
     std::string szMapName;
     XLogicMap* pLogicMap = nullptr;
     XCountryList* pCountryList = nullptr;
-    // The terrain of the shown map; none until one is loaded.
-    enMap* pMap = nullptr;
 };
 
 } // namespace Windows

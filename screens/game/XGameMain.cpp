@@ -1,7 +1,6 @@
 #include "screens/game/XGameMain.h"
 
-#include <cstring>
-
+#include "game/ai/XAITemplate.h"
 #include "game/rules/XBasicCmd.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
@@ -12,23 +11,17 @@
 #include "include/enVuzazuProfile.h"
 #include "include/stream.h"
 #include "screens/game/X3DViewport.h"
+#include "screens/game/XInvisibleAnimationDialog.h"
+#include "screens/game/XRightPanelCtrl.h"
 
 namespace Windows {
 
 XGameMain* XGameMain::theGameMain = nullptr;
 
-COMMAND_DATA::COMMAND_DATA()
-    : nCommand(0), nExecutor(0), nTarget(0), nParam(0), fParam(0.0f), nParam2(0), nParam3(0),
-      nParam4(0)
-{
-    szText[0] = 0;
-    szText2[0] = 0;
-    std::memset(matCamera.m, 0, sizeof(matCamera.m));
-}
-
 XGameMain::XGameMain()
 {
     theGameMain = this;
+    XRulesDisplay::theDisplay = this;
     bShowAI = enVuzazuProfile::GetInt("Misc", "ShowAI", 0);
 }
 
@@ -70,8 +63,8 @@ void XGameMain::ExecuteCommand(COMMAND_DATA* data)
         type = FindUnitType(pGameData, data->nExecutor);
         fCommandTimeout = type ? type->fire_speed : 5.0f;
         break;
-    case 14:    // bombing
-    case 18:    // plane transfer
+    case CD_BOMBING:
+    case CD_CHANGE_BASE:
         fCommandTimeout = 5.0f;
         break;
     default:
@@ -91,7 +84,7 @@ void XGameMain::SetupUnit(XUnit*, bool)
 {
 }
 
-void XGameMain::MakeSound(EN_EFFECT_TYPE)
+void XGameMain::MakeSound(int)
 {
 }
 
@@ -107,6 +100,39 @@ void XGameMain::UnselectAviation(bool refreshHover)
     }
     if (refreshHover && X3DViewport::World)
         X3DViewport::World->ForceMouseMove();
+}
+
+void XGameMain::WaitForAnimations()
+{
+    XInvisibleAnimationDialog wait;
+    wait.DoModal(true);
+}
+
+void XGameMain::DisableEndPhase()
+{
+    if (pRightPanel)
+        pRightPanel->SetEndPhaseState(XRightPanelCtrl::END_PHASE_DISABLED);
+}
+
+void XGameMain::TakeFocus()
+{
+    XWin::ChangeFocus(this);
+}
+
+bool XGameMain::ShowsThoughts() const
+{
+    return bShowAI != 0;
+}
+
+bool XGameMain::HasComputerPlayer() const
+{
+    return pAI != nullptr;
+}
+
+void XGameMain::PlayComputerTurn()
+{
+    if (pAI)
+        pAI->MakeMove();
 }
 
 void XGameMain::AddToHistory(XBasicCmd* cmd)

@@ -1,9 +1,10 @@
 #pragma once
-// The controller of one game on screen. The rules and the computer players
-// reach it through theGameMain to show what their commands did; while no
-// screen is attached the calls change only the controller's own state.
+// The controller of one game on screen. It is the rules' display: the rules
+// and the computer players reach it through XRulesDisplay to show what
+// their commands did; while no view is attached the calls change only the
+// controller's own state.
 
-#include "Shared/DirectXCompat/D3DXMath.h"
+#include "game/rules/XRulesDisplay.h"
 #include "include/helpers.h"
 #include "ui/XWin.h"
 
@@ -17,52 +18,9 @@ class XRightPanelCtrl;
 class XSmallMap;
 class XUnit;
 
-// Effect types of the engine; the engine's own header lists them.
-enum EN_EFFECT_TYPE : int;
-
-// One command for the 3-D view. Senders clear it (the constructor does) and
-// set only what their kind uses; it lives on the sender's stack.
-struct COMMAND_DATA {
-    COMMAND_DATA();
-
-    int nCommand;           // the kind
-    unsigned nExecutor;     // acting unit, city or base
-    unsigned nTarget;       // second unit or base, or a small flag
-    XPOS pos;
-    XPOS pos2;
-    int nParam;             // value
-    float fParam;           // playback speed, or life / damage as a fraction
-    myList<XPOS> lstPath;   // the hexes of a move, start excluded
-    int nParam2;            // damage of a shot
-    int nParam3;
-    char szText[256];
-    char szText2[32];
-    int nParam4;
-    D3DXMATRIX matCamera;
-};
-
-// Kinds the rules send that the screen itself looks at.
-enum {
-    CD_MOVE = 1,
-    CD_REMOVE = 4,
-    CD_MESSAGE = 20,
-    CD_END_OF_STATE = 129,
-    CD_SHOT = 149,
-    CD_BOMB = 150,
-    CD_PLAYER_MESSAGE = 162,
-    CD_THOUGHTS = 164,
-};
-
-// A country change the rules report; shown later as a tip or warning.
-struct UPDATE_COUNTRY_REC {
-    int nType;
-    unsigned nCountry;
-    int nBorderColor;       // set for kinds 0 and 5 only
-    int nReserved;
-};
-
-class XGameMain : public XWin {
+class XGameMain : public XWin, public XRulesDisplay {
 public:
+    // Installs itself as the rules' display.
     XGameMain();
     ~XGameMain() override;
 
@@ -71,14 +29,32 @@ public:
 
     // Sets the playback time-out by kind and hands the record to the 3-D
     // view; messages are shown only while the opponent's turn is replayed.
-    virtual void ExecuteCommand(COMMAND_DATA* data);
+    void ExecuteCommand(COMMAND_DATA* data) override;
     // Queues the record for the screen's tips and warnings.
-    virtual void UpdateCountry(UPDATE_COUNTRY_REC rec);
-    // Makes or refreshes the unit's 3-D model.
-    virtual void SetupUnit(XUnit* unit, bool b);
-    virtual void MakeSound(EN_EFFECT_TYPE id);
+    void UpdateCountry(UPDATE_COUNTRY_REC rec) override;
+    // Makes or refreshes the unit's 3-D model. Until units have models
+    // there is nothing to make: it does nothing.
+    void SetupUnit(XUnit* unit, bool b) override;
+    // Plays the engine's sound effect. Until the screen has sound it does
+    // nothing.
+    void MakeSound(int effect) override;
     // Drops the selection of an aviation base, if any.
-    virtual void UnselectAviation(bool refreshHover);
+    void UnselectAviation(bool refreshHover) override;
+    // Runs XInvisibleAnimationDialog.
+    void WaitForAnimations() override;
+    // Disables the right panel's end-phase button, when there is a panel.
+    void DisableEndPhase() override;
+    void TakeFocus() override;
+    // bShowAI.
+    bool ShowsThoughts() const override;
+    // Loads the data's map into the 3-D view when needed and connects it to
+    // the data's logic map and countries, clears the small map's highlight,
+    // puts the engine's camera at its opening place over the terrain and
+    // gives the small map the map.
+    void ShowMap(XGameData* data, bool reload) override;
+    // pAI.
+    bool HasComputerPlayer() const override;
+    void PlayComputerTurn() override;
 
     // How the screen hands a player's command to the rules: tested, applied
     // with animation, appended after dropping the undone tail, and owned by

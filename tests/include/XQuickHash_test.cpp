@@ -10,7 +10,7 @@
 #include "include/stream.h"
 #include "support/TestSupport.h"
 #include "support/LogCapture.h"
-#include "tests/ui/GameLogTest.h"
+#include "support/GameLogTest.h"
 
 using namespace Windows;
 using korvane_test::LogCapture;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/scene/enTransform.h"
+#include "include/RefCounted.h"
 
 using namespace Windows;
 
@@ -12,7 +12,12 @@ namespace {
 
 std::string events;
 
-struct Probe : enTransform {
+// The shape of a scene node as the vector sees it.
+struct Node : RefCounted {
+    virtual void flushCommandsList() {}
+};
+
+struct Probe : Node {
     explicit Probe(char n) : name(n) {}
     ~Probe() override { events += std::string("~") + name; }
     void flushCommandsList() override { events += std::string("flush") + name; }
@@ -37,7 +42,7 @@ protected:
     }
 
     // Files n as the owner does: the slot takes its own reference.
-    void add(enTransform* n)
+    void add(Node* n)
     {
         intrusive_ptr_add_ref(n);
         v.slots[v.count] = n;
@@ -47,13 +52,13 @@ protected:
     }
     void removeAt(int i)
     {
-        enTransform* n = v.slots[i];
+        Node* n = v.slots[i];
         v.slots[i] = v.dummy;
         intrusive_ptr_release(n);
         ++v.garbage;
     }
 
-    qVector<enTransform*, Marker> v;
+    qVector<Node*, Marker> v;
 };
 
 TEST_F(QVector, CollectGarbageFillsHolesFromTheEnd)

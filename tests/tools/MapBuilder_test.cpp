@@ -15,6 +15,7 @@
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XMap.h"
 #include "include/stream.h"
+#include "screens/game/XMapPicture.h"
 #include "support/TestSupport.h"
 #include "tools/TinyMap.h"
 #include "tools/mapgen/MapBuilder.h"
@@ -161,7 +162,8 @@ TEST_F(TinyMapFile, PictureShowsTerrainAndCountryBorders)
 {
     enEngine engine;
     engine.pResourceManager = new enResourceManager();
-    enTexture* texture = map.GetTexture();
+    XMapPicture mapPicture(map);
+    enTexture* texture = mapPicture.GetTexture();
     ASSERT_TRUE(texture);
     ASSERT_EQ(6u * MapGen::MapPicture::COLUMN_STEP, texture->GetWidth());
     ASSERT_EQ(6u * MapGen::MapPicture::HALF_ROW_STEP, texture->GetHeight());

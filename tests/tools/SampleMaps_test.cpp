@@ -16,6 +16,7 @@
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XMap.h"
 #include "include/stream.h"
+#include "screens/game/XMapPicture.h"
 #include "support/TestSupport.h"
 #include "tools/mapgen/MapPicture.h"
 #include "ui/XWin.h"
@@ -189,7 +190,8 @@ TEST_P(SampleMapTest, PictureCoversTheMap)
 {
     enEngine engine;
     engine.pResourceManager = new enResourceManager();
-    enTexture* picture = map.GetTexture();
+    XMapPicture mapPicture(map);
+    enTexture* picture = mapPicture.GetTexture();
     ASSERT_TRUE(picture);
     EXPECT_EQ((unsigned)(logic().GetWidth() * MapGen::MapPicture::COLUMN_STEP),
               picture->GetWidth());

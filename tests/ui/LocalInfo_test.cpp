@@ -7,7 +7,7 @@
 #include "include/XQuickHash.h"
 #include "support/TestSupport.h"
 #include "support/LogCapture.h"
-#include "tests/ui/GameLogTest.h"
+#include "support/GameLogTest.h"
 
 using namespace Windows;
 

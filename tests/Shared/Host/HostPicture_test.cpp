@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/LogCapture.h"
-#include "tests/engine/core/TestPictures.h"
+#include "support/TestPictures.h"
 
 using Quorvel::Host::HostPicture;
 using namespace korvane_test;

@@ -7,7 +7,7 @@
 #include "engine/core/enTexture.h"
 #include "include/helpers.h"
 #include "support/LogCapture.h"
-#include "tests/engine/core/TestPictures.h"
+#include "support/TestPictures.h"
 
 using namespace Windows;
 using namespace korvane_test;

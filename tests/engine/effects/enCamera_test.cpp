@@ -1,23 +1,21 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/enEngine.h"
 #include "engine/core/enMap.h"
 #include "engine/effects/enCamera.h"
-#include "screens/game/X3DViewport.h"
 
 using namespace Windows;
 
 namespace {
 
-// A 3-D view showing flat land at height 50 (the ground reads 50.2).
+// An engine showing flat land at height 50 (the ground reads 50.2).
 class CameraOverLand : public ::testing::Test {
 protected:
     CameraOverLand()
     {
         terrain.fWaterLevel = 50.0f;
-        view.pMap = &terrain;
-        X3DViewport::World = &view;
+        engine.pMap = &terrain;
     }
-    ~CameraOverLand() override { X3DViewport::World = nullptr; }
 
     static D3DXMATRIX placed(float x, float y, float z)
     {
@@ -38,7 +36,7 @@ protected:
     }
 
     enMap terrain;
-    X3DViewport view;
+    enEngine engine;
     enCamera camera;
 };
 
@@ -71,12 +69,13 @@ TEST_F(CameraOverLand, TransformKeepsTheCameraAHundredAboveTheLand)
 
 TEST_F(CameraOverLand, WithoutAMapOnShowTheTransformIsTakenAsItIs)
 {
-    view.pMap = nullptr;
+    engine.pMap = nullptr;
     D3DXMATRIX m = placed(10.0f, 5.0f, -10.0f);
     camera.setLocalTransform(&m);
     EXPECT_TRUE(camera.LocalTransform == m);
-    X3DViewport::World = nullptr;
+    enEngine::theEngine = nullptr;     // no engine at all
     camera.setLocalTransform(&m);
+    enEngine::theEngine = &engine;
     EXPECT_TRUE(camera.LocalTransform == m);
     expectInverse(camera);
 }

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "game/rules/TurnTestPlay.h"
-#include "screens/game/XGameMain.h"
 #include "support/LogCapture.h"
+#include "support/TestDisplay.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;
@@ -31,11 +31,11 @@ std::unique_ptr<XGameData> Side(int index, PLAYER_TYP who)
 TEST(XAI2, AnswersEveryHumanTurnWithAWholeTurnOfItsOwn)
 {
     ScopedChdir cd(resourcesDir());
-    XGameMain screen;
+    TestDisplay screen;
     auto human = Side(0, PT_HUMAN);
     auto computer = Side(1, PT_AI);
     XAI2 ai(computer.get());
-    screen.pAI = &ai;
+    screen.computerTurn = [&ai] { ai.MakeMove(); };
     XGameData::bTurnMade = false;
 
     for (int turn = 1; turn <= 2; ++turn) {

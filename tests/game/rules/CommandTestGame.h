@@ -11,7 +11,7 @@
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
 #include "include/XSmartLog.h"
-#include "screens/game/XGameMain.h"
+#include "support/TestDisplay.h"
 
 namespace korvane_test {
 
@@ -80,15 +80,9 @@ struct ShownRecord {
     Windows::D3DXMATRIX camera;
 };
 
-class RecordingScreen : public Windows::XGameMain {
+class RecordingScreen : public TestDisplay {
 public:
     explicit RecordingScreen(Windows::XGameData* gd = nullptr) { pGameData = gd; }
-    ~RecordingScreen() override
-    {
-        // The focus holds a reference that must not outlive the screen.
-        if (isFocused())
-            Windows::XWin::ChangeFocus(nullptr);
-    }
 
     void ExecuteCommand(Windows::COMMAND_DATA* d) override
     {
@@ -96,12 +90,7 @@ public:
                          d->szText, d->matCamera});
     }
     void SetupUnit(Windows::XUnit* unit, bool) override { setups.push_back(unit->GetID()); }
-    void MakeSound(Windows::EN_EFFECT_TYPE id) override { sounds.push_back((int)id); }
-    int onGetFocus() override
-    {
-        ++focusGained;
-        return 1;
-    }
+    void MakeSound(int id) override { sounds.push_back(id); }
 
     std::vector<int> Kinds() const
     {
@@ -120,7 +109,6 @@ public:
     std::vector<ShownRecord> shown;
     std::vector<int> setups;
     std::vector<int> sounds;
-    int focusGained = 0;
 };
 
 // Asks for the game channel's debug lines and answers whether they print:

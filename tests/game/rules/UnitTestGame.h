@@ -3,15 +3,16 @@
 // a map of a few countries, no scenario and no screen.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "game/rules/LogicMapTestMaps.h"
+#include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XPlayer.h"
 #include "game/rules/XUnit.h"
 #include "game/rules/XUnitList.h"
 #include "include/stream.h"
-#include "screens/game/XGame.h"
 
 namespace korvane_test {
 
@@ -59,16 +60,45 @@ public:
 // Keeps the statics units read and write as they were.
 class UnitStatics {
 public:
-    UnitStatics() : m_plane(Windows::XUnit::plane_id), m_god(Windows::XGame::GOD_MODE) {}
+    UnitStatics() : m_plane(Windows::XUnit::plane_id), m_god(Windows::XGameData::nStartGodMode)
+    {
+    }
     ~UnitStatics()
     {
         Windows::XUnit::plane_id = m_plane;
-        Windows::XGame::GOD_MODE = m_god;
+        Windows::XGameData::nStartGodMode = m_god;
     }
 
 private:
     int m_plane;
     int m_god;
+};
+
+// The model at the start of a turn, kept and read back the way the game
+// screen's undo does: the country list, then the units.
+class TurnStart {
+public:
+    explicit TurnStart(Windows::XGameData& data) : m_data(data) {}
+
+    void save()
+    {
+        m_bytes = std::make_unique<Windows::XMemoryStream>();
+        m_data.country_list->Store(m_bytes.get());
+        m_data.all_units->Store(m_bytes.get());
+    }
+    bool restore()
+    {
+        if (!m_bytes || m_bytes->Seek(0, Windows::SM_BEGIN) != 0 ||
+            !m_data.country_list->Restore(m_bytes.get()))
+            return false;
+        m_data.country_list->Init(&m_data);
+        m_data.all_units->Destroy();
+        return m_data.all_units->Restore(m_bytes.get()) != 0;
+    }
+
+private:
+    Windows::XGameData& m_data;
+    std::unique_ptr<Windows::XMemoryStream> m_bytes;
 };
 
 inline std::string streamBytes(Windows::XMemoryStream& stream)

@@ -10,7 +10,7 @@
 #include "game/rules/XCommands_combat.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
-#include "screens/game/XGameMain.h"
+#include "support/TestDisplay.h"
 
 using namespace Windows;
 using korvane_test::Bytes;
@@ -28,7 +28,7 @@ const unsigned WEST = 13256;    // country 1's city id, capital (2, 2)
 const unsigned EAST = 13512;    // country 2's, capital (8, 2)
 
 // What the rules handed the game screen.
-class RecordingScreen : public XGameMain {
+class RecordingScreen : public korvane_test::TestDisplay {
 public:
     struct Shown {
         int kind;
@@ -134,12 +134,13 @@ public:
     bool undo()
     {
         data.turn_history->Back();
-        return screen.RestoreBeginOfTurnState() && data.turn_history->RedoTillNext(false);
+        return start.restore() && data.turn_history->RedoTillNext(false);
     }
 
     XCountry* west = nullptr;
     XCountry* east = nullptr;
     RecordingScreen screen;
+    korvane_test::TurnStart start{data};
     int redIDs = 0;
 };
 
@@ -226,7 +227,7 @@ TEST(CombatCommands, ShowOnlyReportsAndUndoRestoresTheModel)
             CombatGame game;
             XBasicCmd* cmd = c.setup(game);
             const std::string before = game.model();
-            game.screen.SaveBeginOfTurnState();
+            game.start.save();
             LogCapture log;
             game.data.turn_history->Add(cmd, show, true);
             EXPECT_FALSE(log.contains("It cannot be made"));

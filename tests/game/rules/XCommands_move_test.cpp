@@ -10,7 +10,7 @@
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
 #include "game/rules/XLogicMap.h"
-#include "screens/game/XGameMain.h"
+#include "support/TestDisplay.h"
 
 using namespace Windows;
 using korvane_test::LogCapture;
@@ -71,7 +71,7 @@ public:
 };
 
 // A game screen that keeps what the rules tell it.
-class RecordingScreen : public XGameMain {
+class RecordingScreen : public korvane_test::TestDisplay {
 public:
     void ExecuteCommand(COMMAND_DATA* data) override { commands.push_back(*data); }
     void UpdateCountry(UPDATE_COUNTRY_REC rec) override { updates.push_back(rec); }
@@ -141,7 +141,7 @@ TEST(MoveCommand, MovementPointsStayWithinTheTurnsAllowance)
         {0, 15, INT32_MAX, 0},
     };
     for (const auto& c : cases) {
-        XGame::GOD_MODE = c.god;
+        XGameData::nStartGodMode = c.god;
         InvasionGame game;
         XUnit* tank = game.place(U_TANK, 2, 2);
         tank->mp_left = c.mpLeft;
@@ -429,19 +429,20 @@ TEST(MoveCommand, UndoRebuildsTheModelBeforeTheMove)
     game.country(2)->nBank = 7;
     const unsigned truck = (unsigned)game.place(U_LTRANSP, 4, 2)->GetID();
     const unsigned tank = (unsigned)game.place(U_TANK, 2, 6)->GetID();
-    screen.SaveBeginOfTurnState();
+    korvane_test::TurnStart turnStart(game.data);
+    turnStart.save();
     const std::string start = game.model();
 
-    screen.AddToHistory(new XMoveCmd(tank, 2, 6, 4, 6));
+    game.data.turn_history->Add(new XMoveCmd(tank, 2, 6, 4, 6), true, true);
     const std::string afterFirst = game.model();
-    screen.AddToHistory(new XMoveCmd(truck, 4, 2, 8, 2));
+    game.data.turn_history->Add(new XMoveCmd(truck, 4, 2, 8, 2), true, true);
     ASSERT_EQ(game.data.GetUnit(truck)->GetPos(), XPOS(8, 2));
     ASSERT_EQ(game.country(2)->colCapitalColor, GREEN);
 
     XHistory* history = game.data.turn_history;
     for (const std::string* expected : {&afterFirst, &start}) {
         history->Back();
-        ASSERT_TRUE(screen.RestoreBeginOfTurnState());
+        ASSERT_TRUE(turnStart.restore());
         ASSERT_TRUE(history->RedoTillNext(false));
         EXPECT_EQ(game.model(), *expected);
     }
@@ -458,17 +459,18 @@ TEST(MoveCommand, RollbackDropsTheUnitsLaterOrders)
     screen.pGameData = &game.data;
     const unsigned truck = (unsigned)game.place(U_LTRANSP, 2, 2)->GetID();
     const unsigned tank = (unsigned)game.place(U_TANK, 2, 6)->GetID();
-    screen.SaveBeginOfTurnState();
+    korvane_test::TurnStart turnStart(game.data);
+    turnStart.save();
 
     auto* first = new XMoveCmd(truck, 2, 2, 4, 2);
-    screen.AddToHistory(first);
-    screen.AddToHistory(new XMoveCmd(tank, 2, 6, 3, 7));
-    screen.AddToHistory(new XMoveCmd(truck, 4, 2, 5, 5));
-    screen.AddToHistory(new XMoveCmd(tank, 3, 7, 4, 8));
+    game.data.turn_history->Add(first, true, true);
+    game.data.turn_history->Add(new XMoveCmd(tank, 2, 6, 3, 7), true, true);
+    game.data.turn_history->Add(new XMoveCmd(truck, 4, 2, 5, 5), true, true);
+    game.data.turn_history->Add(new XMoveCmd(tank, 3, 7, 4, 8), true, true);
 
     XHistory* history = game.data.turn_history;
     ASSERT_EQ(history->RemoveCommand(first), 1);
-    ASSERT_TRUE(screen.RestoreBeginOfTurnState());
+    ASSERT_TRUE(turnStart.restore());
     history->RedoTillNextIfPossible(false);
 
     // The truck's second move started where it no longer stands.

@@ -6,7 +6,6 @@
 
 #include "game/rules/CommandTestGame.h"
 #include "game/rules/XCommands.h"
-#include "screens/game/XRightPanelCtrl.h"
 
 using namespace Windows;
 using korvane_test::CommandTestGame;
@@ -53,8 +52,6 @@ TEST(EndPhase, AfterCombatTheDeadGoAndTheArrowsAreCleared)
         SCOPED_TRACE(show);
         CombatGame game;
         RecordingScreen screen(&game.data);
-        XRightPanelCtrl panel;
-        screen.pRightPanel = &panel;
         XEndPhaseCmd cmd(GPH_COMBAT, GPH_DEPLOYMENT, GREEN);
         EXPECT_TRUE(Apply(cmd, game.data, show));
         EXPECT_EQ(game.data.GetUnit(3u), nullptr);
@@ -62,7 +59,7 @@ TEST(EndPhase, AfterCombatTheDeadGoAndTheArrowsAreCleared)
         EXPECT_NE(game.data.GetUnit(4097u), nullptr);
         // The command leaves the phase to whoever issued it.
         EXPECT_EQ(game.data.game_phase, GPH_COMBAT);
-        EXPECT_EQ(panel.IsEndPhaseEnabled(), !show);
+        EXPECT_EQ(screen.endPhaseDisabled, show ? 1 : 0);
         if (!show) {
             EXPECT_TRUE(screen.Untouched());
             continue;

@@ -95,7 +95,6 @@ TEST(PurchaseSetup, PlacesTheUnitPaysAndShowsIt)
     EXPECT_NE(tank->look_at, XPOS(0, 0));
     EXPECT_EQ(game.west->nBank, 20 - 2);
     EXPECT_EQ(screen.setups, std::vector<int>{4097});
-    EXPECT_TRUE(screen.isFocused());
     EXPECT_EQ(screen.focusGained, 1);
 
     // Destroying the command (an undo that drops it) takes the unit away.
@@ -627,7 +626,8 @@ TEST(SetupUndo, ReplayingBeforeTheCursorRebuildsTheModel)
 {
     SetupGame game;
     RecordingScreen screen(&game.data);
-    screen.SaveBeginOfTurnState();
+    korvane_test::TurnStart turnStart(game.data);
+    turnStart.save();
     XHistory& turn = *game.data.turn_history;
     game.Add(new XSetupCmd(U_TANK, 1, 2, 4, GPH_DEPLOYMENT, -1), true);
     game.Add(new XSetupCmd(U_FIGHTER, 1, 2, 4, GPH_DEPLOYMENT, -1), true);
@@ -636,14 +636,14 @@ TEST(SetupUndo, ReplayingBeforeTheCursorRebuildsTheModel)
 
     // Undo the guerilla: back to the start of the turn, then replay.
     turn.Back();
-    ASSERT_TRUE(screen.RestoreBeginOfTurnState());
+    ASSERT_TRUE(turnStart.restore());
     ASSERT_TRUE(turn.RedoTillNext(false));
     EXPECT_EQ(game.ModelBytes(), afterTwo);
     EXPECT_EQ(game.at(8, 4), nullptr);
 
     // Undo the plane as well: its strip is free again after the rebuild.
     turn.Back();
-    ASSERT_TRUE(screen.RestoreBeginOfTurnState());
+    ASSERT_TRUE(turnStart.restore());
     ASSERT_TRUE(turn.RedoTillNext(false));
     const XCountry* west = game.data.GetCountry(1);    // rebuilt by the restore
     EXPECT_EQ(west->capital.bStrip[0], 0);

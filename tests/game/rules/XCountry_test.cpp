@@ -6,8 +6,8 @@
 
 #include "game/rules/UnitTestGame.h"
 #include "game/rules/XLogicMap.h"
+#include "include/XTextTable.h"
 #include "include/stream.h"
-#include "ui/XWin.h"
 
 using namespace Windows;
 using namespace korvane_test;

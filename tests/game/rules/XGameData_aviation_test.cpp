@@ -7,7 +7,7 @@
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
 #include "game/rules/XScenario.h"
-#include "screens/game/XGameMain.h"
+#include "support/TestDisplay.h"
 
 using namespace Windows;
 using korvane_test::LogCapture;
@@ -72,7 +72,7 @@ public:
 };
 
 // A screen that only notes the aviation selection being dropped.
-class UnselectScreen : public XGameMain {
+class UnselectScreen : public korvane_test::TestDisplay {
 public:
     void UnselectAviation(bool refresh) override { calls.push_back(refresh); }
     std::vector<bool> calls;

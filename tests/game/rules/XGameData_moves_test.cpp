@@ -288,7 +288,7 @@ TEST(GameDataMoves, AVictimAlreadyFiredAtThisTurnCountsOnlyWithoutTheHistory)
 TEST(GameDataMoves, GodModeFiresAtAnything)
 {
     UnitStatics keep;
-    XGame::GOD_MODE = 1;
+    XGameData::nStartGodMode = 1;
     MoveGame game;
     XUnit* gun = game.place(U_ARTILLERY, 2, 2);
     XUnit* friendly = game.place(U_TANK, 2, 4);

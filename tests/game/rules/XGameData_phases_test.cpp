@@ -11,8 +11,7 @@
 #include "game/rules/XHistory.h"
 #include "game/rules/XPlayer.h"
 #include "include/xpacket.h"
-#include "online/XClientStorage.h"
-#include "screens/frontend/XPlayerProfile.h"
+#include "online/cache/XClientStorage.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;
@@ -40,9 +39,9 @@ protected:
     {
         std::filesystem::create_directory_symlink(resourcesDir() + "/maps", "maps");
         std::filesystem::create_directories("save/tester/net");
-        XPlayerProfile::SetLoggedPlayerName("tester");
+        XClientStorage::SetRoot("./save/tester/net/");
     }
-    ~StartPhase() override { XPlayerProfile::SetLoggedPlayerName(""); }
+    ~StartPhase() override { XClientStorage::SetRoot(""); }
 
     // Side 0 of a script whose first player starts in `phase` ("" for a
     // script without players: side 0 is then RED, else GREEN).

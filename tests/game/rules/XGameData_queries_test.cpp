@@ -325,7 +325,7 @@ TEST(GameDataQueries, GuerillasArePaidFromTheGuerillaPool)
 TEST(GameDataQueries, GodModeLiftsMoneyAndControl)
 {
     UnitStatics keep;
-    XGame::GOD_MODE = 1;
+    XGameData::nStartGodMode = 1;
     CountryGame game;
     game.data.game_phase = GPH_DEPLOYMENT;
     EXPECT_TRUE(game.data.CanSetupNewUnitHere(8, 4, Type(U_TANK), GREEN));

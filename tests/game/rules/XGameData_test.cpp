@@ -15,7 +15,7 @@ using korvane_test::UnitTestGame;
 TEST(GameData, StartsWithEmptyPartsAndTheWindowsGodMode)
 {
     UnitStatics keep;
-    XGame::GOD_MODE = 3;
+    XGameData::nStartGodMode = 3;
     XGameData data;
     ASSERT_NE(data.country_list, nullptr);
     ASSERT_NE(data.start_country_list, nullptr);

@@ -7,16 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "game/ai/XAITemplate.h"
 #include "game/rules/TurnTestPlay.h"
 #include "game/rules/XCommands_setup.h"
 #include "game/rules/XGameData.h"
 #include "include/xpacket.h"
-#include "online/CacheTestEnv.h"
-#include "online/XClientStorage.h"
-#include "screens/frontend/XPlayerProfile.h"
-#include "screens/game/XGameMain.h"
+#include "online/cache/CacheTestEnv.h"
+#include "online/cache/XClientStorage.h"
 #include "support/LogCapture.h"
+#include "support/TestDisplay.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;
@@ -47,11 +45,11 @@ size_t TurnSize(const XGameData& side)
 
 // The computer side of the tests: takes the human turn from the shared
 // stream, replays it, plays a scripted turn and hands it back.
-class ScriptedPlayer : public XAITemplate {
+class ScriptedPlayer {
 public:
     explicit ScriptedPlayer(XGameData* side) : m_side(side) {}
 
-    void MakeMove() override
+    void MakeMove()
     {
         ++calls;
         turnMadeAtStart = XGameData::bTurnMade;
@@ -79,12 +77,12 @@ protected:
         human = Side(0, GT_SCENARIO, PT_HUMAN);
         computer = Side(1, GT_SCENARIO, PT_AI);
         player = std::make_unique<ScriptedPlayer>(computer.get());
-        screen.pAI = player.get();
+        screen.computerTurn = [this] { player->MakeMove(); };
         XGameData::bTurnMade = false;
     }
 
     ScopedChdir m_cd;
-    XGameMain screen;
+    korvane_test::TestDisplay screen;
     std::unique_ptr<XGameData> human;
     std::unique_ptr<XGameData> computer;
     std::unique_ptr<ScriptedPlayer> player;
@@ -143,7 +141,7 @@ TEST_F(AgainstTheComputer, NoTurnIsReadBeforeTheComputerHasMoved)
 
 TEST_F(AgainstTheComputer, WithoutAComputerPlayerTheHumanTurnStaysWhereItWas)
 {
-    screen.pAI = nullptr;
+    screen.computerTurn = nullptr;
     EndTurn(*human);
     const std::string buffered = "earlier turn";
     XGameData::pBuffer->Clear();
@@ -262,7 +260,11 @@ protected:
         }
     }
 
-    static void As(const char* who) { XPlayerProfile::SetLoggedPlayerName(who); }
+    // The root the front end sets for the logged player.
+    static void As(const char* who)
+    {
+        XClientStorage::SetRoot((std::string("./save/") + who + "/net/").c_str());
+    }
 
     static std::unique_ptr<XGameData> Open(const char* who)
     {

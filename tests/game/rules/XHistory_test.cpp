@@ -10,7 +10,7 @@
 #include "game/rules/XCommands.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
-#include "screens/game/XGameMain.h"
+#include "support/TestDisplay.h"
 
 using namespace Windows;
 using korvane_test::Bytes;
@@ -525,7 +525,7 @@ TEST_F(HistoryTest, RemovingClearsTheTailAndDestroysWhatItTakes)
 
 namespace {
 
-class ArrowScreen : public XGameMain {
+class ArrowScreen : public korvane_test::TestDisplay {
 public:
     void ExecuteCommand(COMMAND_DATA* data) override
     {
@@ -564,29 +564,6 @@ TEST(HistoryArrows, FireAndBombArrowsGoToTheScreenMissingVictimsSkipped)
     h.ShowArrows(5);
     EXPECT_TRUE(log.contains("myGameMain->pGameData->all_units->Find(victim_id)"));
     EXPECT_EQ(screen.shown, (std::vector<ArrowScreen::Shown>{{6, 5, 4200, 1.0f}, {6, 5, 4300, 1.0f}}));
-}
-
-TEST(HistoryArrows, AddToHistoryAddsShownAndDropsTheUndoneTail)
-{
-    UnitStatics keep;
-    Probe probe;
-    UnitTestGame game;
-    ArrowScreen screen;
-    screen.pGameData = &game.data;
-    XHistory& h = *game.data.turn_history;
-    h.Add(new Order(probe, "a", 1u), false, false);
-    h.Add(new Order(probe, "b", 2u), false, false);
-    h.Back();
-    screen.AddToHistory(new Order(probe, "c", 3u));
-    EXPECT_EQ(join(probe.applied), "a b c+");
-    EXPECT_EQ(join(probe.destroyed), "b");
-    EXPECT_EQ(h.hlist.size(), 2u);
-
-    // Without a game the command has no owner and is dropped.
-    screen.pGameData = nullptr;
-    LogCapture log;
-    screen.AddToHistory(new Order(probe, "d", 4u));
-    EXPECT_EQ(join(probe.destroyed), "b d");
 }
 
 // ---------------------------------------------------------------- storage

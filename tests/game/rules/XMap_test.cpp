@@ -3,60 +3,23 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "engine/core/enComplexSprite.h"
-#include "engine/core/enEngine.h"
-#include "engine/core/enResourceManager.h"
-#include "engine/core/enTexture.h"
 #include "game/rules/LogicMapTestMaps.h"
+#include "game/rules/MapTestFiles.h"
 #include "game/rules/UnitTestGame.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XLogicMap.h"
 #include "include/stream.h"
+#include "support/TestPictures.h"
 #include "support/TestSupport.h"
-#include "tests/engine/core/TestPictures.h"
 
 using namespace Windows;
 using namespace korvane_test;
 
 namespace {
-
-const char TERRAIN_BYTES[] = "TERRAIN-SECTION";
-
-std::string countryListBytes()
-{
-    XCountryList list;
-    XCountry* c = new XCountry();
-    std::snprintf(c->szKeyName, sizeof c->szKeyName, "Westland");
-    c->nEconType = ET_LOW;
-    list.SetCountry(3, c);
-    XMemoryStream s;
-    list.Store(&s);
-    std::string bytes(static_cast<size_t>(s.Size()), '\0');
-    s.Seek(0, SM_BEGIN);
-    s.Read(bytes.data(), static_cast<int>(bytes.size()));
-    return bytes;
-}
-
-std::string logicBytes()
-{
-    return logicMapBytes(
-        4, 2, [](int x, int) { return x; }, [](int, int) { return 3; });
-}
-
-// Header, picture, logic map with countries, terrain.
-std::string mapBytes(const std::string& picture)
-{
-    const std::string logic = logicBytes() + countryListBytes();
-    std::string bytes;
-    appendInt(bytes, 0x1234);
-    appendInt(bytes, 16);
-    appendInt(bytes, 16 + static_cast<int>(picture.size()));
-    appendInt(bytes, 16 + static_cast<int>(picture.size() + logic.size()));
-    return bytes + picture + logic + TERRAIN_BYTES;
-}
 
 int countLines(const LogCapture& log, const std::string& text)
 {
@@ -66,14 +29,12 @@ int countLines(const LogCapture& log, const std::string& text)
     return n;
 }
 
-// A resources folder of its own with a maps folder, and an engine with its
-// resource cache.
+// A resources folder of its own with a maps folder.
 class MapFiles : public ::testing::Test {
 protected:
     MapFiles() : cwd(dir.path())
     {
         std::filesystem::create_directory(dir.file("maps"));
-        engine.pResourceManager = new enResourceManager();
     }
 
     void write(const std::string& name, const std::string& bytes)
@@ -81,11 +42,8 @@ protected:
         writeFile(dir.file("maps/" + name), bytes);
     }
 
-    enResourceManager& cache() { return *engine.pResourceManager; }
-
     TempDir dir;
     ScopedChdir cwd;
-    enEngine engine;
 };
 
 std::string readAll(XStream* s, int len)
@@ -129,8 +87,9 @@ TEST_F(MapFiles, AssignReadsTheHeader)
     EXPECT_EQ(map.header[0], 0x1234);
     EXPECT_EQ(map.header[1], 16);
     EXPECT_EQ(map.header[2], 16 + static_cast<int>(picture.size()));
-    EXPECT_EQ(map.texture, nullptr);
-    EXPECT_EQ(map.sprite, nullptr);
+    std::vector<char> bytes;
+    ASSERT_TRUE(map.ReadPicture(bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), picture);
 }
 
 TEST_F(MapFiles, RefusedOrBrokenMapsLeaveTheHeaderZero)
@@ -198,80 +157,4 @@ TEST_F(MapFiles, PhysicStreamStartsAtTheTerrain)
     ASSERT_NE(terrain, nullptr);
     EXPECT_EQ(readAll(terrain, sizeof TERRAIN_BYTES - 1), TERRAIN_BYTES);
     delete terrain;
-}
-
-TEST_F(MapFiles, TextureAndSpriteAreMadeOnce)
-{
-    write("intro.map", mapBytes(pngBytes(5, 3)));
-    XMap* map = new XMap();
-    ASSERT_TRUE(map->Assign("intro.map"));
-    enTexture* texture = map->GetTexture();
-    ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(texture->GetUsageType(), EN_TEXTURE_TYPE_SPRITE);
-    EXPECT_EQ(texture->GetWidth(), 5u);
-    EXPECT_EQ(texture->GetPixels(), testPixels(5, 3));
-    std::remove(dir.file("maps/intro.map").c_str());  // later calls must not read
-
-    enComplexSprite* sprite = map->GetSprite();
-    ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(map->GetTexture(), texture);
-    EXPECT_EQ(map->GetSprite(), sprite);
-    EXPECT_EQ(sprite->GetFirstTexture(), texture);
-    EXPECT_EQ(sprite->GetSecondTexture(), nullptr);
-    EXPECT_EQ(sprite->GetMaterial(), 4);
-    EXPECT_EQ(sprite->GetWidth(), 5.0f);
-    EXPECT_EQ(sprite->GetHeight(), 3.0f);
-    EXPECT_EQ(cache().GetUnnamedCount(), 1u);
-    // The cache, the map and the sprite.
-    EXPECT_EQ(texture->GetRefCount(), 3u);
-
-    SAFE_RELEASE(map->sprite);
-    SAFE_RELEASE(map->texture);
-    delete map;
-    EXPECT_EQ(texture->GetRefCount(), 1u);
-}
-
-TEST_F(MapFiles, PicturesThatCannotBeUsedGiveNoTexture)
-{
-    std::string oversized = mapBytes(std::string(XMap::MAX_PICTURE_SIZE + 1, 'p'));
-    std::string reversed = mapBytes(pngBytes(2, 2));
-    setIntAt(reversed, 4, intAt(reversed, 8) + 1);  // picture after the logic map
-    write("oversized.map", oversized);
-    write("reversed.map", reversed);
-    write("corrupt.map", mapBytes("\x89PNG\r\n\x1a\n broken"));
-    write("empty.map", mapBytes(""));
-    const struct {
-        const char* name;
-        bool asserts;
-    } cases[] = {
-        {"oversized.map", true},
-        {"reversed.map", true},
-        {"corrupt.map", false},
-        {"empty.map", false},
-    };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.name);
-        XMap map;
-        ASSERT_TRUE(map.Assign(k.name));
-        LogCapture log;
-        EXPECT_EQ(map.GetTexture(), nullptr);
-        EXPECT_EQ(map.GetSprite(), nullptr);
-        EXPECT_GE(countLines(log, "ERROR [game]"), 2);
-        // Reported once per call.
-        EXPECT_EQ(countLines(log, "[assert] img_size <= buf.size() (map:"), k.asserts ? 2 : 0);
-        EXPECT_EQ(cache().GetUnnamedCount(), 0u);
-    }
-}
-
-TEST(XMap, NoEngineMeansNoTexture)
-{
-    TempDir dir;
-    ScopedChdir cwd(dir.path());
-    std::filesystem::create_directory(dir.file("maps"));
-    writeFile(dir.file("maps/intro.map"), mapBytes(pngBytes(2, 2)));
-    XMap map;
-    ASSERT_TRUE(map.Assign("intro.map"));
-    LogCapture log;
-    EXPECT_EQ(map.GetTexture(), nullptr);
-    EXPECT_EQ(countLines(log, "no resource manager"), 1);
 }

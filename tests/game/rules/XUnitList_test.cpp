@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/rules/UnitTestGame.h"
-#include "screens/game/XGameMain.h"
+#include "support/TestDisplay.h"
 
 using namespace Windows;
 using korvane_test::intAt;
@@ -18,7 +18,7 @@ using korvane_test::UnitTestGame;
 
 namespace {
 
-class RecordingScreen : public XGameMain {
+class RecordingScreen : public korvane_test::TestDisplay {
 public:
     void ExecuteCommand(COMMAND_DATA* data) override
     {

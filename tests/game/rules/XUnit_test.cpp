@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/rules/UnitTestGame.h"
-#include "screens/game/XGameMain.h"
+#include "support/TestDisplay.h"
 
 using namespace Windows;
 using korvane_test::LogCapture;
@@ -16,7 +16,7 @@ using korvane_test::UnitTestGame;
 namespace {
 
 // Records what the units hand the game screen.
-class RecordingScreen : public XGameMain {
+class RecordingScreen : public korvane_test::TestDisplay {
 public:
     void ExecuteCommand(COMMAND_DATA* data) override
     {
@@ -69,7 +69,7 @@ TEST(Unit, AircraftTakePlaneIdsAndTheirRaceColour)
 TEST(Unit, GodModeColoursByRace)
 {
     UnitStatics keep;
-    XGame::GOD_MODE = 1;
+    XGameData::nStartGodMode = 1;
     UnitTestGame green(TinyMap(), HUMANS);
     XUnit* alien = green.place(U_TANK_A, 2, 2);
     XUnit* human = green.place(U_TANK, 4, 4);
@@ -122,7 +122,7 @@ TEST(Unit, MovementPoints)
     EXPECT_EQ(tank->GetMP(-1), 0);
     EXPECT_EQ(tank->GetMP(0), 7);
     EXPECT_EQ(tank->GetMP(2), 47);
-    XGame::GOD_MODE = 1;
+    game.data.GOD_MODE = 1;
     EXPECT_EQ(tank->GetMP(-1), 100);
     EXPECT_EQ(tank->GetMP(2), 100);
 }
@@ -431,7 +431,7 @@ TEST(Unit, ThoughtsReachTheScreenOnlyWhileShowAIIsOn)
 TEST(Unit, ThoughtsWithoutAScreenDoNothing)
 {
     UnitTestGame game;
-    ASSERT_EQ(XGameMain::theGameMain, nullptr);
+    ASSERT_EQ(XRulesDisplay::theDisplay, nullptr);
     game.place(U_TANK, 4, 4)->ChangeThoughts("alone", false);
 }
 

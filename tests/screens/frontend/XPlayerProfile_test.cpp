@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
+
+#include "online/cache/CacheTestEnv.h"
+#include "online/cache/XClientStorage.h"
 
 using namespace Windows;
 
@@ -34,4 +38,33 @@ TEST(XPlayerProfile, LoggedNameIsCutToItsField)
     EXPECT_EQ(std::string(XPlayerProfile::logged_player_name), std::string(31, 'n'));
     XPlayerProfile::SetLoggedPlayerName(nullptr);
     EXPECT_STREQ(XPlayerProfile::logged_player_name, "");
+}
+
+namespace {
+
+class LoggedPlayerCache : public korvane_test::CacheTest {
+protected:
+    ~LoggedPlayerCache() override { XPlayerProfile::SetLoggedPlayerName(""); }
+};
+
+} // namespace
+
+TEST_F(LoggedPlayerCache, TheCacheLivesInTheLoggedPlayersFolder)
+{
+    XPlayerProfile::SetLoggedPlayerName("Mr. Smith/2");
+    EXPECT_EQ(XClientStorage::GetRoot(), "./save/Mr_ Smith_2/net/");
+    XPlayerProfile::SetLoggedPlayerName("");
+    EXPECT_EQ(XClientStorage::GetRoot(), "");
+}
+
+TEST_F(LoggedPlayerCache, HostileNamesStayInsideTheirFolder)
+{
+    XPlayerProfile::SetLoggedPlayerName("../..");
+    std::filesystem::create_directories("save/_____/net");
+    GAME_RECORD record{};
+    record.id = 1;
+    const std::list<GAME_RECORD> games = {record};
+    ASSERT_EQ(XClientStorage::StoreGamesList(&games), 1);
+    EXPECT_TRUE(exists("save/_____/net/gml.bin"));
+    EXPECT_FALSE(exists("gml.bin"));
 }

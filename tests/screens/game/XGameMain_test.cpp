@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "game/rules/UnitTestGame.h"
+#include "game/rules/XBasicCmd.h"
+#include "game/rules/XHistory.h"
 #include "include/enVuzazuProfile.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
+#include "screens/game/XRightPanelCtrl.h"
 #include "screens/game/XSmallMap.h"
+#include "support/LogCapture.h"
 
 using namespace Windows;
 using korvane_test::UnitTestGame;
@@ -114,7 +119,7 @@ TEST(GameMain, WithoutAViewOrModelNothingIsQueued)
     EXPECT_FLOAT_EQ(screen.fCommandTimeout, 5.0f);
     screen.ExecuteCommand(nullptr);
     screen.SetupUnit(nullptr, false);
-    screen.MakeSound((EN_EFFECT_TYPE)593);
+    screen.MakeSound(593);
     screen.UnselectAviation(true);
 }
 
@@ -202,4 +207,76 @@ TEST(GameMain, ViewAndSmallMapKeepWhatTheRulesHandThem)
     EXPECT_EQ(small.lstHighlighted.size(), 1u);
     small.HighlightCountries(some);
     EXPECT_TRUE(small.lstHighlighted.empty());
+}
+
+namespace {
+
+// An order of one unit whose applications and end the test reads.
+class Order : public XBasicCmd {
+public:
+    Order(std::vector<std::string>& log, const char* tag, unsigned unit)
+        : XBasicCmd(200), m_log(log), m_tag(tag), m_uid(unit)
+    {
+    }
+    ~Order() override { m_log.push_back("~" + m_tag); }
+    bool ApplyCommand(bool show) override
+    {
+        m_log.push_back(m_tag + (show ? "+" : ""));
+        return true;
+    }
+    bool CanBeMade() const override { return true; }
+    unsigned GetActiveUnit() const override { return m_uid; }
+
+private:
+    std::vector<std::string>& m_log;
+    std::string m_tag;
+    unsigned m_uid;
+};
+
+} // namespace
+
+TEST(GameMain, AddToHistoryAddsShownAndDropsTheUndoneTail)
+{
+    korvane_test::UnitStatics keep;
+    UnitTestGame game;
+    XGameMain screen;
+    screen.pGameData = &game.data;
+    std::vector<std::string> log;
+    XHistory& h = *game.data.turn_history;
+    h.Add(new Order(log, "a", 1u), false, false);
+    h.Add(new Order(log, "b", 2u), false, false);
+    h.Back();
+    screen.AddToHistory(new Order(log, "c", 3u));
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c+", "~b"}));
+    EXPECT_EQ(h.hlist.size(), 2u);
+
+    // Without a game the command has no owner and is dropped.
+    screen.pGameData = nullptr;
+    korvane_test::LogCapture capture;
+    screen.AddToHistory(new Order(log, "d", 4u));
+    EXPECT_EQ(log.back(), "~d");
+}
+
+TEST(GameMain, IsTheRulesDisplayAndTakesTheFocusForThem)
+{
+    EXPECT_EQ(XRulesDisplay::theDisplay, nullptr);
+    {
+        XGameMain screen;
+        EXPECT_EQ(XRulesDisplay::theDisplay, &screen);
+        XRulesDisplay::theDisplay->TakeFocus();
+        EXPECT_TRUE(screen.isFocused());
+        XWin::ChangeFocus(nullptr);
+    }
+    EXPECT_EQ(XRulesDisplay::theDisplay, nullptr);
+}
+
+TEST(GameMain, CombatShownDisablesTheEndPhaseButton)
+{
+    XGameMain screen;
+    screen.DisableEndPhase();   // no panel: nothing to disable
+    XRightPanelCtrl panel;
+    screen.pRightPanel = &panel;
+    EXPECT_TRUE(panel.IsEndPhaseEnabled());
+    screen.DisableEndPhase();
+    EXPECT_FALSE(panel.IsEndPhaseEnabled());
 }

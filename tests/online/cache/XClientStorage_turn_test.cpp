@@ -1,6 +1,6 @@
 // Ending a turn: the history and the outgoing turn change together or not
 // at all, so a retry after a failure never stores a turn twice.
-#include "online/XClientStorage.h"
+#include "online/cache/XClientStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "include/stream.h"
 #include "include/xpacket.h"
-#include "online/CacheTestEnv.h"
+#include "online/cache/CacheTestEnv.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;

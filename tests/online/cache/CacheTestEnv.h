@@ -1,6 +1,6 @@
 #pragma once
-// A private working folder with a logged player whose cache folder exists,
-// and ways to make a write fail part way.
+// A private working folder with the cache's root folder made and set, and
+// ways to make a write fail part way.
 
 #include <gtest/gtest.h>
 
@@ -10,23 +10,22 @@
 
 #include <sys/resource.h>
 
-#include "screens/frontend/XPlayerProfile.h"
+#include "online/cache/XClientStorage.h"
 #include "support/TestSupport.h"
 
 namespace korvane_test {
 
 class CacheTest : public ::testing::Test {
 protected:
-    // The name needs SafeAlias: the folder is "Mr_ Smith_2".
-    static constexpr const char* PLAYER = "Mr. Smith/2";
+    // The folder the front end makes for the player "Mr. Smith/2".
     static constexpr const char* FOLDER = "save/Mr_ Smith_2/net";
 
     CacheTest() : m_cd(m_dir.path())
     {
         std::filesystem::create_directories(FOLDER);
-        Windows::XPlayerProfile::SetLoggedPlayerName(PLAYER);
+        Windows::XClientStorage::SetRoot((std::string("./") + FOLDER).c_str());
     }
-    ~CacheTest() override { Windows::XPlayerProfile::SetLoggedPlayerName(""); }
+    ~CacheTest() override { Windows::XClientStorage::SetRoot(""); }
 
     static std::string net(const std::string& file) { return std::string(FOLDER) + "/" + file; }
     static std::string game(int id, const std::string& file)

@@ -10,10 +10,11 @@ class XStream;
 
 namespace ClientFiles {
 
-// "./save/%s/net/" + file, with the logged player's folder name; empty when
-// there is no logged player.
+// The cache's folder, ending in a separator; empty while none is set.
+std::string& Root();
+// The root + file; empty when there is no root.
 std::string NetPath(const char* file);
-// "./save/%s/net/%09d/" + file; empty when there is no logged player.
+// The root + "%09d/" + file; empty when there is no root.
 std::string GamePath(int id, const char* file);
 
 bool IsFile(const std::string& path);

@@ -1,11 +1,11 @@
-#include "online/XTime.h"
+#include "online/cache/XTime.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <ctime>
 
-#include "online/XOnlineRecords.h"
+#include "online/cache/XOnlineRecords.h"
 
 using namespace Windows;
 

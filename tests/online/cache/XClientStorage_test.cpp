@@ -1,4 +1,4 @@
-#include "online/XClientStorage.h"
+#include "online/cache/XClientStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,9 @@
 
 #include <unistd.h>
 
-#include "game/rules/XCountry.h"
 #include "include/stream.h"
 #include "include/xpacket.h"
-#include "online/CacheTestEnv.h"
-#include "screens/frontend/XPlayerProfile.h"
+#include "online/cache/CacheTestEnv.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;
@@ -335,28 +333,23 @@ TEST_F(ClientStorage, History)
 TEST_F(ClientStorage, CountryListIsStoredScrambled)
 {
     ASSERT_EQ(XClientStorage::CreateGame(1), 1);
-    XCountryList countries;
-    XCountry* c = new XCountry();
-    std::strcpy(c->szKeyName, "Ardania");
-    ASSERT_TRUE(countries.SetCountry(3, c));
-    XMemoryStream bytes;
-    ASSERT_EQ(countries.Store(&bytes), 1);
-    std::string raw = content(bytes);
+    std::string raw = "Ardania";
+    raw += std::string(300, '\x07');
     ASSERT_EQ(XClientStorage::StoreCountryList(1, raw.data(), static_cast<int>(raw.size())), 1);
     EXPECT_EQ(readFile(game(1, "cl.bin")).substr(0, 4), "KORV");
+    EXPECT_EQ(readFile(game(1, "cl.bin")).find("Ardania"), std::string::npos);
 
-    XCountryList back;
+    XMemoryStream back;
     ASSERT_EQ(XClientStorage::RestoreCountryList(1, &back), 1);
-    ASSERT_NE(back[3], nullptr);
-    EXPECT_STREQ(back[3]->szKeyName, "Ardania");
+    EXPECT_EQ(content(back), raw);
     EXPECT_EQ(XClientStorage::RestoreCountryList(2, &back), 0);
 }
 
-// Every call refuses to work without a player's folder: no path of the
+// Every call refuses to work without a root folder: no path of the
 // cache may fall back on "./save//net/".
 TEST_F(ClientStorage, NoLoggedPlayerNoCache)
 {
-    XPlayerProfile::SetLoggedPlayerName("");
+    XClientStorage::SetRoot("");
     const std::list<GAME_RECORD> games = {gameRecord(1, "a", "b")};
     EXPECT_EQ(XClientStorage::StoreGamesList(&games), 0);
     EXPECT_EQ(XClientStorage::CreateGame(1), 0);
@@ -365,16 +358,6 @@ TEST_F(ClientStorage, NoLoggedPlayerNoCache)
     EXPECT_EQ(XClientStorage::GetAvailGames(&ids, GAME_STATUS_ANY, false), 0);
     EXPECT_FALSE(exists("save/net"));
     EXPECT_FALSE(exists("save/gml.bin"));
-}
-
-TEST_F(ClientStorage, HostileNamesStayInsideTheirFolder)
-{
-    XPlayerProfile::SetLoggedPlayerName("../..");
-    fs::create_directories("save/_____/net");
-    const std::list<GAME_RECORD> games = {gameRecord(1, "a", "b")};
-    ASSERT_EQ(XClientStorage::StoreGamesList(&games), 1);
-    EXPECT_TRUE(exists("save/_____/net/gml.bin"));
-    EXPECT_FALSE(exists("gml.bin"));
 }
 
 TEST_F(ClientStorage, ADroppedWriteKeepsTheOldFileWhole)

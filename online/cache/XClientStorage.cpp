@@ -1,13 +1,12 @@
 // The game folders of the cache: record, country list, waiting turns and
 // history.
-#include "online/XClientStorage.h"
+#include "online/cache/XClientStorage.h"
 
-#include "game/rules/XCountry.h"
+#include "Shared/Elements/vHelpers.h"
 #include "include/XSecureFile.h"
 #include "include/stream.h"
 #include "include/xpacket.h"
-#include "online/XClientStorage_files.h"
-#include "online/vHelpers.h"
+#include "online/cache/XClientStorage_files.h"
 
 namespace Windows {
 
@@ -26,6 +25,19 @@ int copyWhole(XStream* from, XStream* to)
 }
 
 } // namespace
+
+void XClientStorage::SetRoot(const char* folder)
+{
+    std::string& root = Root();
+    root = folder ? folder : "";
+    if (!root.empty() && root.back() != '/' && root.back() != '\\')
+        root += '/';
+}
+
+const std::string& XClientStorage::GetRoot()
+{
+    return Root();
+}
 
 int XClientStorage::CreateGame(int id)
 {
@@ -77,16 +89,16 @@ int XClientStorage::StoreCountryList(int id, void* data, int len)
     return XSecureFile::Encode(&bytes, path.c_str());
 }
 
-int XClientStorage::RestoreCountryList(int id, XCountryList* list)
+int XClientStorage::RestoreCountryList(int id, XStream* out)
 {
     const std::string path = GamePath(id, "cl.bin");
     const long long size = SizeOf(path);
-    if (!list || size < 0 || size > MAX_FILE_SIZE)
+    if (!out || size < 0 || size > MAX_FILE_SIZE)
         return 0;
     XMemoryStream bytes;
     if (!XSecureFile::Decode(&bytes, path.c_str()) || bytes.Seek(0, SM_BEGIN) != 0)
         return 0;
-    return list->Restore(&bytes);
+    return bytes.CopyTo(out) ? 1 : 0;
 }
 
 int XClientStorage::GetInPack(int id, XPacket* packet)

@@ -1,4 +1,4 @@
-#include "online/vHelpers.h"
+#include "Shared/Elements/vHelpers.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "online/XOnlineRecords.h"
+#include "online/cache/XOnlineRecords.h"
 
 #include <gtest/gtest.h>
 

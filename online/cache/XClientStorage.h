@@ -1,7 +1,7 @@
 #pragma once
-// The local cache of online games, under "./save/%s/net/" of the logged
-// player ("%s" is XPlayerProfile::SafeAlias of the logged player's name;
-// with no name every call fails and nothing is touched). Each game has a
+// The local cache of online games, in the root folder the front end sets
+// for the logged player ("./save/%s/net/"; while no root is set every call
+// fails and nothing is touched). Each game has a
 // folder "%09d" named by its id. Results are 1 on success, 0 on failure;
 // nothing is logged.
 //
@@ -12,14 +12,14 @@
 // MAX_FILE_SIZE bytes.
 
 #include <list>
+#include <string>
 
-#include "online/XOnlineRecords.h"
+#include "online/cache/XOnlineRecords.h"
 
 namespace Windows {
 
 class XStream;
 class XPacket;
-class XCountryList;
 
 // Accepted by GetAvailGames for its callers' sake; it lists every game.
 enum GAME_STATUS {
@@ -29,6 +29,11 @@ enum GAME_STATUS {
 class XClientStorage {
 public:
     static constexpr int MAX_FILE_SIZE = 64 * 1024 * 1024;
+
+    // The cache's folder; "" (or null) leaves the cache without one. A
+    // separator is added when the folder does not end in one.
+    static void SetRoot(const char* folder);
+    static const std::string& GetRoot();
 
     // Game folders.
     static int CreateGame(int id);       // 1 also when the folder exists
@@ -40,9 +45,10 @@ public:
     static int StoreGR(unsigned id, GAME_RECORD* record);
     static int RestoreGR(unsigned id, GAME_RECORD* record);
 
-    // The country list "cl.bin", stored scrambled.
+    // The country list "cl.bin", stored scrambled. Restore appends the
+    // stored bytes to out, for the rules to read.
     static int StoreCountryList(int id, void* data, int len);
-    static int RestoreCountryList(int id, XCountryList* list);
+    static int RestoreCountryList(int id, XStream* out);
 
     // The opponent's turn "packet.in". With a null packet GetInPack tells
     // whether it exists; PutInPack never replaces a waiting turn.

@@ -8,10 +8,10 @@
 // (the new history first, so that a history without its turn file is never
 // left behind); a "history.bin.new" alone means a commit past step 1, to be
 // finished.
-#include "online/XClientStorage.h"
+#include "online/cache/XClientStorage.h"
 
 #include "include/stream.h"
-#include "online/XClientStorage_files.h"
+#include "online/cache/XClientStorage_files.h"
 
 namespace Windows {
 

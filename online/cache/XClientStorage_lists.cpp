@@ -1,7 +1,7 @@
 // The player's files of the cache: the lists of games, challenges, messages
 // and players, the players list's time stamp, the server clock difference
 // and the player's standing.
-#include "online/XClientStorage.h"
+#include "online/cache/XClientStorage.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,7 +11,7 @@
 
 #include "Shared/WindowsCompat/WinFiles.h"
 #include "include/stream.h"
-#include "online/XClientStorage_files.h"
+#include "online/cache/XClientStorage_files.h"
 
 namespace Windows {
 

@@ -1,4 +1,4 @@
-#include "online/XClientStorage_files.h"
+#include "online/cache/XClientStorage_files.h"
 
 #include <cstdio>
 
@@ -7,7 +7,6 @@
 
 #include "Shared/Elements/PathConv.h"
 #include "include/stream.h"
-#include "screens/frontend/XPlayerProfile.h"
 
 namespace Windows {
 
@@ -38,12 +37,17 @@ bool statPath(const std::string& path, struct stat& st)
 
 } // namespace
 
+std::string& Root()
+{
+    static std::string root;
+    return root;
+}
+
 std::string NetPath(const char* file)
 {
-    std::string folder = XPlayerProfile::SafeAlias(XPlayerProfile::logged_player_name);
-    if (folder.empty())
+    if (Root().empty())
         return std::string();
-    return "./save/" + folder + "/net/" + file;
+    return Root() + file;
 }
 
 std::string GamePath(int id, const char* file)

@@ -54,7 +54,7 @@ protected:
         terrain.fHexWidth = 10.0f;
         terrain.nHeight = 60;
         terrain.fHexHeight = 5.0f;
-        view.pMap = &terrain;
+        engine.pMap = &terrain;
         X3DViewport::World = &view;
         main.pSmallMap = &small;
         engine.pMainCamera = new enCamera();

@@ -2,7 +2,7 @@
 // opened without following links, so a link inside the folder, or one that
 // replaces a sub-folder while we work, is removed as a link and its target
 // is never entered.
-#include "online/vHelpers.h"
+#include "Shared/Elements/vHelpers.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "online/XTime.h"
+#include "online/cache/XTime.h"
 
 #include <climits>
 #include <ctime>
 
-#include "online/XOnlineRecords.h"
+#include "online/cache/XOnlineRecords.h"
 
 namespace Windows {
 

@@ -1,7 +1,0 @@
-#include "screens/game/XGame.h"
-
-namespace Windows {
-
-int XGame::GOD_MODE = 0;
-
-} // namespace Windows

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The layer check on small planted trees: a downward include passes, and each
+# kind of upward include fails naming its file and line.
+set -euo pipefail
+
+check="$(cd "$(dirname "$0")" && pwd)/check-layers.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+plant() {   # plant FILE LINE...: writes the lines into the tree
+  local file=$1; shift
+  mkdir -p "$work/tree/$(dirname "$file")"
+  printf '%s\n' "$@" > "$work/tree/$file"
+}
+
+expect() {  # expect pass|fail [TEXT]: runs the check on the tree
+  local want=$1 text=${2:-} rc=0
+  bash "$check" "$work/tree" > "$work/out" 2>&1 || rc=$?
+  if { [ "$want" = pass ] && [ $rc -ne 0 ]; } || { [ "$want" = fail ] && [ $rc -ne 1 ]; } ||
+     { [ -n "$text" ] && ! grep -qF -- "$text" "$work/out"; }; then
+    echo "FAIL: expected $want${text:+ with '$text'}; got exit $rc:"
+    cat "$work/out"
+    failures=$((failures + 1))
+  fi
+}
+
+# A tree that keeps to the layers.
+plant screens/game/XGameMain.h '#pragma once' '#include "game/rules/XRulesDisplay.h"'
+plant game/rules/XRulesDisplay.h '#pragma once' '#include "include/helpers.h"' '#include <vector>'
+plant include/helpers.h '#pragma once' '#include "Shared/WindowsCompat/DebugOutput.h"'
+plant Shared/WindowsCompat/DebugOutput.h '#pragma once'
+plant Shared/WindowsCompat/Shell/Shell.h '#pragma once' '#include "Shared/WindowsCompat/DebugOutput.h"'
+plant engine/core/enEngine.h '#pragma once' '#include "Shared/WindowsCompat/Shell/Shell.h"'
+plant tests/game/rules/XRulesDisplay_test.cpp '#include "game/rules/XRulesDisplay.h"' \
+  '#include "support/TestSupport.h"'
+expect pass
+
+# The rules reach up to the game screen.
+plant game/rules/XUnit.cpp '#include "game/rules/XRulesDisplay.h"' '' '#include "screens/game/XGameMain.h"'
+expect fail 'game/rules/XUnit.cpp:3: rules includes "screens/game/XGameMain.h" of the higher layer screens'
+rm "$work/tree/game/rules/XUnit.cpp"
+
+# A top-level file of the foundation reaches into the platform below it.
+plant Shared/WindowsCompat/WinFiles.cpp '#include "Shared/WindowsCompat/Shell/Shell.h"'
+expect fail 'Shared/WindowsCompat/WinFiles.cpp:1: foundation includes'
+rm "$work/tree/Shared/WindowsCompat/WinFiles.cpp"
+
+# A rules test reaches the engine through a path relative to tests/.
+plant tests/engine/core/Pictures.h '#pragma once'
+plant tests/game/rules/XMap_test.cpp '#include "engine/core/Pictures.h"'
+expect fail 'tests/game/rules/XMap_test.cpp:1: rules includes "engine/core/Pictures.h" of the higher layer engine'
+rm "$work/tree/tests/game/rules/XMap_test.cpp"
+
+# A header included relative to its own folder counts too.
+plant game/ai/XAITemplate.h '#pragma once' '#include "../../engine/core/enEngine.h"'
+expect fail 'game/ai/XAITemplate.h:2: ai includes'
+rm "$work/tree/game/ai/XAITemplate.h"
+
+expect pass
+[ $failures -eq 0 ] && echo "check-layers_test: all cases pass"
+exit $((failures > 0))

@@ -1,0 +1,135 @@
+#include "screens/game/XMapPicture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/enComplexSprite.h"
+#include "engine/core/enEngine.h"
+#include "engine/core/enResourceManager.h"
+#include "engine/core/enTexture.h"
+#include "game/rules/MapTestFiles.h"
+#include "game/rules/UnitTestGame.h"
+#include "game/rules/XMap.h"
+#include "include/helpers.h"
+#include "support/LogCapture.h"
+#include "support/TestPictures.h"
+#include "support/TestSupport.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace {
+
+int countLines(const LogCapture& log, const std::string& text)
+{
+    int n = 0;
+    for (const std::string& line : log.lines)
+        n += line.find(text) != std::string::npos;
+    return n;
+}
+
+// A resources folder of its own with a maps folder, and an engine with its
+// resource cache.
+class PictureFiles : public ::testing::Test {
+protected:
+    PictureFiles() : cwd(dir.path())
+    {
+        std::filesystem::create_directory(dir.file("maps"));
+        engine.pResourceManager = new enResourceManager();
+    }
+
+    void write(const std::string& name, const std::string& bytes)
+    {
+        writeFile(dir.file("maps/" + name), bytes);
+    }
+
+    enResourceManager& cache() { return *engine.pResourceManager; }
+
+    TempDir dir;
+    ScopedChdir cwd;
+    enEngine engine;
+};
+
+} // namespace
+
+TEST_F(PictureFiles, TextureAndSpriteAreMadeOnce)
+{
+    write("intro.map", mapBytes(pngBytes(5, 3)));
+    XMap map;
+    ASSERT_TRUE(map.Assign("intro.map"));
+    auto* picture = new XMapPicture(map);
+    enTexture* texture = picture->GetTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetUsageType(), EN_TEXTURE_TYPE_SPRITE);
+    EXPECT_EQ(texture->GetWidth(), 5u);
+    EXPECT_EQ(texture->GetPixels(), testPixels(5, 3));
+    std::remove(dir.file("maps/intro.map").c_str());  // later calls must not read
+
+    enComplexSprite* sprite = picture->GetSprite();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(picture->GetTexture(), texture);
+    EXPECT_EQ(picture->GetSprite(), sprite);
+    EXPECT_EQ(sprite->GetFirstTexture(), texture);
+    EXPECT_EQ(sprite->GetSecondTexture(), nullptr);
+    EXPECT_EQ(sprite->GetMaterial(), 4);
+    EXPECT_EQ(sprite->GetWidth(), 5.0f);
+    EXPECT_EQ(sprite->GetHeight(), 3.0f);
+    EXPECT_EQ(cache().GetUnnamedCount(), 1u);
+    // The cache, the picture and the sprite.
+    EXPECT_EQ(texture->GetRefCount(), 3u);
+
+    SAFE_RELEASE(picture->sprite);
+    SAFE_RELEASE(picture->texture);
+    delete picture;
+    EXPECT_EQ(texture->GetRefCount(), 1u);
+}
+
+TEST_F(PictureFiles, PicturesThatCannotBeUsedGiveNoTexture)
+{
+    std::string oversized = mapBytes(std::string(XMap::MAX_PICTURE_SIZE + 1, 'p'));
+    std::string reversed = mapBytes(pngBytes(2, 2));
+    setIntAt(reversed, 4, intAt(reversed, 8) + 1);  // picture after the logic map
+    write("oversized.map", oversized);
+    write("reversed.map", reversed);
+    write("corrupt.map", mapBytes("\x89PNG\r\n\x1a\n broken"));
+    write("empty.map", mapBytes(""));
+    const struct {
+        const char* name;
+        bool asserts;
+    } cases[] = {
+        {"oversized.map", true},
+        {"reversed.map", true},
+        {"corrupt.map", false},
+        {"empty.map", false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        XMap map;
+        ASSERT_TRUE(map.Assign(k.name));
+        XMapPicture picture(map);
+        LogCapture log;
+        EXPECT_EQ(picture.GetTexture(), nullptr);
+        EXPECT_EQ(picture.GetSprite(), nullptr);
+        EXPECT_GE(countLines(log, "ERROR [game]"), 2);
+        // Reported once per call.
+        EXPECT_EQ(countLines(log, "[assert] img_size <= buf.size() (map:"), k.asserts ? 2 : 0);
+        EXPECT_EQ(cache().GetUnnamedCount(), 0u);
+    }
+}
+
+TEST(XMapPicture, NoEngineMeansNoTexture)
+{
+    TempDir dir;
+    ScopedChdir cwd(dir.path());
+    std::filesystem::create_directory(dir.file("maps"));
+    writeFile(dir.file("maps/intro.map"), mapBytes(pngBytes(2, 2)));
+    XMap map;
+    ASSERT_TRUE(map.Assign("intro.map"));
+    XMapPicture picture(map);
+    LogCapture log;
+    EXPECT_EQ(picture.GetTexture(), nullptr);
+    EXPECT_EQ(countLines(log, "no resource manager"), 1);
+}
