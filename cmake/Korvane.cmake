@@ -26,7 +26,7 @@ function(korvane_library name)
   endforeach()
   list(REMOVE_DUPLICATES sources)
   if(NOT sources)
-    # A subsystem whose folders hold only headers so far.
+    # A library whose folders hold only headers.
     set(empty ${CMAKE_BINARY_DIR}/empty/${name}.cpp)
     file(WRITE ${empty} "")
     set(sources ${empty})

@@ -1,7 +1,7 @@
 #pragma once
 // A flat picture on the screen: one screen-aligned quad with up to two
-// textures. This slice keeps the textures, the size and the material; the
-// quad and its drawing arrive with the renderer.
+// textures. It keeps the textures, the size and the material; it draws
+// nothing.
 
 #include "engine/scene/enTransform.h"
 

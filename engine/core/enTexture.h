@@ -1,7 +1,6 @@
 #pragma once
-// The engine's texture resource. This slice keeps the decoded picture (size
-// and RGBA pixels); the device texture is made from it once the Direct3D
-// layer exists.
+// The engine's texture resource: the decoded picture (size and RGBA
+// pixels). It makes no device texture.
 
 #include <cstdint>
 #include <vector>

@@ -6,7 +6,7 @@ enTransform::~enTransform() = default;
 
 void enTransform::flushCommandsList()
 {
-    // The node carries no command queue yet, so there is nothing to drop.
+    // A plain node keeps no command queue: there is nothing to drop.
 }
 
 } // namespace Windows

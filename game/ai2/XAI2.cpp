@@ -34,10 +34,7 @@ void XAI2::PlayTurn()
     turn->RedoFromBeginTillEndPhase(false, GPH_COMBAT);
     turn->RedoFromCurrentTillEnd(false);
     // The game history owns the received commands from here on.
-    XHistory* game = pGameData->game_history;
-    game->hlist.splice(game->hlist.end(), turn->hlist);
-    game->next = game->hlist.end();
-    turn->next = turn->hlist.end();
+    pGameData->game_history->AppendTurn(*turn);
 }
 
 void XAI2::GoToNextPhase(GAME_PHASE phase)

@@ -29,7 +29,7 @@ XGameData::XGameData(char* map, XCountryList* countries, XMemoryStream* history,
     opponent->type = PT_HUMAN;
     if (!history || !turn_history->Restore(history))
         return;
-    turn_history->next = turn_history->hlist.begin();
+    turn_history->Rewind();
     is_valid = true;
 }
 

@@ -2,7 +2,6 @@
 // history is replayed, and a waiting incoming turn becomes the turn to show.
 
 #include <cstring>
-#include <iterator>
 #include <strings.h>
 
 #include "Shared/Elements/QVAssert.h"
@@ -45,7 +44,7 @@ void XGameData::RestoreOnline(int index)
     if (!ReplayStoredHistory(&stored))
         return;
     // A stored history without commands is a new game too.
-    if (turn_history->hlist.empty()) {
+    if (turn_history->GetCommands().empty()) {
         is_valid = true;
         return;
     }
@@ -67,7 +66,7 @@ void XGameData::TakeOnlineNames(int index)
 bool XGameData::ReplayStoredHistory(XMemoryStream* stored)
 {
     stored->Seek(0, SM_BEGIN);
-    turn_history->next = turn_history->hlist.begin();
+    turn_history->Rewind();
     // The stored turns of the opponent came over the network.
     if (!turn_history->Restore(stored, true))
         return false;
@@ -89,7 +88,7 @@ bool XGameData::TakeIncomingTurn()
                               online_game_id);
         return false;
     }
-    turn_history->next = turn_history->hlist.begin();
+    turn_history->Rewind();
     game_phase = GPH_SHOW_MOVEMENT;
     turn_waiting = true;
     return true;
@@ -97,12 +96,11 @@ bool XGameData::TakeIncomingTurn()
 
 bool XGameData::HasFinishedOwnTurn() const
 {
-    const XHistory* history = game_history;
-    if (history->next == history->hlist.begin()) {
+    const XBasicCmd* last = game_history->GetPreviousCommand();
+    if (!last) {
         QV_assert_failed("next != hlist.begin()", __FILE__, __LINE__);
         return false;
     }
-    const XBasicCmd* last = *std::prev(XHistory::const_iterator(history->next));
     return last->GetType() == CMD_END_TURN &&
            static_cast<const XEndTurnCmd*>(last)->color == player->color;
 }

@@ -128,21 +128,19 @@ void XGameData::TakeOpening(bool replay_script)
         DropTurnHistory();
         return;
     }
-    turn_history->next = turn_history->hlist.begin();
+    turn_history->Rewind();
     turn_history->RedoAll(false);
     MoveTurnToGameHistory();
 }
 
 void XGameData::MoveTurnToGameHistory()
 {
-    game_history->hlist.splice(game_history->hlist.end(), turn_history->hlist);
-    game_history->next = game_history->hlist.end();
-    turn_history->next = turn_history->hlist.end();
+    game_history->AppendTurn(*turn_history);
 }
 
 void XGameData::DropTurnHistory()
 {
-    turn_history->next = turn_history->hlist.begin();
+    turn_history->Rewind();
     turn_history->ClearTillTheEnd();
 }
 

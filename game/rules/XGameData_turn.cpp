@@ -152,7 +152,7 @@ int XGameData::ReciveTurn()
     XMemoryStream& buffer = TurnBuffer();
     buffer.Seek(0, SM_BEGIN);
     const int read = turn_history->Restore(&buffer);
-    turn_history->next = turn_history->hlist.begin();
+    turn_history->Rewind();
     return read ? 1 : 0;
 }
 

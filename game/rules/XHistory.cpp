@@ -1,5 +1,7 @@
 #include "game/rules/XHistory.h"
 
+#include <iterator>
+
 #include "Shared/Elements/QVAssert.h"
 #include "game/rules/XCommands.h"
 #include "game/rules/XCountry.h"
@@ -59,6 +61,23 @@ void XHistory::ClearTillTheEnd()
 {
     while (next != hlist.end())
         next = Erase(next);
+}
+
+const XBasicCmd* XHistory::GetPreviousCommand() const
+{
+    return next == hlist.begin() ? nullptr : *std::prev(const_iterator(next));
+}
+
+void XHistory::Rewind()
+{
+    next = hlist.begin();
+}
+
+void XHistory::AppendTurn(XHistory& turn)
+{
+    hlist.splice(hlist.end(), turn.hlist);
+    next = hlist.end();
+    turn.next = turn.hlist.end();
 }
 
 XHistory::iterator XHistory::Erase(iterator it)

@@ -35,6 +35,19 @@ public:
     // Destroys the commands from the cursor on.
     void ClearTillTheEnd();
 
+    // The commands, oldest first, and the cursor: the next command to redo,
+    // or the end.
+    const myList<XBasicCmd*>& GetCommands() const { return hlist; }
+    const_iterator GetCursor() const { return next; }
+    // The command before the cursor; none at the start.
+    const XBasicCmd* GetPreviousCommand() const;
+    // Puts the cursor on the first command, so that a redo replays them all.
+    void Rewind();
+    // Moves every command of turn to the end of this history as they are
+    // (they were applied to the model already); both cursors end at their
+    // ends and turn is empty.
+    void AppendTurn(XHistory& turn);
+
     // Undo stays inside the current phase.
     bool CanBack() const;
     void Back();
@@ -105,11 +118,15 @@ public:
     int Restore(XStream* stream, bool fromOutside = false);
 
     XGameData* pGameData;
-    myList<XBasicCmd*> hlist;       // oldest first
-    iterator next;                  // the next command to redo, or the end
     myList<unsigned> lstCapitalsToRefresh;
 
 private:
+    // Tests place commands and the cursor directly.
+    friend struct XHistoryAccess;
+
+    myList<XBasicCmd*> hlist;       // oldest first
+    iterator next;                  // the next command to redo, or the end
+
     // The country, unit and type of a set-up (types 3, 33, 147); false for
     // any other command.
     static bool GetSetupFacts(const XBasicCmd* cmd, unsigned& cid, unsigned& unitID,

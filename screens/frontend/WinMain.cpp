@@ -7,11 +7,10 @@
 
 namespace Windows {
 
-// Only the first start-up steps exist so far: the folders the game writes
-// into and the random seed (the noise of scrambled files comes from it).
-// The player profile, the text tables, the engine, the intro, the windows and
-// the frame loop join here as they are built; until then the program ends
-// right after these steps.
+// The start-up steps: the folders the game writes into and the random seed
+// (the noise of scrambled files comes from it). There is no player profile,
+// engine, window or frame loop to start: the program ends right after these
+// steps.
 int WinMain(HINSTANCE, HINSTANCE, char*, int)
 {
     // An existing folder is no error.

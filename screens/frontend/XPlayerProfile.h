@@ -1,7 +1,7 @@
 #pragma once
-// The player's profiles. So far only the logged player's name, under which
-// the local cache of online games lives, and the rule that turns a player's
-// name into the name of the profile's folder.
+// The player's profiles: the logged player's name, under which the local
+// cache of online games lives, and the rule that turns a player's name into
+// the name of the profile's folder.
 
 #include <string>
 

@@ -34,10 +34,12 @@ void X3DViewport::ConnectToLogic(XLogicMap* logic, XCountryList* countries, bool
 
 void X3DViewport::DoCommand(COMMAND_DATA*)
 {
+    // Nothing to animate: the view holds no models.
 }
 
 void X3DViewport::ForceMouseMove()
 {
+    // No mouse hover to report: the view shows no hexes.
 }
 
 } // namespace Windows

@@ -28,7 +28,8 @@ public:
     // Keeps the rules' map and countries for drawing; with `rebuild` set the
     // country borders are built again.
     virtual void ConnectToLogic(XLogicMap* logic, XCountryList* countries, bool rebuild);
-    // Animates one command record; the record stays the caller's.
+    // Animates one command record; the record stays the caller's. The view
+    // draws no models and plays no animations: it ignores the record.
     virtual void DoCommand(COMMAND_DATA* data);
     // Reports the hex under the mouse again.
     virtual void ForceMouseMove();

@@ -82,10 +82,12 @@ void XGameMain::UpdateCountry(UPDATE_COUNTRY_REC rec)
 
 void XGameMain::SetupUnit(XUnit*, bool)
 {
+    // No unit models to make.
 }
 
 void XGameMain::MakeSound(int)
 {
+    // No sound to play.
 }
 
 void XGameMain::UnselectAviation(bool refreshHover)

@@ -32,10 +32,10 @@ public:
     void ExecuteCommand(COMMAND_DATA* data) override;
     // Queues the record for the screen's tips and warnings.
     void UpdateCountry(UPDATE_COUNTRY_REC rec) override;
-    // Makes or refreshes the unit's 3-D model. Until units have models
-    // there is nothing to make: it does nothing.
+    // Makes or refreshes the unit's 3-D model. Units have no models: it
+    // does nothing.
     void SetupUnit(XUnit* unit, bool b) override;
-    // Plays the engine's sound effect. Until the screen has sound it does
+    // Plays the engine's sound effect. The screen has no sound: it does
     // nothing.
     void MakeSound(int effect) override;
     // Drops the selection of an aviation base, if any.

@@ -4,8 +4,8 @@ namespace Windows {
 
 int XInvisibleAnimationDialog::DoModal(bool)
 {
-    // The view queues no animation of its own yet, so there is never one
-    // to wait for.
+    // The 3-D view plays no animations: there is never one to wait for, so
+    // it returns at once.
     return 1;
 }
 

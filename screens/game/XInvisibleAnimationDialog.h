@@ -10,7 +10,8 @@ namespace Windows {
 class XInvisibleAnimationDialog : public XWin {
 public:
     // Runs the nested frame loop until no animation of the view is active;
-    // returns at once when nothing is animating. Returns 1.
+    // returns at once when nothing is animating, which is always while the
+    // view plays none. Returns 1.
     int DoModal(bool modal);
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/rules/TurnTestPlay.h"
+#include "support/HistoryAccess.h"
 #include "support/LogCapture.h"
 #include "support/TestDisplay.h"
 #include "support/TestSupport.h"
@@ -50,14 +51,14 @@ TEST(XAI2, AnswersEveryHumanTurnWithAWholeTurnOfItsOwn)
         EXPECT_TRUE(XGameData::bTurnMade);
         EXPECT_EQ(computer->game_phase, GPH_END_TURN);
         EXPECT_EQ(computer->GetTurnNumber(), turn);
-        EXPECT_EQ(computer->turn_history->hlist.size(), 0u);
+        EXPECT_EQ(korvane_test::Commands(*computer->turn_history).size(), 0u);
 
         ASSERT_EQ(human->ReciveTurn(), 1);
         // Each phase passed in order, then the end of the turn.
         const XHistory* got = human->turn_history;
-        ASSERT_EQ(got->hlist.size(), 6u);
+        ASSERT_EQ(korvane_test::Commands(*got).size(), 6u);
         GAME_PHASE expected = GPH_SHOW_MOVEMENT;
-        auto it = got->hlist.begin();
+        auto it = korvane_test::Commands(*got).begin();
         for (GAME_PHASE next :
              {GPH_GUERILLA, GPH_COMBAT, GPH_DEPLOYMENT, GPH_DISCLOSE, GPH_END_TURN}) {
             const auto* end = dynamic_cast<const XEndPhaseCmd*>(*it++);

@@ -18,6 +18,7 @@
 #include "game/rules/XUnit.h"
 #include "game/rules/XUnitList.h"
 #include "include/stream.h"
+#include "support/HistoryAccess.h"
 
 namespace korvane_test {
 
@@ -117,13 +118,13 @@ inline void PlayTurn(Windows::XGameData& side, const std::vector<unsigned>& move
 inline bool ShowReceivedTurn(Windows::XGameData& side)
 {
     Windows::XHistory* turn = side.turn_history;
-    bool ok = turn->next == turn->hlist.begin();
+    bool ok = korvane_test::Cursor(*turn) == korvane_test::Commands(*turn).begin();
     while (turn->CanRedo())
         ok = turn->RedoNext(false) && ok;
     Windows::XHistory* game = side.game_history;
-    game->hlist.splice(game->hlist.end(), turn->hlist);
-    game->next = game->hlist.end();
-    turn->next = turn->hlist.end();
+    korvane_test::Commands(*game).splice(korvane_test::Commands(*game).end(), korvane_test::Commands(*turn));
+    korvane_test::Cursor(*game) = korvane_test::Commands(*game).end();
+    korvane_test::Cursor(*turn) = korvane_test::Commands(*turn).end();
     return ok;
 }
 

@@ -10,6 +10,7 @@
 #include "game/rules/XCommands_combat.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
+#include "support/HistoryAccess.h"
 #include "support/TestDisplay.h"
 
 using namespace Windows;
@@ -154,8 +155,8 @@ bool apply(CombatGame& game, XBasicCmd* cmd, bool show)
 {
     cmd->pGameData = &game.data;
     const bool ok = cmd->ApplyCommand(show);
-    game.data.turn_history->hlist.push_back(cmd);   // the history frees it
-    game.data.turn_history->next = game.data.turn_history->hlist.end();
+    korvane_test::Commands(*game.data.turn_history).push_back(cmd);   // the history frees it
+    korvane_test::Cursor(*game.data.turn_history) = korvane_test::Commands(*game.data.turn_history).end();
     return ok;
 }
 
@@ -465,7 +466,7 @@ TEST(CombatCommands, ReceivedBombingsMustComeFromAReadyPlaneInReach)
         ASSERT_EQ(restoreFrom(h, record(14, Bytes().i((int)c.base).i(c.strip).i((int)victim).bytes),
                               true),
                   1);
-        h.next = h.hlist.begin();
+        korvane_test::Cursor(h) = korvane_test::Commands(h).begin();
         LogCapture log;
         EXPECT_EQ(h.RedoAll(false), c.applied);
         EXPECT_EQ(game.data.GetUnit(victim)->hp_left, c.applied ? 4 : 5);
@@ -478,7 +479,7 @@ TEST(CombatCommands, ReceivedBombingsMustComeFromAReadyPlaneInReach)
     XUnit* beyond = game.enemy(U_TANK_A, 9, 3);
     XHistory& h = *game.data.turn_history;
     restoreFrom(h, record(14, Bytes().i((int)WEST).i(0).i(beyond->GetID()).bytes), true);
-    h.next = h.hlist.begin();
+    korvane_test::Cursor(h) = korvane_test::Commands(h).begin();
     EXPECT_FALSE(h.RedoAll(false));
 }
 

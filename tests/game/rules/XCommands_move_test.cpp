@@ -10,6 +10,7 @@
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
 #include "game/rules/XLogicMap.h"
+#include "support/HistoryAccess.h"
 #include "support/TestDisplay.h"
 
 using namespace Windows;
@@ -474,8 +475,8 @@ TEST(MoveCommand, RollbackDropsTheUnitsLaterOrders)
     history->RedoTillNextIfPossible(false);
 
     // The truck's second move started where it no longer stands.
-    ASSERT_EQ(history->hlist.size(), 2u);
-    for (const XBasicCmd* cmd : history->hlist)
+    ASSERT_EQ(korvane_test::Commands(*history).size(), 2u);
+    for (const XBasicCmd* cmd : korvane_test::Commands(*history))
         EXPECT_EQ(cmd->GetActiveUnit(), tank);
     EXPECT_EQ(game.data.GetUnit(truck)->GetPos(), XPOS(2, 2));
     EXPECT_EQ(game.data.GetUnit(truck)->mp_left, 50);

@@ -10,6 +10,7 @@
 #include "game/rules/HistoryTestRecords.h"
 #include "game/rules/XCommands.h"
 #include "game/rules/XLogicMap.h"
+#include "support/HistoryAccess.h"
 
 using namespace Windows;
 using korvane_test::Asserted;
@@ -416,7 +417,7 @@ TEST(ScenarioSetup, PlacesFreeOfChargeAndSkipsTheScenariosErrors)
         cmd->pGameData = &game.data;
         LogCapture log;
         EXPECT_TRUE(cmd->ApplyCommand(true));
-        game.data.turn_history->hlist.push_back(cmd);   // owned, as after an Add
+        korvane_test::Commands(*game.data.turn_history).push_back(cmd);   // owned, as after an Add
         if (c.logged) {
             EXPECT_EQ(log.count(c.logged), c.loggedTimes);
         }
@@ -613,8 +614,8 @@ TEST(DiscloseCommand, TheGameDataShowsAHumanPlayersDisclosureOnly)
         game.east->colSecretAlly = GREEN;
         RecordingScreen screen(&game.data);
         EXPECT_EQ(game.data.DiscloseCountry(2), 1);
-        ASSERT_EQ(game.data.turn_history->hlist.size(), 1u);
-        EXPECT_EQ(game.data.turn_history->hlist.back()->nType, CMD_DISCLOSE);
+        ASSERT_EQ(korvane_test::Commands(*game.data.turn_history).size(), 1u);
+        EXPECT_EQ(korvane_test::Commands(*game.data.turn_history).back()->nType, CMD_DISCLOSE);
         EXPECT_EQ(game.east->bDisclosed, 1);
         EXPECT_EQ(screen.Untouched(), type == PT_AI);
     }
@@ -651,7 +652,7 @@ TEST(SetupUndo, ReplayingBeforeTheCursorRebuildsTheModel)
 
     // A new order drops the undone ones; the units of the model stay.
     game.Add(new XSetupCmd(U_LBOT, 1, 4, 4, GPH_DEPLOYMENT, -1), true);
-    EXPECT_EQ(turn.hlist.size(), 2u);
+    EXPECT_EQ(korvane_test::Commands(turn).size(), 2u);
     EXPECT_NE(game.at(2, 4), nullptr);
     EXPECT_NE(game.at(4, 4), nullptr);
     EXPECT_EQ(game.data.all_units->GetCount(), 2);

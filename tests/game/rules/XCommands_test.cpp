@@ -10,6 +10,7 @@
 #include "game/rules/XCommands.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
+#include "support/HistoryAccess.h"
 
 using namespace Windows;
 using korvane_test::Bytes;
@@ -136,8 +137,8 @@ TEST(CommandRecords, EveryTypeStoresItsFieldsInOrderAndReadsBackByteForByte)
 
         XHistory history(nullptr);
         ASSERT_EQ(restoreFrom(history, expected), 1);
-        ASSERT_EQ(history.hlist.size(), 1u);
-        XBasicCmd* back = history.hlist.front();
+        ASSERT_EQ(korvane_test::Commands(history).size(), 1u);
+        XBasicCmd* back = korvane_test::Commands(history).front();
         EXPECT_EQ(back->nType, rc.type);
         EXPECT_EQ(back->GetActiveUnit(), rc.active);
         EXPECT_EQ(back->GetPassiveUnit(), rc.passive);
@@ -179,9 +180,9 @@ TEST(CommandRecords, OldPlayerMessageTypeReadsBackAsTheNewOneAndIsStoredSo)
     const std::string payload = identity.text("old").bytes;
     XHistory history(nullptr);
     ASSERT_EQ(restoreFrom(history, record(161, payload)), 1);
-    ASSERT_EQ(history.hlist.size(), 1u);
-    EXPECT_EQ(history.hlist.front()->nType, 162);
-    EXPECT_STREQ(static_cast<XMessageCmd2*>(history.hlist.front())->szText, "old");
+    ASSERT_EQ(korvane_test::Commands(history).size(), 1u);
+    EXPECT_EQ(korvane_test::Commands(history).front()->nType, 162);
+    EXPECT_STREQ(static_cast<XMessageCmd2*>(korvane_test::Commands(history).front())->szText, "old");
     EXPECT_EQ(storedHistory(history), record(162, payload));
 }
 

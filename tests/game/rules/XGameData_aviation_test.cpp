@@ -7,6 +7,7 @@
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
 #include "game/rules/XScenario.h"
+#include "support/HistoryAccess.h"
 #include "support/TestDisplay.h"
 
 using namespace Windows;
@@ -299,8 +300,8 @@ TEST(Aviation, BombingNeedsAReadyPlaneAnEnemyAndReach)
     EXPECT_FALSE(game.data.CanBombOrRedirect(WEST, 9, n));
 
     // Not the same victim twice with the same plane.
-    game.data.turn_history->hlist.push_back(new XBombCmd(WEST, 1, n));
-    game.data.turn_history->next = game.data.turn_history->hlist.end();
+    korvane_test::Commands(*game.data.turn_history).push_back(new XBombCmd(WEST, 1, n));
+    korvane_test::Cursor(*game.data.turn_history) = korvane_test::Commands(*game.data.turn_history).end();
     EXPECT_FALSE(game.data.CanBombOrRedirect(WEST, 1, n));
     EXPECT_TRUE(game.data.CanBombOrRedirect(WEST, 0, n));
 

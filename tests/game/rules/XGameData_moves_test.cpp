@@ -10,6 +10,7 @@
 #include "game/rules/XHistory.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XUnitTypes.h"
+#include "support/HistoryAccess.h"
 
 using namespace Windows;
 using korvane_test::LogCapture;
@@ -278,8 +279,8 @@ TEST(GameDataMoves, AVictimAlreadyFiredAtThisTurnCountsOnlyWithoutTheHistory)
     XUnit* first = game.enemy(U_TANK_A, 2, 6);
     XUnit* second = game.enemy(U_TANK_A, 6, 2);
     XHistory& turn = *game.data.turn_history;
-    turn.hlist.push_back(new XFireCmd((unsigned)first->GetID(), (unsigned)gun->GetID()));
-    turn.next = turn.hlist.end();
+    korvane_test::Commands(turn).push_back(new XFireCmd((unsigned)first->GetID(), (unsigned)gun->GetID()));
+    korvane_test::Cursor(turn) = korvane_test::Commands(turn).end();
     EXPECT_EQ(game.data.CanOneShootAnother(gun, first, -1, true), 0);
     EXPECT_EQ(game.data.CanOneShootAnother(gun, first, -1, false), 3);
     EXPECT_EQ(game.data.CanOneShootAnother(gun, second, -1, true), 3);

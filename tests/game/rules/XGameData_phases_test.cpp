@@ -12,6 +12,7 @@
 #include "game/rules/XPlayer.h"
 #include "include/xpacket.h"
 #include "online/cache/XClientStorage.h"
+#include "support/HistoryAccess.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;
@@ -178,12 +179,12 @@ TEST_F(StartPhase, AnOnlineGameReplaysItsHistoryAndHoldsTheWaitingTurn)
     auto side = Build(script, GT_ONLINE);
     ASSERT_TRUE(side->IsValid());
     // The stored turns are applied and kept as the finished turns.
-    EXPECT_EQ(side->game_history->hlist.size(), 2u);
+    EXPECT_EQ(korvane_test::Commands(*side->game_history).size(), 2u);
     EXPECT_EQ(side->GetTurnNumber(), 1);
     EXPECT_EQ(side->GetTurnNumber(RED), 1);
     // The incoming turn waits unapplied, the cursor at its start.
-    ASSERT_EQ(side->turn_history->hlist.size(), 2u);
-    EXPECT_TRUE(side->turn_history->next == side->turn_history->hlist.begin());
+    ASSERT_EQ(korvane_test::Commands(*side->turn_history).size(), 2u);
+    EXPECT_TRUE(korvane_test::Cursor(*side->turn_history) == korvane_test::Commands(*side->turn_history).begin());
     // The inbox stays until the turn is handed over.
     EXPECT_EQ(XClientStorage::GetInPack(GAME_ID, nullptr), 1);
 }
@@ -219,5 +220,5 @@ TEST_F(StartPhase, ADamagedOnlineCacheNeverGivesAValidSide)
     LogCapture log;
     auto side = Build(script, GT_ONLINE);
     EXPECT_FALSE(side->IsValid());
-    EXPECT_TRUE(side->game_history->hlist.empty());
+    EXPECT_TRUE(korvane_test::Commands(*side->game_history).empty());
 }

@@ -11,6 +11,7 @@
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XScenario.h"
 #include "game/rules/XUnitTypes.h"
+#include "support/HistoryAccess.h"
 
 using namespace Windows;
 using korvane_test::LogCapture;
@@ -338,11 +339,11 @@ TEST(GameDataQueries, MoneySpentInTheDeploymentLeavesThePhaseAlone)
     CountryGame game;
     game.data.game_phase = GPH_COMBAT;
     XHistory& turn = *game.data.turn_history;
-    turn.hlist.push_back(new XEndPhaseCmd(GPH_COMBAT, GPH_DEPLOYMENT, GREEN));
-    turn.hlist.push_back(new XSetupCmd(U_TANK, 1, 2, 4, GPH_DEPLOYMENT, -1));
-    turn.hlist.push_back(new XSetupCmd(U_HBOT, 1, 4, 4, GPH_DEPLOYMENT, -1));
-    turn.hlist.push_back(new XSetupCmd(U_HBOT, 2, 8, 4, GPH_DEPLOYMENT, -1));
-    turn.next = turn.hlist.end();
+    korvane_test::Commands(turn).push_back(new XEndPhaseCmd(GPH_COMBAT, GPH_DEPLOYMENT, GREEN));
+    korvane_test::Commands(turn).push_back(new XSetupCmd(U_TANK, 1, 2, 4, GPH_DEPLOYMENT, -1));
+    korvane_test::Commands(turn).push_back(new XSetupCmd(U_HBOT, 1, 4, 4, GPH_DEPLOYMENT, -1));
+    korvane_test::Commands(turn).push_back(new XSetupCmd(U_HBOT, 2, 8, 4, GPH_DEPLOYMENT, -1));
+    korvane_test::Cursor(turn) = korvane_test::Commands(turn).end();
     EXPECT_EQ(turn.GetMoneySpentForDeployment(1), 2 + 4);
     EXPECT_EQ(game.data.game_phase, GPH_COMBAT);
 }
@@ -414,8 +415,8 @@ TEST(GameDataQueries, DisclosureAllowance)
     EXPECT_EQ(game.data.CanDiscloseMore(), 2);
     EXPECT_EQ(game.data.MustDiscloseMore(), 2);
     game.data.DiscloseCountry(1);
-    EXPECT_EQ(game.data.turn_history->hlist.size(), 1u);
-    EXPECT_EQ(game.data.turn_history->hlist.back()->GetType(), CMD_DISCLOSE);
+    EXPECT_EQ(korvane_test::Commands(*game.data.turn_history).size(), 1u);
+    EXPECT_EQ(korvane_test::Commands(*game.data.turn_history).back()->GetType(), CMD_DISCLOSE);
     // The command itself marks the country and counts the disclosure.
     game.west->bDisclosed = 1;
     game.data.disclosed_this_turn = 1;
@@ -535,10 +536,10 @@ TEST(GameDataQueries, CasualtiesAndTheLostRatio)
     CountryGame game;
     XHistory& turn = *game.data.turn_history;
     // Two tanks and an alien heavy bot placed; one tank and the bot are left.
-    turn.hlist.push_back(new XSetupCmd(U_TANK, 1, 2, 4, GPH_DEPLOYMENT, -1));
-    turn.hlist.push_back(new XSetupCmd(U_TANK, 1, 4, 4, GPH_DEPLOYMENT, -1));
-    turn.hlist.push_back(new XSetupCmd(U_HBOT_A, 2, 8, 4, GPH_DEPLOYMENT, -1));
-    turn.next = turn.hlist.end();
+    korvane_test::Commands(turn).push_back(new XSetupCmd(U_TANK, 1, 2, 4, GPH_DEPLOYMENT, -1));
+    korvane_test::Commands(turn).push_back(new XSetupCmd(U_TANK, 1, 4, 4, GPH_DEPLOYMENT, -1));
+    korvane_test::Commands(turn).push_back(new XSetupCmd(U_HBOT_A, 2, 8, 4, GPH_DEPLOYMENT, -1));
+    korvane_test::Cursor(turn) = korvane_test::Commands(turn).end();
     game.place(U_TANK, 2, 4);
     game.placeWithID(U_HBOT_A, 1, 8, 4);
 

@@ -13,6 +13,7 @@
 #include "include/xpacket.h"
 #include "online/cache/CacheTestEnv.h"
 #include "online/cache/XClientStorage.h"
+#include "support/HistoryAccess.h"
 #include "support/LogCapture.h"
 #include "support/TestDisplay.h"
 #include "support/TestSupport.h"
@@ -40,7 +41,7 @@ std::unique_ptr<XGameData> Side(int index, GAME_TYPE type, PLAYER_TYP who, int i
 
 size_t TurnSize(const XGameData& side)
 {
-    return side.turn_history->hlist.size();
+    return korvane_test::Commands(*side.turn_history).size();
 }
 
 // The computer side of the tests: takes the human turn from the shared
@@ -117,11 +118,11 @@ TEST_F(AgainstTheComputer, TheComputerTurnRunsInsideTheHumanHandOverTurnAfterTur
         EXPECT_EQ(human->EndTurn(), 1);
         ASSERT_EQ(human->ReciveTurn(), 1);
         EXPECT_FALSE(XGameData::bTurnMade);
-        EXPECT_EQ(TurnSize(*human), computer->game_history->hlist.size() -
-                                        human->game_history->hlist.size());
+        EXPECT_EQ(TurnSize(*human), korvane_test::Commands(*computer->game_history).size() -
+                                        korvane_test::Commands(*human->game_history).size());
         ASSERT_TRUE(ShowReceivedTurn(*human));
         EXPECT_TRUE(Snapshot(*human) == Snapshot(*computer));
-        EXPECT_EQ(human->game_history->hlist.size(), computer->game_history->hlist.size());
+        EXPECT_EQ(korvane_test::Commands(*human->game_history).size(), korvane_test::Commands(*computer->game_history).size());
         EXPECT_EQ(human->ReciveTurn(), 0);
     }
 }
@@ -129,10 +130,10 @@ TEST_F(AgainstTheComputer, TheComputerTurnRunsInsideTheHumanHandOverTurnAfterTur
 TEST_F(AgainstTheComputer, NoTurnIsReadBeforeTheComputerHasMoved)
 {
     Issue(*human, new XEndPhaseCmd(GPH_DISCLOSE, GPH_END_TURN, human->player->color));
-    const XBasicCmd* pending = human->turn_history->hlist.front();
+    const XBasicCmd* pending = korvane_test::Commands(*human->turn_history).front();
     EXPECT_EQ(human->ReciveTurn(), 0);
     ASSERT_EQ(TurnSize(*human), 1u);
-    EXPECT_EQ(human->turn_history->hlist.front(), pending);
+    EXPECT_EQ(korvane_test::Commands(*human->turn_history).front(), pending);
     // The computer side always reads, an empty stream as an empty turn.
     XGameData::pBuffer->Clear();
     EXPECT_EQ(computer->ReciveTurn(), 1);
@@ -230,7 +231,7 @@ TEST_F(HotSeat, TheAliensFirstTurnGoesOverWithTheirSecondAndTheSidesAgree)
         EXPECT_EQ(HandOver(*red, *green), sent);
         EXPECT_TRUE(Snapshot(*green) == Snapshot(*red));
     }
-    EXPECT_EQ(green->game_history->hlist.size(), red->game_history->hlist.size());
+    EXPECT_EQ(korvane_test::Commands(*green->game_history).size(), korvane_test::Commands(*red->game_history).size());
 }
 
 namespace {
@@ -335,7 +336,7 @@ protected:
                                    GPH_DISCLOSE, GPH_END_TURN, side.player->color)),
                                static_cast<XBasicCmd*>(new XEndTurnCmd(side.player->color))}) {
             cmd->pGameData = &side;
-            side.turn_history->hlist.push_back(cmd);
+            korvane_test::Commands(*side.turn_history).push_back(cmd);
         }
     }
 };

@@ -10,6 +10,7 @@
 #include "game/rules/XCommands.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
+#include "support/HistoryAccess.h"
 #include "support/TestDisplay.h"
 
 using namespace Windows;
@@ -90,10 +91,10 @@ protected:
     std::string listed() const
     {
         std::string s;
-        for (auto it = history.hlist.begin();; ++it) {
-            if (it == history.next)
+        for (auto it = korvane_test::Commands(history).begin();; ++it) {
+            if (it == korvane_test::Cursor(history))
                 s += s.empty() ? "|" : " |";
-            if (it == history.hlist.end())
+            if (it == korvane_test::Commands(history).end())
                 return s;
             auto* named = dynamic_cast<const Order*>(*it);
             auto* marked = dynamic_cast<const Phase*>(*it);
@@ -213,7 +214,7 @@ TEST_F(HistoryTest, RedoNextAppliesAtTheCursorAndReportsTheResult)
 {
     order("a", 1);
     order("b", 2)->applies = false;
-    history.next = history.hlist.begin();
+    korvane_test::Cursor(history) = korvane_test::Commands(history).begin();
     appliedNow();
 
     EXPECT_TRUE(history.RedoNext(true));
@@ -244,13 +245,13 @@ TEST_F(HistoryTest, RedoAllAndRedoFromCurrentApplyEverythingInOrder)
     order("a", 1);
     order("b", 2);
     order("c", 3);
-    history.next = history.hlist.begin();
+    korvane_test::Cursor(history) = korvane_test::Commands(history).begin();
     appliedNow();
     EXPECT_TRUE(history.RedoAll(false));
     EXPECT_EQ(appliedNow(), "a b c");
     EXPECT_EQ(listed(), "a b c |");
 
-    history.next = std::next(history.hlist.begin());
+    korvane_test::Cursor(history) = std::next(korvane_test::Commands(history).begin());
     history.RedoFromCurrentTillEnd(true);
     EXPECT_EQ(appliedNow(), "b+ c+");
 }
@@ -388,7 +389,7 @@ TEST_F(HistoryQueries, BombQueriesListAndFindTheBasesBombings)
 TEST_F(HistoryQueries, LastCommandOfAUnitOrPlaneIsSearchedWithinThePhase)
 {
     auto found = [&](XHistory::iterator it) {
-        return it == history.hlist.end() ? std::string("none") : std::to_string((*it)->nType);
+        return it == korvane_test::Commands(history).end() ? std::string("none") : std::to_string((*it)->nType);
     };
     EXPECT_EQ(found(history.FindLastCommandFor(13256)), "15");     // the transfer
     EXPECT_EQ(found(history.FindLastCommandFor(13256, 0)), "15");  // its destination strip
@@ -403,7 +404,7 @@ TEST_F(HistoryQueries, LastCommandOfAUnitOrPlaneIsSearchedWithinThePhase)
     EXPECT_FALSE(history.HasRecentCommand(13256, 4));
     EXPECT_TRUE(log.contains("nPlane >= 0 && nPlane < 4"));
     XHistory empty(nullptr);
-    EXPECT_EQ(empty.FindLastCommandFor(5), empty.hlist.end());
+    EXPECT_EQ(empty.FindLastCommandFor(5), korvane_test::Commands(empty).end());
     EXPECT_TRUE(log.contains("next != hlist.begin()"));
 }
 
@@ -432,7 +433,7 @@ TEST_F(HistoryTest, PhaseAndTurnQueries)
     EXPECT_TRUE(history.isWaitingForTurn(GREEN));
     EXPECT_FALSE(history.isWaitingForTurn(RED));
 
-    history.next = std::prev(history.hlist.end());     // on g2
+    korvane_test::Cursor(history) = std::prev(korvane_test::Commands(history).end());     // on g2
     EXPECT_EQ(history.GetTurnNumber(GREEN), 1);
     EXPECT_EQ(history.GetGamePhase(), GPH_DISCLOSE);    // the whole list
 
@@ -441,7 +442,7 @@ TEST_F(HistoryTest, PhaseAndTurnQueries)
         int newPhase;
     } cases[] = {{0, 0}, {2, GPH_GUERILLA}, {5, 0}, {7, 0}};
     for (const Case& c : cases) {
-        history.next = std::next(history.hlist.begin(), c.steps);
+        korvane_test::Cursor(history) = std::next(korvane_test::Commands(history).begin(), c.steps);
         EXPECT_EQ(history.IsNewPhaseNow(), c.newPhase) << c.steps;
     }
 }
@@ -508,7 +509,7 @@ TEST_F(HistoryTest, RemovingClearsTheTailAndDestroysWhatItTakes)
     EXPECT_EQ(listed(), "P a b |");
     EXPECT_EQ(join(probe.destroyed), "c a2");
 
-    XBasicCmd* b = *std::prev(history.hlist.end());
+    XBasicCmd* b = *std::prev(korvane_test::Commands(history).end());
     EXPECT_EQ(history.RemoveCommand(b), 1);
     EXPECT_EQ(history.RemoveCommand(b), 0);
     EXPECT_EQ(history.RemoveCommand(nullptr), 0);
@@ -588,7 +589,7 @@ std::string everyKindOfRecord()
         new XDumbSetupCmd(3, 4097, U_CARRIER, 6, 2, 0), new XMoneyCmd(3, MT_BANK, 250),
         new XVictoryCmd(), new XMessageCmd2("hello", D3DXMATRIX())};
     for (XBasicCmd* cmd : all)
-        h.hlist.push_back(cmd);
+        korvane_test::Commands(h).push_back(cmd);
     return storedHistory(h);
 }
 
@@ -601,16 +602,16 @@ TEST(HistoryStorage, RestoreAppendsWithoutApplyingAndTheCursorStays)
     const std::string stored = everyKindOfRecord();
     XHistory h(nullptr);
     ASSERT_EQ(restoreFrom(h, stored), 1);
-    EXPECT_EQ(h.hlist.size(), 18u);
-    EXPECT_TRUE(h.next == h.hlist.end());
+    EXPECT_EQ(korvane_test::Commands(h).size(), 18u);
+    EXPECT_TRUE(korvane_test::Cursor(h) == korvane_test::Commands(h).end());
     EXPECT_EQ(storedHistory(h), stored);
 
     // A cursor inside the list stays on its command.
-    h.next = std::next(h.hlist.begin());
-    XBasicCmd* at = *h.next;
+    korvane_test::Cursor(h) = std::next(korvane_test::Commands(h).begin());
+    XBasicCmd* at = *korvane_test::Cursor(h);
     ASSERT_EQ(restoreFrom(h, record(2, Bytes().i(1).i(2).bytes)), 1);
-    EXPECT_EQ(*h.next, at);
-    EXPECT_EQ(h.hlist.size(), 19u);
+    EXPECT_EQ(*korvane_test::Cursor(h), at);
+    EXPECT_EQ(korvane_test::Commands(h).size(), 19u);
 
     Probe probe;
     XHistory mine(nullptr);
@@ -618,27 +619,27 @@ TEST(HistoryStorage, RestoreAppendsWithoutApplyingAndTheCursorStays)
     probe.applied.clear();
     ASSERT_EQ(restoreFrom(mine, stored), 1);
     EXPECT_TRUE(probe.applied.empty());
-    EXPECT_EQ(mine.hlist.size(), 19u);
+    EXPECT_EQ(korvane_test::Commands(mine).size(), 19u);
 }
 
 TEST(HistoryStorage, EmptyStreamAndUnknownRecordsAndTheLimitLength)
 {
     XHistory h(nullptr);
     EXPECT_EQ(restoreFrom(h, ""), 1);
-    EXPECT_TRUE(h.hlist.empty());
+    EXPECT_TRUE(korvane_test::Commands(h).empty());
 
     LogCapture log;
     const std::string unknown = record(99, Bytes().i(1).i(2).i(3).bytes);
     EXPECT_EQ(restoreFrom(h, unknown + record(1, kMovePayload)), 1);
     EXPECT_TRUE(log.contains("History Recieved unknown command!"));
-    ASSERT_EQ(h.hlist.size(), 1u);
-    EXPECT_EQ(h.hlist.front()->nType, 1);
+    ASSERT_EQ(korvane_test::Commands(h).size(), 1u);
+    EXPECT_EQ(korvane_test::Commands(h).front()->nType, 1);
 
     // A payload of exactly the limit is read (bytes past the fields ignored).
     std::string full = kMovePayload;
     full.resize(XBasicCmd::MAX_PAYLOAD, '\x5A');
     EXPECT_EQ(restoreFrom(h, record(1, full)), 1);
-    EXPECT_EQ(h.hlist.size(), 2u);
+    EXPECT_EQ(korvane_test::Commands(h).size(), 2u);
 
     EXPECT_EQ(h.Restore(nullptr), 0);
     EXPECT_TRUE(log.contains("Restoring history failed. No history"));
@@ -676,8 +677,8 @@ TEST(HistoryStorage, CorruptStreamsAreRefusedWhole)
         LogCapture log;
         EXPECT_EQ(restoreFrom(h, c.bytes), 0);
         EXPECT_TRUE(log.contains(c.logged));
-        ASSERT_EQ(h.hlist.size(), 1u);
-        EXPECT_TRUE(h.next == h.hlist.end());
+        ASSERT_EQ(korvane_test::Commands(h).size(), 1u);
+        EXPECT_TRUE(korvane_test::Cursor(h) == korvane_test::Commands(h).end());
     }
 }
 
@@ -688,7 +689,7 @@ TEST(HistoryStorage, AFailedWriteIsReported)
         int Write(const void*, int) override { return 0; }
     };
     XHistory h(nullptr);
-    h.hlist.push_back(new XEndTurnCmd(RED));
+    korvane_test::Commands(h).push_back(new XEndTurnCmd(RED));
     FullStream full;
     LogCapture log;
     EXPECT_EQ(h.Store(&full), 0);
@@ -731,16 +732,16 @@ TEST(HistoryReceivedTurn, HoldsOnlyWhatAPlayerIssuesInPlay)
         LogCapture log;
         const std::string bytes = record(64, Bytes().i(1).bytes) + record(c.type, c.payload);
         EXPECT_EQ(restoreFrom(h, bytes, true), c.accepted ? 1 : 0);
-        EXPECT_EQ(h.hlist.size(), c.accepted ? 2u : 0u);
+        EXPECT_EQ(korvane_test::Commands(h).size(), c.accepted ? 2u : 0u);
         if (!c.accepted) {
             EXPECT_TRUE(log.contains("History refused a command"));
         }
-        for (const XBasicCmd* cmd : h.hlist)
+        for (const XBasicCmd* cmd : korvane_test::Commands(h))
             EXPECT_TRUE(cmd->bUntrusted);
         // The same records from this machine are all taken.
         XHistory local(nullptr);
         EXPECT_EQ(restoreFrom(local, bytes), 1);
-        for (const XBasicCmd* cmd : local.hlist)
+        for (const XBasicCmd* cmd : korvane_test::Commands(local))
             EXPECT_FALSE(cmd->bUntrusted);
     }
 }
@@ -751,11 +752,11 @@ TEST(HistoryReceivedTurn, EachCommandMustPassItsOwnTestBeforeItIsApplied)
     UnitTestGame game;
     XHistory& h = *game.data.turn_history;
     ASSERT_EQ(restoreFrom(h, record(1, kMovePayload), true), 1);
-    h.next = h.hlist.begin();
+    korvane_test::Cursor(h) = korvane_test::Commands(h).begin();
     LogCapture log;
     EXPECT_FALSE(h.RedoAll(false));     // no unit 7 moves here
     EXPECT_TRUE(log.contains("Refused a command No. 1 of a received turn"));
-    EXPECT_TRUE(h.hlist.front()->bUntrusted);
+    EXPECT_TRUE(korvane_test::Commands(h).front()->bUntrusted);
 }
 
 // A received set-up must name a unit still to be made; a plane has none.
@@ -771,7 +772,7 @@ TEST(HistoryReceivedTurn, SetupsMustNameANewUnit)
         s->unit_id = unitID;
         s->pGameData = &game.data;
         s->bUntrusted = true;
-        h.hlist.push_back(s);
+        korvane_test::Commands(h).push_back(s);
         return s;
     };
     received("own counter", U_TANK, 0);
@@ -780,7 +781,7 @@ TEST(HistoryReceivedTurn, SetupsMustNameANewUnit)
     received("plane", U_FIGHTER, 0);
     auto* unmakeable = received("cannot", U_TANK, 4103);
     unmakeable->makeable = false;
-    h.next = h.hlist.begin();
+    korvane_test::Cursor(h) = korvane_test::Commands(h).begin();
 
     LogCapture log;
     std::vector<bool> results;
@@ -841,9 +842,9 @@ TEST(HistoryFuzz, MutatedStreamsNeverCrash)
         XHistory second(nullptr);
         ASSERT_EQ(restoreFrom(second, again), 1) << round;
         ASSERT_EQ(storedHistory(second), again) << round;
-        h.next = h.hlist.begin();
+        korvane_test::Cursor(h) = korvane_test::Commands(h).begin();
         while (h.CanRedo())
-            ++h.next;
+            ++korvane_test::Cursor(h);
         myList<unsigned> countries;
         h.GetAllCountries(&countries);
         h.GetGamePhase();

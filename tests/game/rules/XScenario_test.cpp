@@ -9,8 +9,9 @@
 #include "game/rules/XHistory.h"
 #include "game/rules/XMission.h"
 #include "game/rules/XScenario.h"
-#include "support/TestSupport.h"
+#include "support/HistoryAccess.h"
 #include "support/LogCapture.h"
+#include "support/TestSupport.h"
 
 using namespace Windows;
 using korvane_test::AssertCapture;
@@ -74,8 +75,8 @@ protected:
 
     void endTurn(COLOR c)
     {
-        data.game_history->hlist.push_back(new XEndTurnCmd(c));
-        data.game_history->next = data.game_history->hlist.end();
+        korvane_test::Commands(*data.game_history).push_back(new XEndTurnCmd(c));
+        korvane_test::Cursor(*data.game_history) = korvane_test::Commands(*data.game_history).end();
     }
 
     korvane_test::UnitStatics statics;

@@ -23,6 +23,7 @@
 #include "game/rules/XUnit.h"
 #include "game/rules/XUnitList.h"
 #include "include/enVuzazuProfile.h"
+#include "support/HistoryAccess.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "tests/Shared/Elements/PrefsTestEnv.h"
@@ -250,7 +251,7 @@ TEST_F(StatementTest, BadValuesFailTheirLineWithItsNumber)
         EXPECT_EQ(parser.GetBadArgument(), c.badArgument);
         EXPECT_EQ(log.count(std::string("SCRIPT: ") + c.why + " in line 2"), 1);
         // Nothing reaches the game side from a script that does not parse.
-        EXPECT_TRUE(game.data.turn_history->hlist.empty());
+        EXPECT_TRUE(korvane_test::Commands(*game.data.turn_history).empty());
     }
 }
 

@@ -15,6 +15,7 @@
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
 #include "screens/game/XSmallMap.h"
+#include "support/HistoryAccess.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;
@@ -166,9 +167,9 @@ TEST_F(GameScreen, AReplaySideHoldsTheStoredTurnsUnapplied)
     EXPECT_EQ(side.game_type, GT_REPLAY);
     EXPECT_EQ(side.game_phase, GPH_SHOW_MOVEMENT);
     EXPECT_EQ(side.start_phase, GPH_END_TURN);
-    ASSERT_EQ(side.turn_history->hlist.size(), 2u);
-    EXPECT_TRUE(side.turn_history->next == side.turn_history->hlist.begin());
-    EXPECT_TRUE(side.game_history->hlist.empty());
+    ASSERT_EQ(korvane_test::Commands(*side.turn_history).size(), 2u);
+    EXPECT_TRUE(korvane_test::Cursor(*side.turn_history) == korvane_test::Commands(*side.turn_history).begin());
+    EXPECT_TRUE(korvane_test::Commands(*side.game_history).empty());
     EXPECT_GT(side.country_list->GetCountryCount(), 0);
 }
 

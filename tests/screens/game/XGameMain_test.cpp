@@ -11,6 +11,7 @@
 #include "screens/game/XGameMain.h"
 #include "screens/game/XRightPanelCtrl.h"
 #include "screens/game/XSmallMap.h"
+#include "support/HistoryAccess.h"
 #include "support/LogCapture.h"
 
 using namespace Windows;
@@ -248,7 +249,7 @@ TEST(GameMain, AddToHistoryAddsShownAndDropsTheUndoneTail)
     h.Back();
     screen.AddToHistory(new Order(log, "c", 3u));
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c+", "~b"}));
-    EXPECT_EQ(h.hlist.size(), 2u);
+    EXPECT_EQ(korvane_test::Commands(h).size(), 2u);
 
     // Without a game the command has no owner and is dropped.
     screen.pGameData = nullptr;
