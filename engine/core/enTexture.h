@@ -1,12 +1,12 @@
 #pragma once
 // The engine's texture resource. This slice keeps the decoded picture (size
-// and RGBA pixels); the device texture is made from it once the Direct3D
-// layer exists.
+// and RGBA pixels); the device texture and its device-object operations are
+// made from it once the Direct3D layer exists.
 
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/enUIDObject.h"
+#include "engine/core/enResource.h"
 
 namespace Windows {
 
@@ -18,11 +18,11 @@ enum EN_TEXTURE_TYPE : int {
     EN_TEXTURE_TYPE_NOT_SET = 10,
 };
 
-class enTexture : public enUIDObject {
+class enTexture : public enPlainResource {
 public:
     // HRESULT-style codes of the engine.
-    static const int EN_OK = 0;
-    static const int EN_FAIL = (int)0x80004005;
+    static const int EN_OK = EN_S_OK;
+    static const int EN_FAIL = EN_E_FAIL;
     // Resource type code of textures.
     static const int TYPE_CODE = 10;
 
