@@ -1,5 +1,6 @@
 #include "engine/core/enEngine.h"
 
+#include "engine/core/enFileSystemManager.h"
 #include "engine/core/enResourceManager.h"
 #include "engine/core/enTimer.h"
 #include "engine/effects/enCamera.h"
@@ -17,6 +18,7 @@ enEngine::enEngine()
 enEngine::~enEngine()
 {
     SAFE_DELETE(pResourceManager);
+    SAFE_DELETE(pFileSystemManager);
     SAFE_DELETE(pTimer);
     SAFE_RELEASE(pMainCamera);
     if (theEngine == this)

@@ -6,6 +6,7 @@
 namespace Windows {
 
 class enCamera;
+class enFileSystemManager;
 class enResourceManager;
 class enTimer;
 
@@ -18,6 +19,8 @@ public:
 
     static enEngine* theEngine;
 
+    // Owned: the resource packs; none until the engine has opened them.
+    enFileSystemManager* pFileSystemManager = nullptr;
     // Owned: the resource cache; none until the engine has made it.
     enResourceManager* pResourceManager = nullptr;
     // Owned; none until the engine has made its timer.
