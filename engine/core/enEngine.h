@@ -3,6 +3,8 @@
 // through enEngine::theEngine, which is null before it is made and after it
 // is gone.
 
+#include "engine/core/enEngineParams.h"
+
 namespace Windows {
 
 class enCamera;
@@ -27,6 +29,27 @@ public:
     enTimer* pTimer = nullptr;
     // Owned (one reference); the camera of the 3-D view. None until made.
     enCamera* pMainCamera = nullptr;
+
+    // Settings (enEngine_settings.cpp).
+    void ReadInitializationParameters();
+    void readSoundSettings();
+    int ApplySettings(const enEngineParams* p);
+    void applyVolume(const enEngineParams* p);
+    void setGamma(float g);
+    void restoreGamePlaySettings();
+    void saveGamePlaySettings();
+    void saveSettings();
+    void initializePerformanceParams();
+    void autoDetectPerformanceSettings();
+    // One line about the machine, at most 254 characters and the zero.
+    void getConfigString(char* out);
+
+    // The settings in force and the LOW, MEDIUM and HIGH presets.
+    enEngineParams Params{};
+    enEngineParams PerformanceParams[3]{};
+    int SpecialKeys = 0;
+    // The machine the presets are chosen for; the device adds its facts.
+    enMachineFacts Machine;
 };
 
 } // namespace Windows
