@@ -128,6 +128,8 @@ int enFileSystemManager::OpenResourceFile(const char* path, int slot, bool overr
 {
     if (!path || slot < 0 || slot >= SLOTS)
         return 0;
+    if (slots[slot] >= 0)
+        close(slots[slot]);
     slots[slot] = -1;
     slotPaths[slot] = path;
     const int fd = _open(path, O_RDONLY);
@@ -236,6 +238,8 @@ int enFileSystemManager::FindResourceA(const char* name, void** data, unsigned l
 
 int enFileSystemManager::GetAllID(DAT_RECORD*** records, unsigned long* count)
 {
+    if (!records || !count)
+        return 0;
     unsigned long n = 0;
     for (const Entry* head : buckets)
         for (const Entry* e = head; e; e = e->next)
