@@ -31,26 +31,30 @@ int enProfiler::FindPoint(const char* name)
     return int(nPoints++);
 }
 
-void enProfiler::Start(const char* name)
+enProfiler::Point* enProfiler::measured(const char* name)
 {
     if (!Profiler || !Profiler->nStatus)
-        return;
+        return nullptr;
     const int i = Profiler->FindPoint(name);
-    if (i < 0)
+    return i < 0 ? nullptr : &Profiler->Points[i];
+}
+
+void enProfiler::Start(const char* name)
+{
+    Point* started = measured(name);
+    if (!started)
         return;
-    Point& p = Profiler->Points[i];
+    Point& p = *started;
     ++p.nOpen;
     p.fStart = enTimer::TimerCommand(TIMER_GETAPPTIME);
 }
 
 void enProfiler::End(const char* name)
 {
-    if (!Profiler || !Profiler->nStatus)
+    Point* ended = measured(name);
+    if (!ended)
         return;
-    const int i = Profiler->FindPoint(name);
-    if (i < 0)
-        return;
-    Point& p = Profiler->Points[i];
+    Point& p = *ended;
     --p.nOpen;
     ++p.nCalls;
     const float d = enTimer::TimerCommand(TIMER_GETAPPTIME) - p.fStart;
@@ -65,7 +69,7 @@ void enProfiler::End(const char* name)
     p.fAccum = 0.0f;
     p.nAccum = 0;
     for (unsigned j = 0; j < Profiler->nPoints; ++j)
-        if (j != unsigned(i) && Profiler->Points[j].nOpen != 0)
+        if (&Profiler->Points[j] != ended && Profiler->Points[j].nOpen != 0)
             Profiler->Points[j].fChildren += d;
 }
 

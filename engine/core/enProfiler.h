@@ -48,6 +48,9 @@ public:
     int nStatus = 0;
 
 private:
+    // The global profiler's point of the name while it measures, else null.
+    static Point* measured(const char* name);
+
     Point Points[MAX_POINTS];
     unsigned nPoints = 0;
 };
