@@ -3,10 +3,13 @@
 // through enEngine::theEngine, which is null before it is made and after it
 // is gone.
 
+#include "engine/core/enEngineParams.h"
+
 namespace Windows {
 
 class enCamera;
 class enMap;
+class enFileSystemManager;
 class enResourceManager;
 class enTimer;
 
@@ -19,6 +22,8 @@ public:
 
     static enEngine* theEngine;
 
+    // Owned: the resource packs; none until the engine has opened them.
+    enFileSystemManager* pFileSystemManager = nullptr;
     // Owned: the resource cache; none until the engine has made it.
     enResourceManager* pResourceManager = nullptr;
     // Owned; none until the engine has made its timer.
@@ -28,6 +33,27 @@ public:
     // Not owned: the terrain of the map the 3-D view shows, which the
     // camera stands on; none while no map is shown.
     enMap* pMap = nullptr;
+
+    // Settings (enEngine_settings.cpp).
+    void ReadInitializationParameters();
+    void readSoundSettings();
+    int ApplySettings(const enEngineParams* p);
+    void applyVolume(const enEngineParams* p);
+    void setGamma(float g);
+    void restoreGamePlaySettings();
+    void saveGamePlaySettings();
+    void saveSettings();
+    void initializePerformanceParams();
+    void autoDetectPerformanceSettings();
+    // One line about the machine, at most 254 characters and the zero.
+    void getConfigString(char* out);
+
+    // The settings in force and the LOW, MEDIUM and HIGH presets.
+    enEngineParams Params{};
+    enEngineParams PerformanceParams[3]{};
+    int SpecialKeys = 0;
+    // The machine the presets are chosen for; the device adds its facts.
+    enMachineFacts Machine;
 };
 
 } // namespace Windows

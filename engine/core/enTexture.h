@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/enUIDObject.h"
+#include "engine/core/enResource.h"
 
 namespace Windows {
 
@@ -17,11 +17,11 @@ enum EN_TEXTURE_TYPE : int {
     EN_TEXTURE_TYPE_NOT_SET = 10,
 };
 
-class enTexture : public enUIDObject {
+class enTexture : public enPlainResource {
 public:
     // HRESULT-style codes of the engine.
-    static const int EN_OK = 0;
-    static const int EN_FAIL = (int)0x80004005;
+    static const int EN_OK = EN_S_OK;
+    static const int EN_FAIL = EN_E_FAIL;
     // Resource type code of textures.
     static const int TYPE_CODE = 10;
 

@@ -1,5 +1,6 @@
 #pragma once
-// Base of every engine resource and scene node: shared, reference counted.
+// Base of every engine resource and scene node: shared, reference counted,
+// with an identifier and a type code.
 
 #include "include/RefCounted.h"
 
@@ -9,6 +10,11 @@ class enUIDObject : public RefCounted {
 public:
     enUIDObject() = default;
     ~enUIDObject() override = default;
+
+    // -1 for resources; scene nodes number themselves with it.
+    int nID = -1;
+    // EN_RESOURCETYPE of a resource; scene nodes and effects carry their own.
+    int nType = 0;
 };
 
 } // namespace Windows
