@@ -119,6 +119,7 @@ void doneWaitState()
 
 int runApplication(int, char**, GameEntry entry)
 {
+    gQuitRequested = false;
     if (!entry)
         return 1;
     std::string error;
@@ -126,7 +127,6 @@ int runApplication(int, char**, GameEntry entry)
         gLog.error("cannot start the window system: %s", error.c_str());
         return 1;
     }
-    gQuitRequested = false;
     Host::MainThread::beginServing();
     int status = 1;
     {
