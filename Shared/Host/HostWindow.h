@@ -5,10 +5,12 @@
 // them over); making the context current, swapping and the size queries
 // work on any thread.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 struct SDL_Window;
+struct SDL_Cursor;
 
 namespace Quorvel::Host {
 
@@ -62,6 +64,27 @@ private:
 
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
+};
+
+// A colour cursor image. Made, shown and freed on the main thread.
+class HostCursor {
+public:
+    // From width x height RGBA pixels, rows top down, with its hot spot;
+    // null when the window system refuses it.
+    static std::unique_ptr<HostCursor> create(const uint8_t* rgba, int width, int height,
+                                              int hotX, int hotY);
+    ~HostCursor();
+    HostCursor(const HostCursor&) = delete;
+    HostCursor& operator=(const HostCursor&) = delete;
+
+    // Makes it the pointer's image.
+    void set();
+    // The window system's own arrow.
+    static void setDefault();
+
+private:
+    HostCursor() = default;
+    SDL_Cursor* m_cursor = nullptr;
 };
 
 } // namespace Quorvel::Host

@@ -1,6 +1,8 @@
 #include "Shared/WindowsCompat/Shell/BasicViewImp.h"
 
 #include "Shared/Host/HostEvents.h"
+#include "Shared/Host/HostThread.h"
+#include "Shared/Host/HostWindow.h"
 #include "Shared/WindowsCompat/Shell/DirectInput.h"
 #include "Shared/WindowsCompat/Shell/WinMessages.h"
 
@@ -120,6 +122,29 @@ void BasicViewImp::mouseButton(const Host::HostEvent& e, int button, bool presse
     if (!IDirectInputMouseDeviceImp::gMouse)
         return;
     updateMouseTo(e.x, e.y, button, pressed);
+}
+
+void BasicViewImp::setCursor(std::shared_ptr<Host::HostCursor> cursor)
+{
+    std::shared_ptr<Host::HostCursor> old;
+    {
+        std::lock_guard<std::mutex> lock(mMouseLock);
+        if (cursor == mCurCursor)
+            return;
+        old = std::move(mCurCursor);
+        mCurCursor = std::move(cursor);
+    }
+    // The old image goes only after the new one is up.
+    Host::MainThread::post([this, old] { resetCursorRects(); });
+}
+
+void BasicViewImp::resetCursorRects()
+{
+    std::lock_guard<std::mutex> lock(mMouseLock);
+    if (mCurCursor)
+        mCurCursor->set();
+    else
+        Host::HostCursor::setDefault();
 }
 
 void BasicViewImp::handleEvent(const Host::HostEvent& e)

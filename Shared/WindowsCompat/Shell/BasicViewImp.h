@@ -5,11 +5,14 @@
 // typed characters.
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 #include "Shared/WindowsCompat/WinTypes.h"
 
 namespace Quorvel::Host {
 struct HostEvent;
+class HostCursor;
 }
 
 namespace Quorvel {
@@ -41,11 +44,19 @@ public:
     void updateMouseTo(float x, float y, int button = -1, bool pressed = false);
     void scrollWheel(float deltaY);
 
+    // Game thread: the image shown over the view (null: the system's arrow).
+    // It is shown, and the one it replaces freed, on the main thread.
+    void setCursor(std::shared_ptr<Host::HostCursor> cursor);
+    // Main thread: shows the current image.
+    void resetCursorRects();
+
 private:
     void mouseButton(const Host::HostEvent& e, int button, bool pressed);
 
     float mLastPos[2] = {0, 0};
     bool mWasRightClick = false;
+    std::mutex mMouseLock; // guards mCurCursor
+    std::shared_ptr<Host::HostCursor> mCurCursor;
 };
 
 } // namespace Quorvel

@@ -47,6 +47,20 @@ std::atomic<GameAppDelegate*> gAppDelegate{nullptr};
 std::atomic<QuitHandler> gQuitHandler{nullptr};
 std::atomic<bool> gQuitRequested{false};
 
+std::mutex gTapMutex;
+InputTap gTap = nullptr;
+void* gTapOwner = nullptr;
+
+// Hands the event to the installed tap; false when none is installed.
+bool tapInput(const Host::HostEvent& e)
+{
+    std::lock_guard<std::mutex> lock(gTapMutex);
+    if (!gTap)
+        return false;
+    gTap(e, gTapOwner);
+    return true;
+}
+
 // The main thread takes the application lock only to hand out events; while
 // a game-thread caller holds it, the main thread runs that caller's work.
 void lockForEvents()
@@ -85,6 +99,13 @@ void setQuitHandler(QuitHandler handler)
 bool gameQuitWasRequested()
 {
     return gQuitRequested.load();
+}
+
+void setInputTap(InputTap tap, void* owner)
+{
+    std::lock_guard<std::mutex> lock(gTapMutex);
+    gTap = tap;
+    gTapOwner = owner;
 }
 
 int gameQuitRequested(int)
@@ -281,6 +302,8 @@ void GameAppDelegate::sendEvent(const Host::HostEvent& e)
         applicationWillResignActive();
         return;
     }
+    if (tapInput(e))
+        return;
     BasicHWNDImpOBJC* wind = getMainWind();
     if (wind && wind->content)
         wind->content->handleEvent(e);

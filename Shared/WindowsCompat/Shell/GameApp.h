@@ -50,6 +50,13 @@ void setQuitHandler(QuitHandler handler);
 // Whether the application has asked the game to quit during this run.
 bool gameQuitWasRequested();
 
+// Takes the input in place of the game view while installed (a movie
+// playing over the game's window): called on the main thread for every key,
+// text, pointer, button and wheel event. Installing or removing it waits
+// for a call in progress, so no call comes after removal.
+using InputTap = void (*)(const Host::HostEvent& e, void* owner);
+void setInputTap(InputTap tap, void* owner);
+
 void beginOSAccess();
 void endOSAccess();
 void startWaitState();
