@@ -71,35 +71,34 @@ bool MainThread::isMainThread()
     return q.serving && q.mainId == std::this_thread::get_id();
 }
 
-void MainThread::run(const std::function<void()>& work)
+// Queues the work for the main thread; runs it here (answering null) when
+// this is the main thread or nothing serves.
+static std::shared_ptr<Work> enqueue(std::function<void()> work, std::unique_lock<std::mutex>& lock)
 {
     Queue& q = queue();
-    std::unique_lock<std::mutex> lock(q.mutex);
     if (!q.serving || q.mainId == std::this_thread::get_id()) {
         lock.unlock();
         work();
-        return;
-    }
-    auto w = std::make_shared<Work>();
-    w->fn = work;
-    q.items.push_back(w);
-    q.changed.notify_all();
-    q.changed.wait(lock, [&] { return w->done; });
-}
-
-void MainThread::post(std::function<void()> work)
-{
-    Queue& q = queue();
-    std::unique_lock<std::mutex> lock(q.mutex);
-    if (!q.serving || q.mainId == std::this_thread::get_id()) {
-        lock.unlock();
-        work();
-        return;
+        return nullptr;
     }
     auto w = std::make_shared<Work>();
     w->fn = std::move(work);
     q.items.push_back(w);
     q.changed.notify_all();
+    return w;
+}
+
+void MainThread::run(const std::function<void()>& work)
+{
+    std::unique_lock<std::mutex> lock(queue().mutex);
+    if (std::shared_ptr<Work> w = enqueue(work, lock))
+        queue().changed.wait(lock, [&] { return w->done; });
+}
+
+void MainThread::post(std::function<void()> work)
+{
+    std::unique_lock<std::mutex> lock(queue().mutex);
+    enqueue(std::move(work), lock);
 }
 
 void MainThread::service(int waitMs)

@@ -25,6 +25,14 @@ extern "C" const char* __asan_default_options()
     return "detect_leaks=0";
 }
 
+// The GL driver synchronises its threads in ways ThreadSanitizer does not
+// see.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:_dri.so\nrace:libgallium\nrace:libEGL_mesa\nrace:libGLX_mesa\n"
+           "race:libglapi\nrace:libLLVM\nmutex:_dri.so\n";
+}
+
 namespace {
 
 struct Run {
