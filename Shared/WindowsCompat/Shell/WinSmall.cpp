@@ -189,6 +189,17 @@ BOOL PtInRect(const RECT*, POINT) { return 0; }
 DWORD GetShortPathNameA(const char*, char*, DWORD) { return 0; }
 LONG CompareFileTime(const FILETIME*, const FILETIME*) { return 0; }
 BOOL SetFileAttributesA(const char*, DWORD) { return 0; }
+BOOL D3DXSphereBoundProbe(const D3DXVECTOR3*, float, const D3DXVECTOR3*, const D3DXVECTOR3*)
+{
+    return 0;
+}
+
+HRESULT D3DXGetErrorStringA(HRESULT, char* buffer, UINT size)
+{
+    if (buffer && size > 0)
+        buffer[0] = '\0';
+    return 0;
+}
 
 } // namespace Windows
 

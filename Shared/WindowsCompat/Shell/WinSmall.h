@@ -22,6 +22,7 @@ struct FILETIME;
 struct WNDCLASSA;
 struct WINDOWPLACEMENT;
 struct IUnknown;
+struct D3DXVECTOR3;
 
 char* lstrcpyA(char* dst, const char* src);
 char* lstrcatA(char* dst, const char* src);
@@ -103,6 +104,11 @@ BOOL PtInRect(const RECT* rect, POINT point);
 DWORD GetShortPathNameA(const char* longPath, char* shortPath, DWORD size);
 LONG CompareFileTime(const FILETIME* a, const FILETIME* b);
 BOOL SetFileAttributesA(const char* path, DWORD attributes);
+// Bounding-sphere picking never hits.
+BOOL D3DXSphereBoundProbe(const D3DXVECTOR3* center, float radius, const D3DXVECTOR3* rayPosition,
+                          const D3DXVECTOR3* rayDirection);
+// Answers 0 with an empty text.
+HRESULT D3DXGetErrorStringA(HRESULT hr, char* buffer, UINT size);
 
 } // namespace Windows
 

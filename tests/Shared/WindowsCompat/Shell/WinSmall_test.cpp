@@ -96,4 +96,7 @@ TEST(WinSmall, InertFunctionsAnswerTheirFixedValues)
     EXPECT_EQ(GetAsyncKeyState(17), 0);
     EXPECT_EQ(SetFileAttributesA("x", 0), 0);
     EXPECT_EQ(getMaxVertexPrograms(), 19);
+    char text[8] = "stale";
+    EXPECT_EQ(D3DXGetErrorStringA(-1, text, sizeof text), 0);
+    EXPECT_STREQ(text, "");
 }

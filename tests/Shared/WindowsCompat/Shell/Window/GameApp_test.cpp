@@ -39,7 +39,8 @@ struct Run {
     std::thread::id gameThread;
     bool opened = false;
     bool reopenedSame = false;
-    Windows::RECT before{}, client{};
+    Windows::RECT before{}, client{}, full{}, back{};
+    bool fullOpened = false;
     unsigned char pixel[4] = {};
     bool quitSeen = false;
     int quitHandlerCalls = 0;
@@ -75,6 +76,11 @@ int testWinMain(Windows::HINSTANCE, Windows::HINSTANCE, char*, int)
         glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, gRun.pixel);
         Quorvel::presentScreen();
     }
+    // Full screen covers the desktop at its size; windowed again after.
+    gRun.fullOpened = wind->openOnAdapter(0, 64, 48, 32, true, {});
+    Windows::GetClientRect(hwnd, &gRun.full);
+    wind->openOnAdapter(0, 64, 48, 32, false, {});
+    Windows::GetClientRect(hwnd, &gRun.back);
     if (gWaitForQuit) {
         Quorvel::Host::HostApp::postQuit(); // the user closes the window
         while (!Quorvel::gameQuitWasRequested())
@@ -111,6 +117,11 @@ void expectDrawn()
     EXPECT_GE(gRun.pixel[1], 253);
     EXPECT_LE(gRun.pixel[2], 2);
     EXPECT_EQ(Quorvel::getMainWind(), nullptr); // closed
+    EXPECT_TRUE(gRun.fullOpened);
+    EXPECT_GT(gRun.full.right, 64);
+    EXPECT_GT(gRun.full.bottom, 48);
+    EXPECT_EQ(gRun.back.right, 64);
+    EXPECT_EQ(gRun.back.bottom, 48);
 }
 
 } // namespace
