@@ -10,8 +10,9 @@ osExcept::osExcept(const char* message, int code, const char* file, int line)
       m_file(file ? sourceFileBaseName(file) : ""),
       m_line(line)
 {
-    m_what = m_message + " (code " + std::to_string(m_code) + ", " + m_file + ":" +
-             std::to_string(m_line) + ")";
+    m_what = m_message + " (" + std::to_string(m_code) + ")";
+    if (!m_file.empty())
+        m_what += " " + m_file + ":" + std::to_string(m_line);
 }
 
 const char* osExcept::what() const noexcept

@@ -12,7 +12,7 @@ public:
     // `file` may be a full path: only its base name is kept.
     osExcept(const char* message, int code, const char* file, int line);
 
-    // "message (code N, file:line)"
+    // "message (code) file:line"; without a file it ends at ")".
     const char* what() const noexcept override;
 
     const std::string& message() const { return m_message; }

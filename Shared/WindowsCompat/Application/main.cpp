@@ -1,34 +1,29 @@
-// The game program's entry: the application shell. It grows into the
-// application with its event loop and game thread; for now it prepares what
-// the game's entry function relies on and runs it on the main thread.
+// The game program's entry: the application shell runs the window system
+// on this thread and the game's WinMain on its game thread.
 
-#include <unistd.h>
-
-#include <string>
-
-#include "Shared/Elements/Logging.h"
-#include "Shared/Host/HostPaths.h"
+#include "Shared/WindowsCompat/Shell/GameApp.h"
+#include "Shared/WindowsCompat/Shell/GameWindow.h"
 #include "screens/frontend/WinMain.h"
 
 namespace {
 
-Quorvel::Logging gLog("code", "main.cpp", Quorvel::Logging::Error);
-
-int gameMainEntryPoint()
+// Until the engine's device opens the screen itself, the program opens its
+// 800 x 600 window around the game's entry.
+int gameMain(Windows::HINSTANCE instance, Windows::HINSTANCE previous, char* commandLine,
+             int show)
 {
-    static char commandLine[] = "";
-    return Windows::WinMain(reinterpret_cast<Windows::HINSTANCE>(-20), nullptr, commandLine, 0);
+    Windows::HWND window = Windows::CreateWindowExA(0, "Korvane", "Korvane", 0, 0, 0, 800, 600,
+                                                    nullptr, nullptr, instance, nullptr);
+    static_cast<Quorvel::BasicHWNDImpOBJC*>(window)->openOnAdapter(0, 800, 600, 32, false, {});
+    Quorvel::doneWaitState();
+    int result = Windows::WinMain(instance, previous, commandLine, show);
+    Windows::CloseWindow(window);
+    return result;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    // Every path of the game is relative to the resources folder.
-    std::string resources = Quorvel::Host::resourcesPath();
-    if (chdir(resources.c_str()) != 0) {
-        gLog.error("cannot enter the resources folder %s", resources.c_str());
-        return 1;
-    }
-    return gameMainEntryPoint();
+    return Quorvel::runApplication(argc, argv, &gameMain);
 }

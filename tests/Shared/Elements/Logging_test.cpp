@@ -127,7 +127,9 @@ TEST(Logging, LineFormatsAndCutAt3999Characters)
     EXPECT_EQ(log.lines[0], "INFO [lines] x=7");
     EXPECT_EQ(log.lines[1], "ERROR [lines] " + std::string(3999, 'a'));
     EXPECT_EQ(log.lines[2], std::string("WARNING [lines] ") + typeid(failure).name() +
-                                  ":it broke (code 3, Thing.cpp:12)");
+                                  ":it broke (3) Thing.cpp:12");
+    EXPECT_STREQ(Quorvel::osExcept("Unable to change display mode.", -1000, nullptr, 7).what(),
+                 "Unable to change display mode. (-1000)");
 }
 
 TEST(Logging, SourceFileBaseName)

@@ -1,0 +1,98 @@
+#include "Shared/Host/HostMachine.h"
+
+#include <SDL.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace Quorvel::Host {
+
+namespace {
+
+// A value of an os-release text, quotes removed; empty when missing.
+std::string osReleaseValue(const std::string& text, const std::string& key)
+{
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, key.size() + 1, key + "=") != 0)
+            continue;
+        std::string v = line.substr(key.size() + 1);
+        if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+            v = v.substr(1, v.size() - 2);
+        return v;
+    }
+    return std::string();
+}
+
+// Renderer queries of the GLX query-renderer extension and the NVX one.
+constexpr int kRendererAccelerated = 0x8186;
+constexpr int kRendererVideoMemory = 0x8187; // megabytes
+constexpr unsigned kNvxDedicatedVidmem = 0x9047; // kilobytes
+using QueryRenderer = int (*)(int attribute, unsigned* value);
+using GetIntegerv = void (*)(unsigned pname, int* data);
+
+} // namespace
+
+std::string HostMachine::osVersionText(const std::string& osRelease, const char* sysname,
+                                       const char* release, const char* version)
+{
+    std::string name = osReleaseValue(osRelease, "PRETTY_NAME");
+    if (name.empty())
+        name = osReleaseValue(osRelease, "NAME");
+    if (name.empty())
+        name = sysname;
+    return "ProductName:\t" + name + "\nProductVersion:\t" + sysname + " " + release +
+           "\nBuildVersion:\t" + version + "\n";
+}
+
+std::string HostMachine::osVersionText()
+{
+    std::ifstream in("/etc/os-release");
+    std::stringstream text;
+    text << in.rdbuf();
+    struct utsname u{};
+    if (uname(&u) != 0)
+        return osVersionText(text.str(), "Linux", "", "");
+    return osVersionText(text.str(), u.sysname, u.release, u.version);
+}
+
+uint64_t HostMachine::physicalMemoryBytes()
+{
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long size = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || size <= 0)
+        return 0;
+    return static_cast<uint64_t>(pages) * static_cast<uint64_t>(size);
+}
+
+uint64_t HostMachine::videoMemoryBytes()
+{
+    if (!SDL_GL_GetCurrentContext())
+        return 0;
+    // Only a GLX context answers the GLX query; elsewhere the name may
+    // resolve to a stub.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    QueryRenderer query = nullptr;
+    if (driver && std::strcmp(driver, "x11") == 0)
+        query = reinterpret_cast<QueryRenderer>(
+            SDL_GL_GetProcAddress("glXQueryCurrentRendererIntegerMESA"));
+    unsigned accelerated = 0, megs = 0;
+    if (query && query(kRendererAccelerated, &accelerated) && accelerated &&
+        query(kRendererVideoMemory, &megs))
+        return static_cast<uint64_t>(megs) << 20;
+    if (SDL_GL_ExtensionSupported("GL_NVX_gpu_memory_info")) {
+        auto getInt = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+        int kb = 0;
+        if (getInt)
+            getInt(kNvxDedicatedVidmem, &kb);
+        if (kb > 0)
+            return static_cast<uint64_t>(kb) << 10;
+    }
+    return 0;
+}
+
+} // namespace Quorvel::Host
