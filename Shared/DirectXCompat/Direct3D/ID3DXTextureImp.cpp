@@ -185,12 +185,15 @@ void ID3DXTextureImp::MakeRawDataBlock()
     int w = mWidth, h = mHeight;
     unsigned levels = 0;
     size_t offsets[MAX_LEVELS];
+    size_t offset = 0;
+    // Levels follow each other; the block has room for whole 4 x 4 blocks.
     while (levels < MAX_LEVELS) {
         MipRecord& r = mMips[levels];
         r.width = w;
         r.height = h;
         r.rowBytes = static_cast<unsigned>(w * mBytesPerPixel);
-        offsets[levels] = mRawDataSize;
+        offsets[levels] = offset;
+        offset += static_cast<size_t>(r.rowBytes) * h;
         mRawDataSize += static_cast<size_t>((w + 3) / 4 * 4) * ((h + 3) / 4 * 4) * mBytesPerPixel;
         ++levels;
         if (w <= 1 && h <= 1)
