@@ -22,6 +22,7 @@ public:
     };
 
     IDirect3DImp();
+    virtual ~IDirect3DImp() = default;
 
     Windows::HRESULT QueryInterface(Windows::REFIID, void**) override { return 0; }
     Windows::ULONG AddRef() override { return 0; }
