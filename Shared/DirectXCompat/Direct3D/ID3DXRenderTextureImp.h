@@ -33,7 +33,7 @@ public:
 
 class ID3DXRenderTextureSet : public ID3DXRenderTextureImp {
 public:
-    static const unsigned MAX_ACTORS = 5;
+    static constexpr unsigned MAX_ACTORS = 5;
     // Whether CreateTexture makes sets (the card setting "RenderTextureSets").
     static bool gUseSets;
     static std::deque<ID3DXRenderTextureSet*> gAllSets;

@@ -14,10 +14,10 @@ class IDirect3DSurfaceImp;
 
 class ID3DXTextureImp : public Windows::IDirect3DTexture8, public IUnknownImp {
 public:
-    static const int MAX_LEVELS = 15;
-    static const int MAX_FACES = 6;
+    static constexpr int MAX_LEVELS = 15;
+    static constexpr int MAX_FACES = 6;
     // The largest side a texture may have; larger pictures and files are refused.
-    static const int MAX_SIDE = 8192;
+    static constexpr int MAX_SIDE = 8192;
 
     struct MipRecord {
         uint8_t* mBase;

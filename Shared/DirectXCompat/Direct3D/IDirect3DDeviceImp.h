@@ -20,9 +20,9 @@ struct VertexLayout;
 
 class IDirect3DDeviceImp : public Windows::IDirect3DDevice8, public IUnknownImp {
 public:
-    static const int MAX_STAGES = 8;
-    static const int MAX_STREAMS = 4;
-    static const int RENDER_STATE_COUNT = 173;
+    static constexpr int MAX_STAGES = 8;
+    static constexpr int MAX_STREAMS = 4;
+    static constexpr int RENDER_STATE_COUNT = 173;
 
     struct StageState {
         Windows::DWORD dirty, target, colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;

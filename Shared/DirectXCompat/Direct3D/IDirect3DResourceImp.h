@@ -52,7 +52,7 @@ class IDirect3DIndexBufferImp : public Windows::IDirect3DIndexBuffer8,
                                 public IUnknownImp {
 public:
     // Lists kept per index buffer; more distinct draws are drawn unrecorded.
-    static const size_t MAX_LISTS = 8;
+    static constexpr size_t MAX_LISTS = 8;
 
     IDirect3DIndexBufferImp(Windows::UINT length, Windows::DWORD usage, Windows::D3DFORMAT format,
                             Windows::D3DPOOL pool);

@@ -18,7 +18,7 @@ struct DecodedPicture {
 
 class PictureReaders {
 public:
-    static const int MAX_SIDE = 8192;
+    static constexpr int MAX_SIDE = 8192;
 
     // TGA data has no magic: longer than 20 bytes, a known image type at
     // byte 2 and positive width and height.
