@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Shared/DirectXCompat/Direct3D/PictureReaders.h"
 #include "Shared/Elements/Logging.h"
 #include "Shared/Elements/osExcept.h"
 #include "Shared/RenderStuff/RenderBasics.h"
@@ -109,13 +110,7 @@ size_t dxt1Bytes(const DDSHeader& h)
 
 uint32_t channel(uint32_t v, uint32_t mask)
 {
-    if (!mask)
-        return 0;
-    int shift = 0;
-    while (!((mask >> shift) & 1))
-        ++shift;
-    uint64_t max = mask >> shift, c = (v & mask) >> shift;
-    return static_cast<uint32_t>(c * 255 / max);
+    return PictureReaders::maskedChannel(v, mask);
 }
 
 } // namespace

@@ -66,13 +66,6 @@ IDirect3DIndexBufferImp::~IDirect3DIndexBufferImp()
     mElementBuffer = 0;
 }
 
-HRESULT IDirect3DIndexBufferImp::GetDevice(IDirect3DDevice8** out)
-{
-    if (out)
-        *out = mDevice;
-    return 0;
-}
-
 HRESULT IDirect3DIndexBufferImp::Lock(UINT offset, UINT, BYTE** data, DWORD)
 {
     mChanged = true;

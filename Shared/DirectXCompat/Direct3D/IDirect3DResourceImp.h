@@ -34,6 +34,25 @@ public:
     Windows::IDirect3DDevice8* mDevice = nullptr;
 };
 
+// The resource operations that buffers answer alike: the creating device,
+// and nothing for private data, priorities and preloading.
+#define QV_BUFFER_RESOURCE_IMP                                                                          \
+    Windows::HRESULT GetDevice(Windows::IDirect3DDevice8** out) override                              \
+    {                                                                                                  \
+        if (out)                                                                                       \
+            *out = mDevice;                                                                            \
+        return 0;                                                                                      \
+    }                                                                                                  \
+    Windows::HRESULT SetPrivateData(Windows::REFGUID, const void*, Windows::DWORD, Windows::DWORD) override \
+    {                                                                                                  \
+        return 0;                                                                                      \
+    }                                                                                                  \
+    Windows::HRESULT GetPrivateData(Windows::REFGUID, void*, Windows::DWORD*) override { return 0; }   \
+    Windows::HRESULT FreePrivateData(Windows::REFGUID) override { return 0; }                          \
+    Windows::DWORD SetPriority(Windows::DWORD) override { return 0; }                                  \
+    Windows::DWORD GetPriority() override { return 0; }                                                \
+    void PreLoad() override {}
+
 // What a recorded draw depends on; a list is replayed only for an equal key.
 struct DrawKey {
     const void* vb = nullptr;
@@ -59,13 +78,7 @@ public:
     ~IDirect3DIndexBufferImp() override;
 
     QV_IUNKNOWN_IMP
-    Windows::HRESULT GetDevice(Windows::IDirect3DDevice8** out) override;
-    Windows::HRESULT SetPrivateData(Windows::REFGUID, const void*, Windows::DWORD, Windows::DWORD) override { return 0; }
-    Windows::HRESULT GetPrivateData(Windows::REFGUID, void*, Windows::DWORD*) override { return 0; }
-    Windows::HRESULT FreePrivateData(Windows::REFGUID) override { return 0; }
-    Windows::DWORD SetPriority(Windows::DWORD) override { return 0; }
-    Windows::DWORD GetPriority() override { return 0; }
-    void PreLoad() override {}
+    QV_BUFFER_RESOURCE_IMP
     Windows::D3DRESOURCETYPE GetType() override { return Windows::D3DRTYPE_INDEXBUFFER; }
     Windows::HRESULT Lock(Windows::UINT offset, Windows::UINT size, Windows::BYTE** data, Windows::DWORD flags) override;
     Windows::HRESULT Unlock() override;

@@ -24,13 +24,6 @@ IDirect3DVertexBufferImp::~IDirect3DVertexBufferImp()
     IDirect3DDeviceImp::warnVertexBufferDelete(this);
 }
 
-HRESULT IDirect3DVertexBufferImp::GetDevice(IDirect3DDevice8** out)
-{
-    if (out)
-        *out = mDevice;
-    return 0;
-}
-
 HRESULT IDirect3DVertexBufferImp::Lock(UINT offset, UINT, BYTE** data, DWORD)
 {
     ++mGeneration;

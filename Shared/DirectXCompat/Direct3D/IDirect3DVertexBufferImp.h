@@ -19,13 +19,7 @@ public:
     ~IDirect3DVertexBufferImp() override;
 
     QV_IUNKNOWN_IMP
-    Windows::HRESULT GetDevice(Windows::IDirect3DDevice8** out) override;
-    Windows::HRESULT SetPrivateData(Windows::REFGUID, const void*, Windows::DWORD, Windows::DWORD) override { return 0; }
-    Windows::HRESULT GetPrivateData(Windows::REFGUID, void*, Windows::DWORD*) override { return 0; }
-    Windows::HRESULT FreePrivateData(Windows::REFGUID) override { return 0; }
-    Windows::DWORD SetPriority(Windows::DWORD) override { return 0; }
-    Windows::DWORD GetPriority() override { return 0; }
-    void PreLoad() override {}
+    QV_BUFFER_RESOURCE_IMP
     Windows::D3DRESOURCETYPE GetType() override { return Windows::D3DRTYPE_VERTEXBUFFER; }
     Windows::HRESULT Lock(Windows::UINT offset, Windows::UINT size, Windows::BYTE** data, Windows::DWORD flags) override;
     Windows::HRESULT Unlock() override;

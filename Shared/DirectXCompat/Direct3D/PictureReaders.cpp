@@ -136,10 +136,7 @@ bool PictureReaders::readTGA(const uint8_t* data, size_t length, DecodedPicture&
     return true;
 }
 
-namespace {
-
-// Value of a channel under a bit mask, scaled to 8 bits.
-uint32_t channel(uint32_t v, uint32_t mask)
+uint32_t PictureReaders::maskedChannel(uint32_t v, uint32_t mask)
 {
     if (!mask)
         return 0;
@@ -149,8 +146,6 @@ uint32_t channel(uint32_t v, uint32_t mask)
     uint64_t max = mask >> shift, c = (v & mask) >> shift;
     return static_cast<uint32_t>(c * 255 / max);
 }
-
-} // namespace
 
 bool PictureReaders::readBMP(const uint8_t* data, size_t length, DecodedPicture& out, std::string& error)
 {
@@ -209,7 +204,8 @@ bool PictureReaders::readBMP(const uint8_t* data, size_t length, DecodedPicture&
                 c = argb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3], 255);
             } else {
                 uint32_t v = bpp == 16 ? le16(row + x * 2) : le32(row + x * 4);
-                c = argb(channel(v, rMask), channel(v, gMask), channel(v, bMask), aMask ? channel(v, aMask) : 255);
+                c = argb(maskedChannel(v, rMask), maskedChannel(v, gMask), maskedChannel(v, bMask),
+                         aMask ? maskedChannel(v, aMask) : 255);
             }
             out.texels[static_cast<size_t>(y) * w + x] = c;
         }

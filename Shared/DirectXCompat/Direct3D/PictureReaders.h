@@ -28,6 +28,8 @@ public:
     // False with `error` set when the data can't be read.
     static bool readTGA(const uint8_t* data, size_t length, DecodedPicture& out, std::string& error);
     static bool readBMP(const uint8_t* data, size_t length, DecodedPicture& out, std::string& error);
+    // The value of the bits under `mask`, scaled to 0..255 (0 for no mask).
+    static uint32_t maskedChannel(uint32_t value, uint32_t mask);
     // Any picture: TGA, BMP, or PNG and JPEG through the host's decoder.
     static bool read(const uint8_t* data, size_t length, DecodedPicture& out, std::string& error);
 };

@@ -18,7 +18,7 @@ namespace korvane_test {
 
 class DeviceFixture : public ::testing::Test {
 protected:
-    static const int SIZE = 64;
+    static constexpr int SIZE = 64;
 
     void SetUp() override
     {
