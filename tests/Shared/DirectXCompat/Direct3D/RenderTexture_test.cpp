@@ -81,25 +81,30 @@ TEST_F(RenderTextures, AFreshTextureShowsTheTestImage)
 
 TEST_F(RenderTextures, WhatIsDrawnIntoATextureShowsInTheWindow)
 {
+    ID3DXTextureImp* picture = texture(2, 1, halves);
     for (bool set : {false, true}) {
         SCOPED_TRACE(set ? "set" : "single");
         ID3DXRenderTextureImp* t = create(16, 16, set);
         IDirect3DSurface8* s = surface(t);
         IDirect3DSurface8* back = nullptr;
         device->GetRenderTarget(&back);
+        // Left half red, right half blue, drawn into the 64 x 64 drawable.
         ASSERT_EQ(device->SetRenderTarget(s, nullptr), 0);
-        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1, 0);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
+        showTexture(picture);
+        ASSERT_EQ(drawScreenQuad(), 0);
         ASSERT_EQ(device->SetRenderTarget(back, nullptr), 0);
         device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
         showTexture(t);
         drawScreenQuad();
-        EXPECT_TRUE(near(pixel(10, 10), 0xFF0000FF)) << std::hex << pixel(10, 10);
+        EXPECT_TRUE(near(pixel(10, 10), 0xFFFF0000)) << std::hex << pixel(10, 10);
         EXPECT_TRUE(near(pixel(60, 60), 0xFF0000FF)) << std::hex << pixel(60, 60);
         showTexture(nullptr);
         back->Release();
         s->Release();
         t->Release();
     }
+    picture->Release();
 }
 
 TEST_F(RenderTextures, SetsTakeAFreshTextureWhileTheirImageIsInUse)
