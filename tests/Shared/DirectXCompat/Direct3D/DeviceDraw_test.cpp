@@ -272,3 +272,37 @@ TEST_F(DeviceDraw, UnityBuffersServeTheCountAndRestoreTheStreams)
     EXPECT_EQ(device->now.indices, nullptr);
     vb->Release();
 }
+
+// Program names come from GL, so any number of vertex programs and fragment
+// programs keep apart.
+TEST_F(DeviceDraw, ManyProgramsKeepTheirOwnText)
+{
+    const DWORD* declaration = gVertexShaderRenderList[7].tokens;
+    std::vector<DWORD> handles;
+    for (int i = 0; i < 24; ++i) {
+        std::string text = "!!ARBvp1.0\nMOV result.position, vertex.position;\nMOV result.color, {" +
+                           std::to_string(i % 2) + ", " + std::to_string((i + 1) % 2) + ", 0, 1};\nEND\n";
+        handles.push_back(program(declaration, text.c_str()));
+        if (i == 10) {
+            DWORD fragment = 0;
+            const char* pass = "!!ARBfp1.0\nMOV result.color, fragment.color;\nEND\n";
+            ASSERT_EQ(device->CreatePixelShader(reinterpret_cast<const DWORD*>(pass), &fragment), 0);
+        }
+    }
+    const VertexLayout& layout = *gVertexShaderRenderList[7].layout;
+    IDirect3DVertexBuffer8* vb = buffer(layout, 0, FULL, 4, 0, 0);
+    IDirect3DIndexBuffer8* ib = indices({0, 1, 2, 2, 1, 3});
+    device->SetStreamSource(0, vb, layout.stride);
+    device->SetIndices(ib, 0);
+    showTexture(nullptr);
+    for (int i : {23, 0, 21, 10}) {
+        device->SetVertexShader(handles[i]);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2);
+        EXPECT_TRUE(near(pixel(32, 32), i % 2 ? RED : GREEN)) << i << " " << std::hex << pixel(32, 32);
+    }
+    device->SetIndices(nullptr, 0);
+    ib->Release();
+    vb->Release();
+    device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+}
