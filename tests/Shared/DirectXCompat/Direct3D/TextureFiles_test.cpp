@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
 #include "Shared/DirectXCompat/Direct3D/PictureReaders.h"
 #include "Shared/Elements/osExcept.h"
@@ -164,10 +166,16 @@ TEST(DDSFile, RefusesWhatItCannotRead)
         {"short header", Bytes(dxt1.begin(), dxt1.begin() + 100), "bad file 100"},
         {"cube", cube, "Cube Textures not supported. 0"},
     };
+    int savedCube = gSupportsCubeTextures;
+    gSupportsCubeTextures = 0;
     for (const Case& c : cases) {
         EXPECT_EQ(refusal(&ID3DXTextureImp::ReadTextureFromDDS, c.file), c.expected) << c.name;
         EXPECT_EQ(refusal(&ID3DXTextureImp::ReadTextureFromDDSCompressed, c.file), c.expected) << c.name;
     }
+    // With cube maps, one face's data is not six.
+    gSupportsCubeTextures = 1;
+    EXPECT_EQ(refusal(&ID3DXTextureImp::ReadTextureFromDDS, cube), "bad file " + std::to_string(cube.size()));
+    gSupportsCubeTextures = savedCube;
 }
 
 TEST(Pictures, TGAAndBMPDecodeToTheirPixels)
@@ -301,4 +309,25 @@ TEST(TextureFuzz, MutatedFilesAreReadOrRefused)
         }
     }
     EXPECT_GT(refused, 0);
+}
+
+TEST(DDSFile, CubeFilesLoadSixFacesWhenCubeMapsWork)
+{
+    Bytes face = texgen::ddsDXT1(8, 8, 1, levelColor);
+    Bytes cube = face;
+    for (int f = 1; f < 6; ++f)
+        cube.insert(cube.end(), face.begin() + 128, face.end());
+    set32(cube, 108, 0x1008);
+    set32(cube, 112, 0x200);
+    int saved = gSupportsCubeTextures;
+    gSupportsCubeTextures = 1;
+    Texture packed, decoded;
+    packed.ReadTextureFromDDSCompressed(cube.data(), cube.size());
+    decoded.ReadTextureFromDDS(cube.data(), cube.size());
+    gSupportsCubeTextures = saved;
+    EXPECT_EQ(packed.mTarget, static_cast<unsigned>(GL_TEXTURE_CUBE_MAP));
+    EXPECT_TRUE(packed.mFaces[5][0].hasData);
+    EXPECT_EQ(packed.mFaces[5][0].mBase, packed.mRawData + 5 * 32);
+    EXPECT_TRUE(decoded.mCube);
+    EXPECT_EQ(texel(decoded, 5, 0, 7, 7), RED);
 }
