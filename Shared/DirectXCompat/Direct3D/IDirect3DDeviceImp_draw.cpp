@@ -1,5 +1,6 @@
 // Draw calls: the vertex layout of the draw, client arrays over buffer
 // objects or vertices one by one, and display lists of unchanging draws.
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -137,13 +138,18 @@ void IDirect3DDeviceImp::drawArrays(const VertexLayout& layout, unsigned mode, I
     if (needPrepare)
         DXVertexRenderer::prepare(layout, vb->renderBufferObject(), buffer1);
     unsigned limit = vertexLimit(layout, 0, bufferLength(vb), layout.stride);
+    if (vb1)
+        limit = std::min(limit, vertexLimit(layout, 1, bufferLength(vb1), layout.stride1));
+    // GL reads what the indices name: none may lie past the buffers.
+    if (ib->mSequential ? static_cast<size_t>(startIndex) + indexCount > limit
+                        : !ib->indicesBelow(startIndex, indexCount, limit))
+        throw osExcept("index past the vertex buffer", static_cast<int>(limit), __FILE__, __LINE__);
     if (ib->mSequential) {
-        if (startIndex + indexCount <= limit)
-            glDrawArrays(mode, static_cast<GLint>(startIndex), static_cast<GLsizei>(indexCount));
-    } else if (vertexCount > 0 && minIndex + vertexCount <= limit) {
+        glDrawArrays(mode, static_cast<GLint>(startIndex), static_cast<GLsizei>(indexCount));
+    } else {
         ib->bindElements();
-        Host::gl::DrawRangeElements(mode, minIndex, minIndex + vertexCount - 1, static_cast<GLsizei>(indexCount),
-                                    GL_UNSIGNED_SHORT,
+        UINT last = vertexCount ? minIndex + vertexCount - 1 : (limit ? limit - 1 : 0);
+        Host::gl::DrawRangeElements(mode, minIndex, last, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
                                     reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * 2));
     }
 }

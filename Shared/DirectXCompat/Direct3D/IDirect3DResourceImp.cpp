@@ -70,6 +70,7 @@ HRESULT IDirect3DIndexBufferImp::Lock(UINT offset, UINT, BYTE** data, DWORD)
 {
     mChanged = true;
     mElementsDirty = true;
+    mMaxIndex = -1;
     return ResLock(offset, data);
 }
 
@@ -128,6 +129,24 @@ void IDirect3DIndexBufferImp::deleteLists()
         for (const auto& entry : mLists)
             glDeleteLists(entry.second, 1);
     mLists.clear();
+}
+
+bool IDirect3DIndexBufferImp::indicesBelow(UINT start, UINT count, unsigned limit)
+{
+    if (!mBuffer || (static_cast<size_t>(start) + count) * 2 > mLength)
+        return false;
+    const uint16_t* indices = reinterpret_cast<const uint16_t*>(mBuffer);
+    if (mMaxIndex < 0) {
+        mMaxIndex = 0;
+        for (UINT i = 0; i < mLength / 2; ++i)
+            mMaxIndex = indices[i] > mMaxIndex ? indices[i] : mMaxIndex;
+    }
+    if (static_cast<unsigned>(mMaxIndex) < limit)
+        return true;
+    for (UINT i = start; i < start + count; ++i)
+        if (indices[i] >= limit)
+            return false;
+    return true;
 }
 
 void IDirect3DIndexBufferImp::bindElements()

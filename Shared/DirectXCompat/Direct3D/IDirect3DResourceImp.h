@@ -96,6 +96,8 @@ public:
     // Binds the element buffer (uploading changed indices) in the bound
     // vertex array object.
     void bindElements();
+    // Whether every index of the range is below `limit`.
+    bool indicesBelow(Windows::UINT start, Windows::UINT count, unsigned limit);
 
     std::vector<std::pair<DrawKey, unsigned>> mLists;
     IDirect3DVertexBufferImp* mRecordedVB = nullptr;
@@ -108,6 +110,8 @@ public:
     Windows::D3DPOOL mPool;
     unsigned mElementBuffer = 0;
     bool mElementsDirty = true;
+    // The largest index in the buffer; -1 until counted after a change.
+    int mMaxIndex = -1;
 };
 
 } // namespace Quorvel

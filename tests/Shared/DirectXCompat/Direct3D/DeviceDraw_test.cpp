@@ -306,3 +306,27 @@ TEST_F(DeviceDraw, ManyProgramsKeepTheirOwnText)
     vb->Release();
     device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
 }
+
+TEST_F(DeviceDraw, IndicesPastTheVertexBufferAreRefused)
+{
+    const VertexRenderRow& row = gVertexShaderRenderList[7];
+    device->SetVertexShader(program(row.tokens));
+    IDirect3DVertexBuffer8* vb = buffer(*row.layout, 0, FULL, 4, 0, 0);
+    IDirect3DIndexBuffer8* ib = indices({0, 1, 2, 2, 1, 3, 0, 1, 900});
+    device->SetStreamSource(0, vb, row.layout->stride);
+    device->SetIndices(ib, 0);
+    LogCapture log("index past the vertex buffer");
+    for (int draw = 0; draw < 3; ++draw) { // recorded, replayed, from arrays
+        BYTE* data = nullptr;
+        if (draw == 2)
+            ib->Lock(0, 0, &data, 0), ib->Unlock();
+        EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), 0) << draw;
+    }
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 3, 2), QV_D3D_FAIL);
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 6, 2), QV_D3D_FAIL) << "past the index buffer";
+    device->SetIndices(nullptr, 0);
+    ib->Release();
+    vb->Release();
+    device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+}
