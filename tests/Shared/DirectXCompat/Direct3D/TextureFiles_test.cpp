@@ -10,6 +10,7 @@
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
 #include "Shared/DirectXCompat/Direct3D/PictureReaders.h"
 #include "Shared/Elements/osExcept.h"
+#include "tests/engine/core/TestPictures.h"
 #include "tools/texgen/TexGen.h"
 
 using namespace Quorvel;
@@ -330,4 +331,16 @@ TEST(DDSFile, CubeFilesLoadSixFacesWhenCubeMapsWork)
     EXPECT_EQ(packed.mFaces[5][0].mBase, packed.mRawData + 5 * 32);
     EXPECT_TRUE(decoded.mCube);
     EXPECT_EQ(texel(decoded, 5, 0, 7, 7), RED);
+}
+
+TEST(Pictures, PNGGoesThroughTheHostDecoder)
+{
+    std::string png = korvane_test::pngBytes(5, 3);
+    DecodedPicture picture;
+    std::string error;
+    ASSERT_TRUE(PictureReaders::read(reinterpret_cast<const uint8_t*>(png.data()), png.size(), picture, error));
+    uint8_t rgba[4];
+    korvane_test::testPixel(4, 2, rgba);
+    uint32_t expected = (static_cast<uint32_t>(rgba[3]) << 24) | (rgba[0] << 16) | (rgba[1] << 8) | rgba[2];
+    EXPECT_EQ(picture.texels[2 * 5 + 4], expected);
 }
