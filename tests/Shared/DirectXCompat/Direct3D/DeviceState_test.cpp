@@ -274,3 +274,14 @@ TEST_F(DeviceState, TheObjectAnswersFromTheCurrentContext)
     EXPECT_GE(caps.MaxSimultaneousTextures, 2u);
     EXPECT_LE(caps.MaxSimultaneousTextures, 8u);
 }
+
+TEST_F(DeviceState, AResetThatCannotOpenTheScreenIsReported)
+{
+    LogCapture log("Reset could not open the screen");
+    Host::HostGLContext current = Host::HostGL::currentContext();
+    Host::HostGL::makeCurrent(Host::HostGLContext{});
+    EXPECT_EQ(reset(), QV_D3D_FAIL);
+    Host::HostGL::makeCurrent(current);
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(reset(), 0);
+}
