@@ -1,0 +1,130 @@
+// Device reset, render targets, texture names and the cursor.
+#include <cstring>
+#include <vector>
+
+#include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
+#include "Shared/DirectXCompat/Direct3D/IDirect3DDeviceImp.h"
+#include "Shared/DirectXCompat/Direct3D/IDirect3DSurfaceImp.h"
+#include "Shared/Elements/Logging.h"
+#include "Shared/Elements/QVAssert.h"
+#include "Shared/RenderStuff/RenderBasics.h"
+
+namespace Quorvel {
+
+using namespace Windows;
+
+namespace {
+
+Logging& log()
+{
+    static Logging channel("code", "IDirect3DDeviceImp_reset", Logging::Error);
+    return channel;
+}
+
+int gResetCount = 0;
+
+} // namespace
+
+int IDirect3DDeviceImp::resetCount()
+{
+    return gResetCount;
+}
+
+HRESULT IDirect3DDeviceImp::Reset(D3DPRESENT_PARAMETERS* params)
+{
+    // The engine resets twice at start with the same settings; the second
+    // changes nothing.
+    if (++gResetCount == 2)
+        return 0;
+    if (!params) {
+        log().error("Reset without parameters");
+        return QV_D3D_FAIL;
+    }
+    if (!Host::HostGL::loadEntryPoints() ||
+        !Host::HostGL::setWindowMode(static_cast<int>(params->BackBufferWidth),
+                                     static_cast<int>(params->BackBufferHeight), params->Windowed == 0)) {
+        log().error("Reset could not open the screen at %ux%u", params->BackBufferWidth, params->BackBufferHeight);
+        return QV_D3D_FAIL;
+    }
+    glClearColor(1, 0, 1, 1);
+    glClearDepth(1);
+    if (!mBackBuffer)
+        mBackBuffer = new IDirect3DSurfaceImp();
+    mBackBuffer->mIsTarget = true;
+    mBackBuffer->mFramebuffer = 0;
+    mBackBuffer->mDesc.Width = params->BackBufferWidth;
+    mBackBuffer->mDesc.Height = params->BackBufferHeight;
+    mBackBuffer->mDesc.Format = params->BackBufferFormat;
+    now.mTarget = mBackBuffer;
+    bindTarget(mBackBuffer);
+    openGLVersion = parseGLVersion(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    log().info("GlVersion %f", openGLVersion);
+    glIsReady();
+    return 0;
+}
+
+void IDirect3DDeviceImp::bindTarget(IDirect3DSurfaceImp* target)
+{
+    Host::gl::BindFramebuffer(GL_FRAMEBUFFER, target->mFramebuffer);
+    glViewport(0, 0, static_cast<GLsizei>(target->mDesc.Width), static_cast<GLsizei>(target->mDesc.Height));
+}
+
+HRESULT IDirect3DDeviceImp::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8*)
+{
+    if (!target) {
+        QV_assert_failed("pRenderTarget != NULL", __FILE__, __LINE__);
+        return 0;
+    }
+    auto* surface = static_cast<IDirect3DSurfaceImp*>(target);
+    if (!surface->mIsTarget) {
+        QV_assert_failed("ctx != NULL", __FILE__, __LINE__);
+        return QV_D3D_FAIL;
+    }
+    now.mTarget = surface;
+    if (surface->mOwner)
+        surface->mOwner->PrepareForRenderTo();
+    SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    if (Host::HostGL::loadEntryPoints())
+        bindTarget(surface);
+    now.highestStage = static_cast<int>(unitCount()) - 1;
+    SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    return 0;
+}
+
+int IDirect3DDeviceImp::GenTextureID()
+{
+    if (!Host::HostGL::currentContext().context)
+        return -1;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    return static_cast<int>(name);
+}
+
+HRESULT IDirect3DDeviceImp::SetCursorProperties(UINT hotX, UINT hotY, IDirect3DSurface8* image)
+{
+    auto* surface = static_cast<IDirect3DSurfaceImp*>(image);
+    if (!surface || !surface->mOwner) {
+        log().error("SetCursorProperties: data inconsistency");
+        return QV_D3D_FAIL;
+    }
+    ID3DXTextureImp* texture = surface->mOwner;
+    SetTexture(0, texture);
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(texture->mTarget, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(texture->mTarget, 0, GL_TEXTURE_HEIGHT, &height);
+    if (width <= 0 || height <= 0 || width > 1024 || height > 1024) {
+        log().error("SetCursorProperties: couldn't make rep (%dx%d)", width, height);
+        return QV_D3D_FAIL;
+    }
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    glGetTexImage(texture->mTarget, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    QV_GL_ERRORS("glGetTexImage");
+    SetTexture(0, now.textures[0]);
+    if (!Host::HostGL::setCursor(rgba.data(), width, height, static_cast<int>(hotX), static_cast<int>(hotY))) {
+        log().error("SetCursorProperties: couldn't make a cursor");
+        return QV_D3D_FAIL;
+    }
+    return 0;
+}
+
+} // namespace Quorvel

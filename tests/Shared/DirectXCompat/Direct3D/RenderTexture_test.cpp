@@ -1,0 +1,156 @@
+// Render textures and sets: drawn into through their framebuffers and used
+// as textures in the window.
+#include <SDL.h>
+#include <string>
+
+#include "DeviceFixture.h"
+#include "Shared/DirectXCompat/Direct3D/ID3DXRenderTextureImp.h"
+#include "Shared/DirectXCompat/Direct3D/IDirect3DSurfaceImp.h"
+#include "Shared/RenderStuff/RenderBasics.h"
+
+using namespace Windows;
+using namespace Quorvel;
+using namespace korvane_test;
+
+namespace {
+
+class RenderTextures : public DeviceFixture {
+protected:
+    void TearDown() override
+    {
+        macOSXVersion = 0;
+        ID3DXRenderTextureSet::gUseSets = true;
+        DeviceFixture::TearDown();
+    }
+
+    ID3DXRenderTextureImp* create(int w, int h, bool set)
+    {
+        macOSXVersion = 10.4f;
+        ID3DXRenderTextureSet::gUseSets = set;
+        IDirect3DTexture8* t = nullptr;
+        EXPECT_EQ(device->CreateTexture(static_cast<UINT>(w), static_cast<UINT>(h), 1, D3DUSAGE_RENDERTARGET,
+                                        D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &t),
+                  0);
+        return static_cast<ID3DXRenderTextureImp*>(t);
+    }
+
+    IDirect3DSurface8* surface(ID3DXRenderTextureImp* t)
+    {
+        IDirect3DSurface8* s = nullptr;
+        EXPECT_EQ(t->GetSurfaceLevel(0, &s), 0);
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(RenderTextures, ASmallTextureReportsItsSizeAndDrawsLarger)
+{
+    ID3DXRenderTextureImp* single = create(32, 32, false);
+    D3DSURFACE_DESC desc{};
+    single->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Width, 32u);
+    EXPECT_EQ(desc.Height, 32u);
+    IDirect3DSurface8* s = surface(single);
+    s->GetDesc(&desc);
+    EXPECT_EQ(desc.Width, 64u);
+    EXPECT_EQ(single->GetSurfaceLevel(1, &s), QV_D3D_FAIL);
+
+    ID3DXRenderTextureImp* set = create(32, 32, true);
+    set->GetLevelDesc(0, &desc);
+    EXPECT_EQ(desc.Width, 64u) << "a set reports its drawable's size";
+    s->Release();
+    single->Release();
+    set->Release();
+}
+
+TEST_F(RenderTextures, AFreshTextureShowsTheTestImage)
+{
+    ID3DXRenderTextureImp* t = create(64, 64, false);
+    IDirect3DSurface8* s = surface(t);
+    device->SetRenderTarget(s, nullptr);
+    EXPECT_TRUE(near(pixel(5, 50), 0xFFFF00FF)) << std::hex << pixel(5, 50);
+    EXPECT_TRUE(near(pixel(32, 32), 0xFF33FF33, 40)) << std::hex << pixel(32, 32);
+    IDirect3DSurface8* back = nullptr;
+    device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+    device->SetRenderTarget(back, nullptr);
+    back->Release();
+    s->Release();
+    t->Release();
+}
+
+TEST_F(RenderTextures, WhatIsDrawnIntoATextureShowsInTheWindow)
+{
+    ID3DXTextureImp* picture = texture(2, 1, halves);
+    for (bool set : {false, true}) {
+        SCOPED_TRACE(set ? "set" : "single");
+        ID3DXRenderTextureImp* t = create(16, 16, set);
+        IDirect3DSurface8* s = surface(t);
+        IDirect3DSurface8* back = nullptr;
+        device->GetRenderTarget(&back);
+        // Left half red, right half blue, drawn into the 64 x 64 drawable.
+        ASSERT_EQ(device->SetRenderTarget(s, nullptr), 0);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
+        showTexture(picture);
+        ASSERT_EQ(drawScreenQuad(), 0);
+        ASSERT_EQ(device->SetRenderTarget(back, nullptr), 0);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
+        showTexture(t);
+        drawScreenQuad();
+        EXPECT_TRUE(near(pixel(10, 10), 0xFFFF0000)) << std::hex << pixel(10, 10);
+        EXPECT_TRUE(near(pixel(60, 60), 0xFF0000FF)) << std::hex << pixel(60, 60);
+        showTexture(nullptr);
+        back->Release();
+        s->Release();
+        t->Release();
+    }
+    picture->Release();
+}
+
+TEST_F(RenderTextures, SetsTakeAFreshTextureWhileTheirImageIsInUse)
+{
+    auto* set = static_cast<ID3DXRenderTextureSet*>(create(64, 64, true));
+    ASSERT_EQ(set->mActors.size(), 1u);
+    set->PrepareForRenderTo();
+    set->PrepareForRenderTo();
+    EXPECT_EQ(set->mActors.size(), 1u) << "rendering twice without binding keeps the image";
+    for (unsigned round = 1; round < 7; ++round) {
+        set->PrepareForBind();
+        set->PrepareForRenderTo();
+    }
+    EXPECT_EQ(set->mActors.size(), ID3DXRenderTextureSet::MAX_ACTORS);
+    ID3DXRenderTextureSet::DoneWithContext();
+    EXPECT_EQ(set->mInUse, 0u);
+    EXPECT_EQ(ID3DXRenderTextureSet::gAllSets.size(), 1u);
+    set->Release();
+    EXPECT_TRUE(ID3DXRenderTextureSet::gAllSets.empty());
+}
+
+TEST_F(RenderTextures, ReleasingTheTargetFallsBackToTheBackBuffer)
+{
+    IDirect3DSurface8* back = nullptr;
+    device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back);
+    ID3DXRenderTextureImp* t = create(64, 64, false);
+    IDirect3DSurface8* s = surface(t);
+    device->SetRenderTarget(s, nullptr);
+    s->Release();
+    t->Release();
+    EXPECT_EQ(device->now.mTarget, back);
+    back->Release();
+}
+
+TEST_F(RenderTextures, TheCursorComesFromATextureSurface)
+{
+    ID3DXTextureImp* picture = texture(16, 16, solid(0xFFFF0000));
+    IDirect3DSurface8* s = nullptr;
+    ASSERT_EQ(picture->GetSurfaceLevel(0, &s), 0);
+    // The offscreen video driver has no cursors: the failure is reported.
+    bool cursors = std::string(SDL_GetCurrentVideoDriver()) != "offscreen";
+    EXPECT_EQ(device->SetCursorProperties(1, 1, s), cursors ? 0 : QV_D3D_FAIL);
+    IDirect3DSurface8* plain = nullptr;
+    device->CreateImageSurface(16, 16, D3DFMT_A8R8G8B8, &plain);
+    EXPECT_EQ(device->SetCursorProperties(1, 1, plain), QV_D3D_FAIL);
+    plain->Release();
+    s->Release();
+    picture->Release();
+}
