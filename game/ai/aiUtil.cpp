@@ -1,0 +1,117 @@
+#include "game/ai/aiUtil.h"
+
+#include <vector>
+
+#include "game/ai/aiTyper.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XPlayer.h"
+
+namespace Windows {
+
+aiUtil* aiUtil::theUtil = nullptr;
+
+int objectID(const XCountry& country)
+{
+    return static_cast<int>(country.nID);
+}
+
+namespace {
+
+// Hexes of this terrain take no part in borders.
+const int IGNORED_TERRAIN = 5;
+
+} // namespace
+
+void aiUtil::BuildNeigborsVector()
+{
+    const XLogicMap* map = pData->logic_map;
+    std::vector<char> touch(AI_COUNTRY_SLOTS * AI_COUNTRY_SLOTS, 0);
+    for (int x = 0; x < map->GetWidth(); ++x)
+        for (int y = 0; y < map->GetHeight(); ++y) {
+            const XPOS p(x, y);
+            if (!map->IsValidXY(x, y) || map->GetTerrain(p) == IGNORED_TERRAIN)
+                continue;
+            const int t1 = map->GetTerritory(p);
+            for (int s = 0; s < 6; ++s) {
+                const XPOS n(x + XLogicMap::pShifts[s].x, y + XLogicMap::pShifts[s].y);
+                if (map->GetTerrain(n) == IGNORED_TERRAIN)
+                    continue;
+                const int t2 = map->GetTerritory(n);
+                if (t1 > 0 && t2 > 0 && t1 != t2 && t1 < AI_COUNTRY_SLOTS && t2 < AI_COUNTRY_SLOTS) {
+                    touch[t1 * AI_COUNTRY_SLOTS + t2] = 1;
+                    touch[t2 * AI_COUNTRY_SLOTS + t1] = 1;
+                }
+            }
+        }
+    for (int a = 0; a < AI_COUNTRY_SLOTS; ++a) {
+        lstNeighbors[a].clear();
+        for (int b = 1; a > 0 && b < AI_COUNTRY_SLOTS; ++b)
+            if (touch[a * AI_COUNTRY_SLOTS + b] && pData->GetCountry(b))
+                lstNeighbors[a].push_back(pData->GetCountry(b));
+    }
+}
+
+const myList<const XCountry*>& aiUtil::GetNeighborsOf(const XCountry* country) const
+{
+    const int id = country ? static_cast<int>(country->nID) : 0;
+    return lstNeighbors[id > 0 && id < AI_COUNTRY_SLOTS ? id : 0];
+}
+
+double aiUtil::GetProbabilityToBeEnSecretAlly(const XCountry* c) const
+{
+    const COLOR enemy = pData->opponent->color;
+    if (pData->IsDisclosedEnemy(c) || c->WasAttackedBy(enemy) || pData->IsAlly(c))
+        return 0.0;
+    int allies = 0, disclosed = 0, others = 0;
+    for (int id = 1; id < AI_COUNTRY_SLOTS; ++id) {
+        const XCountry* o = pData->GetCountry(id);
+        if (!o || o->nEconType != c->nEconType)
+            continue;
+        allies += pData->IsAlly(o);
+        const bool enemyAlly = pData->IsDisclosedEnemy(o);
+        disclosed += enemyAlly;
+        others += !enemyAlly;
+    }
+    return others ? static_cast<double>(allies - disclosed) / others : 0.0;
+}
+
+void aiUtil::FillInvasionProhibitedTbl(myTable<bool>& table, const XCountry* except) const
+{
+    const XLogicMap* map = pData->logic_map;
+    for (int x = 0; x < map->GetWidth() && x < table.width(); ++x)
+        for (int y = 0; y < map->GetHeight() && y < table.height(); ++y) {
+            const XCountry* c = pData->GetCountry(XPOS(x, y));
+            if (c && !AreSameID(c, except) && !pData->IsAlly(c) && c->am.amGuerilla > 0)
+                table(x, y) = true;
+        }
+}
+
+void aiUtil::FillTransferProhibitedTbl(myTable<bool>& table, const myVector<bool>& allowed) const
+{
+    const XLogicMap* map = pData->logic_map;
+    for (int x = 0; x < map->GetWidth() && x < table.width(); ++x)
+        for (int y = 0; y < map->GetHeight() && y < table.height(); ++y) {
+            const XCountry* c = pData->GetCountry(XPOS(x, y));
+            if (c && static_cast<int>(c->nID) < allowed.size() && !allowed[static_cast<int>(c->nID)] &&
+                !pData->IsMyTerritoryControl(c))
+                table(x, y) = true;
+        }
+}
+
+bool aiUtil::IsUnitUsageEnabled(AI_UNIT_KIND kind) const
+{
+    if (pData->game_type & GT_DEATHMATCH)
+        return true;
+    const myList<UNIT_TYPE>* disabled = pData->GetDisabledUnits();
+    if (!disabled || !aiTyper::theTyper)
+        return false;
+    const UNIT_TYPE type = aiTyper::theTyper->GetRealUnit(kind);
+    for (UNIT_TYPE t : *disabled)
+        if (t == type)
+            return false;
+    return true;
+}
+
+} // namespace Windows

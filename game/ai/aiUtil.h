@@ -1,0 +1,35 @@
+#pragma once
+// Map questions the plans and the force manager ask again and again:
+// neighbouring countries, hexes that must not be entered, the use of unit
+// kinds, the odds of a hidden enemy ally.
+
+#include "game/ai/aiTypes.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+class XCountry;
+class XGameData;
+
+class aiUtil {
+public:
+    explicit aiUtil(XGameData* data) : pData(data) {}
+
+    void BuildNeigborsVector();
+    const myList<const XCountry*>& GetNeighborsOf(const XCountry* country) const;
+    double GetProbabilityToBeEnSecretAlly(const XCountry* country) const;
+    // Closes every other country that is no ally and still has guerillas.
+    void FillInvasionProhibitedTbl(myTable<bool>& table, const XCountry* except) const;
+    // Closes the countries not flagged in `allowed` that the player does
+    // not control.
+    void FillTransferProhibitedTbl(myTable<bool>& table, const myVector<bool>& allowed) const;
+    bool IsUnitUsageEnabled(AI_UNIT_KIND kind) const;
+
+    static aiUtil* theUtil;
+
+private:
+    XGameData* pData;
+    myList<const XCountry*> lstNeighbors[AI_COUNTRY_SLOTS];
+};
+
+} // namespace Windows
