@@ -8,6 +8,7 @@ namespace Windows {
 
 UNIT_TYPE aiTyper::tbl[2 * AI_UNIT_KIND_COUNT];
 aiTyper* aiTyper::theTyper = nullptr;
+int ailevel = 3;
 
 void aiTyper::Init()
 {
