@@ -73,6 +73,20 @@ public:
     int bMarked = 0;
 };
 
+// An own plane: no rules unit, only the hex of its base.
+class aiMyPlane : public aiMyUnit {
+public:
+    explicit aiMyPlane(const XPOS& base) : aiMyUnit(nullptr), basePos(base) {}
+
+    XPOS GetPos() const override { return basePos; }
+    int GetMP(int) const override { return 0; }
+    int GetMinWR() const override { return 1; }
+    int GetMaxWR() const override { return 6; }
+    int GetWD() const override { return 1; }
+
+    XPOS basePos;
+};
+
 class aiEnUnit : public aiUnit {
 public:
     explicit aiEnUnit(XUnit* unit) : aiUnit(unit) {}
