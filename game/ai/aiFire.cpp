@@ -39,6 +39,9 @@ double aiFireOptimizer::EstimateFire(const std::vector<int>& combination)
     double sum = 0.0;
     for (int j = 0; j < pEnUnits.size(); ++j) {
         const aiEnUnit* e = pEnUnits[j];
+        // An enemy dead before the shots is no gain of this plan.
+        if (e->IsDead())
+            continue;
         if (vecHPLeft[j] < 1)
             sum += e->GetValue() + e->GetWD();
         else

@@ -43,7 +43,7 @@ public:
     double EstimateMoveForFuture(const aiMove* move);
 
     // A hex can be a way of at most this many task units.
-    static const int MAX_LINKS = 7;
+    static constexpr int MAX_LINKS = 7;
 
 private:
     struct avail_moves {
@@ -51,8 +51,8 @@ private:
         int unit[MAX_LINKS] = {};
         int way[MAX_LINKS] = {};
     };
-    static const int NO_CHOICE = -1;
-    static const int LAST = 100000;
+    static constexpr int NO_CHOICE = -1;
+    static constexpr int LAST = 100000;
 
     int Count() const { return pMyUnits.size(); }
     bool IsTask(int i) const;
