@@ -48,7 +48,7 @@ bool aiExecutor::Issue(XBasicCmd* cmd) const
 {
     cmd->pGameData = pData;
     if (!cmd->CanBeMade()) {
-        XSmartLog::WriteWarning("Computer player: command %d refused by the rules; left out", cmd->GetType());
+        XSmartLog::WriteError("Computer player: command %d refused by the rules; left out", cmd->GetType());
         delete cmd;
         return false;
     }
