@@ -32,6 +32,8 @@ public:
     void Manage();
     void UpdateEnemies();
     void RefreshEnemies();
+    // A plan for every country worth one that has none.
+    void GenerateNewPlans();
     void JoinGroups(bool flag);
     void ShowStatusQuo() const;
     // Countries around `country` from which it can be supported, the
@@ -62,7 +64,6 @@ private:
     void ClearFinishedPlans();
     void RemoveDegeneratePlans();
     void RebuildPlans();
-    void GenerateNewPlans();
     void ControlWildGroups();
     bool WantsPlan(const XCountry* c) const;
     // The support passes' steps for one plan.

@@ -351,9 +351,9 @@ bool aiMyGroup::Load(XStream& s)
     if (!aiGetInt(s, id) || !aiGetInt(s, t) || !aiGetInt(s, d) || !aiGetInt(s, storedPos.x) ||
         !aiGetInt(s, storedPos.y) || !aiGetInt(s, n))
         return false;
-    if (t < 0 || t >= TSK_ANY || d < 0 || d >= DT_ANY || n < 0 || n > AI_MAX_STORED_UNITS)
+    // The task was read once before the group was made; both must agree.
+    if (t != task || d < 0 || d >= DT_ANY || n < 0 || n > AI_MAX_STORED_UNITS)
         return false;
-    task = static_cast<AI_TASK>(t);
     duty = static_cast<AI_DUTY>(d);
     for (int i = 0; i < n; ++i) {
         int uid = 0;

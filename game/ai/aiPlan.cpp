@@ -1,6 +1,7 @@
 #include "game/ai/aiPlan.h"
 
 #include <string>
+#include <utility>
 
 #include "Shared/Elements/QVAssert.h"
 #include "game/ai/aiEnForces.h"
@@ -220,6 +221,8 @@ bool aiPlan::Load(XStream& s)
         n > AI_MAX_STORED_GROUPS)
         return false;
     kind = static_cast<AI_PLAN>(k);
+    // Added newest first, so the stored order comes back when added last to first.
+    myList<std::pair<aiMyGroup*, int>> stored;
     for (int i = 0; i < n; ++i) {
         int gid = 0, vid = 0;
         if (!aiGetInt(s, gid) || !aiGetInt(s, vid))
@@ -227,12 +230,20 @@ bool aiPlan::Load(XStream& s)
         aiMyGroup* g = myForces ? myForces->GetGroup(gid) : nullptr;
         if (!g || g->GetPlan())
             return false;
+        for (const auto& seen : stored)
+            if (seen.first == g)
+                return false;
+        stored.push_front({g, vid});
+    }
+    for (const auto& [g, vid] : stored) {
         Add(g);
         g->SetVictim(vid == -1 || !enForces ? nullptr : enForces->GetGroup(vid));
     }
     int bases = 0;
     if (!aiGetDouble(s, dFactor) || !aiGetInt(s, bases) || bases < 0 || bases >= AI_COUNTRY_SLOTS)
         return false;
+    // The stored bases replace those the constructor found.
+    lstBases.clear();
     for (int i = 0; i < bases; ++i) {
         int id = 0;
         if (!aiGetInt(s, id))
@@ -240,7 +251,7 @@ bool aiPlan::Load(XStream& s)
         const XCountry* c = pData->GetCountry(id);
         if (!c)
             return false;
-        lstBases.push_front(c);
+        lstBases.push_back(c);
     }
     return true;
 }
