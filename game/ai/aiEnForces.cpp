@@ -181,6 +181,7 @@ void aiEnForces::RemoveDead()
             ++it;
         }
     }
+    UpdateUnits();
 }
 
 void aiEnForces::ShowTask() const

@@ -63,14 +63,13 @@ void aiMyGroup::RemoveAll()
 
 void aiMyGroup::RemoveDead()
 {
-    for (auto it = lstMembers.begin(); it != lstMembers.end();) {
-        if ((*it)->GetHP() < 1) {
-            delete *it;
-            it = lstMembers.erase(it);
-        } else {
-            ++it;
+    const myList<aiMyUnit*> members = lstMembers;
+    for (aiMyUnit* m : members)
+        if (m->GetHP() < 1) {
+            // Through the virtual Remove, so a transport group forgets its transport.
+            Remove(m);
+            delete m;
         }
-    }
 }
 
 void aiMyGroup::SetTask(AI_TASK t)
