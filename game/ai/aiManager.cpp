@@ -83,10 +83,10 @@ void aiManager::UpdatePlans()
         p->Update();
 }
 
-void aiManager::ClearFinishedPlans()
+void aiManager::RemovePlansWhere(bool (aiPlan::*test)() const)
 {
     for (auto it = lstPlans.begin(); it != lstPlans.end();) {
-        if ((*it)->IsCompleted()) {
+        if (((*it)->*test)()) {
             delete *it;
             it = lstPlans.erase(it);
         } else {
@@ -95,16 +95,14 @@ void aiManager::ClearFinishedPlans()
     }
 }
 
+void aiManager::ClearFinishedPlans()
+{
+    RemovePlansWhere(&aiPlan::IsCompleted);
+}
+
 void aiManager::RemoveDegeneratePlans()
 {
-    for (auto it = lstPlans.begin(); it != lstPlans.end();) {
-        if ((*it)->IsDegenerate()) {
-            delete *it;
-            it = lstPlans.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    RemovePlansWhere(&aiPlan::IsDegenerate);
 }
 
 void aiManager::RebuildPlans()

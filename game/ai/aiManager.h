@@ -62,6 +62,8 @@ private:
     void ClearPlans();
     void UpdatePlans();
     void ClearFinishedPlans();
+    // Deletes the plans the test holds for, keeping the others' order.
+    void RemovePlansWhere(bool (aiPlan::*test)() const);
     void RemoveDegeneratePlans();
     void RebuildPlans();
     void ControlWildGroups();
