@@ -53,6 +53,7 @@ bool aiExecutor::Issue(XBasicCmd* cmd) const
         return false;
     }
     pHistory->Add(cmd, false, false);
+    ++nIssued;
     return true;
 }
 

@@ -31,11 +31,15 @@ public:
     void OptimizedExecute(const myVector<aiMyUnit*>& units, aiFire* fire) const;
     void TransferPlanes(const myList<std::pair<aiMyPlane*, const XCountry*>>& transfers) const;
     void BombByPlanes(const myVector<aiMyUnit*>& planes, aiFire* fire) const;
+    // Commands added to the history so far; a caller sees whether a plan
+    // changed anything.
+    int IssuedCount() const { return nIssued; }
 
-private:
     // Adds the command to the turn history when it can be made; else logs
     // and destroys it. Whether it was added.
     bool Issue(XBasicCmd* cmd) const;
+
+private:
     void Step(const myVector<aiMyUnit*>& units, const aiMove* step) const;
     void Shoot(aiMyUnit* shooter, aiFire* fire, int i) const;
     // The direct path crosses an untouched country that is no ally.
@@ -43,6 +47,7 @@ private:
 
     XHistory* pHistory;
     XGameData* pData;
+    mutable int nIssued = 0;
 };
 
 } // namespace Windows

@@ -97,6 +97,8 @@ public:
     myList<aiMyUnit*> lstMembers;
     double dTurns = AI_UNREACHED;
     double dPrevTurns = AI_UNREACHED;
+    // The group may enter its target country this turn.
+    bool bInvade = false;
 
 protected:
     // Hexes the members can reach this turn (an extra turn after combat).

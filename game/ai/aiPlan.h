@@ -61,6 +61,16 @@ public:
     bool IsNavalSupportNeeded(bool eff) const;
     bool IsSupportNeeded(bool eff) const;
     AI_PLAN GetType() const;
+    // Enemy to own land forces; never infinite: 0 when both are 0.
+    double GetEstEnToMyLandRatio(bool eff) const;
+    void GetEnHolders(myList<aiEnUnit*>& out) const;
+    int GetEnHoldersTotalHP() const;
+    void GetMyHolders(myList<aiMyUnit*>& out) const;
+    int GetMyHoldersTotalHP() const;
+    double GetValueOfMyForces(AI_UNIT_KIND kind) const;
+    // The invasion of the target has not taken hold yet.
+    bool IsInvasionPhase() const;
+    aiMyGroup* GetGroupToSupport(const XCountry* country, myTable<bool>& prohibited) const;
     aiEnGroup* GetNearestEnGroup(const aiMyGroup* group, bool filtered) const;
     double UpdatePriority();
 

@@ -154,6 +154,107 @@ bool aiPlan::IsSupportNeeded(bool eff) const
     return IsLandSupportNeeded(eff) || IsNavalSupportNeeded(eff);
 }
 
+double aiPlan::GetEstEnToMyLandRatio(bool eff) const
+{
+    const double en = GetEstEnLandForces();
+    const double mine = GetEstMyLandForces(eff);
+    if (mine > 0.0)
+        return en / mine;
+    return en > 0.0 ? AI_UNREACHED : 0.0;
+}
+
+void aiPlan::GetEnHolders(myList<aiEnUnit*>& out) const
+{
+    myList<aiEnUnit*> all;
+    GetEnUnits(all);
+    for (aiEnUnit* e : all)
+        if (AreSameID(pData->GetCountry(e->GetPos()), pTarget))
+            out.push_front(e);
+}
+
+int aiPlan::GetEnHoldersTotalHP() const
+{
+    myList<aiEnUnit*> holders;
+    GetEnHolders(holders);
+    int hp = 0;
+    for (const aiEnUnit* e : holders)
+        hp += e->GetHP();
+    return hp;
+}
+
+void aiPlan::GetMyHolders(myList<aiMyUnit*>& out) const
+{
+    myList<aiMyUnit*> all;
+    GetMyUnits(all);
+    for (aiMyUnit* u : all)
+        if (AreSameID(pData->GetCountry(u->GetPos()), pTarget))
+            out.push_front(u);
+}
+
+int aiPlan::GetMyHoldersTotalHP() const
+{
+    myList<aiMyUnit*> holders;
+    GetMyHolders(holders);
+    int hp = 0;
+    for (const aiMyUnit* u : holders)
+        hp += u->GetHP();
+    return hp;
+}
+
+double aiPlan::GetValueOfMyForces(AI_UNIT_KIND kind) const
+{
+    double v = 0.0;
+    for (const aiMyGroup* g : lstMyGroups)
+        v += g->GetValueOf(kind);
+    return v;
+}
+
+bool aiPlan::IsInvasionPhase() const
+{
+    static myTable<bool> tblIsProhibitedForEnemy;
+    myList<aiMyUnit*> holders;
+    GetMyHolders(holders);
+    pData->BuildSoftProhibitedTbl(tblIsProhibitedForEnemy, pData->opponent->color);
+    myList<aiEnUnit*> enemies;
+    GetEnUnits(enemies);
+    int damage = 0;
+    myList<XPOS> fire;
+    for (const aiEnUnit* e : enemies) {
+        fire.clear();
+        pData->GetAvailFire(fire, e->GetUnit(), tblIsProhibitedForEnemy, 0, false);
+        bool hits = false;
+        for (const XPOS& h : fire)
+            for (const aiMyUnit* u : holders)
+                hits = hits || u->GetPos() == h;
+        if (hits)
+            damage += e->GetWD();
+    }
+    const int guerilla = pTarget ? pTarget->am.amGuerilla : 0;
+    return GetMyHoldersTotalHP() <= 1.5 * (damage + guerilla);
+}
+
+aiMyGroup* aiPlan::GetGroupToSupport(const XCountry* country, myTable<bool>& prohibited) const
+{
+    myList<aiMyUnit*> units;
+    GetMyUnits(units);
+    units.remove_if([](const aiMyUnit* u) { return !u->GetGroup() || !u->GetGroup()->CanBeSupported(); });
+    for (const aiMyUnit* u : units)
+        if (u->GetGroup()->GetTask() == TSK_COMBAT && AreSameID(pData->GetCountry(u->GetPos()), country))
+            return u->GetGroup();
+    for (const aiMyUnit* u : units)
+        if (AreSameID(pData->GetCountry(u->GetPos()), country))
+            return u->GetGroup();
+    myList<XPOS> reach;
+    for (const aiMyUnit* u : units) {
+        reach.clear();
+        pData->GetAvailMovement(reach, u->GetUnit(), prohibited, 0, false);
+        for (const XPOS& h : reach)
+            if (AreSameID(pData->GetCountry(h), country))
+                return u->GetGroup();
+    }
+    return nullptr;
+}
+
 AI_PLAN aiPlan::GetType() const
 {
     return GetEstEnLandForces() >= 1.5 * GetEstMyLandForces(true) ? PL_DEFENSIVE : PL_OFFENSIVE;

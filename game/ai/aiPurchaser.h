@@ -11,6 +11,7 @@ class XCountry;
 class XGameData;
 class aiEnForces;
 class aiEnGroup;
+class aiMyGroup;
 
 class aiPurchaser {
 public:
@@ -21,14 +22,33 @@ public:
     const myList<AI_PURCHASE>& FillUpGaps(const XCountry* country, const myList<aiEnGroup*>& enemies, int money,
                                           const myTable<bool>& myProhibited, const myTable<bool>& enProhibited);
     int AddPurchase(AI_UNIT_KIND kind, const XPOS& hex);
+    // The whole decision for one country and its receiving group.
+    const myList<AI_PURCHASE>& Proceed(const XCountry* country, aiMyGroup* group, int money, bool extra,
+                                       const myTable<bool>& myProhibited, const myTable<bool>& mySoft,
+                                       const myTable<bool>& enProhibited);
+    // At most one unit of the kind on its best hex; whether one was bought.
+    bool NormalPurchase(AI_UNIT_KIND kind, int turns, bool heavyThreat, bool softRing);
+    bool PrepareInvaders();
+    // All purchases for the kind one past the last.
+    int GetValueInPurchases(int kind) const;
 
     int nMoney = 0;
+    bool bSaving = false;
+    aiMyGroup* pGroup = nullptr;
     const XCountry* pCountry = nullptr;
     myList<AI_PURCHASE> lstPurchases;
     myTable<bool> tblIsMyProhibited;
     myTable<bool> tblIsProhibitedForEnemy;
+    myTable<bool> tblIsMySoftProhibited;
 
 private:
+    // Buys the kind until nothing more can be bought.
+    void BuyAll(AI_UNIT_KIND kind, int turns, bool heavyThreat, bool softRing);
+    void BuyNaval(bool extra);
+    void BuyLand(bool extra);
+    void AddThreats(myTable<double>& neg) const;
+    void AddTargets(myTable<double>& pos, AI_UNIT_KIND kind, int turns, bool softRing) const;
+
     XGameData* pData;
     aiEnForces* pEnForces;
 };

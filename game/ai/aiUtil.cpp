@@ -53,6 +53,49 @@ void aiUtil::BuildNeigborsVector()
     }
 }
 
+void aiUtil::BuildBoundaries()
+{
+    const XLogicMap* map = pData->logic_map;
+    const int w = map->GetWidth(), h = map->GetHeight();
+    std::vector<std::vector<int>> touching(static_cast<size_t>(w) * static_cast<size_t>(h));
+    auto cell = [&](int x, int y) -> std::vector<int>& { return touching[static_cast<size_t>(x) + static_cast<size_t>(y) * w]; };
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const XPOS p(x, y);
+            if (!map->IsValidXY(x, y) || map->GetTerrain(p) == IGNORED_TERRAIN)
+                continue;
+            const int t1 = map->GetTerritory(p);
+            for (int s = 0; s < 6; ++s) {
+                const XPOS n(x + XLogicMap::pShifts[s].x, y + XLogicMap::pShifts[s].y);
+                if (map->GetTerrain(n) == IGNORED_TERRAIN)
+                    continue;
+                const int t2 = map->GetTerritory(n);
+                if (t2 == t1)
+                    continue;
+                cell(x, y).push_back(t2);
+                if (n.x >= 0 && n.x < w && n.y >= 0 && n.y < h)
+                    cell(n.x, n.y).push_back(t1);
+            }
+        }
+    tblBoundaries.resize(AI_COUNTRY_SLOTS, AI_COUNTRY_SLOTS);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const int p = map->IsValidXY(x, y) ? map->GetTerritory(XPOS(x, y)) : 0;
+            for (int g : cell(x, y))
+                if (p >= 0 && p < AI_COUNTRY_SLOTS && g >= 0 && g < AI_COUNTRY_SLOTS)
+                    tblBoundaries(p, g).push_back(XPOS(x, y));
+        }
+}
+
+const myList<XPOS>& aiUtil::GetBoundary(const XCountry* a, const XCountry* b) const
+{
+    static const myList<XPOS> none;
+    const int ia = a ? static_cast<int>(a->nID) : 0, ib = b ? static_cast<int>(b->nID) : 0;
+    if (ia >= tblBoundaries.width() || ib >= tblBoundaries.height())
+        return none;
+    return tblBoundaries(ia, ib);
+}
+
 const myList<const XCountry*>& aiUtil::GetNeighborsOf(const XCountry* country) const
 {
     const int id = country ? static_cast<int>(country->nID) : 0;

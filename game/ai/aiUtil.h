@@ -16,6 +16,9 @@ public:
     explicit aiUtil(XGameData* data) : pData(data) {}
 
     void BuildNeigborsVector();
+    void BuildBoundaries();
+    // The hexes of a that touch b (each once per touching hex of b).
+    const myList<XPOS>& GetBoundary(const XCountry* a, const XCountry* b) const;
     const myList<const XCountry*>& GetNeighborsOf(const XCountry* country) const;
     double GetProbabilityToBeEnSecretAlly(const XCountry* country) const;
     // Closes every other country that is no ally and still has guerillas.
@@ -30,6 +33,7 @@ public:
 private:
     XGameData* pData;
     myList<const XCountry*> lstNeighbors[AI_COUNTRY_SLOTS];
+    myTable<myList<XPOS>> tblBoundaries;
 };
 
 } // namespace Windows
