@@ -115,6 +115,7 @@ private:
     std::vector<char> vecVisited;
     std::vector<int> vecStamp;
     int nStamp = 0;
+    myRevertHeap<PandReal> heapGains;
     const XCountry* pTarget;
     int bNoMoves = 0;
 };

@@ -52,7 +52,9 @@ void aiMoveOptimizer2::CarryOutChain(int w)
 // One pass; false when the placement failed, `finished` when it is done.
 bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finished)
 {
-    myRevertHeap<PandReal> heap(7 * Count() + 10);
+    myRevertHeap<PandReal>& heap = heapGains;
+    if (heap._size != 7 * Count() + 10)
+        heap.resize(7 * Count() + 10);
     heap._numelements = 1;
     for (int u : queue) {
         vecVisited[u] = 0;

@@ -164,10 +164,9 @@ aiFire* aiTactic::GetSubOptimal(const aiMyGroup* group, const myVector<bool>& th
     }
     myList<aiMove*> best;
     GetBestMoves(best, storage.Moves(), 20, false);
-    if (best.empty()) {
-        QV_assert_failed("! lstBestMoves.empty()", "aiTactic", __LINE__);
+    // No move at all (units sharing a hex have no combination): stay.
+    if (best.empty())
         best.push_back(root.get());
-    }
     aiFireOptimizer fireOptimizer(units, enemies, targetMask);
     std::unique_ptr<aiFire> chosen;
     for (aiMove* move : best) {

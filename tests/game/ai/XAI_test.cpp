@@ -6,6 +6,10 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+#include <map>
+#include <cstdlib>
 
 #include "game/ai/aiManager.h"
 #include "game/ai/aiMyForces.h"
@@ -19,12 +23,21 @@
 using namespace Windows;
 using namespace korvane_test;
 
+// The whole games are long under the sanitizers; there the short game
+// below stands for them.
+#if defined(__SANITIZE_ADDRESS__)
+#define LONG_GAME() GTEST_SKIP() << "long game: plain build only"
+#else
+#define LONG_GAME() (void)0
+#endif
+
 namespace {
 
 std::unique_ptr<XGameData> Side(const char* script, int index, PLAYER_TYP who)
 {
     std::string path = script;
-    auto side = std::make_unique<XGameData>(index, path.data(), GT_SCENARIO, 0, who, nullptr, true, false);
+    const GAME_TYPE type = path.find("net/") != std::string::npos ? GT_DEATHMATCH : GT_SCENARIO;
+    auto side = std::make_unique<XGameData>(index, path.data(), type, 0, who, nullptr, true, false);
     EXPECT_TRUE(side->IsValid());
     return side;
 }
@@ -36,9 +49,28 @@ std::string Stored(XHistory* history)
     return BytesOf(s);
 }
 
+// What the computer side did: its purchases, and how often one of its
+// units stood elsewhere after its turn than after the one before.
+struct Activity {
+    int bought = 0;
+    int moved = 0;
+};
+
+using Positions = std::map<int, XPOS>;
+
+Positions PositionsOf(XGameData& side)
+{
+    Positions out;
+    myList<XUnit*> units;
+    side.GetMyUnits(units);
+    for (const XUnit* u : units)
+        out[u->GetID()] = u->GetPos();
+    return out;
+}
+
 // Plays `turns` human turns that only end, each answered by the computer;
 // the computer side's game history as bytes.
-std::string PlayGame(const char* script, int turns)
+std::string PlayGame(const char* script, int turns, Activity* activity = nullptr)
 {
     XGameMain screen;
     auto human = Side(script, 0, PT_HUMAN);
@@ -47,6 +79,7 @@ std::string PlayGame(const char* script, int turns)
     XAI ai(computer.get());
     screen.pAI = &ai;
     XGameData::bTurnMade = false;
+    Positions before = PositionsOf(*computer);
     for (int turn = 1; turn <= turns; ++turn) {
         SCOPED_TRACE(turn);
         EndTurn(*human);
@@ -57,16 +90,54 @@ std::string PlayGame(const char* script, int turns)
         EXPECT_EQ(human->ReciveTurn(), 1);
         EXPECT_TRUE(ShowReceivedTurn(*human));
         EXPECT_TRUE(Snapshot(*human) == Snapshot(*computer));
+        const Positions after = PositionsOf(*computer);
+        for (const auto& [id, pos] : after)
+            if (activity && before.count(id) && before[id] != pos)
+                ++activity->moved;
+        before = after;
+    }
+    if (activity) {
+        UNIT_TABLE bought;
+        computer->game_history->CountAllEverBoughtUnits(&bought);
+        for (int n : bought.count)
+            activity->bought += n;
     }
     return Stored(computer->game_history);
 }
 
+void ExpectActive(const char* script, int turns)
+{
+    ScopedChdir cd(resourcesDir());
+    Activity activity;
+    PlayGame(script, turns, &activity);
+    EXPECT_GT(activity.bought, 0);
+    EXPECT_GT(activity.moved, 0);
+}
+
 } // namespace
+
+TEST(XAI, PlaysTwentyTurnsOfTheTrainingScenario)
+{
+    LONG_GAME();
+    ExpectActive("scenarios/train/miravel_drill.scn", 20);
+}
+
+TEST(XAI, PlaysTheWesternFront)
+{
+    LONG_GAME();
+    ExpectActive("scenarios/western_front.scn", 5);
+}
+
+TEST(XAI, PlaysADeathmatchFromNothing)
+{
+    LONG_GAME();
+    ExpectActive("scenarios/net/orvanth_open.scn", 10);
+}
 
 TEST(XAI, PlaysWholeTurnsTheSameWayFromTheSameSeed)
 {
     ScopedChdir cd(resourcesDir());
-    const std::string first = PlayGame("scenarios/western_front.scn", 4);
-    const std::string again = PlayGame("scenarios/western_front.scn", 4);
+    const std::string first = PlayGame("scenarios/train/miravel_drill.scn", 3);
+    const std::string again = PlayGame("scenarios/train/miravel_drill.scn", 3);
     EXPECT_EQ(first, again);
 }
