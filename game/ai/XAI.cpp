@@ -151,6 +151,7 @@ void XAI::StageCombat()
     if (!XGameData::ai_simulation)
         FlushFireRanges();
     DragAndDrop();
+    AirManeuvers();
     pEnForces->RemoveDead();
     pManager->RefreshEnemies();
     pMyForces->DismissGroups();

@@ -56,6 +56,7 @@ private:
     // Combat (XAI_combat.cpp).
     void DragAndDrop();
     void MoveAndFire();
+    void AirManeuvers();
     void DriveGroup(aiMyGroup* group, bool mayInvade, const class XCountry* target);
     aiFire* GetOptimal(aiMyGroup* group) const;
     double TargetBonus(const aiMyGroup* group) const;

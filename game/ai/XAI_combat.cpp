@@ -14,6 +14,7 @@
 #include "game/ai/aiMyGroup.h"
 #include "game/ai/aiMyMobileGroup.h"
 #include "game/ai/aiPlan.h"
+#include "game/ai/aiPlaneController.h"
 #include "game/ai/aiTactic.h"
 #include "game/ai/aiTyper.h"
 #include "game/ai/aiUnit.h"
@@ -297,6 +298,51 @@ void XAI::DragAndDrop()
         report("Transports Finished");
         p->JoinGroups(soft, nullptr, true);
     }
+}
+
+void XAI::AirManeuvers()
+{
+    aiPlaneController planes(pData);
+    if (!planes.HasPlanes())
+        return;
+    planes.EstimateDanger(pEnForces);
+    planes.EstimateDesirability();
+    myList<std::pair<aiMyPlane*, const XCountry*>> transfers;
+    planes.FlyToBestPlaces(transfers, true);
+    pExecutor->TransferPlanes(transfers);
+    myList<aiMyUnit*> active;
+    planes.GetActivePlanes(active);
+    myVector<aiMyUnit*> flyers;
+    ListToVector(flyers, active);
+    myList<aiEnUnit*> enemyList;
+    pEnForces->GetUnits(enemyList);
+    myVector<aiEnUnit*> enemies;
+    ListToVector(enemies, enemyList);
+    for (const aiPlan* p : pManager->Plans()) {
+        const int hp = p->GetEnHoldersTotalHP();
+        myList<aiEnUnit*> holders;
+        p->GetEnHolders(holders);
+        for (aiEnUnit* e : holders)
+            e->nValueBonus = hp >= 1 ? static_cast<int>(12.0 / hp) : 0;
+    }
+    if (flyers.size() > 0) {
+        myVector<bool> all(enemies.size());
+        for (int i = 0; i < all.size(); ++i)
+            all[i] = true;
+        aiFireOptimizer optimizer(flyers, enemies, all);
+        std::unique_ptr<aiFire> fire(optimizer.GetBestFire(new aiMove(flyers)));
+        pExecutor->BombByPlanes(flyers, fire.get());
+        for (int i = 0; i < flyers.size() && i < fire->vecTargets.size(); ++i)
+            if (fire->vecTargets[i])
+                planes.MarkActedPlane(flyers[i]);
+    }
+    planes.EstimateDanger(pEnForces);
+    planes.EstimateDesirability();
+    transfers.clear();
+    planes.FlyToBestPlaces(transfers, false);
+    pExecutor->TransferPlanes(transfers);
+    for (aiEnUnit* e : enemyList)
+        e->nValueBonus = 0;
 }
 
 } // namespace Windows

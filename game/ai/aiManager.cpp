@@ -123,6 +123,8 @@ void aiManager::RebuildPlans()
     SupportPlans(true, false);
     RemoveDegeneratePlans();
     UpdateEnemies();
+    report("Support of Aviation");
+    SupportAviation();
     GenerateNewPlans();
     UpdateEnemies();
     report("Limited Support of All Plans");

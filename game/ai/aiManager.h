@@ -53,6 +53,7 @@ public:
     void TakeCareForAlmostMyCountries();
     void CoverBases();
     void SupportTransports();
+    void SupportAviation();
     void SupportPlans(bool limited, bool allTargets);
     void ExSupportPlans(const myList<aiPlan*>& plans, int depth, bool limited, bool allTargets, AI_TASK task);
     void RemoveUselessTransports(myList<aiPlan*>& out, double threshold);

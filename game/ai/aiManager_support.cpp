@@ -9,6 +9,7 @@
 #include "game/ai/aiMyGroup.h"
 #include "game/ai/aiMyMobileGroup.h"
 #include "game/ai/aiPlan.h"
+#include "game/ai/aiPlaneController.h"
 #include "game/ai/aiPurchaser.h"
 #include "game/ai/aiTyper.h"
 #include "game/ai/aiUnit.h"
@@ -249,6 +250,31 @@ void aiManager::SupportTransports()
         }
         p->SeparateMobileGroups();
         p->JoinGroups(tblIsMySoftProhibited, nullptr, true);
+    }
+}
+
+void aiManager::SupportAviation()
+{
+    if (!aiUtil::theUtil || !aiUtil::theUtil->IsUnitUsageEnabled(UK_AVIA))
+        return;
+    aiPlaneController controller(pData);
+    controller.EstimateDanger(pEnForces);
+    controller.EstimateDesirability();
+    myList<aiMyGroup*> own;
+    pMyForces->GetVirtualGroups(own, VG_OWN);
+    for (aiMyGroup* g : own) {
+        const XCountry* h = g->pHome;
+        if (g->GetPlan() || !h || controller.GetDesirability(h) == 0.0)
+            continue;
+        const int n = pData->GetPlanesNumber(static_cast<int>(h->nID));
+        if (n >= 3)
+            continue;
+        const int money = (3 - n) * 3;
+        auto* v = static_cast<aiMyVirtualGroup*>(g);
+        if (v->GetValue() > money)
+            pMyForces->SeparateGroup(v, money);
+        pAviation->Add(v);
+        report("Support Aviation by C%d", static_cast<int>(h->nID));
     }
 }
 

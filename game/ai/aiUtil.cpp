@@ -147,9 +147,10 @@ bool aiUtil::IsUnitUsageEnabled(AI_UNIT_KIND kind) const
 {
     if (pData->game_type & GT_DEATHMATCH)
         return true;
+    // A scenario that disables nothing allows every kind.
     const myList<UNIT_TYPE>* disabled = pData->GetDisabledUnits();
     if (!disabled || !aiTyper::theTyper)
-        return false;
+        return true;
     const UNIT_TYPE type = aiTyper::theTyper->GetRealUnit(kind);
     for (UNIT_TYPE t : *disabled)
         if (t == type)
