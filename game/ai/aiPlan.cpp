@@ -236,7 +236,10 @@ bool aiPlan::Load(XStream& s)
         stored.push_front({g, vid});
     }
     for (const auto& [g, vid] : stored) {
+        // The group comes back as stored: adding it must not move its home.
+        const XCountry* home = g->pHome;
         Add(g);
+        g->pHome = home;
         g->SetVictim(vid == -1 || !enForces ? nullptr : enForces->GetGroup(vid));
     }
     int bases = 0;

@@ -14,7 +14,9 @@
 #include "game/ai/aiManager.h"
 #include "game/ai/aiMyForces.h"
 #include "game/ai/aiRandom.h"
+#include "game/ai/aiTactic.h"
 #include "game/rules/TurnTestPlay.h"
+#include "game/rules/UnitTestGame.h"
 #include "game/rules/XHistory.h"
 #include "screens/game/XGameMain.h"
 #include "support/LogCapture.h"
@@ -140,4 +142,56 @@ TEST(XAI, PlaysWholeTurnsTheSameWayFromTheSameSeed)
     const std::string first = PlayGame("scenarios/train/miravel_drill.scn", 3);
     const std::string again = PlayGame("scenarios/train/miravel_drill.scn", 3);
     EXPECT_EQ(first, again);
+}
+
+TEST(XAI, SavedStateComesBackAndADamagedOneStartsAfresh)
+{
+    ScopedChdir cd(resourcesDir());
+    XGameMain screen;
+    auto human = Side("scenarios/train/miravel_drill.scn", 0, PT_HUMAN);
+    auto computer = Side("scenarios/train/miravel_drill.scn", 1, PT_AI);
+    aiRandom::Seed(7);
+    XAI ai(computer.get());
+    screen.pAI = &ai;
+    XGameData::bTurnMade = false;
+    EndTurn(*human);
+    ASSERT_EQ(human->SendTurn(), 1);
+    ASSERT_EQ(human->ReciveTurn(), 1);
+    ASSERT_TRUE(ShowReceivedTurn(*human));
+    XMemoryStream s;
+    ai.Save(s);
+    const std::string saved = BytesOf(s);
+    ASSERT_GT(saved.size(), 4u);
+
+    rewindWith(s, saved);
+    ai.Load(s);
+    XMemoryStream again;
+    ai.Save(again);
+    EXPECT_EQ(BytesOf(again), saved);
+
+    for (size_t cut : {size_t(0), size_t(4), saved.size() / 2, saved.size() - 4}) {
+        LogCapture log("ERROR");
+        rewindWith(s, saved.substr(0, cut));
+        ai.Load(s);
+        EXPECT_TRUE(log.contains("starts afresh")) << cut;
+    }
+    // The fresh player plays on.
+    EndTurn(*human);
+    LogCapture errors("ERROR");
+    EXPECT_EQ(human->SendTurn(), 1);
+    EXPECT_TRUE(errors.lines.empty());
+}
+
+TEST(aiTactic, SearchWidthsShrinkWithTheGroup)
+{
+    const struct {
+        int units;
+        bool naval;
+        int n, k;
+    } rows[] = {{1, false, 30, 10}, {1, true, 30, 10}, {7, false, 30, 7}, {7, true, 21, 3}, {100, false, 5, 2},
+                {10, false, 30, 5}, {60, false, 5, 2}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(aiTactic::MovesPerRoot(r.units, r.naval), r.n) << r.units << r.naval;
+        EXPECT_EQ(aiTactic::RootsKept(r.units, r.naval), r.k) << r.units << r.naval;
+    }
 }
