@@ -9,7 +9,7 @@
 
 namespace Windows {
 
-AI_UNIT_KIND aiUnit::tblUK[26];
+AI_UNIT_KIND aiUnit::tblUK[UNIT_TYPE_COUNT];
 XGameData* aiUnit::pData = nullptr;
 double aiMyUnit::aRK[AI_UNIT_KIND_COUNT];
 
@@ -56,7 +56,7 @@ UNIT_ABILITY aiUnit::GetAbility() const
 AI_UNIT_KIND aiUnit::GetKind() const
 {
     const int t = pUnit ? pUnit->GetType() : 0;
-    return t >= 0 && t < 26 ? tblUK[t] : UK_INFA;
+    return t >= 0 && t < UNIT_TYPE_COUNT ? tblUK[t] : UK_INFA;
 }
 
 int aiUnit::GetValue() const

@@ -43,7 +43,8 @@ public:
 
     // Fills tblUK from the kind table of both races.
     static void Init();
-    static AI_UNIT_KIND tblUK[26];
+    // One entry per unit type; the types without a kind read UK_INFA.
+    static AI_UNIT_KIND tblUK[UNIT_TYPE_COUNT];
     static XGameData* pData;
 
     int nValueBonus = 0;
