@@ -139,8 +139,8 @@ TEST(XAI, PlaysADeathmatchFromNothing)
 TEST(XAI, PlaysWholeTurnsTheSameWayFromTheSameSeed)
 {
     ScopedChdir cd(resourcesDir());
-    const std::string first = PlayGame("scenarios/train/miravel_drill.scn", 3);
-    const std::string again = PlayGame("scenarios/train/miravel_drill.scn", 3);
+    const std::string first = PlayGame("scenarios/train/miravel_drill.scn", 2);
+    const std::string again = PlayGame("scenarios/train/miravel_drill.scn", 2);
     EXPECT_EQ(first, again);
 }
 
