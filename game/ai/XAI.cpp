@@ -238,27 +238,26 @@ void XAI::Save(XStream& s)
     pManager->Save(s);
 }
 
+void XAI::NewForces()
+{
+    SAFE_DELETE(pManager);
+    SAFE_DELETE(pMyForces);
+    SAFE_DELETE(pEnForces);
+    pMyForces = new aiMyForces();
+    pEnForces = new aiEnForces();
+    pManager = new aiManager(pData, pMyForces, pEnForces, pScripter);
+    PublishGlobals();
+}
+
 void XAI::Load(XStream& s)
 {
     report("Loading");
     if (!XGameData::ai_simulation && pScripter) {
-        SAFE_DELETE(pManager);
-        SAFE_DELETE(pMyForces);
-        SAFE_DELETE(pEnForces);
-        pMyForces = new aiMyForces();
-        pEnForces = new aiEnForces();
-        pManager = new aiManager(pData, pMyForces, pEnForces, pScripter);
-        PublishGlobals();
+        NewForces();
         const bool ok = pMyForces->Load(s) && pEnForces->Load(s) && pManager->Load(s);
         if (!ok) {
             // Whatever was read is dropped: the player starts afresh.
-            SAFE_DELETE(pManager);
-            SAFE_DELETE(pMyForces);
-            SAFE_DELETE(pEnForces);
-            pMyForces = new aiMyForces();
-            pEnForces = new aiEnForces();
-            pManager = new aiManager(pData, pMyForces, pEnForces, pScripter);
-            PublishGlobals();
+            NewForces();
             myList<XUnit*> units;
             pData->GetMyUnits(units);
             pMyForces->Group(units);

@@ -40,6 +40,8 @@ private:
     void Build();
     void Destroy();
     void PublishGlobals();
+    // Empty forces and a manager without plans.
+    void NewForces();
     void PlayTurn();
     void GoToNextPhase(GAME_PHASE phase);
     // The received turn's commands go to the end of the game history.

@@ -247,17 +247,11 @@ void XAI::DragAndDrop()
         for (const XPOS& h : hexes)
             tblEnDmg(h.x, h.y) += e->GetWD();
     }
-    const int radius = _units_data[U_FIGHTER].mp / 20;
-    for (int id = 0; id < AI_COUNTRY_SLOTS; ++id) {
-        const XCountry* c = pData->GetCountry(id);
-        if (!c || c->colCapitalColor == pData->player->color ||
-            pTyper->GetWD(UK_AVIA) * pData->GetPlanesNumber(id) == 0)
-            continue;
-        hexes.clear();
-        map->GetCircumferenceHexes(c->capital.capital_position[0], 1, radius, hexes);
-        for (const XPOS& h : hexes)
+    myList<std::pair<int, myList<XPOS>>> rings;
+    pUtil->GetEnemyAirRings(rings);
+    for (const auto& ring : rings)
+        for (const XPOS& h : ring.second)
             tblEnDmg(h.x, h.y) += 1;
-    }
     myTable<bool> soft, standard;
     pData->BuildSoftProhibitedTbl(soft, pData->player->color);
     pUtil->FillInvasionProhibitedTbl(soft, nullptr);

@@ -3,6 +3,7 @@
 #include "game/ai/aiMyGroup.h"
 #include "game/ai/aiTyper.h"
 #include "game/ai/aiUnit.h"
+#include "game/ai/aiUtil.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
@@ -62,20 +63,12 @@ void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, my
     neg.fill(0.0);
 
     // Enemy aviation around the capitals that hold aircraft.
-    const int wd = aiTyper::theTyper ? aiTyper::theTyper->GetWD(UK_AVIA) : 0;
-    const int radius = _units_data[U_FIGHTER].mp / 20;
-    myList<XPOS> ring;
-    for (int id = 0; id < AI_COUNTRY_SLOTS; ++id) {
-        const XCountry* c = pData->GetCountry(id);
-        if (!c || c->colCapitalColor == pData->player->color)
-            continue;
-        const int damage = wd * pData->GetPlanesNumber(id);
-        if (damage == 0)
-            continue;
-        ring.clear();
-        pMap->GetCircumferenceHexes(c->capital.capital_position[0], 1, radius, ring);
+    myList<std::pair<int, myList<XPOS>>> rings;
+    if (aiUtil::theUtil)
+        aiUtil::theUtil->GetEnemyAirRings(rings);
+    for (const auto& [damage, hexes] : rings) {
         const double risk = 0.5 * GetRiskFor(u, damage);
-        for (const XPOS& p : ring)
+        for (const XPOS& p : hexes)
             neg(p.x, p.y) -= risk;
     }
 

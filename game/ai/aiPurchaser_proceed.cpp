@@ -13,7 +13,6 @@
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XPlayer.h"
-#include "game/rules/XUnitTypes.h"
 
 namespace Windows {
 
@@ -148,21 +147,12 @@ void aiPurchaser::BuyLand(bool extra)
 
 void aiPurchaser::AddThreats(myTable<double>& neg) const
 {
-    const int wd = aiTyper::theTyper->GetWD(UK_AVIA);
-    const int radius = _units_data[U_FIGHTER].mp / 20;
-    myList<XPOS> ring;
-    for (int id = 0; id < AI_COUNTRY_SLOTS; ++id) {
-        const XCountry* c = pData->GetCountry(id);
-        if (!c || c->colCapitalColor == pData->player->color)
-            continue;
-        const int n = wd * pData->GetPlanesNumber(id);
-        if (n == 0)
-            continue;
-        ring.clear();
-        pData->logic_map->GetCircumferenceHexes(c->capital.capital_position[0], 1, radius, ring);
-        for (const XPOS& h : ring)
-            neg(h.x, h.y) -= n;
-    }
+    myList<std::pair<int, myList<XPOS>>> rings;
+    if (aiUtil::theUtil)
+        aiUtil::theUtil->GetEnemyAirRings(rings);
+    for (const auto& [damage, hexes] : rings)
+        for (const XPOS& h : hexes)
+            neg(h.x, h.y) -= damage;
     myList<aiEnUnit*> enemies;
     if (pEnForces)
         pEnForces->GetUnits(enemies);

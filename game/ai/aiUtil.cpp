@@ -7,6 +7,7 @@
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XPlayer.h"
+#include "game/rules/XUnitTypes.h"
 
 namespace Windows {
 
@@ -141,6 +142,22 @@ void aiUtil::FillTransferProhibitedTbl(myTable<bool>& table, const myVector<bool
                 !pData->IsMyTerritoryControl(c))
                 table(x, y) = true;
         }
+}
+
+void aiUtil::GetEnemyAirRings(myList<std::pair<int, myList<XPOS>>>& out) const
+{
+    const int wd = aiTyper::theTyper ? aiTyper::theTyper->GetWD(UK_AVIA) : 0;
+    const int radius = _units_data[U_FIGHTER].mp / 20;
+    for (int id = 0; id < AI_COUNTRY_SLOTS; ++id) {
+        const XCountry* c = pData->GetCountry(id);
+        if (!c || c->colCapitalColor == pData->player->color)
+            continue;
+        const int damage = wd * pData->GetPlanesNumber(id);
+        if (damage == 0)
+            continue;
+        out.push_back({damage, myList<XPOS>()});
+        pData->logic_map->GetCircumferenceHexes(c->capital.capital_position[0], 1, radius, out.back().second);
+    }
 }
 
 bool aiUtil::IsUnitUsageEnabled(AI_UNIT_KIND kind) const

@@ -4,6 +4,8 @@
 // kinds, the odds of a hidden enemy ally.
 
 #include "game/ai/aiTypes.h"
+#include <utility>
+
 #include "include/helpers.h"
 
 namespace Windows {
@@ -27,6 +29,9 @@ public:
     // not control.
     void FillTransferProhibitedTbl(myTable<bool>& table, const myVector<bool>& allowed) const;
     bool IsUnitUsageEnabled(AI_UNIT_KIND kind) const;
+    // Per enemy capital holding aircraft: their damage and the hexes within
+    // their action radius.
+    void GetEnemyAirRings(myList<std::pair<int, myList<XPOS>>>& out) const;
 
     static aiUtil* theUtil;
 
