@@ -1,0 +1,271 @@
+#include "game/ai/XAI.h"
+
+#include <exception>
+
+#include "game/ai/aiEnForces.h"
+#include "game/ai/aiEnGroup.h"
+#include "game/ai/aiExecutor.h"
+#include "game/ai/aiManager.h"
+#include "game/ai/aiMyForces.h"
+#include "game/ai/aiMyGroup.h"
+#include "game/ai/aiPlan.h"
+#include "game/ai/aiScripter.h"
+#include "game/ai/aiTyper.h"
+#include "game/ai/aiUnit.h"
+#include "game/ai/aiUtil.h"
+#include "game/rules/XCommands_phase.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XHistory.h"
+#include "game/rules/XPlayer.h"
+#include "include/XSmartLog.h"
+#include "include/enVuzazuProfile.h"
+
+namespace Windows {
+
+namespace {
+
+// Runs one stage of the turn; a failure inside ends only that stage.
+template <class Stage>
+void Guarded(const char* name, Stage stage)
+{
+    try {
+        stage();
+    } catch (const std::exception&) {
+        XSmartLog::WriteError("ERROR: AI : %s.", name);
+    }
+}
+
+} // namespace
+
+XAI::XAI(XGameData* data) : pData(data)
+{
+    if (XGameData::ai_simulation) {
+        aiTyper::Init();
+        return;
+    }
+    Build();
+    myList<XUnit*> units;
+    pData->GetMyUnits(units);
+    pMyForces->Group(units);
+}
+
+XAI::~XAI()
+{
+    Destroy();
+}
+
+void XAI::Destroy()
+{
+    SAFE_DELETE(pManager);
+    SAFE_DELETE(pMyForces);
+    SAFE_DELETE(pEnForces);
+    SAFE_DELETE(pScripter);
+    if (aiUtil::theUtil == pUtil)
+        aiUtil::theUtil = nullptr;
+    SAFE_DELETE(pUtil);
+    if (aiTyper::theTyper == pTyper)
+        aiTyper::theTyper = nullptr;
+    SAFE_DELETE(pTyper);
+    SAFE_DELETE(pExecutor);
+}
+
+void XAI::Build()
+{
+    Destroy();
+    pMyForces = new aiMyForces();
+    pEnForces = new aiEnForces();
+    aiTyper::Init();
+    pScripter = new aiScripter();
+    pManager = new aiManager(pData, pMyForces, pEnForces, pScripter);
+    pUtil = new aiUtil(pData);
+    pTyper = new aiTyper(pData->player->race);
+    pExecutor = new aiExecutor(pData->turn_history, pData);
+    aiUnit::Init();
+    aiMyUnit::Init();
+    PublishGlobals();
+    pUtil->BuildNeigborsVector();
+    pUtil->BuildBoundaries();
+}
+
+void XAI::PublishGlobals()
+{
+    aiUtil::theUtil = pUtil;
+    aiTyper::theTyper = pTyper;
+    aiUnit::pData = aiMyGroup::pData = aiEnGroup::pData = aiMyForces::pData = aiEnForces::pData =
+        aiPlan::pData = pData;
+    aiPlan::myForces = pMyForces;
+    aiPlan::enForces = pEnForces;
+}
+
+void XAI::MakeMove()
+{
+    if (XGameData::ai_simulation)
+        Build();
+    PublishGlobals();
+    ailevel = enVuzazuProfile::GetInt("misc", "AiLevel", 3);
+    clamp(ailevel, 1, 3);
+    Guarded("BEGIN", [this] { StageBegin(); });
+    Guarded("GUERILLA", [this] { StageGuerilla(); });
+    Guarded("COMBAT", [this] { StageCombat(); });
+    Guarded("TREASURE & DISCLOSURE", [this] { StageTreasure(); });
+    Guarded("END", [this] { StageEnd(); });
+}
+
+void XAI::StageBegin()
+{
+    pData->game_phase = GPH_SHOW_MOVEMENT;
+    PlayTurn();
+    if (XGameData::ai_simulation) {
+        myList<XUnit*> units;
+        pData->GetMyUnits(units);
+        pMyForces->Group(units);
+        units.clear();
+        pData->GetEnUnits(units);
+        pEnForces->UpdateGroups(pManager, units);
+    }
+}
+
+void XAI::StageGuerilla()
+{
+    XSmartLog::WriteDebug("AI thinking ...");
+    GoToNextPhase(GPH_GUERILLA);
+    pMyForces->CreateVirtualGroups(VG_GUERILLA);
+    pManager->Manage();
+    SetupGuerilla();
+    pMyForces->RemoveNotUsedVirtualGroups();
+}
+
+void XAI::StageCombat()
+{
+    GoToNextPhase(GPH_COMBAT);
+    pMyForces->DismissGroups();
+    pManager->UpdateEnemies();
+    pManager->JoinGroups(true);
+    pManager->Manage();
+    pManager->JoinGroups(false);
+    pManager->ShowStatusQuo();
+    DragAndDrop();
+    if (!XGameData::ai_simulation)
+        FlushFireRanges();
+    MoveAndFire();
+    if (!XGameData::ai_simulation)
+        FlushFireRanges();
+    DragAndDrop();
+    AirManeuvers();
+    pEnForces->RemoveDead();
+    pManager->RefreshEnemies();
+    pMyForces->DismissGroups();
+    pManager->JoinGroups(true);
+}
+
+void XAI::StageTreasure()
+{
+    GoToNextPhase(GPH_DEPLOYMENT);
+    pMyForces->CreateVirtualGroups(VG_OWN);
+    pMyForces->CreateVirtualGroups(VG_HIDDEN_ALLY);
+    pManager->Manage();
+    pMyForces->RemoveNotUsedVirtualGroups();
+    PurchaseUnits(VG_OWN);
+    GoToNextPhase(GPH_DISCLOSE);
+    PurchaseUnits(VG_HIDDEN_ALLY);
+}
+
+void XAI::StageEnd()
+{
+    pManager->JoinGroups(true);
+    XSmartLog::WriteDebug("JOIN DONE");
+    pManager->ShowStatusQuo();
+    XSmartLog::WriteDebug("MANAGEMENT DONE");
+    GoToNextPhase(GPH_END_TURN);
+    report("xxxxxxxxxxxxxxxxxxxxxxxxx");
+    XSmartLog::WriteDebug("AI has made move");
+    if ((pData->game_type & GT_DEATHMATCH) && pData->GetTurnNumber() == 0)
+        pData->game_history->RedoAll(false);
+    pData->SendTurn();
+    pData->EndTurn();
+}
+
+void XAI::PlayTurn()
+{
+    pData->ReciveTurn();
+    if (!((pData->game_type & GT_DEATHMATCH) && pData->GetTurnNumber() == 0)) {
+        pData->turn_history->RedoFromBeginTillEndPhase(false, GPH_COMBAT);
+        pMyForces->RemoveDead();
+        pData->turn_history->RedoFromCurrentTillEnd(false);
+    }
+    MoveTurnToGameHistory();
+}
+
+void XAI::MoveTurnToGameHistory()
+{
+    XHistory* turn = pData->turn_history;
+    XHistory* game = pData->game_history;
+    game->hlist.splice(game->hlist.end(), turn->hlist);
+    game->next = game->hlist.end();
+    turn->next = turn->hlist.end();
+}
+
+void XAI::GoToNextPhase(GAME_PHASE phase)
+{
+    const COLOR color = pData->player->color;
+    pData->turn_history->Add(new XEndPhaseCmd(pData->game_phase, phase, color), false, false);
+    pData->game_phase = phase;
+    if (phase == GPH_END_TURN)
+        pData->turn_history->Add(new XEndTurnCmd(color), false, false);
+}
+
+void XAI::FlushFireRanges() const
+{
+    for (const aiEnGroup* g : pEnForces->Groups())
+        for (aiEnUnit* e : g->lstMembers)
+            e->FlushFireRangeBuffer();
+}
+
+void XAI::ShowInfo() const
+{
+    if (pMyForces)
+        pMyForces->ShowTask();
+    if (pEnForces)
+        pEnForces->ShowTask();
+}
+
+void XAI::Save(XStream& s)
+{
+    if (XGameData::ai_simulation || !pMyForces)
+        return;
+    pMyForces->Save(s);
+    pEnForces->Save(s);
+    pManager->Save(s);
+}
+
+void XAI::NewForces()
+{
+    SAFE_DELETE(pManager);
+    SAFE_DELETE(pMyForces);
+    SAFE_DELETE(pEnForces);
+    pMyForces = new aiMyForces();
+    pEnForces = new aiEnForces();
+    pManager = new aiManager(pData, pMyForces, pEnForces, pScripter);
+    PublishGlobals();
+}
+
+void XAI::Load(XStream& s)
+{
+    report("Loading");
+    if (!XGameData::ai_simulation && pScripter) {
+        NewForces();
+        const bool ok = pMyForces->Load(s) && pEnForces->Load(s) && pManager->Load(s);
+        if (!ok) {
+            // Whatever was read is dropped: the player starts afresh.
+            NewForces();
+            myList<XUnit*> units;
+            pData->GetMyUnits(units);
+            pMyForces->Group(units);
+            XSmartLog::WriteError("Computer player: the saved state is damaged; the player starts afresh");
+        }
+        pManager->ShowStatusQuo();
+    }
+    report("Loaded");
+}
+
+} // namespace Windows

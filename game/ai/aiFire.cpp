@@ -1,0 +1,101 @@
+#include "game/ai/aiFire.h"
+
+#include "game/ai/aiMove.h"
+#include "game/ai/aiTypes.h"
+#include "game/ai/aiUnit.h"
+#include "game/rules/XLogicMap.h"
+
+namespace Windows {
+
+aiFire::~aiFire()
+{
+    DeleteChain(pMove);
+}
+
+double aiFire::GetFinalEst() const
+{
+    return dEst + (pMove ? pMove->dNegEst + pMove->dPosEst : 0.0);
+}
+
+aiFireOptimizer::aiFireOptimizer(const myVector<aiMyUnit*>& shooters, const myVector<aiEnUnit*>& enemies,
+                                 const myVector<bool>& targets)
+    : pMyUnits(shooters), pEnUnits(enemies), pTargets(targets), vecHPLeft(enemies.size())
+{
+}
+
+void aiFireOptimizer::GetHPLeft(const std::vector<int>& combination)
+{
+    const int enemies = pEnUnits.size();
+    for (int j = 0; j < enemies; ++j)
+        vecHPLeft[j] = pEnUnits[j]->GetHP();
+    for (int i = 0; i < static_cast<int>(combination.size()); ++i)
+        if (combination[i] >= 0 && combination[i] < enemies)
+            vecHPLeft[combination[i]] -= pMyUnits[i]->GetWD();
+}
+
+double aiFireOptimizer::EstimateFire(const std::vector<int>& combination)
+{
+    GetHPLeft(combination);
+    double sum = 0.0;
+    for (int j = 0; j < pEnUnits.size(); ++j) {
+        const aiEnUnit* e = pEnUnits[j];
+        // An enemy dead before the shots is no gain of this plan.
+        if (e->IsDead())
+            continue;
+        if (vecHPLeft[j] < 1)
+            sum += e->GetValue() + e->GetWD();
+        else
+            sum += e->GetXValue(0) - e->GetXValue(e->GetHP() - vecHPLeft[j]);
+    }
+    return sum;
+}
+
+aiFire* aiFireOptimizer::GetBestFire(aiMove* move)
+{
+    const int shooters = pMyUnits.size();
+    const int enemies = pEnUnits.size();
+    std::vector<std::vector<int>> lists(shooters);
+    for (int i = 0; i < shooters; ++i) {
+        const aiMyUnit* s = pMyUnits[i];
+        const XPOS from = i < move->vecPos.size() ? move->vecPos[i] : s->GetPos();
+        if (!s->bFired)
+            for (int j = 0; j < enemies; ++j) {
+                const aiEnUnit* e = pEnUnits[j];
+                const int d = XLogicMap::GetDistance(from, e->GetPos());
+                if (!e->IsDead() && !e->IsInside() && d >= s->GetMinWR() && d <= s->GetMaxWR())
+                    lists[i].push_back(j);
+            }
+        if (lists[i].empty())
+            lists[i].push_back(enemies);
+    }
+    const long long cap = shooters > 0 && !pMyUnits[0]->GetUnit() ? 250000 : ailevel * 25000LL;
+    std::vector<int> at(shooters, 0), combination(shooters), best(shooters);
+    double bestEst = -1.0;
+    long long counter = 0;
+    for (bool more = shooters > 0; more;) {
+        for (int i = 0; i < shooters; ++i)
+            combination[i] = lists[i][at[i]];
+        const float e = static_cast<float>(EstimateFire(combination));
+        if (e > bestEst) {
+            bestEst = e;
+            best = combination;
+        }
+        int k = 0;
+        while (k < shooters && ++at[k] == static_cast<int>(lists[k].size()))
+            at[k++] = 0;
+        more = k < shooters && ++counter <= cap;
+    }
+    auto* fire = new aiFire;
+    fire->dEst = shooters > 0 ? bestEst : 0.0;
+    fire->vecTargets.resize(shooters);
+    for (int i = 0; i < shooters; ++i)
+        fire->vecTargets[i] = best[i] < enemies ? pEnUnits[best[i]] : nullptr;
+    GetHPLeft(best);
+    fire->vecKilled.resize(enemies);
+    for (int j = 0; j < enemies; ++j)
+        fire->vecKilled[j] = vecHPLeft[j] < 1;
+    fire->pMove = move;
+    return fire;
+}
+
+} // namespace Windows

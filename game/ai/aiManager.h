@@ -1,0 +1,93 @@
+#pragma once
+// The strategic layer of the first computer player: one plan per country
+// it means to take, hold or support, plus the aviation plan, and which own
+// groups work for which plan.
+
+#include "game/ai/aiTypes.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+class XCountry;
+class XGameData;
+class XStream;
+class aiEnForces;
+class aiMyForces;
+class aiMyGroup;
+class aiPlan;
+class aiScripter;
+struct COMMAND_DATA;
+
+class aiManager {
+public:
+    aiManager(XGameData* data, aiMyForces* my, aiEnForces* en, aiScripter* scripter);
+    ~aiManager();
+    aiManager(const aiManager&) = delete;
+    aiManager& operator=(const aiManager&) = delete;
+
+    aiPlan* GetPlanForCountry(const XCountry* country) const;
+    aiPlan* CreatePlan(AI_PLAN kind, const XCountry* target);
+    bool HasAviation() const;
+
+    void Manage();
+    void UpdateEnemies();
+    void RefreshEnemies();
+    // A plan for every country worth one that has none.
+    void GenerateNewPlans();
+    void JoinGroups(bool flag);
+    void ShowStatusQuo() const;
+    // Countries around `country` from which it can be supported, the
+    // country itself first.
+    void GetSupporters(myList<const XCountry*>& out, const XCountry* country, int depth,
+                       bool ownTerritory) const;
+
+    void Save(XStream& s) const;
+    // False, with no plans left, on a short or corrupt record.
+    bool Load(XStream& s);
+
+    const myList<aiPlan*>& Plans() const { return lstPlans; }
+    aiPlan* AviationPlan() const { return pAviation; }
+
+    // Plan support passes.
+    void LeaveHolders();
+    void TakeCareForAlmostMyCountries();
+    void CoverBases();
+    void SupportTransports();
+    void SupportAviation();
+    void SupportPlans(bool limited, bool allTargets);
+    void ExSupportPlans(const myList<aiPlan*>& plans, int depth, bool limited, bool allTargets, AI_TASK task);
+    void RemoveUselessTransports(myList<aiPlan*>& out, double threshold);
+    void AllocateSurplus();
+
+private:
+    void ClearPlans();
+    void UpdatePlans();
+    void ClearFinishedPlans();
+    // Deletes the plans the test holds for, keeping the others' order.
+    void RemovePlansWhere(bool (aiPlan::*test)() const);
+    void RemoveDegeneratePlans();
+    void RebuildPlans();
+    void ControlWildGroups();
+    bool WantsPlan(const XCountry* c) const;
+    // The support passes' steps for one plan.
+    void GatherCandidates(myList<aiMyGroup*>& out, const aiPlan* plan, int depth, AI_TASK task) const;
+    bool Estimate(aiMyGroup* g, aiPlan* plan, bool limited, const myTable<bool>& soft, const myTable<bool>& to);
+    void ReviewNaval(aiMyGroup* g, const aiPlan* plan, const myTable<bool>& soft, const myTable<bool>& to);
+    bool Commit(aiMyGroup* g, aiPlan* plan, bool limited, const myTable<bool>& soft, const myTable<bool>& to);
+    int DisclosureAllowance() const;
+    // g's turns to the goals with the countries it stands on left open.
+    double TurnsOver(aiMyGroup* g, const XCountry* target, const myTable<bool>& soft, const myTable<bool>& to) const;
+
+    XGameData* pData;
+    aiMyForces* pMyForces;
+    aiEnForces* pEnForces;
+    myList<aiPlan*> lstPlans;
+    aiPlan* pAviation;
+    aiScripter* pScripter;
+    int nDisclosuresPlanned = 0;
+};
+
+// The group faces an enemy group that is not among the plan's enemies.
+bool HasGroupOtherEnemies(const aiMyGroup* group, const aiPlan* plan);
+
+} // namespace Windows

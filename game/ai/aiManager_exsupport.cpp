@@ -1,0 +1,245 @@
+#include "game/ai/aiManager.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "game/ai/aiMyForces.h"
+#include "game/ai/aiMyGroup.h"
+#include "game/ai/aiPlan.h"
+#include "game/ai/aiTyper.h"
+#include "game/ai/aiUnit.h"
+#include "game/ai/aiUtil.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XPlayer.h"
+#include "game/rules/XScenario.h"
+
+namespace Windows {
+
+namespace {
+
+bool Usable(AI_UNIT_KIND kind)
+{
+    return aiUtil::theUtil && aiUtil::theUtil->IsUnitUsageEnabled(kind);
+}
+
+double Score(double priority, AI_DUTY duty, double turns)
+{
+    const double e = GetFactorOfEfficiency(duty, turns);
+    return priority > 0.0 ? e * priority : priority / e;
+}
+
+bool GreaterPriority(const aiPlan* a, const aiPlan* b)
+{
+    return a->GetPriority() > b->GetPriority();
+}
+
+bool LessTurnsToTarget(const aiMyGroup* a, const aiMyGroup* b)
+{
+    return a->dTurns < b->dTurns;
+}
+
+} // namespace
+
+int aiManager::DisclosureAllowance() const
+{
+    if (!pData->scenario)
+        return 0;
+    return pData->GetTurnNumber() == 0 ? pData->scenario->nFirstDisclosures : pData->scenario->nFurtherDisclosures;
+}
+
+void aiManager::GatherCandidates(myList<aiMyGroup*>& out, const aiPlan* plan, int depth, AI_TASK task) const
+{
+    const XCountry* c = plan->GetTarget();
+    pMyForces->GetGroups(out, false, c, nullptr, task, VG_GUERILLA, DT_ANY);
+    myList<const XCountry*> supporters;
+    GetSupporters(supporters, c, depth, true);
+    for (const XCountry* s : supporters)
+        pMyForces->GetGroups(out, false, s, nullptr, task, VG_NONE, DT_LAND);
+    pMyForces->GetGroups(out, false, nullptr, nullptr, task, VG_NONE, DT_AMPH);
+    pMyForces->GetGroups(out, false, nullptr, nullptr, task, VG_NONE, DT_NAVAL);
+    pMyForces->GetGroups(out, false, nullptr, nullptr, task, VG_HIDDEN_ALLY, DT_ANY);
+    pMyForces->GetGroups(out, false, nullptr, nullptr, task, VG_OWN, DT_ANY);
+}
+
+double aiManager::TurnsOver(aiMyGroup* g, const XCountry* target, const myTable<bool>& soft,
+                            const myTable<bool>& to) const
+{
+    static myTable<bool> tblIsMySpecialSoftProhibited;
+    myVector<bool> visited(AI_COUNTRY_SLOTS);
+    if (target && target->nID < AI_COUNTRY_SLOTS)
+        visited[static_cast<int>(target->nID)] = true;
+    for (const aiMyUnit* u : g->lstMembers) {
+        const int id = pData->logic_map->GetTerritory(u->GetPos());
+        if (id >= 0 && id < AI_COUNTRY_SLOTS)
+            visited[id] = true;
+    }
+    tblIsMySpecialSoftProhibited = soft;
+    if (aiUtil::theUtil)
+        aiUtil::theUtil->FillTransferProhibitedTbl(tblIsMySpecialSoftProhibited, visited);
+    return g->GetTurnsTo(to, tblIsMySpecialSoftProhibited);
+}
+
+void aiManager::ReviewNaval(aiMyGroup* g, const aiPlan* plan, const myTable<bool>& soft, const myTable<bool>& to)
+{
+    const AI_DUTY old = g->duty;
+    g->duty = DT_NAVAL;
+    const double tN = TurnsOver(g, plan->GetTarget(), soft, to);
+    if (GetFactorOfEfficiency(DT_NAVAL, tN) <= GetFactorOfEfficiency(DT_AMPH, g->dTurns))
+        g->duty = old;
+    else
+        g->dTurns = tN;
+}
+
+// False when g is no candidate of the plan; else its new duty and turns
+// are set, the old ones kept as the previous ones.
+bool aiManager::Estimate(aiMyGroup* g, aiPlan* p, bool limited, const myTable<bool>& soft, const myTable<bool>& to)
+{
+    const XCountry* c = p->GetTarget();
+    const bool isVirtual = g->GetVirtualType() != VG_NONE;
+    if (isVirtual) {
+        if (!static_cast<aiMyVirtualGroup*>(g)->lstPurchases.empty())
+            return false;
+        if (!(g->pHome && (g->pHome->isVirgin() || pData->IsMyTerritoryControl(g->pHome))) && !AreSameID(g->pHome, c))
+            return false;
+    }
+    if (g->GetValueOf(UK_TOWR) == g->GetValue() && !AreSameID(g->pHome, c))
+        return false;
+    if (limited && !isVirtual && g->GetDuty() == DT_NAVAL && p->GetEstEnNavalForces() == 0.0)
+        return false;
+    aiPlan* q = g->GetPlan();
+    if (q) {
+        if (g->GetValueOf(UK_LTRN) != g->GetValue() && g->HasEnemies() && !p->HasCommonEnemies(g))
+            return false;
+        if (g->GetTask() == TSK_MOBILE)
+            return false;
+        if (!p->IsSupportNeeded(false) && (q->HasCommonEnemies(g) || !p->HasCommonEnemies(g)))
+            return false;
+        if (!q->GetTarget() || pData->IsMyTerritoryControl(q->GetTarget()))
+            return false;
+    }
+    double t;
+    AI_DUTY duty = g->GetDuty();
+    if (!isVirtual) {
+        t = g->GetValueOf(UK_TOWR) > 0 ? 0.0 : TurnsOver(g, c, soft, to);
+    } else {
+        const AI_DUTY old = g->duty;
+        g->duty = DT_LAND;
+        const double tL = TurnsOver(g, c, soft, to);
+        g->duty = DT_AMPH;
+        const double tA = TurnsOver(g, c, soft, to);
+        g->duty = old;
+        duty = DT_LAND;
+        t = tL;
+        if (Usable(UK_AMPH) && GetFactorOfEfficiency(DT_AMPH, tA) > GetFactorOfEfficiency(DT_LAND, tL)) {
+            duty = DT_AMPH;
+            t = tA;
+        }
+    }
+    if (t > 100.0)
+        return false;
+    const double limit = pData->logic_map->GetWidth() * 0.015625 * 9.0;
+    if (limited && t > limit && !(!isVirtual && g->GetDuty() == DT_LAND))
+        return false;
+    if (q && (q->HasCommonEnemies(g) || !p->HasCommonEnemies(g)) &&
+        Score(q->GetPriority(), g->GetDuty(), g->dTurns) >= Score(p->GetPriority(), duty, t))
+        return false;
+    g->prevDuty = g->duty;
+    g->duty = duty;
+    g->dPrevTurns = g->dTurns;
+    g->dTurns = t;
+    return true;
+}
+
+bool aiManager::Commit(aiMyGroup* g, aiPlan* p, bool limited, const myTable<bool>& soft, const myTable<bool>& to)
+{
+    bool counts = false;
+    if (!g->GetPlan() && g->GetVirtualType() == VG_HIDDEN_ALLY && g->pHome &&
+        g->GetValue() == g->pHome->am.amDisclosure) {
+        if (nDisclosuresPlanned == DisclosureAllowance())
+            return false;
+        counts = true;
+    }
+    const bool isVirtual = g->GetVirtualType() != VG_NONE;
+    if (g->GetDuty() == DT_AMPH && isVirtual && Usable(UK_DSTR) && p->IsNavalSupportNeeded(false))
+        ReviewNaval(g, p, soft, to);
+    if (limited && ((g->GetDuty() != DT_NAVAL && !p->IsLandSupportNeeded(false)) ||
+                    (g->GetDuty() == DT_NAVAL && !p->IsNavalSupportNeeded(false))))
+        return false;
+    if (g->GetDuty() == DT_AMPH && isVirtual &&
+        (!p->HasCommonEnemies(g) || (g->GetPlan() && HasGroupOtherEnemies(g, p))) &&
+        p->GetEstEnForces() > p->GetEstMyForces(true) + g->GetValue())
+        return false;
+    if (g->GetDuty() == DT_AMPH && (g->GetVirtualType() == VG_HIDDEN_ALLY || g->GetVirtualType() == VG_GUERILLA)) {
+        const int amph = aiTyper::theTyper ? aiTyper::theTyper->GetValue(UK_AMPH) : 0;
+        const int n = amph > 0 ? amph * (g->GetValue() / amph) : 0;
+        if (n == 0)
+            return false;
+        if (n < g->GetValue())
+            pMyForces->SeparateGroup(static_cast<aiMyVirtualGroup*>(g), n);
+    }
+    if (counts)
+        ++nDisclosuresPlanned;
+    if (g->GetPlan())
+        g->GetPlan()->Remove(g);
+    p->Add(g);
+    g->dPrevTurns = g->dTurns;
+    g->prevDuty = g->duty;
+    return true;
+}
+
+void aiManager::ExSupportPlans(const myList<aiPlan*>& plans, int depth, bool limited, bool allTargets, AI_TASK task)
+{
+    static myTable<bool> tblIsMySoftProhibited;
+    static myTable<bool> tblIsTo;
+    std::vector<aiPlan*> order(plans.begin(), plans.end());
+    for (aiPlan* p : order)
+        p->UpdatePriority();
+    std::stable_sort(order.begin(), order.end(), GreaterPriority);
+    for (aiPlan* p : order) {
+        const XCountry* c = p->GetTarget();
+        if (!c || (!allTargets && p->IsTargetSuspiciousVirgin()) ||
+            (pData->IsMyTerritoryControl(c) && c->am.amGuerilla <= 0))
+            continue;
+        myList<aiMyGroup*> gathered;
+        GatherCandidates(gathered, p, depth, task);
+        pData->BuildVerySoftProhibitedTbl(tblIsMySoftProhibited, pData->player->color);
+        if (aiUtil::theUtil)
+            aiUtil::theUtil->FillInvasionProhibitedTbl(tblIsMySoftProhibited, c);
+        p->BuildToTbl(tblIsTo, tblIsMySoftProhibited);
+        const myList<aiMyGroup*> own = p->lstMyGroups;
+        for (aiMyGroup* g : own)
+            if (g->GetDuty() == DT_AMPH && g->GetVirtualType() != VG_NONE && Usable(UK_DSTR) &&
+                p->IsNavalSupportNeeded(false))
+                ReviewNaval(g, p, tblIsMySoftProhibited, tblIsTo);
+        std::vector<aiMyGroup*> candidates;
+        for (aiMyGroup* g : gathered)
+            if (Estimate(g, p, limited, tblIsMySoftProhibited, tblIsTo))
+                candidates.push_back(g);
+        for (aiMyGroup* g : candidates) {
+            if (g->GetVirtualType() != VG_NONE)
+                g->dTurns = g->dTurns * 1.2 + 2.0;
+            if (g->GetDuty() == DT_AMPH)
+                g->dTurns += 100.0;
+        }
+        std::stable_sort(candidates.begin(), candidates.end(), LessTurnsToTarget);
+        for (aiMyGroup* g : candidates) {
+            if (g->GetDuty() == DT_AMPH)
+                g->dTurns -= 100.0;
+            if (g->GetVirtualType() != VG_NONE)
+                g->dTurns = (g->dTurns - 2.0) * 0.8333333333333334;
+        }
+        for (aiMyGroup* g : candidates) {
+            if (limited && !p->IsSupportNeeded(false))
+                break;
+            Commit(g, p, limited, tblIsMySoftProhibited, tblIsTo);
+        }
+        for (aiMyGroup* g : candidates) {
+            g->dTurns = g->dPrevTurns;
+            g->duty = g->prevDuty;
+        }
+    }
+}
+
+} // namespace Windows

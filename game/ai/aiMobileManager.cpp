@@ -1,0 +1,282 @@
+#include "game/ai/aiMobileManager.h"
+
+#include "Shared/Elements/QVAssert.h"
+#include "game/ai/aiMyGroup.h"
+#include "game/ai/aiMyMobileGroup.h"
+#include "game/ai/aiPlan.h"
+#include "game/ai/aiTyper.h"
+#include "game/ai/aiUnit.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XUnit.h"
+
+namespace Windows {
+
+namespace {
+
+const int LAST_LEVEL = 14;
+
+int TransportMP()
+{
+    return aiTyper::theTyper ? aiTyper::theTyper->GetMP(UK_LTRN) : 0;
+}
+
+} // namespace
+
+void aiMobileManager::CandidatesOf(const aiPlan* plan, myList<aiMyUnit*>& out) const
+{
+    for (const aiMyGroup* g : plan->lstMyGroups)
+        if (g->GetTask() != TSK_MOBILE)
+            out.insert(out.end(), g->lstMembers.begin(), g->lstMembers.end());
+}
+
+void aiMobileManager::RemanMobileGroups(aiPlan* plan, double threshold) const
+{
+    myList<aiMyUnit*> candidates;
+    CandidatesOf(plan, candidates);
+    myList<aiMyMobileGroup*> transports;
+    plan->GetMyGroups(transports);
+    for (;;) {
+        aiMyMobileGroup* winner = nullptr;
+        double bestGain = threshold;
+        for (aiMyMobileGroup* t : transports) {
+            if (t->IsComplete())
+                continue;
+            double d = 0.0;
+            for (aiMyUnit* u : candidates) {
+                const double e = GetEst(t, u);
+                if (e > d)
+                    d = e;
+            }
+            if (d > bestGain && d > GetEst(t, nullptr)) {
+                bestGain = d;
+                winner = t;
+            }
+        }
+        if (!winner)
+            return;
+        aiMyUnit* best = GetBestPassanger(winner, candidates);
+        if (!best) {
+            QV_assert_failed("pBestPassanger", "aiMobileManager", __LINE__);
+            return;
+        }
+        best->GetGroup()->Remove(best);
+        winner->Add(best);
+        const int id = best->GetID();
+        candidates.remove_if([id](const aiMyUnit* u) { return u->GetID() == id; });
+    }
+}
+
+aiMyUnit* aiMobileManager::GetBestPassanger(const aiMyMobileGroup* t, const myList<aiMyUnit*>& candidates) const
+{
+    double best = GetEst(t, nullptr);
+    aiMyUnit* chosen = nullptr;
+    for (aiMyUnit* u : candidates) {
+        const double e = GetEst(t, u);
+        if (e > best) {
+            best = e;
+            chosen = u;
+        }
+    }
+    return chosen;
+}
+
+int aiMobileManager::TransportPath(const XPOS& from, const myTable<bool>& goals, const myTable<bool>& table,
+                                   bool skipStart, myList<PandR>* path) const
+{
+    myList<PandR> scratch;
+    const int mp = TransportMP();
+    if (mp <= 0 || !aiTyper::theTyper)
+        return IMPASSABLE_COST;
+    return pMap->GetOptimalPathAndCost(path ? *path : scratch, aiTyper::theTyper->GetAbility(UK_LTRN), from, goals,
+                                       mp, IMPASSABLE_COST, table, skipStart, IMPASSABLE_COST);
+}
+
+aiMobileManager::Level aiMobileManager::SearchLevel(const aiPlan* plan, const aiMyUnit* u, const aiMyUnit* tr,
+                                                    const XPOS& from, const myTable<bool>& allowed, int nextLevel,
+                                                    bool widenUnit, myTable<bool>& unitTbl) const
+{
+    static myTable<bool> tblIsToForTransport;
+    static myTable<bool> tbl2IsTo;
+    myList<PandR> path;
+    Level found;
+    for (int i = 0; i <= LAST_LEVEL; ++i) {
+        plan->BuildToTbl(unitTbl, u, i, widenUnit, tblProhibited, tblSoft);
+        found.unitCost = pMap->GetOptimalPathAndCost(path, u->GetUnit(), unitTbl, IMPASSABLE_COST, tblSoft);
+        plan->BuildToTbl(tblIsToForTransport, u, i, true, tblProhibited, tblSoft);
+        found.transportCost = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, tblIsToForTransport,
+                                                          IMPASSABLE_COST, allowed);
+        if (found.unitCost + found.transportCost > 10000)
+            continue;
+        const int next = nextLevel < 0 ? i + 1 : nextLevel;
+        plan->BuildToTbl(tbl2IsTo, u, next, true, tblProhibited, tblSoft);
+        const int further = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, tbl2IsTo, IMPASSABLE_COST, allowed);
+        if (found.transportCost < further + tr->GetMaxMP()) {
+            found.level = i;
+            return found;
+        }
+    }
+    found.level = -1;
+    return found;
+}
+
+double aiMobileManager::GetEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
+{
+    static myTable<bool> tblIsToForUnit;
+    static myTable<bool> tblIsToForUnit2;
+    static myTable<bool> tblW;
+    myList<aiMyUnit*> passengers;
+    if (!t->lstMembers.empty())
+        t->GetPassangers(passengers);
+    if (extra)
+        passengers.push_back(extra);
+    aiMyUnit* tr = t->GetTransport();
+    const aiPlan* plan = t->GetPlan();
+    if (passengers.empty() || !tr || !plan)
+        return 0.0;
+    aiMyUnit* u1 = passengers.front();
+    myList<PandR> path;
+    const int c0 = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), u1->GetPos(), tr->GetMP(20), tblProhibited, 1);
+    if (c0 > 500)
+        return 0.0;
+    const XPOS m1 = path.empty() ? tr->GetPos() : XPOS(path.back().x, path.back().y);
+    tblW = tblProhibited;
+    tblW(u1->GetPos().x, u1->GetPos().y) = false;
+    const Level l1 = SearchLevel(plan, u1, tr, m1, tblW, -1, false, tblIsToForUnit);
+    if (l1.level < 0)
+        return 0.0;
+    const double s1 = u1->GetValue() / (l1.level + 1.0);
+    if (passengers.size() == 1) {
+        const double tN = tr->GetTurnsNeeded(c0 + l1.transportCost);
+        if (l1.unitCost <= 20 && !u1->IsInside())
+            return 0.0;
+        return tN >= 1.0 ? s1 * (u1->GetTurnsNeeded(l1.unitCost) / tN - 1.0) : s1 * 3.0;
+    }
+    if (passengers.size() != 2)
+        QV_assert_failed("lstPassangers.size() == 2", "aiMobileManager", __LINE__);
+    aiMyUnit* u2 = passengers.back();
+    const int c2 = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), u2->GetPos(), IMPASSABLE_COST, tblProhibited, 1);
+    if (c2 > 500)
+        return 0.0;
+    const int c12 = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), m1, u2->GetPos(), IMPASSABLE_COST, tblW, 1);
+    const XPOS m2 = path.empty() ? m1 : XPOS(path.back().x, path.back().y);
+    tblW(u2->GetPos().x, u2->GetPos().y) = false;
+    Level l2 = SearchLevel(plan, u2, tr, m2, tblW, l1.level + 1, true, tblIsToForUnit2);
+    int j = l2.level;
+    if (j < 0) {
+        j = LAST_LEVEL + 1;
+        if (l1.level == 1)
+            return 0.0;
+    }
+    const double s2 = u2->GetValue() / (j + 1.0);
+    const int route = l2.transportCost < l1.transportCost ? c0 + c12 + l2.transportCost : c2 + c12 + l1.transportCost;
+    const double tN = tr->GetTurnsNeeded(route);
+    if ((l1.unitCost <= 20 && !u1->IsInside()) || (l2.unitCost <= 20 && !u2->IsInside()))
+        return 0.0;
+    if (tN < 1.0 && l1.level == 1 && j == 1)
+        return (s1 + s2) * 10.0;
+    return s1 * (u1->GetTurnsNeeded(l1.unitCost) / tN - 1.0) + s2 * (u2->GetTurnsNeeded(l2.unitCost) / tN - 1.0);
+}
+
+bool aiMobileManager::SearchPlanLevel(const aiPlan* plan, const aiMyUnit* u, const XPOS& from,
+                                      const myTable<bool>& allowed, int& level, double& tU, double& tT) const
+{
+    static myTable<bool> tblIsTo;
+    static myTable<bool> tbl2IsTo;
+    const int mp = TransportMP();
+    if (mp <= 0)
+        return false;
+    myList<PandR> path;
+    for (int i = 0; i <= LAST_LEVEL; ++i) {
+        plan->BuildToTbl(tblIsTo, u, i, true, tblProhibited, tblSoft);
+        tU = u->GetTurnsNeeded(pMap->GetOptimalPathAndCost(path, u->GetUnit(), tblIsTo, IMPASSABLE_COST, tblSoft));
+        tT = static_cast<double>(TransportPath(from, tblIsTo, allowed, false, nullptr)) / mp;
+        if (tU + tT > 1000.0)
+            continue;
+        plan->BuildToTbl(tbl2IsTo, u, i + 1, true, tblProhibited, tblSoft);
+        const double next = static_cast<double>(TransportPath(from, tbl2IsTo, allowed, false, nullptr)) / mp;
+        if (tT < next + 1.0) {
+            level = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+double aiMobileManager::GetEst(const aiPlan* plan, const aiMyUnit* u, double threshold) const
+{
+    int level = 0;
+    double tU = 0.0, tT = 0.0;
+    if (!SearchPlanLevel(plan, u, u->GetPos(), tblProhibited, level, tU, tT) || tU <= threshold)
+        return 0.0;
+    if (tU * u->GetMaxMP() <= 20.0)
+        return 0.0;
+    const double g = tT < 1.0 && level == 1 ? 3.0 : tU / tT - 1.0;
+    return u->GetValue() / (level + 1.0) * g;
+}
+
+double aiMobileManager::GetEst(const aiPlan* plan, const myTable<bool>& starts, const aiMyUnit* u,
+                               double threshold) const
+{
+    static myTable<bool> tblW;
+    const int mp = TransportMP();
+    if (mp <= 0)
+        return 0.0;
+    myList<PandR> path;
+    const double tA = static_cast<double>(TransportPath(u->GetPos(), starts, tblProhibited, true, &path)) / mp;
+    if (tA > 50.0)
+        return 0.0;
+    const XPOS pickUp = path.empty() ? u->GetPos() : XPOS(path.front().x, path.front().y);
+    tblW = tblProhibited;
+    tblW(u->GetPos().x, u->GetPos().y) = false;
+    int level = 0;
+    double tU = 0.0, tT = 0.0;
+    if (!SearchPlanLevel(plan, u, pickUp, tblW, level, tU, tT) || tU <= threshold)
+        return 0.0;
+    if (tU * u->GetMaxMP() <= 20.0)
+        return 0.0;
+    const double t = tA + tT;
+    const double g = t < 1.0 && level == 1 ? 3.0 : tU / t - 1.0;
+    return u->GetValue() / (level + 1.0) * g;
+}
+
+bool aiMobileManager::IsMobileSaturated(const aiPlan* plan, double threshold) const
+{
+    myList<aiMyUnit*> candidates;
+    CandidatesOf(plan, candidates);
+    for (const aiMyUnit* u : candidates)
+        if (GetEst(plan, u, threshold) > 0.0)
+            return false;
+    return true;
+}
+
+XPOS aiMobileManager::GetPosForNewTransport(const aiPlan* plan, const myList<const XCountry*>& bases, aiEnForces*,
+                                            const myTable<bool>&)
+{
+    static myTable<bool> tblSupporters;
+    if (tblSupporters.width() != pMap->GetWidth() || tblSupporters.height() != pMap->GetHeight())
+        tblSupporters.resize(pMap->GetWidth(), pMap->GetHeight());
+    tblSupporters.fill(false);
+    for (const XCountry* b : bases)
+        for (const XPOS& p : b->lstLand)
+            tblSupporters(p.x, p.y) = true;
+    myList<aiMyUnit*> candidates;
+    CandidatesOf(plan, candidates);
+    int bar = aiTyper::theTyper ? 2 * aiTyper::theTyper->GetValue(UK_LTRN) : 0;
+    const aiMyUnit* best = nullptr;
+    for (const aiMyUnit* u : candidates) {
+        const double e = GetEst(plan, tblSupporters, u, 7.0);
+        if (e > bar) {
+            best = u;
+            bar = static_cast<int>(e);
+        }
+    }
+    if (!best)
+        return NO_XPOS;
+    myList<PandR> path;
+    if (TransportPath(best->GetPos(), tblSupporters, tblProhibited, true, &path) == IMPASSABLE_COST || path.empty())
+        return NO_XPOS;
+    return XPOS(path.back().x, path.back().y);
+}
+
+} // namespace Windows

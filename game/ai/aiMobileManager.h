@@ -1,0 +1,60 @@
+#pragma once
+// Decides which own units ride in which land transport of a plan, whether
+// a plan wants more transports and where a new one should be bought.
+// Short-lived; the estimates change nothing but their scratch tables.
+
+#include "game/ai/aiTypes.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+class XCountry;
+class XLogicMap;
+class aiEnForces;
+class aiMyMobileGroup;
+class aiMyUnit;
+class aiPlan;
+
+class aiMobileManager {
+public:
+    aiMobileManager(XLogicMap* map, const myTable<bool>& prohibited, const myTable<bool>& soft)
+        : pMap(map), tblProhibited(prohibited), tblSoft(soft)
+    {
+    }
+
+    // Fills the plan's transports with the passengers that gain most.
+    void RemanMobileGroups(aiPlan* plan, double threshold) const;
+    aiMyUnit* GetBestPassanger(const aiMyMobileGroup* transport, const myList<aiMyUnit*>& candidates) const;
+    // The gain of carrying the transport's passengers, and `extra` when given.
+    double GetEst(const aiMyMobileGroup* transport, aiMyUnit* extra) const;
+    bool IsMobileSaturated(const aiPlan* plan, double threshold) const;
+    // The gain of a transport that is already at the unit.
+    double GetEst(const aiPlan* plan, const aiMyUnit* unit, double threshold) const;
+    // The gain of a new transport bought on a hex of `starts`.
+    double GetEst(const aiPlan* plan, const myTable<bool>& starts, const aiMyUnit* unit, double threshold) const;
+    XPOS GetPosForNewTransport(const aiPlan* plan, const myList<const XCountry*>& bases, aiEnForces* enemies,
+                               const myTable<bool>& enProhibited);
+
+private:
+    struct Level {
+        int level = -1;
+        int unitCost = 0;
+        int transportCost = 0;
+    };
+    // The first goal level the transport reaches from `from` clearly
+    // sooner than the next one; level -1 when none up to 14.
+    Level SearchLevel(const aiPlan* plan, const aiMyUnit* unit, const aiMyUnit* transport, const XPOS& from,
+                      const myTable<bool>& allowed, int nextLevel, bool widenUnit, myTable<bool>& unitTbl) const;
+    // Turns a new land transport needs from `from` to the unit's goals.
+    bool SearchPlanLevel(const aiPlan* plan, const aiMyUnit* unit, const XPOS& from, const myTable<bool>& allowed,
+                         int& level, double& tU, double& tT) const;
+    int TransportPath(const XPOS& from, const myTable<bool>& goals, const myTable<bool>& table, bool skipStart,
+                      myList<PandR>* path) const;
+    void CandidatesOf(const aiPlan* plan, myList<aiMyUnit*>& out) const;
+
+    XLogicMap* pMap;
+    const myTable<bool>& tblProhibited;
+    const myTable<bool>& tblSoft;
+};
+
+} // namespace Windows

@@ -1,0 +1,499 @@
+#include "game/ai/aiMoveOptimizer2.h"
+
+#include "Shared/Elements/QVAssert.h"
+#include "game/ai/aiMove.h"
+#include "game/ai/aiMyGroup.h"
+#include "game/ai/aiTypes.h"
+#include "game/ai/aiUnit.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+
+namespace Windows {
+
+namespace {
+
+// Caps of one call.
+const int MAX_COMBINATIONS = 10000;
+const long long MAX_ALTERNATIVES = 15000;
+const long long MIN_ALTERNATIVES = 39;
+
+template <class T>
+void Fit(myTable<T>& t, int w, int h)
+{
+    if (t.width() != w || t.height() != h)
+        t.resize(w, h);
+}
+
+} // namespace
+
+aiMoveOptimizer2::aiMoveOptimizer2(const myVector<aiMyUnit*>& myUnits, const myVector<aiEnUnit*>& enUnits,
+                                   const myVector<bool>& targets, const myVector<bool>& threats, XGameData* data,
+                                   XLogicMap* map, const XCountry* target)
+    : pMap(map), pData(data), pMyUnits(myUnits), pEnUnits(enUnits), pTargets(targets), pThreats(threats),
+      pTarget(target)
+{
+}
+
+bool aiMoveOptimizer2::IsTask(int i) const
+{
+    return pMyUnits[i]->nTaskValue > nTaskThreshold;
+}
+
+int aiMoveOptimizer2::CostOf(int i, const XPOS& hex) const
+{
+    return hex == vecStart[i] ? 0 : pMap->GetCostOfMovingNOVALIDCHECK(hex, pMyUnits[i]->GetAbility());
+}
+
+void aiMoveOptimizer2::Take(int i)
+{
+    const XPOS h = Chosen(i);
+    tblTaken(h.x, h.y) = vecStart[i];
+    vecMP[i] -= CostOf(i, h);
+}
+
+void aiMoveOptimizer2::Drop(int i)
+{
+    const XPOS h = Chosen(i);
+    tblTaken(h.x, h.y) = NO_XPOS;
+    vecMP[i] += CostOf(i, h);
+}
+
+void aiMoveOptimizer2::GetGoodNeighbors(std::vector<XPOS>& ways, const XPOS& hex, int i, double tolerance,
+                                        const myTable<bool>& blocked) const
+{
+    const UNIT_ABILITY ua = pMyUnits[i]->GetAbility();
+    const int mp = vecMP[i];
+    if (IsTask(i)) {
+        std::vector<XPOS> found{hex};
+        for (int s = 0; s < 6; ++s) {
+            const XPOS n(hex.x + XLogicMap::pShifts[s].x, hex.y + XLogicMap::pShifts[s].y);
+            if (pMap->IsValidXY(n.x, n.y) && !blocked(n.x, n.y) && pMap->GetCostOfMovingNOVALIDCHECK(n, ua) <= mp)
+                found.push_back(n);
+        }
+        for (size_t k = 0; k < found.size(); ++k)
+            for (size_t m = k + 1; m < found.size(); ++m)
+                if (GetDesirability(i, found[m]) > GetDesirability(i, found[k]))
+                    std::swap(found[k], found[m]);
+        ways.insert(ways.end(), found.begin(), found.end());
+    } else {
+        ways.push_back(hex);
+        const double own = GetDesirability(i, hex);
+        for (int s = 0; s < 6; ++s) {
+            const XPOS n(hex.x + XLogicMap::pShifts[s].x, hex.y + XLogicMap::pShifts[s].y);
+            if (pMap->IsValidXY(n.x, n.y) && !blocked(n.x, n.y) && pMap->GetCostOfMoving(n, ua) <= mp &&
+                GetDesirability(i, n) + tolerance >= own)
+                ways.push_back(n);
+        }
+    }
+    report("Unit,tskval,ways %d %d %d", i, pMyUnits[i]->nTaskValue, static_cast<int>(ways.size()));
+}
+
+void aiMoveOptimizer2::BuildWays(double tolerance)
+{
+    for (int i = 0; i < Count(); ++i) {
+        vecWays[i].clear();
+        GetGoodNeighbors(vecWays[i], vecStart[i], i, tolerance, tblBlocked);
+    }
+}
+
+void aiMoveOptimizer2::BlockImmobile(double tolerance)
+{
+    bool blocked = true;
+    while (blocked) {
+        blocked = false;
+        BuildWays(tolerance);
+        for (int i = 0; i < Count(); ++i) {
+            const XPOS s = vecStart[i];
+            if (vecWays[i].size() == 1 && !tblBlocked(s.x, s.y)) {
+                tblBlocked(s.x, s.y) = true;
+                blocked = true;
+            }
+        }
+    }
+}
+
+void aiMoveOptimizer2::ReduceCombinations()
+{
+    for (;;) {
+        long long product = 1;
+        for (int i = 0; i < Count() && product <= MAX_ALTERNATIVES; ++i)
+            if (!IsTask(i))
+                product *= vecWays[i].size() > 1 ? static_cast<long long>(vecWays[i].size()) - 1 : 1;
+        if (product <= MAX_ALTERNATIVES)
+            return;
+        int pick = -1;
+        long long least = 0;
+        for (int i = 0; i < Count(); ++i) {
+            if (IsTask(i))
+                continue;
+            const long long v = static_cast<long long>(pMyUnits[i]->GetValue()) * static_cast<long long>(vecWays[i].size());
+            if (pick < 0 || v < least) {
+                pick = i;
+                least = v;
+            }
+        }
+        pMyUnits[pick]->nTaskValue = nTaskThreshold + 5;
+    }
+}
+
+void aiMoveOptimizer2::WidenCombinations()
+{
+    for (;;) {
+        long long product = 1;
+        for (int i = 0; i < Count() && product <= MIN_ALTERNATIVES; ++i)
+            if (!IsTask(i))
+                product *= static_cast<long long>(vecWays[i].size());
+        if (product > MIN_ALTERNATIVES)
+            return;
+        int pick = -1;
+        long long most = 0;
+        for (int i = 0; i < Count(); ++i) {
+            if (!IsTask(i))
+                continue;
+            const long long v = static_cast<long long>(pMyUnits[i]->GetValue()) * static_cast<long long>(vecWays[i].size());
+            if (pick < 0 || v > most) {
+                pick = i;
+                most = v;
+            }
+        }
+        if (pick < 0)
+            return;
+        pMyUnits[pick]->nTaskValue = 1;
+    }
+}
+
+void aiMoveOptimizer2::MakeOrder()
+{
+    pOrder.resize(Count());
+    for (int i = 0; i < Count(); ++i)
+        pOrder[i] = i;
+    for (int k = 0; k < Count(); ++k)
+        for (int m = k + 1; m < Count(); ++m)
+            if (pMyUnits[pOrder[k]]->nTaskValue > pMyUnits[pOrder[m]]->nTaskValue)
+                std::swap(pOrder[k], pOrder[m]);
+    nFirst = pOrder[0];
+    pNext.assign(Count(), LAST);
+    for (int k = 0; k + 1 < Count(); ++k)
+        pNext[pOrder[k]] = pOrder[k + 1];
+}
+
+void aiMoveOptimizer2::MakeLinks()
+{
+    if (tblLinks.width() != pMap->GetWidth() || tblLinks.height() != pMap->GetHeight())
+        tblLinks.resize(pMap->GetWidth(), pMap->GetHeight());
+    tblLinks.fill(avail_moves());
+    for (int i = 0; i < Count(); ++i) {
+        if (!IsTask(i))
+            continue;
+        for (int w = 0; w < static_cast<int>(vecWays[i].size()); ++w) {
+            avail_moves& links = tblLinks(vecWays[i][w].x, vecWays[i][w].y);
+            if (links.num == MAX_LINKS) {
+                // Only units sharing a hex get here; the further links are left out.
+                QV_assert_failed("tblLinks[p].num!=8", "aiMoveOptimizer2", __LINE__);
+                continue;
+            }
+            links.unit[links.num] = i;
+            links.way[links.num] = w;
+            ++links.num;
+        }
+    }
+}
+
+bool aiMoveOptimizer2::CanBe(int i) const
+{
+    const XPOS h = Chosen(i);
+    if (tblTaken(h.x, h.y) != NO_XPOS)
+        return false;
+    // Two units may not swap hexes.
+    return tblTaken(vecStart[i].x, vecStart[i].y) != h;
+}
+
+double aiMoveOptimizer2::EstimateMove(double& pos, double& neg) const
+{
+    pos = 0.0;
+    neg = 0.0;
+    for (int i = 0; i < Count(); ++i) {
+        const XPOS h = Chosen(i);
+        pos += GetPosDesirability(i, h);
+        neg += GetNegDesirability(i, h);
+    }
+    return pos + neg;
+}
+
+void aiMoveOptimizer2::ClearTaskChoices(int first)
+{
+    for (int i = first; i != LAST; i = pNext[i])
+        if (vecChoice[i] != NO_CHOICE) {
+            const XPOS h = Chosen(i);
+            tblTaken(h.x, h.y) = NO_XPOS;
+            vecChoice[i] = NO_CHOICE;
+        }
+}
+
+bool aiMoveOptimizer2::rNextMoveTask(int i)
+{
+    if (vecChoice[i] != NO_CHOICE) {
+        for (int k = i; k != LAST; k = pNext[k])
+            if (vecChoice[k] != NO_CHOICE) {
+                Drop(k);
+                vecChoice[k] = NO_CHOICE;
+            }
+        return false;
+    }
+    bool placed = rNextMoveSpendMPForTaskMOVE(i);
+    for (int k = i; placed && k != LAST; k = pNext[k])
+        placed = vecChoice[k] != NO_CHOICE;
+    if (!placed) {
+        ClearTaskChoices(i);
+        return false;
+    }
+    for (int k = i; k != LAST; k = pNext[k])
+        vecMP[k] -= CostOf(k, Chosen(k));
+    return true;
+}
+
+bool aiMoveOptimizer2::rNextMove(int i)
+{
+    if (IsTask(i))
+        return rNextMoveTask(i);
+    const int ways = static_cast<int>(vecWays[i].size());
+    if (vecChoice[i] == NO_CHOICE) {
+        vecChoice[i] = 0;
+    } else {
+        if (pNext[i] != LAST && rNextMove(pNext[i]))
+            return true;
+        Drop(i);
+        ++vecChoice[i];
+    }
+    for (; vecChoice[i] < ways; ++vecChoice[i]) {
+        if (!CanBe(i))
+            continue;
+        Take(i);
+        if (pNext[i] == LAST || rNextMove(pNext[i]))
+            return true;
+        Drop(i);
+    }
+    vecChoice[i] = NO_CHOICE;
+    return false;
+}
+
+void aiMoveOptimizer2::RankCandidates(myList<aiMove*>& candidates, aiMove* root, int n, double pos, double neg)
+{
+    if (static_cast<int>(candidates.size()) == 10 * n) {
+        delete candidates.back();
+        candidates.pop_back();
+    }
+    myVector<XPOS> hexes(Count());
+    myVector<int> mp(Count());
+    for (int i = 0; i < Count(); ++i) {
+        hexes[i] = Chosen(i);
+        mp[i] = vecMP[i];
+    }
+    auto* move = new aiMove(hexes, mp, root, 0.0, pos, neg);
+    auto it = candidates.begin();
+    while (it != candidates.end() && (*it)->GetSumEst() >= move->GetSumEst())
+        ++it;
+    candidates.insert(it, move);
+}
+
+void aiMoveOptimizer2::SelectOutput(myList<aiMove*>& out, myList<aiMove*>& candidates, int n)
+{
+    double bar = 10000.0;
+    for (aiMove* m : candidates) {
+        m->dFinalEst = (3.0 * EstimateMoveForFuture(m) + m->dNegEst + m->dPosEst) / 4.0;
+        const bool full = static_cast<int>(out.size()) >= n;
+        if (m->dFinalEst <= bar && full) {
+            delete m;
+            continue;
+        }
+        if (full) {
+            delete out.back();
+            out.pop_back();
+        }
+        auto it = out.begin();
+        while (it != out.end() && (*it)->dFinalEst >= m->dFinalEst)
+            ++it;
+        out.insert(it, m);
+        bar = out.back()->dFinalEst;
+    }
+    candidates.clear();
+}
+
+bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int n, double pull, double tolerance,
+                                         const myTable<bool>& soft, const myTable<bool>& prohibited,
+                                         myTable<bool>& enProhibited)
+{
+    const int count = Count();
+    if (count == 0 || n <= 0 || root->vecPos.size() != count || root->vecMP.size() != count)
+        return false;
+    vecPosDes.assign(count, myTable<double>());
+    vecNegDes.assign(count, myTable<double>());
+    vecAlt.assign(count, NO_CHOICE);
+    vecMP.resize(count);
+    vecStart.resize(count);
+    for (int i = 0; i < count; ++i) {
+        vecMP[i] = root->vecMP[i];
+        vecStart[i] = root->vecPos[i];
+    }
+    tblBlocked = prohibited;
+    Fit(tblBlocked, pMap->GetWidth(), pMap->GetHeight());
+    for (int i = 0; i < count; ++i)
+        if (vecMP[i] > 0)
+            tblBlocked(vecStart[i].x, vecStart[i].y) = false;
+    tblUnitAt.resize(pMap->GetWidth(), pMap->GetHeight());
+    tblUnitAt.fill(-1);
+    nTaskThreshold = 5;
+    for (int i = 0; i < count; ++i)
+        GenerateDesirability(i, soft, enProhibited);
+    for (int e = 0; e < pEnUnits.size(); ++e)
+        pEnUnits[e]->FreeFireTable();
+    if (pull > 0.0)
+        ApplyTargetPull(pull, soft);
+    if (ailevel != 3 || bNoMoves)
+        nTaskThreshold = 1;
+    vecWays.assign(count, std::vector<XPOS>());
+    BuildWays(tolerance);
+    ApplySharingPenalty();
+    BlockImmobile(tolerance);
+    ReduceCombinations();
+    BuildWays(tolerance);
+    tblTaken.resize(pMap->GetWidth(), pMap->GetHeight());
+    tblTaken.fill(NO_XPOS);
+    vecChoice.assign(count, NO_CHOICE);
+    WidenCombinations();
+    if (bNoMoves)
+        for (int i = 0; i < count; ++i)
+            pMyUnits[i]->nTaskValue = 10;
+    MakeOrder();
+    nTaskThreshold = ailevel != 3 ? 1 : 5;
+    MakeLinks();
+
+    myList<aiMove*> candidates;
+    bool overflow = false;
+    int combinations = 0;
+    while (rNextMove(nFirst)) {
+        double pos = 0.0, neg = 0.0;
+        const double e = EstimateMove(pos, neg);
+        const double bar = candidates.empty() ? 1000000.0 : candidates.back()->GetSumEst();
+        if (e > bar || static_cast<int>(candidates.size()) < n)
+            RankCandidates(candidates, root, n, pos, neg);
+        if (++combinations > MAX_COMBINATIONS) {
+            report("Number of combinations of movement exceed 10000");
+            overflow = true;
+            break;
+        }
+    }
+    report("Combs: %d", combinations);
+    // The choices still standing after an overflow are given up.
+    for (int i = 0; i < count; ++i)
+        if (vecChoice[i] != NO_CHOICE) {
+            Drop(i);
+            vecChoice[i] = NO_CHOICE;
+        }
+    if (candidates.empty()) {
+        bNoMoves = 1;
+        return false;
+    }
+    bNoMoves = 0;
+    for (auto it = candidates.begin(); it != candidates.end();) {
+        if (IsRealizable(*it)) {
+            ++it;
+        } else {
+            delete *it;
+            it = candidates.erase(it);
+        }
+    }
+    SelectOutput(out, candidates, n);
+    return overflow;
+}
+
+bool aiMoveOptimizer2::IsRealizable(aiMove* move)
+{
+    const aiMove* parent = move->pParent;
+    const int count = move->vecPos.size();
+    if (!parent || parent->vecPos.size() != count)
+        return false;
+    Fit(tblTaken, pMap->GetWidth(), pMap->GetHeight());
+    tblTaken.fill(NO_XPOS);
+    for (int i = 0; i < count; ++i)
+        tblTaken(parent->vecPos[i].x, parent->vecPos[i].y) = parent->vecPos[i];
+    std::vector<int> order;
+    std::vector<char> done(count, 0);
+    for (int i = 0; i < count; ++i)
+        if (move->vecPos[i] == parent->vecPos[i]) {
+            order.push_back(i);
+            done[i] = 1;
+        }
+    for (int i = 0; i < count;) {
+        const XPOS to = move->vecPos[i];
+        if (done[i] || tblTaken(to.x, to.y) != NO_XPOS) {
+            ++i;
+            continue;
+        }
+        const XPOS from = parent->vecPos[i];
+        tblTaken(from.x, from.y) = NO_XPOS;
+        tblTaken(to.x, to.y) = to;
+        order.push_back(i);
+        done[i] = 1;
+        i = 0;
+    }
+    tblTaken.fill(NO_XPOS);
+    if (static_cast<int>(order.size()) != count)
+        return false;
+    move->vecOrder.resize(count);
+    for (int k = 0; k < count; ++k)
+        move->vecOrder[k] = order[k];
+    return true;
+}
+
+double aiMoveOptimizer2::EstimateMoveForFuture(const aiMove* move)
+{
+    const int count = Count();
+    std::vector<XPOS> blockedHere;
+    myList<XPOS> reach;
+    for (int i = 0; i < count; ++i) {
+        const aiMyUnit* u = pMyUnits[i];
+        const XPOS h = move->vecPos[i];
+        pMap->GetNearestAreas(reach, u->GetAbility(), h, u->GetMaxMP(), move->vecMP[i], false, tblBlocked, true, false);
+        if (reach.size() <= 1 && !tblBlocked(h.x, h.y)) {
+            tblBlocked(h.x, h.y) = true;
+            blockedHere.push_back(h);
+        }
+    }
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const aiMyUnit* u = pMyUnits[i];
+        pMap->GetNearestAreas(reach, u->GetAbility(), move->vecPos[i], u->GetMaxMP(), move->vecMP[i], false,
+                              tblBlocked, true, false);
+        double best = -10000.0;
+        bool any = false;
+        for (const XPOS& p : reach) {
+            const double d = GetDesirability(i, p);
+            if (!any || d > best)
+                best = d;
+            any = true;
+        }
+        sum += best;
+    }
+    for (const XPOS& h : blockedHere)
+        tblBlocked(h.x, h.y) = false;
+    return sum;
+}
+
+int GetTotalHPOfStandingOn(const aiMyGroup* group, const aiMove* move, const XCountry* country,
+                           const XLogicMap* map)
+{
+    int hp = 0;
+    int i = 0;
+    for (const aiMyUnit* u : group->lstMembers) {
+        if (i >= move->vecPos.size())
+            break;
+        const XPOS p = move->vecPos[i++];
+        if (country && map->IsValidXY(p.x, p.y) && map->GetTerritory(p) == static_cast<int>(country->nID))
+            hp += u->GetHP();
+    }
+    return hp;
+}
+
+} // namespace Windows

@@ -1,0 +1,127 @@
+#pragma once
+// Finds good next steps for one group of own units: every unit moves by at
+// most one hex; combinatorial units are enumerated in every combination,
+// task units are placed together by an assignment of the most desirable
+// hexes. One object serves one group's tactical search.
+
+#include <vector>
+
+#include "include/helpers.h"
+
+namespace Windows {
+
+class XCountry;
+class XGameData;
+class XLogicMap;
+class aiEnUnit;
+class aiMove;
+class aiMyGroup;
+class aiMyUnit;
+
+class aiMoveOptimizer2 {
+public:
+    aiMoveOptimizer2(const myVector<aiMyUnit*>& myUnits, const myVector<aiEnUnit*>& enUnits,
+                     const myVector<bool>& targets, const myVector<bool>& threats, XGameData* data, XLogicMap* map,
+                     const XCountry* target);
+    aiMoveOptimizer2(const aiMoveOptimizer2&) = delete;
+    aiMoveOptimizer2& operator=(const aiMoveOptimizer2&) = delete;
+
+    // Appends at most n new moves from the root, best first; the caller
+    // owns them. True when the enumeration stopped at its cap.
+    bool GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int n, double pull, double tolerance,
+                           const myTable<bool>& soft, const myTable<bool>& prohibited,
+                           myTable<bool>& enProhibited);
+
+    double GetPosDesirability(int unit, const XPOS& hex) const;
+    double GetNegDesirability(int unit, const XPOS& hex) const;
+    double GetDesirability(int unit, const XPOS& hex) const;
+    // Builds the unit's two tables and sets its task value.
+    void GenerateDesirability(int unit, const myTable<bool>& soft, myTable<bool>& enProhibited);
+    // Whether the units can carry out the step one after another; writes
+    // the order into the move.
+    bool IsRealizable(aiMove* move);
+    double EstimateMoveForFuture(const aiMove* move);
+
+    // A hex can be a way of at most this many task units.
+    static constexpr int MAX_LINKS = 7;
+
+private:
+    struct avail_moves {
+        int num = 0;
+        int unit[MAX_LINKS] = {};
+        int way[MAX_LINKS] = {};
+    };
+    static constexpr int NO_CHOICE = -1;
+    static constexpr int LAST = 100000;
+
+    int Count() const { return pMyUnits.size(); }
+    bool IsTask(int i) const;
+    XPOS Chosen(int i) const { return vecWays[i][vecChoice[i]]; }
+    int CostOf(int i, const XPOS& hex) const;
+    void Take(int i);
+    void Drop(int i);
+
+    void GetGoodNeighbors(std::vector<XPOS>& ways, const XPOS& hex, int i, double tolerance,
+                          const myTable<bool>& blocked) const;
+    void BuildWays(double tolerance);
+    void BlockImmobile(double tolerance);
+    void ReduceCombinations();
+    void WidenCombinations();
+    void MakeOrder();
+    void MakeLinks();
+    void ApplyTargetPull(double pull, const myTable<bool>& soft);
+    void ApplySharingPenalty();
+    void AddEnemyThreat(int i, const myList<PandR>& reach, int e, myTable<bool>& enProhibited);
+    void AddEnemyTarget(int i, const myList<PandR>& reach, int e, const myTable<bool>& soft);
+    void AddTargetCountry(int i, const myTable<bool>& soft);
+
+    bool rNextMove(int i);
+    bool rNextMoveTask(int i);
+    bool CanBe(int i) const;
+    double EstimateMove(double& pos, double& neg) const;
+    // Places every task unit from i on; false when it failed.
+    bool rNextMoveSpendMPForTaskMOVE(int i);
+    bool PlacementPass(const std::vector<int>& queue, bool& finished);
+    bool ChainCheck(int u);
+    void CarryOutChain(int w);
+    void ClearTaskChoices(int first);
+
+    void RankCandidates(myList<aiMove*>& candidates, aiMove* root, int n, double pos, double neg);
+    void SelectOutput(myList<aiMove*>& out, myList<aiMove*>& candidates, int n);
+
+    XLogicMap* pMap;
+    XGameData* pData;
+    const myVector<aiMyUnit*>& pMyUnits;
+    const myVector<aiEnUnit*>& pEnUnits;
+    const myVector<bool>& pTargets;
+    const myVector<bool>& pThreats;
+    std::vector<myTable<double>> vecPosDes;
+    std::vector<myTable<double>> vecNegDes;
+    myTable<bool> tblBlocked;
+    std::vector<std::vector<XPOS>> vecWays;
+    std::vector<int> vecMP;
+    std::vector<XPOS> vecStart;
+    myTable<XPOS> tblTaken;
+    myTable<int> tblUnitAt;
+    myTable<avail_moves> tblLinks;
+    std::vector<int> vecChoice;
+    std::vector<int> vecAlt;
+    std::vector<int> pNext;
+    std::vector<int> pOrder;
+    int nFirst = 0;
+    int nTaskThreshold = 5;
+    // Working storage of the task placement, one entry per unit.
+    std::vector<double> vecPotential;
+    std::vector<char> vecVisited;
+    std::vector<int> vecStamp;
+    int nStamp = 0;
+    myRevertHeap<PandReal> heapGains;
+    const XCountry* pTarget;
+    int bNoMoves = 0;
+};
+
+// Hit points of the group's units that stand in the country after the move.
+int GetTotalHPOfStandingOn(const aiMyGroup* group, const aiMove* move, const XCountry* country,
+                           const XLogicMap* map);
+
+} // namespace Windows

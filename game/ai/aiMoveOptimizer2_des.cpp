@@ -1,0 +1,262 @@
+#include "game/ai/aiMoveOptimizer2.h"
+
+#include "game/ai/aiMyGroup.h"
+#include "game/ai/aiTyper.h"
+#include "game/ai/aiUnit.h"
+#include "game/ai/aiUtil.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XPlayer.h"
+#include "game/rules/XUnit.h"
+
+namespace Windows {
+
+namespace {
+
+// 1 at 0, 0 at 10, negative beyond.
+double g(double x)
+{
+    return (1.0 / (x + 1.0) - 1.0 / 11.0) / (10.0 / 11.0);
+}
+
+// The turn's movement of a unit, never 0 as a divisor.
+double PerTurn(const aiUnit* u)
+{
+    return u->GetMaxMP() > 0 ? u->GetMaxMP() : 1.0;
+}
+
+double ValueOf(const aiUnit* u)
+{
+    return u->GetValue() > 0 ? u->GetValue() : 1.0;
+}
+
+} // namespace
+
+double aiMoveOptimizer2::GetPosDesirability(int unit, const XPOS& hex) const
+{
+    return vecPosDes[unit](hex.x, hex.y);
+}
+
+double aiMoveOptimizer2::GetNegDesirability(int unit, const XPOS& hex) const
+{
+    return vecNegDes[unit](hex.x, hex.y);
+}
+
+double aiMoveOptimizer2::GetDesirability(int unit, const XPOS& hex) const
+{
+    return GetPosDesirability(unit, hex) + GetNegDesirability(unit, hex);
+}
+
+void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, myTable<bool>& enProhibited)
+{
+    aiMyUnit* u = pMyUnits[i];
+    const XPOS start = vecStart[i];
+    tblUnitAt(start.x, start.y) = i;
+    myTable<double>& pos = vecPosDes[i];
+    myTable<double>& neg = vecNegDes[i];
+    if (pos.width() != pMap->GetWidth() || pos.height() != pMap->GetHeight()) {
+        pos.resize(pMap->GetWidth(), pMap->GetHeight());
+        neg.resize(pMap->GetWidth(), pMap->GetHeight());
+    }
+    pos.fill(-1000.0);
+    neg.fill(0.0);
+
+    // Enemy aviation around the capitals that hold aircraft.
+    myList<std::pair<int, myList<XPOS>>> rings;
+    if (aiUtil::theUtil)
+        aiUtil::theUtil->GetEnemyAirRings(rings);
+    for (const auto& [damage, hexes] : rings) {
+        const double risk = 0.5 * GetRiskFor(u, damage);
+        for (const XPOS& p : hexes)
+            neg(p.x, p.y) -= risk;
+    }
+
+    myList<PandR> reach;
+    pMap->GetNearestAreas(reach, u->GetAbility(), myList<XPOS>{start}, u->GetMaxMP(), vecMP[i], false, soft, true,
+                          false);
+    u->nTaskValue = 10;
+    for (int e = 0; e < pEnUnits.size(); ++e) {
+        if (e < pThreats.size() && pThreats[e])
+            AddEnemyThreat(i, reach, e, enProhibited);
+        if (e < pTargets.size() && pTargets[e])
+            AddEnemyTarget(i, reach, e, soft);
+    }
+
+    const double value = u->GetValue();
+    const double koeff = u->GetRiskKoeff();
+    for (int x = 0; x < neg.width(); ++x)
+        for (int y = 0; y < neg.height(); ++y) {
+            double& cell = neg(x, y);
+            if (cell < -value)
+                cell = -value;
+            cell *= koeff;
+        }
+    if (pTarget)
+        AddTargetCountry(i, soft);
+}
+
+void aiMoveOptimizer2::AddEnemyThreat(int i, const myList<PandR>& reach, int j, myTable<bool>& enProhibited)
+{
+    aiMyUnit* u = pMyUnits[i];
+    aiEnUnit* e = pEnUnits[j];
+    XUnit* eu = e->GetUnit();
+    if (!eu)
+        return;
+    if (!e->pFireTable) {
+        e->pFireTable = new myTable<int>(pMap->GetWidth(), pMap->GetHeight());
+        e->pFireTable->fill(IMPASSABLE_COST);
+        if (e->IsInside())
+            pData->GetAvailFire(*e->pFireTable, eu, enProhibited, 0, true);
+        else
+            pData->GetAvailFire(*e->pFireTable, eu, enProhibited, 5, false);
+    }
+    const UNIT_TYPE type = eu->GetType();
+    const int damage = type == U_CARRIER || type == U_CARRIER_A ? eu->GetPlanesNumber() : e->GetWD();
+    int m = e->GetMP(0);
+    if (e->IsInside() && e->pTransport)
+        m += e->pTransport->GetMP(0);
+    const bool immobile = e->GetMaxMP() < 1;
+    const double full = GetRiskFor(u, damage);
+    for (const PandR& h : reach) {
+        if (h.cost > vecMP[i])
+            continue;
+        const double f = (*e->pFireTable)(h.x, h.y);
+        const double r = m ? f / m : f * 10000000.0;
+        double risk;
+        if (immobile)
+            risk = f == 0 ? full : 0.0;
+        else if (f > m)
+            risk = 0.3 * full * g(2.0 * r);
+        else
+            risk = full * g(r / 2.0);
+        vecNegDes[i](h.x, h.y) -= risk;
+    }
+}
+
+void aiMoveOptimizer2::AddEnemyTarget(int i, const myList<PandR>& reach, int j, const myTable<bool>& soft)
+{
+    aiMyUnit* u = pMyUnits[i];
+    aiEnUnit* e = pEnUnits[j];
+    e->CalcFireRange(e->GetPos(), u, soft, pMap);
+    const double v = GetRiskFor(e, u->GetWD());
+    const double perTurn = PerTurn(u);
+    for (const PandR& h : reach) {
+        const int rem = vecMP[i] - h.cost;
+        const int f = e->GetFBR(XPOS(h.x, h.y), u);
+        double val;
+        if (f == 0) {
+            val = v;
+            u->nTaskValue = 5;
+        } else if (rem < f) {
+            const double t = (f - 0.1 * rem) / perTurn + 1.0;
+            val = 0.5 * v * (2.0 / (t + 1.0) - t);
+        } else {
+            val = v * (1.0 - 0.9 * f / perTurn);
+        }
+        double& cell = vecPosDes[i](h.x, h.y);
+        if (val > cell)
+            cell = val;
+    }
+}
+
+void aiMoveOptimizer2::AddTargetCountry(int i, const myTable<bool>& soft)
+{
+    aiMyUnit* u = pMyUnits[i];
+    myTable<double>& pos = vecPosDes[i];
+    const double value = ValueOf(u);
+    myList<XPOS> area = pTarget->lstLand;
+    const XPOS capital = pTarget->capital.capital_position[0];
+    if (pTarget->am.amGuerilla > 0) {
+        int n = u->GetMaxWR();
+        if (pMap->IsValidXY(capital.x, capital.y) && !soft(capital.x, capital.y))
+            --n;
+        myList<XPOS> wider;
+        for (int k = 0; k < n && !area.empty(); ++k) {
+            pMap->GetNearestAreas(wider, UA_FLY, area, 10, 10, true, soft, false, false);
+            area.swap(wider);
+        }
+    }
+    myList<PandR> reached;
+    if (!area.empty()) {
+        pMap->GetNearestAreas(reached, u->GetAbility(), area, 10, 8421504, true, soft, true, false);
+        for (const PandR& h : reached)
+            pos(h.x, h.y) -= h.cost / (value * 500.0);
+    }
+    const aiMyGroup* group = u->GetGroup();
+    if (pMap->IsValidXY(capital.x, capital.y) && !(group && group->GetTask() == TSK_AVOID)) {
+        pMap->GetNearestAreas(reached, u->GetAbility(), myList<XPOS>{capital}, u->GetMaxMP(), 8421504, true, soft,
+                              true, false);
+        for (const PandR& h : reached)
+            pos(h.x, h.y) -= h.cost / (value * 1000.0);
+    }
+    if (u->GetKind() != UK_ARTI)
+        for (const XPOS& p : pTarget->lstLand)
+            pos(p.x, p.y) += 0.03 * u->GetHP();
+}
+
+void aiMoveOptimizer2::ApplyTargetPull(double pull, const myTable<bool>& soft)
+{
+    if (!pTarget)
+        return;
+    const XPOS capital = pTarget->capital.capital_position[0];
+    int kept = -1;
+    double fewest = 168430.0;
+    myList<PandR> path;
+    for (int i = 0; i < Count(); ++i) {
+        const aiMyUnit* u = pMyUnits[i];
+        if (u->GetMaxMP() == 0 || u->GetKind() == UK_ARTI || !u->GetUnit())
+            continue;
+        const int cost = pMap->GetOptimalPathAndCost(path, u->GetUnit(), capital, u->GetMP(20), tblBlocked, 0);
+        const double turns = u->GetTurnsNeeded(cost);
+        if (turns < fewest) {
+            fewest = turns;
+            kept = i;
+        }
+    }
+    if (kept < 0)
+        return;
+    const aiMyUnit* u = pMyUnits[kept];
+    myList<PandR> reached;
+    pMap->GetNearestAreas(reached, u->GetAbility(), myList<XPOS>{capital}, u->GetMaxMP(), u->GetMP(15), true, soft,
+                          true, false);
+    const bool pursuing = u->GetGroup() && u->GetGroup()->GetTask() == TSK_PURSUE;
+    for (const PandR& h : reached) {
+        const double r = h.cost / PerTurn(u);
+        double value = pull * (0.5 * (1.0 - r) + 1.5 / (r + 1.0));
+        if (pursuing)
+            value /= 3.0;
+        double& cell = vecPosDes[kept](h.x, h.y);
+        if (value > cell)
+            cell = value;
+    }
+}
+
+void aiMoveOptimizer2::ApplySharingPenalty()
+{
+    for (int i = 0; i < Count(); ++i) {
+        const std::vector<XPOS>& ways = vecWays[i];
+        if (ways.empty())
+            continue;
+        const double p0 = GetPosDesirability(i, ways.front());
+        double total = 0.0;
+        for (const XPOS& h : ways) {
+            const double d = GetPosDesirability(i, h) - p0;
+            if (d > 0.0)
+                total += d;
+        }
+        if (total < 0.0001)
+            continue;
+        for (int k = 0; k < Count(); ++k) {
+            if (k == i)
+                continue;
+            for (const XPOS& h : ways) {
+                const double d = GetPosDesirability(i, h) - p0;
+                if (d > 0.0)
+                    vecNegDes[k](h.x, h.y) -= 0.3 * d * d / total;
+            }
+        }
+    }
+}
+
+} // namespace Windows

@@ -1,0 +1,153 @@
+#include "game/ai/aiMoveOptimizer2.h"
+
+#include "game/ai/aiUnit.h"
+
+namespace Windows {
+
+namespace {
+
+const double NO_GAIN = -100000.0;
+
+} // namespace
+
+// Stamps u and every unit that moved onto the start hex of a stamped unit;
+// false on a closed ring of such units.
+bool aiMoveOptimizer2::ChainCheck(int u)
+{
+    ++nStamp;
+    XPOS h = vecStart[u];
+    for (int steps = 0; h != NO_XPOS; ++steps) {
+        const int v = tblUnitAt(h.x, h.y);
+        if (v < 0 || vecStamp[v] == nStamp || steps > Count())
+            return false;
+        vecStamp[v] = nStamp;
+        const XPOS next = tblTaken(h.x, h.y);
+        if (next == h)
+            break;
+        h = next;
+    }
+    return true;
+}
+
+void aiMoveOptimizer2::CarryOutChain(int w)
+{
+    for (int steps = 0; w >= 0 && steps <= Count(); ++steps) {
+        if (vecChoice[w] != NO_CHOICE) {
+            const XPOS old = Chosen(w);
+            if (tblTaken(old.x, old.y) == vecStart[w])
+                tblTaken(old.x, old.y) = NO_XPOS;
+        }
+        vecChoice[w] = vecAlt[w];
+        if (vecChoice[w] == NO_CHOICE)
+            return;
+        const XPOS q = Chosen(w);
+        const XPOS prev = tblTaken(q.x, q.y);
+        tblTaken(q.x, q.y) = vecStart[w];
+        if (prev == NO_XPOS)
+            return;
+        w = tblUnitAt(prev.x, prev.y);
+    }
+}
+
+// One pass; false when the placement failed, `finished` when it is done.
+bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finished)
+{
+    myRevertHeap<PandReal>& heap = heapGains;
+    if (heap._size != 7 * Count() + 10)
+        heap.resize(7 * Count() + 10);
+    heap._numelements = 1;
+    for (int u : queue) {
+        vecVisited[u] = 0;
+        pMyUnits[u]->dGain = NO_GAIN;
+        pMyUnits[u]->bReached = 0;
+        if (!ChainCheck(u))
+            return false;
+        const bool chosen = vecChoice[u] != NO_CHOICE;
+        vecPotential[u] = chosen ? -GetDesirability(u, Chosen(u)) : 100000.0;
+        for (int w = 0; w < static_cast<int>(vecWays[u].size()); ++w) {
+            const XPOS p = vecWays[u][w];
+            if (tblTaken(p.x, p.y) != NO_XPOS)
+                continue;
+            const int owner = tblUnitAt(p.x, p.y);
+            const bool open = owner < 0 || owner == u ||
+                              (vecChoice[owner] != NO_CHOICE && vecStamp[owner] != vecStamp[u]);
+            if (!open)
+                continue;
+            const double gain = vecPotential[u] + GetDesirability(u, p);
+            if (!pMyUnits[u]->bReached || gain > pMyUnits[u]->dGain) {
+                pMyUnits[u]->bReached = 1;
+                pMyUnits[u]->dGain = gain;
+                vecAlt[u] = w;
+            }
+        }
+        if (pMyUnits[u]->bReached && chosen)
+            heap.Put(PandReal{vecStart[u].x, vecStart[u].y, pMyUnits[u]->dGain});
+    }
+    while (heap._numelements > 1) {
+        const PandReal top = heap.Get();
+        const int v = tblUnitAt(top.x, top.y);
+        if (v < 0 || vecVisited[v] || vecChoice[v] == NO_CHOICE)
+            continue;
+        vecVisited[v] = 1;
+        const XPOS h = Chosen(v);
+        const avail_moves& links = tblLinks(h.x, h.y);
+        for (int k = 0; k < links.num; ++k) {
+            const int w = links.unit[k];
+            if (vecVisited[w])
+                continue;
+            const double gain = top.value + GetDesirability(w, h) + vecPotential[w];
+            if (gain > pMyUnits[w]->dGain) {
+                vecAlt[w] = links.way[k];
+                pMyUnits[w]->bReached = 1;
+                pMyUnits[w]->dGain = gain;
+                if (vecChoice[w] != NO_CHOICE)
+                    heap.Put(PandReal{vecStart[w].x, vecStart[w].y, gain});
+            }
+        }
+    }
+    int best = -1;
+    for (int u : queue)
+        if (pMyUnits[u]->bReached && pMyUnits[u]->dGain > 0.0 &&
+            (best < 0 || pMyUnits[u]->dGain > pMyUnits[best]->dGain))
+            best = u;
+    if (best < 0 || pMyUnits[best]->dGain <= 0.00001) {
+        finished = true;
+        return true;
+    }
+    CarryOutChain(best);
+    return true;
+}
+
+bool aiMoveOptimizer2::rNextMoveSpendMPForTaskMOVE(int first)
+{
+    std::vector<int> queue;
+    for (int i = first; i != LAST && static_cast<int>(queue.size()) < Count(); i = pNext[i]) {
+        queue.push_back(i);
+        vecChoice[i] = NO_CHOICE;
+    }
+    vecPotential.assign(Count(), 0.0);
+    vecVisited.assign(Count(), 0);
+    vecStamp.assign(Count(), 0);
+    nStamp = 0;
+    if (bNoMoves)
+        for (int u : queue) {
+            int own = NO_CHOICE;
+            for (int w = 0; w < static_cast<int>(vecWays[u].size()) && own == NO_CHOICE; ++w)
+                if (vecWays[u][w] == vecStart[u])
+                    own = w;
+            if (own == NO_CHOICE)
+                return false;
+            vecChoice[u] = own;
+            tblTaken(vecStart[u].x, vecStart[u].y) = vecStart[u];
+        }
+    for (int pass = 1; pass <= 3 * Count(); ++pass) {
+        bool finished = false;
+        if (!PlacementPass(queue, finished))
+            return false;
+        if (finished)
+            return true;
+    }
+    return true;
+}
+
+} // namespace Windows

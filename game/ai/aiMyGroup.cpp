@@ -1,0 +1,430 @@
+#include "game/ai/aiMyGroup.h"
+
+#include <cstdio>
+
+#include "Shared/Elements/QVAssert.h"
+#include "game/ai/aiEnGroup.h"
+#include "game/ai/aiPlan.h"
+#include "game/ai/aiStore.h"
+#include "game/ai/aiTyper.h"
+#include "game/ai/aiUnit.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XUnit.h"
+
+namespace Windows {
+
+XGameData* aiMyGroup::pData = nullptr;
+int aiMyGroup::next_id = 0;
+
+aiMyGroup::aiMyGroup(AI_TASK t, const XCountry* target, const XCountry* home)
+    : id(next_id++), task(t), pTarget(target), pHome(home)
+{
+    report(" G%d : was created", id);
+}
+
+aiMyGroup::~aiMyGroup()
+{
+    report(" G%d : was erased", id);
+    delete_all_from_stlc(lstMembers);
+}
+
+void aiMyGroup::Add(aiMyUnit* unit)
+{
+    if (unit->GetGroup())
+        QV_assert_failed("! pUnit->GetGroup()", "aiMyGroup", __LINE__);
+    const int value = unit->GetValue();
+    auto it = lstMembers.begin();
+    while (it != lstMembers.end() && ((*it)->GetKind() == UK_LTRN || (*it)->GetValue() >= value))
+        ++it;
+    lstMembers.insert(it, unit);
+    unit->SetGroup(this);
+}
+
+void aiMyGroup::Remove(aiMyUnit* unit)
+{
+    const int uid = unit->GetID();
+    lstMembers.remove_if([uid](const aiMyUnit* m) { return m->GetID() == uid; });
+    unit->SetGroup(nullptr);
+}
+
+void aiMyGroup::Add(XUnit* unit)
+{
+    Add(new aiMyUnit(unit));
+}
+
+void aiMyGroup::RemoveAll()
+{
+    for (aiMyUnit* m : lstMembers)
+        m->SetGroup(nullptr);
+    lstMembers.clear();
+}
+
+void aiMyGroup::RemoveDead()
+{
+    const myList<aiMyUnit*> members = lstMembers;
+    for (aiMyUnit* m : members)
+        if (m->GetHP() < 1) {
+            // Through the virtual Remove, so a transport group forgets its transport.
+            Remove(m);
+            delete m;
+        }
+}
+
+void aiMyGroup::SetTask(AI_TASK t)
+{
+    if (task != TSK_MOBILE)
+        task = t;
+}
+
+void aiMyGroup::ChangeDuty(AI_DUTY d)
+{
+    prevDuty = duty;
+    duty = d;
+}
+
+bool aiMyGroup::CanJoin() const
+{
+    return task != TSK_PURSUE && task != TSK_MOBILE && duty != DT_NONE;
+}
+
+bool aiMyGroup::CanBeSupported() const
+{
+    return task != TSK_MOBILE && duty != DT_AMPH && duty != DT_NAVAL;
+}
+
+bool aiMyGroup::CanBeDismissed() const
+{
+    return task != TSK_PURSUE && task != TSK_MOBILE && duty != DT_NONE && pPlan != nullptr;
+}
+
+int aiMyGroup::GetValue() const
+{
+    int v = 0;
+    for (const aiMyUnit* m : lstMembers)
+        v += m->GetValue();
+    return v;
+}
+
+int aiMyGroup::GetValueOf(AI_UNIT_KIND kind) const
+{
+    int v = 0;
+    for (const aiMyUnit* m : lstMembers)
+        if (m->GetKind() == kind)
+            v += m->GetValue();
+    return v;
+}
+
+int aiMyGroup::GetValueOf(UNIT_ABILITY ability) const
+{
+    int v = 0;
+    for (const aiMyUnit* m : lstMembers)
+        if (m->GetAbility() == ability)
+            v += m->GetValue();
+    return v;
+}
+
+XPOS aiMyGroup::GetCenter() const
+{
+    long long sx = 0, sy = 0, s = 0;
+    for (const aiMyUnit* m : lstMembers) {
+        const int v = m->GetValue();
+        sx += static_cast<long long>(v) * m->GetPos().x;
+        sy += static_cast<long long>(v) * m->GetPos().y;
+        s += v;
+    }
+    if (s == 0)
+        return storedPos;
+    const XPOS mean(static_cast<int>(sx / s), static_cast<int>(sy / s));
+    XPOS best = NO_XPOS;
+    int bestDist = 0;
+    for (const aiMyUnit* m : lstMembers) {
+        const int d = XLogicMap::GetDistance(m->GetPos(), mean);
+        if (best == NO_XPOS || d < bestDist) {
+            best = m->GetPos();
+            bestDist = d;
+        }
+    }
+    return best;
+}
+
+const XCountry* aiMyGroup::GetTarget() const
+{
+    if (pTarget)
+        return pTarget;
+    const XPOS c = GetCenter();
+    return c == NO_XPOS ? nullptr : pData->GetCountry(c);
+}
+
+void aiMyGroup::AddEnemy(aiEnGroup* group)
+{
+    if (IsEnemy(group))
+        QV_assert_failed("! IsEnemy( pGroup )", "aiMyGroup", __LINE__);
+    lstEnemies.push_back(group);
+}
+
+bool aiMyGroup::IsEnemy(const aiEnGroup* group) const
+{
+    for (const aiEnGroup* g : lstEnemies)
+        if (g->GetID() == group->GetID())
+            return true;
+    return false;
+}
+
+bool aiMyGroup::HasMainEnemies() const
+{
+    const XCountry* target = GetTarget();
+    for (const aiEnGroup* g : lstEnemies)
+        if (g->pHome && target && g->pHome->nID == target->nID)
+            return true;
+    return false;
+}
+
+bool aiMyGroup::HasEnemiesToCombat(myTable<bool>& table) const
+{
+    for (const aiEnGroup* g : lstEnemies)
+        for (const aiEnUnit* e : g->lstMembers)
+            if (CanDamage(e->GetPos(), table))
+                return true;
+    return false;
+}
+
+void aiMyGroup::GetEnUnits(myList<aiEnUnit*>& out) const
+{
+    for (const aiEnGroup* g : lstEnemies)
+        out.insert(out.end(), g->lstMembers.begin(), g->lstMembers.end());
+}
+
+int aiMyGroup::GetEnValue() const
+{
+    int v = 0;
+    for (const aiEnGroup* g : lstEnemies)
+        v += g->GetValue();
+    return v;
+}
+
+double aiMyGroup::GetEnToMyRatio() const
+{
+    const int mine = GetValue();
+    return mine ? static_cast<double>(GetEnValue()) / mine : AI_UNREACHED;
+}
+
+void aiMyGroup::UpdateVictim()
+{
+    if (!pVictim)
+        return;
+    if (pVictim->IsAlive()) {
+        pVictim->status = EG_TARGET;
+        return;
+    }
+    pVictim = nullptr;
+    SetTask(TSK_READY);
+}
+
+void aiMyGroup::UpdateTask()
+{
+    const int value = GetValue();
+    if (!lstMembers.empty() && GetValueOf(UA_AMPHIBIOUS) == value) {
+        if (duty != DT_AMPH)
+            QV_assert_failed("GetDuty() == DT_AMPH", "aiMyGroup", __LINE__);
+        ChangeDuty(DT_AMPH);
+    }
+    if (!lstMembers.empty() && GetValueOf(UA_NAVAL) == value) {
+        if (duty != DT_NAVAL)
+            QV_assert_failed("GetDuty() == DT_NAVAL", "aiMyGroup", __LINE__);
+        ChangeDuty(DT_NAVAL);
+    }
+    if (HasEnemies() && task != TSK_PURSUE && task != TSK_MOBILE)
+        task = TSK_COMBAT;
+    if (task == TSK_INVADE && pTarget) {
+        for (const aiMyUnit* m : lstMembers)
+            if (m->GetPos() == pTarget->capital.capital_position[0]) {
+                task = TSK_READY;
+                break;
+            }
+    } else if (task == TSK_COMBAT && !HasEnemies()) {
+        task = TSK_READY;
+    } else if (task == TSK_PURSUE && !pVictim) {
+        task = TSK_READY;
+    }
+}
+
+int aiMyGroup::ExtraTurns(const aiUnit* member) const
+{
+    return !pData->IsEnemy(member->GetUnit()) && pData->game_phase > GPH_COMBAT ? 1 : 0;
+}
+
+bool aiMyGroup::CanDamage(const XPOS& hex, myTable<bool>& table) const
+{
+    myList<XPOS> reach;
+    for (const aiMyUnit* m : lstMembers) {
+        reach.clear();
+        pData->GetAvailMovement(reach, m->GetUnit(), table, ExtraTurns(m), false);
+        for (const XPOS& p : reach) {
+            const int d = XLogicMap::GetDistance(p, hex);
+            if (d >= m->GetMinWR() && d <= m->GetMaxWR())
+                return true;
+        }
+    }
+    return false;
+}
+
+bool aiMyGroup::CanBeDamaged(const aiUnit* unit, myTable<bool>& table) const
+{
+    static myTable<bool> tblMarked;
+    const XLogicMap* map = pData->logic_map;
+    if (tblMarked.width() != map->GetWidth() || tblMarked.height() != map->GetHeight())
+        tblMarked.resize(map->GetWidth(), map->GetHeight());
+    tblMarked.fill(false);
+    myList<XPOS> reach;
+    for (const aiMyUnit* m : lstMembers) {
+        reach.clear();
+        pData->GetAvailMovement(reach, m->GetUnit(), table, ExtraTurns(m), false);
+        for (const XPOS& p : reach)
+            tblMarked(p.x, p.y) = true;
+    }
+    myList<XPOS> fire;
+    pData->GetAvailFire(fire, unit->GetUnit(), table, 0, false);
+    for (const XPOS& p : fire)
+        if (tblMarked(p.x, p.y))
+            return true;
+    return false;
+}
+
+bool aiMyGroup::CanMoveOn(const XPOS& hex, myTable<bool>& table) const
+{
+    myList<XPOS> reach;
+    for (const aiMyUnit* m : lstMembers) {
+        reach.clear();
+        pData->GetAvailMovement(reach, m->GetUnit(), table, ExtraTurns(m), false);
+        for (const XPOS& p : reach)
+            if (p == hex)
+                return true;
+    }
+    return false;
+}
+
+double aiMyGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& prohibited) const
+{
+    const int total = GetValue();
+    if (total == 0)
+        return AI_UNREACHED;
+    double sum = 0.0;
+    myList<PandR> path;
+    for (const aiMyUnit* m : lstMembers) {
+        const int c = pData->GetOptimalPathAndCost(path, m->GetUnit(), goals, m->GetMP(100), prohibited);
+        int cc = c == IMPASSABLE_COST ? c : c + 10 - 10 * m->GetMaxWR();
+        if (cc < 0)
+            cc = 0;
+        sum += m->GetValue() * m->GetTurnsNeeded(cc);
+    }
+    return sum / total;
+}
+
+void aiMyGroup::ShowTask() const
+{
+    static const char* const names[] = {"cmb", "inv", "prs", "avd", "mbl", "mov", "rdy"};
+    char text[32];
+    std::snprintf(text, sizeof text, " G%d:%s", id, task >= 0 && task < TSK_ANY ? names[task] : "");
+    for (const aiMyUnit* m : lstMembers)
+        if (m->GetUnit())
+            m->GetUnit()->ChangeThoughts(text, true);
+}
+
+void aiMyGroup::Save(XStream& s) const
+{
+    aiPutInt(s, id);
+    aiPutInt(s, task);
+    aiPutInt(s, duty);
+    aiPutInt(s, storedPos.x);
+    aiPutInt(s, storedPos.y);
+    aiPutInt(s, static_cast<int>(lstMembers.size()));
+    for (const aiMyUnit* m : lstMembers)
+        aiPutInt(s, m->GetID());
+}
+
+bool aiMyGroup::Load(XStream& s)
+{
+    int t = 0, d = 0, n = 0;
+    if (!aiGetInt(s, id) || !aiGetInt(s, t) || !aiGetInt(s, d) || !aiGetInt(s, storedPos.x) ||
+        !aiGetInt(s, storedPos.y) || !aiGetInt(s, n))
+        return false;
+    // The task was read once before the group was made; both must agree.
+    if (t != task || d < 0 || d >= DT_ANY || n < 0 || n > AI_MAX_STORED_UNITS)
+        return false;
+    duty = static_cast<AI_DUTY>(d);
+    for (int i = 0; i < n; ++i) {
+        int uid = 0;
+        if (!aiGetInt(s, uid))
+            return false;
+        XUnit* unit = uid > 0 ? pData->GetUnit(static_cast<unsigned>(uid)) : nullptr;
+        if (unit && unit->GetColor() == pData->player->color)
+            Add(unit);
+    }
+    return true;
+}
+
+aiMyVirtualGroup::aiMyVirtualGroup(AI_VIRTUAL_GROUP_TYPE type, const XCountry* country)
+    : aiMyGroup(TSK_READY, country, country), vgType(type)
+{
+    if (country)
+        storedPos = country->capital.capital_position[0];
+}
+
+int aiMyVirtualGroup::GetValue() const
+{
+    if (nValue != 0 || !pHome)
+        return nValue;
+    switch (vgType) {
+    case VG_GUERILLA:
+        return pHome->am.amGuerilla;
+    case VG_OWN:
+        return pHome->nBank;
+    case VG_HIDDEN_ALLY:
+        return pHome->am.amDisclosure;
+    default:
+        return 0;
+    }
+}
+
+double aiMyVirtualGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& prohibited) const
+{
+    const aiTyper* typer = aiTyper::theTyper;
+    if (!typer || !pHome)
+        return AI_UNREACHED;
+    myList<XPOS> starts;
+    AI_UNIT_KIND kind;
+    bool byValue = false;
+    if (lstPurchases.empty()) {
+        kind = duty == DT_AMPH ? UK_AMPH : duty == DT_NAVAL ? UK_DSTR : UK_INFA;
+        starts = pHome->lstLand;
+    } else {
+        kind = lstPurchases.front().kind;
+        starts.push_back(lstPurchases.front().pos);
+        byValue = true;
+    }
+    const int mp = typer->GetMP(kind);
+    if (mp <= 0 || starts.empty())
+        return AI_UNREACHED;
+    myList<PandR> path;
+    const int c = pData->logic_map->GetOptimalPathAndCost(path, typer->GetAbility(kind), starts, goals, mp,
+                                                          IMPASSABLE_COST, prohibited, false, IMPASSABLE_COST);
+    if (c == IMPASSABLE_COST)
+        return AI_UNREACHED;
+    const double cost = byValue ? static_cast<double>(typer->GetValue(kind)) * c : c;
+    double r = cost - 10.0 * typer->GetMaxWR(kind) + 10.0;
+    if (r < 0.0)
+        r = 0.0;
+    return r / mp;
+}
+
+bool HaveCommonEnemies(const aiMyGroup* a, const aiMyGroup* b)
+{
+    for (const aiEnGroup* g : a->lstEnemies)
+        if (b->IsEnemy(g))
+            return true;
+    return false;
+}
+
+} // namespace Windows

@@ -1,0 +1,126 @@
+#pragma once
+// One group of own units: its members, task, duty, home and target
+// countries, the plan that uses it and the enemy groups it faces.
+
+#include "game/ai/aiTypes.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+class XCountry;
+class XGameData;
+class XStream;
+class XUnit;
+class aiEnGroup;
+class aiEnUnit;
+class aiMyUnit;
+class aiPlan;
+class aiUnit;
+
+class aiMyGroup {
+public:
+    aiMyGroup(AI_TASK task, const XCountry* target, const XCountry* home);
+    virtual ~aiMyGroup();
+    aiMyGroup(const aiMyGroup&) = delete;
+    aiMyGroup& operator=(const aiMyGroup&) = delete;
+
+    virtual AI_VIRTUAL_GROUP_TYPE GetVirtualType() const { return VG_NONE; }
+    // Inserts before the first less valuable member (land transports never
+    // decide the place); the view must belong to no group.
+    virtual void Add(aiMyUnit* unit);
+    virtual void Remove(aiMyUnit* unit);
+    virtual int GetValue() const;
+    virtual bool IsDegenerate() const { return lstMembers.empty(); }
+    // Value-weighted mean turns of the members to the goal hexes.
+    virtual double GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& prohibited) const;
+    virtual bool CanJoin() const;
+
+    void Add(XUnit* unit);
+    // Empties the members without destroying them.
+    void RemoveAll();
+    void RemoveDead();
+
+    int GetID() const { return id; }
+    AI_TASK GetTask() const { return task; }
+    void SetTask(AI_TASK t);
+    AI_DUTY GetDuty() const { return duty; }
+    // Records the old duty as the previous one.
+    void ChangeDuty(AI_DUTY d);
+    aiPlan* GetPlan() const { return pPlan; }
+    void SetPlan(aiPlan* plan) { pPlan = plan; }
+    aiEnGroup* GetVictim() const { return pVictim; }
+    void SetVictim(aiEnGroup* victim) { pVictim = victim; }
+    void UpdateVictim();
+    void UpdateTask();
+
+    // The target, or the country at the centre.
+    const XCountry* GetTarget() const;
+    XPOS GetCenter() const;
+    int GetValueOf(AI_UNIT_KIND kind) const;
+    int GetValueOf(UNIT_ABILITY ability) const;
+
+    void AddEnemy(aiEnGroup* group);
+    void ClearEnemies() { lstEnemies.clear(); }
+    bool HasEnemies() const { return !lstEnemies.empty(); }
+    bool IsEnemy(const aiEnGroup* group) const;
+    bool HasMainEnemies() const;
+    bool HasEnemiesToCombat(myTable<bool>& table) const;
+    void GetEnUnits(myList<aiEnUnit*>& out) const;
+    int GetEnValue() const;
+    double GetEnToMyRatio() const;
+
+    bool CanDamage(const XPOS& hex, myTable<bool>& table) const;
+    bool CanBeDamaged(const aiUnit* unit, myTable<bool>& table) const;
+    bool CanMoveOn(const XPOS& hex, myTable<bool>& table) const;
+    bool CanBeSupported() const;
+    bool CanBeDismissed() const;
+
+    void ShowTask() const;
+    // The group's own record (after the home, target and task the forces
+    // write); Load reads it back, members found by id.
+    void Save(XStream& s) const;
+    bool Load(XStream& s);
+
+    static XGameData* pData;
+    static int next_id;
+
+    int id;
+    AI_TASK task;
+    AI_DUTY duty = DT_LAND;
+    AI_DUTY prevDuty = DT_LAND;
+    const XCountry* pTarget;
+    const XCountry* pHome;
+    myList<aiEnGroup*> lstEnemies;
+    aiEnGroup* pVictim = nullptr;
+    aiPlan* pPlan = nullptr;
+    XPOS storedPos = NO_XPOS;
+    myList<aiMyUnit*> lstMembers;
+    double dTurns = AI_UNREACHED;
+    double dPrevTurns = AI_UNREACHED;
+    // The group may enter its target country this turn.
+    bool bInvade = false;
+
+protected:
+    // Hexes the members can reach this turn (an extra turn after combat).
+    int ExtraTurns(const aiUnit* member) const;
+};
+
+class aiMyVirtualGroup : public aiMyGroup {
+public:
+    aiMyVirtualGroup(AI_VIRTUAL_GROUP_TYPE type, const XCountry* country);
+
+    AI_VIRTUAL_GROUP_TYPE GetVirtualType() const override { return vgType; }
+    int GetValue() const override;
+    bool IsDegenerate() const override { return false; }
+    double GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& prohibited) const override;
+    bool CanJoin() const override { return false; }
+
+    AI_VIRTUAL_GROUP_TYPE vgType;
+    int nValue = 0;     // 0: the value is the country's money
+    myList<AI_PURCHASE> lstPurchases;
+};
+
+// Some enemy group of a is an enemy of b.
+bool HaveCommonEnemies(const aiMyGroup* a, const aiMyGroup* b);
+
+} // namespace Windows

@@ -1,0 +1,120 @@
+#pragma once
+// A plan of the force manager against one target country (or the aviation
+// plan, without target): the own groups that work for it and the enemy
+// groups it faces. Plans refer to groups; the forces own them.
+
+#include "game/ai/aiTypes.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+class XCountry;
+class XGameData;
+class XStream;
+class aiEnForces;
+class aiEnGroup;
+class aiMyForces;
+class aiMyGroup;
+class aiMyMobileGroup;
+class aiEnUnit;
+class aiMyUnit;
+
+class aiPlan {
+public:
+    aiPlan(AI_PLAN kind, const XCountry* target);
+    ~aiPlan();
+    aiPlan(const aiPlan&) = delete;
+    aiPlan& operator=(const aiPlan&) = delete;
+
+    // The target country's id, 0 without target.
+    int GetID() const;
+    AI_PLAN GetKind() const { return kind; }
+    const XCountry* GetTarget() const { return pTarget; }
+    double GetPriority() const { return dPriority; }
+
+    void Add(aiMyGroup* group);
+    void Remove(aiMyGroup* group);
+    // Every group leaves but the holders and the hunters.
+    void RemoveAlmostAllGroups();
+    bool IsDegenerate() const;
+    bool IsCompleted() const;
+    bool AreBasesOK() const;
+    void UpdateBases();
+    void UpdateEnemies(const myList<aiEnGroup*>& enemies);
+    bool IsEnemy(const aiEnGroup* group) const;
+    bool HasCommonEnemies(const aiMyGroup* group) const;
+    bool IsMember(const aiMyGroup* group) const;
+    aiMyGroup* GetMainGroup() const;
+    void GetMyGroups(myList<aiMyMobileGroup*>& out) const;
+    void GetEnUnits(myList<aiEnUnit*>& out) const;
+    void GetMyUnits(myList<aiMyUnit*>& out) const;
+    void ShowStatusQuo() const;
+
+    // Estimates and support tests.
+    double GetEstMyForces(bool eff) const;
+    double GetEstMyLandForces(bool eff) const;
+    double GetEstMyNavalForces(bool eff) const;
+    double GetEstEnForces() const;
+    double GetEstEnLandForces() const;
+    double GetEstEnNavalForces() const;
+    bool IsLandSupportNeeded(bool eff) const;
+    bool IsNavalSupportNeeded(bool eff) const;
+    bool IsSupportNeeded(bool eff) const;
+    AI_PLAN GetType() const;
+    // Enemy to own land forces; never infinite: 0 when both are 0.
+    double GetEstEnToMyLandRatio(bool eff) const;
+    void GetEnHolders(myList<aiEnUnit*>& out) const;
+    int GetEnHoldersTotalHP() const;
+    void GetMyHolders(myList<aiMyUnit*>& out) const;
+    int GetMyHoldersTotalHP() const;
+    double GetValueOfMyForces(AI_UNIT_KIND kind) const;
+    // The invasion of the target has not taken hold yet.
+    bool IsInvasionPhase() const;
+    aiMyGroup* GetGroupToSupport(const XCountry* country, myTable<bool>& prohibited) const;
+    aiEnGroup* GetNearestEnGroup(const aiMyGroup* group, bool filtered) const;
+    double UpdatePriority();
+
+    // Maintenance from turn to turn.
+    void Update();
+    void JoinGroups(myTable<bool>& prohibited, const aiMyGroup* excluded, bool strict);
+    void SeparateMobileGroups();
+    void RemoveTransportsWithoutPassangers();
+    bool IsTargetSuspiciousVirgin() const;
+    // The hexes the plan's groups must reach.
+    void BuildToTbl(myTable<bool>& out, const myTable<bool>& prohibited) const;
+    // The hexes from which the unit reaches the plan's goals within `turn`
+    // turns of its own movement.
+    void BuildToTbl(myTable<bool>& out, const aiMyUnit* unit, int turn, bool widen,
+                    const myTable<bool>& excluded, const myTable<bool>& prohibited) const;
+
+    void Save(XStream& s) const;
+    // False on a short or corrupt record.
+    bool Load(XStream& s);
+
+    static XGameData* pData;
+    static aiMyForces* myForces;
+    static aiEnForces* enForces;
+
+    AI_PLAN kind;
+    const XCountry* pTarget;
+    myList<aiEnGroup*> lstEnemies;
+    double dFactor = 1.5;
+    double dPriority = 0.0;
+    bool bChanged = false;
+    myList<const XCountry*> lstBases;
+    myList<aiMyGroup*> lstMyGroups;
+
+private:
+    // The group loses its plan and takes its centre's country.
+    void Release(aiMyGroup* group);
+    bool JoinOnePair(myTable<bool>& prohibited, const aiMyGroup* excluded, bool strict);
+    void SplitLargeGroups();
+    double SumOf(bool eff, int duty, bool naval) const;
+};
+
+double GetPriorityOfFuturePlan(const XGameData* data, const XCountry* country);
+double GetFactorOfEfficiency(AI_DUTY duty, double turns);
+bool AreClose(const aiMyGroup* a, const aiMyGroup* b, myTable<bool>& prohibited);
+bool AreVeryClose(const aiMyGroup* a, const aiMyGroup* b, myTable<bool>& prohibited);
+
+} // namespace Windows

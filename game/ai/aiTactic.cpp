@@ -1,0 +1,218 @@
+#include "game/ai/aiTactic.h"
+
+#include <memory>
+#include <vector>
+
+#include "Shared/Elements/QVAssert.h"
+#include "game/ai/aiEnGroup.h"
+#include "game/ai/aiFire.h"
+#include "game/ai/aiMove.h"
+#include "game/ai/aiMoveOptimizer2.h"
+#include "game/ai/aiMyGroup.h"
+#include "game/ai/aiPlan.h"
+#include "game/ai/aiUnit.h"
+
+namespace Windows {
+
+namespace {
+
+// Threshold lowerings after overflows; the generator rarely needs more.
+const int MAX_RETRIES = 10;
+
+int Clamped(int v, int lo, int hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
+// The enemy units of the group's search, dead ones left out.
+void EnemiesOf(const aiMyGroup* g, myList<aiEnUnit*>& out)
+{
+    const AI_TASK task = g->GetTask();
+    if (task == TSK_AVOID) {
+        if (g->GetPlan())
+            g->GetPlan()->GetEnUnits(out);
+        else
+            QV_assert_failed("Plan", "aiTactic", __LINE__);
+    } else {
+        g->GetEnUnits(out);
+        if ((task == TSK_PURSUE || task == TSK_MOVE) && g->GetVictim() && !g->IsEnemy(g->GetVictim()))
+            out.insert(out.end(), g->GetVictim()->lstMembers.begin(), g->GetVictim()->lstMembers.end());
+    }
+    out.remove_if([](const aiEnUnit* e) { return e->IsDead(); });
+}
+
+// A copy of the move and of every move it continues.
+aiMove* CopyChain(const aiMove* move)
+{
+    aiMove* head = new aiMove(*move);
+    aiMove* at = head;
+    while (at->pParent) {
+        at->pParent = new aiMove(*at->pParent);
+        at = at->pParent;
+    }
+    return head;
+}
+
+} // namespace
+
+int aiTactic::MovesPerRoot(int units, bool naval)
+{
+    int n = units > 0 ? 300 / units : 300;
+    if (naval)
+        n /= 2;
+    return Clamped(n, 5, 30);
+}
+
+int aiTactic::RootsKept(int units, bool naval)
+{
+    int k = units > 0 ? 50 / units : 50;
+    if (naval)
+        k /= 2;
+    return Clamped(k, 2, 10);
+}
+
+void GetRootMoves(myList<aiMove*>& out, const myList<aiMove*>& in)
+{
+    out.clear();
+    for (aiMove* m : in)
+        if (m->CanBeRoot())
+            out.push_back(m);
+}
+
+void GetBestMoves(myList<aiMove*>& out, const myList<aiMove*>& in, int count, bool final)
+{
+    std::vector<aiMove*> left(in.begin(), in.end());
+    while (static_cast<int>(out.size()) < count && !left.empty()) {
+        size_t best = 0;
+        for (size_t i = 1; i < left.size(); ++i) {
+            const double a = final ? left[i]->dFinalEst : left[i]->GetSumEst();
+            const double b = final ? left[best]->dFinalEst : left[best]->GetSumEst();
+            if (a > b)
+                best = i;
+        }
+        out.push_back(left[best]);
+        left.erase(left.begin() + static_cast<long>(best));
+    }
+}
+
+void GetBestRootMoves(myList<aiMove*>& out, const myList<aiMove*>& in, int count)
+{
+    myList<aiMove*> roots;
+    GetRootMoves(roots, in);
+    GetBestMoves(out, roots, count, true);
+}
+
+aiFire* aiTactic::GetSubOptimal(const aiMyGroup* group, const myVector<bool>& threats, double bonus,
+                                const myTable<bool>& soft, const myTable<bool>& standard,
+                                myTable<bool>& enemy) const
+{
+    report("Tactics for G%d:", group->GetID());
+    if (group->lstMembers.empty())
+        return nullptr;
+    myVector<aiMyUnit*> units;
+    ListToVector(units, group->lstMembers);
+    myList<aiEnUnit*> enemyList;
+    EnemiesOf(group, enemyList);
+    myVector<aiEnUnit*> enemies;
+    ListToVector(enemies, enemyList);
+    const int m = enemies.size();
+    myVector<bool> threatMask(m), targetMask(m);
+    for (int i = 0; i < m; ++i) {
+        // Units beyond the caller's flags (a victim's) count as threats.
+        threatMask[i] = threats.size() == 0 || i >= threats.size() || threats[i];
+        switch (group->GetTask()) {
+        case TSK_AVOID:
+            targetMask[i] = false;
+            break;
+        case TSK_PURSUE:
+        case TSK_MOVE:
+            targetMask[i] = group->GetVictim() && enemies[i]->pGroup &&
+                            enemies[i]->pGroup->GetID() == group->GetVictim()->GetID();
+            break;
+        default:
+            targetMask[i] = true;
+        }
+    }
+    aiMoveOptimizer2 optimizer(units, enemies, targetMask, threatMask, pData, pMap, group->GetTarget());
+    aiMoveStorage storage;
+    auto root = std::make_unique<aiMove>(units);
+    const bool naval = group->GetDuty() == DT_NAVAL;
+    const int n = MovesPerRoot(units.size(), naval);
+    const int k = RootsKept(units.size(), naval);
+    myList<aiMove*> roots{root.get()};
+    while (!roots.empty()) {
+        myList<aiMove*> candidates;
+        double threshold = 0.2;
+        for (aiMove* r : roots) {
+            myList<aiMove*> generated;
+            bool overflow = optimizer.GenerateGoodMoves(generated, r, n, bonus, threshold, soft, standard, enemy);
+            for (int retry = 0; overflow && retry < MAX_RETRIES; ++retry) {
+                delete_all_from_stlc(generated);
+                generated.clear();
+                threshold -= 0.2;
+                report("dThreshold %f", threshold);
+                overflow = optimizer.GenerateGoodMoves(generated, r, n, bonus, threshold, soft, standard, enemy);
+            }
+            report("New Moves");
+            myList<aiMove*> fresh;
+            storage.GetNewMoves(fresh, generated);
+            storage.Add(fresh);
+            candidates.insert(candidates.end(), fresh.begin(), fresh.end());
+        }
+        roots.clear();
+        GetBestRootMoves(roots, candidates, k);
+    }
+    myList<aiMove*> best;
+    GetBestMoves(best, storage.Moves(), 20, false);
+    // No move at all (units sharing a hex have no combination): stay.
+    if (best.empty())
+        best.push_back(root.get());
+    aiFireOptimizer fireOptimizer(units, enemies, targetMask);
+    std::unique_ptr<aiFire> chosen;
+    for (aiMove* move : best) {
+        std::unique_ptr<aiFire> fire(fireOptimizer.GetBestFire(move));
+        if (!chosen || fire->GetFinalEst() > chosen->GetFinalEst())
+            chosen.swap(fire);
+        // The moves belong to the store or to this search.
+        if (fire)
+            fire->pMove = nullptr;
+    }
+    auto* result = new aiFire;
+    result->dEst = chosen->dEst;
+    result->vecTargets = chosen->vecTargets;
+    result->vecKilled = chosen->vecKilled;
+    result->pMove = CopyChain(chosen->pMove);
+    chosen->pMove = nullptr;
+    report("Best Pos, Neg, Fire & Final: %f, %f, %f & %f", result->pMove->dPosEst, result->pMove->dNegEst,
+           result->dEst, result->GetFinalEst());
+    return result;
+}
+
+aiFire* aiTactic::GetOptimal(const aiMyGroup* group, double bonus, const myTable<bool>& soft,
+                             const myTable<bool>& standard, myTable<bool>& enemy) const
+{
+    const AI_TASK task = group->GetTask();
+    const myVector<bool> none;
+    if (task == TSK_AVOID || task == TSK_MOVE || group->GetDuty() != DT_LAND || group->lstMembers.size() > 15)
+        return GetSubOptimal(group, none, bonus, soft, standard, enemy);
+    myList<aiEnUnit*> list;
+    group->GetEnUnits(list);
+    list.remove_if([](const aiEnUnit* e) { return e->IsDead(); });
+    const int e = static_cast<int>(list.size());
+    myVector<bool> threats(e);
+    std::unique_ptr<aiFire> first(GetSubOptimal(group, threats, bonus, soft, standard, enemy));
+    for (int i = 0; i < e; ++i)
+        threats[i] = !(first && i < first->vecKilled.size() && first->vecKilled[i]);
+    std::unique_ptr<aiFire> second(GetSubOptimal(group, threats, bonus, soft, standard, enemy));
+    bool differ = false;
+    for (int i = 0; i < e; ++i) {
+        const bool a = first && i < first->vecKilled.size() && first->vecKilled[i];
+        const bool b = second && i < second->vecKilled.size() && second->vecKilled[i];
+        differ = differ || a != b;
+    }
+    if (differ)
+        return GetSubOptimal(group, none, bonus, soft, standard, enemy);
+    return second.release();
+}
+
+} // namespace Windows

@@ -1,0 +1,170 @@
+#include "game/ai/aiUnit.h"
+
+#include <cmath>
+
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XUnit.h"
+#include "include/enVuzazuProfile.h"
+
+namespace Windows {
+
+AI_UNIT_KIND aiUnit::tblUK[UNIT_TYPE_COUNT];
+XGameData* aiUnit::pData = nullptr;
+double aiMyUnit::aRK[AI_UNIT_KIND_COUNT];
+
+namespace {
+
+// A unit read from a bad record has no type; it counts as an empty one.
+const UNIT* TypeOf(const XUnit* u)
+{
+    return u ? u->m_info : nullptr;
+}
+
+} // namespace
+
+void aiUnit::Init()
+{
+    static const AI_UNIT_KIND kinds[13] = {
+        UK_INFA, UK_STEP, UK_TANK, UK_ARTI, UK_MORT, UK_TOWR, UK_LTRN,
+        UK_AMPH, UK_DSTR, UK_BTSH, UK_NTRN, UK_INFA, UK_CARR,
+    };
+    // Aircraft are not units of a group; their entry stays 0.
+    for (int t = 0; t < 13; ++t) {
+        tblUK[t] = kinds[t];
+        tblUK[t + 13] = kinds[t];
+    }
+}
+
+XPOS aiUnit::GetPos() const { return pUnit ? pUnit->GetPos() : NO_XPOS; }
+int aiUnit::GetMP(int turns) const { return pUnit ? pUnit->GetMP(turns) : 0; }
+int aiUnit::GetMinWR() const { return TypeOf(pUnit) ? pUnit->m_info->min_wr : 0; }
+int aiUnit::GetMaxWR() const { return pUnit ? pUnit->GetMaxWR() : 0; }
+int aiUnit::GetWD() const { return TypeOf(pUnit) ? pUnit->m_info->wd : 0; }
+
+int aiUnit::GetID() const { return pUnit ? pUnit->GetID() : 0; }
+int aiUnit::GetHP() const { return pUnit ? pUnit->hp_left : 0; }
+int aiUnit::GetMaxHP() const { return TypeOf(pUnit) ? pUnit->m_info->hp : 0; }
+int aiUnit::GetMaxMP() const { return TypeOf(pUnit) ? pUnit->m_info->mp : 0; }
+bool aiUnit::IsInside() const { return pUnit && pUnit->IsInside(); }
+
+UNIT_ABILITY aiUnit::GetAbility() const
+{
+    return TypeOf(pUnit) ? pUnit->m_info->ability : UA_LIGHT;
+}
+
+AI_UNIT_KIND aiUnit::GetKind() const
+{
+    const int t = pUnit ? pUnit->GetType() : 0;
+    return t >= 0 && t < UNIT_TYPE_COUNT ? tblUK[t] : UK_INFA;
+}
+
+int aiUnit::GetValue() const
+{
+    const UNIT* type = TypeOf(pUnit);
+    if (!type)
+        return nValueBonus;
+    if (type->capacity > 0) {
+        int v = type->cost;
+        for (int i = 0; i < MAX_TRANSPORT; ++i) {
+            const XUnit* aboard = pData && pUnit->loaded[i] > 0 ? pData->GetUnit(pUnit->loaded[i]) : nullptr;
+            if (aboard && aboard->m_info)
+                v += aboard->m_info->cost;
+        }
+        if (v == type->cost)
+            v /= 2;
+        return v + nValueBonus;
+    }
+    switch (GetKind()) {
+    case UK_TOWR:
+        return type->cost + nValueBonus + 1;
+    case UK_AMPH:
+        return static_cast<int>(type->cost * 0.67 + nValueBonus);
+    default:
+        return type->cost + nValueBonus;
+    }
+}
+
+double aiUnit::GetTurnsNeeded(int cost) const
+{
+    const double m = GetMP(0);
+    if (cost < m)
+        return cost / m;
+    const int perTurn = GetMaxMP();
+    return perTurn > 0 ? (cost - m) / perTurn + 1.0 : AI_UNREACHED;
+}
+
+double aiUnit::GetXValue(int damage) const
+{
+    const int maxHP = GetMaxHP();
+    if (maxHP <= 0)
+        return 0.0;
+    double x = static_cast<double>(GetHP() - damage) / maxHP;
+    if (x < 0.0)
+        x = 0.0;
+    return GetValue() * 0.5 * (x + std::sqrt(x));
+}
+
+void aiMyUnit::Init()
+{
+    static const char* const keys[AI_UNIT_KIND_COUNT - 1] = {
+        "INFA_RISK", "TANK_RISK", "MORT_RISK", "STEP_RISK", "ARTI_RISK", "TOWR_RISK",
+        "LTRN_RISK", "AMPH_RISK", "NTRN_RISK", "DSTR_RISK", "BTSH_RISK", "CARR_RISK",
+    };
+    static const float defaults[AI_UNIT_KIND_COUNT - 1] = {
+        0.005f, 0.015f, 0.1f, 0.15f, 0.8f, 0.0f, 5.0f, 0.02f, 5.0f, 0.03f, 0.1f, 0.7f,
+    };
+    for (int k = 0; k < AI_UNIT_KIND_COUNT; ++k) {
+        aRK[k] = k < AI_UNIT_KIND_COUNT - 1 ? enVuzazuProfile::GetFloat("ai", keys[k], defaults[k]) : 0.0;
+        aRK[k] *= enVuzazuProfile::GetFloat("ai", "COMMON_RISK", 1.0f);
+    }
+}
+
+double aiMyUnit::GetRiskKoeff() const
+{
+    return aRK[GetKind()];
+}
+
+aiEnUnit::~aiEnUnit()
+{
+    FlushFireRangeBuffer();
+    FreeFireTable();
+}
+
+void aiEnUnit::FlushFireRangeBuffer()
+{
+    for (myTable<int>*& t : pFireRange)
+        SAFE_DELETE(t);
+}
+
+void aiEnUnit::FreeFireTable()
+{
+    SAFE_DELETE(pFireTable);
+}
+
+void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& prohibited, XLogicMap* map)
+{
+    myTable<int>*& cache = pFireRange[unit->GetKind()];
+    if (cache)
+        return;
+    myList<XPOS> around;
+    const int minWR = unit->GetMinWR() > 0 ? unit->GetMinWR() : 0;
+    map->GetCircumferenceHexes(pos, minWR, unit->GetMaxWR(), around);
+    myList<XPOS> ring;
+    for (const XPOS& p : around)
+        if (!prohibited(p.x, p.y) && map->GetCostOfMoving(p, unit->GetAbility()) != IMPASSABLE_COST)
+            ring.push_back(p);
+    cache = new myTable<int>(map->GetWidth(), map->GetHeight());
+    cache->fill(IMPASSABLE_COST);
+    if (!ring.empty())
+        map->GetNearestAreas(*cache, unit->GetAbility(), ring, unit->GetMaxMP(), unit->GetMP(20), true,
+                             prohibited, IMPASSABLE_COST);
+}
+
+int aiEnUnit::GetFBR(XPOS pos, aiMyUnit* unit) const
+{
+    const myTable<int>* cache = pFireRange[unit->GetKind()];
+    return cache ? (*cache)(pos.x, pos.y) : -1;
+}
+
+} // namespace Windows

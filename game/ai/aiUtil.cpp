@@ -1,0 +1,178 @@
+#include "game/ai/aiUtil.h"
+
+#include <vector>
+
+#include "game/ai/aiTyper.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XPlayer.h"
+#include "game/rules/XUnitTypes.h"
+
+namespace Windows {
+
+aiUtil* aiUtil::theUtil = nullptr;
+
+int objectID(const XCountry& country)
+{
+    return static_cast<int>(country.nID);
+}
+
+namespace {
+
+// Hexes of this terrain take no part in borders.
+const int IGNORED_TERRAIN = 5;
+
+} // namespace
+
+void aiUtil::BuildNeigborsVector()
+{
+    const XLogicMap* map = pData->logic_map;
+    std::vector<char> touch(AI_COUNTRY_SLOTS * AI_COUNTRY_SLOTS, 0);
+    for (int x = 0; x < map->GetWidth(); ++x)
+        for (int y = 0; y < map->GetHeight(); ++y) {
+            const XPOS p(x, y);
+            if (!map->IsValidXY(x, y) || map->GetTerrain(p) == IGNORED_TERRAIN)
+                continue;
+            const int t1 = map->GetTerritory(p);
+            for (int s = 0; s < 6; ++s) {
+                const XPOS n(x + XLogicMap::pShifts[s].x, y + XLogicMap::pShifts[s].y);
+                if (map->GetTerrain(n) == IGNORED_TERRAIN)
+                    continue;
+                const int t2 = map->GetTerritory(n);
+                if (t1 > 0 && t2 > 0 && t1 != t2 && t1 < AI_COUNTRY_SLOTS && t2 < AI_COUNTRY_SLOTS) {
+                    touch[t1 * AI_COUNTRY_SLOTS + t2] = 1;
+                    touch[t2 * AI_COUNTRY_SLOTS + t1] = 1;
+                }
+            }
+        }
+    for (int a = 0; a < AI_COUNTRY_SLOTS; ++a) {
+        lstNeighbors[a].clear();
+        for (int b = 1; a > 0 && b < AI_COUNTRY_SLOTS; ++b)
+            if (touch[a * AI_COUNTRY_SLOTS + b] && pData->GetCountry(b))
+                lstNeighbors[a].push_back(pData->GetCountry(b));
+    }
+}
+
+void aiUtil::BuildBoundaries()
+{
+    const XLogicMap* map = pData->logic_map;
+    const int w = map->GetWidth(), h = map->GetHeight();
+    std::vector<std::vector<int>> touching(static_cast<size_t>(w) * static_cast<size_t>(h));
+    auto cell = [&](int x, int y) -> std::vector<int>& { return touching[static_cast<size_t>(x) + static_cast<size_t>(y) * w]; };
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const XPOS p(x, y);
+            if (!map->IsValidXY(x, y) || map->GetTerrain(p) == IGNORED_TERRAIN)
+                continue;
+            const int t1 = map->GetTerritory(p);
+            for (int s = 0; s < 6; ++s) {
+                const XPOS n(x + XLogicMap::pShifts[s].x, y + XLogicMap::pShifts[s].y);
+                if (map->GetTerrain(n) == IGNORED_TERRAIN)
+                    continue;
+                const int t2 = map->GetTerritory(n);
+                if (t2 == t1)
+                    continue;
+                cell(x, y).push_back(t2);
+                if (n.x >= 0 && n.x < w && n.y >= 0 && n.y < h)
+                    cell(n.x, n.y).push_back(t1);
+            }
+        }
+    tblBoundaries.resize(AI_COUNTRY_SLOTS, AI_COUNTRY_SLOTS);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const int p = map->IsValidXY(x, y) ? map->GetTerritory(XPOS(x, y)) : 0;
+            for (int g : cell(x, y))
+                if (p >= 0 && p < AI_COUNTRY_SLOTS && g >= 0 && g < AI_COUNTRY_SLOTS)
+                    tblBoundaries(p, g).push_back(XPOS(x, y));
+        }
+}
+
+const myList<XPOS>& aiUtil::GetBoundary(const XCountry* a, const XCountry* b) const
+{
+    static const myList<XPOS> none;
+    const int ia = a ? static_cast<int>(a->nID) : 0, ib = b ? static_cast<int>(b->nID) : 0;
+    if (ia >= tblBoundaries.width() || ib >= tblBoundaries.height())
+        return none;
+    return tblBoundaries(ia, ib);
+}
+
+const myList<const XCountry*>& aiUtil::GetNeighborsOf(const XCountry* country) const
+{
+    const int id = country ? static_cast<int>(country->nID) : 0;
+    return lstNeighbors[id > 0 && id < AI_COUNTRY_SLOTS ? id : 0];
+}
+
+double aiUtil::GetProbabilityToBeEnSecretAlly(const XCountry* c) const
+{
+    const COLOR enemy = pData->opponent->color;
+    if (pData->IsDisclosedEnemy(c) || c->WasAttackedBy(enemy) || pData->IsAlly(c))
+        return 0.0;
+    int allies = 0, disclosed = 0, others = 0;
+    for (int id = 1; id < AI_COUNTRY_SLOTS; ++id) {
+        const XCountry* o = pData->GetCountry(id);
+        if (!o || o->nEconType != c->nEconType)
+            continue;
+        allies += pData->IsAlly(o);
+        const bool enemyAlly = pData->IsDisclosedEnemy(o);
+        disclosed += enemyAlly;
+        others += !enemyAlly;
+    }
+    return others ? static_cast<double>(allies - disclosed) / others : 0.0;
+}
+
+void aiUtil::FillInvasionProhibitedTbl(myTable<bool>& table, const XCountry* except) const
+{
+    const XLogicMap* map = pData->logic_map;
+    for (int x = 0; x < map->GetWidth() && x < table.width(); ++x)
+        for (int y = 0; y < map->GetHeight() && y < table.height(); ++y) {
+            const XCountry* c = pData->GetCountry(XPOS(x, y));
+            if (c && !AreSameID(c, except) && !pData->IsAlly(c) && c->am.amGuerilla > 0)
+                table(x, y) = true;
+        }
+}
+
+void aiUtil::FillTransferProhibitedTbl(myTable<bool>& table, const myVector<bool>& allowed) const
+{
+    const XLogicMap* map = pData->logic_map;
+    for (int x = 0; x < map->GetWidth() && x < table.width(); ++x)
+        for (int y = 0; y < map->GetHeight() && y < table.height(); ++y) {
+            const XCountry* c = pData->GetCountry(XPOS(x, y));
+            if (c && static_cast<int>(c->nID) < allowed.size() && !allowed[static_cast<int>(c->nID)] &&
+                !pData->IsMyTerritoryControl(c))
+                table(x, y) = true;
+        }
+}
+
+void aiUtil::GetEnemyAirRings(myList<std::pair<int, myList<XPOS>>>& out) const
+{
+    const int wd = aiTyper::theTyper ? aiTyper::theTyper->GetWD(UK_AVIA) : 0;
+    const int radius = _units_data[U_FIGHTER].mp / 20;
+    for (int id = 0; id < AI_COUNTRY_SLOTS; ++id) {
+        const XCountry* c = pData->GetCountry(id);
+        if (!c || c->colCapitalColor == pData->player->color)
+            continue;
+        const int damage = wd * pData->GetPlanesNumber(id);
+        if (damage == 0)
+            continue;
+        out.push_back({damage, myList<XPOS>()});
+        pData->logic_map->GetCircumferenceHexes(c->capital.capital_position[0], 1, radius, out.back().second);
+    }
+}
+
+bool aiUtil::IsUnitUsageEnabled(AI_UNIT_KIND kind) const
+{
+    if (pData->game_type & GT_DEATHMATCH)
+        return true;
+    // A scenario that disables nothing allows every kind.
+    const myList<UNIT_TYPE>* disabled = pData->GetDisabledUnits();
+    if (!disabled || !aiTyper::theTyper)
+        return true;
+    const UNIT_TYPE type = aiTyper::theTyper->GetRealUnit(kind);
+    for (UNIT_TYPE t : *disabled)
+        if (t == type)
+            return false;
+    return true;
+}
+
+} // namespace Windows

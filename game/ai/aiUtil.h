@@ -1,0 +1,44 @@
+#pragma once
+// Map questions the plans and the force manager ask again and again:
+// neighbouring countries, hexes that must not be entered, the use of unit
+// kinds, the odds of a hidden enemy ally.
+
+#include "game/ai/aiTypes.h"
+#include <utility>
+
+#include "include/helpers.h"
+
+namespace Windows {
+
+class XCountry;
+class XGameData;
+
+class aiUtil {
+public:
+    explicit aiUtil(XGameData* data) : pData(data) {}
+
+    void BuildNeigborsVector();
+    void BuildBoundaries();
+    // The hexes of a that touch b (each once per touching hex of b).
+    const myList<XPOS>& GetBoundary(const XCountry* a, const XCountry* b) const;
+    const myList<const XCountry*>& GetNeighborsOf(const XCountry* country) const;
+    double GetProbabilityToBeEnSecretAlly(const XCountry* country) const;
+    // Closes every other country that is no ally and still has guerillas.
+    void FillInvasionProhibitedTbl(myTable<bool>& table, const XCountry* except) const;
+    // Closes the countries not flagged in `allowed` that the player does
+    // not control.
+    void FillTransferProhibitedTbl(myTable<bool>& table, const myVector<bool>& allowed) const;
+    bool IsUnitUsageEnabled(AI_UNIT_KIND kind) const;
+    // Per enemy capital holding aircraft: their damage and the hexes within
+    // their action radius.
+    void GetEnemyAirRings(myList<std::pair<int, myList<XPOS>>>& out) const;
+
+    static aiUtil* theUtil;
+
+private:
+    XGameData* pData;
+    myList<const XCountry*> lstNeighbors[AI_COUNTRY_SLOTS];
+    myTable<myList<XPOS>> tblBoundaries;
+};
+
+} // namespace Windows

@@ -1,0 +1,197 @@
+// Games against the first computer player: it answers every human turn
+// with a whole turn of its own through the turn hand-over.
+#include "game/ai/XAI.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+#include <map>
+#include <cstdlib>
+
+#include "game/ai/aiManager.h"
+#include "game/ai/aiMyForces.h"
+#include "game/ai/aiRandom.h"
+#include "game/ai/aiTactic.h"
+#include "game/rules/TurnTestPlay.h"
+#include "game/rules/UnitTestGame.h"
+#include "game/rules/XHistory.h"
+#include "screens/game/XGameMain.h"
+#include "support/LogCapture.h"
+#include "support/TestSupport.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+// The whole games are long under the sanitizers; there the short game
+// below stands for them.
+#if defined(__SANITIZE_ADDRESS__)
+#define LONG_GAME() GTEST_SKIP() << "long game: plain build only"
+#else
+#define LONG_GAME() (void)0
+#endif
+
+namespace {
+
+std::unique_ptr<XGameData> Side(const char* script, int index, PLAYER_TYP who)
+{
+    std::string path = script;
+    const GAME_TYPE type = path.find("net/") != std::string::npos ? GT_DEATHMATCH : GT_SCENARIO;
+    auto side = std::make_unique<XGameData>(index, path.data(), type, 0, who, nullptr, true, false);
+    EXPECT_TRUE(side->IsValid());
+    return side;
+}
+
+std::string Stored(XHistory* history)
+{
+    XMemoryStream s;
+    history->Store(&s);
+    return BytesOf(s);
+}
+
+// What the computer side did: its purchases, and how often one of its
+// units stood elsewhere after its turn than after the one before.
+struct Activity {
+    int bought = 0;
+    int moved = 0;
+};
+
+using Positions = std::map<int, XPOS>;
+
+Positions PositionsOf(XGameData& side)
+{
+    Positions out;
+    myList<XUnit*> units;
+    side.GetMyUnits(units);
+    for (const XUnit* u : units)
+        out[u->GetID()] = u->GetPos();
+    return out;
+}
+
+// Plays `turns` human turns that only end, each answered by the computer;
+// the computer side's game history as bytes.
+std::string PlayGame(const char* script, int turns, Activity* activity = nullptr)
+{
+    XGameMain screen;
+    auto human = Side(script, 0, PT_HUMAN);
+    auto computer = Side(script, 1, PT_AI);
+    aiRandom::Seed(7);
+    XAI ai(computer.get());
+    screen.pAI = &ai;
+    XGameData::bTurnMade = false;
+    Positions before = PositionsOf(*computer);
+    for (int turn = 1; turn <= turns; ++turn) {
+        SCOPED_TRACE(turn);
+        EndTurn(*human);
+        LogCapture errors("ERROR");
+        EXPECT_EQ(human->SendTurn(), 1);
+        EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
+        EXPECT_EQ(computer->game_phase, GPH_END_TURN);
+        EXPECT_EQ(human->ReciveTurn(), 1);
+        EXPECT_TRUE(ShowReceivedTurn(*human));
+        EXPECT_TRUE(Snapshot(*human) == Snapshot(*computer));
+        const Positions after = PositionsOf(*computer);
+        for (const auto& [id, pos] : after)
+            if (activity && before.count(id) && before[id] != pos)
+                ++activity->moved;
+        before = after;
+    }
+    if (activity) {
+        UNIT_TABLE bought;
+        computer->game_history->CountAllEverBoughtUnits(&bought);
+        for (int n : bought.count)
+            activity->bought += n;
+    }
+    return Stored(computer->game_history);
+}
+
+void ExpectActive(const char* script, int turns)
+{
+    ScopedChdir cd(resourcesDir());
+    Activity activity;
+    PlayGame(script, turns, &activity);
+    EXPECT_GT(activity.bought, 0);
+    EXPECT_GT(activity.moved, 0);
+}
+
+} // namespace
+
+TEST(XAI, PlaysTwentyTurnsOfTheTrainingScenario)
+{
+    LONG_GAME();
+    ExpectActive("scenarios/train/miravel_drill.scn", 20);
+}
+
+TEST(XAI, PlaysTheWesternFront)
+{
+    LONG_GAME();
+    ExpectActive("scenarios/western_front.scn", 5);
+}
+
+TEST(XAI, PlaysADeathmatchFromNothing)
+{
+    LONG_GAME();
+    ExpectActive("scenarios/net/orvanth_open.scn", 10);
+}
+
+TEST(XAI, PlaysWholeTurnsTheSameWayFromTheSameSeed)
+{
+    ScopedChdir cd(resourcesDir());
+    const std::string first = PlayGame("scenarios/train/miravel_drill.scn", 2);
+    const std::string again = PlayGame("scenarios/train/miravel_drill.scn", 2);
+    EXPECT_EQ(first, again);
+}
+
+TEST(XAI, SavedStateComesBackAndADamagedOneStartsAfresh)
+{
+    ScopedChdir cd(resourcesDir());
+    XGameMain screen;
+    auto human = Side("scenarios/train/miravel_drill.scn", 0, PT_HUMAN);
+    auto computer = Side("scenarios/train/miravel_drill.scn", 1, PT_AI);
+    aiRandom::Seed(7);
+    XAI ai(computer.get());
+    screen.pAI = &ai;
+    XGameData::bTurnMade = false;
+    EndTurn(*human);
+    ASSERT_EQ(human->SendTurn(), 1);
+    ASSERT_EQ(human->ReciveTurn(), 1);
+    ASSERT_TRUE(ShowReceivedTurn(*human));
+    XMemoryStream s;
+    ai.Save(s);
+    const std::string saved = BytesOf(s);
+    ASSERT_GT(saved.size(), 4u);
+
+    rewindWith(s, saved);
+    ai.Load(s);
+    XMemoryStream again;
+    ai.Save(again);
+    EXPECT_EQ(BytesOf(again), saved);
+
+    for (size_t cut : {size_t(0), size_t(4), saved.size() / 2, saved.size() - 4}) {
+        LogCapture log("ERROR");
+        rewindWith(s, saved.substr(0, cut));
+        ai.Load(s);
+        EXPECT_TRUE(log.contains("starts afresh")) << cut;
+    }
+    // The fresh player plays on.
+    EndTurn(*human);
+    LogCapture errors("ERROR");
+    EXPECT_EQ(human->SendTurn(), 1);
+    EXPECT_TRUE(errors.lines.empty());
+}
+
+TEST(aiTactic, SearchWidthsShrinkWithTheGroup)
+{
+    const struct {
+        int units;
+        bool naval;
+        int n, k;
+    } rows[] = {{1, false, 30, 10}, {1, true, 30, 10}, {7, false, 30, 7}, {7, true, 21, 3}, {100, false, 5, 2},
+                {10, false, 30, 5}, {60, false, 5, 2}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(aiTactic::MovesPerRoot(r.units, r.naval), r.n) << r.units << r.naval;
+        EXPECT_EQ(aiTactic::RootsKept(r.units, r.naval), r.k) << r.units << r.naval;
+    }
+}

@@ -1,0 +1,286 @@
+// Unit kinds, own groups and enemy groups of the first computer player.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/ai/AITestGame.h"
+#include "game/ai/aiGrouper.h"
+#include "game/ai/aiMyMobileGroup.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace {
+
+std::string SavedForces(const aiMyForces& forces)
+{
+    XMemoryStream s;
+    forces.Save(s);
+    return streamBytes(s);
+}
+
+std::string SavedEnemies(const aiEnForces& forces)
+{
+    XMemoryStream s;
+    forces.Save(s);
+    return streamBytes(s);
+}
+
+int GroupOf(const aiMyForces& forces, const XUnit* unit)
+{
+    for (const aiMyGroup* g : forces.Groups())
+        for (const aiMyUnit* m : g->lstMembers)
+            if (m->GetID() == unit->GetID())
+                return g->GetID();
+    return -1;
+}
+
+int EnGroupOf(const aiEnForces& forces, const XUnit* unit)
+{
+    const aiEnGroup* g = forces.GetGroupFor(unit);
+    return g ? g->GetID() : -1;
+}
+
+} // namespace
+
+TEST(aiTyper, MapsEveryKindToTheRaceOfThePlayer)
+{
+    aiTyper::Init();
+    const struct {
+        AI_UNIT_KIND kind;
+        UNIT_TYPE human;
+        UNIT_TYPE alien;
+    } rows[] = {{UK_INFA, U_LBOT, U_LBOT_A},        {UK_MORT, U_MORTAR, U_MORTAR_A},
+                {UK_STEP, U_HBOT, U_HBOT_A},        {UK_NTRN, U_NTRANSP, U_NTRANSP_A},
+                {UK_CARR, U_CARRIER, U_CARRIER_A},  {UK_AVIA, U_FIGHTER, U_FIGHTER_A}};
+    const aiTyper humans(HUMANS), aliens(ALIENS);
+    for (const auto& r : rows) {
+        EXPECT_EQ(humans.GetRealUnit(r.kind), r.human) << r.kind;
+        EXPECT_EQ(aliens.GetRealUnit(r.kind), r.alien) << r.kind;
+    }
+    EXPECT_EQ(humans.GetValue(UK_STEP), 4);
+    EXPECT_EQ(aliens.GetMP(UK_TANK), 20);
+    // The view's kind table is the inverse, aircraft left at 0.
+    aiUnit::Init();
+    for (int k = UK_INFA; k < UK_AVIA; ++k)
+        EXPECT_EQ(aiUnit::tblUK[aliens.GetRealUnit(static_cast<AI_UNIT_KIND>(k))], k);
+    EXPECT_EQ(aiUnit::tblUK[U_FIGHTER], UK_INFA);
+}
+
+TEST(aiTyper, RiskIsTheWholeValueWhenTheUnitDiesAndNothingWithoutDamage)
+{
+    AITestGame game;
+    aiMyUnit tank(game.place(U_TANK, 2, 2));      // 5 hit points, value 2
+    EXPECT_DOUBLE_EQ(GetRiskFor(&tank, 5), 2.0);
+    EXPECT_DOUBLE_EQ(GetRiskFor(&tank, 0), 0.0);
+    const double one = GetRiskFor(&tank, 1);
+    EXPECT_GT(one, 0.0);
+    EXPECT_LT(one, GetRiskFor(&tank, 4) - GetRiskFor(&tank, 3));   // the last hit points cost most
+}
+
+TEST(aiMyForces, GroupsChainThroughReachWithinOneCountry)
+{
+    AITestGame game;
+    XUnit* a = game.place(U_LBOT, 4, 0);
+    XUnit* b = game.place(U_LBOT, 4, 4);
+    XUnit* c = game.place(U_LBOT, 4, 8);
+    XUnit* d = game.place(U_LBOT, 6, 4);    // next to b's reach, but in country 2
+    XUnit* t = game.place(U_LTRANSP, 3, 1);
+    aiMyForces forces;
+    forces.Group({a, c, b, d, t});
+    ASSERT_EQ(forces.Groups().size(), 3u);
+    EXPECT_EQ(GroupOf(forces, a), GroupOf(forces, b));
+    EXPECT_EQ(GroupOf(forces, a), GroupOf(forces, c));
+    EXPECT_NE(GroupOf(forces, a), GroupOf(forces, d));
+    const aiMyGroup* mobile = forces.GetGroup(GroupOf(forces, t));
+    EXPECT_EQ(mobile->GetTask(), TSK_MOBILE);
+    EXPECT_EQ(mobile->lstMembers.size(), 1u);
+    EXPECT_EQ(static_cast<const aiMyMobileGroup*>(mobile)->GetTransport()->GetID(), t->GetID());
+}
+
+TEST(aiMyForces, CentreTaskAndVirtualValues)
+{
+    AITestGame game;
+    aiMyForces forces;
+    aiMyGroup* g = forces.CreateGroup(TSK_READY, nullptr, game.west);
+    g->Add(game.place(U_LBOT, 2, 0));
+    g->Add(game.place(U_LBOT, 4, 0));
+    EXPECT_EQ(g->GetCenter(), XPOS(2, 0));
+    EXPECT_EQ(g->GetTarget(), game.west);
+
+    aiMyGroup* mobile = forces.CreateGroup(TSK_MOBILE, nullptr, game.west);
+    mobile->SetTask(TSK_COMBAT);
+    EXPECT_EQ(mobile->GetTask(), TSK_MOBILE);
+
+    game.place(U_LBOT, 3, 3);
+    CommandTestGame::Conquer(game.west, GREEN);
+    game.west->nBank = 10;
+    forces.CreateVirtualGroups(VG_OWN);
+    myList<aiMyGroup*> own;
+    forces.GetVirtualGroups(own, VG_OWN);
+    ASSERT_EQ(own.size(), 1u);
+    auto* v = static_cast<aiMyVirtualGroup*>(own.front());
+    EXPECT_EQ(v->GetValue(), 10);
+    EXPECT_EQ(v->GetCenter(), game.west->capital.capital_position[0]);
+    aiMyVirtualGroup* rest = forces.SeparateGroup(v, 3);
+    EXPECT_EQ(v->GetValue(), 3);
+    EXPECT_EQ(rest->GetValue(), 7);
+    forces.RemoveNotUsedVirtualGroups();
+    EXPECT_EQ(forces.Groups().size(), 2u);
+    forces.RemoveDegenerateGroups();
+    EXPECT_EQ(forces.Groups().size(), 1u);
+}
+
+TEST(aiMyForces, DismissingSplitsAPlannedGroupIntoSingleUnits)
+{
+    AITestGame game;
+    aiMyForces forces;
+    aiPlan plan(PL_OFFENSIVE, game.east);
+    aiMyGroup* g = forces.CreateGroup(TSK_READY, game.east, game.west);
+    g->Add(game.place(U_HBOT, 2, 2));
+    g->Add(game.place(U_LBOT, 2, 4));
+    g->Add(game.place(U_AMPHIBIA, 3, 3));
+    plan.Add(g);
+    forces.DismissGroups();
+    ASSERT_EQ(forces.Groups().size(), 3u);
+    for (const aiMyGroup* each : forces.Groups()) {
+        EXPECT_EQ(each->lstMembers.size(), 1u);
+        EXPECT_EQ(each->GetPlan(), &plan);
+    }
+    for (const aiMyGroup* each : forces.Groups())
+        EXPECT_EQ(each->GetDuty(), each->lstMembers.front()->GetKind() == UK_AMPH ? DT_AMPH : DT_LAND);
+    EXPECT_EQ(plan.lstMyGroups.size(), 3u);
+}
+
+TEST(aiMyForces, SavedGroupsComeBackByteForByte)
+{
+    AITestGame game;
+    aiMyForces forces;
+    forces.Group({game.place(U_LBOT, 2, 2), game.place(U_TANK, 2, 4), game.place(U_LTRANSP, 8, 2)});
+    forces.CreateGroup(TSK_INVADE, game.east, game.west)->ChangeDuty(DT_AMPH);
+    const std::string saved = SavedForces(forces);
+
+    aiMyForces loaded;
+    XMemoryStream s;
+    rewindWith(s, saved);
+    ASSERT_TRUE(loaded.Load(s));
+    EXPECT_EQ(SavedForces(loaded), saved);
+    EXPECT_EQ(loaded.Groups().front()->lstMembers.size(), 2u);
+    EXPECT_EQ(loaded.Groups().back()->GetDuty(), DT_AMPH);
+    EXPECT_EQ(loaded.CreateGroup(TSK_READY, nullptr, nullptr)->GetID(), forces.Groups().back()->GetID() + 1);
+}
+
+TEST(aiMyForces, DamagedStateLeavesNoGroupsAndSaysSo)
+{
+    AITestGame game;
+    aiMyForces forces;
+    forces.Group({game.place(U_LBOT, 2, 2), game.place(U_LTRANSP, 8, 2)});
+    forces.CreateGroup(TSK_READY, game.east, game.west);
+    const std::string saved = SavedForces(forces);
+    XMemoryStream s;
+    for (size_t cut = 0; cut < saved.size(); cut += 4) {
+        LogCapture log("ERROR");
+        aiMyForces loaded;
+        rewindWith(s, saved.substr(0, cut));
+        EXPECT_FALSE(loaded.Load(s)) << cut;
+        EXPECT_TRUE(loaded.Groups().empty());
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+    // Any field changed to a wild value either loads or is refused cleanly.
+    for (size_t at = 0; at + 4 <= saved.size(); at += 4)
+        for (int wild : {-1, 7, 1 << 30}) {
+            std::string bad = saved;
+            setIntAt(bad, at, wild);
+            aiMyForces loaded;
+            rewindWith(s, bad);
+            if (!loaded.Load(s)) {
+                EXPECT_TRUE(loaded.Groups().empty());
+            }
+        }
+}
+
+TEST(aiEnForces, GroupIdsSurviveRegroupingWhileTheGroupStaysTogether)
+{
+    AITestGame game;
+    XUnit* a = game.enemy(U_LBOT_A, 2, 2);
+    XUnit* b = game.enemy(U_LBOT_A, 2, 4);
+    XUnit* c = game.enemy(U_LBOT_A, 3, 3);
+    aiEnForces forces;
+    forces.UpdateGroups(nullptr, {a, b, c});
+    ASSERT_EQ(forces.Groups().size(), 1u);
+    const int id = EnGroupOf(forces, a);
+
+    XUnit* d = game.enemy(U_LBOT_A, 3, 5);  // new, joins the same group
+    forces.UpdateGroups(nullptr, {a, b, c, d});
+    ASSERT_EQ(forces.Groups().size(), 1u);
+    EXPECT_EQ(EnGroupOf(forces, d), id);
+
+    // They part into two groups: both new, the old one retired for one update.
+    c->ChangePos(2, 10);
+    d->ChangePos(3, 11);
+    forces.UpdateGroups(nullptr, {a, b, c, d});
+    ASSERT_EQ(forces.Groups().size(), 2u);
+    EXPECT_NE(EnGroupOf(forces, a), id);
+    EXPECT_NE(EnGroupOf(forces, c), id);
+    EXPECT_NE(EnGroupOf(forces, a), EnGroupOf(forces, c));
+    ASSERT_EQ(forces.Retired().size(), 1u);
+    EXPECT_FALSE(forces.Retired().front()->IsAlive());
+
+    // Two groups coming together make one new group.
+    const int ab = EnGroupOf(forces, a), cd = EnGroupOf(forces, c);
+    c->ChangePos(2, 6);
+    d->ChangePos(3, 7);
+    forces.UpdateGroups(nullptr, {a, b, c, d});
+    ASSERT_EQ(forces.Groups().size(), 1u);
+    EXPECT_NE(EnGroupOf(forces, a), ab);
+    EXPECT_NE(EnGroupOf(forces, a), cd);
+    EXPECT_EQ(forces.Retired().size(), 2u);
+}
+
+TEST(aiEnForces, InvadersAreMarkedWhateverTheirEarlierStatus)
+{
+    AITestGame game;
+    game.enemy(U_LBOT_A, 2, 2);
+    game.enemy(U_LBOT_A, 8, 8);
+    aiEnForces enemies;
+    aiMyForces mine;
+    myList<XUnit*> units;
+    game.data.GetEnUnits(units);
+    enemies.UpdateGroups(nullptr, units);
+    game.west->colAttackedBy = RED;
+    game.west->am.amGuerilla = 5;
+    for (aiEnGroup* g : enemies.Groups())
+        g->status = EG_COMBAT;
+    aiGrouper(&mine, &enemies, &game.data, nullptr).MarkInvaderGroups();
+    for (const aiEnGroup* g : enemies.Groups())
+        EXPECT_EQ(g->status, g->pHome == game.west ? EG_INVADER : EG_COMBAT);
+}
+
+TEST(aiEnForces, SavedGroupsComeBackAndDamageIsRefused)
+{
+    AITestGame game;
+    game.enemy(U_LBOT_A, 2, 2);
+    game.enemy(U_TANK_A, 2, 4);
+    game.enemy(U_LBOT_A, 8, 8);
+    aiEnForces forces;
+    myList<XUnit*> units;
+    game.data.GetEnUnits(units);
+    forces.UpdateGroups(nullptr, units);
+    forces.Groups().front()->status = EG_BORDER;
+    forces.Groups().front()->pTarget = game.east;
+    const std::string saved = SavedEnemies(forces);
+
+    aiEnForces loaded;
+    XMemoryStream s;
+    rewindWith(s, saved);
+    ASSERT_TRUE(loaded.Load(s));
+    EXPECT_EQ(SavedEnemies(loaded), saved);
+    EXPECT_EQ(loaded.CreateGroup(EG_DEFENDER, nullptr, nullptr)->GetID(), 2);
+
+    for (size_t cut = 0; cut < saved.size(); cut += 4) {
+        aiEnForces cutShort;
+        rewindWith(s, saved.substr(0, cut));
+        EXPECT_FALSE(cutShort.Load(s));
+        EXPECT_TRUE(cutShort.Groups().empty());
+    }
+}

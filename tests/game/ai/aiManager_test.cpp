@@ -1,0 +1,142 @@
+// The force manager: plans per target country, their supporters, a whole
+// management pass and the computer player's saved state.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/ai/AITestGame.h"
+#include "game/ai/aiManager.h"
+#include "game/ai/aiScripter.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace {
+
+// The own forces, the enemy forces and the manager of one player.
+struct Player {
+    explicit Player(AITestGame& game) : manager(&game.data, &my, &en, &scripter) {}
+
+    std::string Saved() const
+    {
+        XMemoryStream s;
+        my.Save(s);
+        en.Save(s);
+        manager.Save(s);
+        return streamBytes(s);
+    }
+    // Reads the three records; whether all were sound.
+    bool Load(const std::string& bytes)
+    {
+        XMemoryStream s;
+        rewindWith(s, bytes);
+        const bool mine = my.Load(s);
+        const bool theirs = mine && en.Load(s);
+        return theirs && manager.Load(s);
+    }
+
+    aiMyForces my;
+    aiEnForces en;
+    aiScripter scripter;
+    aiManager manager;
+};
+
+// West is the player's: a unit there, its capital held.
+void HoldWest(AITestGame& game)
+{
+    game.place(U_HBOT, 2, 2);
+    CommandTestGame::Conquer(game.west, GREEN);
+}
+
+} // namespace
+
+TEST(aiManager, SupportersStopAtTheEnemyButListAHiddenAllyBeyond)
+{
+    AITestGame game;
+    HoldWest(game);
+    Player player(game);
+    myList<const XCountry*> out;
+    player.manager.GetSupporters(out, game.west, 0, false);
+    EXPECT_EQ(out, (myList<const XCountry*>{game.west}));
+
+    game.enemy(U_LBOT_A, 8, 4);
+    CommandTestGame::Conquer(game.east, RED);
+    out.clear();
+    player.manager.GetSupporters(out, game.west, 3, false);
+    EXPECT_EQ(out, (myList<const XCountry*>{game.west}));
+
+    game.east->colAttackedBy = NONE;
+    game.east->colSecretAlly = GREEN;   // a virgin hidden ally of the player
+    out.clear();
+    player.manager.GetSupporters(out, game.west, 3, false);
+    EXPECT_EQ(out, (myList<const XCountry*>{game.west, game.east}));
+}
+
+TEST(aiManager, NewPlansByPriorityExceptOnTheFirstDeathmatchTurn)
+{
+    for (GAME_TYPE type : {GT_SCENARIO, GT_DEATHMATCH}) {
+        AITestGame game;
+        HoldWest(game);
+        game.data.game_type = type;
+        game.east->am.amTotalRevenue = 0;
+        game.east->am.amGuerilla = 5;   // a virgin country: priority -15
+        Player player(game);
+        player.manager.GenerateNewPlans();
+        const aiPlan* plan = player.manager.GetPlanForCountry(game.east);
+        EXPECT_EQ(plan != nullptr, type == GT_DEATHMATCH) << type;
+        EXPECT_FALSE(player.manager.GetPlanForCountry(game.west));
+    }
+}
+
+TEST(aiManager, AManagedPlayerIsSavedAndLoadedByteForByte)
+{
+    AITestGame game;
+    HoldWest(game);
+    game.place(U_LBOT, 3, 3);
+    game.place(U_LTRANSP, 1, 1);
+    game.enemy(U_LBOT_A, 8, 4);
+    game.enemy(U_TANK_A, 9, 5);
+    game.east->am.amGuerilla = 0;
+    game.east->am.amTotalRevenue = 20;
+    game.east->colAttackedBy = GREEN;
+    Player player(game);
+    myList<XUnit*> mine;
+    game.data.GetMyUnits(mine);
+    player.my.Group(mine);
+    player.manager.Manage();
+    ASSERT_TRUE(player.manager.GetPlanForCountry(game.east));
+    for (const aiPlan* plan : player.manager.Plans())
+        for (const aiMyGroup* g : plan->lstMyGroups)
+            EXPECT_EQ(g->GetPlan(), plan);
+    const std::string saved = player.Saved();
+
+    Player loaded(game);
+    ASSERT_TRUE(loaded.Load(saved));
+    EXPECT_EQ(loaded.Saved(), saved);
+    loaded.manager.Manage();   // plays on
+
+    // Cut short, the state is refused and the player plays on.
+    for (size_t cut = 0; cut < saved.size(); cut += 4) {
+        Player damaged(game);
+        EXPECT_FALSE(damaged.Load(saved.substr(0, cut))) << cut;
+    }
+    Player refused(game);
+    EXPECT_FALSE(refused.Load(saved.substr(0, 8)));
+    refused.manager.Manage();
+    // A damaged field either loads into a player that plays on or is refused.
+    for (size_t at = 0; at + 4 <= saved.size(); at += 4)
+        for (int wild : {-1, 4}) {
+            std::string bad = saved;
+            setIntAt(bad, at, wild);
+            Player damaged(game);
+            if (damaged.Load(bad))
+                damaged.manager.Manage();
+        }
+    for (size_t at = 0; at + 4 <= saved.size(); at += 4)
+        for (int wild : {0, 3, 255, 4097, 1 << 30}) {
+            std::string bad = saved;
+            setIntAt(bad, at, wild);
+            Player damaged(game);
+            damaged.Load(bad);
+        }
+}

@@ -1,0 +1,64 @@
+// Transport management: the gain of a ride, saturation and new transports.
+#include <gtest/gtest.h>
+
+#include "game/ai/AITestGame.h"
+#include "game/ai/aiMobileManager.h"
+#include "game/ai/aiMyMobileGroup.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace {
+
+// A plan against the east with one foot unit in the west and a transport.
+struct Ride {
+    Ride(AITestGame& game, XPOS unit, XPOS transport) : plan(PL_OFFENSIVE, game.east)
+    {
+        game.east->am.amGuerilla = 1;
+        game.data.BuildStdProhibitedTbl(std, GREEN);
+        game.data.BuildSoftProhibitedTbl(soft, GREEN);
+        foot = forces.CreateGroup(TSK_READY, game.east, game.west);
+        foot->Add(game.place(U_LBOT, unit.x, unit.y));
+        mobile = static_cast<aiMyMobileGroup*>(forces.CreateGroup(TSK_MOBILE, game.east, game.west));
+        mobile->Add(game.place(U_LTRANSP, transport.x, transport.y));
+        plan.Add(foot);
+        plan.Add(mobile);
+    }
+
+    aiMyForces forces;
+    aiPlan plan;
+    aiMyGroup* foot;
+    aiMyMobileGroup* mobile;
+    myTable<bool> std, soft;
+};
+
+} // namespace
+
+TEST(aiMobileManager, NoGainFromAFarTransportOrForAUnitAsGoodAsThere)
+{
+    AITestGame game(70, 8);
+    {
+        Ride far(game, XPOS(2, 2), XPOS(66, 2));    // 64 hexes away
+        aiMobileManager manager(game.data.logic_map, far.std, far.soft);
+        EXPECT_DOUBLE_EQ(manager.GetEst(far.mobile, far.foot->lstMembers.front()), 0.0);
+        manager.RemanMobileGroups(&far.plan, 0.0);
+        EXPECT_EQ(far.mobile->lstMembers.size(), 1u);
+    }
+    {
+        Ride near(game, XPOS(5, 1), XPOS(4, 2));    // a step from the target
+        aiMobileManager manager(game.data.logic_map, near.std, near.soft);
+        EXPECT_DOUBLE_EQ(manager.GetEst(near.mobile, near.foot->lstMembers.front()), 0.0);
+    }
+}
+
+TEST(aiMobileManager, APlanWithoutFootUnitsIsSaturatedAndBuysNoTransport)
+{
+    AITestGame game;
+    aiPlan plan(PL_OFFENSIVE, game.east);
+    myTable<bool> std, soft;
+    game.data.BuildStdProhibitedTbl(std, GREEN);
+    game.data.BuildSoftProhibitedTbl(soft, GREEN);
+    aiMobileManager manager(game.data.logic_map, std, soft);
+    EXPECT_TRUE(manager.IsMobileSaturated(&plan, 3.0));
+    EXPECT_EQ(manager.GetPosForNewTransport(&plan, {game.west}, nullptr, std), NO_XPOS);
+}

@@ -1,0 +1,244 @@
+// Joint moves, the move search with its desirability and task placement,
+// and the fire search of the first computer player.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/ai/AITestGame.h"
+#include "game/ai/aiFire.h"
+#include "game/ai/aiMove.h"
+#include "game/ai/aiMoveOptimizer2.h"
+#include "game/rules/XLogicMap.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace {
+
+// A group's units and the enemies that matter, with the tables a search
+// is given, on the fixture's game.
+struct Search {
+    explicit Search(AITestGame& game) : data(game.data)
+    {
+        data.BuildSoftProhibitedTbl(soft, GREEN);
+        data.BuildStdProhibitedTbl(std, GREEN);
+        data.BuildStdProhibitedTbl(enemyStd, RED);
+    }
+    ~Search()
+    {
+        for (int i = 0; i < mine.size(); ++i)
+            delete mine[i];
+        for (int i = 0; i < enemies.size(); ++i)
+            delete enemies[i];
+    }
+    void Units(std::initializer_list<XUnit*> own, std::initializer_list<XUnit*> en)
+    {
+        mine.resize(static_cast<int>(own.size()));
+        int i = 0;
+        for (XUnit* u : own)
+            mine[i++] = new aiMyUnit(u);
+        enemies.resize(static_cast<int>(en.size()));
+        targets.resize(enemies.size());
+        threats.resize(enemies.size());
+        i = 0;
+        for (XUnit* u : en) {
+            enemies[i] = new aiEnUnit(u);
+            targets[i] = threats[i] = true;
+            ++i;
+        }
+    }
+    // The moves of one call from a root of the units where they stand.
+    myList<aiMove*> Generate(int n = 10, double tolerance = 0.2)
+    {
+        root = std::make_unique<aiMove>(mine);
+        optimizer = std::make_unique<aiMoveOptimizer2>(mine, enemies, targets, threats, &data, data.logic_map,
+                                                       nullptr);
+        myList<aiMove*> out;
+        optimizer->GenerateGoodMoves(out, root.get(), n, 0.0, tolerance, soft, std, enemyStd);
+        return out;
+    }
+
+    XGameData& data;
+    myTable<bool> soft, std, enemyStd;
+    myVector<aiMyUnit*> mine;
+    myVector<aiEnUnit*> enemies;
+    myVector<bool> targets, threats;
+    std::unique_ptr<aiMove> root;
+    std::unique_ptr<aiMoveOptimizer2> optimizer;
+};
+
+void DeleteAll(myList<aiMove*>& moves)
+{
+    delete_all_from_stlc(moves);
+    moves.clear();
+}
+
+aiMove* MoveOf(std::initializer_list<XPOS> hexes, aiMove* parent, int mp = 0)
+{
+    myVector<XPOS> pos(static_cast<int>(hexes.size()));
+    myVector<int> points(static_cast<int>(hexes.size()));
+    int i = 0;
+    for (const XPOS& h : hexes) {
+        points[i] = mp;
+        pos[i++] = h;
+    }
+    return new aiMove(pos, points, parent, 0.0, 0.0, 0.0);
+}
+
+} // namespace
+
+TEST(aiMoveStorage, KeepsOnlyMovesItHasNotSeen)
+{
+    aiMove root(myVector<aiMyUnit*>{});
+    aiMoveStorage storage;
+    myList<aiMove*> generated{MoveOf({XPOS(1, 1)}, &root), MoveOf({XPOS(1, 1)}, &root)}, fresh;
+    storage.GetNewMoves(fresh, generated);
+    EXPECT_EQ(fresh.size(), 2u);    // equal moves in one list are not compared
+    storage.Add(fresh);
+
+    myList<aiMove*> again{MoveOf({XPOS(1, 1)}, &root), MoveOf({XPOS(1, 1)}, &root, 10)};
+    fresh.clear();
+    storage.GetNewMoves(fresh, again);
+    ASSERT_EQ(fresh.size(), 1u);    // the repeat is deleted, other points make a new move
+    EXPECT_EQ(again.size(), 1u);
+    storage.Add(fresh);
+    EXPECT_EQ(storage.Moves().size(), 3u);
+    EXPECT_FALSE(root.CanBeRoot());
+    EXPECT_TRUE(storage.Moves().back()->CanBeRoot());
+}
+
+TEST(aiMoveOptimizer2, AnImmobileGroupYieldsOneStayMove)
+{
+    AITestGame game;
+    XUnit* a = game.place(U_GTOWER, 2, 2);
+    XUnit* b = game.place(U_LBOT, 2, 4);
+    b->mp_left = 0;
+    Search search(game);
+    search.Units({a, b}, {game.enemy(U_LBOT_A, 4, 4)});
+    myList<aiMove*> moves = search.Generate();
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves.front()->vecPos[0], XPOS(2, 2));
+    EXPECT_EQ(moves.front()->vecPos[1], XPOS(2, 4));
+    EXPECT_EQ(moves.front()->pParent, search.root.get());
+    DeleteAll(moves);
+}
+
+TEST(aiMoveOptimizer2, UnitsStepOneHexNeverShareOrSwapHexes)
+{
+    for (int level : {1, 3}) {
+        AITestGame game;
+        ailevel = level;
+        XUnit* a = game.place(U_TANK, 2, 2);
+        XUnit* b = game.place(U_TANK, 2, 4);
+        XUnit* c = game.place(U_LBOT, 3, 3);
+        Search search(game);
+        search.Units({a, b, c}, {game.enemy(U_LBOT_A, 2, 8), game.enemy(U_LBOT_A, 4, 8)});
+        myList<aiMove*> moves = search.Generate();
+        ASSERT_FALSE(moves.empty()) << level;
+        const XPOS start[] = {a->GetPos(), b->GetPos(), c->GetPos()};
+        for (const aiMove* m : moves) {
+            ASSERT_EQ(m->vecOrder.size(), 3);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_LE(XLogicMap::GetDistance(m->vecPos[i], start[i]), 1);
+                for (int j = i + 1; j < 3; ++j) {
+                    EXPECT_NE(m->vecPos[i], m->vecPos[j]);
+                    EXPECT_FALSE(m->vecPos[i] == start[j] && m->vecPos[j] == start[i]) << level;
+                }
+            }
+        }
+        for (auto it = moves.begin(); std::next(it) != moves.end(); ++it)
+            EXPECT_GE((*it)->dFinalEst, (*std::next(it))->dFinalEst);
+        DeleteAll(moves);
+    }
+    ailevel = 3;
+}
+
+TEST(aiMoveOptimizer2, TwoUnitsWantingOneHexAreBothPlaced)
+{
+    // Only one free hex lies in reach of the enemy; both want it.
+    AITestGame game;
+    ailevel = 1;
+    XUnit* a = game.place(U_LBOT, 2, 2);
+    XUnit* b = game.place(U_LBOT, 2, 6);
+    Search search(game);
+    search.Units({a, b}, {game.enemy(U_LBOT_A, 2, 4)});
+    myList<aiMove*> moves = search.Generate();
+    ASSERT_FALSE(moves.empty());
+    const aiMove* best = moves.front();
+    EXPECT_NE(best->vecPos[0], best->vecPos[1]);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(XLogicMap::GetDistance(best->vecPos[i], XPOS(2, 4)), 1) << i;
+    DeleteAll(moves);
+    ailevel = 3;
+}
+
+TEST(aiMoveOptimizer2, RealizableOnlyWhenTheUnitsCanStepOneAfterAnother)
+{
+    AITestGame game;
+    XUnit* a = game.place(U_LBOT, 2, 2);
+    XUnit* b = game.place(U_LBOT, 2, 4);
+    Search search(game);
+    search.Units({a, b}, {});
+    aiMove root(search.mine);
+    aiMoveOptimizer2 optimizer(search.mine, search.enemies, search.targets, search.threats, &game.data,
+                               game.data.logic_map, nullptr);
+    std::unique_ptr<aiMove> follow(MoveOf({XPOS(2, 4), XPOS(2, 6)}, &root));
+    ASSERT_TRUE(optimizer.IsRealizable(follow.get()));
+    EXPECT_EQ(follow->vecOrder[0], 1);      // b leaves first
+    EXPECT_EQ(follow->vecOrder[1], 0);
+    std::unique_ptr<aiMove> swap(MoveOf({XPOS(2, 4), XPOS(2, 2)}, &root));
+    EXPECT_FALSE(optimizer.IsRealizable(swap.get()));
+}
+
+TEST(aiFireOptimizer, ShootsOnlyLivingEnemiesInRangeAndCountsAKillOnce)
+{
+    AITestGame game;
+    XUnit* near = game.enemy(U_LBOT_A, 2, 4);      // 4 hit points, value 1
+    XUnit* far = game.enemy(U_LBOT_A, 8, 8);
+    XUnit* dead = game.enemy(U_LBOT_A, 3, 3);
+    dead->hp_left = 0;
+    Search search(game);
+    search.Units({game.place(U_HBOT, 2, 2), game.place(U_HBOT, 1, 3), game.place(U_LBOT, 8, 2)}, {near, far, dead});
+    aiMove* root = new aiMove(search.mine);
+    aiFireOptimizer optimizer(search.mine, search.enemies, search.targets);
+    std::unique_ptr<aiFire> fire(optimizer.GetBestFire(root));
+    EXPECT_EQ(fire->vecTargets[0], search.enemies[0]);
+    EXPECT_EQ(fire->vecTargets[1], search.enemies[0]);
+    EXPECT_EQ(fire->vecTargets[2], nullptr);
+    EXPECT_TRUE(fire->vecKilled[0]);
+    EXPECT_FALSE(fire->vecKilled[1]);
+    // Six damage on four hit points: the value and weapon damage, no more.
+    EXPECT_DOUBLE_EQ(fire->GetEst(), 1.0 + 1.0);
+    EXPECT_DOUBLE_EQ(fire->GetFinalEst(), fire->GetEst());
+
+    search.mine[0]->bFired = 1;
+    search.mine[1]->bFired = 1;
+    std::unique_ptr<aiFire> none(optimizer.GetBestFire(new aiMove(search.mine)));
+    EXPECT_DOUBLE_EQ(none->GetEst(), 0.0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(none->vecTargets[i], nullptr);
+}
+
+TEST(aiFireOptimizer, StopsAtTheCapOfTheLevel)
+{
+    AITestGame game(24, 24);
+    ailevel = 1;
+    Search search(game);
+    // Ten shooters around ten enemies: far more than 25000 combinations.
+    std::vector<XUnit*> own, en;
+    for (int i = 0; i < 10; ++i) {
+        own.push_back(game.place(U_ARTILLERY, 2 * i % 20, 2 + 2 * (i / 10)));
+        en.push_back(game.enemy(U_LBOT_A, 2 * i % 20, 6));
+    }
+    search.mine.resize(10);
+    search.enemies.resize(10);
+    search.targets.resize(10);
+    for (int i = 0; i < 10; ++i) {
+        search.mine[i] = new aiMyUnit(own[i]);
+        search.enemies[i] = new aiEnUnit(en[i]);
+    }
+    aiFireOptimizer optimizer(search.mine, search.enemies, search.targets);
+    std::unique_ptr<aiFire> fire(optimizer.GetBestFire(new aiMove(search.mine)));
+    EXPECT_GT(fire->GetEst(), 0.0);
+    ailevel = 3;
+}

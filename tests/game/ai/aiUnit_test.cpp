@@ -1,0 +1,73 @@
+// Unit views, plan estimates and the aviation ratings, against the
+// examples worked by hand.
+#include <gtest/gtest.h>
+
+#include "game/ai/AITestGame.h"
+#include "game/ai/aiPlaneController.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+TEST(aiUnit, ValuesAndTurnsOfTheViews)
+{
+    AITestGame game;
+    XUnit* transport = game.place(U_LTRANSP, 2, 2);     // cost 2, room for two
+    aiMyUnit carrier(transport);
+    EXPECT_EQ(carrier.GetValue(), 1);                   // half when empty
+    XUnit* bot = game.place(U_LBOT, 2, 4);              // cost 1
+    ASSERT_TRUE(bot->GoIn(transport));
+    EXPECT_EQ(carrier.GetValue(), 3);
+    EXPECT_EQ(aiMyUnit(game.place(U_GTOWER, 4, 4)).GetValue(), 4 + 1);
+    EXPECT_EQ(aiMyUnit(game.place(U_AMPHIBIA, 6, 6)).GetValue(), 2);   // 3 x 0.67
+
+    XUnit* tank = game.place(U_TANK, 8, 8);             // 20 points a turn
+    aiMyUnit view(tank);
+    EXPECT_DOUBLE_EQ(view.GetTurnsNeeded(15), 0.75);
+    XUnit* ship = game.place(U_DESTROYER, 10, 10);      // 30 points a turn
+    ship->mp_left = 20;
+    EXPECT_DOUBLE_EQ(aiMyUnit(ship).GetTurnsNeeded(50), 2.0);
+
+    EXPECT_DOUBLE_EQ(view.GetXValue(0), view.GetValue());
+    EXPECT_DOUBLE_EQ(view.GetXValue(tank->hp_left), 0.0);
+    EXPECT_DOUBLE_EQ(view.GetXValue(tank->hp_left + 3), 0.0);   // no root of a negative
+    for (int t = 0; t < UNIT_TYPE_COUNT; ++t)
+        EXPECT_LE(aiUnit::tblUK[t], UK_AVIA);
+}
+
+TEST(aiPlan, EfficiencyAndSupportFollowTheWorkedExamples)
+{
+    EXPECT_DOUBLE_EQ(GetFactorOfEfficiency(DT_LAND, 0.0), 1.0);
+    EXPECT_DOUBLE_EQ(GetFactorOfEfficiency(DT_NONE, 0.0), 1.0);
+    EXPECT_DOUBLE_EQ(GetFactorOfEfficiency(DT_AMPH, 0.0), 0.2);
+    EXPECT_DOUBLE_EQ(GetFactorOfEfficiency(DT_NAVAL, 0.0), 0.4);
+    EXPECT_DOUBLE_EQ(GetFactorOfEfficiency(DT_LAND, 1.0), 1.0 / 1.2);
+
+    AITestGame game;
+    aiPlan plan(PL_OFFENSIVE, game.east);
+    game.east->am.amGuerilla = 0;
+    // Neither side has land forces: land support is needed, naval not.
+    EXPECT_TRUE(plan.IsLandSupportNeeded(true));
+    EXPECT_FALSE(plan.IsNavalSupportNeeded(true));
+    EXPECT_DOUBLE_EQ(plan.GetEstEnToMyLandRatio(true), 0.0);
+}
+
+TEST(aiPlaneController, RatesASafeCapitalByTheEnemiesInReach)
+{
+    AITestGame game(40, 12);
+    game.west->colCapitalColor = GREEN;
+    // A tower within the action radius of the west's capital at (2, 2).
+    game.enemy(U_GTOWER_A, 4, 2);
+    aiEnForces enemies;
+    aiPlaneController planes(&game.data);
+    planes.EstimateDanger(&enemies);
+    planes.EstimateDesirability();
+    // A fixed unit counts four times its cost; then the capital, being its
+    // own neighbour, gains a share of itself in each spreading pass.
+    double expected = 4 * 4.0;
+    for (double k = 0.125; k >= 0.0001; k *= 0.125)
+        expected += k * expected;
+    EXPECT_DOUBLE_EQ(planes.GetDesirability(game.west), expected);
+    myList<std::pair<aiMyPlane*, const XCountry*>> moves;
+    planes.FlyToBestPlaces(moves, false);
+    EXPECT_TRUE(moves.empty());     // no aircraft, nothing to fly
+}
