@@ -1,0 +1,203 @@
+#include "game/ai2/ai2Manager.h"
+
+#include <cstdio>
+
+#include "game/ai/aiReport.h"
+#include "game/ai2/ai2Plan.h"
+#include "game/ai2/ai2Precalculator.h"
+#include "game/ai2/ai2Resource.h"
+#include "game/ai2/ai2Typer.h"
+#include "game/ai2/ai2VirtualUnit.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XUnit.h"
+
+namespace Windows {
+
+ai2PlanList::~ai2PlanList()
+{
+    for (ai2Plan* p : *this)
+        delete p;
+}
+
+ai2Manager::ai2Manager(XGameData* gd, ai2Util* util, ai2Typer* typer, ai2Precalculator* precalc)
+    : pGameData(gd), pUtil(util), pTyper(typer), pPrecalculator(precalc),
+      tblVUnits(gd->logic_map->GetWidth(), gd->logic_map->GetHeight())
+{
+    tblVUnits.fill(nullptr);
+}
+
+ai2Manager::~ai2Manager()
+{
+    FreePlans();
+}
+
+void ai2Manager::FreePlans()
+{
+    for (ai2Plan* p : lstPlans)
+        delete p;
+    lstPlans.clear();
+    tblVUnits.fill(nullptr);
+}
+
+void ai2Manager::Forget()
+{
+    FreePlans();
+    mapUnitPlanID.clear();
+}
+
+XCountry* ai2Manager::ActiveCountry(int id) const
+{
+    XCountry* c = pGameData->GetCountry(id);
+    return c && c->bDisabled != 1 ? c : nullptr;
+}
+
+void ai2Manager::CreatePlans(myList<ai2Plan*>& plans) const
+{
+    for (int id = 1; id <= 254; ++id)
+        if (XCountry* c = ActiveCountry(id))
+            plans.push_back(new ai2Plan(c, pGameData, pUtil, pTyper, pPrecalculator));
+}
+
+void ai2Manager::Remember()
+{
+    // Only the plans of the last pass count; units that died or served no
+    // plan are forgotten.
+    mapUnitPlanID.clear();
+    for (const ai2Plan* p : lstPlans)
+        for (const XUnit* u : p->GetMyUnits())
+            mapUnitPlanID[static_cast<unsigned>(u->GetID())] = p->GetID();
+}
+
+unsigned ai2Manager::GetRememberedPlan(const XUnit* unit) const
+{
+    auto it = mapUnitPlanID.find(static_cast<unsigned>(unit->GetID()));
+    return it == mapUnitPlanID.end() ? 0u : it->second;
+}
+
+void ai2Manager::Proceed()
+{
+    Remember();
+    FreePlans();
+    pPrecalculator->ForgetVirtualUnits();
+
+    const myList<XCountry*> none;
+    pPrecalculator->PrecalculateBestGuerillaPosesForCountries();
+    pPrecalculator->PrecalculateTargetsForCountries();
+    pPrecalculator->BuildTblsLimitedCountries(none);
+    pPrecalculator->PrecalculateTurnsForCountries();
+    pPrecalculator->PrecalculateTurnsForUnits();
+    pPrecalculator->PrecalculateMyTurnsBetweenBases();
+    pPrecalculator->PrecalculateBomdersPotentialTargets();
+
+    CreatePlans(lstPlans);
+
+    myList<XCountry*> disclose;
+    GetCountriesToDisclose(disclose);
+    pPrecalculator->BuildTblsLimitedCountries(disclose);
+    myList<ai2Resource*> resources;
+    GetAllResources(resources, disclose);
+    pPrecalculator->PrecalculatePossibleBorderViolationsTbl(disclose);
+
+    // The border cover and the purchase schedule come with the purchaser.
+    myList<ai2MyVirtualUnit*> cover;
+    pPrecalculator->PrecalculateTurnsForVUnits(cover);
+    PreliminaryDistributeResources(lstPlans, resources, cover);
+    report("PreliminaryDistributeResources Is Done");
+    for (ai2Resource* r : resources)
+        delete r;
+    for (ai2MyVirtualUnit* v : cover)
+        delete v;
+
+    myList<ai2MyVirtualUnit*> planned;
+    GetMyVUnits(planned);
+    pPrecalculator->PrecalculateEnemyFire(planned);
+    report("Scheduling Purchases Is Done");
+
+    if (bUseTransports) {
+        planned.clear();
+        GetMyVUnits(planned);
+        pPrecalculator->PrecalculateTurnsForVUnits(planned);
+        pPrecalculator->PrecalculateMPsForMyTransports();
+        pPrecalculator->PrecalculateMPsToLoadForMyUnits();
+    }
+    ShowInfo();
+}
+
+void ai2Manager::GetMyVUnits(myList<ai2MyVirtualUnit*>& out) const
+{
+    for (const ai2Plan* p : lstPlans)
+        p->GetMyVUnits(out, MPH_ALL);
+}
+
+void ai2Manager::ReleaseBoughtVUnits(AI2_MONEY_PHASE phase)
+{
+    for (ai2Plan* p : lstPlans) {
+        myList<ai2MyVirtualUnit*> bought;
+        p->GetMyVUnits(bought, phase);
+        for (const ai2MyVirtualUnit* v : bought) {
+            const XPOS q = v->pos;
+            if (q != NO_XPOS && q.x < tblVUnits.width() && q.y < tblVUnits.height() &&
+                tblVUnits(q.x, q.y) == v)
+                tblVUnits(q.x, q.y) = nullptr;
+        }
+        p->RemoveMyVUnits(phase);
+    }
+}
+
+void ai2Manager::ShowInfo() const
+{
+    if (XGameData::ai_simulation)
+        return;
+    char text[256];
+    for (const ai2Plan* p : lstPlans) {
+        const int my = static_cast<int>(p->GetEstMyForces());
+        const int en = static_cast<int>(p->GetEstEnForces());
+        if (my + en != 0)
+            std::snprintf(text, sizeof text, "C%u(%d-%d) %f : %d vs %d", p->GetID(),
+                          static_cast<int>(p->GetMyPriority()), static_cast<int>(p->GetEnPriority()),
+                          p->dMyRealization, my, en);
+        else
+            std::snprintf(text, sizeof text, "C%u(%d-%d) %f", p->GetID(),
+                          static_cast<int>(p->GetMyPriority()), static_cast<int>(p->GetEnPriority()),
+                          p->dMyRealization);
+        report(text);
+        std::snprintf(text, sizeof text, "%u", p->GetID());
+        for (XUnit* u : p->GetEnUnits())
+            if (!u->IsInside())
+                u->ChangeThoughts(text, false);
+        for (XUnit* u : p->GetMyUnits())
+            if (!u->IsInside())
+                u->ChangeThoughts(text, true);
+    }
+}
+
+void ai2Manager::DisableBusyHexes(ai2MyVirtualUnit* v) const
+{
+    v->lstTerritory.remove_if([&](const XPOS& p) {
+        if (p.x < 0 || p.y < 0 || p.x >= tblVUnits.width() || p.y >= tblVUnits.height())
+            return false;
+        const ai2MyVirtualUnit* there = tblVUnits(p.x, p.y);
+        return there && there->nTurn <= v->nTurn;
+    });
+}
+
+void ai2Manager::BuildEnProhibitionTable(myTable<bool>& table) const
+{
+    const XLogicMap* map = pGameData->logic_map;
+    if (table.width() != map->GetWidth() || table.height() != map->GetHeight())
+        table.resize(map->GetWidth(), map->GetHeight());
+    table.fill(false);
+    for (int x = 0; x < map->GetWidth(); ++x)
+        for (int y = 0; y < map->GetHeight(); ++y) {
+            const XPOS p(x, y);
+            const XUnit* u = pGameData->GetUnit(p);
+            const XCountry* c = pGameData->GetCountry(p);
+            if ((u && pGameData->IsEnemy(u) && u->m_info && u->m_info->mp == 0) ||
+                (c && (c->bDisabled == 1 || c->isVirgin())))
+                table(x, y) = true;
+        }
+}
+
+} // namespace Windows

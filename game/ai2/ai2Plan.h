@@ -1,0 +1,129 @@
+#pragma once
+// One target country as the second computer player sees it for one
+// management pass: the units, money and planned purchases counted for it on
+// both sides, the estimated forces and holders, the priorities, and the
+// efficiency, usability and support need the other modules ask of it.
+
+#include <map>
+
+#include "game/ai2/ai2Kinds.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+class XCountry;
+class XGameData;
+class XStream;
+class XUnit;
+class ai2Precalculator;
+class ai2Typer;
+class ai2Util;
+struct ai2MyVirtualUnit;
+struct ai2Resource;
+
+// The transport factor of the usability formulas.
+extern const double dTransK;
+
+class ai2Plan {
+public:
+    ai2Plan(XCountry* target, XGameData* gd, ai2Util* util, ai2Typer* typer,
+            ai2Precalculator* precalc);
+    // Frees the plan's resources and virtual units.
+    ~ai2Plan();
+    ai2Plan(const ai2Plan&) = delete;
+    ai2Plan& operator=(const ai2Plan&) = delete;
+
+    unsigned GetID() const;
+    XCountry* GetTarget() const { return pTarget; }
+
+    double GetMyPriority() const { return dMyPriority; }
+    double GetEnPriority() const { return dEnPriority; }
+    double GetPriority(COLOR c) const;
+    double GetEstMyForces() const { return dEstMyForces; }
+    double GetEstEnForces() const { return dEstEnForces; }
+    double GetEstMyHolders() const { return dEstMyHolders; }
+    double GetEstEnHolders() const { return dEstEnHolders; }
+    double GetEstMyForces(AI_UNIT_KIND kind) const;
+    double CalculateMyPriority(bool disclosed) const;
+    double CalculateEnPriority(bool disclosed) const;
+    // The disclosure search decided to disclose the target.
+    void TargetWillBeDisclosed();
+
+    double GetMySupportNeed() const;
+    double GetEnSupportNeed() const;
+    double GetSupportNeed(COLOR c) const;
+
+    const myList<XPOS>& Get1LstTo(AI_UNIT_KIND kind, bool mine) const;
+    const myList<XPOS>& Get2LstTo(AI_UNIT_KIND kind, bool mine) const;
+    double GetEfficiencyOf(AI_UNIT_KIND kind, bool mine, const myTable<double>& turns) const;
+    double GetEfficiency(const XUnit* unit, bool transports) const;
+    double GetUsability(const XUnit* unit) const;
+    double GetUsability(const ai2Resource* r) const;
+    double GetUsability(const ai2MyVirtualUnit* v) const;
+
+    void Add(XUnit* unit);
+    // The plan owns what it is given.
+    void Add(ai2Resource* r);
+    void Add(ai2MyVirtualUnit* v);
+    // Unlinks without freeing; the caller takes it back.
+    void Remove(ai2MyVirtualUnit* v);
+    int GetMyResources(const XCountry* country, int turn, AI2_MONEY_PHASE phase) const;
+    // Spends (and frees) n own resources, counting them into the unit's
+    // spent money.
+    void SpendResources(ai2MyVirtualUnit& forUnit, int n, const XCountry* country, int turn,
+                        AI2_MONEY_PHASE phase);
+    // MPH_ALL gives all.
+    void GetMyVUnits(myList<ai2MyVirtualUnit*>& out, AI2_MONEY_PHASE phase) const;
+    // Unlinks and frees the virtual units of the phase (they are bought).
+    void RemoveMyVUnits(AI2_MONEY_PHASE phase);
+    // The least usable planned combat unit bought in the country in the
+    // phase with money up to the turn; 10000 and none when there is none.
+    double GetLeastUsableVCmbUnit(ai2MyVirtualUnit*& out, const XCountry* country, int turn,
+                                  AI2_MONEY_PHASE phase) const;
+
+    const myList<XUnit*>& GetMyUnits() const { return lstMyUnits; }
+    const myList<XUnit*>& GetEnUnits() const { return lstEnUnits; }
+    const myList<ai2Resource*>& GetMyResourceList() const { return lstMyResources; }
+    const myList<ai2Resource*>& GetEnResourceList() const { return lstEnResources; }
+    double GetControl() const { return dControl; }
+    double GetZoneWeight() const { return dZoneWeight; }
+
+    // The ids of the own and the enemy units (big-endian, as the whole state).
+    void Save(XStream& s) const;
+    // False on a short stream or a count beyond the bound; the lists then
+    // hold what was read.
+    bool Load(XStream& s);
+
+    double dMyRealization = 1.0;
+    double dEnRealization = 1.0;
+    bool bInvasionPermitted = false;
+    bool bTransportAccepted = false;
+
+private:
+    void EstimateHolders();
+    double SupportShape(double A, double D, double lo, double hi) const;
+    double Usability(double priority, double withTransports, double alone, double p) const;
+
+    XGameData* pGameData;
+    ai2Util* pUtil;
+    ai2Typer* pTyper;
+    ai2Precalculator* pPrecalculator;
+    XCountry* pTarget;
+    myList<XUnit*> lstMyUnits;
+    myList<XUnit*> lstEnUnits;
+    myList<ai2Resource*> lstMyResources;
+    myList<ai2Resource*> lstEnResources;
+    myList<ai2MyVirtualUnit*> lstMyVUnits;
+    double dMyPriority = 1.0;
+    double dEnPriority = 1.0;
+    double dControl = 0.5;
+    double dZoneWeight = 0.5;
+    double dEstMyForces = 0.0001;
+    double dEstEnForces = 0.0001;
+    double dEstMyHolders = 0.0001;
+    double dEstEnHolders = 0.0001;
+    // Guaranteed absolute usability of own virtual units, by their id.
+    std::map<unsigned, double> mapVAbsUsability;
+};
+
+} // namespace Windows
