@@ -6,7 +6,12 @@
 #include <cstring>
 
 #include "game/rules/UnitTestGame.h"
+#include "game/ai2/ai2Kinds.h"
+#include "game/ai2/ai2Precalculator.h"
+#include "game/ai2/ai2Typer.h"
+#include "game/ai2/ai2Util.h"
 #include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
 
 namespace korvane_test {
 
@@ -50,5 +55,37 @@ inline TinyMap Stripes(int width, int height, int columnsPerCountry)
     map.territory = [columnsPerCountry](int x, int) { return 1 + x / columnsPerCountry; };
     return map;
 }
+
+// A side with its typer, util and precalculator.
+struct Ai2Side {
+    explicit Ai2Side(const TinyMap& map, int countries)
+        : game(map, countries), typer(game.data.player->race), util(&game.data),
+          pre(&game.data, &util, &typer)
+    {
+    }
+
+    Windows::XCountry* country(int id) const { return game.country(id); }
+    Windows::COLOR me() const { return game.data.player->color; }
+    Windows::COLOR them() const { return game.data.opponent->color; }
+    // The colour took the country and placed no guerillas there.
+    void Conquer(int id, Windows::COLOR c)
+    {
+        country(id)->colAttackedBy = c;
+        country(id)->am.amGuerilla = 0;
+        country(id)->colCapitalColor = c;
+    }
+
+    Ai2TestGame game;
+    Windows::ai2Typer typer;
+    Windows::ai2Util util;
+    Windows::ai2Precalculator pre;
+};
+
+// Keeps the transport switch as it was.
+struct TransportSwitch {
+    explicit TransportSwitch(bool on) : old(Windows::bUseTransports) { Windows::bUseTransports = on; }
+    ~TransportSwitch() { Windows::bUseTransports = old; }
+    bool old;
+};
 
 } // namespace korvane_test

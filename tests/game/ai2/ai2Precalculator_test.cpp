@@ -7,8 +7,6 @@
 #include <memory>
 
 #include "game/ai2/Ai2TestGame.h"
-#include "game/ai2/ai2Typer.h"
-#include "game/ai2/ai2Util.h"
 #include "game/ai2/ai2VirtualUnit.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
@@ -19,38 +17,6 @@ using namespace korvane_test;
 namespace {
 
 const double kUnreached = 16843009.0;
-
-// A side with its typer, util and precalculator.
-struct Ai2Side {
-    explicit Ai2Side(const TinyMap& map, int countries)
-        : game(map, countries), typer(game.data.player->race), util(&game.data),
-          pre(&game.data, &util, &typer)
-    {
-    }
-
-    XCountry* country(int id) const { return game.country(id); }
-    COLOR me() const { return game.data.player->color; }
-    COLOR them() const { return game.data.opponent->color; }
-    // The colour took the country and placed no guerillas there.
-    void Conquer(int id, COLOR c)
-    {
-        country(id)->colAttackedBy = c;
-        country(id)->am.amGuerilla = 0;
-        country(id)->colCapitalColor = c;
-    }
-
-    Ai2TestGame game;
-    ai2Typer typer;
-    ai2Util util;
-    ai2Precalculator pre;
-};
-
-// Keeps the transport switch as it was.
-struct TransportSwitch {
-    explicit TransportSwitch(bool on) : old(bUseTransports) { bUseTransports = on; }
-    ~TransportSwitch() { bUseTransports = old; }
-    bool old;
-};
 
 } // namespace
 
