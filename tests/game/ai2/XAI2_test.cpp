@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "game/ai2/ai2Kinds.h"
 #include "game/rules/TurnTestPlay.h"
+#include "game/rules/XUnit.h"
+#include "include/enVuzazuProfile.h"
 #include "screens/game/XGameMain.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
@@ -51,6 +54,13 @@ TEST(XAI2, AnswersEveryHumanTurnWithAWholeTurnOfItsOwn)
         EXPECT_EQ(computer->game_phase, GPH_END_TURN);
         EXPECT_EQ(computer->GetTurnNumber(), turn);
         EXPECT_EQ(computer->turn_history->hlist.size(), 0u);
+        // Transport planning follows the setting and the side's carriers.
+        bool carries = enVuzazuProfile::GetInt("misc", "AI2UseTransports", 0) != 0;
+        myList<XUnit*> own;
+        computer->GetMyUnits(own);
+        for (const XUnit* u : own)
+            carries = carries || (u->m_info && u->m_info->capacity > 0);
+        EXPECT_EQ(bUseTransports, carries);
 
         ASSERT_EQ(human->ReciveTurn(), 1);
         // Each phase passed in order, then the end of the turn.

@@ -179,3 +179,23 @@ TEST(ai2Disclosure, NoHiddenAllyNoSweep)
     EXPECT_TRUE(urgent.empty());
     EXPECT_TRUE(other.empty());
 }
+
+TEST(ai2Transports, EnemiesCannotEnterTowersOrUntouchedCountries)
+{
+    ManagedSide side(Stripes(12, 4, 4), 3);
+    side.Conquer(1, side.them());
+    side.Conquer(3, side.me());
+    side.game.enemy(U_GTOWER_A, 1, 1);
+    side.game.enemy(U_TANK_A, 3, 3);
+    myTable<bool> closed;
+    side.manager.BuildEnProhibitionTable(closed);
+    ASSERT_EQ(closed.width(), 12);
+    EXPECT_TRUE(closed(1, 1));    // an immobile enemy
+    EXPECT_FALSE(closed(3, 3));
+    EXPECT_FALSE(closed(0, 0));
+    EXPECT_TRUE(closed(4, 0));    // untouched
+    EXPECT_FALSE(closed(8, 0));
+    side.country(3)->bDisabled = 1;
+    side.manager.BuildEnProhibitionTable(closed);
+    EXPECT_TRUE(closed(8, 0));
+}
