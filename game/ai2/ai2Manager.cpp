@@ -5,6 +5,7 @@
 #include "game/ai/aiReport.h"
 #include "game/ai2/ai2Plan.h"
 #include "game/ai2/ai2Precalculator.h"
+#include "game/ai2/ai2Purchaser.h"
 #include "game/ai2/ai2Resource.h"
 #include "game/ai2/ai2Typer.h"
 #include "game/ai2/ai2VirtualUnit.h"
@@ -100,19 +101,30 @@ void ai2Manager::Proceed()
     GetAllResources(resources, disclose);
     pPrecalculator->PrecalculatePossibleBorderViolationsTbl(disclose);
 
-    // The border cover and the purchase schedule come with the purchaser.
+    ai2Purchaser purchaser(pGameData, tblVUnits, pUtil, pTyper, pPrecalculator);
     myList<ai2MyVirtualUnit*> cover;
-    pPrecalculator->PrecalculateTurnsForVUnits(cover);
-    PreliminaryDistributeResources(lstPlans, resources, cover);
-    report("PreliminaryDistributeResources Is Done");
-    for (ai2Resource* r : resources)
+    myList<ai2Resource*> left, spent;
+    purchaser.CoverBorders(cover, left, spent, resources);
+    for (ai2Resource* r : spent)
         delete r;
-    for (ai2MyVirtualUnit* v : cover)
+    pPrecalculator->PrecalculateTurnsForVUnits(cover);
+    PreliminaryDistributeResources(lstPlans, left, cover);
+    report("PreliminaryDistributeResources Is Done");
+    for (ai2Resource* r : left)
+        delete r;
+    for (ai2MyVirtualUnit* v : cover) {
+        ForgetHex(v);
         delete v;
+    }
 
+    purchaser.ScheduleGuerillaTowersPurchases(lstPlans);
+    purchaser.ScheduleCombatPurchases(lstPlans, UK_INFA);
     myList<ai2MyVirtualUnit*> planned;
     GetMyVUnits(planned);
     pPrecalculator->PrecalculateEnemyFire(planned);
+    purchaser.PromoteBotsToTanksWhenNeeded(lstPlans);
+    purchaser.ScheduleCombatPurchases(lstPlans, UK_MORT);
+    purchaser.ScheduleCombatPurchases(lstPlans, UK_ARTI);
     report("Scheduling Purchases Is Done");
 
     if (bUseTransports) {
@@ -136,14 +148,18 @@ void ai2Manager::ReleaseBoughtVUnits(AI2_MONEY_PHASE phase)
     for (ai2Plan* p : lstPlans) {
         myList<ai2MyVirtualUnit*> bought;
         p->GetMyVUnits(bought, phase);
-        for (const ai2MyVirtualUnit* v : bought) {
-            const XPOS q = v->pos;
-            if (q != NO_XPOS && q.x < tblVUnits.width() && q.y < tblVUnits.height() &&
-                tblVUnits(q.x, q.y) == v)
-                tblVUnits(q.x, q.y) = nullptr;
-        }
+        for (const ai2MyVirtualUnit* v : bought)
+            ForgetHex(v);
         p->RemoveMyVUnits(phase);
     }
+}
+
+void ai2Manager::ForgetHex(const ai2MyVirtualUnit* v)
+{
+    const XPOS q = v->pos;
+    if (q.x >= 0 && q.y >= 0 && q.x < tblVUnits.width() && q.y < tblVUnits.height() &&
+        tblVUnits(q.x, q.y) == v)
+        tblVUnits(q.x, q.y) = nullptr;
 }
 
 void ai2Manager::ShowInfo() const

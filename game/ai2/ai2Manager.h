@@ -81,6 +81,8 @@ private:
     class Distribution;
 
     void FreePlans();
+    // The unit goes: its hex is no longer promised.
+    void ForgetHex(const ai2MyVirtualUnit* v);
     void Remember();
     // Plans made, resources listed with the countries counted as disclosed,
     // and distributed; the answer is the distribution's value.

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/ai2/ai2Kinds.h"
 #include "game/rules/TurnTestPlay.h"
@@ -62,22 +63,34 @@ TEST(XAI2, AnswersEveryHumanTurnWithAWholeTurnOfItsOwn)
             carries = carries || (u->m_info && u->m_info->capacity > 0);
         EXPECT_EQ(bUseTransports, carries);
 
+        EXPECT_FALSE(log.contains("[assert]"));
+        // The two progress lines are the only ones at the error level.
+        EXPECT_EQ(log.count("ERROR"), 2);
+
         ASSERT_EQ(human->ReciveTurn(), 1);
-        // Each phase passed in order, then the end of the turn.
+        // Each phase passed in order, purchases and disclosures between
+        // them, then the end of the turn.
         const XHistory* got = human->turn_history;
-        ASSERT_EQ(got->hlist.size(), 6u);
+        std::vector<GAME_PHASE> entered;
         GAME_PHASE expected = GPH_SHOW_MOVEMENT;
-        auto it = got->hlist.begin();
-        for (GAME_PHASE next :
-             {GPH_GUERILLA, GPH_COMBAT, GPH_DEPLOYMENT, GPH_DISCLOSE, GPH_END_TURN}) {
-            const auto* end = dynamic_cast<const XEndPhaseCmd*>(*it++);
-            ASSERT_NE(end, nullptr);
-            EXPECT_EQ(end->old_phase, expected);
-            EXPECT_EQ(end->new_phase, next);
-            EXPECT_EQ(end->color, RED);
-            expected = next;
+        for (const XBasicCmd* cmd : got->hlist) {
+            if (const auto* end = dynamic_cast<const XEndPhaseCmd*>(cmd)) {
+                EXPECT_EQ(end->old_phase, expected);
+                EXPECT_EQ(end->color, RED);
+                expected = end->new_phase;
+                entered.push_back(expected);
+                continue;
+            }
+            if (cmd == got->hlist.back()) {
+                EXPECT_EQ(cmd->GetType(), CMD_END_TURN);
+                continue;
+            }
+            const int type = cmd->GetType();
+            EXPECT_TRUE(type == CMD_SETUP || type == CMD_SETUP_GUERILLA || type == CMD_DISCLOSE)
+                << type;
         }
-        EXPECT_EQ((*it)->GetType(), CMD_END_TURN);
+        EXPECT_EQ(entered, (std::vector<GAME_PHASE>{GPH_GUERILLA, GPH_COMBAT, GPH_DEPLOYMENT,
+                                                    GPH_DISCLOSE, GPH_END_TURN}));
         ASSERT_TRUE(ShowReceivedTurn(*human));
         EXPECT_TRUE(Snapshot(*human) == Snapshot(*computer));
     }

@@ -1,0 +1,62 @@
+#pragma once
+// Turns the money the plans hold into planned purchases: infantry on
+// threatened borders, guerilla towers, combat units near the targets, and
+// tanks in place of infantry where the enemy fire allows. The budgets of
+// the paying countries are visited in country id order.
+
+#include <map>
+
+#include "game/ai2/ai2Kinds.h"
+#include "game/ai2/ai2VirtualUnit.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+class XCountry;
+class XGameData;
+class ai2Plan;
+class ai2Precalculator;
+class ai2Typer;
+class ai2Util;
+struct ai2Resource;
+
+class ai2Purchaser {
+public:
+    ai2Purchaser(XGameData* gd, myTable<ai2MyVirtualUnit*>& vunits, ai2Util* util,
+                 ai2Typer* typer, ai2Precalculator* precalc);
+
+    // Infantry on the free border hexes the enemy can reach, paid from this
+    // turn's money of my countries; before the distribution. `left` and
+    // `spent` share the resources of `all`.
+    void CoverBorders(myList<ai2MyVirtualUnit*>& vunits, myList<ai2Resource*>& left,
+                      myList<ai2Resource*>& spent, const myList<ai2Resource*>& all);
+    // At most one tower per plan on its target's best guerilla hex.
+    void ScheduleGuerillaTowersPurchases(const myList<ai2Plan*>& plans);
+    void ScheduleCombatPurchases(const myList<ai2Plan*>& plans, AI_UNIT_KIND kind);
+    void SchedulePreHoldersPurchases(int& n, ai2Plan* plan, const XCountry* c,
+                                     AI2_MONEY_PHASE phase);
+    void ScheduleCombatPurchases(int& n, ai2Plan* plan, const XCountry* c, AI_UNIT_KIND kind,
+                                 AI2_MONEY_PHASE phase);
+    void PromoteBotsToTanksWhenNeeded(const myList<ai2Plan*>& plans);
+
+private:
+    // Budget per paying country, by its id.
+    using Budgets = std::map<unsigned, std::pair<const XCountry*, int>>;
+
+    Budgets CountMoney(const ai2Plan* plan, AI2_MONEY_PHASE phase) const;
+    bool IsFree(const XPOS& p) const;
+    bool CanStand(AI_UNIT_KIND kind, const XPOS& p) const;
+    void Place(AI_UNIT_KIND kind, const XPOS& p, ai2Plan* plan, const XCountry* c,
+               AI2_MONEY_PHASE phase, int turn, int& n);
+
+    XGameData* pGameData;
+    ai2Util* pUtil;
+    ai2Typer* pTyper;
+    ai2Precalculator* pPrecalculator;
+    ai2Factory factory;
+    myTable<ai2MyVirtualUnit*>& tblVUnits;
+    myTable<bool> tblIsMySoftProhibited;
+    myTable<unsigned> tblIsSrc;
+};
+
+} // namespace Windows
