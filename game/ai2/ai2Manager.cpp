@@ -127,13 +127,19 @@ void ai2Manager::Proceed()
     purchaser.ScheduleCombatPurchases(lstPlans, UK_ARTI);
     report("Scheduling Purchases Is Done");
 
+    for (ai2Plan* p : lstPlans)
+        p->UpdateTransportAcceptance();
     if (bUseTransports) {
         planned.clear();
         GetMyVUnits(planned);
         pPrecalculator->PrecalculateTurnsForVUnits(planned);
         pPrecalculator->PrecalculateMPsForMyTransports();
         pPrecalculator->PrecalculateMPsToLoadForMyUnits();
+        for (ai2Plan* p : lstPlans)
+            p->UpdateGuaranteedAbsUsabilityWithoutTransports();
     }
+    for (ai2Plan* p : lstPlans)
+        p->UpdateInvasionPermission();
     ShowInfo();
 }
 

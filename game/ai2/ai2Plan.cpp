@@ -407,8 +407,7 @@ double ai2Plan::GetLeastUsableVCmbUnit(ai2MyVirtualUnit*& out, const XCountry* c
             paid = paid || v->aSpent[i] != 0;
         if (!paid)
             continue;
-        auto it = mapVAbsUsability.find(v->nID);
-        const double u = it == mapVAbsUsability.end() ? 0.0 : it->second;
+        const double u = GetGuaranteedAbsUsability(v);
         if (u < least) {
             least = u;
             out = v;

@@ -81,6 +81,23 @@ public:
     double GetLeastUsableVCmbUnit(ai2MyVirtualUnit*& out, const XCountry* country, int turn,
                                   AI2_MONEY_PHASE phase) const;
 
+    // What a unit brings when it reaches the target in the given turns.
+    double GetMyAbsUsability(const XUnit* unit, double turns) const;
+    double GetMyAbsUsability(const ai2MyVirtualUnit* v, double turns) const;
+    // 0 until set.
+    double GetGuaranteedAbsUsability(const XUnit* unit) const;
+    double GetGuaranteedAbsUsability(const ai2MyVirtualUnit* v) const;
+    void SetGuaranteedAbsUsability(const XUnit* unit, double value);
+    void SetGuaranteedAbsUsability(const ai2MyVirtualUnit* v, double value);
+    // Every own unit is worth at least what it brings in 10 turns (11 after
+    // combat; a planned unit its ready turn more).
+    void UpdateGuaranteedAbsUsabilityWithoutTransports();
+    // Transports are planned unless the target is my open ally, or untouched
+    // and too strong.
+    void UpdateTransportAcceptance();
+    // Own units may enter the target in combat.
+    void UpdateInvasionPermission();
+
     const myList<XUnit*>& GetMyUnits() const { return lstMyUnits; }
     const myList<XUnit*>& GetEnUnits() const { return lstEnUnits; }
     const myList<ai2Resource*>& GetMyResourceList() const { return lstMyResources; }
@@ -122,7 +139,8 @@ private:
     double dEstEnForces = 0.0001;
     double dEstMyHolders = 0.0001;
     double dEstEnHolders = 0.0001;
-    // Guaranteed absolute usability of own virtual units, by their id.
+    // Guaranteed absolute usability of own units and virtual units, by id.
+    std::map<unsigned, double> mapAbsUsability;
     std::map<unsigned, double> mapVAbsUsability;
 };
 

@@ -7,6 +7,7 @@
 
 #include "game/rules/UnitTestGame.h"
 #include "game/ai2/ai2Kinds.h"
+#include "game/ai2/ai2Manager.h"
 #include "game/ai2/ai2Precalculator.h"
 #include "game/ai2/ai2Typer.h"
 #include "game/ai2/ai2Util.h"
@@ -79,6 +80,26 @@ struct Ai2Side {
     Windows::ai2Typer typer;
     Windows::ai2Util util;
     Windows::ai2Precalculator pre;
+};
+
+// A side with its manager.
+struct ManagedSide : Ai2Side {
+    ManagedSide(const TinyMap& map, int countries)
+        : Ai2Side(map, countries), manager(&game.data, &util, &typer, &pre)
+    {
+    }
+
+    // The tables a pass builds before it makes plans.
+    void Precalculate()
+    {
+        pre.PrecalculateBestGuerillaPosesForCountries();
+        pre.PrecalculateTargetsForCountries();
+        pre.BuildTblsLimitedCountries({});
+        pre.PrecalculateTurnsForCountries();
+        pre.PrecalculateTurnsForUnits();
+    }
+
+    Windows::ai2Manager manager;
 };
 
 // Keeps the transport switch as it was.

@@ -23,25 +23,6 @@ double GetRealizationRatio(double ratio, double floor);
 
 namespace {
 
-struct ManagedSide : Ai2Side {
-    ManagedSide(const TinyMap& map, int countries)
-        : Ai2Side(map, countries), manager(&game.data, &util, &typer, &pre)
-    {
-    }
-
-    // The tables a pass builds before it makes plans.
-    void Precalculate()
-    {
-        pre.PrecalculateBestGuerillaPosesForCountries();
-        pre.PrecalculateTargetsForCountries();
-        pre.BuildTblsLimitedCountries({});
-        pre.PrecalculateTurnsForCountries();
-        pre.PrecalculateTurnsForUnits();
-    }
-
-    ai2Manager manager;
-};
-
 using ResourceKey = std::tuple<COLOR, unsigned, int, int, int>;   // owner, country, phase, ready, turn
 
 std::map<ResourceKey, int> Tally(const myList<ai2Resource*>& list)

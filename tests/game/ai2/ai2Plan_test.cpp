@@ -112,3 +112,32 @@ TEST(ai2Plan, SpendingCountsEachTurnOfMoney)
     EXPECT_EQ(asserts.count("nSpending == 0"), 1);
     EXPECT_EQ(v.aSpent[0], 3);
 }
+
+TEST(ai2Plan, InvasionAndTransportsAcceptedByStrength)
+{
+    PlanSide side;
+    side.country(2)->am.amGuerilla = 4;
+    auto plan = side.Plan(2);
+    side.AddMoney(*plan, side.me(), 5);
+    plan->UpdateInvasionPermission();
+    plan->UpdateTransportAcceptance();
+    EXPECT_FALSE(plan->bInvasionPermitted);   // 5 < 1.5 x 4.0001
+    EXPECT_FALSE(plan->bTransportAccepted);
+    side.AddMoney(*plan, side.me(), 2);
+    plan->UpdateTransportAcceptance();
+    EXPECT_TRUE(plan->bTransportAccepted);
+
+    side.country(2)->colAttackedBy = side.me();
+    plan->UpdateInvasionPermission();
+    EXPECT_TRUE(plan->bInvasionPermitted);
+    side.country(2)->am.amGuerilla = 8;
+    plan->UpdateInvasionPermission();
+    EXPECT_FALSE(plan->bInvasionPermitted);
+
+    side.country(1)->colSecretAlly = side.me();
+    side.country(1)->bDisclosed = 1;
+    auto ally = side.Plan(1);
+    side.AddMoney(*ally, side.me(), 50);
+    ally->UpdateTransportAcceptance();
+    EXPECT_FALSE(ally->bTransportAccepted);
+}
