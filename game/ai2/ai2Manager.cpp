@@ -125,6 +125,12 @@ void ai2Manager::Proceed()
     purchaser.PromoteBotsToTanksWhenNeeded(lstPlans);
     purchaser.ScheduleCombatPurchases(lstPlans, UK_MORT);
     purchaser.ScheduleCombatPurchases(lstPlans, UK_ARTI);
+    purchaser.ScheduleDistantPurchases(lstPlans, UK_TANK, 0, 1);
+    purchaser.ScheduleDistantPurchases(lstPlans, UK_STEP, 0, 1);
+    purchaser.ScheduleSurplusPurchases(lstPlans, UK_TANK);
+    purchaser.ScheduleSurplusPurchases(lstPlans, UK_INFA);
+    purchaser.ScheduleDistantPurchases(lstPlans, UK_TANK, 1, 4);
+    purchaser.ScheduleDistantPurchases(lstPlans, UK_STEP, 1, 4);
     report("Scheduling Purchases Is Done");
 
     for (ai2Plan* p : lstPlans)

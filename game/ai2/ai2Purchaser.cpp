@@ -42,11 +42,13 @@ void ai2Purchaser::Place(AI_UNIT_KIND kind, const XPOS& p, ai2Plan* plan, const 
     n -= pTyper->GetValue(kind);
 }
 
-ai2Purchaser::Budgets ai2Purchaser::CountMoney(const ai2Plan* plan, AI2_MONEY_PHASE phase) const
+ai2Purchaser::Budgets ai2Purchaser::CountMoney(const ai2Plan* plan, AI2_MONEY_PHASE phase,
+                                               int turn) const
 {
     Budgets budgets;
     for (const ai2Resource* r : plan->GetMyResourceList())
-        if (r->pCountry && r->nMoneyPhase == phase && r->nTurn == 0) {
+        if (r->pCountry && r->nMoneyPhase == phase && r->nTurn <= turn &&
+            (turn > 0 || r->nTurn == 0)) {
             auto& entry = budgets[r->pCountry->nID];
             entry.first = r->pCountry;
             ++entry.second;

@@ -38,12 +38,25 @@ public:
     void ScheduleCombatPurchases(int& n, ai2Plan* plan, const XCountry* c, AI_UNIT_KIND kind,
                                  AI2_MONEY_PHASE phase);
     void PromoteBotsToTanksWhenNeeded(const myList<ai2Plan*>& plans);
+    // Units of the kind with money of turns first..end-1, one at a time on the
+    // paying country's hex that reaches the target zones best.
+    void ScheduleDistantPurchases(const myList<ai2Plan*>& plans, AI_UNIT_KIND kind, int first,
+                                  int end);
+    void ScheduleDistantPurchases(int& n, ai2Plan* plan, const XCountry* c, AI_UNIT_KIND kind,
+                                  int turn, AI2_MONEY_PHASE phase, bool tankCap);
+    // This turn's guerilla and disclosure money, without the tank cap.
+    void ScheduleSurplusPurchases(const myList<ai2Plan*>& plans, AI_UNIT_KIND kind);
 
 private:
     // Budget per paying country, by its id.
     using Budgets = std::map<unsigned, std::pair<const XCountry*, int>>;
 
-    Budgets CountMoney(const ai2Plan* plan, AI2_MONEY_PHASE phase) const;
+    // Money of the phase and of turns up to `turn`.
+    Budgets CountMoney(const ai2Plan* plan, AI2_MONEY_PHASE phase, int turn = 0) const;
+    // Six movement tables from a zone: own, by land transport, by sea.
+    struct Reach;
+    void BuildReach(Reach& r, const myList<XPOS>& zone, AI_UNIT_KIND kind);
+    double Score(const Reach& r, const XPOS& h, AI_UNIT_KIND kind) const;
     bool IsFree(const XPOS& p) const;
     bool CanStand(AI_UNIT_KIND kind, const XPOS& p) const;
     void Place(AI_UNIT_KIND kind, const XPOS& p, ai2Plan* plan, const XCountry* c,

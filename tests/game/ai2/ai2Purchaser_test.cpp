@@ -140,3 +140,28 @@ TEST(ai2Purchaser, BotsBecomeTanksWhileTheMoneyLasts)
     EXPECT_EQ(shop.vunits(0, 0), now.back());
     EXPECT_EQ(now.back()->aSpent[0], 2);
 }
+
+TEST(ai2Purchaser, DistantTanksNearestTheTargetAndInTheTurnOfTheirMoney)
+{
+    Shop shop;
+    shop.Conquer(1, shop.me());
+    shop.Conquer(3, shop.them());
+    shop.country(2)->am.amGuerilla = 0;   // open to pass through
+    shop.game.enemy(U_TANK_A, 9, 1);
+    auto plan = shop.Plan(3);
+    Shop::AddMoney(*plan, shop.me(), shop.country(1), MPH_DEPLOYMENT, 2);
+    plan->Add(new ai2Resource(shop.me(), shop.country(1), MPH_DEPLOYMENT, 3, 2));
+    plan->Add(new ai2Resource(shop.me(), shop.country(1), MPH_DEPLOYMENT, 3, 2));
+    shop.buyer.ScheduleDistantPurchases({plan.get()}, UK_TANK, 0, 1);
+    myList<ai2MyVirtualUnit*> now = shop.Planned(*plan);
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now.front()->kind, UK_TANK);
+    EXPECT_EQ(now.front()->nTurn, 0);
+    EXPECT_EQ(now.front()->pos.x, 3);   // the column next to country 2, on the way
+    shop.buyer.ScheduleDistantPurchases({plan.get()}, UK_TANK, 1, 4);
+    now = shop.Planned(*plan);
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(now.back()->nTurn, 2);
+    EXPECT_EQ(now.back()->aSpent[2], 2);
+    EXPECT_EQ(plan->GetMyResources(shop.country(1), 3, MPH_DEPLOYMENT), 0);
+}
