@@ -95,3 +95,27 @@ TEST(XAI2, AnswersEveryHumanTurnWithAWholeTurnOfItsOwn)
         EXPECT_TRUE(Snapshot(*human) == Snapshot(*computer));
     }
 }
+
+TEST(XAI2, PlaysManyTurnsWithoutFaultsAndTheSidesAgree)
+{
+    ScopedChdir cd(resourcesDir());
+    XGameMain screen;
+    auto human = Side(0, PT_HUMAN);
+    auto computer = Side(1, PT_AI);
+    XAI2 ai(computer.get());
+    screen.pAI = &ai;
+    size_t bought = 0;
+    for (int turn = 1; turn <= 12; ++turn) {
+        SCOPED_TRACE(turn);
+        EndTurn(*human);
+        AssertCapture asserts;
+        ASSERT_EQ(human->SendTurn(), 1);
+        EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+        ASSERT_EQ(human->ReciveTurn(), 1);
+        for (const XBasicCmd* cmd : human->turn_history->hlist)
+            bought += cmd->GetType() == CMD_SETUP || cmd->GetType() == CMD_SETUP_GUERILLA;
+        ASSERT_TRUE(ShowReceivedTurn(*human));
+        ASSERT_TRUE(Snapshot(*human) == Snapshot(*computer));
+    }
+    EXPECT_GT(bought, 0u);
+}
