@@ -117,43 +117,48 @@ double ai2Plan::GetEstMyForces(AI_UNIT_KIND kind) const
     return sum;
 }
 
+double ai2Plan::Earnings(bool disclosed) const
+{
+    const XCountry* c = pTarget;
+    const double C = c->am.amContribution, R = c->am.amTotalRevenue;
+    const bool held = pGameData->IsMyTotalControl(c) || pGameData->IsEnemyTotalControl(c);
+    return (disclosed || c->isDisclosed() ? 1.5 * C : 0.0) + (held ? 1.5 * R : R);
+}
+
+double ai2Plan::Floored(double p) const
+{
+    if (p <= 1.0)
+        p = 1.0;
+    const unsigned id = pTarget->nID;
+    if ((InList(pGameData->player->victory_list, id) ||
+         InList(pGameData->opponent->victory_list, id)) && p < 15.0)
+        p = 15.0;
+    return p;
+}
+
 double ai2Plan::CalculateMyPriority(bool disclosed) const
 {
     const XCountry* c = pTarget;
     if (!disclosed && pGameData->IsHiddenAlly(c) && c->isVirgin())
         return 1e-11;
     const double P = pUtil->GetProbabilityToBeEnSecretAlly(c);
-    const double C = c->am.amContribution, R = c->am.amTotalRevenue, g = c->am.amGuerilla;
-    double p = disclosed || c->isDisclosed() ? 1.5 * C : 0.0;
-    const bool held = pGameData->IsMyTotalControl(c) || pGameData->IsEnemyTotalControl(c);
-    p += held ? 1.5 * R : R;
+    const double C = c->am.amContribution, g = c->am.amGuerilla;
+    double p = Earnings(disclosed);
     if (!c->WasAttacked())
         p -= c->isVirgin() ? (2.0 - P) * g : g;
     if (!c->isDisclosed())
         p += 1.5 * P * C;
-    if (p <= 1.0)
-        p = 1.0;
-    if ((InList(pGameData->player->victory_list, c->nID) ||
-         InList(pGameData->opponent->victory_list, c->nID)) && p < 15.0)
-        p = 15.0;
-    return p;
+    return Floored(p);
 }
 
 double ai2Plan::CalculateEnPriority(bool disclosed) const
 {
     const XCountry* c = pTarget;
-    const double C = c->am.amContribution, R = c->am.amTotalRevenue, g = c->am.amGuerilla;
-    double p = disclosed || c->isDisclosed() ? 1.5 * C : 0.0;
-    const bool held = pGameData->IsMyTotalControl(c) || pGameData->IsEnemyTotalControl(c);
-    p += held ? 1.5 * R : R;
+    const double g = c->am.amGuerilla;
+    double p = Earnings(disclosed);
     if (!c->WasAttacked())
         p -= c->isVirgin() ? 2.0 * g : g;
-    if (p <= 1.0)
-        p = 1.0;
-    if ((InList(pGameData->player->victory_list, c->nID) ||
-         InList(pGameData->opponent->victory_list, c->nID)) && p < 15.0)
-        p = 15.0;
-    return p;
+    return Floored(p);
 }
 
 void ai2Plan::TargetWillBeDisclosed()

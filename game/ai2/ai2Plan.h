@@ -118,6 +118,10 @@ public:
 
 private:
     void EstimateHolders();
+    // Contribution (when disclosed) and revenue, as the priorities count them.
+    double Earnings(bool disclosed) const;
+    // At least 1, and 15 for a country of either victory list.
+    double Floored(double p) const;
     double SupportShape(double A, double D, double lo, double hi) const;
     double Usability(double priority, double withTransports, double alone, double p) const;
 

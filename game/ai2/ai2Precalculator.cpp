@@ -77,9 +77,18 @@ XCountry* ai2Precalculator::ActiveCountry(int id) const
     return c && c->bDisabled != 1 ? c : nullptr;
 }
 
-void ai2Precalculator::ResetHeap()
+void ai2Precalculator::SeedSearch(myTable<int>& shortest, const myList<XPOS>& starts)
 {
+    const XLogicMap* map = pGameData->logic_map;
+    SizeToMap(shortest);
+    shortest.fill(IMPASSABLE_COST);
     heapSearch._numelements = 1;
+    for (const XPOS& s : starts) {
+        if (!map->IsValidXY(s.x, s.y))
+            continue;
+        heapSearch.Put(PandR{s.x, s.y, 0});
+        shortest(s.x, s.y) = 0;
+    }
 }
 
 void ai2Precalculator::SizeToMap(myTable<int>& t) const
@@ -95,15 +104,7 @@ void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& sta
 {
     const XLogicMap* map = pGameData->logic_map;
     const int cap = static_cast<int>(mp * dMaxTurns);
-    SizeToMap(tblShortest);
-    tblShortest.fill(IMPASSABLE_COST);
-    ResetHeap();
-    for (const XPOS& s : starts) {
-        if (!map->IsValidXY(s.x, s.y))
-            continue;
-        heapSearch.Put(PandR{s.x, s.y, 0});
-        tblShortest(s.x, s.y) = 0;
-    }
+    SeedSearch(tblShortest, starts);
     while (heapSearch._numelements > 1) {
         const PandR e = heapSearch.Get();
         if (e.cost > cap)

@@ -108,7 +108,8 @@ private:
     XCountry* ActiveCountry(int id) const;
     void TransRule(myTable<double>& out, const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
                    const myTable<unsigned>& limited, double addend);
-    void ResetHeap();
+    // Every cost unreached but the starts', which go into the emptied heap.
+    void SeedSearch(myTable<int>& shortest, const myList<XPOS>& starts);
     void SizeToMap(myTable<int>& t) const;
 
     // Target zones.

@@ -148,15 +148,7 @@ void ai2Precalculator::FillPossibleBorderViolations(myTable<bool>& out, const my
                                                     const myTable<unsigned>& marks)
 {
     const XLogicMap* map = pGameData->logic_map;
-    SizeToMap(tblShortestBV);
-    tblShortestBV.fill(IMPASSABLE_COST);
-    ResetHeap();
-    for (const XPOS& s : starts) {
-        if (!map->IsValidXY(s.x, s.y))
-            continue;
-        heapSearch.Put(PandR{s.x, s.y, 0});
-        tblShortestBV(s.x, s.y) = 0;
-    }
+    SeedSearch(tblShortestBV, starts);
     myList<XPOS> reached;
     while (heapSearch._numelements > 1) {
         const PandR e = heapSearch.Get();

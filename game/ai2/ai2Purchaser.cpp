@@ -42,6 +42,17 @@ void ai2Purchaser::Place(AI_UNIT_KIND kind, const XPOS& p, ai2Plan* plan, const 
     n -= pTyper->GetValue(kind);
 }
 
+void ai2Purchaser::BuildProhibited(const XCountry* target, const XCountry* c)
+{
+    pGameData->BuildSoftBusyTbl(tblIsMySoftProhibited, pGameData->player->color);
+    myVector<bool> allowed(255);
+    for (int i = 0; i < allowed.size(); ++i)
+        allowed[i] = false;
+    allowed[static_cast<int>(target->nID)] = true;
+    allowed[static_cast<int>(c->nID)] = true;
+    pUtil->FillMyInvasionProhibitedTbl(tblIsMySoftProhibited, allowed);
+}
+
 ai2Purchaser::Budgets ai2Purchaser::CountMoney(const ai2Plan* plan, AI2_MONEY_PHASE phase,
                                                int turn) const
 {
@@ -170,13 +181,7 @@ void ai2Purchaser::ScheduleCombatPurchases(int& n, ai2Plan* plan, const XCountry
 {
     const XCountry* T = plan->GetTarget();
     XLogicMap* map = pGameData->logic_map;
-    pGameData->BuildSoftBusyTbl(tblIsMySoftProhibited, pGameData->player->color);
-    myVector<bool> allowed(255);
-    for (int i = 0; i < allowed.size(); ++i)
-        allowed[i] = false;
-    allowed[static_cast<int>(T->nID)] = true;
-    allowed[static_cast<int>(c->nID)] = true;
-    pUtil->FillMyInvasionProhibitedTbl(tblIsMySoftProhibited, allowed);
+    BuildProhibited(T, c);
     myList<XPOS> C = plan->Get2LstTo(kind, true);
     if (kind == UK_INFA &&
         (pGameData->IsEnemyTotalControl(T) || (plan->dEnRealization > 2.0 && T->nID != c->nID))) {

@@ -57,6 +57,9 @@ private:
     struct Reach;
     void BuildReach(Reach& r, const myList<XPOS>& zone, AI_UNIT_KIND kind);
     double Score(const Reach& r, const XPOS& h, AI_UNIT_KIND kind) const;
+    // Busy hexes and the countries my units would invade on the way from c
+    // to the target.
+    void BuildProhibited(const XCountry* target, const XCountry* c);
     bool IsFree(const XPOS& p) const;
     bool CanStand(AI_UNIT_KIND kind, const XPOS& p) const;
     void Place(AI_UNIT_KIND kind, const XPOS& p, ai2Plan* plan, const XCountry* c,

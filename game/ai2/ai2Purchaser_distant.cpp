@@ -79,13 +79,7 @@ void ai2Purchaser::ScheduleDistantPurchases(int& n, ai2Plan* plan, const XCountr
     if (n < pTyper->GetValue(kind) || pTyper->GetMP(kind) == 0)
         return;
     const XCountry* T = plan->GetTarget();
-    pGameData->BuildSoftBusyTbl(tblIsMySoftProhibited, pGameData->player->color);
-    myVector<bool> allowed(255);
-    for (int i = 0; i < allowed.size(); ++i)
-        allowed[i] = false;
-    allowed[static_cast<int>(T->nID)] = true;
-    allowed[static_cast<int>(c->nID)] = true;
-    pUtil->FillMyInvasionProhibitedTbl(tblIsMySoftProhibited, allowed);
+    BuildProhibited(T, c);
     Reach first, second;
     BuildReach(first, plan->Get1LstTo(kind, true), kind);
     BuildReach(second, plan->Get2LstTo(kind, true), kind);

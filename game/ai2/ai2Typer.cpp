@@ -53,52 +53,29 @@ const UNIT* ai2Typer::Record(AI_UNIT_KIND kind) const
     return IsKind(kind) ? GetUnitTypeRecord(GetRealUnit(kind)) : nullptr;
 }
 
+int ai2Typer::Stat(AI_UNIT_KIND kind, int UNIT::*field) const
+{
+    const UNIT* u = Record(kind);
+    return u ? u->*field : 0;
+}
+
 UNIT_ABILITY ai2Typer::GetAbility(AI_UNIT_KIND kind) const
 {
     const UNIT* u = Record(kind);
     return u ? u->ability : UA_LIGHT;
 }
 
-int ai2Typer::GetMaxWR(AI_UNIT_KIND kind) const
-{
-    const UNIT* u = Record(kind);
-    return u ? u->max_wr : 0;
-}
-
-int ai2Typer::GetMinWR(AI_UNIT_KIND kind) const
-{
-    const UNIT* u = Record(kind);
-    return u ? u->min_wr : 0;
-}
-
-int ai2Typer::GetMP(AI_UNIT_KIND kind) const
-{
-    const UNIT* u = Record(kind);
-    return u ? u->mp : 0;
-}
-
-int ai2Typer::GetValue(AI_UNIT_KIND kind) const
-{
-    const UNIT* u = Record(kind);
-    return u ? u->cost : 0;
-}
-
-int ai2Typer::GetWD(AI_UNIT_KIND kind) const
-{
-    const UNIT* u = Record(kind);
-    return u ? u->wd : 0;
-}
-
-int ai2Typer::GetHP(AI_UNIT_KIND kind) const
-{
-    const UNIT* u = Record(kind);
-    return u ? u->hp : 0;
-}
+int ai2Typer::GetMaxWR(AI_UNIT_KIND kind) const { return Stat(kind, &UNIT::max_wr); }
+int ai2Typer::GetMinWR(AI_UNIT_KIND kind) const { return Stat(kind, &UNIT::min_wr); }
+int ai2Typer::GetMP(AI_UNIT_KIND kind) const { return Stat(kind, &UNIT::mp); }
+int ai2Typer::GetValue(AI_UNIT_KIND kind) const { return Stat(kind, &UNIT::cost); }
+int ai2Typer::GetWD(AI_UNIT_KIND kind) const { return Stat(kind, &UNIT::wd); }
+int ai2Typer::GetHP(AI_UNIT_KIND kind) const { return Stat(kind, &UNIT::hp); }
 
 unsigned ai2Typer::GetTransportCapacity(AI_UNIT_KIND kind) const
 {
-    const UNIT* u = Record(kind);
-    return u && u->capacity > 0 ? static_cast<unsigned>(u->capacity) : 0u;
+    const int capacity = Stat(kind, &UNIT::capacity);
+    return capacity > 0 ? static_cast<unsigned>(capacity) : 0u;
 }
 
 } // namespace Windows

@@ -33,6 +33,8 @@ public:
 
 private:
     const UNIT* Record(AI_UNIT_KIND kind) const;
+    // A field of the kind's record; 0 for no kind.
+    int Stat(AI_UNIT_KIND kind, int UNIT::*field) const;
 
     UNIT_TYPE tblRealUnit[2][AI_UNIT_KIND_COUNT];
     AI_UNIT_KIND tblKind[UNIT_TYPE_COUNT];

@@ -30,17 +30,30 @@ std::unique_ptr<XGameData> Side(int index, PLAYER_TYP who)
     return side;
 }
 
+// A human side and a computer side of the sample scenario, and the game
+// screen that hands the human's turns to the computer.
+struct GameAgainstAI2 {
+    GameAgainstAI2() : cd(resourcesDir()), human(Side(0, PT_HUMAN)), computer(Side(1, PT_AI)),
+                       ai(computer.get())
+    {
+        screen.pAI = &ai;
+        XGameData::bTurnMade = false;
+    }
+
+    ScopedChdir cd;
+    XGameMain screen;
+    std::unique_ptr<XGameData> human;
+    std::unique_ptr<XGameData> computer;
+    XAI2 ai;
+};
+
 } // namespace
 
 TEST(XAI2, AnswersEveryHumanTurnWithAWholeTurnOfItsOwn)
 {
-    ScopedChdir cd(resourcesDir());
-    XGameMain screen;
-    auto human = Side(0, PT_HUMAN);
-    auto computer = Side(1, PT_AI);
-    XAI2 ai(computer.get());
-    screen.pAI = &ai;
-    XGameData::bTurnMade = false;
+    GameAgainstAI2 game;
+    XGameData* human = game.human.get();
+    XGameData* computer = game.computer.get();
 
     for (int turn = 1; turn <= 2; ++turn) {
         SCOPED_TRACE(turn);
@@ -98,12 +111,9 @@ TEST(XAI2, AnswersEveryHumanTurnWithAWholeTurnOfItsOwn)
 
 TEST(XAI2, PlaysManyTurnsWithoutFaultsAndTheSidesAgree)
 {
-    ScopedChdir cd(resourcesDir());
-    XGameMain screen;
-    auto human = Side(0, PT_HUMAN);
-    auto computer = Side(1, PT_AI);
-    XAI2 ai(computer.get());
-    screen.pAI = &ai;
+    GameAgainstAI2 game;
+    XGameData* human = game.human.get();
+    XGameData* computer = game.computer.get();
     size_t bought = 0;
     for (int turn = 1; turn <= 12; ++turn) {
         SCOPED_TRACE(turn);
