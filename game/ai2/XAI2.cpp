@@ -54,8 +54,6 @@ void XAI2::MakeMove()
     PurchaseUnits();
     GoToNextPhase(GPH_END_TURN);
     XSmartLog::WriteError("AI has made move");
-    if ((pGameData->game_type & GT_DEATHMATCH) && pGameData->GetTurnNumber() == 0)
-        pGameData->game_history->RedoAll(false);
     pGameData->SendTurn();
     pGameData->EndTurn();
 }

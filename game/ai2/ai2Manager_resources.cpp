@@ -2,6 +2,8 @@
 // planned purchases over the plans.
 #include "game/ai2/ai2Manager.h"
 
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "game/ai2/ai2Plan.h"
@@ -212,8 +214,17 @@ void ai2Manager::Distribution::Score(size_t y)
         U[x][y] = v;
     }
     const COLOR me = gd->player->color;
+    // A resource's usability depends on its owner and country only (and on
+    // whether it is money of turn -1), so equal resources share one value.
+    std::map<std::tuple<int, unsigned, bool>, double> usability;
     for (size_t r = 0; r < res.size(); ++r) {
-        R[r][y] = plan->GetUsability(res[r]);
+        const ai2Resource* k = res[r];
+        const auto key = std::make_tuple(static_cast<int>(k->colOwner),
+                                         k->pCountry ? k->pCountry->nID : 0u, k->nTurn == -1);
+        auto found = usability.find(key);
+        if (found == usability.end())
+            found = usability.emplace(key, plan->GetUsability(k)).first;
+        R[r][y] = found->second;
         if (res[r]->colOwner == me)
             L += R[r][y] / Pm;
         else

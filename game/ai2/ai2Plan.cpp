@@ -39,7 +39,8 @@ bool InList(const myList<int>& ids, unsigned id)
 
 ai2Plan::ai2Plan(XCountry* target, XGameData* gd, ai2Util* util, ai2Typer* typer,
                  ai2Precalculator* precalc)
-    : pGameData(gd), pUtil(util), pTyper(typer), pPrecalculator(precalc), pTarget(target)
+    : pGameData(gd), pUtil(util), pTyper(typer), pPrecalculator(precalc), pTarget(target),
+      bMyTotalControl(gd->IsMyTotalControl(target)), bMixedControl(gd->IsMixedControl(target))
 {
     EstimateHolders();
     dMyPriority = CalculateMyPriority(false);
@@ -57,7 +58,7 @@ ai2Plan::ai2Plan(XCountry* target, XGameData* gd, ai2Util* util, ai2Typer* typer
     if (pTarget->isMustSetupGuerilla(me))
         K += static_cast<double>(infaHP) * g;
     dControl = GetMTransform(K / G);
-    if (gd->IsMyTotalControl(pTarget))
+    if (bMyTotalControl)
         dZoneWeight = 0.75;
     else if (gd->IsEnemyTotalControl(pTarget))
         dZoneWeight = 0.25;
@@ -172,7 +173,7 @@ double ai2Plan::SupportShape(double A, double D, double lo, double hi) const
 {
     const double q = A / D;
     if (q < lo)
-        return pGameData->IsMixedControl(pTarget) ? 2.0 - q / lo : 1.0;
+        return bMixedControl ? 2.0 - q / lo : 1.0;
     if (q < hi)
         return 1.0 - (1.0 - 0.3) * (q - lo) / (hi - lo);
     return 0.3 * hi / q;
@@ -196,7 +197,7 @@ double ai2Plan::GetMySupportNeed() const
         return 0.0;
     const double k = 1.0 / (0.5 + 0.03 * D);
     double lo = k + 1.0, hi = k + 1.5;
-    if (pGameData->IsMyTotalControl(pTarget)) {
+    if (bMyTotalControl) {
         lo = 1.0;
         hi = 1.01;
     }

@@ -143,6 +143,9 @@ private:
     double dEstEnForces = 0.0001;
     double dEstMyHolders = 0.0001;
     double dEstEnHolders = 0.0001;
+    // Who holds the target, as the pass found it.
+    bool bMyTotalControl = false;
+    bool bMixedControl = false;
     // Guaranteed absolute usability of own units and virtual units, by id.
     std::map<unsigned, double> mapAbsUsability;
     std::map<unsigned, double> mapVAbsUsability;
