@@ -411,8 +411,7 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
     int i = 0;
     for (const XUnit* t : transports) {
         s.aKind[i] = pTyper->GetKind(t->GetType());
-        // The unit already rides in this transport.
-        s.aInside[i] = unit->IsInside() && unit->transport_id == t->GetID() ? 1 : 0;
+        s.aInside[i] = t->IsInside() && t->transport_id == unit->GetID() ? 1 : 0;
         s.aTargetTbl[i] = target != targets.end() ? *target++ : nullptr;
         if (bUsePrecalculator) {
             s.aLoadTbl[i] = &pPrecalculator->GetTblMPsToLoad(t);

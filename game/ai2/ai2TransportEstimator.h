@@ -2,7 +2,9 @@
 // How many turns one unit needs to reach a target when up to four transports
 // carry it: a cheapest-cost search over (transports aboard, hex of the unit),
 // in the unit's movement points, where the unit walks, waits, is taken
-// aboard, and ends with the convoy's trip to the target.
+// aboard, and ends with the convoy's trip to the target. The plans ask it
+// the other way round: a transport is the unit, its passengers the
+// "transports" that come aboard, each with its own trip to the target.
 
 #include <vector>
 

@@ -102,11 +102,13 @@ TEST(ai2TransportEstimator, AStepThatDoesNotFitWaitsForTheNextTurn)
     EXPECT_EQ(trip.s.aPos[4], XPOS(3, 3));
 }
 
-TEST(ai2TransportEstimator, RealUnitsFromTheirOwnPositions)
+TEST(ai2TransportEstimator, PassengersOfATransportFromTheirOwnPositions)
 {
     Ai2Side side(TinyMap(), 1);
-    XUnit* tank = side.game.place(U_TANK, 2, 2);
     XUnit* carrier = side.game.place(U_LTRANSP, 3, 3);
+    XUnit* rider = side.game.place(U_LBOT, 2, 2);
+    XUnit* aboard = side.game.place(U_LBOT, 5, 5);
+    ASSERT_TRUE(aboard->GoIn(carrier));
     myTable<bool> closed(8, 8);
     closed.fill(false);
     myTable<int> target(8, 8);
@@ -114,14 +116,17 @@ TEST(ai2TransportEstimator, RealUnitsFromTheirOwnPositions)
     target(6, 6) = 0;
     ai2TransportEstimator estimator(side.game.data.logic_map, &side.typer, &side.pre, false);
     myList<double> answers;
-    estimator.GetTurnsToTargetRealUnits(answers, {&target}, tank, {carrier}, closed);
-    ASSERT_EQ(answers.size(), 1u);
-    EXPECT_GE(answers.front(), 0.0);
-    EXPECT_LT(answers.front(), 3.0);
+    estimator.GetTurnsToTargetRealUnits(answers, {&target, &target}, carrier, {rider, aboard},
+                                        closed);
+    ASSERT_EQ(answers.size(), 2u);
+    for (double turns : answers) {
+        EXPECT_GE(turns, 0.0);
+        EXPECT_LT(turns, 3.0);
+    }
 
-    // Too many transports are refused, one answer each.
+    // More than four are refused, one answer each.
     answers.clear();
-    myList<XUnit*> five(5, carrier);
-    estimator.GetTurnsToTargetRealUnits(answers, {}, tank, five, closed);
+    myList<XUnit*> five(5, rider);
+    estimator.GetTurnsToTargetRealUnits(answers, {}, carrier, five, closed);
     EXPECT_EQ(answers, (myList<double>(5, 1000000.0)));
 }
