@@ -134,6 +134,8 @@ void ai2Manager::Proceed()
     report("Scheduling Purchases Is Done");
 
     for (ai2Plan* p : lstPlans)
+        p->BuildTblsMPsToTarget();
+    for (ai2Plan* p : lstPlans)
         p->UpdateTransportAcceptance();
     if (bUseTransports) {
         planned.clear();
@@ -143,6 +145,12 @@ void ai2Manager::Proceed()
         pPrecalculator->PrecalculateMPsToLoadForMyUnits();
         for (ai2Plan* p : lstPlans)
             p->UpdateGuaranteedAbsUsabilityWithoutTransports();
+        DistributeTransports();
+        report("Distributing Transports Is Done");
+        for (int turn = 0; turn <= 3; ++turn)
+            for (int phase = MPH_GUERILLA; phase <= MPH_DISCLOSE; ++phase)
+                DistributeNewTransports(turn, static_cast<AI2_MONEY_PHASE>(phase));
+        report("Distributing New Transports Is Done");
     }
     for (ai2Plan* p : lstPlans)
         p->UpdateInvasionPermission();
@@ -199,33 +207,6 @@ void ai2Manager::ShowInfo() const
             if (!u->IsInside())
                 u->ChangeThoughts(text, true);
     }
-}
-
-void ai2Manager::DisableBusyHexes(ai2MyVirtualUnit* v) const
-{
-    v->lstTerritory.remove_if([&](const XPOS& p) {
-        if (p.x < 0 || p.y < 0 || p.x >= tblVUnits.width() || p.y >= tblVUnits.height())
-            return false;
-        const ai2MyVirtualUnit* there = tblVUnits(p.x, p.y);
-        return there && there->nTurn <= v->nTurn;
-    });
-}
-
-void ai2Manager::BuildEnProhibitionTable(myTable<bool>& table) const
-{
-    const XLogicMap* map = pGameData->logic_map;
-    if (table.width() != map->GetWidth() || table.height() != map->GetHeight())
-        table.resize(map->GetWidth(), map->GetHeight());
-    table.fill(false);
-    for (int x = 0; x < map->GetWidth(); ++x)
-        for (int y = 0; y < map->GetHeight(); ++y) {
-            const XPOS p(x, y);
-            const XUnit* u = pGameData->GetUnit(p);
-            const XCountry* c = pGameData->GetCountry(p);
-            if ((u && pGameData->IsEnemy(u) && u->m_info && u->m_info->mp == 0) ||
-                (c && (c->bDisabled == 1 || c->isVirgin())))
-                table(x, y) = true;
-        }
 }
 
 } // namespace Windows

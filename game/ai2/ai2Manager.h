@@ -6,6 +6,7 @@
 // remembers which plan each own unit served and saves the plans.
 
 #include <map>
+#include <vector>
 
 #include "game/ai2/ai2Kinds.h"
 #include "include/helpers.h"
@@ -69,7 +70,11 @@ public:
                                           myList<ai2Resource*>& resources,
                                           myList<ai2MyVirtualUnit*>& vunits) const;
 
-    // Transports.
+    // Transports: empty ones go to the plans that gain most; new ones are
+    // bought with the plans' free money or in place of their least useful
+    // planned combat units.
+    void DistributeTransports();
+    void DistributeNewTransports(int turn, AI2_MONEY_PHASE phase);
     // Drops from the unit's territory the hexes promised to a unit bought
     // no later.
     void DisableBusyHexes(ai2MyVirtualUnit* v) const;
@@ -93,6 +98,13 @@ private:
     void AddResources(myList<ai2Resource*>& out, int n, COLOR owner, const XCountry* c,
                       AI2_MONEY_PHASE phase, int ready, int turn) const;
     XCountry* ActiveCountry(int id) const;
+    struct Offer;
+    // The value of buying the kind in the country for each plan; false when
+    // the country cannot gather its price.
+    bool EvaluateNewTransport(AI_UNIT_KIND kind, const XCountry* c, int turn,
+                              AI2_MONEY_PHASE phase, std::vector<double>& row, Offer& offer);
+    void BuyNewTransport(AI_UNIT_KIND kind, const XCountry* c, ai2Plan* plan, int turn,
+                         AI2_MONEY_PHASE phase, const Offer& offer, double value);
 
     myList<ai2Plan*> lstPlans;
     // Plan id by own unit id.

@@ -24,6 +24,12 @@ struct ai2Resource;
 // The transport factor of the usability formulas.
 extern const double dTransK;
 
+// An own transport and the passengers chosen for it.
+struct ai2TransportGroup {
+    XUnit* pTransport = nullptr;
+    myList<XUnit*> lstPassangers;
+};
+
 class ai2Plan {
 public:
     ai2Plan(XCountry* target, XGameData* gd, ai2Util* util, ai2Typer* typer,
@@ -92,6 +98,29 @@ public:
     // Every own unit is worth at least what it brings in 10 turns (11 after
     // combat; a planned unit its ready turn more).
     void UpdateGuaranteedAbsUsabilityWithoutTransports();
+    // Movement points from every hex to the target zones, per kind.
+    void BuildTblsMPsToTarget();
+    const myTable<int>& GetTblMPsToTarget(AI_UNIT_KIND kind) const;
+    // Turns each passenger needs to the target with the transport (0.5
+    // added); the virtual form also gives the hex to buy the transport on.
+    myList<double> GetMyTurnsToTarget(const XUnit* transport,
+                                      const myList<XUnit*>& passengers) const;
+    myList<double> GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
+                                      const myList<XUnit*>& passengers, XPOS& start) const;
+    // Own combat units not aboard.
+    void GetMyCombatUnits(myList<XUnit*>& out) const;
+    // Chooses passengers for the transport; their total absolute usability.
+    double GetBestPassangers(myList<XUnit*>& passengers, const XUnit* transport) const;
+    double GetBestPassangers(myList<XUnit*>& passengers, const ai2MyVirtualUnit* transport) const;
+    // What the transport adds to the plan.
+    double GetMyTransportUsability(const XUnit* transport) const;
+    double GetMyTransportUsability(const ai2MyVirtualUnit* transport) const;
+    // Commits the transport's best passengers; a planned transport is put
+    // on the hex its route starts from.
+    void UpdateGuaranteedAbsUsabilityForBestPassangers(const XUnit* transport);
+    void UpdateGuaranteedAbsUsabilityForBestPassangers(ai2MyVirtualUnit* transport);
+    // One group per own transport of the plan.
+    void GetMyTransportGroups(myList<ai2TransportGroup>& out) const;
     // Transports are planned unless the target is my open ally, or untouched
     // and too strong.
     void UpdateTransportAcceptance();
@@ -149,6 +178,9 @@ private:
     // Guaranteed absolute usability of own units and virtual units, by id.
     std::map<unsigned, double> mapAbsUsability;
     std::map<unsigned, double> mapVAbsUsability;
+    // The transport chosen for each passenger, by unit id.
+    std::map<unsigned, unsigned> mapTransportOf;
+    myTable<int> tblMPsToTarget[AI_UNIT_KIND_COUNT];
 };
 
 } // namespace Windows

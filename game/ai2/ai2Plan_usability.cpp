@@ -57,6 +57,7 @@ void ai2Plan::UpdateGuaranteedAbsUsabilityWithoutTransports()
 {
     mapAbsUsability.clear();
     mapVAbsUsability.clear();
+    mapTransportOf.clear();
     const double floor = _GetEfficiency(pGameData->game_phase < GPH_CONTRIBUTION ? 10.0 : 11.0);
     for (const XUnit* u : lstMyUnits) {
         const double e = GetEfficiencyOf(pTyper->GetKind(u->GetType()), !pGameData->IsEnemy(u),

@@ -1,5 +1,6 @@
 #include "game/ai2/ai2Precalculator.h"
 
+#include "game/ai2/ai2TransportEstimator.h"
 #include "game/ai2/ai2Typer.h"
 #include "game/ai2/ai2VirtualUnit.h"
 #include "game/rules/XCountry.h"
@@ -27,6 +28,16 @@ ai2Precalculator::ai2Precalculator(XGameData* gd, ai2Util* util, ai2Typer* typer
 {
     const XLogicMap* map = gd->logic_map;
     heapSearch.resize(7 * map->GetWidth() * map->GetHeight() + 1);
+}
+
+ai2Precalculator::~ai2Precalculator() = default;
+
+ai2TransportEstimator& ai2Precalculator::GetEstimator() const
+{
+    if (!pEstimator)
+        pEstimator = std::make_unique<ai2TransportEstimator>(
+            pGameData->logic_map, pTyper, this, true);
+    return *pEstimator;
 }
 
 const myTable<double>& ai2Precalculator::Find(const TurnMap& map, unsigned key)

@@ -7,6 +7,7 @@
 // Tables of units and planned purchases are keyed by id.
 
 #include <map>
+#include <memory>
 
 #include "game/ai2/ai2Kinds.h"
 #include "include/helpers.h"
@@ -16,6 +17,7 @@ namespace Windows {
 class XCountry;
 class XGameData;
 class XUnit;
+class ai2TransportEstimator;
 class ai2Typer;
 class ai2Util;
 struct ai2MyVirtualUnit;
@@ -29,6 +31,13 @@ public:
     static const int RANGE_LEVELS = 7;
 
     ai2Precalculator(XGameData* gd, ai2Util* util, ai2Typer* typer);
+    ~ai2Precalculator();
+    ai2Precalculator(const ai2Precalculator&) = delete;
+    ai2Precalculator& operator=(const ai2Precalculator&) = delete;
+
+    // The plans' transport estimator, reading these tables; its storage is
+    // kept from search to search.
+    ai2TransportEstimator& GetEstimator() const;
 
     // Look-ups; a key the pass did not compute gives an empty (0 x 0) table.
     const myTable<double>& GetTblTurnsToGet(const XUnit* unit, bool trans) const;
@@ -156,6 +165,7 @@ private:
     myTable<bool> tblAreConnected;
 
     myHeap<PandR> heapSearch;
+    mutable std::unique_ptr<ai2TransportEstimator> pEstimator;
     // Scratch of the searches, kept so that only their content is refilled.
     myTable<int> tblShortest;
     myTable<int> tblShortestBV;

@@ -25,7 +25,7 @@ int Cell(const myTable<int>* t, const XPOS& p)
 } // namespace
 
 ai2TransportEstimator::ai2TransportEstimator(XLogicMap* map, ai2Typer* typer,
-                                             ai2Precalculator* precalc, bool usePrecalculator)
+                                             const ai2Precalculator* precalc, bool usePrecalculator)
     : pMap(map), bUsePrecalculator(usePrecalculator), pTyper(typer), pPrecalculator(precalc)
 {
 }

@@ -42,7 +42,7 @@ struct ai2TransportUnitStruc {
 
 class ai2TransportEstimator {
 public:
-    ai2TransportEstimator(XLogicMap* map, ai2Typer* typer, ai2Precalculator* precalc,
+    ai2TransportEstimator(XLogicMap* map, ai2Typer* typer, const ai2Precalculator* precalc,
                           bool usePrecalculator);
 
     // The search; nothing happens unless 1..4 transports are asked about.
@@ -96,7 +96,7 @@ private:
     XLogicMap* pMap;
     bool bUsePrecalculator;
     ai2Typer* pTyper;
-    ai2Precalculator* pPrecalculator;
+    const ai2Precalculator* pPrecalculator;
     // Kept between searches: states of every transport set and hex, and the
     // heap over them.
     std::vector<State> vecStates;

@@ -9,6 +9,7 @@
 #include "game/ai2/Ai2TestGame.h"
 #include "game/ai2/ai2Plan.h"
 #include "game/ai2/ai2Resource.h"
+#include "game/ai2/ai2VirtualUnit.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XScenario.h"
 #include "game/rules/XUnit.h"
@@ -179,4 +180,42 @@ TEST(ai2Transports, EnemiesCannotEnterTowersOrUntouchedCountries)
     side.country(3)->bDisabled = 1;
     side.manager.BuildEnProhibitionTable(closed);
     EXPECT_TRUE(closed(8, 0));
+}
+
+TEST(ai2Transports, APassWithTransportsGivesEachTransportOnePlan)
+{
+    ManagedSide side(Stripes(16, 8, 4), 4);
+    side.Conquer(1, side.me());
+    side.country(1)->nBank = 12;
+    side.Conquer(4, side.them());
+    for (int id : {2, 3})
+        side.country(id)->am.amGuerilla = 0;
+    side.game.enemy(U_TANK_A, 13, 3);
+    side.game.enemy(U_LBOT_A, 14, 4);
+    XUnit* carrier = side.game.place(U_LTRANSP, 1, 1);
+    side.game.place(U_TANK, 0, 0);
+    side.game.place(U_HBOT, 2, 2);
+    side.game.place(U_LBOT, 0, 2);
+    TransportSwitch on(true);
+    AssertCapture asserts;
+    side.manager.Proceed();
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+    int holders = 0;
+    for (const ai2Plan* p : side.manager.GetPlans()) {
+        holders += static_cast<int>(
+            std::count(p->GetMyUnits().begin(), p->GetMyUnits().end(), carrier));
+        myList<ai2TransportGroup> groups;
+        p->GetMyTransportGroups(groups);
+        for (const ai2TransportGroup& g : groups)
+            EXPECT_LE(g.lstPassangers.size(), static_cast<size_t>(carrier->m_info->capacity));
+    }
+    EXPECT_EQ(holders, 1);
+    // Whatever was planned stands on a hex of its own.
+    myList<ai2MyVirtualUnit*> planned;
+    side.manager.GetMyVUnits(planned);
+    for (const ai2MyVirtualUnit* v : planned) {
+        if (v->pos != NO_XPOS) {
+            EXPECT_EQ(side.manager.GetVUnitsTbl()(v->pos.x, v->pos.y), v);
+        }
+    }
 }
