@@ -188,8 +188,10 @@ TEST(ai2Transports, APassWithTransportsGivesEachTransportOnePlan)
     side.Conquer(1, side.me());
     side.country(1)->nBank = 12;
     side.Conquer(4, side.them());
-    for (int id : {2, 3})
+    for (int id : {2, 3}) {
         side.country(id)->am.amGuerilla = 0;
+        side.country(id)->colAttackedBy = side.me();   // open to pass through
+    }
     side.game.enemy(U_TANK_A, 13, 3);
     side.game.enemy(U_LBOT_A, 14, 4);
     XUnit* carrier = side.game.place(U_LTRANSP, 1, 1);
@@ -210,9 +212,13 @@ TEST(ai2Transports, APassWithTransportsGivesEachTransportOnePlan)
             EXPECT_LE(g.lstPassangers.size(), static_cast<size_t>(carrier->m_info->capacity));
     }
     EXPECT_EQ(holders, 1);
-    // Whatever was planned stands on a hex of its own.
+    // New land transports were bought; whatever was planned stands on a
+    // hex of its own.
     myList<ai2MyVirtualUnit*> planned;
     side.manager.GetMyVUnits(planned);
+    EXPECT_GE(std::count_if(planned.begin(), planned.end(),
+                            [](const ai2MyVirtualUnit* v) { return v->kind == UK_LTRN; }),
+              1);
     for (const ai2MyVirtualUnit* v : planned) {
         if (v->pos != NO_XPOS) {
             EXPECT_EQ(side.manager.GetVUnitsTbl()(v->pos.x, v->pos.y), v);
