@@ -181,6 +181,13 @@ private:
     // The transport chosen for each passenger, by unit id.
     std::map<unsigned, unsigned> mapTransportOf;
     myTable<int> tblMPsToTarget[AI_UNIT_KIND_COUNT];
+    // Hexes my units may not use on the way to the target (from anywhere,
+    // and from a paying country by its id), as the pass found them.
+    const myTable<bool>& ClosedOnTheWay() const;
+    const myTable<bool>& ClosedOnTheWayFrom(const XCountry* c) const;
+    mutable myTable<bool> tblClosed;
+    mutable bool bClosedBuilt = false;
+    mutable std::map<unsigned, myTable<bool>> mapClosedFrom;
 };
 
 } // namespace Windows

@@ -72,12 +72,9 @@ myList<double> ai2Plan::GetMyTurnsToTarget(const XUnit* transport,
     myList<const myTable<int>*> targets;
     for (const XUnit* p : passengers)
         targets.push_back(&GetTblMPsToTarget(pTyper->GetKind(p->GetType())));
-    myTable<bool> closed;
-    pGameData->BuildSoftProhibitedTbl(closed, pGameData->player->color);
-    pUtil->FillMyInvasionProhibitedTbl(closed, pTarget);
     myList<double> answers;
     pPrecalculator->GetEstimator().GetTurnsToTargetRealUnits(answers, targets, transport,
-                                                             passengers, closed);
+                                                             passengers, ClosedOnTheWay());
     for (double& a : answers)
         a += kHalfTurn;
     return answers;
@@ -90,15 +87,7 @@ myList<double> ai2Plan::GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
     for (const XUnit* p : passengers)
         targets.push_back(&GetTblMPsToTarget(pTyper->GetKind(p->GetType())));
     const XLogicMap* map = pGameData->logic_map;
-    myTable<bool> closed;
-    pGameData->BuildSoftProhibitedTbl(closed, pGameData->player->color);
-    myVector<bool> allowed(255);
-    for (int i = 0; i < allowed.size(); ++i)
-        allowed[i] = false;
-    allowed[static_cast<int>(pTarget->nID)] = true;
-    if (transport->pCountry)
-        allowed[static_cast<int>(transport->pCountry->nID)] = true;
-    pUtil->FillMyInvasionProhibitedTbl(closed, allowed);
+    const myTable<bool>& closed = ClosedOnTheWayFrom(transport->pCountry);
     myTable<int> from(map->GetWidth(), map->GetHeight());
     from.fill(IMPASSABLE_COST);
     for (const XPOS& p : transport->lstTerritory)
@@ -110,6 +99,34 @@ myList<double> ai2Plan::GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
     for (double& a : answers)
         a += kHalfTurn;
     return answers;
+}
+
+const myTable<bool>& ai2Plan::ClosedOnTheWay() const
+{
+    if (!bClosedBuilt) {
+        pGameData->BuildSoftProhibitedTbl(tblClosed, pGameData->player->color);
+        pUtil->FillMyInvasionProhibitedTbl(tblClosed, pTarget);
+        bClosedBuilt = true;
+    }
+    return tblClosed;
+}
+
+const myTable<bool>& ai2Plan::ClosedOnTheWayFrom(const XCountry* c) const
+{
+    const unsigned id = c ? c->nID : 0u;
+    auto found = mapClosedFrom.find(id);
+    if (found != mapClosedFrom.end())
+        return found->second;
+    myTable<bool>& closed = mapClosedFrom[id];
+    pGameData->BuildSoftProhibitedTbl(closed, pGameData->player->color);
+    myVector<bool> allowed(255);
+    for (int i = 0; i < allowed.size(); ++i)
+        allowed[i] = false;
+    allowed[static_cast<int>(pTarget->nID)] = true;
+    if (c)
+        allowed[static_cast<int>(id)] = true;
+    pUtil->FillMyInvasionProhibitedTbl(closed, allowed);
+    return closed;
 }
 
 void ai2Plan::GetMyCombatUnits(myList<XUnit*>& out) const

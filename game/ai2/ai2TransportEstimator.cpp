@@ -204,13 +204,17 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
     vecStates.resize(static_cast<size_t>(masks) * w * h);
     vecHeap.resize(static_cast<size_t>(masks) * w * h + 1);
     nHeapCount = 0;
+    vecEnterable.resize(static_cast<size_t>(w) * h);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            vecEnterable[x + y * w] = Enterable(XPOS(x, y), A, prohibited);
     for (int mask = 0; mask < masks; ++mask)
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y) {
                 State& st = vecStates[Index(mask, XPOS(x, y))];
                 st = State();
                 st.nCost = IMPASSABLE_COST;
-                st.exists = Enterable(XPOS(x, y), A, prohibited);
+                st.exists = vecEnterable[x + y * w];
                 if (!st.exists)
                     continue;
                 for (int i = 0; i < ai2TransportUnitStruc::SLOTS; ++i) {
@@ -335,7 +339,7 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
         }
         for (int side = 0; side < 6; ++side) {
             const XPOS m(hex.x + XLogicMap::pShifts[side].x, hex.y + XLogicMap::pShifts[side].y);
-            if (!Enterable(m, A, prohibited))
+            if (m.x < 0 || m.y < 0 || m.x >= w || m.y >= h || !vecEnterable[m.x + m.y * w])
                 continue;
             const int index = Index(e.nTab, m);
             const State& there = vecStates[index];

@@ -101,6 +101,7 @@ private:
     // heap over them.
     std::vector<State> vecStates;
     std::vector<Entry> vecHeap;
+    std::vector<char> vecEnterable;
     int nHeapCount = 0;
     myTable<int> tblConvoy;
     myTable<XPOS> tblOrigin;

@@ -11,6 +11,7 @@
 #include "game/ai2/ai2Kinds.h"
 #include "game/rules/TurnTestPlay.h"
 #include "game/rules/XUnit.h"
+#include "game/rules/XUnitList.h"
 #include "include/enVuzazuProfile.h"
 #include "screens/game/XGameMain.h"
 #include "support/LogCapture.h"
@@ -109,13 +110,24 @@ TEST(XAI2, AnswersEveryHumanTurnWithAWholeTurnOfItsOwn)
     }
 }
 
-TEST(XAI2, PlaysManyTurnsWithoutFaultsAndTheSidesAgree)
+// Twelve turns, and three more with a transport of the computer's.
+class XAI2Game : public ::testing::TestWithParam<bool> {};
+
+TEST_P(XAI2Game, PlaysManyTurnsWithoutFaultsAndTheSidesAgree)
 {
     GameAgainstAI2 game;
     XGameData* human = game.human.get();
     XGameData* computer = game.computer.get();
+    const bool withTransport = GetParam();
+    if (withTransport) {
+        for (XGameData* side : {human, computer}) {
+            auto* carrier = new XUnit(XUnit::Get(U_LTRANSP_A), 50, side, false);
+            carrier->ChangePos(12, 28);
+            side->all_units->Add(carrier);
+        }
+    }
     size_t bought = 0;
-    for (int turn = 1; turn <= 12; ++turn) {
+    for (int turn = 1; turn <= (withTransport ? 3 : 12); ++turn) {
         SCOPED_TRACE(turn);
         EndTurn(*human);
         AssertCapture asserts;
@@ -128,4 +140,8 @@ TEST(XAI2, PlaysManyTurnsWithoutFaultsAndTheSidesAgree)
         ASSERT_TRUE(Snapshot(*human) == Snapshot(*computer));
     }
     EXPECT_GT(bought, 0u);
+    EXPECT_EQ(bUseTransports, withTransport ||
+                                  enVuzazuProfile::GetInt("misc", "AI2UseTransports", 0) != 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(XAI2, XAI2Game, ::testing::Bool());
