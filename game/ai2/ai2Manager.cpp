@@ -1,6 +1,7 @@
 #include "game/ai2/ai2Manager.h"
 
 #include <cstdio>
+#include <string>
 
 #include "game/ai/aiReport.h"
 #include "game/ai2/ai2Plan.h"
@@ -206,6 +207,14 @@ void ai2Manager::ShowInfo() const
         for (XUnit* u : p->GetMyUnits())
             if (!u->IsInside())
                 u->ChangeThoughts(text, true);
+        myList<ai2TransportGroup> groups;
+        p->GetMyTransportGroups(groups);
+        for (const ai2TransportGroup& g : groups) {
+            std::string line = std::to_string(p->GetID()) + " :";
+            for (const XUnit* rider : g.lstPassangers)
+                line += " " + std::to_string(rider->GetID());
+            g.pTransport->ChangeThoughts(line.c_str(), true);
+        }
     }
 }
 
