@@ -181,6 +181,9 @@ private:
     // The transport chosen for each passenger, by unit id.
     std::map<unsigned, unsigned> mapTransportOf;
     myTable<int> tblMPsToTarget[AI_UNIT_KIND_COUNT];
+    // The passengers' gain over what they are worth without the transport.
+    template <class Transport>
+    double TransportGain(const Transport* transport) const;
     // Hexes my units may not use on the way to the target (from anywhere,
     // and from a paying country by its id), as the pass found them.
     const myTable<bool>& ClosedOnTheWay() const;

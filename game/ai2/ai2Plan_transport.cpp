@@ -225,7 +225,8 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v) 
     return S;
 }
 
-double ai2Plan::GetMyTransportUsability(const XUnit* transport) const
+template <class Transport>
+double ai2Plan::TransportGain(const Transport* transport) const
 {
     myList<XUnit*> P;
     double value = GetBestPassangers(P, transport);
@@ -234,13 +235,14 @@ double ai2Plan::GetMyTransportUsability(const XUnit* transport) const
     return value;
 }
 
+double ai2Plan::GetMyTransportUsability(const XUnit* transport) const
+{
+    return TransportGain(transport);
+}
+
 double ai2Plan::GetMyTransportUsability(const ai2MyVirtualUnit* transport) const
 {
-    myList<XUnit*> P;
-    double value = GetBestPassangers(P, transport);
-    for (const XUnit* p : P)
-        value -= GetGuaranteedAbsUsability(p);
-    return value;
+    return TransportGain(transport);
 }
 
 void ai2Plan::UpdateGuaranteedAbsUsabilityForBestPassangers(const XUnit* transport)

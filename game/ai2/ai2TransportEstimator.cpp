@@ -392,30 +392,27 @@ void ai2TransportEstimator::BuildLoadTable(myTable<int>& out, const XUnit* trans
     }
 }
 
-void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
-                                                      const myList<const myTable<int>*>& targets,
-                                                      const XUnit* unit,
-                                                      const myList<XUnit*>& transports,
-                                                      const myTable<bool>& prohibited)
+bool ai2TransportEstimator::TakeTransports(ai2TransportUnitStruc& s, myList<double>& answers,
+                                           const myList<const myTable<int>*>& targets,
+                                           const XUnit* unit, const myList<XUnit*>& transports,
+                                           const myTable<bool>& prohibited,
+                                           myTable<int> (&built)[ai2TransportUnitStruc::SLOTS])
 {
-    const int n = static_cast<int>(transports.size());
-    if (n > ai2TransportUnitStruc::MAX_TRANSPORTS) {
+    if (transports.size() > static_cast<size_t>(ai2TransportUnitStruc::MAX_TRANSPORTS)) {
         answers.insert(answers.end(), transports.size(), static_cast<double>(kLoadBound));
-        return;
+        return false;
     }
     for (const XUnit* t : transports)
         if (!t->m_info || t->m_info->mp == 0) {
             answers.insert(answers.end(), transports.size(), 0.0);
-            return;
+            return false;
         }
-    ai2TransportUnitStruc s;
-    s.nTransports = n;
-    myTable<int> built[ai2TransportUnitStruc::SLOTS];
+    s.nTransports = static_cast<int>(transports.size());
     auto target = targets.begin();
     int i = 0;
     for (const XUnit* t : transports) {
         s.aKind[i] = pTyper->GetKind(t->GetType());
-        s.aInside[i] = t->IsInside() && t->transport_id == unit->GetID() ? 1 : 0;
+        s.aInside[i] = unit && t->IsInside() && t->transport_id == unit->GetID() ? 1 : 0;
         s.aTargetTbl[i] = target != targets.end() ? *target++ : nullptr;
         if (bUsePrecalculator) {
             s.aLoadTbl[i] = &pPrecalculator->GetTblMPsToLoad(t);
@@ -425,6 +422,19 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
         }
         ++i;
     }
+    return true;
+}
+
+void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
+                                                      const myList<const myTable<int>*>& targets,
+                                                      const XUnit* unit,
+                                                      const myList<XUnit*>& transports,
+                                                      const myTable<bool>& prohibited)
+{
+    ai2TransportUnitStruc s;
+    myTable<int> built[ai2TransportUnitStruc::SLOTS];
+    if (!TakeTransports(s, answers, targets, unit, transports, prohibited, built))
+        return;
     s.aKind[4] = pTyper->GetKind(unit->GetType());
     if (bUsePrecalculator) {
         s.aLoadTbl[4] = &pPrecalculator->GetTblMPs(unit);
@@ -438,7 +448,7 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
         s.aLoadTbl[4] = &own;
     }
     GetTurnsToTarget(s, s.aKind[4], prohibited);
-    for (int k = 0; k < n; ++k)
+    for (int k = 0; k < s.nTransports; ++k)
         answers.push_back(s.aTurns[k]);
 }
 
@@ -446,36 +456,14 @@ XPOS ai2TransportEstimator::GetTurnsToTargetRealUnitsVirtTrans(
     myList<double>& answers, const myList<const myTable<int>*>& targets, AI_UNIT_KIND kind,
     const myTable<int>* own, const myList<XUnit*>& transports, const myTable<bool>& prohibited)
 {
-    const int n = static_cast<int>(transports.size());
-    if (n > ai2TransportUnitStruc::MAX_TRANSPORTS) {
-        answers.insert(answers.end(), transports.size(), static_cast<double>(kLoadBound));
-        return NO_XPOS;
-    }
-    for (const XUnit* t : transports)
-        if (!t->m_info || t->m_info->mp == 0) {
-            answers.insert(answers.end(), transports.size(), 0.0);
-            return NO_XPOS;
-        }
     ai2TransportUnitStruc s;
-    s.nTransports = n;
-    myTable<int> built[ai2TransportUnitStruc::MAX_TRANSPORTS];
-    auto target = targets.begin();
-    int i = 0;
-    for (const XUnit* t : transports) {
-        s.aKind[i] = pTyper->GetKind(t->GetType());
-        s.aTargetTbl[i] = target != targets.end() ? *target++ : nullptr;
-        if (bUsePrecalculator) {
-            s.aLoadTbl[i] = &pPrecalculator->GetTblMPsToLoad(t);
-        } else {
-            BuildLoadTable(built[i], t, prohibited);
-            s.aLoadTbl[i] = &built[i];
-        }
-        ++i;
-    }
+    myTable<int> built[ai2TransportUnitStruc::SLOTS];
+    if (!TakeTransports(s, answers, targets, nullptr, transports, prohibited, built))
+        return NO_XPOS;
     s.aKind[4] = kind;
     s.aLoadTbl[4] = own;
     GetTurnsToTarget(s, kind, prohibited);
-    for (int k = 0; k < n; ++k)
+    for (int k = 0; k < s.nTransports; ++k)
         answers.push_back(s.aTurns[k]);
     return s.aStart[4];
 }

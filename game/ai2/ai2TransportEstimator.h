@@ -89,6 +89,12 @@ private:
     // Movement points from every hex to the target, through the seed used.
     void BuildConvoy(const ai2TransportUnitStruc& s, const myTable<bool>& prohibited,
                      UNIT_ABILITY ua);
+    // Fills the transport slots; false, with the answers given, when there
+    // are too many transports or one cannot move.
+    bool TakeTransports(ai2TransportUnitStruc& s, myList<double>& answers,
+                        const myList<const myTable<int>*>& targets, const XUnit* unit,
+                        const myList<XUnit*>& transports, const myTable<bool>& prohibited,
+                        myTable<int> (&built)[ai2TransportUnitStruc::SLOTS]);
     void BuildLoadTable(myTable<int>& out, const XUnit* transport,
                         const myTable<bool>& prohibited) const;
     bool Enterable(const XPOS& p, UNIT_ABILITY ua, const myTable<bool>& prohibited) const;
