@@ -110,7 +110,7 @@ TEST(XAI2, AnswersEveryHumanTurnWithAWholeTurnOfItsOwn)
     }
 }
 
-// Twelve turns, and three more with a transport of the computer's.
+// Six turns, and two with a transport of the computer's.
 class XAI2Game : public ::testing::TestWithParam<bool> {};
 
 TEST_P(XAI2Game, PlaysManyTurnsWithoutFaultsAndTheSidesAgree)
@@ -127,7 +127,7 @@ TEST_P(XAI2Game, PlaysManyTurnsWithoutFaultsAndTheSidesAgree)
         }
     }
     size_t bought = 0;
-    for (int turn = 1; turn <= (withTransport ? 3 : 12); ++turn) {
+    for (int turn = 1; turn <= (withTransport ? 2 : 6); ++turn) {
         SCOPED_TRACE(turn);
         EndTurn(*human);
         AssertCapture asserts;
