@@ -198,11 +198,7 @@ void XAI::PlayTurn()
 
 void XAI::MoveTurnToGameHistory()
 {
-    XHistory* turn = pData->turn_history;
-    XHistory* game = pData->game_history;
-    game->hlist.splice(game->hlist.end(), turn->hlist);
-    game->next = game->hlist.end();
-    turn->next = turn->hlist.end();
+    pData->game_history->AppendTurn(*pData->turn_history);
 }
 
 void XAI::GoToNextPhase(GAME_PHASE phase)

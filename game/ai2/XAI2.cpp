@@ -1,5 +1,10 @@
 #include "game/ai2/XAI2.h"
 
+#include "game/ai/aiReport.h"
+#include "game/ai2/ai2Manager.h"
+#include "game/ai2/ai2Precalculator.h"
+#include "game/ai2/ai2Typer.h"
+#include "game/ai2/ai2Util.h"
 #include "game/rules/XCommands_phase.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XHistory.h"
@@ -8,19 +13,45 @@
 
 namespace Windows {
 
-XAI2::XAI2(XGameData* gd) : pGameData(gd)
+XAI2::XAI2(XGameData* gd)
+    : pGameData(gd), pUtil(std::make_unique<ai2Util>(gd)),
+      pTyper(std::make_unique<ai2Typer>(gd->player->race)),
+      pPrecalculator(std::make_unique<ai2Precalculator>(gd, pUtil.get(), pTyper.get())),
+      pManager(std::make_unique<ai2Manager>(gd, pUtil.get(), pTyper.get(), pPrecalculator.get()))
 {
+}
+
+XAI2::~XAI2()
+{
+    // The manager's plans refer to the others.
+    pManager.reset();
 }
 
 void XAI2::MakeMove()
 {
+    DecideTransports();
     pGameData->game_phase = GPH_SHOW_MOVEMENT;
     PlayTurn();
     XSmartLog::WriteError("AI thinking ...");
+
     GoToNextPhase(GPH_GUERILLA);
+    report("First Management Starts.");
+    pManager->Proceed();
+    report("First Management Is Done.");
+    PurchaseUnits();
+
     GoToNextPhase(GPH_COMBAT);
+    report("Combat Starts.");
+    report("Combat Is Over.");
+
     GoToNextPhase(GPH_DEPLOYMENT);
+    report("Second Management Starts.");
+    pManager->Proceed();
+    report("Second Management Is Done.");
+    PurchaseUnits();
+
     GoToNextPhase(GPH_DISCLOSE);
+    PurchaseUnits();
     GoToNextPhase(GPH_END_TURN);
     XSmartLog::WriteError("AI has made move");
     pGameData->SendTurn();

@@ -18,8 +18,8 @@
 #include "game/rules/TurnTestPlay.h"
 #include "game/rules/UnitTestGame.h"
 #include "game/rules/XHistory.h"
-#include "screens/game/XGameMain.h"
 #include "support/LogCapture.h"
+#include "support/TestDisplay.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;
@@ -74,12 +74,12 @@ Positions PositionsOf(XGameData& side)
 // the computer side's game history as bytes.
 std::string PlayGame(const char* script, int turns, Activity* activity = nullptr)
 {
-    XGameMain screen;
+    TestDisplay screen;
     auto human = Side(script, 0, PT_HUMAN);
     auto computer = Side(script, 1, PT_AI);
     aiRandom::Seed(7);
     XAI ai(computer.get());
-    screen.pAI = &ai;
+    screen.computerTurn = [&ai] { ai.MakeMove(); };
     XGameData::bTurnMade = false;
     Positions before = PositionsOf(*computer);
     for (int turn = 1; turn <= turns; ++turn) {
@@ -147,12 +147,12 @@ TEST(XAI, PlaysWholeTurnsTheSameWayFromTheSameSeed)
 TEST(XAI, SavedStateComesBackAndADamagedOneStartsAfresh)
 {
     ScopedChdir cd(resourcesDir());
-    XGameMain screen;
+    TestDisplay screen;
     auto human = Side("scenarios/train/miravel_drill.scn", 0, PT_HUMAN);
     auto computer = Side("scenarios/train/miravel_drill.scn", 1, PT_AI);
     aiRandom::Seed(7);
     XAI ai(computer.get());
-    screen.pAI = &ai;
+    screen.computerTurn = [&ai] { ai.MakeMove(); };
     XGameData::bTurnMade = false;
     EndTurn(*human);
     ASSERT_EQ(human->SendTurn(), 1);

@@ -6,8 +6,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "game/ai2/ai2Kinds.h"
 #include "game/rules/TurnTestPlay.h"
+#include "game/rules/XUnit.h"
+#include "game/rules/XUnitList.h"
+#include "include/enVuzazuProfile.h"
 #include "support/HistoryAccess.h"
 #include "support/LogCapture.h"
 #include "support/TestDisplay.h"
@@ -27,17 +32,30 @@ std::unique_ptr<XGameData> Side(int index, PLAYER_TYP who)
     return side;
 }
 
+// A human side and a computer side of the sample scenario, and the game
+// screen that hands the human's turns to the computer.
+struct GameAgainstAI2 {
+    GameAgainstAI2() : cd(resourcesDir()), human(Side(0, PT_HUMAN)), computer(Side(1, PT_AI)),
+                       ai(computer.get())
+    {
+        screen.computerTurn = [this] { ai.MakeMove(); };
+        XGameData::bTurnMade = false;
+    }
+
+    ScopedChdir cd;
+    TestDisplay screen;
+    std::unique_ptr<XGameData> human;
+    std::unique_ptr<XGameData> computer;
+    XAI2 ai;
+};
+
 } // namespace
 
 TEST(XAI2, AnswersEveryHumanTurnWithAWholeTurnOfItsOwn)
 {
-    ScopedChdir cd(resourcesDir());
-    TestDisplay screen;
-    auto human = Side(0, PT_HUMAN);
-    auto computer = Side(1, PT_AI);
-    XAI2 ai(computer.get());
-    screen.computerTurn = [&ai] { ai.MakeMove(); };
-    XGameData::bTurnMade = false;
+    GameAgainstAI2 game;
+    XGameData* human = game.human.get();
+    XGameData* computer = game.computer.get();
 
     for (int turn = 1; turn <= 2; ++turn) {
         SCOPED_TRACE(turn);
@@ -52,24 +70,79 @@ TEST(XAI2, AnswersEveryHumanTurnWithAWholeTurnOfItsOwn)
         EXPECT_EQ(computer->game_phase, GPH_END_TURN);
         EXPECT_EQ(computer->GetTurnNumber(), turn);
         EXPECT_EQ(korvane_test::Commands(*computer->turn_history).size(), 0u);
+        // Transport planning follows the setting and the side's carriers.
+        bool carries = enVuzazuProfile::GetInt("misc", "AI2UseTransports", 0) != 0;
+        myList<XUnit*> own;
+        computer->GetMyUnits(own);
+        for (const XUnit* u : own)
+            carries = carries || (u->m_info && u->m_info->capacity > 0);
+        EXPECT_EQ(bUseTransports, carries);
+
+        EXPECT_FALSE(log.contains("[assert]"));
+        // The two progress lines are the only ones at the error level.
+        EXPECT_EQ(log.count("ERROR"), 2);
 
         ASSERT_EQ(human->ReciveTurn(), 1);
-        // Each phase passed in order, then the end of the turn.
+        // Each phase passed in order, purchases and disclosures between
+        // them, then the end of the turn.
         const XHistory* got = human->turn_history;
-        ASSERT_EQ(korvane_test::Commands(*got).size(), 6u);
+        std::vector<GAME_PHASE> entered;
         GAME_PHASE expected = GPH_SHOW_MOVEMENT;
-        auto it = korvane_test::Commands(*got).begin();
-        for (GAME_PHASE next :
-             {GPH_GUERILLA, GPH_COMBAT, GPH_DEPLOYMENT, GPH_DISCLOSE, GPH_END_TURN}) {
-            const auto* end = dynamic_cast<const XEndPhaseCmd*>(*it++);
-            ASSERT_NE(end, nullptr);
-            EXPECT_EQ(end->old_phase, expected);
-            EXPECT_EQ(end->new_phase, next);
-            EXPECT_EQ(end->color, RED);
-            expected = next;
+        for (const XBasicCmd* cmd : korvane_test::Commands(*got)) {
+            if (const auto* end = dynamic_cast<const XEndPhaseCmd*>(cmd)) {
+                EXPECT_EQ(end->old_phase, expected);
+                EXPECT_EQ(end->color, RED);
+                expected = end->new_phase;
+                entered.push_back(expected);
+                continue;
+            }
+            if (cmd == korvane_test::Commands(*got).back()) {
+                EXPECT_EQ(cmd->GetType(), CMD_END_TURN);
+                continue;
+            }
+            const int type = cmd->GetType();
+            EXPECT_TRUE(type == CMD_SETUP || type == CMD_SETUP_GUERILLA || type == CMD_DISCLOSE)
+                << type;
         }
-        EXPECT_EQ((*it)->GetType(), CMD_END_TURN);
+        EXPECT_EQ(entered, (std::vector<GAME_PHASE>{GPH_GUERILLA, GPH_COMBAT, GPH_DEPLOYMENT,
+                                                    GPH_DISCLOSE, GPH_END_TURN}));
         ASSERT_TRUE(ShowReceivedTurn(*human));
         EXPECT_TRUE(Snapshot(*human) == Snapshot(*computer));
     }
 }
+
+// Six turns, and two with a transport of the computer's.
+class XAI2Game : public ::testing::TestWithParam<bool> {};
+
+TEST_P(XAI2Game, PlaysManyTurnsWithoutFaultsAndTheSidesAgree)
+{
+    GameAgainstAI2 game;
+    XGameData* human = game.human.get();
+    XGameData* computer = game.computer.get();
+    const bool withTransport = GetParam();
+    if (withTransport) {
+        for (XGameData* side : {human, computer}) {
+            auto* carrier = new XUnit(XUnit::Get(U_LTRANSP_A), 50, side, false);
+            carrier->ChangePos(12, 28);
+            side->all_units->Add(carrier);
+        }
+    }
+    size_t bought = 0;
+    for (int turn = 1; turn <= (withTransport ? 2 : 6); ++turn) {
+        SCOPED_TRACE(turn);
+        EndTurn(*human);
+        AssertCapture asserts;
+        ASSERT_EQ(human->SendTurn(), 1);
+        EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+        ASSERT_EQ(human->ReciveTurn(), 1);
+        for (const XBasicCmd* cmd : korvane_test::Commands(*human->turn_history))
+            bought += cmd->GetType() == CMD_SETUP || cmd->GetType() == CMD_SETUP_GUERILLA;
+        ASSERT_TRUE(ShowReceivedTurn(*human));
+        ASSERT_TRUE(Snapshot(*human) == Snapshot(*computer));
+    }
+    EXPECT_GT(bought, 0u);
+    EXPECT_EQ(bUseTransports, withTransport ||
+                                  enVuzazuProfile::GetInt("misc", "AI2UseTransports", 0) != 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(XAI2, XAI2Game, ::testing::Bool());

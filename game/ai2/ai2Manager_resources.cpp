@@ -1,0 +1,428 @@
+// Both sides' money as resources, and its distribution with the units and
+// planned purchases over the plans.
+#include "game/ai2/ai2Manager.h"
+
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "game/ai2/ai2Plan.h"
+#include "game/ai2/ai2Resource.h"
+#include "game/ai2/ai2Typer.h"
+#include "game/ai2/ai2Util.h"
+#include "game/ai2/ai2VirtualUnit.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XUnit.h"
+
+namespace Windows {
+
+double GetRealizationRatio(double ratio, double floor)
+{
+    return floor + (1.0 - floor) / (ratio * ratio);
+}
+
+namespace {
+
+int GuerillaMoney(const XCountry* c)
+{
+    return c->am.amGuerilla > 0 ? c->am.amGuerilla : 0;
+}
+
+int Capacity(const XUnit* u)
+{
+    return u->m_info ? u->m_info->capacity : 0;
+}
+
+int CostOf(const XUnit* u)
+{
+    return u->m_info ? u->m_info->cost : 0;
+}
+
+} // namespace
+
+int ai2Manager::Revenue(const XCountry* c, int turn) const
+{
+    const int left = c->am.amTotalRevenue - turn * c->am.amRevenueDoze;
+    return c->am.amRevenueDoze < left ? c->am.amRevenueDoze : left;
+}
+
+void ai2Manager::AddResources(myList<ai2Resource*>& out, int n, COLOR owner, const XCountry* c,
+                              AI2_MONEY_PHASE phase, int ready, int turn) const
+{
+    for (int i = 0; i < n; ++i)
+        out.push_back(new ai2Resource(owner, c, phase, ready, turn));
+}
+
+void ai2Manager::GetAllResources(myList<ai2Resource*>& out,
+                                 const myList<XCountry*>& disclosed) const
+{
+    const COLOR me = pGameData->player->color, them = pGameData->opponent->color;
+    const AI2_MONEY_PHASE now = GetGamePhase(pGameData->game_phase);
+    for (int id = 1; id <= 254; ++id) {
+        const XCountry* c = ActiveCountry(id);
+        if (!c)
+            continue;
+        if (now == MPH_GUERILLA && c->isMustSetupGuerilla(me))
+            AddResources(out, GuerillaMoney(c), me, c, MPH_GUERILLA, 0, 0);
+        if (pGameData->IsMyTotalControl(c)) {
+            const int bank = c->nBank + (now == MPH_GUERILLA ? Revenue(c, 0) : 0);
+            AddResources(out, bank, me, c, MPH_DEPLOYMENT, 1, 0);
+            for (int k = 1; k <= 3; ++k)
+                AddResources(out, Revenue(c, k), me, c, MPH_DEPLOYMENT, k + 1, k);
+        }
+        if (c->isMustSetupGuerilla(them))
+            AddResources(out, GuerillaMoney(c), them, c, MPH_GUERILLA, 0, 0);
+        if (pGameData->IsEnemyTotalControl(c)) {
+            AddResources(out, c->nBank, them, c, MPH_DEPLOYMENT, 1, 0);
+            for (int k = 0; k <= 3; ++k)
+                AddResources(out, Revenue(c, k), them, c, MPH_DEPLOYMENT, k + 1, k);
+        }
+        const double p = pUtil->GetProbabilityToBeEnSecretAlly(c);
+        AddResources(out, static_cast<int>(p * c->am.amDisclosure + 0.5), them, c, MPH_DISCLOSE, 1,
+                     0);
+        if (c->isVirgin()) {
+            double carry = 0.0;
+            for (int k = 1; k <= 3; ++k) {
+                carry += p * Revenue(c, k - 1);
+                const int m = static_cast<int>(carry + 0.5);
+                carry -= m;
+                AddResources(out, m, them, c, MPH_DEPLOYMENT, k + 1, k);
+            }
+        }
+    }
+    for (const XCountry* c : disclosed) {
+        AddResources(out, c->am.amDisclosure, me, c, MPH_DISCLOSE, 1, 0);
+        if (c->isVirgin())
+            for (int k = 1; k <= 3; ++k)
+                AddResources(out, Revenue(c, k - 1), me, c, MPH_DEPLOYMENT, k + 1, k);
+    }
+}
+
+// The state of one distribution: items by plans, scored once.
+class ai2Manager::Distribution {
+public:
+    Distribution(const ai2Manager& m, const myList<ai2Plan*>& plans,
+                 myList<ai2Resource*>& resources, myList<ai2MyVirtualUnit*>& vunits);
+    double Run();
+
+private:
+    enum Kind { UNIT, RESOURCE, VUNIT };
+    struct Choice {
+        Kind kind = UNIT;
+        size_t item = 0;
+        size_t plan = 0;
+        double value = 0.0;
+        double score = -1.0;
+        bool any = false;
+    };
+
+    void ListUnits();
+    void Score(size_t y);
+    double MarkedZero(size_t y, bool mine, double s) const;
+    // Best plan of one item row; the item's score is 1.1 x best - second.
+    void Consider(Kind kind, size_t x, const std::vector<double>& row, COLOR side, bool mine,
+                  bool extraEnemyTest, Choice& choice) const;
+    bool GivesToTarget(const ai2Resource* r, const ai2Plan* p) const;
+    void Apply(const Choice& c, double& result);
+    void TakeOut();
+
+    const ai2Manager& m;
+    const XGameData* gd;
+    std::vector<ai2Plan*> plans;
+    std::vector<XUnit*> units;
+    std::vector<bool> unitMine;
+    std::vector<ai2Resource*> res;
+    std::vector<ai2MyVirtualUnit*> vus;
+    myList<ai2Resource*>& resList;
+    myList<ai2MyVirtualUnit*>& vuList;
+    std::vector<std::vector<double>> U, R, V;   // [item][plan]
+    std::vector<bool> unitDone, resDone, vuDone;
+    std::vector<bool> ownMark, enMark;
+};
+
+ai2Manager::Distribution::Distribution(const ai2Manager& mgr, const myList<ai2Plan*>& pl,
+                                       myList<ai2Resource*>& resources,
+                                       myList<ai2MyVirtualUnit*>& vunits)
+    : m(mgr), gd(mgr.pGameData), plans(pl.begin(), pl.end()), res(resources.begin(), resources.end()),
+      vus(vunits.begin(), vunits.end()), resList(resources), vuList(vunits)
+{
+    ListUnits();
+    U.assign(units.size(), std::vector<double>(plans.size(), 0.0));
+    R.assign(res.size(), std::vector<double>(plans.size(), 0.0));
+    V.assign(vus.size(), std::vector<double>(plans.size(), 0.0));
+    unitDone.assign(units.size(), false);
+    resDone.assign(res.size(), false);
+    vuDone.assign(vus.size(), false);
+    ownMark.assign(plans.size(), false);
+    enMark.assign(plans.size(), false);
+    for (size_t y = 0; y < plans.size(); ++y)
+        Score(y);
+}
+
+void ai2Manager::Distribution::ListUnits()
+{
+    myList<XUnit*> my, en;
+    gd->GetMyUnits(my);
+    gd->GetEnUnits(en);
+    // Warships without carrying capacity wait for naval plans.
+    auto warship = [](const XUnit* u) {
+        return u->m_info && u->m_info->ability == UA_NAVAL && u->m_info->capacity < 1;
+    };
+    for (XUnit* u : my)
+        if (!warship(u)) {
+            units.push_back(u);
+            unitMine.push_back(true);
+        }
+    for (XUnit* u : en)
+        if (!warship(u)) {
+            units.push_back(u);
+            unitMine.push_back(false);
+        }
+}
+
+void ai2Manager::Distribution::Score(size_t y)
+{
+    const ai2Plan* plan = plans[y];
+    const XCountry* C = plan->GetTarget();
+    const double Pm = plan->GetMyPriority(), Pe = plan->GetEnPriority();
+    double L = 0.0, D = 0.0;
+    const XLogicMap* map = gd->logic_map;
+    for (size_t x = 0; x < units.size(); ++x) {
+        XUnit* u = units[x];
+        double v = 0.0;
+        if (u->IsInside()) {
+            unitDone[x] = true;
+        } else if (Capacity(u) > 0) {
+            myList<XUnit*> aboard;
+            gd->GetPassangers(aboard, u);
+            for (const XUnit* p : aboard)
+                v += plan->GetUsability(p);
+        } else {
+            v = plan->GetUsability(u);
+        }
+        if (unitMine[x])
+            L += v * CostOf(u) / Pm;
+        else
+            D += v * CostOf(u) / Pe;
+        if (unitMine[x] && m.GetRememberedPlan(u) == plan->GetID())
+            v *= 1.3;
+        if (!unitMine[x] && plan->GetControl() > 0.5 &&
+            map->GetTerritory(u->GetPos()) == static_cast<int>(plan->GetID()))
+            v *= 1.0 + (plan->GetControl() - 0.5) * 6.0;
+        U[x][y] = v;
+    }
+    const COLOR me = gd->player->color;
+    // A resource's usability depends on its owner and country only (and on
+    // whether it is money of turn -1), so equal resources share one value.
+    std::map<std::tuple<int, unsigned, bool>, double> usability;
+    for (size_t r = 0; r < res.size(); ++r) {
+        const ai2Resource* k = res[r];
+        const auto key = std::make_tuple(static_cast<int>(k->colOwner),
+                                         k->pCountry ? k->pCountry->nID : 0u, k->nTurn == -1);
+        auto found = usability.find(key);
+        if (found == usability.end())
+            found = usability.emplace(key, plan->GetUsability(k)).first;
+        R[r][y] = found->second;
+        if (res[r]->colOwner == me)
+            L += R[r][y] / Pm;
+        else
+            D += R[r][y] / Pe;
+    }
+    for (size_t v = 0; v < vus.size(); ++v) {
+        V[v][y] = plan->GetUsability(vus[v]);
+        L += V[v][y] * m.pTyper->GetValue(vus[v]->kind) / Pm;
+    }
+    const double g = GuerillaMoney(C);
+    if (gd->IsDisclosedEnemy(C))
+        D += g;
+    if (gd->IsDisclosedAlly(C))
+        L += g;
+    const double mq = GetMTransform((L + 0.001) / (D + 0.001));
+    if (C->isVirgin() && !gd->IsHiddenAlly(C))
+        D += mq * g;
+    if (C->isVirgin())
+        L += (1.0 - mq) * g;
+
+    const double F = (L + 0.001) / (D + 0.001);
+    const bool myHold = gd->IsMyTotalControl(C), enHold = gd->IsEnemyTotalControl(C);
+    double h = C->isVirgin() ? 2.5 : 2.0;
+    if (myHold || enHold)
+        h = C->WasAttacked() ? 2.0 : 3.0;
+    double own, enemy;
+    if (F >= 1.0) {
+        own = GetRealizationRatio(F, h);
+        enemy = 1.0 / own;
+    } else {
+        enemy = GetRealizationRatio(1.0 / F, h);
+        own = 1.0 / enemy;
+    }
+    plans[y]->dMyRealization = own;
+    plans[y]->dEnRealization = enemy;
+
+    if (myHold) {
+        own = 1.0;
+        enemy = enemy < 1.0 ? enemy : 1.0;
+    } else if (!C->isVirgin() && !enHold) {
+        own = 1.0;
+    }
+    if (C->isVirgin() && gd->GetTurnNumber() > 0) {
+        if (own < 1.0) {
+            own = 1.0;
+            ownMark[y] = true;
+        }
+        if (enemy < 1.0) {
+            enemy = 1.0;
+            enMark[y] = true;
+        }
+    }
+    if (enHold) {
+        own = own < 1.0 ? own : 1.0;
+        enemy = 1.0;
+    } else if (!C->isVirgin() && !myHold) {
+        enemy = 1.0;
+    }
+
+    for (size_t x = 0; x < units.size(); ++x)
+        U[x][y] *= unitMine[x] ? own : enemy;
+    for (size_t r = 0; r < res.size(); ++r) {
+        R[r][y] *= res[r]->colOwner == me ? own : enemy;
+        if (res[r]->nMoneyPhase == MPH_GUERILLA && res[r]->pCountry &&
+            res[r]->pCountry->nID == C->nID)
+            R[r][y] *= 2.0;
+    }
+    for (size_t v = 0; v < vus.size(); ++v) {
+        V[v][y] *= own;
+        if (vus[v]->phase == MPH_GUERILLA && vus[v]->pCountry && vus[v]->pCountry->nID == C->nID)
+            V[v][y] *= 2.0;
+    }
+}
+
+double ai2Manager::Distribution::MarkedZero(size_t y, bool mine, double s) const
+{
+    const ai2Plan* p = plans[y];
+    const double g = GuerillaMoney(p->GetTarget());
+    if (mine && ownMark[y] && p->GetEstEnForces() <= p->GetEstMyForces() + g)
+        return 0.0;
+    if (!mine && enMark[y] && p->GetEstMyForces() <= p->GetEstEnForces() + g)
+        return 0.0;
+    return s;
+}
+
+bool ai2Manager::Distribution::GivesToTarget(const ai2Resource* r, const ai2Plan* p) const
+{
+    return r->pCountry && r->pCountry->nID == p->GetID() &&
+           (r->nMoneyPhase == MPH_DISCLOSE || r->pCountry->isVirgin());
+}
+
+void ai2Manager::Distribution::Consider(Kind kind, size_t x, const std::vector<double>& row,
+                                        COLOR side, bool mine, bool extraEnemyTest,
+                                        Choice& choice) const
+{
+    double best = 0.0, second = 0.0;
+    size_t bestPlan = 0;
+    for (size_t y = 0; y < plans.size(); ++y) {
+        double s = MarkedZero(y, mine, plans[y]->GetSupportNeed(side) * row[y]);
+        if (extraEnemyTest && GivesToTarget(res[x], plans[y]) &&
+            plans[y]->GetEstMyForces() <=
+                plans[y]->GetEstEnForces() + GuerillaMoney(plans[y]->GetTarget()))
+            s = 0.0;
+        if (s > best) {
+            second = best;
+            best = s;
+            bestPlan = y;
+        } else if (s > second) {
+            second = s;
+        }
+    }
+    const double score = 1.1 * best - second;
+    if (best > 0.0 && score > choice.score) {
+        choice.kind = kind;
+        choice.item = x;
+        choice.plan = bestPlan;
+        choice.value = best;
+        choice.score = score;
+        choice.any = true;
+    }
+}
+
+void ai2Manager::Distribution::Apply(const Choice& c, double& result)
+{
+    ai2Plan* plan = plans[c.plan];
+    if (c.kind == UNIT) {
+        XUnit* u = units[c.item];
+        plan->Add(u);
+        unitDone[c.item] = true;
+        if (unitMine[c.item])
+            result += c.value;
+        if (Capacity(u) > 0) {
+            myList<XUnit*> aboard;
+            gd->GetPassangers(aboard, u);
+            for (XUnit* p : aboard) {
+                plan->Add(p);
+                if (p->GetColor() == gd->player->color)
+                    result += c.value;
+            }
+        }
+    } else if (c.kind == RESOURCE) {
+        plan->Add(res[c.item]);
+        resDone[c.item] = true;
+        if (res[c.item]->colOwner == gd->player->color)
+            result += c.value;
+    } else {
+        plan->Add(vus[c.item]);
+        vuDone[c.item] = true;
+        result += c.value;
+    }
+}
+
+double ai2Manager::Distribution::Run()
+{
+    double result = 0.0;
+    const COLOR me = gd->player->color;
+    for (;;) {
+        Choice choice;
+        for (size_t x = 0; x < units.size(); ++x)
+            if (!unitDone[x])
+                Consider(UNIT, x, U[x], units[x]->GetColor(), unitMine[x], false, choice);
+        for (size_t r = 0; r < res.size(); ++r)
+            if (!resDone[r]) {
+                const bool mine = res[r]->colOwner == me;
+                Consider(RESOURCE, r, R[r], res[r]->colOwner, mine, !mine, choice);
+            }
+        for (size_t v = 0; v < vus.size(); ++v)
+            if (!vuDone[v])
+                Consider(VUNIT, v, V[v], me, true, false, choice);
+        if (!choice.any)
+            break;
+        Apply(choice, result);
+    }
+    if (!plans.empty())
+        for (size_t x = 0; x < units.size(); ++x)
+            if (!unitDone[x] && unitMine[x] && Capacity(units[x]) < 1)
+                plans.front()->Add(units[x]);
+    TakeOut();
+    return result;
+}
+
+void ai2Manager::Distribution::TakeOut()
+{
+    // What the plans took is theirs now.
+    for (size_t r = 0; r < res.size(); ++r)
+        if (resDone[r])
+            resList.remove(res[r]);
+    for (size_t v = 0; v < vus.size(); ++v)
+        if (vuDone[v])
+            vuList.remove(vus[v]);
+}
+
+double ai2Manager::PreliminaryDistributeResources(const myList<ai2Plan*>& plans,
+                                                  myList<ai2Resource*>& resources,
+                                                  myList<ai2MyVirtualUnit*>& vunits) const
+{
+    Distribution d(*this, plans, resources, vunits);
+    return d.Run();
+}
+
+} // namespace Windows

@@ -1,0 +1,305 @@
+// Transports for the plans: empty ones given away, new ones bought.
+#include "game/ai2/ai2Manager.h"
+
+#include <cstdio>
+
+#include "game/ai/aiReport.h"
+#include "game/ai2/ai2Plan.h"
+#include "game/ai2/ai2Resource.h"
+#include "game/ai2/ai2Typer.h"
+#include "game/ai2/ai2VirtualUnit.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XUnit.h"
+#include "game/rules/XUnitList.h"
+
+namespace Windows {
+
+namespace {
+
+const double kFirstCell = 1.0;
+const double kStillWorth = 0.01;
+const double kChosen = 0.00001;
+const double kNoUnit = 10000.0;
+const int kMostSweeps = 256;
+
+} // namespace
+
+// What a country gives towards one new transport.
+struct ai2Manager::Offer {
+    struct Money {
+        ai2Plan* plan;
+        int count;
+    };
+    struct Unit {
+        ai2Plan* plan;
+        ai2MyVirtualUnit* unit;
+        int returned[ai2MyVirtualUnit::SPENT_TURNS];
+    };
+    std::vector<Money> money;
+    std::vector<Unit> units;
+};
+
+void ai2Manager::DistributeTransports()
+{
+    myList<XUnit*> mine;
+    pGameData->all_units->GetUnits(mine, pGameData->player->color);
+    std::vector<XUnit*> transports;
+    for (XUnit* u : mine)
+        if (u->m_info && u->m_info->capacity > 0 && u->GetLoadedUnitCount() == 0)
+            transports.push_back(u);
+    std::vector<ai2Plan*> plans(lstPlans.begin(), lstPlans.end());
+    std::vector<std::vector<double>> T(transports.size(), std::vector<double>(plans.size(), 0.0));
+    std::vector<bool> given(transports.size(), false);
+    auto column = [&](size_t y) {
+        for (size_t x = 0; x < transports.size(); ++x)
+            T[x][y] = !given[x] && plans[y]->bTransportAccepted
+                          ? plans[y]->GetMyTransportUsability(transports[x])
+                          : 0.0;
+    };
+    for (size_t y = 0; y < plans.size(); ++y) {
+        column(y);
+        for (XUnit* u : plans[y]->GetMyUnits())
+            if (u->m_info && u->m_info->capacity > 0)
+                plans[y]->UpdateGuaranteedAbsUsabilityForBestPassangers(u);
+    }
+    for (;;) {
+        double bestDiff = 0.0;
+        size_t chosen = transports.size(), chosenPlan = 0;
+        for (size_t x = 0; x < transports.size(); ++x) {
+            if (given[x])
+                continue;
+            double best = 0.0, second = 0.0;
+            size_t plan = 0;
+            for (size_t y = 0; y < plans.size(); ++y) {
+                const double v = T[x][y];
+                if (v > best) {
+                    second = best;
+                    best = v;
+                    plan = y;
+                } else if (v > second) {
+                    second = v;
+                }
+            }
+            const double diff = best - second;
+            if (diff > bestDiff) {
+                bestDiff = diff;
+                chosen = x;
+                chosenPlan = plan;
+            }
+        }
+        if (chosen == transports.size())
+            break;
+        plans[chosenPlan]->Add(transports[chosen]);
+        plans[chosenPlan]->UpdateGuaranteedAbsUsabilityForBestPassangers(transports[chosen]);
+        given[chosen] = true;
+        column(chosenPlan);
+    }
+    if (!plans.empty())
+        for (size_t x = 0; x < transports.size(); ++x)
+            if (!given[x])
+                plans.front()->Add(transports[x]);
+}
+
+bool ai2Manager::EvaluateNewTransport(AI_UNIT_KIND kind, const XCountry* c, int turn,
+                                      AI2_MONEY_PHASE phase, std::vector<double>& row,
+                                      Offer& offer)
+{
+    const int K = pTyper->GetValue(kind);
+    int money = 0;
+    double lost = 0.0;
+    offer = Offer();
+    for (ai2Plan* p : lstPlans) {
+        int k = p->GetMyResources(c, turn, phase);
+        money += k;
+        if (money > K) {
+            k -= money - K;
+            money = K;
+        }
+        if (k != 0)
+            offer.money.push_back({p, k});
+    }
+    bool reachable = true;
+    while (money < K) {
+        double least = kNoUnit;
+        ai2Plan* from = nullptr;
+        ai2MyVirtualUnit* unit = nullptr;
+        for (ai2Plan* p : lstPlans) {
+            ai2MyVirtualUnit* v = nullptr;
+            const double u = p->GetLeastUsableVCmbUnit(v, c, turn, phase);
+            if (v && u < least) {
+                least = u;
+                from = p;
+                unit = v;
+            }
+        }
+        if (!unit) {
+            reachable = false;
+            break;
+        }
+        from->Remove(unit);
+        ForgetHex(unit);
+        Offer::Unit given{from, unit, {}};
+        for (int j = 0; j < ai2MyVirtualUnit::SPENT_TURNS; ++j) {
+            const int s = unit->aSpent[j];
+            if (j <= turn && money < K) {
+                money += s;
+                given.returned[j] = money > K ? money - K : 0;
+                if (money > K)
+                    money = K;
+            } else {
+                given.returned[j] = s;
+            }
+        }
+        offer.units.push_back(given);
+        lost += least;
+    }
+    if (reachable) {
+        ai2Factory factory(pTyper);
+        for (size_t y = 0; y < row.size(); ++y) {
+            if (row[y] <= kStillWorth)
+                continue;
+            ai2MyVirtualUnit* probe = factory.CreateMyVirtualUnit(kind, c, phase, turn);
+            DisableBusyHexes(probe);
+            auto it = lstPlans.begin();
+            std::advance(it, static_cast<long>(y));
+            row[y] = (*it)->GetMyTransportUsability(probe) - lost;
+            delete probe;
+        }
+    }
+    // The units given up come back until a purchase takes them.
+    for (const Offer::Unit& u : offer.units) {
+        u.plan->Add(u.unit);
+        const XPOS p = u.unit->pos;
+        if (p.x >= 0 && p.y >= 0 && p.x < tblVUnits.width() && p.y < tblVUnits.height())
+            tblVUnits(p.x, p.y) = u.unit;
+    }
+    return reachable;
+}
+
+void ai2Manager::BuyNewTransport(AI_UNIT_KIND kind, const XCountry* c, ai2Plan* plan, int turn,
+                                 AI2_MONEY_PHASE phase, const Offer& offer, double value)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, kind == UK_NTRN ? "New Ntrans for %u. Usability = %f"
+                                                     : "New Ltrans for %u. Usability = %f",
+                  plan->GetID(), value);
+    report(text);
+    ai2Factory factory(pTyper);
+    ai2MyVirtualUnit* v = factory.CreateMyVirtualUnit(kind, c, phase, turn);
+    for (const Offer::Money& m : offer.money)
+        m.plan->SpendResources(*v, m.count, c, turn, phase);
+    const COLOR me = pGameData->player->color;
+    for (const Offer::Unit& u : offer.units) {
+        for (int j = 0; j < ai2MyVirtualUnit::SPENT_TURNS; ++j) {
+            v->aSpent[j] += u.unit->aSpent[j] - u.returned[j];
+            const int ready = j + (phase != MPH_GUERILLA ? 1 : 0);
+            for (int r = 0; r < u.returned[j]; ++r)
+                u.plan->Add(new ai2Resource(me, c, phase, ready, j));
+        }
+        u.plan->Remove(u.unit);
+        ForgetHex(u.unit);
+        delete u.unit;
+    }
+    DisableBusyHexes(v);
+    plan->Add(v);
+    plan->UpdateGuaranteedAbsUsabilityForBestPassangers(v);
+    // A transport that found no hex is not promised one.
+    if (v->pos != NO_XPOS && v->pos.x < tblVUnits.width() && v->pos.y < tblVUnits.height())
+        tblVUnits(v->pos.x, v->pos.y) = v;
+}
+
+void ai2Manager::DistributeNewTransports(int turn, AI2_MONEY_PHASE phase)
+{
+    std::vector<const XCountry*> naval, land;
+    for (int id = 1; id <= 254; ++id)
+        if (const XCountry* c = ActiveCountry(id)) {
+            land.push_back(c);
+            if (!c->lstCoast.empty())
+                naval.push_back(c);
+        }
+    const size_t plans = lstPlans.size();
+    auto fresh = [&](size_t rows) {
+        std::vector<std::vector<double>> t(rows, std::vector<double>(plans, kFirstCell));
+        size_t y = 0;
+        for (const ai2Plan* p : lstPlans) {
+            if (!p->bTransportAccepted)
+                for (auto& r : t)
+                    r[y] = 0.0;
+            ++y;
+        }
+        return t;
+    };
+    std::vector<std::vector<double>> navalT = fresh(naval.size()), landT = fresh(land.size());
+    std::vector<bool> navalDone(naval.size(), false), landDone(land.size(), false);
+    // Every purchase spends money, so the sweeps end; the bound only guards.
+    for (int sweep = 0; sweep < kMostSweeps; ++sweep) {
+        std::vector<Offer> navalOffers(naval.size()), landOffers(land.size());
+        for (size_t i = 0; i < naval.size(); ++i)
+            if (!navalDone[i] &&
+                !EvaluateNewTransport(UK_NTRN, naval[i], turn, phase, navalT[i], navalOffers[i]))
+                navalDone[i] = true;
+        for (size_t i = 0; i < land.size(); ++i)
+            if (!landDone[i] &&
+                !EvaluateNewTransport(UK_LTRN, land[i], turn, phase, landT[i], landOffers[i]))
+                landDone[i] = true;
+        double best = kChosen;
+        bool isNaval = false, found = false;
+        size_t row = 0, col = 0;
+        auto scan = [&](const std::vector<std::vector<double>>& t, const std::vector<bool>& done,
+                        bool navalKind) {
+            for (size_t i = 0; i < t.size(); ++i) {
+                if (done[i])
+                    continue;
+                for (size_t y = 0; y < plans; ++y)
+                    if (t[i][y] > best) {
+                        best = t[i][y];
+                        row = i;
+                        col = y;
+                        isNaval = navalKind;
+                        found = true;
+                    }
+            }
+        };
+        scan(navalT, navalDone, true);
+        scan(landT, landDone, false);
+        if (!found)
+            return;
+        auto it = lstPlans.begin();
+        std::advance(it, static_cast<long>(col));
+        if (isNaval)
+            BuyNewTransport(UK_NTRN, naval[row], *it, turn, phase, navalOffers[row], best);
+        else
+            BuyNewTransport(UK_LTRN, land[row], *it, turn, phase, landOffers[row], best);
+    }
+}
+
+void ai2Manager::DisableBusyHexes(ai2MyVirtualUnit* v) const
+{
+    v->lstTerritory.remove_if([&](const XPOS& p) {
+        if (p.x < 0 || p.y < 0 || p.x >= tblVUnits.width() || p.y >= tblVUnits.height())
+            return false;
+        const ai2MyVirtualUnit* there = tblVUnits(p.x, p.y);
+        return there && there->nTurn <= v->nTurn;
+    });
+}
+
+void ai2Manager::BuildEnProhibitionTable(myTable<bool>& table) const
+{
+    const XLogicMap* map = pGameData->logic_map;
+    if (table.width() != map->GetWidth() || table.height() != map->GetHeight())
+        table.resize(map->GetWidth(), map->GetHeight());
+    table.fill(false);
+    for (int x = 0; x < map->GetWidth(); ++x)
+        for (int y = 0; y < map->GetHeight(); ++y) {
+            const XPOS p(x, y);
+            const XUnit* u = pGameData->GetUnit(p);
+            const XCountry* c = pGameData->GetCountry(p);
+            if ((u && pGameData->IsEnemy(u) && u->m_info && u->m_info->mp == 0) ||
+                (c && (c->bDisabled == 1 || c->isVirgin())))
+                table(x, y) = true;
+        }
+}
+
+} // namespace Windows

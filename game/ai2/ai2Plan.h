@@ -1,0 +1,196 @@
+#pragma once
+// One target country as the second computer player sees it for one
+// management pass: the units, money and planned purchases counted for it on
+// both sides, the estimated forces and holders, the priorities, and the
+// efficiency, usability and support need the other modules ask of it.
+
+#include <map>
+
+#include "game/ai2/ai2Kinds.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+class XCountry;
+class XGameData;
+class XStream;
+class XUnit;
+class ai2Precalculator;
+class ai2Typer;
+class ai2Util;
+struct ai2MyVirtualUnit;
+struct ai2Resource;
+
+// The transport factor of the usability formulas.
+extern const double dTransK;
+
+// An own transport and the passengers chosen for it.
+struct ai2TransportGroup {
+    XUnit* pTransport = nullptr;
+    myList<XUnit*> lstPassangers;
+};
+
+class ai2Plan {
+public:
+    ai2Plan(XCountry* target, XGameData* gd, ai2Util* util, ai2Typer* typer,
+            ai2Precalculator* precalc);
+    // Frees the plan's resources and virtual units.
+    ~ai2Plan();
+    ai2Plan(const ai2Plan&) = delete;
+    ai2Plan& operator=(const ai2Plan&) = delete;
+
+    unsigned GetID() const;
+    XCountry* GetTarget() const { return pTarget; }
+
+    double GetMyPriority() const { return dMyPriority; }
+    double GetEnPriority() const { return dEnPriority; }
+    double GetPriority(COLOR c) const;
+    double GetEstMyForces() const { return dEstMyForces; }
+    double GetEstEnForces() const { return dEstEnForces; }
+    double GetEstMyHolders() const { return dEstMyHolders; }
+    double GetEstEnHolders() const { return dEstEnHolders; }
+    double GetEstMyForces(AI_UNIT_KIND kind) const;
+    double CalculateMyPriority(bool disclosed) const;
+    double CalculateEnPriority(bool disclosed) const;
+    // The disclosure search decided to disclose the target.
+    void TargetWillBeDisclosed();
+
+    double GetMySupportNeed() const;
+    double GetEnSupportNeed() const;
+    double GetSupportNeed(COLOR c) const;
+
+    const myList<XPOS>& Get1LstTo(AI_UNIT_KIND kind, bool mine) const;
+    const myList<XPOS>& Get2LstTo(AI_UNIT_KIND kind, bool mine) const;
+    double GetEfficiencyOf(AI_UNIT_KIND kind, bool mine, const myTable<double>& turns) const;
+    double GetEfficiency(const XUnit* unit, bool transports) const;
+    double GetUsability(const XUnit* unit) const;
+    double GetUsability(const ai2Resource* r) const;
+    double GetUsability(const ai2MyVirtualUnit* v) const;
+
+    void Add(XUnit* unit);
+    // The plan owns what it is given.
+    void Add(ai2Resource* r);
+    void Add(ai2MyVirtualUnit* v);
+    // Unlinks without freeing; the caller takes it back.
+    void Remove(ai2MyVirtualUnit* v);
+    int GetMyResources(const XCountry* country, int turn, AI2_MONEY_PHASE phase) const;
+    // Spends (and frees) n own resources, counting them into the unit's
+    // spent money.
+    void SpendResources(ai2MyVirtualUnit& forUnit, int n, const XCountry* country, int turn,
+                        AI2_MONEY_PHASE phase);
+    // MPH_ALL gives all.
+    void GetMyVUnits(myList<ai2MyVirtualUnit*>& out, AI2_MONEY_PHASE phase) const;
+    // Unlinks and frees the virtual units of the phase (they are bought).
+    void RemoveMyVUnits(AI2_MONEY_PHASE phase);
+    // The least usable planned combat unit bought in the country in the
+    // phase with money up to the turn; 10000 and none when there is none.
+    double GetLeastUsableVCmbUnit(ai2MyVirtualUnit*& out, const XCountry* country, int turn,
+                                  AI2_MONEY_PHASE phase) const;
+
+    // What a unit brings when it reaches the target in the given turns.
+    double GetMyAbsUsability(const XUnit* unit, double turns) const;
+    double GetMyAbsUsability(const ai2MyVirtualUnit* v, double turns) const;
+    // 0 until set.
+    double GetGuaranteedAbsUsability(const XUnit* unit) const;
+    double GetGuaranteedAbsUsability(const ai2MyVirtualUnit* v) const;
+    void SetGuaranteedAbsUsability(const XUnit* unit, double value);
+    void SetGuaranteedAbsUsability(const ai2MyVirtualUnit* v, double value);
+    // Every own unit is worth at least what it brings in 10 turns (11 after
+    // combat; a planned unit its ready turn more).
+    void UpdateGuaranteedAbsUsabilityWithoutTransports();
+    // Movement points from every hex to the target zones, per kind.
+    void BuildTblsMPsToTarget();
+    const myTable<int>& GetTblMPsToTarget(AI_UNIT_KIND kind) const;
+    // Turns each passenger needs to the target with the transport (0.5
+    // added); the virtual form also gives the hex to buy the transport on.
+    myList<double> GetMyTurnsToTarget(const XUnit* transport,
+                                      const myList<XUnit*>& passengers) const;
+    myList<double> GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
+                                      const myList<XUnit*>& passengers, XPOS& start) const;
+    // Own combat units not aboard.
+    void GetMyCombatUnits(myList<XUnit*>& out) const;
+    // Chooses passengers for the transport; their total absolute usability.
+    double GetBestPassangers(myList<XUnit*>& passengers, const XUnit* transport) const;
+    double GetBestPassangers(myList<XUnit*>& passengers, const ai2MyVirtualUnit* transport) const;
+    // What the transport adds to the plan.
+    double GetMyTransportUsability(const XUnit* transport) const;
+    double GetMyTransportUsability(const ai2MyVirtualUnit* transport) const;
+    // Commits the transport's best passengers; a planned transport is put
+    // on the hex its route starts from.
+    void UpdateGuaranteedAbsUsabilityForBestPassangers(const XUnit* transport);
+    void UpdateGuaranteedAbsUsabilityForBestPassangers(ai2MyVirtualUnit* transport);
+    // One group per own transport of the plan.
+    void GetMyTransportGroups(myList<ai2TransportGroup>& out) const;
+    // Transports are planned unless the target is my open ally, or untouched
+    // and too strong.
+    void UpdateTransportAcceptance();
+    // Own units may enter the target in combat.
+    void UpdateInvasionPermission();
+
+    const myList<XUnit*>& GetMyUnits() const { return lstMyUnits; }
+    const myList<XUnit*>& GetEnUnits() const { return lstEnUnits; }
+    const myList<ai2Resource*>& GetMyResourceList() const { return lstMyResources; }
+    const myList<ai2Resource*>& GetEnResourceList() const { return lstEnResources; }
+    double GetControl() const { return dControl; }
+    double GetZoneWeight() const { return dZoneWeight; }
+
+    // The ids of the own and the enemy units (big-endian, as the whole state).
+    void Save(XStream& s) const;
+    // False on a short stream or a count beyond the bound; the lists then
+    // hold what was read.
+    bool Load(XStream& s);
+
+    double dMyRealization = 1.0;
+    double dEnRealization = 1.0;
+    bool bInvasionPermitted = false;
+    bool bTransportAccepted = false;
+
+private:
+    void EstimateHolders();
+    // Contribution (when disclosed) and revenue, as the priorities count them.
+    double Earnings(bool disclosed) const;
+    // At least 1, and 15 for a country of either victory list.
+    double Floored(double p) const;
+    double SupportShape(double A, double D, double lo, double hi) const;
+    double Usability(double priority, double withTransports, double alone, double p) const;
+
+    XGameData* pGameData;
+    ai2Util* pUtil;
+    ai2Typer* pTyper;
+    ai2Precalculator* pPrecalculator;
+    XCountry* pTarget;
+    myList<XUnit*> lstMyUnits;
+    myList<XUnit*> lstEnUnits;
+    myList<ai2Resource*> lstMyResources;
+    myList<ai2Resource*> lstEnResources;
+    myList<ai2MyVirtualUnit*> lstMyVUnits;
+    double dMyPriority = 1.0;
+    double dEnPriority = 1.0;
+    double dControl = 0.5;
+    double dZoneWeight = 0.5;
+    double dEstMyForces = 0.0001;
+    double dEstEnForces = 0.0001;
+    double dEstMyHolders = 0.0001;
+    double dEstEnHolders = 0.0001;
+    // Who holds the target, as the pass found it.
+    bool bMyTotalControl = false;
+    bool bMixedControl = false;
+    // Guaranteed absolute usability of own units and virtual units, by id.
+    std::map<unsigned, double> mapAbsUsability;
+    std::map<unsigned, double> mapVAbsUsability;
+    // The transport chosen for each passenger, by unit id.
+    std::map<unsigned, unsigned> mapTransportOf;
+    myTable<int> tblMPsToTarget[AI_UNIT_KIND_COUNT];
+    // The passengers' gain over what they are worth without the transport.
+    template <class Transport>
+    double TransportGain(const Transport* transport) const;
+    // Hexes my units may not use on the way to the target (from anywhere,
+    // and from a paying country by its id), as the pass found them.
+    const myTable<bool>& ClosedOnTheWay() const;
+    const myTable<bool>& ClosedOnTheWayFrom(const XCountry* c) const;
+    mutable myTable<bool> tblClosed;
+    mutable bool bClosedBuilt = false;
+    mutable std::map<unsigned, myTable<bool>> mapClosedFrom;
+};
+
+} // namespace Windows

@@ -1,0 +1,297 @@
+// Transports in a plan: movement tables to the target, the passengers'
+// turns with a transport, the choice of passengers and what a transport adds.
+#include "game/ai2/ai2Plan.h"
+
+#include "Shared/Elements/QVAssert.h"
+#include "game/ai2/ai2Precalculator.h"
+#include "game/ai2/ai2TransportEstimator.h"
+#include "game/ai2/ai2Typer.h"
+#include "game/ai2/ai2Util.h"
+#include "game/ai2/ai2VirtualUnit.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XUnit.h"
+
+namespace Windows {
+
+namespace {
+
+const double kHalfTurn = 0.5;
+
+int MoveOf(const XUnit* u)
+{
+    return u->m_info ? u->m_info->mp : 0;
+}
+
+} // namespace
+
+void ai2Plan::BuildTblsMPsToTarget()
+{
+    XLogicMap* map = pGameData->logic_map;
+    myTable<bool> closed;
+    pGameData->BuildSoftProhibitedTbl(closed, pGameData->player->color);
+    pUtil->FillMyInvasionProhibitedTbl(closed, pTarget);
+    const int w = map->GetWidth(), h = map->GetHeight();
+    myTable<int> t1, t2;
+    for (int k = 0; k < AI_UNIT_KIND_COUNT; ++k) {
+        const AI_UNIT_KIND kind = static_cast<AI_UNIT_KIND>(k);
+        const int M = pTyper->GetMP(kind);
+        myTable<int>& out = tblMPsToTarget[k];
+        if (out.width() != w || out.height() != h)
+            out.resize(w, h);
+        out.fill(0);
+        // A tower goes nowhere: its table stays 0.
+        if (M == 0)
+            continue;
+        const UNIT_ABILITY ua = pTyper->GetAbility(kind);
+        map->GetNearestAreas(t1, ua, Get1LstTo(kind, true), M, IMPASSABLE_COST, true, closed,
+                             IMPASSABLE_COST);
+        map->GetNearestAreas(t2, ua, Get2LstTo(kind, true), M, IMPASSABLE_COST, true, closed,
+                             IMPASSABLE_COST);
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y) {
+                if (!map->IsValidXY(x, y))
+                    continue;
+                const double e1 = _GetEfficiency(static_cast<double>(t1(x, y)) / M);
+                const double e2 = _GetEfficiency(static_cast<double>(t2(x, y)) / M);
+                out(x, y) = static_cast<int>(M * _GetTurns(e1 * (1.0 - dZoneWeight) + e2 * dZoneWeight));
+            }
+    }
+}
+
+const myTable<int>& ai2Plan::GetTblMPsToTarget(AI_UNIT_KIND kind) const
+{
+    static const myTable<int> none;
+    return kind >= 0 && kind < AI_UNIT_KIND_COUNT ? tblMPsToTarget[kind] : none;
+}
+
+myList<double> ai2Plan::GetMyTurnsToTarget(const XUnit* transport,
+                                           const myList<XUnit*>& passengers) const
+{
+    myList<const myTable<int>*> targets;
+    for (const XUnit* p : passengers)
+        targets.push_back(&GetTblMPsToTarget(pTyper->GetKind(p->GetType())));
+    myList<double> answers;
+    pPrecalculator->GetEstimator().GetTurnsToTargetRealUnits(answers, targets, transport,
+                                                             passengers, ClosedOnTheWay());
+    for (double& a : answers)
+        a += kHalfTurn;
+    return answers;
+}
+
+myList<double> ai2Plan::GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
+                                           const myList<XUnit*>& passengers, XPOS& start) const
+{
+    myList<const myTable<int>*> targets;
+    for (const XUnit* p : passengers)
+        targets.push_back(&GetTblMPsToTarget(pTyper->GetKind(p->GetType())));
+    const XLogicMap* map = pGameData->logic_map;
+    const myTable<bool>& closed = ClosedOnTheWayFrom(transport->pCountry);
+    myTable<int> from(map->GetWidth(), map->GetHeight());
+    from.fill(IMPASSABLE_COST);
+    for (const XPOS& p : transport->lstTerritory)
+        if (map->IsValidXY(p.x, p.y) && !pGameData->GetUnit(p))
+            from(p.x, p.y) = pTyper->GetMP(transport->kind) * transport->nReadyTurn;
+    myList<double> answers;
+    start = pPrecalculator->GetEstimator().GetTurnsToTargetRealUnitsVirtTrans(
+        answers, targets, transport->kind, &from, passengers, closed);
+    for (double& a : answers)
+        a += kHalfTurn;
+    return answers;
+}
+
+const myTable<bool>& ai2Plan::ClosedOnTheWay() const
+{
+    if (!bClosedBuilt) {
+        pGameData->BuildSoftProhibitedTbl(tblClosed, pGameData->player->color);
+        pUtil->FillMyInvasionProhibitedTbl(tblClosed, pTarget);
+        bClosedBuilt = true;
+    }
+    return tblClosed;
+}
+
+const myTable<bool>& ai2Plan::ClosedOnTheWayFrom(const XCountry* c) const
+{
+    const unsigned id = c ? c->nID : 0u;
+    auto found = mapClosedFrom.find(id);
+    if (found != mapClosedFrom.end())
+        return found->second;
+    myTable<bool>& closed = mapClosedFrom[id];
+    pGameData->BuildSoftProhibitedTbl(closed, pGameData->player->color);
+    myVector<bool> allowed(255);
+    for (int i = 0; i < allowed.size(); ++i)
+        allowed[i] = false;
+    allowed[static_cast<int>(pTarget->nID)] = true;
+    if (c)
+        allowed[static_cast<int>(id)] = true;
+    pUtil->FillMyInvasionProhibitedTbl(closed, allowed);
+    return closed;
+}
+
+void ai2Plan::GetMyCombatUnits(myList<XUnit*>& out) const
+{
+    for (XUnit* u : lstMyUnits)
+        if (u->m_info && u->m_info->wd != 0 && !u->IsInside())
+            out.push_back(u);
+}
+
+namespace {
+
+// The total of the trial's usabilities, each with its turns.
+template <class Plan>
+double TrialValue(const Plan& plan, const myList<XUnit*>& trial, const myList<double>& turns)
+{
+    double sum = 0.0;
+    auto t = turns.begin();
+    for (const XUnit* x : trial) {
+        if (t == turns.end())
+            break;
+        sum += plan.GetMyAbsUsability(x, *t++);
+    }
+    return sum;
+}
+
+} // namespace
+
+double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
+{
+    myList<XUnit*> C;
+    GetMyCombatUnits(C);
+    pGameData->GetPassangers(P, const_cast<XUnit*>(t));
+    double S = TrialValue(*this, P, GetMyTurnsToTarget(t, P));
+    const double fast = _GetEfficiency(GetGamePhase(pGameData->game_phase) == MPH_GUERILLA ? 1.0 : 2.0);
+    const size_t capacity = t->m_info && t->m_info->capacity > 0 ? t->m_info->capacity : 0;
+    while (P.size() < capacity) {
+        XUnit* best = nullptr;
+        for (auto it = C.begin(); it != C.end();) {
+            XUnit* u = *it;
+            if (MoveOf(u) == 0 || GetEfficiency(u, false) >= fast) {
+                ++it;
+                continue;
+            }
+            myList<XUnit*> trial = P;
+            trial.push_back(u);
+            const myList<double> turns = GetMyTurnsToTarget(t, trial);
+            const double mine = turns.size() == trial.size() ? GetMyAbsUsability(u, turns.back()) : 0.0;
+            if (mine <= GetGuaranteedAbsUsability(u)) {
+                it = C.erase(it);
+                continue;
+            }
+            const double N = TrialValue(*this, trial, turns) - GetGuaranteedAbsUsability(u);
+            if (N > S) {
+                best = u;
+                S = N;
+            }
+            ++it;
+        }
+        if (!best)
+            break;
+        P.push_back(best);
+        S += GetGuaranteedAbsUsability(best);
+        C.remove(best);
+    }
+    return S;
+}
+
+double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v) const
+{
+    myList<XUnit*> C;
+    GetMyCombatUnits(C);
+    double S = 0.0;
+    const double fast = _GetEfficiency(GetGamePhase(pGameData->game_phase) == MPH_GUERILLA ? 1.0 : 2.0);
+    const size_t capacity = pTyper->GetTransportCapacity(v->kind);
+    while (P.size() < capacity) {
+        XUnit* best = nullptr;
+        for (XUnit* u : C) {
+            if (MoveOf(u) == 0 || GetEfficiency(u, false) >= fast)
+                continue;
+            myList<XUnit*> trial = P;
+            trial.push_back(u);
+            XPOS start = NO_XPOS;
+            const myList<double> turns = GetMyTurnsToTarget(v, trial, start);
+            const double N = TrialValue(*this, trial, turns) - GetGuaranteedAbsUsability(u);
+            if (N > S) {
+                best = u;
+                S = N;
+            }
+        }
+        if (!best)
+            break;
+        P.push_back(best);
+        S += GetGuaranteedAbsUsability(best);
+        C.remove(best);
+    }
+    return S;
+}
+
+template <class Transport>
+double ai2Plan::TransportGain(const Transport* transport) const
+{
+    myList<XUnit*> P;
+    double value = GetBestPassangers(P, transport);
+    for (const XUnit* p : P)
+        value -= GetGuaranteedAbsUsability(p);
+    return value;
+}
+
+double ai2Plan::GetMyTransportUsability(const XUnit* transport) const
+{
+    return TransportGain(transport);
+}
+
+double ai2Plan::GetMyTransportUsability(const ai2MyVirtualUnit* transport) const
+{
+    return TransportGain(transport);
+}
+
+void ai2Plan::UpdateGuaranteedAbsUsabilityForBestPassangers(const XUnit* transport)
+{
+    myList<XUnit*> P;
+    GetBestPassangers(P, transport);
+    const myList<double> turns = GetMyTurnsToTarget(transport, P);
+    auto t = turns.begin();
+    for (const XUnit* p : P) {
+        if (t == turns.end())
+            break;
+        SetGuaranteedAbsUsability(p, GetMyAbsUsability(p, *t++));
+        mapTransportOf[static_cast<unsigned>(p->GetID())] = static_cast<unsigned>(transport->GetID());
+    }
+}
+
+void ai2Plan::UpdateGuaranteedAbsUsabilityForBestPassangers(ai2MyVirtualUnit* transport)
+{
+    myList<XUnit*> P;
+    const double value = GetBestPassangers(P, transport);
+    if (value > 10000.0 || P.empty()) {
+        QV_ASSERT(0);
+        P.clear();
+        GetBestPassangers(P, transport);
+    }
+    XPOS start = NO_XPOS;
+    const myList<double> turns = GetMyTurnsToTarget(transport, P, start);
+    transport->pos = start;
+    auto t = turns.begin();
+    for (const XUnit* p : P) {
+        if (t == turns.end())
+            break;
+        SetGuaranteedAbsUsability(p, GetMyAbsUsability(p, *t++));
+    }
+}
+
+void ai2Plan::GetMyTransportGroups(myList<ai2TransportGroup>& out) const
+{
+    for (XUnit* t : lstMyUnits) {
+        if (!t->m_info || t->m_info->capacity <= 0)
+            continue;
+        ai2TransportGroup group;
+        group.pTransport = t;
+        for (const auto& [passenger, carrier] : mapTransportOf)
+            if (carrier == static_cast<unsigned>(t->GetID()))
+                if (XUnit* p = pGameData->GetUnit(passenger))
+                    group.lstPassangers.push_back(p);
+        out.push_back(group);
+    }
+}
+
+} // namespace Windows

@@ -1,0 +1,187 @@
+#include "game/ai2/ai2Precalculator.h"
+
+#include "game/ai2/ai2TransportEstimator.h"
+#include "game/ai2/ai2Typer.h"
+#include "game/ai2/ai2VirtualUnit.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XUnit.h"
+
+namespace Windows {
+
+const double dMaxTurns = 20.0;
+
+namespace {
+
+int IdOf(const XCountry* c)
+{
+    return c ? static_cast<int>(c->nID) : 0;
+}
+
+} // namespace
+
+ai2Precalculator::ai2Precalculator(XGameData* gd, ai2Util* util, ai2Typer* typer)
+    : pGameData(gd), pTyper(typer), pUtil(util), vecEnHolders(COUNTRY_SLOTS),
+      vecMyHolders(COUNTRY_SLOTS), vecMyFireMans(COUNTRY_SLOTS), vecEnFireMans(COUNTRY_SLOTS),
+      vecMyBomderTargets(COUNTRY_SLOTS)
+{
+    const XLogicMap* map = gd->logic_map;
+    heapSearch.resize(7 * map->GetWidth() * map->GetHeight() + 1);
+}
+
+ai2Precalculator::~ai2Precalculator() = default;
+
+ai2TransportEstimator& ai2Precalculator::GetEstimator() const
+{
+    if (!pEstimator)
+        pEstimator = std::make_unique<ai2TransportEstimator>(
+            pGameData->logic_map, pTyper, this, true);
+    return *pEstimator;
+}
+
+const myTable<double>& ai2Precalculator::Find(const TurnMap& map, unsigned key)
+{
+    static const myTable<double> empty;
+    auto it = map.find(key);
+    return it == map.end() ? empty : it->second;
+}
+
+const myTable<double>& ai2Precalculator::GetTblTurnsToGet(const XUnit* unit, bool trans) const
+{
+    const unsigned id = unit ? static_cast<unsigned>(unit->GetID()) : 0;
+    return Find(trans ? mapUnitTurnsToGetTrans : mapUnitTurnsToGetSelf, id);
+}
+
+const myTable<double>& ai2Precalculator::GetTblTurnsToGet(const ai2MyVirtualUnit* unit,
+                                                          bool trans) const
+{
+    const unsigned id = unit ? unit->nID : 0;
+    return Find(trans ? mapVUnitTurnsToGetTrans : mapVUnitTurnsToGetSelf, id);
+}
+
+const myTable<double>& ai2Precalculator::GetTblMyTurnsToGet(const XCountry* country,
+                                                            bool trans) const
+{
+    return Find(trans ? mapMyTurnsToGetTrans : mapMyTurnsToGetSelf, IdOf(country));
+}
+
+const myTable<double>& ai2Precalculator::GetTblEnTurnsToGet(const XCountry* country,
+                                                            bool trans) const
+{
+    return Find(trans ? mapEnTurnsToGetTrans : mapEnTurnsToGetSelf, IdOf(country));
+}
+
+const myTable<double>& ai2Precalculator::GetTblMyNavalTurnsToGet(const XCountry* country) const
+{
+    return Find(mapMyNavalTurnsToGet, IdOf(country));
+}
+
+const myTable<double>& ai2Precalculator::GetTblEnNavalTurnsToGet(const XCountry* country) const
+{
+    return Find(mapEnNavalTurnsToGet, IdOf(country));
+}
+
+XCountry* ai2Precalculator::ActiveCountry(int id) const
+{
+    XCountry* c = pGameData->GetCountry(id);
+    return c && c->bDisabled != 1 ? c : nullptr;
+}
+
+void ai2Precalculator::SeedSearch(myTable<int>& shortest, const myList<XPOS>& starts)
+{
+    const XLogicMap* map = pGameData->logic_map;
+    SizeToMap(shortest);
+    shortest.fill(IMPASSABLE_COST);
+    heapSearch._numelements = 1;
+    for (const XPOS& s : starts) {
+        if (!map->IsValidXY(s.x, s.y))
+            continue;
+        heapSearch.Put(PandR{s.x, s.y, 0});
+        shortest(s.x, s.y) = 0;
+    }
+}
+
+void ai2Precalculator::SizeToMap(myTable<int>& t) const
+{
+    const XLogicMap* map = pGameData->logic_map;
+    if (t.width() != map->GetWidth() || t.height() != map->GetHeight())
+        t.resize(map->GetWidth(), map->GetHeight());
+}
+
+void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& starts,
+                                   UNIT_ABILITY ua, int mp, const myTable<unsigned>& limited,
+                                   double addend, int seaStep)
+{
+    const XLogicMap* map = pGameData->logic_map;
+    const int cap = static_cast<int>(mp * dMaxTurns);
+    SeedSearch(tblShortest, starts);
+    while (heapSearch._numelements > 1) {
+        const PandR e = heapSearch.Get();
+        if (e.cost > cap)
+            break;
+        const XPOS p(e.x, e.y);
+        for (int side = 0; side < 6; ++side) {
+            const XPOS n(p.x + XLogicMap::pShifts[side].x, p.y + XLogicMap::pShifts[side].y);
+            if (!map->IsValidXY(n.x, n.y))
+                continue;
+            if (e.cost > 0 && limited(p.x, p.y) != 0 && limited(p.x, p.y) != limited(n.x, n.y))
+                continue;
+            int s = map->GetCostOfMovingNOVALIDCHECK(n, ua);
+            if (s == IMPASSABLE_COST && map->GetTerrain(n) == T_COASTAL_SEA)
+                s = map->GetTerrain(p) == T_COASTAL_SEA ? seaStep : 10;
+            if (s >= IMPASSABLE_COST)
+                continue;
+            const int c = e.cost + s;
+            if (c < tblShortest(n.x, n.y)) {
+                tblShortest(n.x, n.y) = c;
+                heapSearch.Put(PandR{n.x, n.y, c});
+            }
+        }
+    }
+    out.resize(map->GetWidth(), map->GetHeight());
+    for (int x = 0; x < map->GetWidth(); ++x)
+        for (int y = 0; y < map->GetHeight(); ++y) {
+            const int t = tblShortest(x, y);
+            out(x, y) = mp != 0 ? static_cast<double>(t) / mp + addend : t + addend;
+        }
+}
+
+void ai2Precalculator::GetSelfTblTurns(myTable<double>& out, const myList<XPOS>& starts,
+                                       UNIT_ABILITY ua, int mp, const myTable<unsigned>& limited,
+                                       double addend)
+{
+    GetTblTurns(out, starts, ua, mp, limited, addend, IMPASSABLE_COST);
+}
+
+void ai2Precalculator::GetTransTblTurns(myTable<double>& out, const myList<XPOS>& starts,
+                                        UNIT_ABILITY ua, int mp, const myTable<unsigned>& limited,
+                                        double addend)
+{
+    if (mp == 0) {
+        GetTblTurns(out, starts, ua, mp, limited, addend, IMPASSABLE_COST);
+        return;
+    }
+    myTable<double> carried;
+    GetTblTurns(carried, starts, pTyper->GetAbility(UK_LTRN), pTyper->GetMP(UK_LTRN), limited,
+                addend, IMPASSABLE_COST);
+    const int navalMP = pTyper->GetMP(UK_NTRN);
+    const int seaStep = navalMP > 0 ? mp * 10 / navalMP + 1 : IMPASSABLE_COST;
+    GetTblTurns(out, starts, ua, mp, limited, addend, seaStep);
+    for (int x = 0; x < out.width(); ++x)
+        for (int y = 0; y < out.height(); ++y)
+            if (carried(x, y) <= out(x, y))
+                out(x, y) = carried(x, y);
+}
+
+void ai2Precalculator::TransRule(myTable<double>& out, const myList<XPOS>& starts,
+                                 UNIT_ABILITY ua, int mp, const myTable<unsigned>& limited,
+                                 double addend)
+{
+    if (bUseTransports)
+        GetTransTblTurns(out, starts, ua, mp, limited, addend);
+    else
+        GetSelfTblTurns(out, starts, ua, mp, limited, addend);
+}
+
+} // namespace Windows

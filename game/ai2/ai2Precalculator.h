@@ -1,0 +1,177 @@
+#pragma once
+// The per-pass tables of the second computer player: turns from countries,
+// units and planned purchases to every hex, limited countries, possible
+// border violations, target zones, holders and firemen, enemy fire, loading
+// tables, guerilla places, flights between bases and bomber targets. The
+// management pass refreshes them; every other module only reads them.
+// Tables of units and planned purchases are keyed by id.
+
+#include <map>
+#include <memory>
+
+#include "game/ai2/ai2Kinds.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+class XCountry;
+class XGameData;
+class XUnit;
+class ai2TransportEstimator;
+class ai2Typer;
+class ai2Util;
+struct ai2MyVirtualUnit;
+
+// Caps every turn search.
+extern const double dMaxTurns;
+
+class ai2Precalculator {
+public:
+    static const int COUNTRY_SLOTS = 256;
+    static const int RANGE_LEVELS = 7;
+
+    ai2Precalculator(XGameData* gd, ai2Util* util, ai2Typer* typer);
+    ~ai2Precalculator();
+    ai2Precalculator(const ai2Precalculator&) = delete;
+    ai2Precalculator& operator=(const ai2Precalculator&) = delete;
+
+    // The plans' transport estimator, reading these tables; its storage is
+    // kept from search to search.
+    ai2TransportEstimator& GetEstimator() const;
+
+    // Look-ups; a key the pass did not compute gives an empty (0 x 0) table.
+    const myTable<double>& GetTblTurnsToGet(const XUnit* unit, bool trans) const;
+    const myTable<double>& GetTblTurnsToGet(const ai2MyVirtualUnit* unit, bool trans) const;
+    const myTable<double>& GetTblMyTurnsToGet(const XCountry* country, bool trans) const;
+    const myTable<double>& GetTblEnTurnsToGet(const XCountry* country, bool trans) const;
+    const myTable<double>& GetTblMyNavalTurnsToGet(const XCountry* country) const;
+    const myTable<double>& GetTblEnNavalTurnsToGet(const XCountry* country) const;
+    const myTable<bool>& GetPossibleBorderViolationsTbl() const { return tblPossibleBorderViolations; }
+    const myTable<unsigned>& GetMyLimitedTbl() const { return tblMyLimited; }
+    const myTable<unsigned>& GetEnLimitedTbl() const { return tblEnLimited; }
+
+    // The turn searches: turns from the starts to every hex plus the addend.
+    void GetTblTurns(myTable<double>& out, const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
+                     const myTable<unsigned>& limited, double addend, int seaStep);
+    void GetSelfTblTurns(myTable<double>& out, const myList<XPOS>& starts, UNIT_ABILITY ua,
+                         int mp, const myTable<unsigned>& limited, double addend);
+    // Own movement or carried, whichever is quicker.
+    void GetTransTblTurns(myTable<double>& out, const myList<XPOS>& starts, UNIT_ABILITY ua,
+                          int mp, const myTable<unsigned>& limited, double addend);
+
+    // Turn tables of countries, units and planned purchases.
+    void PrecalculateTurnsForCountries();
+    void PrecalculateTurnsForUnits();
+    void PrecalculateTurnsForVUnits(const myList<ai2MyVirtualUnit*>& units);
+    // Drops the tables of planned purchases (their units die with the pass).
+    void ForgetVirtualUnits();
+
+    // Limited countries and possible border violations.
+    void BuildTblsLimitedCountries(const myList<XCountry*>& exceptions);
+    void PrecalculatePossibleBorderViolationsTbl(const myList<XCountry*>& countries);
+    void FillPossibleBorderViolations(myTable<bool>& out, const myList<XPOS>& starts,
+                                      UNIT_ABILITY ua, int mp, const myTable<unsigned>& marks);
+
+    // Target zones, holders and firemen.
+    void PrecalculateTargetsForCountries();
+    const myList<XPOS>& Get1LstTo(const XCountry* country, int range, bool mine) const;
+    const myList<XPOS>& Get2LstTo(const XCountry* country, int range, bool mine) const;
+    const myList<XUnit*>& GetMyHolders(const XCountry* country) const;
+    const myList<XUnit*>& GetEnHolders(const XCountry* country) const;
+    const myList<XUnit*>& GetMyFireMans(const XCountry* country) const;
+    const myList<XUnit*>& GetEnFireMans(const XCountry* country) const;
+
+    // Enemy fire and loading tables.
+    void PrecalculateEnemyFire(const myList<ai2MyVirtualUnit*>& units);
+    const myTable<int>& GetEnFireTbl() const { return tblEnFire; }
+    const myTable<int>& GetDirectEnFireTbl() const { return tblDirectEnFire; }
+    void PrecalculateMPsToLoadForMyUnits();
+    void PrecalculateMPsForMyTransports();
+    const myTable<int>& GetTblMPsToLoad(const XUnit* unit) const;
+    const myTable<int>& GetTblMPs(const XUnit* unit) const;
+
+    // Best guerilla places.
+    void PrecalculateBestGuerillaPosesForCountries();
+    const myList<XPOS>& GetMyBestGuerillaPoses(const XCountry* country) const;
+    const myList<XPOS>& GetEnBestGuerillaPoses(const XCountry* country) const;
+    int GetTurnToMyBestGuerilla(const XCountry* country) const;
+    int GetTurnToEnBestGuerilla(const XCountry* country) const;
+
+    // Flights between my capitals and bomber targets.
+    void PrecalculateMyTurnsBetweenBases();
+    int GetMyTurnsBetweenBases(const XCountry* a, const XCountry* b) const;
+    void PrecalculateBomdersPotentialTargets();
+    const myList<XUnit*>& GetMyBomderPotentialTargets(const XCountry* country) const;
+
+private:
+    using TurnMap = std::map<unsigned, myTable<double>>;
+    using UnitLists = myVector<myList<XUnit*>>;
+
+    // Zones of one side and kind: [range level][country id].
+    struct Zones {
+        myList<XPOS> lst[RANGE_LEVELS][COUNTRY_SLOTS];
+    };
+
+    static const myTable<double>& Find(const TurnMap& map, unsigned key);
+    // The country of an id 1..254 that exists and is not disabled.
+    XCountry* ActiveCountry(int id) const;
+    void TransRule(myTable<double>& out, const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
+                   const myTable<unsigned>& limited, double addend);
+    // Every cost unreached but the starts', which go into the emptied heap.
+    void SeedSearch(myTable<int>& shortest, const myList<XPOS>& starts);
+    void SizeToMap(myTable<int>& t) const;
+
+    // Target zones.
+    void CollectFireMans(const myList<XUnit*>& units, const myTable<bool>& prohibited,
+                         UnitLists& out);
+    void CollectHolders(const XCountry* country, const myList<XUnit*>& en,
+                        const myList<XUnit*>& my);
+    void BuildZones(const XCountry* country, int range);
+    void ResetZone(myList<XPOS>& zone);
+    void AddHex(myList<XPOS>& zone, const XPOS& p);
+    void AddDisc(myList<XPOS>& zone, const myList<XPOS>& starts, int range);
+    void AddDiscs(myList<XPOS>& zone, const myList<XUnit*>& units, int range);
+    void AddLand(myList<XPOS>& zone, const XCountry* country);
+    void AddMoneyBoundaries(myList<XPOS>& zone, const XCountry* country, bool mySide);
+
+    // Enemy fire.
+    void AddGuerillaThreat();
+
+    XGameData* pGameData;
+    ai2Typer* pTyper;
+    ai2Util* pUtil;
+
+    myTable<unsigned> tblMyLimited;
+    myTable<unsigned> tblEnLimited;
+    Zones aMyZones1, aMyZones2, aEnZones1, aEnZones2;
+    UnitLists vecEnHolders, vecMyHolders, vecMyFireMans, vecEnFireMans;
+    UnitLists vecMyBomderTargets;
+
+    TurnMap mapUnitTurnsToGetTrans, mapUnitTurnsToGetSelf;
+    TurnMap mapMyTurnsToGetTrans, mapMyTurnsToGetSelf;
+    TurnMap mapEnTurnsToGetTrans, mapEnTurnsToGetSelf;
+    TurnMap mapMyNavalTurnsToGet, mapEnNavalTurnsToGet;
+    TurnMap mapVUnitTurnsToGetTrans, mapVUnitTurnsToGetSelf;
+
+    std::map<unsigned, myList<XPOS>> mapMyBestGuerillaPoses, mapEnBestGuerillaPoses;
+    std::map<unsigned, int> mapTurnToMyBestGuerilla, mapTurnToEnBestGuerilla;
+
+    std::map<unsigned, myTable<int>> mapMPsToLoad, mapMPs;
+
+    myTable<bool> tblPossibleBorderViolations;
+    myTable<int> tblEnFire;
+    myTable<int> tblDirectEnFire;
+    myTable<int> tblMyTurnsBetweenBases;
+    myTable<bool> tblAreConnected;
+
+    myHeap<PandR> heapSearch;
+    mutable std::unique_ptr<ai2TransportEstimator> pEstimator;
+    // Scratch of the searches, kept so that only their content is refilled.
+    myTable<int> tblShortest;
+    myTable<int> tblShortestBV;
+    myTable<unsigned> tblZoneMarks;
+    unsigned nZoneStamp = 0;
+    myTable<bool> tblIsNoProhibited, tblIsMySoftProhibited, tblIsEnSoftProhibited;
+};
+
+} // namespace Windows

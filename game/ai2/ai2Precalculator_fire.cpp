@@ -1,0 +1,158 @@
+// Enemy fire per hex, and the movement tables for boarding transports.
+#include "game/ai2/ai2Precalculator.h"
+
+#include "game/ai2/ai2VirtualUnit.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XUnit.h"
+
+namespace Windows {
+
+namespace {
+
+const myTable<int>& FindTable(const std::map<unsigned, myTable<int>>& map, const XUnit* unit)
+{
+    static const myTable<int> empty;
+    if (!unit)
+        return empty;
+    auto it = map.find(static_cast<unsigned>(unit->GetID()));
+    return it == map.end() ? empty : it->second;
+}
+
+void MarkClosed(myTable<bool>& table, const XPOS& p)
+{
+    if (p.x >= 0 && p.y >= 0 && p.x < table.width() && p.y < table.height())
+        table(p.x, p.y) = true;
+}
+
+} // namespace
+
+const myTable<int>& ai2Precalculator::GetTblMPsToLoad(const XUnit* unit) const
+{
+    return FindTable(mapMPsToLoad, unit);
+}
+
+const myTable<int>& ai2Precalculator::GetTblMPs(const XUnit* unit) const
+{
+    return FindTable(mapMPs, unit);
+}
+
+void ai2Precalculator::PrecalculateEnemyFire(const myList<ai2MyVirtualUnit*>& units)
+{
+    myList<XUnit*> my, en;
+    pGameData->GetMyUnits(my);
+    pGameData->GetEnUnits(en);
+    myTable<bool> closed;
+    pGameData->BuildVerySoftProhibitedTbl(closed, pGameData->player->color);
+    for (const XUnit* u : my)
+        MarkClosed(closed, u->GetPos());
+    for (const ai2MyVirtualUnit* v : units)
+        MarkClosed(closed, v->pos);
+    SizeToMap(tblEnFire);
+    SizeToMap(tblDirectEnFire);
+    tblEnFire.fill(0);
+    tblDirectEnFire.fill(0);
+    for (XUnit* u : en) {
+        if (!u->m_info)
+            continue;
+        const int d = u->m_info->wd;
+        myList<XPOS> hexes;
+        pGameData->GetAvailFire(hexes, u, closed, 0, false);
+        for (const XPOS& p : hexes)
+            tblEnFire(p.x, p.y) += d;
+        hexes.clear();
+        pGameData->GetAvailFire(hexes, u, closed, -1, false);
+        for (const XPOS& p : hexes)
+            tblDirectEnFire(p.x, p.y) += d;
+    }
+    AddGuerillaThreat();
+}
+
+void ai2Precalculator::AddGuerillaThreat()
+{
+    const XLogicMap* map = pGameData->logic_map;
+    myTable<bool> none(map->GetWidth(), map->GetHeight());
+    none.fill(false);
+    const COLOR them = pGameData->opponent->color;
+    for (int id = 1; id < COUNTRY_SLOTS - 1; ++id) {
+        const XCountry* c = ActiveCountry(id);
+        if (!c || !c->isMustSetupGuerilla(them))
+            continue;
+        const int g = c->am.amGuerilla;
+        myList<XPOS> near, wide;
+        pGameData->logic_map->GetNearestAreas(near, UA_FLY, c->lstLand, 10, 10, false, none, true,
+                                              false);
+        for (const XPOS& p : near)
+            tblDirectEnFire(p.x, p.y) += g;
+        pGameData->logic_map->GetNearestAreas(wide, UA_FLY, c->lstLand, 40, 40, false, none, true,
+                                              false);
+        const int share = static_cast<int>(0.75 * g);
+        for (const XPOS& p : wide)
+            tblEnFire(p.x, p.y) += share;
+    }
+}
+
+void ai2Precalculator::PrecalculateMPsForMyTransports()
+{
+    mapMPs.clear();
+    const XLogicMap* map = pGameData->logic_map;
+    const bool afterCombat = GetGamePhase(pGameData->game_phase) > MPH_GUERILLA;
+    myList<XUnit*> my;
+    pGameData->GetMyUnits(my);
+    for (const XUnit* u : my) {
+        if (!u->m_info || u->m_info->capacity <= 0)
+            continue;
+        myTable<int>& t = mapMPs[static_cast<unsigned>(u->GetID())];
+        t.resize(map->GetWidth(), map->GetHeight());
+        t.fill(IMPASSABLE_COST);
+        int used = u->m_info->mp - u->GetMP(0);
+        if (afterCombat)
+            used += u->m_info->mp;
+        const XPOS p = u->GetPos();
+        if (map->IsValidXY(p.x, p.y))
+            t(p.x, p.y) = used;
+    }
+}
+
+void ai2Precalculator::PrecalculateMPsToLoadForMyUnits()
+{
+    mapMPsToLoad.clear();
+    const XLogicMap* map = pGameData->logic_map;
+    myTable<bool> soft;
+    pGameData->BuildSoftProhibitedTbl(soft, pGameData->player->color);
+    const bool afterCombat = GetGamePhase(pGameData->game_phase) > MPH_GUERILLA;
+    myList<XUnit*> my;
+    pGameData->GetMyUnits(my);
+    for (const XUnit* u : my) {
+        const int M = u->m_info ? u->m_info->mp : 0;
+        if (M == 0)
+            continue;
+        const int offset = afterCombat ? M : 0;
+        myTable<int>& t = mapMPsToLoad[static_cast<unsigned>(u->GetID())];
+        t.resize(map->GetWidth(), map->GetHeight());
+        t.fill(IMPASSABLE_COST);
+        const XPOS start = u->GetPos();
+        if (!map->IsValidXY(start.x, start.y))
+            continue;
+        t(start.x, start.y) = 10;
+        myList<PandR> reached;
+        pGameData->logic_map->GetNearestAreas(reached, u->m_info->ability, myList<XPOS>{start}, M,
+                                              10000000, false, soft, true, false);
+        for (const PandR& e : reached) {
+            int v = e.cost + offset;
+            // The last step of 10 never splits across two turns.
+            if ((v - 1) / M < (v + 9) / M)
+                v = ((v - 1) / M + 1) * M;
+            for (int side = 0; side < 6; ++side) {
+                const XPOS n(e.x + XLogicMap::pShifts[side].x, e.y + XLogicMap::pShifts[side].y);
+                if (!map->IsValidXY(n.x, n.y) || soft(n.x, n.y))
+                    continue;
+                if (v + 10 < t(n.x, n.y))
+                    t(n.x, n.y) = v + 10;
+            }
+        }
+    }
+}
+
+} // namespace Windows

@@ -1,0 +1,212 @@
+// Target zones, holders and firemen of every country.
+#include "game/ai2/ai2Precalculator.h"
+
+#include "game/ai2/ai2Util.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XUnit.h"
+
+namespace Windows {
+
+namespace {
+
+int LevelOf(int range)
+{
+    return range < 0 ? 0 : (range >= ai2Precalculator::RANGE_LEVELS
+                                ? ai2Precalculator::RANGE_LEVELS - 1
+                                : range);
+}
+
+int SlotOf(const XCountry* c)
+{
+    return c && c->nID < static_cast<unsigned>(ai2Precalculator::COUNTRY_SLOTS)
+               ? static_cast<int>(c->nID)
+               : 0;
+}
+
+} // namespace
+
+const myList<XPOS>& ai2Precalculator::Get1LstTo(const XCountry* country, int range,
+                                                bool mine) const
+{
+    return (mine ? aMyZones1 : aEnZones1).lst[LevelOf(range)][SlotOf(country)];
+}
+
+const myList<XPOS>& ai2Precalculator::Get2LstTo(const XCountry* country, int range,
+                                                bool mine) const
+{
+    return (mine ? aMyZones2 : aEnZones2).lst[LevelOf(range)][SlotOf(country)];
+}
+
+const myList<XUnit*>& ai2Precalculator::GetMyHolders(const XCountry* country) const
+{
+    return vecMyHolders[SlotOf(country)];
+}
+
+const myList<XUnit*>& ai2Precalculator::GetEnHolders(const XCountry* country) const
+{
+    return vecEnHolders[SlotOf(country)];
+}
+
+const myList<XUnit*>& ai2Precalculator::GetMyFireMans(const XCountry* country) const
+{
+    return vecMyFireMans[SlotOf(country)];
+}
+
+const myList<XUnit*>& ai2Precalculator::GetEnFireMans(const XCountry* country) const
+{
+    return vecEnFireMans[SlotOf(country)];
+}
+
+void ai2Precalculator::PrecalculateTargetsForCountries()
+{
+    for (UnitLists* v : {&vecMyHolders, &vecEnHolders, &vecMyFireMans, &vecEnFireMans})
+        *v = UnitLists(COUNTRY_SLOTS);
+    const XLogicMap* map = pGameData->logic_map;
+    tblIsNoProhibited.resize(map->GetWidth(), map->GetHeight());
+    tblIsNoProhibited.fill(false);
+    pGameData->BuildSoftProhibitedTbl(tblIsMySoftProhibited, pGameData->player->color);
+    pGameData->BuildSoftProhibitedTbl(tblIsEnSoftProhibited, pGameData->opponent->color);
+    myList<XUnit*> en, my;
+    pGameData->GetEnUnits(en);
+    pGameData->GetMyUnits(my);
+    CollectFireMans(my, tblIsMySoftProhibited, vecMyFireMans);
+    CollectFireMans(en, tblIsEnSoftProhibited, vecEnFireMans);
+    for (int id = 1; id < COUNTRY_SLOTS - 1; ++id) {
+        const XCountry* c = ActiveCountry(id);
+        if (!c)
+            continue;
+        CollectHolders(c, en, my);
+        for (int r = 0; r < RANGE_LEVELS; ++r)
+            BuildZones(c, r);
+    }
+}
+
+void ai2Precalculator::CollectFireMans(const myList<XUnit*>& units,
+                                       const myTable<bool>& prohibited, UnitLists& out)
+{
+    const XLogicMap* map = pGameData->logic_map;
+    myTable<bool> closed = prohibited;
+    bool met[COUNTRY_SLOTS];
+    for (XUnit* u : units) {
+        for (bool& m : met)
+            m = false;
+        myList<XPOS> hexes;
+        pGameData->GetAvailFire(hexes, u, closed, 0, false);
+        for (const XPOS& p : hexes) {
+            const int t = map->GetTerritory(p);
+            if (t < 0 || t >= COUNTRY_SLOTS || met[t])
+                continue;
+            met[t] = true;
+            out[t].push_back(u);
+        }
+    }
+}
+
+void ai2Precalculator::CollectHolders(const XCountry* country, const myList<XUnit*>& en,
+                                      const myList<XUnit*>& my)
+{
+    const XLogicMap* map = pGameData->logic_map;
+    const int id = static_cast<int>(country->nID);
+    for (XUnit* u : en)
+        if (map->GetTerritory(u->GetPos()) == id)
+            vecEnHolders[id].push_back(u);
+    for (XUnit* u : my)
+        if (map->GetTerritory(u->GetPos()) == id)
+            vecMyHolders[id].push_back(u);
+}
+
+void ai2Precalculator::ResetZone(myList<XPOS>& zone)
+{
+    const XLogicMap* map = pGameData->logic_map;
+    if (tblZoneMarks.width() != map->GetWidth() || tblZoneMarks.height() != map->GetHeight()) {
+        tblZoneMarks.resize(map->GetWidth(), map->GetHeight());
+        tblZoneMarks.fill(0);
+        nZoneStamp = 0;
+    }
+    if (++nZoneStamp == 0) {
+        tblZoneMarks.fill(0);
+        nZoneStamp = 1;
+    }
+    zone.clear();
+}
+
+void ai2Precalculator::AddHex(myList<XPOS>& zone, const XPOS& p)
+{
+    if (!pGameData->logic_map->IsValidXY(p.x, p.y) || tblZoneMarks(p.x, p.y) == nZoneStamp)
+        return;
+    tblZoneMarks(p.x, p.y) = nZoneStamp;
+    zone.push_back(p);
+}
+
+void ai2Precalculator::AddDisc(myList<XPOS>& zone, const myList<XPOS>& starts, int range)
+{
+    myList<XPOS> disc;
+    pGameData->logic_map->GetNearestAreas(disc, UA_FLY, starts, 10, 10 * range, false,
+                                          tblIsNoProhibited, true, false);
+    for (const XPOS& p : disc)
+        AddHex(zone, p);
+}
+
+void ai2Precalculator::AddDiscs(myList<XPOS>& zone, const myList<XUnit*>& units, int range)
+{
+    for (const XUnit* u : units)
+        AddDisc(zone, myList<XPOS>{u->GetPos()}, range);
+}
+
+void ai2Precalculator::AddLand(myList<XPOS>& zone, const XCountry* country)
+{
+    for (const XPOS& p : country->lstLand)
+        AddHex(zone, p);
+}
+
+void ai2Precalculator::AddMoneyBoundaries(myList<XPOS>& zone, const XCountry* country,
+                                          bool mySide)
+{
+    for (const XCountry* n : pUtil->GetNeighborsOf(country)) {
+        const bool held = mySide ? pGameData->IsMyTotalControl(n) : pGameData->IsEnemyTotalControl(n);
+        if (!held || n->nBank + n->am.amTotalRevenue <= 0)
+            continue;
+        for (const XPOS& p : pUtil->GetBoundary(country, n))
+            AddHex(zone, p);
+    }
+}
+
+void ai2Precalculator::BuildZones(const XCountry* c, int r)
+{
+    const int id = static_cast<int>(c->nID);
+    myList<XPOS>& en1 = aEnZones1.lst[r][id];
+    myList<XPOS>& en2 = aEnZones2.lst[r][id];
+    myList<XPOS>& my2 = aMyZones2.lst[r][id];
+    myList<XPOS>& my1 = aMyZones1.lst[r][id];
+    const COLOR me = pGameData->player->color, them = pGameData->opponent->color;
+    const XPOS capital = c->capital.capital_position[0];
+    if (c->isVirgin()) {
+        ResetZone(en1), AddDisc(en1, GetMyBestGuerillaPoses(c), r);
+        ResetZone(en2), AddLand(en2, c);
+        ResetZone(my2), AddDisc(my2, GetEnBestGuerillaPoses(c), r);
+        ResetZone(my1), AddLand(my1, c);
+    } else if (pGameData->IsMyTotalControl(c)) {
+        ResetZone(en1), AddDiscs(en1, vecMyHolders[id], r), AddLand(en1, c);
+        en2 = en1;
+        ResetZone(my2), AddDiscs(my2, vecEnFireMans[id], r), AddMoneyBoundaries(my2, c, false);
+        ResetZone(my1), AddLand(my1, c);
+    } else if (pGameData->IsEnemyTotalControl(c)) {
+        ResetZone(en1), AddDiscs(en1, vecMyFireMans[id], r), AddMoneyBoundaries(en1, c, true);
+        ResetZone(en2), AddLand(en2, c);
+        ResetZone(my2), AddDiscs(my2, vecEnHolders[id], r), AddLand(my2, c);
+        my1 = my2;
+    } else {
+        ResetZone(en1), AddDiscs(en1, vecMyHolders[id], r);
+        if (c->colCapitalColor != them)
+            AddHex(en1, capital);
+        ResetZone(en2), AddDiscs(en2, vecMyHolders[id], r), AddLand(en2, c);
+        ResetZone(my2), AddDiscs(my2, vecEnHolders[id], r);
+        if (c->colCapitalColor != me)
+            AddHex(my2, capital);
+        ResetZone(my1), AddDiscs(my1, vecEnHolders[id], r), AddLand(my1, c);
+    }
+}
+
+} // namespace Windows

@@ -1,0 +1,111 @@
+// Purchases placed by how well they reach the target zones: tanks and heavy
+// bots with this and the next turns' money, and the surplus of this turn.
+#include "game/ai2/ai2Purchaser.h"
+
+#include "game/ai2/ai2Plan.h"
+#include "game/ai2/ai2Typer.h"
+#include "game/ai2/ai2Util.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+
+namespace Windows {
+
+struct ai2Purchaser::Reach {
+    myTable<int> own, land, sea;
+};
+
+namespace {
+
+double Carried(double x)
+{
+    return x < 1.0 ? x / 2.0 : 0.0;
+}
+
+} // namespace
+
+void ai2Purchaser::ScheduleDistantPurchases(const myList<ai2Plan*>& plans, AI_UNIT_KIND kind,
+                                            int first, int end)
+{
+    for (int t = first; t < end; ++t)
+        for (int f = MPH_GUERILLA; f <= MPH_DISCLOSE; ++f)
+            for (ai2Plan* plan : plans)
+                for (auto& [id, budget] : CountMoney(plan, static_cast<AI2_MONEY_PHASE>(f), t)) {
+                    int n = budget.second;
+                    ScheduleDistantPurchases(n, plan, budget.first, kind, t,
+                                             static_cast<AI2_MONEY_PHASE>(f), true);
+                }
+}
+
+void ai2Purchaser::ScheduleSurplusPurchases(const myList<ai2Plan*>& plans, AI_UNIT_KIND kind)
+{
+    for (AI2_MONEY_PHASE f : {MPH_GUERILLA, MPH_DISCLOSE})
+        for (ai2Plan* plan : plans)
+            for (auto& [id, budget] : CountMoney(plan, f)) {
+                int n = budget.second;
+                ScheduleDistantPurchases(n, plan, budget.first, kind, 0, f, false);
+            }
+}
+
+void ai2Purchaser::BuildReach(Reach& r, const myList<XPOS>& zone, AI_UNIT_KIND kind)
+{
+    XLogicMap* map = pGameData->logic_map;
+    const int Mk = pTyper->GetMP(kind), MN = pTyper->GetMP(UK_NTRN);
+    const int seaCost = MN > 0 ? Mk * 10 / MN + 1 : IMPASSABLE_COST;
+    map->GetNearestAreas(r.own, pTyper->GetAbility(kind), zone, Mk, IMPASSABLE_COST, true,
+                         tblIsMySoftProhibited, IMPASSABLE_COST);
+    map->GetNearestAreas(r.land, pTyper->GetAbility(UK_LTRN), zone, pTyper->GetMP(UK_LTRN),
+                         IMPASSABLE_COST, true, tblIsMySoftProhibited, IMPASSABLE_COST);
+    map->GetNearestAreas(r.sea, pTyper->GetAbility(kind), zone, Mk, IMPASSABLE_COST, true,
+                         tblIsMySoftProhibited, seaCost);
+}
+
+double ai2Purchaser::Score(const Reach& r, const XPOS& h, AI_UNIT_KIND kind) const
+{
+    const double Mk = pTyper->GetMP(kind), ML = pTyper->GetMP(UK_LTRN);
+    const double e = _GetEfficiency(r.own(h.x, h.y) / Mk);
+    const double byLand = ML > 0 ? _GetEfficiency(r.land(h.x, h.y) / ML) : 0.0;
+    const double bySea = _GetEfficiency(r.sea(h.x, h.y) / Mk);
+    const double u = byLand > bySea ? byLand : bySea;
+    const double p = bUseTransports ? Carried(pTyper->GetValue(kind) * u) : 0.0;
+    return (1.0 - p) * e + p * u;
+}
+
+void ai2Purchaser::ScheduleDistantPurchases(int& n, ai2Plan* plan, const XCountry* c,
+                                            AI_UNIT_KIND kind, int turn, AI2_MONEY_PHASE phase,
+                                            bool tankCap)
+{
+    // The tables change nothing, so a budget too small skips them.
+    if (n < pTyper->GetValue(kind) || pTyper->GetMP(kind) == 0)
+        return;
+    const XCountry* T = plan->GetTarget();
+    BuildProhibited(T, c);
+    Reach first, second;
+    BuildReach(first, plan->Get1LstTo(kind, true), kind);
+    BuildReach(second, plan->Get2LstTo(kind, true), kind);
+    const double w = plan->GetZoneWeight();
+    for (;;) {
+        if (n < pTyper->GetValue(kind))
+            return;
+        if (tankCap && kind == UK_TANK && static_cast<int>(plan->GetEstMyForces()) > 14 &&
+            plan->GetEstMyForces() < GetMTransform(plan->GetEstMyForces() / plan->GetEstEnForces()) *
+                                         3 * plan->GetEstMyForces(UK_TANK))
+            return;
+        double best = 0.0;
+        XPOS at = NO_XPOS;
+        for (const XPOS& h : c->lstLand) {
+            if (!IsFree(h) || !CanStand(kind, h))
+                continue;
+            const double score = w * Score(first, h, kind) + (1.0 - w) * Score(second, h, kind);
+            if (score > best) {
+                best = score;
+                at = h;
+            }
+        }
+        if (at == NO_XPOS)
+            return;
+        Place(kind, at, plan, c, phase, turn, n);
+    }
+}
+
+} // namespace Windows

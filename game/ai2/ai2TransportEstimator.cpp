@@ -1,0 +1,471 @@
+#include "game/ai2/ai2TransportEstimator.h"
+
+#include "Shared/Elements/QVAssert.h"
+#include "game/ai2/ai2Precalculator.h"
+#include "game/ai2/ai2Typer.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XUnit.h"
+
+namespace Windows {
+
+namespace {
+
+const int kTargetBound = 100000;
+const int kLoadBound = 1000000;
+const int kSearchEnd = 10000000;
+const int kNotYet = 100000;
+
+int Cell(const myTable<int>* t, const XPOS& p)
+{
+    if (!t || p.x < 0 || p.y < 0 || p.x >= t->width() || p.y >= t->height())
+        return IMPASSABLE_COST;
+    return (*t)(p.x, p.y);
+}
+
+} // namespace
+
+ai2TransportEstimator::ai2TransportEstimator(XLogicMap* map, ai2Typer* typer,
+                                             const ai2Precalculator* precalc, bool usePrecalculator)
+    : pMap(map), bUsePrecalculator(usePrecalculator), pTyper(typer), pPrecalculator(precalc)
+{
+}
+
+int ai2TransportEstimator::Index(int mask, const XPOS& p) const
+{
+    const int w = pMap->GetWidth(), h = pMap->GetHeight();
+    return mask * w * h + p.x + p.y * w;
+}
+
+bool ai2TransportEstimator::Before(const Entry& a, const Entry& b) const
+{
+    return a.nCost < b.nCost || (a.nCost == b.nCost && a.nTab < b.nTab);
+}
+
+void ai2TransportEstimator::Place(int slot, const Entry& e)
+{
+    vecHeap[slot] = e;
+    vecStates[Index(e.nTab, e.pos)].nHeapPos = slot;
+}
+
+void ai2TransportEstimator::SiftUp(int slot)
+{
+    const Entry e = vecHeap[slot];
+    while (slot > 1 && Before(e, vecHeap[slot / 2])) {
+        Place(slot, vecHeap[slot / 2]);
+        slot /= 2;
+    }
+    Place(slot, e);
+}
+
+void ai2TransportEstimator::SiftDown(int slot)
+{
+    const Entry e = vecHeap[slot];
+    for (;;) {
+        int child = slot * 2;
+        if (child > nHeapCount)
+            break;
+        if (child + 1 <= nHeapCount && Before(vecHeap[child + 1], vecHeap[child]))
+            ++child;
+        if (!Before(vecHeap[child], e))
+            break;
+        Place(slot, vecHeap[child]);
+        slot = child;
+    }
+    Place(slot, e);
+}
+
+void ai2TransportEstimator::HeapPut(const Entry& e)
+{
+    if (nHeapCount + 1 >= static_cast<int>(vecHeap.size())) {
+        QV_ASSERT(0 && "myHeap: Can't put element - out of space");
+        return;
+    }
+    vecHeap[++nHeapCount] = e;
+    SiftUp(nHeapCount);
+}
+
+ai2TransportEstimator::Entry ai2TransportEstimator::HeapGet()
+{
+    const Entry top = vecHeap[1];
+    vecStates[Index(top.nTab, top.pos)].nHeapPos = -1;
+    const Entry last = vecHeap[nHeapCount--];
+    if (nHeapCount >= 1) {
+        vecHeap[1] = last;
+        SiftDown(1);
+    }
+    return top;
+}
+
+void ai2TransportEstimator::HeapLower(int index, int cost)
+{
+    const int slot = vecStates[index].nHeapPos;
+    if (slot < 1 || slot > nHeapCount)
+        return;
+    vecHeap[slot].nCost = cost;
+    SiftUp(slot);
+}
+
+bool ai2TransportEstimator::Enterable(const XPOS& p, UNIT_ABILITY ua,
+                                      const myTable<bool>& prohibited) const
+{
+    if (!pMap->IsValidXY(p.x, p.y))
+        return false;
+    if (p.x < prohibited.width() && p.y < prohibited.height() && prohibited(p.x, p.y))
+        return false;
+    return pMap->GetCostOfMovingNOVALIDCHECK(p, ua) < IMPASSABLE_COST;
+}
+
+void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s,
+                                        const myTable<bool>& prohibited, UNIT_ABILITY ua)
+{
+    const int w = pMap->GetWidth(), h = pMap->GetHeight(), n = s.nTransports;
+    const double M4 = pTyper->GetMP(s.aKind[4]);
+    tblConvoy.resize(w, h);
+    tblConvoy.fill(IMPASSABLE_COST);
+    tblCoverage.resize(w, h);
+    tblCoverage.fill(0);
+    tblOrigin.resize(w, h);
+    tblOrigin.fill(NO_XPOS);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            if (!pMap->IsValidXY(x, y))
+                continue;
+            for (int i = 0; i < n; ++i) {
+                const int v = Cell(s.aTargetTbl[i], XPOS(x, y));
+                if (v > kTargetBound)
+                    continue;
+                ++tblCoverage(x, y);
+                const int wv = static_cast<int>(M4 * (static_cast<double>(v) / pTyper->GetMP(s.aKind[i])));
+                int& f = tblConvoy(x, y);
+                f = f >= IMPASSABLE_COST ? wv : (wv > f ? wv : f);
+            }
+        }
+    heapSeeds.resize(7 * w * h + 1);
+    heapSeeds._numelements = 1;
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            if (pMap->IsValidXY(x, y) && tblCoverage(x, y) == n) {
+                tblOrigin(x, y) = XPOS(x, y);
+                heapSeeds.Put(PandR{x, y, tblConvoy(x, y)});
+            }
+    while (heapSeeds._numelements > 1) {
+        const PandR e = heapSeeds.Get();
+        if (e.cost > tblConvoy(e.x, e.y))
+            continue;
+        for (int side = 0; side < 6; ++side) {
+            const XPOS m(e.x + XLogicMap::pShifts[side].x, e.y + XLogicMap::pShifts[side].y);
+            if (!Enterable(m, ua, prohibited))
+                continue;
+            const int c = tblConvoy(e.x, e.y) + pMap->GetCostOfMovingNOVALIDCHECK(m, ua);
+            if (c < tblConvoy(m.x, m.y)) {
+                tblConvoy(m.x, m.y) = c;
+                tblOrigin(m.x, m.y) = tblOrigin(e.x, e.y);
+                heapSeeds.Put(PandR{m.x, m.y, c});
+            }
+        }
+    }
+}
+
+void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
+                                             const myTable<bool>& prohibited)
+{
+    const int n = s.nTransports;
+    if (n < 1 || n > ai2TransportUnitStruc::MAX_TRANSPORTS)
+        return;
+    int M[ai2TransportUnitStruc::MAX_TRANSPORTS];
+    for (int i = 0; i < n; ++i) {
+        M[i] = pTyper->GetMP(s.aKind[i]);
+        if (M[i] == 0) {
+            s.aTurns[i] = kLoadBound;
+            return;
+        }
+    }
+    const int U = pTyper->GetMP(kind);
+    const UNIT_ABILITY A = pTyper->GetAbility(kind);
+    if (U == 0) {
+        for (int i = 0; i < n; ++i)
+            s.aTurns[i] = kLoadBound;
+        return;
+    }
+    double turns[ai2TransportUnitStruc::MAX_TRANSPORTS];
+    XPOS loadAt[ai2TransportUnitStruc::MAX_TRANSPORTS];
+    int order[ai2TransportUnitStruc::MAX_TRANSPORTS];
+    for (int i = 0; i < n; ++i) {
+        turns[i] = kLoadBound;
+        loadAt[i] = NO_XPOS;
+        order[i] = -1;
+    }
+    XPOS final = NO_XPOS, start = NO_XPOS;
+    BuildConvoy(s, prohibited, A);
+
+    // Every state of every transport set, all unreached.
+    const int w = pMap->GetWidth(), h = pMap->GetHeight(), masks = 1 << n;
+    // Grown, never shrunk: later searches reuse the storage.
+    vecStates.resize(static_cast<size_t>(masks) * w * h);
+    vecHeap.resize(static_cast<size_t>(masks) * w * h + 1);
+    nHeapCount = 0;
+    vecEnterable.resize(static_cast<size_t>(w) * h);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            vecEnterable[x + y * w] = Enterable(XPOS(x, y), A, prohibited);
+    for (int mask = 0; mask < masks; ++mask)
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y) {
+                State& st = vecStates[Index(mask, XPOS(x, y))];
+                st = State();
+                st.nCost = IMPASSABLE_COST;
+                st.exists = vecEnterable[x + y * w];
+                if (!st.exists)
+                    continue;
+                for (int i = 0; i < ai2TransportUnitStruc::SLOTS; ++i) {
+                    st.aLoadMPs[i] = kNotYet;
+                    st.aLoadPos[i] = NO_XPOS;
+                    st.aOrder[i] = -1;
+                }
+                HeapPut(Entry{mask, IMPASSABLE_COST, XPOS(x, y)});
+            }
+
+    // The start: wherever the unit's own table says it may be.
+    int mask0 = 0;
+    State first;
+    for (int i = 0; i < ai2TransportUnitStruc::SLOTS; ++i) {
+        first.aLoadMPs[i] = kNotYet;
+        first.aLoadPos[i] = NO_XPOS;
+        first.aOrder[i] = -1;
+    }
+    XPOS lastOwn = NO_XPOS;
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            if (pMap->IsValidXY(x, y) && !(x < prohibited.width() && y < prohibited.height() &&
+                                           prohibited(x, y)) &&
+                Cell(s.aLoadTbl[4], XPOS(x, y)) < IMPASSABLE_COST)
+                lastOwn = XPOS(x, y);
+    for (int i = 0; i < n; ++i)
+        if (s.aInside[i]) {
+            mask0 |= 1 << i;
+            first.aLoadMPs[i] = -1;
+            first.aOrder[i] = -2 - i;
+            first.aLoadPos[i] = lastOwn;
+        }
+    bool any = false;
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const XPOS p(x, y);
+            const int t = Cell(s.aLoadTbl[4], p);
+            const int index = Index(mask0, p);
+            if (t >= IMPASSABLE_COST || !vecStates[index].exists)
+                continue;
+            State& st = vecStates[index];
+            const int slot = st.nHeapPos;
+            st = first;
+            st.exists = true;
+            st.nHeapPos = slot;
+            st.nCost = t;
+            st.aLoadPos[4] = p;
+            HeapLower(index, t);
+            any = true;
+        }
+    if (!any || nHeapCount == 0)
+        return;
+
+    const int full = masks - 1;
+    int best = kSearchEnd;
+    auto assign = [&](int index, const State& from, int cost) {
+        State& to = vecStates[index];
+        const int slot = to.nHeapPos;
+        to = from;
+        to.exists = true;
+        to.nHeapPos = slot;
+        to.nCost = cost;
+        HeapLower(index, cost);
+    };
+    while (nHeapCount > 0) {
+        const Entry e = HeapGet();
+        const int c = e.nCost;
+        if (c >= kSearchEnd)
+            break;
+        if (c >= best)
+            continue;
+        const State R = vecStates[Index(e.nTab, e.pos)];
+        const XPOS hex = e.pos;
+        const int F = tblConvoy(hex.x, hex.y);
+        if (e.nTab == full) {
+            if (c == 0 && best == kSearchEnd && F > kLoadBound) {
+                for (int i = 0; i < n; ++i) {
+                    turns[i] = 10000.0;
+                    loadAt[i] = R.aLoadPos[i];
+                    order[i] = R.aOrder[i];
+                }
+                final = hex;
+                start = R.aLoadPos[4];
+            }
+            if (c + F < best) {
+                best = c + F;
+                final = tblOrigin(hex.x, hex.y);
+                start = R.aLoadPos[4];
+                const int W = (best - 1) / U;
+                for (int i = 0; i < n; ++i) {
+                    const int ride = (R.aLoadMPs[i] - 1) / M[i], walk = (c - 1) / U;
+                    int t = (ride > walk ? ride : walk) + (F - 1) / U;
+                    if (t < W)
+                        t = W;
+                    turns[i] = t;
+                    loadAt[i] = R.aLoadPos[i];
+                    order[i] = R.aOrder[i];
+                }
+            }
+        } else {
+            // One working copy serves every transport of this step.
+            State work = R;
+            for (int i = 0; i < n; ++i) {
+                if (e.nTab & (1 << i))
+                    continue;
+                const int v = Cell(s.aLoadTbl[i], hex);
+                if (v > kLoadBound)
+                    continue;
+                const int ti = (v - 1) / M[i], tu = (c - 1) / U;
+                const int cost = tu < ti ? ti * U : c;
+                const int index = Index(e.nTab | (1 << i), hex);
+                const State& there = vecStates[index];
+                if (!there.exists || there.nHeapPos < 0)
+                    continue;
+                if (cost < there.nCost || (cost == there.nCost && v < there.aLoadMPs[i])) {
+                    work.aLoadMPs[i] = v;
+                    work.aLoadPos[i] = hex;
+                    work.aOrder[i] = ++work.nLoads;
+                    assign(index, work, cost);
+                }
+            }
+        }
+        for (int side = 0; side < 6; ++side) {
+            const XPOS m(hex.x + XLogicMap::pShifts[side].x, hex.y + XLogicMap::pShifts[side].y);
+            if (m.x < 0 || m.y < 0 || m.x >= w || m.y >= h || !vecEnterable[m.x + m.y * w])
+                continue;
+            const int index = Index(e.nTab, m);
+            const State& there = vecStates[index];
+            if (there.nHeapPos < 0)
+                continue;
+            const int step = pMap->GetCostOfMovingNOVALIDCHECK(m, A);
+            int cost = c + step;
+            if (cost > there.nCost)
+                continue;
+            // A step that does not fit into this turn starts the next one.
+            if (c / U != cost / U)
+                cost = step + ((c - 1) / U + 1) * U;
+            if (cost < there.nCost)
+                assign(index, R, cost);
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        s.aTurns[i] = turns[i];
+        s.aPos[i] = loadAt[i];
+        s.aOrder[i] = order[i];
+    }
+    s.aPos[4] = final;
+    s.aStart[4] = start;
+}
+
+void ai2TransportEstimator::BuildLoadTable(myTable<int>& out, const XUnit* transport,
+                                           const myTable<bool>& prohibited) const
+{
+    out.resize(pMap->GetWidth(), pMap->GetHeight());
+    out.fill(IMPASSABLE_COST);
+    const XPOS at = transport->GetPos();
+    const int C = transport->m_info ? transport->m_info->mp : 0;
+    if (!pMap->IsValidXY(at.x, at.y) || C == 0)
+        return;
+    out(at.x, at.y) = 10;
+    myList<PandR> reached;
+    pMap->GetNearestAreas(reached, transport->m_info->ability, myList<XPOS>{at}, C, 10000000,
+                          false, prohibited, true, false);
+    for (const PandR& e : reached) {
+        const int v = e.cost;
+        const int cost = (v - 1) / C < (v + 9) / C ? C * ((v - 1) / C + 1) + 10 : v + 10;
+        for (int side = 0; side < 6; ++side) {
+            const XPOS m(e.x + XLogicMap::pShifts[side].x, e.y + XLogicMap::pShifts[side].y);
+            if (!pMap->IsValidXY(m.x, m.y) ||
+                (m.x < prohibited.width() && m.y < prohibited.height() && prohibited(m.x, m.y)))
+                continue;
+            if (cost < out(m.x, m.y))
+                out(m.x, m.y) = cost;
+        }
+    }
+}
+
+bool ai2TransportEstimator::TakeTransports(ai2TransportUnitStruc& s, myList<double>& answers,
+                                           const myList<const myTable<int>*>& targets,
+                                           const XUnit* unit, const myList<XUnit*>& transports,
+                                           const myTable<bool>& prohibited,
+                                           myTable<int> (&built)[ai2TransportUnitStruc::SLOTS])
+{
+    if (transports.size() > static_cast<size_t>(ai2TransportUnitStruc::MAX_TRANSPORTS)) {
+        answers.insert(answers.end(), transports.size(), static_cast<double>(kLoadBound));
+        return false;
+    }
+    for (const XUnit* t : transports)
+        if (!t->m_info || t->m_info->mp == 0) {
+            answers.insert(answers.end(), transports.size(), 0.0);
+            return false;
+        }
+    s.nTransports = static_cast<int>(transports.size());
+    auto target = targets.begin();
+    int i = 0;
+    for (const XUnit* t : transports) {
+        s.aKind[i] = pTyper->GetKind(t->GetType());
+        s.aInside[i] = unit && t->IsInside() && t->transport_id == unit->GetID() ? 1 : 0;
+        s.aTargetTbl[i] = target != targets.end() ? *target++ : nullptr;
+        if (bUsePrecalculator) {
+            s.aLoadTbl[i] = &pPrecalculator->GetTblMPsToLoad(t);
+        } else {
+            BuildLoadTable(built[i], t, prohibited);
+            s.aLoadTbl[i] = &built[i];
+        }
+        ++i;
+    }
+    return true;
+}
+
+void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
+                                                      const myList<const myTable<int>*>& targets,
+                                                      const XUnit* unit,
+                                                      const myList<XUnit*>& transports,
+                                                      const myTable<bool>& prohibited)
+{
+    ai2TransportUnitStruc s;
+    myTable<int> built[ai2TransportUnitStruc::SLOTS];
+    if (!TakeTransports(s, answers, targets, unit, transports, prohibited, built))
+        return;
+    s.aKind[4] = pTyper->GetKind(unit->GetType());
+    if (bUsePrecalculator) {
+        s.aLoadTbl[4] = &pPrecalculator->GetTblMPs(unit);
+    } else {
+        myTable<int>& own = built[4];
+        own.resize(pMap->GetWidth(), pMap->GetHeight());
+        own.fill(IMPASSABLE_COST);
+        const XPOS p = unit->GetPos();
+        if (pMap->IsValidXY(p.x, p.y) && unit->m_info)
+            own(p.x, p.y) = unit->m_info->mp - unit->GetMP(0);
+        s.aLoadTbl[4] = &own;
+    }
+    GetTurnsToTarget(s, s.aKind[4], prohibited);
+    for (int k = 0; k < s.nTransports; ++k)
+        answers.push_back(s.aTurns[k]);
+}
+
+XPOS ai2TransportEstimator::GetTurnsToTargetRealUnitsVirtTrans(
+    myList<double>& answers, const myList<const myTable<int>*>& targets, AI_UNIT_KIND kind,
+    const myTable<int>* own, const myList<XUnit*>& transports, const myTable<bool>& prohibited)
+{
+    ai2TransportUnitStruc s;
+    myTable<int> built[ai2TransportUnitStruc::SLOTS];
+    if (!TakeTransports(s, answers, targets, nullptr, transports, prohibited, built))
+        return NO_XPOS;
+    s.aKind[4] = kind;
+    s.aLoadTbl[4] = own;
+    GetTurnsToTarget(s, kind, prohibited);
+    for (int k = 0; k < s.nTransports; ++k)
+        answers.push_back(s.aTurns[k]);
+    return s.aStart[4];
+}
+
+} // namespace Windows

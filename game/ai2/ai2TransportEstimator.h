@@ -1,0 +1,118 @@
+#pragma once
+// How many turns one unit needs to reach a target when up to four transports
+// carry it: a cheapest-cost search over (transports aboard, hex of the unit),
+// in the unit's movement points, where the unit walks, waits, is taken
+// aboard, and ends with the convoy's trip to the target. The plans ask it
+// the other way round: a transport is the unit, its passengers the
+// "transports" that come aboard, each with its own trip to the target.
+
+#include <vector>
+
+#include "game/ai2/ai2Kinds.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+class XLogicMap;
+class XUnit;
+class ai2Precalculator;
+class ai2Typer;
+
+// The question and the answer. Slots 0..3 are the transports, slot 4 the
+// unit. Every answer starts set.
+struct ai2TransportUnitStruc {
+    static const int SLOTS = 5;
+    static const int MAX_TRANSPORTS = 4;
+
+    int nTransports = 0;
+    int aInside[SLOTS] = {};
+    double aTurns[SLOTS] = {168430.0, 168430.0, 168430.0, 168430.0, 168430.0};
+    // Up to 100000: the transport reaches the target from the hex.
+    const myTable<int>* aTargetTbl[SLOTS] = {};
+    // Transports: movement points until they can take the unit aboard on
+    // the hex. Slot 4: the unit's movement points spent where it starts.
+    const myTable<int>* aLoadTbl[SLOTS] = {};
+    AI_UNIT_KIND aKind[SLOTS] = {UK_INFA, UK_INFA, UK_INFA, UK_INFA, UK_INFA};
+    // Where each transport takes the unit aboard; slot 4: the final hex.
+    XPOS aPos[SLOTS] = {NO_XPOS, NO_XPOS, NO_XPOS, NO_XPOS, NO_XPOS};
+    // Slot 4: where the unit's route starts.
+    XPOS aStart[SLOTS] = {NO_XPOS, NO_XPOS, NO_XPOS, NO_XPOS, NO_XPOS};
+    int aOrder[SLOTS] = {-1, -1, -1, -1, -1};
+};
+
+class ai2TransportEstimator {
+public:
+    ai2TransportEstimator(XLogicMap* map, ai2Typer* typer, const ai2Precalculator* precalc,
+                          bool usePrecalculator);
+
+    // The search; nothing happens unless 1..4 transports are asked about.
+    void GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
+                          const myTable<bool>& prohibited);
+    // One answer per transport for a real unit; more than four transports
+    // are refused with 1000000 each.
+    void GetTurnsToTargetRealUnits(myList<double>& answers,
+                                   const myList<const myTable<int>*>& targets, const XUnit* unit,
+                                   const myList<XUnit*>& transports,
+                                   const myTable<bool>& prohibited);
+    // The same for a planned unit of the kind starting from its own table;
+    // the hex where its route starts.
+    XPOS GetTurnsToTargetRealUnitsVirtTrans(myList<double>& answers,
+                                            const myList<const myTable<int>*>& targets,
+                                            AI_UNIT_KIND kind, const myTable<int>* own,
+                                            const myList<XUnit*>& transports,
+                                            const myTable<bool>& prohibited);
+
+private:
+    struct State {
+        int nHeapPos = -1;
+        int nCost = 0;
+        int aLoadMPs[ai2TransportUnitStruc::SLOTS] = {};
+        XPOS aLoadPos[ai2TransportUnitStruc::SLOTS];
+        int aOrder[ai2TransportUnitStruc::SLOTS] = {};
+        int nLoads = 0;
+        bool exists = false;
+    };
+    struct Entry {
+        int nTab;
+        int nCost;
+        XPOS pos;
+    };
+
+    int Index(int mask, const XPOS& p) const;
+    bool Before(const Entry& a, const Entry& b) const;
+    void HeapPut(const Entry& e);
+    Entry HeapGet();
+    void HeapLower(int index, int cost);
+    void Place(int slot, const Entry& e);
+    void SiftUp(int slot);
+    void SiftDown(int slot);
+    // Movement points from every hex to the target, through the seed used.
+    void BuildConvoy(const ai2TransportUnitStruc& s, const myTable<bool>& prohibited,
+                     UNIT_ABILITY ua);
+    // Fills the transport slots; false, with the answers given, when there
+    // are too many transports or one cannot move.
+    bool TakeTransports(ai2TransportUnitStruc& s, myList<double>& answers,
+                        const myList<const myTable<int>*>& targets, const XUnit* unit,
+                        const myList<XUnit*>& transports, const myTable<bool>& prohibited,
+                        myTable<int> (&built)[ai2TransportUnitStruc::SLOTS]);
+    void BuildLoadTable(myTable<int>& out, const XUnit* transport,
+                        const myTable<bool>& prohibited) const;
+    bool Enterable(const XPOS& p, UNIT_ABILITY ua, const myTable<bool>& prohibited) const;
+
+    XLogicMap* pMap;
+    bool bUsePrecalculator;
+    ai2Typer* pTyper;
+    const ai2Precalculator* pPrecalculator;
+    // Kept between searches: states of every transport set and hex, and the
+    // heap over them.
+    std::vector<State> vecStates;
+    std::vector<Entry> vecHeap;
+    std::vector<char> vecEnterable;
+    int nHeapCount = 0;
+    myTable<int> tblConvoy;
+    myTable<XPOS> tblOrigin;
+    myTable<int> tblCoverage;
+    myHeap<PandR> heapSeeds;
+};
+
+} // namespace Windows

@@ -1,0 +1,138 @@
+#include "game/ai2/ai2Util.h"
+
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+
+namespace Windows {
+
+namespace {
+
+const TERRAIN kNoBorderTerrain = static_cast<TERRAIN>(5);
+
+} // namespace
+
+ai2Util::ai2Util(XGameData* gd)
+    : pGameData(gd), vecNeighbors(TERRITORY_COUNT), vecBoundary(TERRITORY_COUNT)
+{
+    const XLogicMap* map = gd->logic_map;
+    const int w = map->GetWidth(), h = map->GetHeight();
+    myTable<myList<int>> touching(w, h);
+    myTable<bool> paired(TERRITORY_COUNT, TERRITORY_COUNT);
+    paired.fill(false);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            CollectHex(XPOS(x, y), touching, paired);
+    tblBoundary.resize(TERRITORY_COUNT, TERRITORY_COUNT);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const int t = map->GetTerritory(XPOS(x, y));
+            for (int e : touching(x, y))
+                tblBoundary(t, e).push_back(XPOS(x, y));
+        }
+}
+
+void ai2Util::CollectHex(const XPOS& h, myTable<myList<int>>& touching, myTable<bool>& paired)
+{
+    const XLogicMap* map = pGameData->logic_map;
+    if (!map->IsValidXY(h.x, h.y) || map->GetTerrain(h) == kNoBorderTerrain)
+        return;
+    const int t = map->GetTerritory(h);
+    if (t < 0 || t >= TERRITORY_COUNT)
+        return;
+    bool touched = false;
+    for (int s = 0; s < 6; ++s) {
+        const XPOS n(h.x + XLogicMap::pShifts[s].x, h.y + XLogicMap::pShifts[s].y);
+        const bool valid = map->IsValidXY(n.x, n.y);
+        if (valid && map->GetTerrain(n) == kNoBorderTerrain)
+            continue;
+        const int e = valid ? map->GetTerritory(n) : 0;
+        if (e == t || e < 0 || e >= TERRITORY_COUNT)
+            continue;
+        touching(h.x, h.y).push_back(e);
+        if (e != 0 && !paired(t, e)) {
+            paired(t, e) = true;
+            if (const XCountry* c = pGameData->GetCountry(e))
+                vecNeighbors[t].push_back(c);
+        }
+        touched = true;
+    }
+    if (touched)
+        vecBoundary[t].push_back(h);
+}
+
+int ai2Util::IdOf(const XCountry* country)
+{
+    return country ? static_cast<int>(country->nID) : 0;
+}
+
+const myList<XPOS>& ai2Util::GetBoundary(const XCountry* country) const
+{
+    return vecBoundary[IdOf(country)];
+}
+
+const myList<XPOS>& ai2Util::GetBoundary(const XCountry* a, const XCountry* b) const
+{
+    return tblBoundary(IdOf(a), IdOf(b));
+}
+
+const myList<const XCountry*>& ai2Util::GetNeighborsOf(const XCountry* country) const
+{
+    return vecNeighbors[IdOf(country)];
+}
+
+double ai2Util::GetProbabilityToBeEnSecretAlly(const XCountry* country) const
+{
+    const XGameData* gd = pGameData;
+    if (gd->IsDisclosedEnemy(country) || country->WasAttackedBy(gd->opponent->color) ||
+        gd->IsAlly(country))
+        return 0.0;
+    myList<XCountry*> all;
+    gd->country_list->GetCountries(all);
+    int allies = 0, disclosed = 0, counted = 0;
+    for (const XCountry* c : all) {
+        if (c->nEconType != country->nEconType)
+            continue;
+        if (gd->IsAlly(c))
+            ++allies;
+        if (gd->IsDisclosedEnemy(c))
+            ++disclosed;
+        else
+            ++counted;
+    }
+    return counted > 0 ? static_cast<double>(allies - disclosed) / counted : 0.0;
+}
+
+template <class Pred>
+void ai2Util::FillProhibited(myTable<bool>& table, Pred prohibits) const
+{
+    for (int x = 0; x < table.width(); ++x)
+        for (int y = 0; y < table.height(); ++y) {
+            const XCountry* c = pGameData->GetCountry(XPOS(x, y));
+            if (c && c->am.amGuerilla > 0 && prohibits(c))
+                table(x, y) = true;
+        }
+}
+
+void ai2Util::FillMyInvasionProhibitedTbl(myTable<bool>& table, const XCountry* except) const
+{
+    FillProhibited(table, [&](const XCountry* c) {
+        return IdOf(c) != IdOf(except) && !pGameData->IsDisclosedAlly(c);
+    });
+}
+
+void ai2Util::FillMyInvasionProhibitedTbl(myTable<bool>& table, const myVector<bool>& allowed) const
+{
+    FillProhibited(table, [&](const XCountry* c) {
+        return !allowed[IdOf(c)] && !pGameData->IsAlly(c);
+    });
+}
+
+void ai2Util::FillEnInvasionProhibitedTbl(myTable<bool>& table, const XCountry* except) const
+{
+    FillProhibited(table, [&](const XCountry* c) {
+        return IdOf(c) != IdOf(except) && !pGameData->IsDisclosedEnemy(c);
+    });
+}
+
+} // namespace Windows

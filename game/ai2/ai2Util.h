@@ -1,0 +1,47 @@
+#pragma once
+// Country questions the planning asks again and again: neighbours and border
+// hexes (built once from the map), invasion-prohibited hexes and the chance
+// that a country is the enemy's hidden ally.
+
+#include "include/helpers.h"
+
+namespace Windows {
+
+class XCountry;
+class XGameData;
+
+class ai2Util {
+public:
+    static const int TERRITORY_COUNT = 256;
+
+    explicit ai2Util(XGameData* gd);
+
+    // The country's hexes that touch another territory or the map's edge.
+    const myList<XPOS>& GetBoundary(const XCountry* country) const;
+    // a's hexes that touch b, once per touching side.
+    const myList<XPOS>& GetBoundary(const XCountry* a, const XCountry* b) const;
+    const myList<const XCountry*>& GetNeighborsOf(const XCountry* country) const;
+
+    // In [-1, 1]: my allies less the enemy's disclosed allies among the
+    // countries of its economy type that are not the enemy's disclosed allies.
+    double GetProbabilityToBeEnSecretAlly(const XCountry* country) const;
+
+    // Only set cells: those of countries with guerilla money that my (or the
+    // enemy's) units would invade.
+    void FillMyInvasionProhibitedTbl(myTable<bool>& table, const XCountry* except) const;
+    void FillMyInvasionProhibitedTbl(myTable<bool>& table, const myVector<bool>& allowed) const;
+    void FillEnInvasionProhibitedTbl(myTable<bool>& table, const XCountry* except) const;
+
+private:
+    static int IdOf(const XCountry* country);
+    void CollectHex(const XPOS& h, myTable<myList<int>>& touching, myTable<bool>& paired);
+    template <class Pred>
+    void FillProhibited(myTable<bool>& table, Pred prohibits) const;
+
+    XGameData* pGameData;
+    myVector<myList<const XCountry*>> vecNeighbors;
+    myVector<myList<XPOS>> vecBoundary;
+    myTable<myList<XPOS>> tblBoundary;
+};
+
+} // namespace Windows

@@ -1,0 +1,227 @@
+// Resources, their distribution over plans, and the choice of disclosures.
+#include "game/ai2/ai2Manager.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
+
+#include "game/ai2/Ai2TestGame.h"
+#include "game/ai2/ai2Plan.h"
+#include "game/ai2/ai2Resource.h"
+#include "game/ai2/ai2VirtualUnit.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XScenario.h"
+#include "game/rules/XUnit.h"
+#include "support/LogCapture.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace Windows {
+double GetRealizationRatio(double ratio, double floor);
+}
+
+namespace {
+
+using ResourceKey = std::tuple<COLOR, unsigned, int, int, int>;   // owner, country, phase, ready, turn
+
+std::map<ResourceKey, int> Tally(const myList<ai2Resource*>& list)
+{
+    std::map<ResourceKey, int> n;
+    for (const ai2Resource* r : list)
+        ++n[ResourceKey(r->colOwner, r->pCountry->nID, r->nMoneyPhase, r->nReadyTurn, r->nTurn)];
+    return n;
+}
+
+void FreeAll(myList<ai2Resource*>& list)
+{
+    for (ai2Resource* r : list)
+        delete r;
+    list.clear();
+}
+
+} // namespace
+
+TEST(ai2Resources, BankRevenueAndDisclosedMoneyOfBothSides)
+{
+    ManagedSide side(Stripes(12, 4, 4), 3);
+    side.Conquer(1, side.me());
+    side.Conquer(2, side.them());
+    for (int id : {1, 2}) {
+        side.country(id)->nBank = 5;
+        side.country(id)->am.amRevenueDoze = 4;
+        side.country(id)->am.amTotalRevenue = 10;
+    }
+    side.country(3)->colSecretAlly = side.me();
+    side.country(3)->am.amDisclosure = 7;
+    myList<ai2Resource*> res;
+    side.manager.GetAllResources(res, {side.country(3)});
+    const COLOR me = side.me(), them = side.them();
+    const std::map<ResourceKey, int> want = {
+        // mine: bank and this turn's revenue, then 4, 4, 2 - 2 = 2
+        {{me, 1, 1, 1, 0}, 5 + 4}, {{me, 1, 1, 2, 1}, 4}, {{me, 1, 1, 3, 2}, 2},
+        // theirs: the bank, then the revenue of turns 0 to 2 (turn 3 has none)
+        {{them, 2, 1, 1, 0}, 5 + 4}, {{them, 2, 1, 2, 1}, 4}, {{them, 2, 1, 3, 2}, 2},
+        // the disclosed ally's money, and its revenue of turns 0 to 2
+        {{me, 3, 2, 1, 0}, 7}, {{me, 3, 1, 2, 1}, 4}, {{me, 3, 1, 3, 2}, 4},
+        {{me, 3, 1, 4, 3}, 4},
+        // what country 1 would bring as the enemy's secret ally: 1/3 of 18
+        {{them, 1, 2, 1, 0}, 6},
+    };
+    EXPECT_EQ(Tally(res), want);
+    FreeAll(res);
+}
+
+TEST(ai2Distribution, RealizationRatioAndEmptyPlanLists)
+{
+    EXPECT_DOUBLE_EQ(GetRealizationRatio(1.0, 2.5), 1.0);
+    EXPECT_DOUBLE_EQ(GetRealizationRatio(2.0, 3.0), 3.0 - 2.0 / 4);
+    ManagedSide side(Stripes(8, 4, 4), 2);
+    side.game.place(U_TANK, 1, 1);
+    myList<ai2Resource*> res{new ai2Resource(side.me(), side.country(1), MPH_DEPLOYMENT, 1, 0)};
+    myList<ai2MyVirtualUnit*> none;
+    EXPECT_EQ(side.manager.PreliminaryDistributeResources({}, res, none), 0.0);
+    EXPECT_EQ(res.size(), 1u);   // still the caller's
+    FreeAll(res);
+}
+
+TEST(ai2Distribution, UnwantedUnitsEndInTheFirstPlanButNotTransports)
+{
+    ManagedSide side(Stripes(12, 4, 4), 3);
+    for (int id : {1, 2, 3})
+        side.country(id)->am.amGuerilla = 0;   // nothing to fight for anywhere
+    XUnit* tank = side.game.place(U_TANK, 1, 1);
+    XUnit* carrier = side.game.place(U_LTRANSP, 2, 2);
+    XUnit* rider = side.game.place(U_LBOT, 0, 0);
+    ASSERT_TRUE(rider->GoIn(carrier));
+    side.Precalculate();
+    ai2PlanList plans;
+    side.manager.CreatePlans(plans);
+    ASSERT_EQ(plans.size(), 3u);
+    myList<ai2Resource*> res;
+    myList<ai2MyVirtualUnit*> none;
+    EXPECT_EQ(side.manager.PreliminaryDistributeResources(plans, res, none), 0.0);
+    EXPECT_EQ(plans.front()->GetMyUnits(), (myList<XUnit*>{tank}));
+    for (const ai2Plan* p : plans)
+        EXPECT_EQ(std::count(p->GetMyUnits().begin(), p->GetMyUnits().end(), carrier), 0);
+}
+
+TEST(ai2Distribution, PassengersGoWithTheirTransport)
+{
+    ManagedSide side(Stripes(12, 4, 4), 3);
+    side.Conquer(3, side.them());
+    side.game.enemy(U_TANK_A, 9, 1);
+    XUnit* carrier = side.game.place(U_LTRANSP, 6, 2);
+    XUnit* rider = side.game.place(U_LBOT, 6, 0);
+    ASSERT_TRUE(rider->GoIn(carrier));
+    side.Precalculate();
+    ai2PlanList plans;
+    side.manager.CreatePlans(plans);
+    myList<ai2Resource*> res;
+    myList<ai2MyVirtualUnit*> none;
+    side.manager.PreliminaryDistributeResources(plans, res, none);
+    for (const ai2Plan* p : plans) {
+        const myList<XUnit*>& u = p->GetMyUnits();
+        const bool hasCarrier = std::count(u.begin(), u.end(), carrier) == 1;
+        const bool hasRider = std::count(u.begin(), u.end(), rider) == 1;
+        EXPECT_EQ(hasCarrier, hasRider) << p->GetID();
+    }
+}
+
+TEST(ai2Disclosure, ChoosesNoMoreThanTheScenarioAllows)
+{
+    ManagedSide side(Stripes(16, 4, 4), 4);
+    side.country(2)->colSecretAlly = side.me();
+    side.country(3)->colSecretAlly = side.me();
+    side.Precalculate();
+    struct Case {
+        int allowed;
+        size_t chosen;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {5, 2}};
+    for (const Case& c : cases) {
+        side.game.data.scenario->nFirstDisclosures = c.allowed;
+        LogCapture log;
+        myList<XCountry*> out;
+        side.manager.GetCountriesToDisclose(out);
+        EXPECT_EQ(out.size(), c.chosen) << c.allowed;
+        for (const XCountry* country : out)
+            EXPECT_TRUE(side.game.data.IsHiddenAlly(country));
+    }
+}
+
+TEST(ai2Disclosure, NoHiddenAllyNoSweep)
+{
+    ManagedSide side(Stripes(8, 4, 4), 2);
+    side.Precalculate();
+    myList<XCountry*> safe, urgent, other;
+    side.manager.GetSafeCountriesForDisclosure(safe);
+    side.manager.GetCountriesForUrgentDisclosure(urgent, other, safe);
+    EXPECT_TRUE(safe.empty());
+    EXPECT_TRUE(urgent.empty());
+    EXPECT_TRUE(other.empty());
+}
+
+TEST(ai2Transports, EnemiesCannotEnterTowersOrUntouchedCountries)
+{
+    ManagedSide side(Stripes(12, 4, 4), 3);
+    side.Conquer(1, side.them());
+    side.Conquer(3, side.me());
+    side.game.enemy(U_GTOWER_A, 1, 1);
+    side.game.enemy(U_TANK_A, 3, 3);
+    myTable<bool> closed;
+    side.manager.BuildEnProhibitionTable(closed);
+    ASSERT_EQ(closed.width(), 12);
+    EXPECT_TRUE(closed(1, 1));    // an immobile enemy
+    EXPECT_FALSE(closed(3, 3));
+    EXPECT_FALSE(closed(0, 0));
+    EXPECT_TRUE(closed(4, 0));    // untouched
+    EXPECT_FALSE(closed(8, 0));
+    side.country(3)->bDisabled = 1;
+    side.manager.BuildEnProhibitionTable(closed);
+    EXPECT_TRUE(closed(8, 0));
+}
+
+TEST(ai2Transports, APassWithTransportsGivesEachTransportOnePlan)
+{
+    ManagedSide side(Stripes(16, 8, 4), 4);
+    side.Conquer(1, side.me());
+    side.country(1)->nBank = 12;
+    side.Conquer(4, side.them());
+    for (int id : {2, 3}) {
+        side.country(id)->am.amGuerilla = 0;
+        side.country(id)->colAttackedBy = side.me();   // open to pass through
+    }
+    side.game.enemy(U_TANK_A, 13, 3);
+    side.game.enemy(U_LBOT_A, 14, 4);
+    XUnit* carrier = side.game.place(U_LTRANSP, 1, 1);
+    side.game.place(U_TANK, 0, 0);
+    side.game.place(U_HBOT, 2, 2);
+    side.game.place(U_LBOT, 0, 2);
+    TransportSwitch on(true);
+    AssertCapture asserts;
+    side.manager.Proceed();
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+    int holders = 0;
+    for (const ai2Plan* p : side.manager.GetPlans()) {
+        holders += static_cast<int>(
+            std::count(p->GetMyUnits().begin(), p->GetMyUnits().end(), carrier));
+        myList<ai2TransportGroup> groups;
+        p->GetMyTransportGroups(groups);
+        for (const ai2TransportGroup& g : groups)
+            EXPECT_LE(g.lstPassangers.size(), static_cast<size_t>(carrier->m_info->capacity));
+    }
+    EXPECT_EQ(holders, 1);
+    // New land transports were bought; whatever was planned stands on a
+    // hex of its own.
+    myList<ai2MyVirtualUnit*> planned;
+    side.manager.GetMyVUnits(planned);
+    EXPECT_GE(std::count_if(planned.begin(), planned.end(),
+                            [](const ai2MyVirtualUnit* v) { return v->kind == UK_LTRN; }),
+              1);
+    for (const ai2MyVirtualUnit* v : planned) {
+        if (v->pos != NO_XPOS) {
+            EXPECT_EQ(side.manager.GetVUnitsTbl()(v->pos.x, v->pos.y), v);
+        }
+    }
+}

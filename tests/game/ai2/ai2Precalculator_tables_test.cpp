@@ -1,0 +1,148 @@
+// Enemy fire, loading tables, guerilla places, target zones, holders and
+// firemen, flights between bases and bomber targets.
+#include "game/ai2/ai2Precalculator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game/ai2/Ai2TestGame.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XUnit.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace {
+
+const int kUnreached = 16843009;
+
+} // namespace
+
+TEST(ai2EnemyFire, UnitsOncePerHexAndTheGuerillasStillOwed)
+{
+    Ai2Side side(Stripes(16, 8, 8), 2);
+    side.country(2)->colAttackedBy = side.me();
+    side.country(2)->am.amGuerilla = 5;
+    side.game.enemy(U_LBOT_A, 1, 1);
+    side.game.place(U_LBOT, 2, 2);
+    side.pre.PrecalculateEnemyFire({});
+    const myTable<int>& direct = side.pre.GetDirectEnFireTbl();
+    const myTable<int>& moved = side.pre.GetEnFireTbl();
+    EXPECT_EQ(direct(2, 2), 1);   // my unit's hex is still under fire
+    EXPECT_EQ(direct(3, 3), 0);
+    EXPECT_EQ(moved(2, 2), 1);
+    EXPECT_EQ(direct(7, 1), 5);   // one hex from the owed country
+    EXPECT_EQ(direct(6, 2), 0);
+    EXPECT_EQ(moved(4, 2), 3);    // 0.75 x 5, four hexes out
+    EXPECT_EQ(moved(3, 3), 0);
+
+    side.country(2)->am.amGuerilla = 1;
+    side.pre.PrecalculateEnemyFire({});
+    EXPECT_EQ(side.pre.GetDirectEnFireTbl()(7, 1), 1);
+    EXPECT_EQ(side.pre.GetEnFireTbl()(7, 1), 0);
+}
+
+TEST(ai2LoadingTables, TransportSeedsAndBoardingSteps)
+{
+    TinyMap map;
+    map.terrain = [](int x, int) { return x == 0 ? 1 : 4; };   // light units pay 5 on 4
+    Ai2Side side(map, 1);
+    XUnit* ship = side.game.place(U_NTRANSP, 0, 2);
+    ship->mp_left = 20;
+    XUnit* bot = side.game.place(U_LBOT, 2, 2);
+    XUnit* tower = side.game.place(U_GTOWER, 6, 6);
+
+    side.game.data.game_phase = GPH_DEPLOYMENT;
+    side.pre.PrecalculateMPsForMyTransports();
+    const myTable<int>& seed = side.pre.GetTblMPs(ship);
+    EXPECT_EQ(seed(0, 2), 40 + 60);
+    EXPECT_EQ(seed(3, 3), kUnreached);
+
+    side.game.data.game_phase = GPH_GUERILLA;
+    side.pre.PrecalculateMPsToLoadForMyUnits();
+    const myTable<int>& load = side.pre.GetTblMPsToLoad(bot);
+    EXPECT_EQ(load(2, 2), 10);
+    EXPECT_EQ(load(3, 3), 10);
+    // Reached at 5, its last step would cross into the next turn.
+    EXPECT_EQ(load(4, 4), 20);
+    EXPECT_EQ(side.pre.GetTblMPsToLoad(tower).width(), 0);
+}
+
+TEST(ai2GuerillaPlaces, FreeHexesFirstInListAndMoneyNeighbours)
+{
+    Ai2Side side(Stripes(12, 4, 4), 3);
+    side.game.place(U_LBOT, 4, 0);
+    side.pre.PrecalculateBestGuerillaPosesForCountries();
+    const XCountry* c = side.country(2);
+    // Nobody can reach it: every hex ties at the fastest kind's bound.
+    EXPECT_EQ(side.pre.GetMyBestGuerillaPoses(c), (myList<XPOS>{XPOS(6, 0)}));
+    EXPECT_EQ(side.pre.GetTurnToMyBestGuerilla(c),
+              (kUnreached + side.typer.GetMP(UK_BTSH) - 1) / side.typer.GetMP(UK_BTSH));
+
+    side.Conquer(1, side.me());
+    side.pre.PrecalculateBestGuerillaPosesForCountries();
+    myList<XPOS> expected{XPOS(6, 0)};
+    const myList<XPOS>& boundary = side.util.GetBoundary(c, side.country(1));
+    expected.insert(expected.end(), boundary.begin(), boundary.end());
+    EXPECT_EQ(side.pre.GetMyBestGuerillaPoses(c), expected);
+    EXPECT_EQ(side.pre.GetTurnToMyBestGuerilla(c), 0);
+}
+
+TEST(ai2Targets, ContestedZonesHoldersAndFiremen)
+{
+    TinyMap map = Stripes(12, 8, 4);
+    map.territory = [](int x, int) { return x >= 10 ? 0 : 1 + x / 4; };
+    Ai2Side side(map, 3);
+    XCountry* c = side.country(1);
+    c->colAttackedBy = side.me();
+    c->am.amGuerilla = 0;
+    XUnit* mine = side.game.place(U_TANK, 2, 2);
+    XUnit* theirs = side.game.enemy(U_TANK_A, 1, 1);
+    XUnit* gun = side.game.place(U_ARTILLERY, 5, 3);
+    side.pre.PrecalculateTargetsForCountries();
+
+    EXPECT_EQ(side.pre.Get1LstTo(c, 0, false), (myList<XPOS>{XPOS(2, 2), XPOS(0, 0)}));
+    EXPECT_EQ(side.pre.Get2LstTo(c, 0, true).front(), XPOS(1, 1));
+    EXPECT_EQ(side.pre.Get2LstTo(c, 0, true).size(), 2u);   // the enemy, then the capital
+    EXPECT_EQ(side.pre.Get1LstTo(c, 0, true).size(), c->lstLand.size());
+    EXPECT_EQ(side.pre.GetMyHolders(c), (myList<XUnit*>{mine}));
+    EXPECT_EQ(side.pre.GetEnHolders(c), (myList<XUnit*>{theirs}));
+
+    // The capital under the holder is not listed twice.
+    c->capital.capital_position[0] = XPOS(2, 2);
+    side.pre.PrecalculateTargetsForCountries();
+    EXPECT_EQ(side.pre.Get1LstTo(c, 0, false), (myList<XPOS>{XPOS(2, 2)}));
+
+    for (int id : {1, 2, 3}) {
+        const myList<XUnit*>& f = side.pre.GetMyFireMans(side.country(id));
+        EXPECT_EQ(std::count(f.begin(), f.end(), gun), 1) << id;
+    }
+    const myList<XUnit*>& none = side.pre.GetMyFireMans(nullptr);
+    EXPECT_EQ(std::count(none.begin(), none.end(), gun), 1);
+}
+
+TEST(ai2Bases, FlightsBetweenMyCapitalsAndBomberTargets)
+{
+    Ai2Side side(Stripes(60, 2, 12), 5);
+    for (int id : {1, 2, 3, 4})
+        side.country(id)->colCapitalColor = side.me();
+    side.country(4)->capital.capital_position[0] = XPOS(48, 0);
+    side.pre.PrecalculateMyTurnsBetweenBases();
+    struct Case {
+        int a, b, turns;
+    } cases[] = {{1, 2, 1}, {1, 3, 2}, {3, 1, 2}, {2, 2, 0},
+                 {4, 4, 0}, {4, 1, kUnreached}, {5, 5, kUnreached}};
+    for (const Case& k : cases)
+        EXPECT_EQ(side.pre.GetMyTurnsBetweenBases(side.country(k.a), side.country(k.b)), k.turns)
+            << k.a << "-" << k.b;
+
+    XUnit* onCapital = side.game.enemy(U_TANK_A, 12, 0);
+    XUnit* between = side.game.enemy(U_TANK_A, 6, 0);
+    side.game.place(U_TANK, 13, 1);
+    side.pre.PrecalculateBomdersPotentialTargets();
+    EXPECT_EQ(side.pre.GetMyBomderPotentialTargets(side.country(2)),
+              (myList<XUnit*>{onCapital, between}));
+    EXPECT_EQ(side.pre.GetMyBomderPotentialTargets(side.country(1)), (myList<XUnit*>{between}));
+    EXPECT_TRUE(side.pre.GetMyBomderPotentialTargets(side.country(3)).empty());
+}

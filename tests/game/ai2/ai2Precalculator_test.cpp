@@ -1,0 +1,170 @@
+// Turn searches, the turn tables of a pass, limited countries and border
+// violations.
+#include "game/ai2/ai2Precalculator.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/ai2/Ai2TestGame.h"
+#include "game/ai2/ai2VirtualUnit.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace {
+
+const double kUnreached = 16843009.0;
+
+} // namespace
+
+TEST(ai2TurnSearch, TurnsFromTheStartsPlusTheAddend)
+{
+    TinyMap map;
+    map.terrain = [](int x, int) { return x == 2 ? 6 : 2; };   // heavy units pay 20 there
+    Ai2Side side(map, 1);
+    myTable<unsigned> free(8, 8);
+    free.fill(0);
+    myTable<double> t;
+    side.pre.GetSelfTblTurns(t, {XPOS(1, 1)}, UA_HEAVY, 20, free, 0.5);
+    EXPECT_DOUBLE_EQ(t(1, 1), 0.5);
+    EXPECT_DOUBLE_EQ(t(0, 0), 10.0 / 20 + 0.5);
+    EXPECT_DOUBLE_EQ(t(2, 2), 20.0 / 20 + 0.5);
+    EXPECT_DOUBLE_EQ(t(3, 3), (20.0 + 10.0) / 20 + 0.5);
+
+    side.pre.GetSelfTblTurns(t, {}, UA_HEAVY, 20, free, 2.0);
+    EXPECT_DOUBLE_EQ(t(5, 5), kUnreached / 20 + 2.0);
+
+    // Without movement only the starts and their neighbours, undivided.
+    side.pre.GetSelfTblTurns(t, {XPOS(1, 1)}, UA_HEAVY, 0, free, 1.0);
+    EXPECT_DOUBLE_EQ(t(1, 1), 1.0);
+    EXPECT_DOUBLE_EQ(t(2, 2), 21.0);
+    EXPECT_DOUBLE_EQ(t(3, 3), kUnreached + 1.0);
+}
+
+TEST(ai2TurnSearch, APathIntoALimitedCountryStaysThere)
+{
+    Ai2Side side(Stripes(12, 8, 4), 3);
+    side.country(1)->colSecretAlly = side.me();
+    side.country(1)->bDisclosed = 1;
+    side.country(3)->colAttackedBy = side.them();
+    side.pre.BuildTblsLimitedCountries({});
+    myTable<double> t;
+    side.pre.GetSelfTblTurns(t, {XPOS(0, 0)}, UA_HEAVY, 20, side.pre.GetMyLimitedTbl(), 0.0);
+    for (const XPOS& p : side.country(2)->lstLand)
+        EXPECT_LT(t(p.x, p.y), 20.0) << p.x << "," << p.y;
+    for (const XPOS& p : side.country(3)->lstLand)
+        EXPECT_DOUBLE_EQ(t(p.x, p.y), kUnreached / 20) << p.x << "," << p.y;
+}
+
+TEST(ai2TurnSearch, LandUnitsStepOntoTheCoastAndFerryWithTransports)
+{
+    // Two columns of coastal sea between the land of two countries.
+    TinyMap map = Stripes(12, 8, 5);
+    map.terrain = [](int x, int) { return x == 4 || x == 5 ? 1 : 2; };
+    Ai2Side side(map, 3);
+    myTable<unsigned> free(12, 8);
+    free.fill(0);
+    myTable<double> self, trans;
+    side.pre.GetSelfTblTurns(self, {XPOS(3, 1)}, UA_HEAVY, 20, free, 0.0);
+    EXPECT_DOUBLE_EQ(self(4, 2), 10.0 / 20);   // one step onto the sea
+    EXPECT_DOUBLE_EQ(self(5, 3), kUnreached / 20);
+    EXPECT_DOUBLE_EQ(self(6, 2), kUnreached / 20);
+    side.pre.GetTransTblTurns(trans, {XPOS(3, 1)}, UA_HEAVY, 20, free, 0.0);
+    EXPECT_DOUBLE_EQ(trans(6, 2), (10.0 + 20 * 10 / 60 + 1 + 10.0) / 20);
+    for (int x = 0; x < 12; ++x)
+        for (int y = 0; y < 8; ++y)
+            EXPECT_LE(trans(x, y), self(x, y));
+}
+
+TEST(ai2TurnTables, AddendsOfUnitsAndPlannedUnits)
+{
+    Ai2Side side(Stripes(12, 8, 6), 2);
+    XUnit* mine = side.game.place(U_TANK, 1, 1);
+    XUnit* theirs = side.game.enemy(U_TANK_A, 9, 1);
+    side.pre.BuildTblsLimitedCountries({});
+    side.pre.PrecalculateTurnsForUnits();
+    EXPECT_DOUBLE_EQ(side.pre.GetTblTurnsToGet(mine, false)(1, 1), 0.0);
+    EXPECT_DOUBLE_EQ(side.pre.GetTblTurnsToGet(theirs, true)(9, 1), 0.5);
+    side.game.data.game_phase = GPH_DEPLOYMENT;
+    side.pre.PrecalculateTurnsForUnits();
+    EXPECT_DOUBLE_EQ(side.pre.GetTblTurnsToGet(mine, false)(1, 1), 1.0);
+
+    ai2Factory factory(&side.typer);
+    std::unique_ptr<ai2MyVirtualUnit> v(
+        factory.CreateMyVirtualUnit(UK_TANK, side.country(1), MPH_DEPLOYMENT, 0));
+    v->pos = XPOS(2, 2);
+    side.pre.PrecalculateTurnsForVUnits({v.get()});
+    EXPECT_DOUBLE_EQ(side.pre.GetTblTurnsToGet(v.get(), false)(2, 2), 1.0);
+    side.pre.ForgetVirtualUnits();
+    EXPECT_EQ(side.pre.GetTblTurnsToGet(v.get(), false).width(), 0);
+}
+
+TEST(ai2TurnTables, CountryTablesFollowTheTransportSwitch)
+{
+    Ai2Side side(Stripes(12, 8, 6), 2);
+    side.country(2)->bDisabled = 1;
+    TransportSwitch off(false);
+    side.pre.BuildTblsLimitedCountries({});
+    side.pre.PrecalculateTurnsForCountries();
+    const myTable<double>& self = side.pre.GetTblMyTurnsToGet(side.country(1), false);
+    const myTable<double>& trans = side.pre.GetTblMyTurnsToGet(side.country(1), true);
+    ASSERT_EQ(self.width(), 12);
+    for (int x = 0; x < 12; ++x)
+        for (int y = 0; y < 8; ++y)
+            EXPECT_EQ(self(x, y), trans(x, y));
+    EXPECT_EQ(side.pre.GetTblMyTurnsToGet(side.country(2), false).width(), 0);
+    // No coastal sea: every hex is out of a warship's reach.
+    EXPECT_DOUBLE_EQ(side.pre.GetTblMyNavalTurnsToGet(side.country(1))(0, 0),
+                     kUnreached / side.typer.GetMP(UK_DSTR));
+}
+
+TEST(ai2Limited, WhichCountriesEachSideMayEnterFreely)
+{
+    Ai2Side side(Stripes(20, 4, 4), 5);
+    side.country(1)->colAttackedBy = side.me();
+    side.country(2)->colSecretAlly = side.me();
+    side.country(2)->bDisclosed = 1;
+    side.country(3)->colSecretAlly = side.them();
+    side.country(3)->bDisclosed = 1;
+    side.pre.BuildTblsLimitedCountries({side.country(4)});
+    const myTable<unsigned>& my = side.pre.GetMyLimitedTbl();
+    const myTable<unsigned>& en = side.pre.GetEnLimitedTbl();
+    struct Case {
+        int id;
+        unsigned mine;
+        unsigned theirs;
+    } cases[] = {{1, 0, 0}, {2, 0, 2}, {3, 3, 0}, {4, 0, 4}, {5, 5, 5}};
+    for (const Case& c : cases) {
+        const XPOS p = side.country(c.id)->lstLand.front();
+        EXPECT_EQ(my(p.x, p.y), c.mine) << c.id;
+        EXPECT_EQ(en(p.x, p.y), c.theirs) << c.id;
+    }
+}
+
+TEST(ai2BorderViolations, EnemyStopsInUntouchedCountriesAndAtMyBorders)
+{
+    Ai2Side side(Stripes(16, 8, 4), 4);
+    side.pre.PrecalculatePossibleBorderViolationsTbl({});
+    const myTable<bool>& bv = side.pre.GetPossibleBorderViolationsTbl();
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 8; ++y)
+            EXPECT_FALSE(bv(x, y));
+
+    // Enemy tanks (two hexes a turn) on the edges of countries 1 and 4,
+    // which they took; country 2 is untouched, country 3 mine.
+    side.Conquer(1, side.them());
+    side.Conquer(3, side.me());
+    side.Conquer(4, side.them());
+    side.game.enemy(U_TANK_A, 3, 3);
+    side.game.enemy(U_TANK_A, 12, 2);
+    side.pre.PrecalculatePossibleBorderViolationsTbl({});
+    EXPECT_TRUE(bv(3, 3));
+    EXPECT_TRUE(bv(1, 3));
+    EXPECT_TRUE(bv(4, 2));    // into the untouched country ...
+    EXPECT_FALSE(bv(5, 1));   // ... but no further
+    EXPECT_TRUE(bv(11, 3));   // my border hex ...
+    EXPECT_FALSE(bv(10, 2));  // ... but not inside
+}

@@ -1,0 +1,167 @@
+// Border cover, guerilla towers, combat purchases and promotions.
+#include "game/ai2/ai2Purchaser.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/ai2/Ai2TestGame.h"
+#include "game/ai2/ai2Plan.h"
+#include "game/ai2/ai2Resource.h"
+#include "game/rules/XCountry.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace {
+
+struct Shop : Ai2Side {
+    Shop() : Ai2Side(Stripes(12, 4, 4), 3), vunits(12, 4), buyer(&game.data, vunits, &util, &typer, &pre)
+    {
+        vunits.fill(nullptr);
+    }
+
+    std::unique_ptr<ai2Plan> Plan(int id)
+    {
+        pre.PrecalculateTargetsForCountries();
+        pre.BuildTblsLimitedCountries({});
+        return std::make_unique<ai2Plan>(country(id), &game.data, &util, &typer, &pre);
+    }
+
+    static void AddMoney(ai2Plan& plan, COLOR owner, const XCountry* c, AI2_MONEY_PHASE phase,
+                         int n)
+    {
+        for (int i = 0; i < n; ++i)
+            plan.Add(new ai2Resource(owner, c, phase, phase == MPH_GUERILLA ? 0 : 1, 0));
+    }
+
+    myList<ai2MyVirtualUnit*> Planned(const ai2Plan& plan) const
+    {
+        myList<ai2MyVirtualUnit*> out;
+        plan.GetMyVUnits(out, MPH_ALL);
+        return out;
+    }
+
+    myTable<ai2MyVirtualUnit*> vunits;
+    ai2Purchaser buyer;
+};
+
+} // namespace
+
+TEST(ai2Purchaser, InfantryCoversTheThreatenedBorderOfMyCountries)
+{
+    Shop shop;
+    shop.Conquer(1, shop.me());
+    shop.Conquer(2, shop.them());
+    shop.game.enemy(U_TANK_A, 5, 1);
+    shop.pre.PrecalculatePossibleBorderViolationsTbl({});
+    myList<ai2Resource*> all;
+    for (int i = 0; i < 3; ++i)
+        all.push_back(new ai2Resource(shop.me(), shop.country(1), MPH_DEPLOYMENT, 1, 0));
+    all.push_back(new ai2Resource(shop.me(), shop.country(1), MPH_DEPLOYMENT, 2, 1));
+    all.push_back(new ai2Resource(shop.me(), shop.country(2), MPH_DEPLOYMENT, 1, 0));
+    myList<ai2MyVirtualUnit*> cover;
+    myList<ai2Resource*> left, spent;
+    shop.buyer.CoverBorders(cover, left, spent, all);
+    ASSERT_EQ(cover.size(), 2u);
+    EXPECT_EQ(cover.front()->pos, XPOS(3, 1));
+    EXPECT_EQ(cover.back()->pos, XPOS(3, 3));
+    for (const ai2MyVirtualUnit* v : cover) {
+        EXPECT_EQ(v->kind, UK_INFA);
+        EXPECT_EQ(shop.vunits(v->pos.x, v->pos.y), v);
+        EXPECT_EQ(v->aSpent[0], 1);
+    }
+    EXPECT_EQ(spent.size(), 2u);
+    EXPECT_EQ(left.size(), 3u);
+    for (ai2MyVirtualUnit* v : cover)
+        delete v;
+    for (ai2Resource* r : all)
+        delete r;
+}
+
+TEST(ai2Purchaser, ATowerOnlyOnAFreeGuerillaHex)
+{
+    for (bool promised : {false, true}) {
+        Shop shop;
+        shop.pre.PrecalculateBestGuerillaPosesForCountries();
+        const XPOS best = shop.pre.GetMyBestGuerillaPoses(shop.country(2)).front();
+        ai2MyVirtualUnit other;
+        if (promised)
+            shop.vunits(best.x, best.y) = &other;
+        auto plan = shop.Plan(2);
+        Shop::AddMoney(*plan, shop.me(), shop.country(2), MPH_GUERILLA, 4);
+        Shop::AddMoney(*plan, shop.them(), shop.country(2), MPH_DEPLOYMENT, 7);
+        shop.buyer.ScheduleGuerillaTowersPurchases({plan.get()});
+        const myList<ai2MyVirtualUnit*> bought = shop.Planned(*plan);
+        if (promised) {
+            EXPECT_TRUE(bought.empty());
+            EXPECT_EQ(plan->GetMyResources(shop.country(2), 0, MPH_GUERILLA), 4);
+            continue;
+        }
+        ASSERT_EQ(bought.size(), 1u);
+        EXPECT_EQ(bought.front()->kind, UK_TOWR);
+        EXPECT_EQ(bought.front()->pos, best);
+        EXPECT_EQ(shop.vunits(best.x, best.y), bought.front());
+        EXPECT_EQ(plan->GetMyResources(shop.country(2), 0, MPH_GUERILLA), 0);
+    }
+}
+
+TEST(ai2Purchaser, UntouchedTargetsGetNoCombatUnits)
+{
+    Shop shop;
+    auto plan = shop.Plan(2);
+    Shop::AddMoney(*plan, shop.me(), shop.country(2), MPH_DEPLOYMENT, 5);
+    shop.buyer.ScheduleCombatPurchases({plan.get()}, UK_INFA);
+    EXPECT_TRUE(shop.Planned(*plan).empty());
+}
+
+TEST(ai2Purchaser, BotsBecomeTanksWhileTheMoneyLasts)
+{
+    Shop shop;
+    shop.Conquer(1, shop.me());
+    shop.pre.PrecalculateEnemyFire({});
+    auto plan = shop.Plan(1);
+    plan->dMyRealization = 2.5;
+    ai2Factory factory(&shop.typer);
+    for (XPOS p : {XPOS(0, 0), XPOS(2, 0)}) {
+        ai2MyVirtualUnit* v = factory.CreateMyVirtualUnit(UK_INFA, shop.country(1), MPH_DEPLOYMENT, 0);
+        v->pos = p;
+        shop.vunits(p.x, p.y) = v;
+        plan->Add(v);
+    }
+    Shop::AddMoney(*plan, shop.me(), shop.country(1), MPH_DEPLOYMENT, 1);
+    shop.buyer.PromoteBotsToTanksWhenNeeded({plan.get()});
+    const myList<ai2MyVirtualUnit*> now = shop.Planned(*plan);
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(now.front()->kind, UK_INFA);   // no money left for it
+    EXPECT_EQ(now.front()->pos, XPOS(2, 0));
+    EXPECT_EQ(now.back()->kind, UK_TANK);
+    EXPECT_EQ(now.back()->pos, XPOS(0, 0));
+    EXPECT_EQ(shop.vunits(0, 0), now.back());
+    EXPECT_EQ(now.back()->aSpent[0], 2);
+}
+
+TEST(ai2Purchaser, DistantTanksNearestTheTargetAndInTheTurnOfTheirMoney)
+{
+    Shop shop;
+    shop.Conquer(1, shop.me());
+    shop.Conquer(3, shop.them());
+    shop.country(2)->am.amGuerilla = 0;   // open to pass through
+    shop.game.enemy(U_TANK_A, 9, 1);
+    auto plan = shop.Plan(3);
+    Shop::AddMoney(*plan, shop.me(), shop.country(1), MPH_DEPLOYMENT, 2);
+    plan->Add(new ai2Resource(shop.me(), shop.country(1), MPH_DEPLOYMENT, 3, 2));
+    plan->Add(new ai2Resource(shop.me(), shop.country(1), MPH_DEPLOYMENT, 3, 2));
+    shop.buyer.ScheduleDistantPurchases({plan.get()}, UK_TANK, 0, 1);
+    myList<ai2MyVirtualUnit*> now = shop.Planned(*plan);
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(now.front()->kind, UK_TANK);
+    EXPECT_EQ(now.front()->nTurn, 0);
+    EXPECT_EQ(now.front()->pos.x, 3);   // the column next to country 2, on the way
+    shop.buyer.ScheduleDistantPurchases({plan.get()}, UK_TANK, 1, 4);
+    now = shop.Planned(*plan);
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(now.back()->nTurn, 2);
+    EXPECT_EQ(now.back()->aSpent[2], 2);
+    EXPECT_EQ(plan->GetMyResources(shop.country(1), 3, MPH_DEPLOYMENT), 0);
+}

@@ -1,0 +1,132 @@
+// The turns a unit needs when transports carry it.
+#include "game/ai2/ai2TransportEstimator.h"
+
+#include <gtest/gtest.h>
+
+#include "game/ai2/Ai2TestGame.h"
+#include "game/rules/XUnit.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace {
+
+const int kFar = 16843009;
+
+// A tank (20 points a turn) and land transports (50) on open land.
+struct Trip {
+    Trip() : side(TinyMap(), 1), estimator(side.game.data.logic_map, &side.typer, &side.pre, true)
+    {
+        for (myTable<int>* t : {&own, &load, &target}) {
+            t->resize(8, 8);
+            t->fill(kFar);
+        }
+        closed.resize(8, 8);
+        closed.fill(false);
+        s.nTransports = 1;
+        s.aKind[0] = UK_LTRN;
+        s.aKind[4] = UK_TANK;
+        s.aLoadTbl[0] = &load;
+        s.aLoadTbl[4] = &own;
+        s.aTargetTbl[0] = &target;
+    }
+
+    double Run()
+    {
+        estimator.GetTurnsToTarget(s, UK_TANK, closed);
+        return s.aTurns[0];
+    }
+
+    Ai2Side side;
+    ai2TransportEstimator estimator;
+    myTable<int> own, load, target;
+    myTable<bool> closed;
+    ai2TransportUnitStruc s;
+};
+
+} // namespace
+
+TEST(ai2TransportEstimator, NoSearchWithoutOneToFourMovingTransports)
+{
+    for (int n : {0, 5}) {
+        Trip trip;
+        trip.s.nTransports = n;
+        EXPECT_EQ(trip.Run(), 168430.0) << n;
+    }
+    Trip tower;
+    tower.s.nTransports = 2;
+    tower.s.aKind[1] = UK_TOWR;
+    tower.Run();
+    EXPECT_EQ(tower.s.aTurns[1], 1000000.0);
+    EXPECT_EQ(tower.s.aTurns[0], 168430.0);
+}
+
+TEST(ai2TransportEstimator, AlreadyAboardWithNoWayToTheTarget)
+{
+    Trip trip;
+    trip.s.aInside[0] = 1;
+    trip.own(2, 2) = 0;
+    EXPECT_EQ(trip.Run(), 10000.0);
+    EXPECT_EQ(trip.s.aPos[4], XPOS(2, 2));
+}
+
+TEST(ai2TransportEstimator, TheUnitWaitsForALateTransport)
+{
+    struct Case {
+        int loadAt;     // the transport's points until it can take the unit
+        double turns;
+    } cases[] = {{10, 0.0}, {101, 2.0}};   // ti 0; ti 2 makes the state cost 40
+    for (const Case& c : cases) {
+        Trip trip;
+        trip.own(2, 2) = 0;
+        trip.load(2, 2) = c.loadAt;
+        trip.target(2, 2) = 0;
+        EXPECT_EQ(trip.Run(), c.turns) << c.loadAt;
+        EXPECT_EQ(trip.s.aPos[0], XPOS(2, 2));
+        EXPECT_EQ(trip.s.aOrder[0], 1);
+        EXPECT_EQ(trip.s.aStart[4], XPOS(2, 2));
+    }
+}
+
+TEST(ai2TransportEstimator, AStepThatDoesNotFitWaitsForTheNextTurn)
+{
+    // 15 of 20 points spent; the 10-point step to the loading hex ends at 30,
+    // and the ride of 15 more ends in turn (30 + 15 - 1) / 20 = 2.
+    Trip trip;
+    trip.own(2, 2) = 15;
+    trip.load(3, 3) = 10;
+    trip.target(3, 3) = 38;   // 20 x 38 / 50 = 15 of the tank's points
+    EXPECT_EQ(trip.Run(), 2.0);
+    EXPECT_EQ(trip.s.aPos[0], XPOS(3, 3));
+    EXPECT_EQ(trip.s.aStart[4], XPOS(2, 2));
+    EXPECT_EQ(trip.s.aPos[4], XPOS(3, 3));
+}
+
+TEST(ai2TransportEstimator, PassengersOfATransportFromTheirOwnPositions)
+{
+    Ai2Side side(TinyMap(), 1);
+    XUnit* carrier = side.game.place(U_LTRANSP, 3, 3);
+    XUnit* rider = side.game.place(U_LBOT, 2, 2);
+    XUnit* aboard = side.game.place(U_LBOT, 5, 5);
+    ASSERT_TRUE(aboard->GoIn(carrier));
+    myTable<bool> closed(8, 8);
+    closed.fill(false);
+    myTable<int> target(8, 8);
+    target.fill(kFar);
+    target(6, 6) = 0;
+    ai2TransportEstimator estimator(side.game.data.logic_map, &side.typer, &side.pre, false);
+    myList<double> answers;
+    estimator.GetTurnsToTargetRealUnits(answers, {&target, &target}, carrier, {rider, aboard},
+                                        closed);
+    ASSERT_EQ(answers.size(), 2u);
+    for (double turns : answers) {
+        EXPECT_GE(turns, 0.0);
+        EXPECT_LT(turns, 3.0);
+    }
+
+    // More than four are refused, one answer each.
+    answers.clear();
+    myList<XUnit*> five(5, rider);
+    estimator.GetTurnsToTargetRealUnits(answers, {}, carrier, five, closed);
+    EXPECT_EQ(answers, (myList<double>(5, 1000000.0)));
+}
