@@ -3,9 +3,13 @@
 // through enEngine::theEngine, which is null before it is made and after it
 // is gone.
 
+#include "engine/core/enEngineParams.h"
+
 namespace Windows {
 
 class enCamera;
+class enSoundController;
+class enSoundManager;
 class enResourceManager;
 class enTimer;
 
@@ -24,6 +28,11 @@ public:
     enTimer* pTimer = nullptr;
     // Owned (one reference); the camera of the 3-D view. None until made.
     enCamera* pMainCamera = nullptr;
+    // Owned; none until made, or when the sound device could not be had.
+    enSoundManager* pSoundManager = nullptr;
+    enSoundController* pSoundController = nullptr;
+    // The settings in force.
+    enEngineParams Params;
 };
 
 } // namespace Windows
