@@ -25,10 +25,10 @@ enum EN_SOUND_TYPE : int {
 class enSoundBuffer : public enUIDObject {
 public:
     static const int TYPE_CODE = 16;
-    static const HRESULT EN_OK = 0;
-    static const HRESULT EN_FAIL = (HRESULT)0x80004005;
-    static const HRESULT EN_NOT_INITIALIZED = (HRESULT)0x800401F0;
-    static const HRESULT EN_INVALIDARG = (HRESULT)0x80070057;
+    static constexpr HRESULT EN_OK = 0;
+    static constexpr HRESULT EN_FAIL = (HRESULT)0x80004005;
+    static constexpr HRESULT EN_NOT_INITIALIZED = (HRESULT)0x800401F0;
+    static constexpr HRESULT EN_INVALIDARG = (HRESULT)0x80070057;
 
     enSoundBuffer() = default;
     ~enSoundBuffer() override;

@@ -10,9 +10,9 @@ namespace Windows {
 
 class enSoundSource {
 public:
-    static const HRESULT EN_OK = 0;
-    static const HRESULT EN_FAIL = (HRESULT)0x80004005;
-    static const HRESULT EN_NOT_INITIALIZED = (HRESULT)0x800401F0;
+    static constexpr HRESULT EN_OK = 0;
+    static constexpr HRESULT EN_FAIL = (HRESULT)0x80004005;
+    static constexpr HRESULT EN_NOT_INITIALIZED = (HRESULT)0x800401F0;
 
     enSoundSource() = default;
     enSoundSource(const enSoundSource&) = delete;
