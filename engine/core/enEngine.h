@@ -8,6 +8,7 @@
 namespace Windows {
 
 class enCamera;
+class enEffectsFactory;
 class enSoundController;
 class enSoundManager;
 class enResourceManager;
@@ -28,6 +29,8 @@ public:
     enTimer* pTimer = nullptr;
     // Owned (one reference); the camera of the 3-D view. None until made.
     enCamera* pMainCamera = nullptr;
+    // Made by the engine and never deleted by it; none until made.
+    enEffectsFactory* pEffectsFactory = nullptr;
     // Owned; none until made, or when the sound device could not be had.
     enSoundManager* pSoundManager = nullptr;
     enSoundController* pSoundController = nullptr;

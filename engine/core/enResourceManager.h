@@ -25,6 +25,13 @@ public:
     int CreateResourceTextureFromMemory(enTexture** out, EN_TEXTURE_TYPE type, void** data,
                                         unsigned long size, bool);
 
+    // The resource of a file, shared: 0 with one reference for the caller in
+    // *out. The hint is the reader's creation type (an EN_SOUND_TYPE for
+    // sounds) and is ignored on a cache hit. So far only sounds (".wav",
+    // ".ogg") are read, as loose files from the folder "data"; anything
+    // else, or a missing file, is 0x80004005 with *out cleared.
+    int GetResource(const char* name, enUIDObject** out, unsigned long hint, bool cache);
+
     // Number of resources made in memory that the cache holds.
     size_t GetUnnamedCount() const { return unnamed.size(); }
 
@@ -33,6 +40,8 @@ public:
 
 private:
     std::map<std::string, boost::intrusive_ptr<enUIDObject>> unnamed;
+    // Resources of files by lower-cased name.
+    std::map<std::string, boost::intrusive_ptr<enUIDObject>> named;
 };
 
 } // namespace Windows

@@ -104,8 +104,9 @@ public:
     uint32_t mixerIndex() const { return mMixerIndex.load(); }
     bool is3D() const;
 
-    // Starts the mixer, its output and the streaming thread once per process;
-    // later calls answer the first result (0 or kFail).
+    // Starts the mixer, its output and the streaming thread once per process
+    // (no thread when the caller pulls the mixer itself); later calls answer
+    // the first result (0 or kFail).
     static Windows::HRESULT prepareGlobals(bool surround);
     // Stops the output and the streaming thread. The buses stay, and the
     // sound system does not start again in this process.

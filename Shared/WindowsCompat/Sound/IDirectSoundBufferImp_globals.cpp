@@ -86,8 +86,11 @@ Windows::HRESULT IDirectSoundBufferImp::prepareGlobals(bool)
             gBuses[i].proc = preconvertedProc;
             gMixer->setRenderCallback(i, preconvertedProc, &gBuses[i]);
         }
-        gStreamThreadQuit = 0;
-        gStreamThread = std::thread(streamingThreadProc);
+        // A caller that pulls the mixer itself runs the streaming passes too.
+        if (!Host::HostAudioOutput::pulledByCaller()) {
+            gStreamThreadQuit = 0;
+            gStreamThread = std::thread(streamingThreadProc);
+        }
         gOutputStarted = Host::HostAudioOutput::start(gMixer.get());
         check(gOutputStarted, "HostAudioOutput::start(gMixer)");
         gPrepared = 0;
