@@ -143,6 +143,7 @@ TEST_F(DirectSound, VolumeMapsToMixerGainAndIsAppliedAtPlay)
     b->Play(0, 0, 0);
     EXPECT_NEAR(render(1)[0], 0.05f, 1e-4f);
     b->Release();
+    render(4); // its end frees it
 }
 
 TEST_F(DirectSound, WithEveryBusTakenANewBufferStaysSilent)
