@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Shared/WindowsCompat/Sound/DirectMusicImp.h"
 #include "Shared/WindowsCompat/Sound/IDirectSound3DImp.h"
 #include "Shared/WindowsCompat/Sound/IDirectSoundBufferImp.h"
 #include "support/LogCapture.h"
@@ -361,4 +362,16 @@ TEST_F(DirectSound, PositionsBecomeMixerPlacement)
     quiet->Release();
     EXPECT_EQ(b3->SetPosition(1, 2, 3, 0), 0); // its buffer is gone
     b3->Release();
+}
+
+TEST(DirectMusic, LoaderMakesOnlySegments)
+{
+    Quorvel::IDirectMusicLoaderImp loader;
+    void* out = &loader;
+    EXPECT_EQ(loader.LoadObjectFromFile(GUID_NULL, IID_IDirectMusicSegment8, nullptr, &out), 0);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(static_cast<IDirectMusicSegment8*>(out)->SetRepeats(3), 0);
+    out = &loader;
+    EXPECT_EQ(loader.LoadObjectFromFile(GUID_NULL, IID_IDirectSound3DBuffer, nullptr, &out), -2020);
+    EXPECT_EQ(out, nullptr);
 }
