@@ -138,6 +138,8 @@ private:
                                 Host::HostAudioBufferList* io);
     static int streamingProc(void* ref, uint32_t bus, uint32_t frames,
                              Host::HostAudioBufferList* io);
+    static int renderOnBus(MixerBus* bus, uint32_t frames, Host::HostAudioBufferList* io,
+                           bool streaming);
     static int converterInput(void* ref, const void** data, uint32_t* bytes);
     int renderConverted(uint32_t frames, Host::HostAudioBufferList* io, bool* ended);
     // Detaches this buffer from its bus (both locks held by the caller).

@@ -114,44 +114,11 @@ int IDirectSoundBufferImp::renderConverted(uint32_t frames, Host::HostAudioBuffe
     return 0;
 }
 
-int IDirectSoundBufferImp::preconvertedProc(void* ref, uint32_t, uint32_t frames,
-                                            Host::HostAudioBufferList* io)
+// Both bus callbacks: the bus lock, then the buffer lock; a buffer whose
+// sound ended leaves its bus, and goes once nobody holds it.
+int IDirectSoundBufferImp::renderOnBus(MixerBus* bus, uint32_t frames,
+                                       Host::HostAudioBufferList* io, bool streaming)
 {
-    auto* bus = static_cast<MixerBus*>(ref);
-    silence(io);
-    if (!bus)
-        return 0;
-    std::unique_lock<std::mutex> busLock(bus->mutex);
-    IDirectSoundBufferImp* self = bus->buffer;
-    if (!bus->inUse || !self)
-        return 0;
-    if (!self->valid()) {
-        gBufferLog.error("bad imp! %p", (void*)self);
-        return 0;
-    }
-    std::unique_lock<std::mutex> lock(self->mMutex);
-    if (!(self->mStatus & DSBSTATUS_PLAYING) || !self->mConverted)
-        return 0;
-    if (io->mNumberBuffers != self->mConverted->mNumberBuffers) {
-        gBufferLog.error("buffer counts don't match! (%u != %u)", io->mNumberBuffers,
-                         self->mConverted->mNumberBuffers);
-        return 0;
-    }
-    bool ended = false;
-    self->renderConverted(frames, io, &ended);
-    if (ended)
-        self->leaveBus(*bus);
-    ++self->mRefCount; // keeps it alive past the locks
-    lock.unlock();
-    busLock.unlock();
-    self->Release();
-    return 0;
-}
-
-int IDirectSoundBufferImp::streamingProc(void* ref, uint32_t, uint32_t frames,
-                                         Host::HostAudioBufferList* io)
-{
-    auto* bus = static_cast<MixerBus*>(ref);
     silence(io);
     if (!bus)
         return 0;
@@ -167,14 +134,38 @@ int IDirectSoundBufferImp::streamingProc(void* ref, uint32_t, uint32_t frames,
     if (!(self->mStatus & DSBSTATUS_PLAYING))
         return 0;
     bool ended = false;
-    int err = self->renderStreaming(bus, frames, io, &ended);
+    int err = 0;
+    if (streaming) {
+        err = self->renderStreaming(bus, frames, io, &ended);
+    } else {
+        if (!self->mConverted)
+            return 0;
+        if (io->mNumberBuffers != self->mConverted->mNumberBuffers) {
+            gBufferLog.error("buffer counts don't match! (%u != %u)", io->mNumberBuffers,
+                             self->mConverted->mNumberBuffers);
+            return 0;
+        }
+        self->renderConverted(frames, io, &ended);
+    }
     if (ended)
         self->leaveBus(*bus);
-    ++self->mRefCount;
+    ++self->mRefCount; // keeps it alive past the locks
     lock.unlock();
     busLock.unlock();
     self->Release();
     return err;
+}
+
+int IDirectSoundBufferImp::preconvertedProc(void* ref, uint32_t, uint32_t frames,
+                                            Host::HostAudioBufferList* io)
+{
+    return renderOnBus(static_cast<MixerBus*>(ref), frames, io, false);
+}
+
+int IDirectSoundBufferImp::streamingProc(void* ref, uint32_t, uint32_t frames,
+                                         Host::HostAudioBufferList* io)
+{
+    return renderOnBus(static_cast<MixerBus*>(ref), frames, io, true);
 }
 
 HRESULT IDirectSoundBufferImp::PreconvertBuffer(void** out)
