@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -374,4 +376,31 @@ TEST(DirectMusic, LoaderMakesOnlySegments)
     out = &loader;
     EXPECT_EQ(loader.LoadObjectFromFile(GUID_NULL, IID_IDirectSound3DBuffer, nullptr, &out), -2020);
     EXPECT_EQ(out, nullptr);
+}
+
+TEST(DirectSoundNoDevice, BuffersAreRefusedAndNothingAborts)
+{
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Quorvel::Host::HostAudioOutput::setPulledByCaller(false);
+    IDirectSoundBufferImp::resetGlobalsForTest();
+    korvane_test::LogCapture log;
+    IDirectSound8* ds = nullptr;
+    ASSERT_EQ(DirectSoundCreate8(nullptr, &ds, nullptr), 0);
+    WAVEFORMATEX f{WAVE_FORMAT_PCM, 1, 22050, 44100, 2, 16, 0};
+    DSBUFFERDESC d{sizeof d, 0, 64, 0, &f, GUID_NULL};
+    for (int i = 0; i < 2; ++i) {
+        IDirectSoundBuffer* b = nullptr;
+        EXPECT_EQ(ds->CreateSoundBuffer(&d, &b, nullptr), -2020);
+        EXPECT_EQ(b, nullptr);
+    }
+    EXPECT_EQ(log.count("HostAudioOutput::start"), 1); // set-up failed once, remembered
+    ds->Release();
+    IDirectSoundBufferImp::resetGlobalsForTest();
+    Quorvel::Host::HostAudioOutput::setPulledByCaller(true);
+    if (old)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
