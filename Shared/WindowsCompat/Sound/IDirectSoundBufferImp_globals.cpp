@@ -1,4 +1,5 @@
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -91,6 +92,10 @@ Windows::HRESULT IDirectSoundBufferImp::prepareGlobals(bool)
             gStreamThreadQuit = 0;
             gStreamThread = std::thread(streamingThreadProc);
         }
+        // A process that ends without shutting sound down still stops the
+        // device and the thread before the mixer goes.
+        static bool exitHook = std::atexit(cleanupGlobals) == 0;
+        (void)exitHook;
         gOutputStarted = Host::HostAudioOutput::start(gMixer.get());
         check(gOutputStarted, "HostAudioOutput::start(gMixer)");
         gPrepared = 0;
