@@ -222,3 +222,23 @@ TEST_F(SoundBuffers, WithoutADeviceOrWithBadDataNothingPlays)
     EXPECT_EQ(quiet->Play(&h, 0, 0), enSoundBuffer::EN_NOT_INITIALIZED);
     EXPECT_FALSE(quiet->IsSoundPlaying());
 }
+
+TEST_F(SoundBuffers, AmplificationScalesEightBitSamplesAroundTheirMiddle)
+{
+    soundgen::Pcm pcm;
+    pcm.samples = {25600, -25600, 0, 12800};
+    std::vector<uint8_t> wav = soundgen::makeWave(pcm, 8); // 228, 28, 128, 178
+    enSoundBuffer* s = load(wav, EN_SOUND_TYPE_MUSIC);
+    IDirectSoundBuffer* b = s->GetBuffer(s->GetFreeBufferHandle());
+    ASSERT_NE(b, nullptr);
+    s->setAmplification(0.5f);
+    ASSERT_EQ(s->FillBufferWithSound(b, 0, 0, 0), 0);
+    void* p;
+    DWORD n;
+    b->Lock(0, 0, &p, &n, nullptr, nullptr, 0);
+    const uint8_t* d = static_cast<const uint8_t*>(p);
+    EXPECT_EQ(d[0], 178);
+    EXPECT_EQ(d[1], 78);
+    EXPECT_EQ(d[2], 128);
+    EXPECT_EQ(d[3], 153);
+}
