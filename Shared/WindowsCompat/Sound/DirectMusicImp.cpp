@@ -2,8 +2,8 @@
 
 namespace Windows {
 
-const GUID IID_IDirectMusicSegment8 = {0xC6784488, 0x41A3, 0x418F,
-                                       {0xAA, 0x15, 0xB3, 0x50, 0x93, 0xBA, 0x42, 0xD4}};
+const GUID IID_IDirectMusicSegment8 = {0x4B565201, 0x0003, 0x0001,
+                                       {'K', 'V', 'S', 'N', 'D', 0, 0, 1}};
 
 } // namespace Windows
 

@@ -9,14 +9,12 @@
 
 namespace Windows {
 
-const GUID DS3DALG_NO_VIRTUALIZATION = {0xC241333F, 0x1C1B, 0x11D2,
-                                        {0x94, 0xF5, 0x00, 0xC0, 0x4F, 0xC2, 0x8A, 0xCA}};
-const GUID DS3DALG_HRTF_FULL = {0xC2413340, 0x1C1B, 0x11D2,
-                                {0x94, 0xF5, 0x00, 0xC0, 0x4F, 0xC2, 0x8A, 0xCA}};
-const GUID IID_IDirectSound3DBuffer = {0x279AFA86, 0x4981, 0x11CE,
-                                       {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
-const GUID IID_IDirectSound3DListener = {0x279AFA84, 0x4981, 0x11CE,
-                                         {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+// Identifiers of this emulation; only ever compared with each other.
+const GUID DS3DALG_NO_VIRTUALIZATION = {0x4B565201, 0x0001, 0x0001, {'K', 'V', 'S', 'N', 'D', 0, 0, 1}};
+const GUID DS3DALG_HRTF_FULL = {0x4B565201, 0x0001, 0x0001, {'K', 'V', 'S', 'N', 'D', 0, 0, 2}};
+const GUID IID_IDirectSound3DBuffer = {0x4B565201, 0x0002, 0x0001, {'K', 'V', 'S', 'N', 'D', 0, 0, 1}};
+const GUID IID_IDirectSound3DListener = {0x4B565201, 0x0002, 0x0001,
+                                         {'K', 'V', 'S', 'N', 'D', 0, 0, 2}};
 
 } // namespace Windows
 
