@@ -66,11 +66,12 @@ function(korvane_visit_links lib path)
   set_property(GLOBAL APPEND PROPERTY KORVANE_LINKS_CHECKED ${lib})
 endfunction()
 
-# korvane_tests(name DIRS dir... LIBS lib...)
+# korvane_tests(name DIRS dir... LIBS lib... [ENV VAR=set:value])
 # One GoogleTest program of every *_test.cpp in the given folders under
-# tests/; each test case becomes a CTest test.
+# tests/; each test case becomes a CTest test. ENV: one environment change
+# (ENVIRONMENT_MODIFICATION form) for its tests.
 function(korvane_tests name)
-  cmake_parse_arguments(K "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(K "" "ENV" "DIRS;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS K_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
@@ -82,8 +83,12 @@ function(korvane_tests name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE korvane_test_support ${K_LIBS})
   add_dependencies(${name} korvane_resources)
+  set(env_change)
+  if(K_ENV)
+    set(env_change ENVIRONMENT_MODIFICATION "${K_ENV}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "KORVANE_RESOURCES=${KORVANE_RESOURCES_DIR}")
+    PROPERTIES ENVIRONMENT "KORVANE_RESOURCES=${KORVANE_RESOURCES_DIR}" ${env_change})
 endfunction()

@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build ccache pkg-config g++
   libsdl2-dev libgl-dev libegl-dev mesa-utils xvfb xauth
   libvorbis-dev libogg-dev libboost-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libpng-dev libjpeg-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -3,6 +3,8 @@
 #include "engine/core/enFileSystemManager.h"
 #include "engine/core/enProfiler.h"
 #include "engine/core/enResourceManager.h"
+#include "engine/core/enSoundController.h"
+#include "engine/core/enSoundManager.h"
 #include "engine/core/enTimer.h"
 #include "engine/effects/enCamera.h"
 #include "include/helpers.h"
@@ -24,6 +26,8 @@ enEngine::~enEngine()
     SAFE_DELETE(pFileSystemManager);
     SAFE_DELETE(pTimer);
     SAFE_RELEASE(pMainCamera);
+    SAFE_DELETE(pSoundController);
+    SAFE_DELETE(pSoundManager);
     if (theEngine == this) {
         theEngine = nullptr;
         // Logs the statistics and clears the global.

@@ -10,6 +10,9 @@ namespace Windows {
 class enCamera;
 class enMap;
 class enFileSystemManager;
+class enEffectsFactory;
+class enSoundController;
+class enSoundManager;
 class enResourceManager;
 class enTimer;
 
@@ -54,6 +57,11 @@ public:
     int SpecialKeys = 0;
     // The machine the presets are chosen for; the device adds its facts.
     enMachineFacts Machine;
+    // Made by the engine and never deleted by it; none until made.
+    enEffectsFactory* pEffectsFactory = nullptr;
+    // Owned; none until made, or when the sound device could not be had.
+    enSoundManager* pSoundManager = nullptr;
+    enSoundController* pSoundController = nullptr;
 };
 
 } // namespace Windows

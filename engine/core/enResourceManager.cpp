@@ -1,4 +1,5 @@
 #include "engine/core/enResourceManager.h"
+#include "engine/core/enSoundBuffer.h"
 
 #include <cstdio>
 #include <cstring>
@@ -69,11 +70,24 @@ int readContainer(enResource* r, unsigned char** cursor, unsigned long size, uns
     return static_cast<enResourceFileContainer*>(r)->CreateFromMemory(cursor, size);
 }
 
-// Meshes, fonts, skins, sounds and frame-animated textures get their
-// readers with their classes.
+enResource* newSound(const unsigned char*, unsigned long)
+{
+    return new enSoundBuffer();
+}
+
+// A sound that cannot be decoded stays cached and silent.
+int readSound(enResource* r, unsigned char** cursor, unsigned long size, unsigned long hint)
+{
+    void* data = *cursor;
+    static_cast<enSoundBuffer*>(r)->CreateFromMemory(&data, size, EN_SOUND_TYPE(hint));
+    return EN_S_OK;
+}
+
+// Meshes, fonts, skins and frame-animated textures get their readers with
+// their classes.
 EN_RESOURCE_READER readers[EN_FT_COUNT] = {
-    {}, {}, {}, {newTexture, readTexture}, {}, {}, {}, {}, {}, {}, {newParameters, nullptr}, {},
-    {newContainer, readContainer}, {},
+    {}, {}, {}, {newTexture, readTexture}, {}, {}, {}, {}, {}, {}, {newParameters, nullptr},
+    {newSound, readSound}, {newContainer, readContainer}, {},
 };
 
 std::string lowered(const char* s)

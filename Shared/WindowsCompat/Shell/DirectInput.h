@@ -19,7 +19,7 @@
 
 namespace Windows {
 
-struct IUnknown;
+class IUnknown;
 
 // Modifier bits of a keyboard record's uAppData.
 enum DIModifier : DWORD {
