@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/UnitTestGame.h"
 #include "game/rules/XBasicCmd.h"
 #include "game/rules/XHistory.h"
 #include "include/enVuzazuProfile.h"
@@ -13,6 +12,7 @@
 #include "screens/game/XSmallMap.h"
 #include "support/HistoryAccess.h"
 #include "support/LogCapture.h"
+#include "support/UnitTestGame.h"
 
 using namespace Windows;
 using korvane_test::UnitTestGame;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "game/rules/LogicMapTestMaps.h"
 #include "game/rules/XCountry.h"
 #include "include/stream.h"
+#include "support/LogicMapTestMaps.h"
 
 namespace korvane_test {
 
@@ -22,10 +22,7 @@ inline std::string countryListBytes()
     list.SetCountry(3, c);
     Windows::XMemoryStream s;
     list.Store(&s);
-    std::string bytes(static_cast<size_t>(s.Size()), '\0');
-    s.Seek(0, Windows::SM_BEGIN);
-    s.Read(bytes.data(), static_cast<int>(bytes.size()));
-    return bytes;
+    return streamBytes(s);
 }
 
 inline std::string logicBytes()
