@@ -21,22 +21,7 @@ using namespace korvane_test;
 
 namespace {
 
-// A resources folder of its own with a maps folder.
-class MapFiles : public ::testing::Test {
-protected:
-    MapFiles() : cwd(dir.path())
-    {
-        std::filesystem::create_directory(dir.file("maps"));
-    }
-
-    void write(const std::string& name, const std::string& bytes)
-    {
-        writeFile(dir.file("maps/" + name), bytes);
-    }
-
-    TempDir dir;
-    ScopedChdir cwd;
-};
+using MapFiles = MapFolder;
 
 std::string readAll(XStream* s, int len)
 {

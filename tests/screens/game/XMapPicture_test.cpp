@@ -23,25 +23,13 @@ using namespace korvane_test;
 
 namespace {
 
-// A resources folder of its own with a maps folder, and an engine with its
-// resource cache.
-class PictureFiles : public ::testing::Test {
+// A maps folder of its own, and an engine with its resource cache.
+class PictureFiles : public MapFolder {
 protected:
-    PictureFiles() : cwd(dir.path())
-    {
-        std::filesystem::create_directory(dir.file("maps"));
-        engine.pResourceManager = new enResourceManager();
-    }
-
-    void write(const std::string& name, const std::string& bytes)
-    {
-        writeFile(dir.file("maps/" + name), bytes);
-    }
+    PictureFiles() { engine.pResourceManager = new enResourceManager(); }
 
     enResourceManager& cache() { return *engine.pResourceManager; }
 
-    TempDir dir;
-    ScopedChdir cwd;
     enEngine engine;
 };
 
