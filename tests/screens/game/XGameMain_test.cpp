@@ -239,10 +239,10 @@ private:
 TEST(GameMain, AddToHistoryAddsShownAndDropsTheUndoneTail)
 {
     korvane_test::UnitStatics keep;
+    std::vector<std::string> log;   // outlives the commands the game still holds
     UnitTestGame game;
     XGameMain screen;
     screen.pGameData = &game.data;
-    std::vector<std::string> log;
     XHistory& h = *game.data.turn_history;
     h.Add(new Order(log, "a", 1u), false, false);
     h.Add(new Order(log, "b", 2u), false, false);
