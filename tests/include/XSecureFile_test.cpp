@@ -9,6 +9,7 @@
 
 #include "include/stream.h"
 #include "support/TestSupport.h"
+#include "support/Bytes.h"
 
 using namespace Windows;
 using korvane_test::readFile;
@@ -17,22 +18,13 @@ using korvane_test::writeFile;
 
 namespace {
 
-std::string contentOf(XMemoryStream& s)
-{
-    std::string bytes(s.Size(), '\0');
-    s.Seek(0, SM_BEGIN);
-    if (!bytes.empty())
-        s.Read(bytes.data(), static_cast<int>(bytes.size()));
-    return bytes;
-}
-
 std::string decode(const std::string& path, int* answer = nullptr)
 {
     XMemoryStream out;
     const int ok = XSecureFile::Decode(&out, path.c_str());
     if (answer)
         *answer = ok;
-    return contentOf(out);
+    return korvane_test::streamBytes(out);
 }
 
 int encode(const std::string& content, const std::string& path)
@@ -121,7 +113,7 @@ TEST(XSecureFile, DecodeWritesAtTheStreamPosition)
     XMemoryStream out;
     out.Write("head:", 5);
     ASSERT_EQ(1, XSecureFile::Decode(&out, dir.file("t.txt").c_str()));
-    EXPECT_EQ("head:body", contentOf(out));
+    EXPECT_EQ("head:body", korvane_test::streamBytes(out));
 }
 
 TEST(XSecureFile, FailuresAnswer0)

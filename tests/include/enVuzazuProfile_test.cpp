@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/Shared/Elements/PrefsTestEnv.h"
+#include "support/PrefsTestEnv.h"
 
 using namespace Windows;
 using korvane_test::PrefsTestEnv;

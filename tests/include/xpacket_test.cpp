@@ -7,34 +7,14 @@
 #include <string>
 
 #include "include/stream.h"
+#include "support/Bytes.h"
 
 using namespace Windows;
+using korvane_test::le;
+using korvane_test::rewindWith;
+using korvane_test::streamBytes;
 
 namespace {
-
-std::string le(int v)
-{
-    const unsigned u = static_cast<unsigned>(v);
-    return std::string{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
-                       static_cast<char>(u >> 24)};
-}
-
-std::string contentOf(XMemoryStream& s)
-{
-    std::string bytes(s.Size(), '\0');
-    s.Seek(0, SM_BEGIN);
-    if (!bytes.empty())
-        s.Read(bytes.data(), static_cast<int>(bytes.size()));
-    return bytes;
-}
-
-void fill(XMemoryStream& s, const std::string& bytes)
-{
-    s.Clear();
-    if (!bytes.empty())
-        s.Write(bytes.data(), static_cast<int>(bytes.size()));
-    s.Seek(0, SM_BEGIN);
-}
 
 // The packet of the worked example: int 7, "ab", an empty block.
 void packExample(XPacket& p)
@@ -99,7 +79,7 @@ TEST(XPacketStreamForm, WorkedExampleIsByteExactAndRoundTrips)
     XMemoryStream s;
     ASSERT_EQ(1, p.PackToStream(&s));
     ASSERT_EQ(39, s.Size());
-    EXPECT_EQ(EXAMPLE, contentOf(s));
+    EXPECT_EQ(EXAMPLE, streamBytes(s));
 
     XPacket back;
     s.Seek(0, SM_BEGIN);
@@ -123,13 +103,13 @@ TEST(XPacketStreamForm, EmptyPacketIsEightZeros)
     XPacket p;
     XMemoryStream s;
     ASSERT_EQ(1, p.PackToStream(&s));
-    EXPECT_EQ(std::string(8, '\0'), contentOf(s));
+    EXPECT_EQ(std::string(8, '\0'), streamBytes(s));
 }
 
 TEST(XPacketStreamForm, StatusIsCarriedThenReset)
 {
     XMemoryStream s;
-    fill(s, le(1) + le(1) + le(6) + std::string("Busy.\0", 6) + le(-1));
+    rewindWith(s, le(1) + le(1) + le(6) + std::string("Busy.\0", 6) + le(-1));
     XPacket reply;
     EXPECT_EQ(0, reply.UnpackFromStream(&s));
     EXPECT_EQ(-1, reply.GetStatus());
@@ -137,14 +117,14 @@ TEST(XPacketStreamForm, StatusIsCarriedThenReset)
 
     XMemoryStream out;
     ASSERT_EQ(1, reply.PackToStream(&out));
-    EXPECT_EQ(le(-1), contentOf(out).substr(out.Size() - 4));
+    EXPECT_EQ(le(-1), streamBytes(out).substr(out.Size() - 4));
     EXPECT_EQ(0, reply.GetStatus());
 }
 
 TEST(XPacketStreamForm, UnpackAppendsAfterHeldRecords)
 {
     XMemoryStream s;
-    fill(s, EXAMPLE);
+    rewindWith(s, EXAMPLE);
     XPacket p;
     p.PackData(PACKET_STRING, "x", 2);
     ASSERT_EQ(1, p.UnpackFromStream(&s));
@@ -160,7 +140,7 @@ TEST(XPacketStreamForm, UnpackAppendsAfterHeldRecords)
 TEST(XPacketStreamForm, NegativeCountMeansNoRecords)
 {
     XMemoryStream s;
-    fill(s, le(-5) + le(0));
+    rewindWith(s, le(-5) + le(0));
     XPacket p;
     EXPECT_EQ(1, p.UnpackFromStream(&s));
     PACKET_TYPES type;
@@ -183,7 +163,7 @@ TEST(XPacketStreamForm, EveryTruncationIsRefusedKeepingEarlierRecords)
 {
     for (size_t cut = 0; cut < EXAMPLE.size(); ++cut) {
         XMemoryStream s;
-        fill(s, EXAMPLE.substr(0, cut));
+        rewindWith(s, EXAMPLE.substr(0, cut));
         XPacket p;
         EXPECT_EQ(0, p.UnpackFromStream(&s)) << cut;
         EXPECT_EQ(-6, p.GetStatus()) << cut;
@@ -205,7 +185,7 @@ TEST(XPacketStreamForm, ImpossibleCountsAndLengthsAreRefused)
     };
     for (const std::string& bytes : cases) {
         XMemoryStream s;
-        fill(s, bytes);
+        rewindWith(s, bytes);
         XPacket p;
         EXPECT_EQ(0, p.UnpackFromStream(&s));
         EXPECT_EQ(-6, p.GetStatus());
@@ -241,14 +221,14 @@ TEST(XPacketStreamForm, MutatedStreamsNeverCrash)
     big.PackData(PACKET_BLOCK, std::string(300, 'q').data(), 300);
     XMemoryStream src;
     big.PackToStream(&src);
-    const std::string valid = contentOf(src);
+    const std::string valid = streamBytes(src);
 
     for (int round = 0; round < 3000; ++round) {
         std::string bytes = valid.substr(0, rng() % (valid.size() + 1));
         for (int flips = 1 + rng() % 4; flips > 0 && !bytes.empty(); --flips)
             bytes[rng() % bytes.size()] = static_cast<char>(rng());
         XMemoryStream s;
-        fill(s, bytes);
+        rewindWith(s, bytes);
         XPacket p;
         const int ok = p.UnpackFromStream(&s);
         if (ok) {
@@ -302,7 +282,7 @@ TEST(XPacketRecords, GetErrorTexts)
     };
     for (const auto& c : cases) {
         XMemoryStream s;
-        fill(s, le(0) + le(c.status));
+        rewindWith(s, le(0) + le(c.status));
         XPacket p;
         p.UnpackFromStream(&s);
         EXPECT_STREQ(c.text, p.GetError()) << c.status;
@@ -312,14 +292,14 @@ TEST(XPacketRecords, GetErrorTexts)
 TEST(XPacketRecords, ServerErrorNeedsAStringFirst)
 {
     XMemoryStream s;
-    fill(s, le(1) + le(0) + le(4) + le(9) + le(-1));
+    rewindWith(s, le(1) + le(0) + le(4) + le(9) + le(-1));
     XPacket p;
     EXPECT_EQ(0, p.UnpackFromStream(&s));
     EXPECT_STREQ("Unknown error occured.", p.GetError());
     EXPECT_EQ(-7, p.GetStatus());
 
     // A damaged reply without the zero still gives a bounded text.
-    fill(s, le(1) + le(1) + le(3) + "abc" + le(-1));
+    rewindWith(s, le(1) + le(1) + le(3) + "abc" + le(-1));
     XPacket q;
     q.UnpackFromStream(&s);
     EXPECT_STREQ("abc", q.GetError());
@@ -337,7 +317,7 @@ TEST(XPacketRecords, PushAndPopMoveWholeStreams)
 
     XMemoryStream out;
     EXPECT_EQ(1, p.Pop(&out));
-    EXPECT_EQ("history", contentOf(out));
+    EXPECT_EQ("history", streamBytes(out));
 
     void* data = reinterpret_cast<void*>(1);
     int len = 0;

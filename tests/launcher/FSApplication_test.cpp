@@ -97,8 +97,6 @@ class LauncherFolder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
         for (const char* build : {FSApplication::BUILD_G3, FSApplication::BUILD_G4, FSApplication::BUILD_G5})
             writeScript(dir.file(build), std::string("#!/bin/sh\necho ") + build + "\n");
         writeScript(launcher(), LAUNCHER_SCRIPT);
@@ -122,6 +120,8 @@ protected:
         return FSApplication(path).finishLaunching();
     }
 
+    korvane_test::ScopedEnv noDisplay{"DISPLAY", nullptr};
+    korvane_test::ScopedEnv noWayland{"WAYLAND_DISPLAY", nullptr};
     korvane_test::TempDir dir;
     std::vector<std::string> log;
     SystemLog::Sink previousSink;

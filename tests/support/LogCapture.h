@@ -1,13 +1,12 @@
 #pragma once
-// Collects the system log's lines for the life of the object, and other
-// small scoped helpers of the tests. Captures nest: an inner one passes
-// every line on to the one it replaced.
+// Collects the system log's lines for the life of the object. Captures
+// nest: an inner one passes every line on to the one it replaced.
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Shared/Host/SystemLog.h"
+#include "support/TestSupport.h"
 
 namespace korvane_test {
 
@@ -49,36 +48,6 @@ private:
 class AssertCapture : public LogCapture {
 public:
     AssertCapture() : LogCapture("[assert]") {}
-};
-
-// Sets an environment variable for the life of the object (null unsets it).
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (old)
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string m_name;
-    std::string m_old;
-    bool m_had = false;
 };
 
 } // namespace korvane_test

@@ -17,7 +17,7 @@
 #include "include/stream.h"
 #include "screens/game/XMapPicture.h"
 #include "support/TestSupport.h"
-#include "tools/TinyMap.h"
+#include "support/TinyMap.h"
 #include "tools/mapgen/MapBuilder.h"
 #include "tools/mapgen/MapPicture.h"
 #include "tools/mapgen/TerrainLegend.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/TinyMap.h"
+#include "support/TinyMap.h"
 #include "tools/mapgen/MapDescription.h"
 
 using korvane_test::replaced;

@@ -5,7 +5,7 @@
 
 #include "Shared/Elements/Logging.h"
 #include "Shared/Elements/osExcept.h"
-#include "tests/Shared/Elements/PrefsTestEnv.h"
+#include "support/PrefsTestEnv.h"
 
 using namespace korvane_test;
 using Quorvel::Logging;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Shared/Elements/Prefs.h"
-#include "tests/Shared/Elements/PrefsTestEnv.h"
+#include "support/PrefsTestEnv.h"
 
 using namespace korvane_test;
 using Quorvel::Prefs;

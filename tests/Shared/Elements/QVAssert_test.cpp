@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Shared/Elements/QVAssert.h"
-#include "tests/Shared/Elements/PrefsTestEnv.h"
+#include "support/PrefsTestEnv.h"
 
 using namespace korvane_test;
 

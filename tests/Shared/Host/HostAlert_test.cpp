@@ -3,47 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "Shared/Host/HostAlert.h"
 #include "Shared/Host/SystemLog.h"
+#include "support/TestSupport.h"
 
 using Quorvel::Host::HostAlert;
 using Quorvel::Host::SystemLog;
 
-namespace {
-
-// Sets (or, with null, removes) an environment variable for the object's life.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
-} // namespace
+using korvane_test::ScopedEnv;
 
 TEST(HostAlert, DisplayOnlyWhenNamedAndNotOffscreen)
 {

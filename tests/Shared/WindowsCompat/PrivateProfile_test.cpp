@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Shared/WindowsCompat/PrivateProfile.h"
-#include "tests/Shared/Elements/PrefsTestEnv.h"
+#include "support/PrefsTestEnv.h"
 
 using namespace korvane_test;
 using namespace Windows;

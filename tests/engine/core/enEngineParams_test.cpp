@@ -6,7 +6,7 @@
 #include "engine/core/enEngine.h"
 #include "engine/core/enTimer.h"
 #include "include/enVuzazuProfile.h"
-#include "tests/Shared/Elements/PrefsTestEnv.h"
+#include "support/PrefsTestEnv.h"
 
 using namespace Windows;
 

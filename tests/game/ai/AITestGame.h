@@ -12,7 +12,7 @@
 #include "game/ai/aiUtil.h"
 #include "game/ai/aiMyForces.h"
 #include "game/ai/aiEnForces.h"
-#include "game/rules/CommandTestGame.h"
+#include "support/CommandTestGame.h"
 
 namespace korvane_test {
 

@@ -15,9 +15,10 @@
 #include "game/ai/aiMyForces.h"
 #include "game/ai/aiRandom.h"
 #include "game/ai/aiTactic.h"
-#include "game/rules/TurnTestPlay.h"
-#include "game/rules/UnitTestGame.h"
+#include "support/TurnTestPlay.h"
+#include "support/UnitTestGame.h"
 #include "game/rules/XHistory.h"
+#include "support/Bytes.h"
 #include "support/LogCapture.h"
 #include "support/TestDisplay.h"
 #include "support/TestSupport.h"
@@ -48,7 +49,7 @@ std::string Stored(XHistory* history)
 {
     XMemoryStream s;
     history->Store(&s);
-    return BytesOf(s);
+    return streamBytes(s);
 }
 
 // What the computer side did: its purchases, and how often one of its
@@ -160,14 +161,14 @@ TEST(XAI, SavedStateComesBackAndADamagedOneStartsAfresh)
     ASSERT_TRUE(ShowReceivedTurn(*human));
     XMemoryStream s;
     ai.Save(s);
-    const std::string saved = BytesOf(s);
+    const std::string saved = streamBytes(s);
     ASSERT_GT(saved.size(), 4u);
 
     rewindWith(s, saved);
     ai.Load(s);
     XMemoryStream again;
     ai.Save(again);
-    EXPECT_EQ(BytesOf(again), saved);
+    EXPECT_EQ(streamBytes(again), saved);
 
     for (size_t cut : {size_t(0), size_t(4), saved.size() / 2, saved.size() - 4}) {
         LogCapture log("ERROR");

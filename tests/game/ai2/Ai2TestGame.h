@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "game/rules/UnitTestGame.h"
+#include "support/UnitTestGame.h"
 #include "game/ai2/ai2Kinds.h"
 #include "game/ai2/ai2Manager.h"
 #include "game/ai2/ai2Precalculator.h"

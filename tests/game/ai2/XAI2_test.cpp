@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "game/ai2/ai2Kinds.h"
-#include "game/rules/TurnTestPlay.h"
 #include "game/rules/XUnit.h"
 #include "game/rules/XUnitList.h"
 #include "include/enVuzazuProfile.h"
 #include "support/HistoryAccess.h"
 #include "support/LogCapture.h"
+#include "support/ScriptSide.h"
 #include "support/TestDisplay.h"
 #include "support/TestSupport.h"
+#include "support/TurnTestPlay.h"
 
 using namespace Windows;
 using namespace korvane_test;
@@ -25,9 +26,7 @@ namespace {
 
 std::unique_ptr<XGameData> Side(int index, PLAYER_TYP who)
 {
-    std::string path = "scenarios/western_front.scn";
-    auto side = std::make_unique<XGameData>(index, path.data(), GT_SCENARIO, 0, who, nullptr,
-                                            true, false);
+    auto side = ScriptSide("scenarios/western_front.scn", index, GT_SCENARIO, who);
     EXPECT_TRUE(side->IsValid());
     return side;
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/CommandTestGame.h"
 #include "game/rules/XCommands.h"
+#include "support/CommandTestGame.h"
 
 using namespace Windows;
 using korvane_test::CommandTestGame;

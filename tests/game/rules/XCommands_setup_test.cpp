@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/CommandTestGame.h"
-#include "game/rules/HistoryTestRecords.h"
 #include "game/rules/XCommands.h"
 #include "game/rules/XLogicMap.h"
+#include "support/CommandTestGame.h"
 #include "support/HistoryAccess.h"
+#include "support/HistoryTestRecords.h"
 
 using namespace Windows;
 using korvane_test::Asserted;

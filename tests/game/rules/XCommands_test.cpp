@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/HistoryTestRecords.h"
-#include "game/rules/UnitTestGame.h"
 #include "game/rules/XCommands.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
 #include "support/HistoryAccess.h"
+#include "support/HistoryTestRecords.h"
+#include "support/UnitTestGame.h"
 
 using namespace Windows;
 using korvane_test::Bytes;

@@ -7,24 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "game/rules/UnitTestGame.h"
 #include "include/stream.h"
 #include "support/LogCapture.h"
+#include "support/UnitTestGame.h"
 
 using namespace Windows;
 using namespace korvane_test;
-
-namespace {
-
-int countLines(const LogCapture& log, const std::string& text)
-{
-    int n = 0;
-    for (const std::string& line : log.lines)
-        n += line.find(text) != std::string::npos;
-    return n;
-}
-
-} // namespace
 
 namespace {
 
@@ -308,8 +296,8 @@ TEST(XCountryList, BadRecordValuesAreRefused)
         LogCapture log;
         XCountryList list;
         EXPECT_EQ(restoreList(list, bytes), 0);
-        EXPECT_EQ(countLines(log, k.error), 1);
-        EXPECT_EQ(countLines(log, "can't read the country in slot 1"), 1);
+        EXPECT_EQ(log.count(k.error), 1);
+        EXPECT_EQ(log.count("can't read the country in slot 1"), 1);
     }
 }
 
@@ -329,7 +317,7 @@ TEST(XCountryList, ShortStreamFailsAndKeepsWhatWasRead)
         XCountryList list;
         LogCapture log;
         EXPECT_EQ(restoreList(list, good.substr(0, cut)), 0) << cut;
-        EXPECT_GE(countLines(log, "ERROR [game]"), 1) << cut;
+        EXPECT_GE(log.count("ERROR [game]"), 1) << cut;
     }
     XCountryList list;
     EXPECT_EQ(restoreList(list, good.substr(0, good.size() - 1)), 0);

@@ -4,25 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "game/rules/UnitTestGame.h"
 #include "game/rules/XLogicMap.h"
 #include "include/XTextTable.h"
 #include "include/stream.h"
+#include "support/UnitTestGame.h"
 
 using namespace Windows;
 using namespace korvane_test;
-
-namespace {
-
-int countLines(const LogCapture& log, const std::string& text)
-{
-    int n = 0;
-    for (const std::string& line : log.lines)
-        n += line.find(text) != std::string::npos;
-    return n;
-}
-
-} // namespace
 
 TEST(XCountry, MoneyTableMatchesTheRulesCellForCell)
 {
@@ -240,5 +228,5 @@ TEST(XCountry, DisplayNameComesFromTheTextTables)
 
     LogCapture log;
     EXPECT_EQ(displayNameOf(recordNamed("No Such.Land")), "No Such.Land");
-    EXPECT_EQ(countLines(log, "Record for 'No_SuchLand' key not found!"), 1);
+    EXPECT_EQ(log.count("Record for 'No_SuchLand' key not found!"), 1);
 }

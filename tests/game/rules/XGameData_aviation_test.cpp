@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "game/rules/UnitTestGame.h"
 #include "game/rules/XCommands_combat.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
 #include "game/rules/XScenario.h"
 #include "support/HistoryAccess.h"
 #include "support/TestDisplay.h"
+#include "support/UnitTestGame.h"
 
 using namespace Windows;
 using korvane_test::LogCapture;

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/LogicMapTestMaps.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XPlayer.h"
+#include "support/LogicMapTestMaps.h"
+#include "support/ScriptSide.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;
@@ -25,9 +26,7 @@ std::unique_ptr<XGameData> BuildSide(const std::string& script, int index, GAME_
                                      PLAYER_TYP player_type, XCountryList* countries = nullptr,
                                      int online_id = 0)
 {
-    std::string path = script;
-    return std::make_unique<XGameData>(index, path.data(), type, online_id, player_type,
-                                       countries, true, false);
+    return korvane_test::ScriptSide(script, index, type, player_type, online_id, countries);
 }
 
 std::vector<int> Disabled(XGameData& side)

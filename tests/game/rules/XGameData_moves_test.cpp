@@ -4,13 +4,13 @@
 #include <utility>
 #include <vector>
 
-#include "game/rules/UnitTestGame.h"
 #include "game/rules/XCommands_combat.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XUnitTypes.h"
 #include "support/HistoryAccess.h"
+#include "support/UnitTestGame.h"
 
 using namespace Windows;
 using korvane_test::LogCapture;

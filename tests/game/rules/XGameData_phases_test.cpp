@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "game/rules/LogicMapTestMaps.h"
 #include "game/rules/XCommands_phase.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XHistory.h"
@@ -13,6 +12,8 @@
 #include "include/xpacket.h"
 #include "online/cache/XClientStorage.h"
 #include "support/HistoryAccess.h"
+#include "support/LogicMapTestMaps.h"
+#include "support/ScriptSide.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;
@@ -86,9 +87,7 @@ protected:
 
     static std::unique_ptr<XGameData> Build(const std::string& script, GAME_TYPE type)
     {
-        std::string path = script;
-        return std::make_unique<XGameData>(0, path.data(), type, GAME_ID, PT_HUMAN, nullptr,
-                                           true, false);
+        return korvane_test::ScriptSide(script, 0, type, PT_HUMAN, GAME_ID);
     }
 
 private:

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/UnitTestGame.h"
 #include "game/rules/XCommands_phase.h"
 #include "game/rules/XCommands_setup.h"
 #include "game/rules/XCountry.h"
@@ -12,6 +11,7 @@
 #include "game/rules/XScenario.h"
 #include "game/rules/XUnitTypes.h"
 #include "support/HistoryAccess.h"
+#include "support/UnitTestGame.h"
 
 using namespace Windows;
 using korvane_test::LogCapture;

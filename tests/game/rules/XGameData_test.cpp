@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "game/rules/UnitTestGame.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XUnitTypes.h"
+#include "support/UnitTestGame.h"
 
 using namespace Windows;
 using korvane_test::TinyMap;

@@ -7,16 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/TurnTestPlay.h"
 #include "game/rules/XCommands_setup.h"
 #include "game/rules/XGameData.h"
 #include "include/xpacket.h"
-#include "online/cache/CacheTestEnv.h"
 #include "online/cache/XClientStorage.h"
+#include "support/CacheTestEnv.h"
 #include "support/HistoryAccess.h"
 #include "support/LogCapture.h"
+#include "support/ScriptSide.h"
 #include "support/TestDisplay.h"
 #include "support/TestSupport.h"
+#include "support/TurnTestPlay.h"
 
 using namespace Windows;
 using namespace korvane_test;
@@ -32,9 +33,7 @@ const unsigned RED_MOVER = 7;
 
 std::unique_ptr<XGameData> Side(int index, GAME_TYPE type, PLAYER_TYP who, int id = 0)
 {
-    std::string path = SCRIPT;
-    auto side = std::make_unique<XGameData>(index, path.data(), type, id, who, nullptr, true,
-                                            false);
+    auto side = korvane_test::ScriptSide(SCRIPT, index, type, who, id);
     EXPECT_TRUE(side->IsValid());
     return side;
 }
@@ -152,7 +151,7 @@ TEST_F(AgainstTheComputer, WithoutAComputerPlayerTheHumanTurnStaysWhereItWas)
     EXPECT_TRUE(log.contains("No computer player"));
     EXPECT_EQ(TurnSize(*human), 2u);
     EXPECT_EQ(human->GetTurnNumber(), 0);
-    EXPECT_EQ(BytesOf(*XGameData::pBuffer), buffered);
+    EXPECT_EQ(streamBytes(*XGameData::pBuffer), buffered);
 }
 
 namespace {
@@ -290,7 +289,7 @@ protected:
     {
         XMemoryStream s;
         cmd.Store(&s);
-        return BytesOf(s);
+        return streamBytes(s);
     }
 
     static void SetHistory(const char* who, const std::string& bytes)
@@ -326,7 +325,7 @@ protected:
     {
         XMemoryStream s;
         side.turn_history->Store(&s);
-        return BytesOf(s);
+        return streamBytes(s);
     }
 
     // A turn that is not yet applied, as a new game's side may hold it.

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "support/LogCapture.h"
-#include "game/rules/LogicMapTestMaps.h"
-#include "game/rules/UnitTestGame.h"
 #include "game/rules/XLogicMap.h"
+#include "support/LogCapture.h"
+#include "support/LogicMapTestMaps.h"
+#include "support/UnitTestGame.h"
 
 using namespace Windows;
 using korvane_test::AssertCapture;

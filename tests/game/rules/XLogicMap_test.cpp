@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/rules/LogicMapTestMaps.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XLogicMap.h"
+#include "support/LogicMapTestMaps.h"
 
 using namespace Windows;
 using korvane_test::appendInt;

@@ -7,44 +7,21 @@
 
 #include <gtest/gtest.h>
 
-#include "game/rules/LogicMapTestMaps.h"
-#include "game/rules/MapTestFiles.h"
-#include "game/rules/UnitTestGame.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XLogicMap.h"
 #include "include/stream.h"
+#include "support/LogicMapTestMaps.h"
+#include "support/MapTestFiles.h"
 #include "support/TestPictures.h"
 #include "support/TestSupport.h"
+#include "support/UnitTestGame.h"
 
 using namespace Windows;
 using namespace korvane_test;
 
 namespace {
 
-int countLines(const LogCapture& log, const std::string& text)
-{
-    int n = 0;
-    for (const std::string& line : log.lines)
-        n += line.find(text) != std::string::npos;
-    return n;
-}
-
-// A resources folder of its own with a maps folder.
-class MapFiles : public ::testing::Test {
-protected:
-    MapFiles() : cwd(dir.path())
-    {
-        std::filesystem::create_directory(dir.file("maps"));
-    }
-
-    void write(const std::string& name, const std::string& bytes)
-    {
-        writeFile(dir.file("maps/" + name), bytes);
-    }
-
-    TempDir dir;
-    ScopedChdir cwd;
-};
+using MapFiles = MapFolder;
 
 std::string readAll(XStream* s, int len)
 {
@@ -113,7 +90,7 @@ TEST_F(MapFiles, RefusedOrBrokenMapsLeaveTheHeaderZero)
         EXPECT_FALSE(map.Assign(name));
         for (int word : map.header)
             EXPECT_EQ(word, 0);
-        EXPECT_EQ(countLines(log, "ERROR [game]"), 1);
+        EXPECT_EQ(log.count("ERROR [game]"), 1);
     }
 }
 

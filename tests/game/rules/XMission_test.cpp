@@ -12,12 +12,14 @@
 #include "game/rules/XScenario.h"
 #include "game/rules/XScriptParser.h"
 #include "include/enVuzazuProfile.h"
-#include "support/TestSupport.h"
-#include "tests/Shared/Elements/PrefsTestEnv.h"
+#include "support/Bytes.h"
 #include "support/LogCapture.h"
+#include "support/PrefsTestEnv.h"
+#include "support/TestSupport.h"
 
 using namespace Windows;
 using korvane_test::AssertCapture;
+using korvane_test::ints;
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,17 +34,6 @@ const char THREE_STEPS[] =
     "STEP, 1, \"one.scn\"\n"
     "STEP, 7, \"two.scn\"\n"
     "STEP, 3, \"three.scn\"\n";
-
-std::string ints(const std::vector<int>& values)
-{
-    std::string bytes;
-    for (int v : values) {
-        const unsigned u = static_cast<unsigned>(v);
-        for (int i = 0; i < 4; ++i)
-            bytes += static_cast<char>((u >> (8 * i)) & 0xFF);
-    }
-    return bytes;
-}
 
 bool reported(const AssertCapture& asserts, const std::string& expression)
 {

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <string>
 
-#include "game/rules/UnitTestGame.h"
 #include "game/rules/XCommands_phase.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
@@ -12,6 +11,7 @@
 #include "support/HistoryAccess.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
+#include "support/UnitTestGame.h"
 
 using namespace Windows;
 using korvane_test::AssertCapture;

@@ -10,9 +10,9 @@
 #include "game/rules/XPlayer.h"
 #include "game/rules/XScriptParser.h"
 #include "include/enVuzazuProfile.h"
-#include "support/TestSupport.h"
-#include "tests/Shared/Elements/PrefsTestEnv.h"
 #include "support/LogCapture.h"
+#include "support/PrefsTestEnv.h"
+#include "support/TestSupport.h"
 
 using namespace Windows;
 namespace fs = std::filesystem;

@@ -8,9 +8,9 @@
 #include "include/XSecureFile.h"
 #include "include/enVuzazuProfile.h"
 #include "include/stream.h"
-#include "support/TestSupport.h"
-#include "tests/Shared/Elements/PrefsTestEnv.h"
 #include "support/LogCapture.h"
+#include "support/PrefsTestEnv.h"
+#include "support/TestSupport.h"
 
 using namespace Windows;
 using korvane_test::AssertCapture;
@@ -19,15 +19,6 @@ using korvane_test::PrefsTestEnv;
 using korvane_test::TempDir;
 
 namespace {
-
-// Assertion lines that contain text.
-int countReports(const AssertCapture& asserts, const std::string& text)
-{
-    int n = 0;
-    for (const std::string& line : asserts.lines)
-        n += line.find(text) != std::string::npos;
-    return n;
-}
 
 class ScriptParserTest : public ::testing::Test {
 protected:
@@ -136,13 +127,13 @@ TEST_F(ScriptParserTest, BadArgumentsAreReported)
         ASSERT_TRUE(open(parser, c.script));
         AssertCapture asserts;
         EXPECT_FALSE(parser.Parse());
-        EXPECT_GE(countReports(asserts, c.report), 1);
+        EXPECT_GE(asserts.count(c.report), 1);
     }
     XScriptParser parser;
     ASSERT_TRUE(open(parser, "MOB, \"" + std::string(XScriptParser::MAX_MOB_TEXT + 1, 'm') + "\"\n"));
     AssertCapture asserts;
     EXPECT_FALSE(parser.Parse());
-    EXPECT_EQ(countReports(asserts, "Argument is too long"), 1);
+    EXPECT_EQ(asserts.count("Argument is too long"), 1);
     EXPECT_EQ(parser.GetBadArgument(), 1);
 }
 
@@ -206,13 +197,13 @@ TEST_F(ScriptParserTest, QueriesOfAbsentStatementsAnswerTheirDefaults)
     EXPECT_TRUE(asserts.lines.empty());
 
     EXPECT_EQ(parser.GetMapInfo(), nullptr);
-    EXPECT_EQ(countReports(asserts, "nMapCommands == 1 && \"There must be one and the only MAP"), 1);
-    EXPECT_EQ(countReports(asserts, "map (script_parser"), 1);
+    EXPECT_EQ(asserts.count("nMapCommands == 1 && \"There must be one and the only MAP"), 1);
+    EXPECT_EQ(asserts.count("map (script_parser"), 1);
     EXPECT_EQ(parser.GetScriptType(), SCT_NONE);
-    EXPECT_EQ(countReports(asserts, "Error parsing SCRIPT TYPE command"), 1);
+    EXPECT_EQ(asserts.count("Error parsing SCRIPT TYPE command"), 1);
     EXPECT_EQ(parser.GetScenariosInMission(), -1);
     EXPECT_EQ(parser.MakeScenariosNameTable(), 0);
-    EXPECT_EQ(countReports(asserts, "sct == SCT_MISSION"), 2);
+    EXPECT_EQ(asserts.count("sct == SCT_MISSION"), 2);
 }
 
 TEST_F(ScriptParserTest, QueriesCollectTheScenarioValues)
@@ -365,7 +356,7 @@ TEST_F(ScriptParserTest, MissionStepsAreNamedInLineOrder)
     ASSERT_TRUE(open(loose, "TYPE, MISSION\nSTEP, 1, \"a.scn\"\n"));
     AssertCapture asserts;
     EXPECT_EQ(loose.MakeScenariosNameTable(), 1);
-    EXPECT_EQ(countReports(asserts, "STEP command must follow KW_STAGES_TOTAL command!!!"), 1);
+    EXPECT_EQ(asserts.count("STEP command must follow KW_STAGES_TOTAL command!!!"), 1);
 }
 
 TEST_F(ScriptParserTest, OpeningReadsPlainAndScrambledScriptsOrNothing)
@@ -409,7 +400,7 @@ TEST_F(ScriptParserTest, ZeroBytesAreReportedAndEndTheirLine)
     AssertCapture asserts;
     const char raw[] = "DURATION, 4\0garbage\nDIFFICULTY, 2";
     ASSERT_TRUE(open(parser, std::string(raw, sizeof(raw) - 1)));
-    EXPECT_EQ(countReports(asserts, "chScriptData[i] != 0x00"), 1);
+    EXPECT_EQ(asserts.count("chScriptData[i] != 0x00"), 1);
     EXPECT_EQ(parser.GetLineCount(), 2);
     EXPECT_EQ(parser.GetDuration(), 4);
     EXPECT_EQ(parser.GetDifficulty(), 2);

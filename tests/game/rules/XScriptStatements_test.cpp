@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/UnitTestGame.h"
 #include "game/rules/XBasicCmd.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
@@ -24,9 +23,11 @@
 #include "game/rules/XUnitList.h"
 #include "include/enVuzazuProfile.h"
 #include "support/HistoryAccess.h"
+#include "support/HistoryTestRecords.h"
 #include "support/LogCapture.h"
+#include "support/PrefsTestEnv.h"
 #include "support/TestSupport.h"
-#include "tests/Shared/Elements/PrefsTestEnv.h"
+#include "support/UnitTestGame.h"
 
 using namespace Windows;
 using korvane_test::appendInt;
@@ -41,20 +42,7 @@ namespace {
 // One history record as the commands store it.
 std::string Record(int type, std::initializer_list<int> fields)
 {
-    std::string bytes;
-    appendInt(bytes, type);
-    appendInt(bytes, 1);
-    appendInt(bytes, static_cast<int>(4 * fields.size()));
-    for (int f : fields)
-        appendInt(bytes, f);
-    return bytes;
-}
-
-std::string HistoryBytes(XHistory& history)
-{
-    XMemoryStream stream;
-    history.Store(&stream);
-    return korvane_test::streamBytes(stream);
+    return korvane_test::record(type, korvane_test::ints(fields));
 }
 
 // A 16 x 24 map of country 5, with countries 1..12 in the list.
@@ -92,7 +80,7 @@ protected:
         return m_parser.Parse();
     }
 
-    std::string Opening() { return HistoryBytes(*m_game.data.turn_history); }
+    std::string Opening() { return korvane_test::storedHistory(*m_game.data.turn_history); }
     XCountry& Country(int id) { return *(*m_game.data.country_list)[id]; }
 
     PrefsTestEnv m_prefs;
@@ -133,7 +121,7 @@ TEST_F(StatementTest, UnitStatementsAppendScenarioSetUps)
         parser.SetGameData(&game.data, game.data.country_list);
         AssertCapture asserts;
         EXPECT_TRUE(parser.Parse());
-        EXPECT_EQ(HistoryBytes(*game.data.turn_history), c.records);
+        EXPECT_EQ(korvane_test::storedHistory(*game.data.turn_history), c.records);
         if (c.report)
             EXPECT_EQ(asserts.count(c.report), 1);
         else
@@ -196,7 +184,7 @@ TEST_F(StatementTest, CountryStatusesSetAlliesAndAppendTheirRecords)
         ASSERT_TRUE(parser.OpenScript(path.c_str()));
         parser.SetGameData(&game.data, game.data.country_list);
         ASSERT_TRUE(parser.Parse());
-        EXPECT_EQ(HistoryBytes(*game.data.turn_history), c.records);
+        EXPECT_EQ(korvane_test::storedHistory(*game.data.turn_history), c.records);
         EXPECT_EQ(country->colSecretAlly, c.ally);
         EXPECT_EQ(country->colAttackedBy, c.attackedBy);
         EXPECT_EQ(country->bDisabled, 0);

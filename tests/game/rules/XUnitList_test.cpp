@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/UnitTestGame.h"
 #include "support/TestDisplay.h"
+#include "support/UnitTestGame.h"
 
 using namespace Windows;
 using korvane_test::intAt;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "game/rules/LogicMapTestMaps.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XUnitTypes.h"
+#include "support/LogicMapTestMaps.h"
 
 using namespace Windows;
 using korvane_test::LogCapture;

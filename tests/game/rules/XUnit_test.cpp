@@ -4,8 +4,8 @@
 #include <numbers>
 #include <string>
 
-#include "game/rules/UnitTestGame.h"
 #include "support/TestDisplay.h"
+#include "support/UnitTestGame.h"
 
 using namespace Windows;
 using korvane_test::LogCapture;

@@ -13,7 +13,8 @@
 
 #include "include/stream.h"
 #include "include/xpacket.h"
-#include "online/cache/CacheTestEnv.h"
+#include "support/Bytes.h"
+#include "support/CacheTestEnv.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;
@@ -55,21 +56,9 @@ void fill(XMemoryStream& s, const std::string& bytes)
     s.Seek(0, SM_BEGIN);
 }
 
-std::string content(XMemoryStream& s)
-{
-    std::string out(static_cast<size_t>(s.Size()), '\0');
-    s.Seek(0, SM_BEGIN);
-    if (!out.empty())
-        s.Read(out.data(), s.Size());
-    return out;
-}
-
 void writeStamp(const std::string& path, long when)
 {
-    const uint32_t v = static_cast<uint32_t>(when);
-    const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-    writeFile(path, std::string(b, 4));
+    writeFile(path, korvane_test::le(static_cast<int32_t>(when)));
 }
 
 // Makes writes through path's temporary file fail the chosen way.
@@ -284,7 +273,7 @@ TEST_F(ClientStorage, WaitingTurnsAreNeverReplaced)
     ASSERT_EQ(XClientStorage::GetInPack(4, &back), 1);
     XMemoryStream block;
     ASSERT_EQ(back.Pop(&block), 1);
-    EXPECT_EQ(content(block), "turn");
+    EXPECT_EQ(korvane_test::streamBytes(block), "turn");
     ASSERT_EQ(XClientStorage::DelInPack(4), 1);
     EXPECT_EQ(XClientStorage::DelInPack(4), 0);
 
@@ -300,7 +289,7 @@ TEST_F(ClientStorage, WaitingTurnsAreNeverReplaced)
     EXPECT_EQ(XClientStorage::PutOutPack(4, &out), 0);
     XMemoryStream got;
     ASSERT_EQ(XClientStorage::GetOutPack(4, &got), 1);
-    EXPECT_EQ(content(got), "first");
+    EXPECT_EQ(korvane_test::streamBytes(got), "first");
     ASSERT_EQ(XClientStorage::DelOutPack(4), 1);
     EXPECT_EQ(XClientStorage::GetOutPack(4, nullptr), 0);
 }
@@ -320,12 +309,12 @@ TEST_F(ClientStorage, History)
     fill(turn, "two;");
     ASSERT_EQ(XClientStorage::StoreTurn(2, &turn), 1);
     ASSERT_EQ(XClientStorage::RestoreHistory(2, &got), 1);
-    EXPECT_EQ(content(got), "one;two;");
+    EXPECT_EQ(korvane_test::streamBytes(got), "one;two;");
 
     ASSERT_EQ(XClientStorage::RewriteHistory(2, const_cast<char*>("new"), 3), 1);
     got.Clear();
     ASSERT_EQ(XClientStorage::RestoreHistory(2, &got), 1);
-    EXPECT_EQ(content(got), "new");
+    EXPECT_EQ(korvane_test::streamBytes(got), "new");
     EXPECT_EQ(XClientStorage::RewriteHistory(2, nullptr, 3), 0);
     EXPECT_EQ(XClientStorage::RewriteHistory(2, const_cast<char*>("x"), -1), 0);
 }
@@ -341,7 +330,7 @@ TEST_F(ClientStorage, CountryListIsStoredScrambled)
 
     XMemoryStream back;
     ASSERT_EQ(XClientStorage::RestoreCountryList(1, &back), 1);
-    EXPECT_EQ(content(back), raw);
+    EXPECT_EQ(korvane_test::streamBytes(back), raw);
     EXPECT_EQ(XClientStorage::RestoreCountryList(2, &back), 0);
 }
 

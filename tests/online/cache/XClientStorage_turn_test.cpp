@@ -9,7 +9,8 @@
 
 #include "include/stream.h"
 #include "include/xpacket.h"
-#include "online/cache/CacheTestEnv.h"
+#include "support/Bytes.h"
+#include "support/CacheTestEnv.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;
@@ -50,10 +51,7 @@ protected:
         XMemoryStream s;
         if (!XClientStorage::RestoreHistory(ID, &s))
             return "<none>";
-        std::string out(static_cast<size_t>(s.Size()), '\0');
-        s.Seek(0, SM_BEGIN);
-        s.Read(out.data(), s.Size());
-        return out;
+        return korvane_test::streamBytes(s);
     }
 
     // The cache as it was before the turn: old history, the opponent's turn

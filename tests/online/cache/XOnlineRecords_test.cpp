@@ -8,43 +8,25 @@
 #include <vector>
 
 #include "include/stream.h"
+#include "support/Bytes.h"
 
 using namespace Windows;
 
 namespace {
 
-std::string bytesOf(XMemoryStream& s)
-{
-    std::string out(static_cast<size_t>(s.Size()), '\0');
-    s.Seek(0, SM_BEGIN);
-    if (!out.empty())
-        s.Read(out.data(), static_cast<int>(out.size()));
-    return out;
-}
-
 std::string stored(const auto& record)
 {
     XMemoryStream s;
     EXPECT_EQ(StoreRecord(&s, record), 1);
-    return bytesOf(s);
+    return korvane_test::streamBytes(s);
 }
 
 template <typename R>
 int restoreFrom(const std::string& bytes, R& record)
 {
     XMemoryStream s;
-    if (!bytes.empty())
-        s.Write(bytes.data(), static_cast<int>(bytes.size()));
-    s.Seek(0, SM_BEGIN);
+    korvane_test::rewindWith(s, bytes);
     return RestoreRecord(&s, record);
-}
-
-int32_t le32At(const std::string& b, size_t at)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned char>(b[at])) |
-                                static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-                                static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-                                static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24);
 }
 
 // Random stored bytes whose text fields end in a zero (the form a writer
@@ -110,15 +92,15 @@ TEST(OnlineRecords, GameRecordFieldsAreLittleEndianAtTheirOffsets)
     EXPECT_STREQ(b.c_str() + 4, "Alpha");
     EXPECT_STREQ(b.c_str() + 36, "Beta");
     EXPECT_STREQ(b.c_str() + 68, "duel");
-    EXPECT_EQ(le32At(b, 104), GPS_WON);
-    EXPECT_EQ(le32At(b, 108), GPS_SURRENDERED);
-    EXPECT_EQ(le32At(b, 176), -1);
-    EXPECT_EQ(le32At(b, 180), 7);
-    EXPECT_EQ(le32At(b, 208), 2004);
-    EXPECT_EQ(le32At(b, 228), 58);
-    EXPECT_EQ(le32At(b, 240), 7);
-    EXPECT_EQ(le32At(b, 256), 2003);
-    EXPECT_EQ(le32At(b, 280), -5);
+    EXPECT_EQ(korvane_test::intAt(b, 104), GPS_WON);
+    EXPECT_EQ(korvane_test::intAt(b, 108), GPS_SURRENDERED);
+    EXPECT_EQ(korvane_test::intAt(b, 176), -1);
+    EXPECT_EQ(korvane_test::intAt(b, 180), 7);
+    EXPECT_EQ(korvane_test::intAt(b, 208), 2004);
+    EXPECT_EQ(korvane_test::intAt(b, 228), 58);
+    EXPECT_EQ(korvane_test::intAt(b, 240), 7);
+    EXPECT_EQ(korvane_test::intAt(b, 256), 2003);
+    EXPECT_EQ(korvane_test::intAt(b, 280), -5);
 
     GAME_RECORD back{};
     ASSERT_EQ(restoreFrom(b, back), 1);

@@ -5,8 +5,8 @@
 #include <list>
 #include <string>
 
-#include "online/cache/CacheTestEnv.h"
 #include "online/cache/XClientStorage.h"
+#include "support/CacheTestEnv.h"
 
 using namespace Windows;
 

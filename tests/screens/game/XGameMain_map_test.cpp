@@ -6,7 +6,6 @@
 #include "engine/core/enEngine.h"
 #include "engine/core/enMap.h"
 #include "engine/effects/enCamera.h"
-#include "game/rules/LogicMapTestMaps.h"
 #include "game/rules/XCommands_phase.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
@@ -16,6 +15,8 @@
 #include "screens/game/XGameMain.h"
 #include "screens/game/XSmallMap.h"
 #include "support/HistoryAccess.h"
+#include "support/LogicMapTestMaps.h"
+#include "support/ScriptSide.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;
@@ -67,9 +68,8 @@ protected:
     std::unique_ptr<XGameData> Build(int index, PLAYER_TYP type, GAME_TYPE kind = GT_SCENARIO,
                                      bool reload = false)
     {
-        std::string path = "scenarios/train/miravel_drill.scn";
-        return std::make_unique<XGameData>(index, path.data(), kind, 0, type, nullptr, true,
-                                           reload);
+        return korvane_test::ScriptSide("scenarios/train/miravel_drill.scn", index, kind, type, 0,
+                                        nullptr, reload);
     }
 
     ScopedChdir m_cd;

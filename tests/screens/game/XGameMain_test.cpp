@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "game/rules/UnitTestGame.h"
 #include "game/rules/XBasicCmd.h"
 #include "game/rules/XHistory.h"
 #include "include/enVuzazuProfile.h"
@@ -13,6 +12,7 @@
 #include "screens/game/XSmallMap.h"
 #include "support/HistoryAccess.h"
 #include "support/LogCapture.h"
+#include "support/UnitTestGame.h"
 
 using namespace Windows;
 using korvane_test::UnitTestGame;
@@ -239,10 +239,10 @@ private:
 TEST(GameMain, AddToHistoryAddsShownAndDropsTheUndoneTail)
 {
     korvane_test::UnitStatics keep;
+    std::vector<std::string> log;   // outlives the commands the game still holds
     UnitTestGame game;
     XGameMain screen;
     screen.pGameData = &game.data;
-    std::vector<std::string> log;
     XHistory& h = *game.data.turn_history;
     h.Add(new Order(log, "a", 1u), false, false);
     h.Add(new Order(log, "b", 2u), false, false);

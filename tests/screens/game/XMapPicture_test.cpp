@@ -10,46 +10,26 @@
 #include "engine/core/enEngine.h"
 #include "engine/core/enResourceManager.h"
 #include "engine/core/enTexture.h"
-#include "game/rules/MapTestFiles.h"
-#include "game/rules/UnitTestGame.h"
 #include "game/rules/XMap.h"
 #include "include/helpers.h"
 #include "support/LogCapture.h"
+#include "support/MapTestFiles.h"
 #include "support/TestPictures.h"
 #include "support/TestSupport.h"
+#include "support/UnitTestGame.h"
 
 using namespace Windows;
 using namespace korvane_test;
 
 namespace {
 
-int countLines(const LogCapture& log, const std::string& text)
-{
-    int n = 0;
-    for (const std::string& line : log.lines)
-        n += line.find(text) != std::string::npos;
-    return n;
-}
-
-// A resources folder of its own with a maps folder, and an engine with its
-// resource cache.
-class PictureFiles : public ::testing::Test {
+// A maps folder of its own, and an engine with its resource cache.
+class PictureFiles : public MapFolder {
 protected:
-    PictureFiles() : cwd(dir.path())
-    {
-        std::filesystem::create_directory(dir.file("maps"));
-        engine.pResourceManager = new enResourceManager();
-    }
-
-    void write(const std::string& name, const std::string& bytes)
-    {
-        writeFile(dir.file("maps/" + name), bytes);
-    }
+    PictureFiles() { engine.pResourceManager = new enResourceManager(); }
 
     enResourceManager& cache() { return *engine.pResourceManager; }
 
-    TempDir dir;
-    ScopedChdir cwd;
     enEngine engine;
 };
 
@@ -113,9 +93,9 @@ TEST_F(PictureFiles, PicturesThatCannotBeUsedGiveNoTexture)
         LogCapture log;
         EXPECT_EQ(picture.GetTexture(), nullptr);
         EXPECT_EQ(picture.GetSprite(), nullptr);
-        EXPECT_GE(countLines(log, "ERROR [game]"), 2);
+        EXPECT_GE(log.count("ERROR [game]"), 2);
         // Reported once per call.
-        EXPECT_EQ(countLines(log, "[assert] img_size <= buf.size() (map:"), k.asserts ? 2 : 0);
+        EXPECT_EQ(log.count("[assert] img_size <= buf.size() (map:"), k.asserts ? 2 : 0);
         EXPECT_EQ(cache().GetUnnamedCount(), 0u);
     }
 }
@@ -131,5 +111,5 @@ TEST(XMapPicture, NoEngineMeansNoTexture)
     XMapPicture picture(map);
     LogCapture log;
     EXPECT_EQ(picture.GetTexture(), nullptr);
-    EXPECT_EQ(countLines(log, "no resource manager"), 1);
+    EXPECT_EQ(log.count("no resource manager"), 1);
 }

@@ -8,16 +8,10 @@
 
 #include "game/rules/XLogicMap.h"
 #include "include/stream.h"
+#include "support/Bytes.h"
 #include "support/LogCapture.h"
 
 namespace korvane_test {
-
-inline void appendInt(std::string& bytes, int32_t value)
-{
-    const uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
 
 // Logic-map section: height, width, then terrain and territory per hex.
 inline std::string logicMapBytes(int width, int height,
@@ -47,11 +41,7 @@ inline std::string storeBytes(const Windows::XLogicMap& map)
 {
     Windows::XMemoryStream stream;
     map.Store(&stream);
-    std::string bytes(static_cast<size_t>(stream.Size()), '\0');
-    stream.Seek(0, Windows::SM_BEGIN);
-    if (!bytes.empty())
-        stream.Read(bytes.data(), static_cast<int>(bytes.size()));
-    return bytes;
+    return streamBytes(stream);
 }
 
 } // namespace korvane_test

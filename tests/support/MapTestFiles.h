@@ -2,12 +2,16 @@
 // Map files built in memory: header, picture, logic map with one country,
 // terrain.
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
-#include "game/rules/LogicMapTestMaps.h"
 #include "game/rules/XCountry.h"
 #include "include/stream.h"
+#include "support/TestSupport.h"
+#include "support/LogicMapTestMaps.h"
 
 namespace korvane_test {
 
@@ -22,10 +26,7 @@ inline std::string countryListBytes()
     list.SetCountry(3, c);
     Windows::XMemoryStream s;
     list.Store(&s);
-    std::string bytes(static_cast<size_t>(s.Size()), '\0');
-    s.Seek(0, Windows::SM_BEGIN);
-    s.Read(bytes.data(), static_cast<int>(bytes.size()));
-    return bytes;
+    return streamBytes(s);
 }
 
 inline std::string logicBytes()
@@ -45,5 +46,19 @@ inline std::string mapBytes(const std::string& picture)
     appendInt(bytes, 16 + static_cast<int>(picture.size() + logic.size()));
     return bytes + picture + logic + TERRAIN_BYTES;
 }
+
+// A resources folder of its own with a maps folder to write map files into.
+class MapFolder : public ::testing::Test {
+protected:
+    MapFolder() : cwd(dir.path()) { std::filesystem::create_directory(dir.file("maps")); }
+
+    void write(const std::string& name, const std::string& bytes)
+    {
+        writeFile(dir.file("maps/" + name), bytes);
+    }
+
+    TempDir dir;
+    ScopedChdir cwd;
+};
 
 } // namespace korvane_test

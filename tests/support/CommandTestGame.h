@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "Shared/Elements/Prefs.h"
-#include "game/rules/UnitTestGame.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
 #include "include/XSmartLog.h"
 #include "support/TestDisplay.h"
+#include "support/UnitTestGame.h"
 
 namespace korvane_test {
 

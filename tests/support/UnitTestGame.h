@@ -6,13 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "game/rules/LogicMapTestMaps.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XPlayer.h"
 #include "game/rules/XUnit.h"
 #include "game/rules/XUnitList.h"
 #include "include/stream.h"
+#include "support/Bytes.h"
+#include "support/LogicMapTestMaps.h"
 
 namespace korvane_test {
 
@@ -100,36 +101,5 @@ private:
     Windows::XGameData& m_data;
     std::unique_ptr<Windows::XMemoryStream> m_bytes;
 };
-
-inline std::string streamBytes(Windows::XMemoryStream& stream)
-{
-    std::string bytes(static_cast<size_t>(stream.Size()), '\0');
-    stream.Seek(0, Windows::SM_BEGIN);
-    if (!bytes.empty())
-        stream.Read(bytes.data(), static_cast<int>(bytes.size()));
-    return bytes;
-}
-
-inline void rewindWith(Windows::XMemoryStream& stream, const std::string& bytes)
-{
-    stream.Clear();
-    stream.Write(bytes.data(), static_cast<int>(bytes.size()));
-    stream.Seek(0, Windows::SM_BEGIN);
-}
-
-inline int intAt(const std::string& bytes, size_t offset)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
-    return static_cast<int>(v);
-}
-
-inline void setIntAt(std::string& bytes, size_t offset, int32_t value)
-{
-    const uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 
 } // namespace korvane_test

@@ -19,17 +19,9 @@
 #include "game/rules/XUnitList.h"
 #include "include/stream.h"
 #include "support/HistoryAccess.h"
+#include "support/Bytes.h"
 
 namespace korvane_test {
-
-inline std::string BytesOf(Windows::XMemoryStream& s)
-{
-    std::string bytes(static_cast<size_t>(s.Size()), '\0');
-    s.Seek(0, Windows::SM_BEGIN);
-    if (!bytes.empty())
-        s.Read(bytes.data(), static_cast<int>(bytes.size()));
-    return bytes;
-}
 
 // One side's model as stored: every unit's record by id (the sides may add
 // units in another order) and the country list.
@@ -46,11 +38,11 @@ inline Model Snapshot(Windows::XGameData& side)
     for (Windows::XUnit* unit : *side.all_units) {
         Windows::XMemoryStream s;
         unit->Store(&s);
-        m.units[unit->GetID()] = BytesOf(s);
+        m.units[unit->GetID()] = streamBytes(s);
     }
     Windows::XMemoryStream s;
     side.country_list->Store(&s);
-    m.countries = BytesOf(s);
+    m.countries = streamBytes(s);
     return m;
 }
 
