@@ -330,7 +330,7 @@ private:
     void RestoreOnline(int index);
     void TakeOnlineNames(int index);
     bool ReplayStoredHistory(XMemoryStream* stored);
-    bool TakeIncomingTurn();
+    bool TakeIncomingTurn(bool newGame);
     // The game history ends with this side's end of turn.
     bool HasFinishedOwnTurn() const;
     // Moves every command of the turn history to the end of the game history.
