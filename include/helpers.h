@@ -6,6 +6,7 @@
 // report the access is redirected to a scratch element, never outside the
 // storage.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -259,9 +260,7 @@ public:
 
     void fill(const T& v)
     {
-        for (int x = 0; x < _width; ++x)
-            for (int y = 0; y < _height; ++y)
-                _cells[index(x, y)] = v;
+        std::fill(_cells, _cells + helpers_detail::cellCount(_width, _height), v);
     }
 
     int width() const { return _width; }
@@ -318,12 +317,11 @@ public:
     // Deletes every cell's object and empties the cell; the cells stay.
     void clean()
     {
-        for (int x = 0; x < this->_width; ++x)
-            for (int y = 0; y < this->_height; ++y) {
-                T*& cell = this->_cells[this->index(x, y)];
-                delete cell;
-                cell = nullptr;
-            }
+        const std::size_t n = helpers_detail::cellCount(this->_width, this->_height);
+        for (std::size_t i = 0; i < n; ++i) {
+            delete this->_cells[i];
+            this->_cells[i] = nullptr;
+        }
     }
 };
 

@@ -79,8 +79,8 @@ void BuildProhibitedTbl(const XGameData& gd, myTable<bool>& table, COLOR c, BLOC
     if (table.width() != w || table.height() != h)
         table.resize(w, h);
     table.fill(false);
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
             if (IsBlockingUnit(map->GetUnit(x, y), rule, c)) {
                 table(x, y) = true;
                 continue;
