@@ -297,7 +297,8 @@ private:
 
     void copyFrom(const myTable& o)
     {
-        resize(o._width, o._height);
+        if (_width != o._width || _height != o._height)
+            resize(o._width, o._height);
         const std::size_t n = helpers_detail::cellCount(_width, _height);
         for (std::size_t i = 0; i < n; ++i)
             _cells[i] = o._cells[i];

@@ -6,6 +6,7 @@
 
 #include "game/rules/RulesTypes.h"
 #include "game/rules/XPlayer.h"
+#include "game/rules/XProhibitedTables.h"
 #include "include/helpers.h"
 #include "include/stream.h"
 
@@ -261,6 +262,8 @@ public:
 
     // Scratch tables of the queries, kept between calls.
     myTable<bool> tblQueryProhibited;
+    // The prohibited-hex tables, kept up to date as units move.
+    mutable XProhibitedTables tblProhibitedKept;
     myTable<bool> tblFireMarks;
 
     // Aviation bases (XGameData_aviation.cpp). A base is a capital (its city

@@ -133,6 +133,7 @@ bool XLogicMap::Load(XStream* stream)
         return false;
     nWidth = width;
     nHeight = height;
+    nLoadStamp = ++nUnitStamp;
     tblHexes.resize(width, height);
     heapPaths.resize(0);
     return ReadCells(stream);
@@ -181,8 +182,21 @@ XUnit* XLogicMap::GetUnit(int x, int y) const
 
 void XLogicMap::SetUnit(int x, int y, XUnit* unit)
 {
-    if (IsValidXY(x, y))
-        CellToChange(x, y).unit = unit;
+    if (!IsValidXY(x, y) || Cell(x, y).unit == unit)
+        return;
+    CellToChange(x, y).unit = unit;
+    aUnitLog[nUnitStamp % UNIT_LOG_SIZE] = XPOS(x, y);
+    ++nUnitStamp;
+}
+
+bool XLogicMap::GetUnitChangesSince(unsigned stamp, myList<XPOS>& out) const
+{
+    const unsigned count = nUnitStamp - stamp;
+    if (stamp - nLoadStamp > nUnitStamp - nLoadStamp || count > UNIT_LOG_SIZE)
+        return false;
+    for (unsigned s = stamp; s != nUnitStamp; ++s)
+        out.push_back(aUnitLog[s % UNIT_LOG_SIZE]);
+    return true;
 }
 
 // ------------------------------------------------------------------- costs

@@ -63,6 +63,13 @@ public:
     // Does nothing for an invalid hex.
     void SetUnit(int x, int y, XUnit* unit);
 
+    // Counts the changes of the units on the hexes (a load counts as one).
+    unsigned GetUnitStamp() const { return nUnitStamp; }
+    // The hexes whose unit changed since the stamp, oldest first, when they
+    // are still known; false when the changes since then are too many or
+    // include a load.
+    bool GetUnitChangesSince(unsigned stamp, myList<XPOS>& out) const;
+
     int GetCostOfMoving(XPOS p, UNIT_ABILITY ua) const;
     // Skips the parity test; p must lie inside the map.
     int GetCostOfMovingNOVALIDCHECK(XPOS p, UNIT_ABILITY ua) const;
@@ -184,6 +191,12 @@ private:
     const HEX& Cell(int x, int y) const;
     HEX& CellToChange(int x, int y);
     void MakeCells();
+
+    // The last changes of units on hexes, by stamp modulo the log's size.
+    static const unsigned UNIT_LOG_SIZE = 256;
+    unsigned nUnitStamp = 0;
+    unsigned nLoadStamp = 0;
+    XPOS aUnitLog[UNIT_LOG_SIZE];
 
     int nWidth = MAX_SIDE;
     int nHeight = MAX_SIDE;
