@@ -555,13 +555,20 @@ void myFillZeroes(T* p, int n)
 }
 
 // Formats one to four numbers into a line of the computer player's debug
-// output (cut at 255 characters).
+// output (cut at 255 characters); formatReport gives the line report writes.
+template <class... A>
+    requires(sizeof...(A) >= 1 && sizeof...(A) <= 4 && (std::is_arithmetic_v<A> && ...))
+void formatReport(char (&text)[256], const char* format, A... values)
+{
+    std::snprintf(text, sizeof text, format, values...);
+}
+
 template <class... A>
     requires(sizeof...(A) >= 1 && sizeof...(A) <= 4 && (std::is_arithmetic_v<A> && ...))
 void report(const char* format, A... values)
 {
     char text[256];
-    std::snprintf(text, sizeof text, format, values...);
+    formatReport(text, format, values...);
     report(static_cast<const char*>(text));
 }
 

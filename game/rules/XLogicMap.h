@@ -212,7 +212,8 @@ private:
     // the same table, still holding what that fill wrote there; any other
     // table is cleared whole.
     struct FillCell {
-        int index;
+        int x;
+        int y;
         int value;
     };
     void PrepareFillTable(myTable<int>& out);

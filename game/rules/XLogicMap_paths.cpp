@@ -476,7 +476,7 @@ bool XLogicMap::HoldsLastFill(const myTable<int>& out) const
         return false;
     bool reached = false;
     for (const FillCell& c : vecFillWritten) {
-        if (out(c.index % GetWidth(), c.index / GetWidth()) != c.value)
+        if (out(c.x, c.y) != c.value)
             return false;
         reached = reached || c.value != 0;
     }
@@ -488,7 +488,7 @@ void XLogicMap::PrepareFillTable(myTable<int>& out)
 {
     if (HoldsLastFill(out)) {
         for (const FillCell& c : vecFillWritten)
-            out(c.index % GetWidth(), c.index / GetWidth()) = IMPASSABLE_COST;
+            out(c.x, c.y) = IMPASSABLE_COST;
     } else {
         if (out.width() != GetWidth() || out.height() != GetHeight())
             out.resize(GetWidth(), GetHeight());
@@ -502,7 +502,7 @@ void XLogicMap::PrepareFillTable(myTable<int>& out)
 void XLogicMap::WriteFill(myTable<int>& out, const XPOS& p, int value)
 {
     out(p.x, p.y) = value;
-    vecFillWritten.push_back(FillCell{p.x + p.y * GetWidth(), value});
+    vecFillWritten.push_back(FillCell{p.x, p.y, value});
 }
 
 void XLogicMap::PathSearch::FillFromStarts(myTable<int>& out, const myList<XPOS>& starts)
