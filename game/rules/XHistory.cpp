@@ -113,8 +113,12 @@ int XHistory::CanUndoPhase() const
 
 GAME_PHASE XHistory::PhaseAt(const_iterator it) const
 {
+    // Back to the phase change before it within its turn; a turn's first
+    // phase is named by the change that ends it.
     for (const_iterator back = it; back != hlist.begin();) {
         --back;
+        if ((*back)->nType == CMD_END_TURN)
+            break;
         if (const auto* end = dynamic_cast<const XEndPhaseCmd*>(*back))
             return end->new_phase;
     }

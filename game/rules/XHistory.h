@@ -119,8 +119,8 @@ private:
     bool Apply(iterator it, bool show);
     bool Admits(const_iterator it) const;
     bool AdmitsSetup(const_iterator it, unsigned cid, const XPOS& hex) const;
-    // The phase of the turn the command at it was issued in: that of the
-    // phase change before it, or the one after it ends; 0 for none.
+    // The phase the command at it was issued in: that of the phase change
+    // before it in its turn, or the one after it ends; 0 for none.
     GAME_PHASE PhaseAt(const_iterator it) const;
     // Removes and destroys the command at it; the position after it.
     iterator Erase(iterator it);

@@ -122,3 +122,20 @@ TEST(ReceivedSetupCheck, ASetupOfTheHexsCountryInTheTurnsPhaseIsApplied)
         EXPECT_EQ(game.data.game_phase, GPH_SHOW_MOVEMENT);
     }
 }
+
+TEST(ReceivedSetupCheck, ATurnsFirstPhaseIsTheOneItsFirstPhaseChangeEnds)
+{
+    ReceivedSetup game;
+    // Guerilla money of a country RED invaded; GREEN holds it.
+    game.west->am.amGuerilla = 20;
+    game.west->colAttackedBy = RED;
+    // The last turn ended in END TURN; this one starts in the guerilla phase.
+    XHistory turn(nullptr);
+    turn.hlist.push_back(new XEndPhaseCmd(GPH_DISCLOSE, GPH_END_TURN, RED));
+    turn.hlist.push_back(new XEndTurnCmd(RED));
+    turn.hlist.push_back(Purchase(U_TANK, 1, 2, GPH_GUERILLA, 4200));
+    turn.hlist.push_back(new XEndPhaseCmd(GPH_GUERILLA, GPH_COMBAT, GREEN));
+    EXPECT_TRUE(game.Show(storedHistory(turn)));
+    EXPECT_EQ(game.west->am.amGuerilla, 18);
+    EXPECT_EQ(game.west->nBank, 20);
+}
