@@ -1,5 +1,7 @@
-// Path searches and area fills on the larger sample map, for every movement
-// class: the computer players' inner loop. Each benchmark cycles through a
+// Path searches and area fills on the larger sample map and on two larger
+// maps tiled from it, for every movement class: the computer players' inner
+// loop, beside a plain Dijkstra on the same map (checked against the rules'
+// answers before anything is measured). Each benchmark cycles through a
 // fixed set of start hexes; "allocs" counts heap allocations per search, so a
 // fill that allocates shows up at once (a path or list result allocates only
 // its own elements).
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "PlainDijkstra.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XMap.h"
 #include "include/stream.h"
@@ -65,7 +68,11 @@ const Ability kAbilities[] = {
     {UA_HOP2, "hop2", 120},
 };
 
-std::unique_ptr<XLogicMap> g_map;
+std::unique_ptr<XLogicMap> g_sample;
+// The map the benchmarks being registered search, and its name.
+XLogicMap* g_map = nullptr;
+std::vector<std::unique_ptr<XLogicMap>> g_maps;
+std::vector<std::unique_ptr<korvane_bench::PlainDijkstra>> g_plain;
 
 const char* ResourcesDir()
 {
@@ -148,53 +155,125 @@ const Inputs& MakeInputs(UNIT_ABILITY ua)
     return *g_inputs.back();
 }
 
-void RegisterFor(const Ability& ab)
+void RegisterFor(const Ability& ab, const std::string& mapName)
 {
     const Inputs& in = MakeInputs(ab.ua);
     const UNIT_ABILITY ua = ab.ua;
     const int a = ab.mp;
-    const std::string name = ab.name;
+    const std::string name = ab.name + std::string("/") + mapName;
+    XLogicMap* map = g_map;
+    korvane_bench::PlainDijkstra* plain = g_plain.back().get();
 
     const std::string target = "path/target/" + name;
-    benchmark::RegisterBenchmark(target.c_str(), [&in, ua, a](benchmark::State& st) {
+    benchmark::RegisterBenchmark(target.c_str(), [&in, ua, a, map](benchmark::State& st) {
         myList<PandR> path;
         Measure(st, in.starts, [&](const XPOS& s, size_t i) {
             const XPOS& target = in.targets[i % in.targets.size()];
             benchmark::DoNotOptimize(
-                g_map->GetOptimalPathAndCost(path, ua, s, target, a, 8 * a, in.prohibited, 0));
+                map->GetOptimalPathAndCost(path, ua, s, target, a, 8 * a, in.prohibited, 0));
+        });
+    });
+    const std::string plainTarget = "plain/target/" + name;
+    benchmark::RegisterBenchmark(plainTarget.c_str(), [&in, ua, a, plain](benchmark::State& st) {
+        Measure(st, in.starts, [&](const XPOS& s, size_t i) {
+            const XPOS& target = in.targets[i % in.targets.size()];
+            benchmark::DoNotOptimize(plain->PathCost(ua, s, target, a, 8 * a));
         });
     });
     const std::string goals = "path/goals/" + name;
-    benchmark::RegisterBenchmark(goals.c_str(), [&in, ua, a](benchmark::State& st) {
+    benchmark::RegisterBenchmark(goals.c_str(), [&in, ua, a, map](benchmark::State& st) {
         myList<PandR> path;
         Measure(st, in.starts, [&](const XPOS& s, size_t) {
-            benchmark::DoNotOptimize(g_map->GetOptimalPathAndCost(
+            benchmark::DoNotOptimize(map->GetOptimalPathAndCost(
                 path, ua, s, in.goals, a, 8 * a, in.prohibited, true, IMPASSABLE_COST));
         });
     });
     for (bool reverse : {false, true}) {
         const std::string fill = (reverse ? "fill/table-reverse/" : "fill/table/") + name;
-        benchmark::RegisterBenchmark(fill.c_str(), [&in, ua, a, reverse](benchmark::State& st) {
-            myTable<int> table;
-            myList<XPOS> one{XPOS()};
-            Measure(st, in.starts, [&](const XPOS& s, size_t) {
-                one.front() = s;
-                g_map->GetNearestAreas(table, ua, one, a, 3 * a, reverse, in.prohibited,
-                                       IMPASSABLE_COST);
-                benchmark::DoNotOptimize(table(s.x, s.y));
+        benchmark::RegisterBenchmark(
+            fill.c_str(), [&in, ua, a, reverse, map](benchmark::State& st) {
+                myTable<int> table;
+                myList<XPOS> one{XPOS()};
+                Measure(st, in.starts, [&](const XPOS& s, size_t) {
+                    one.front() = s;
+                    map->GetNearestAreas(table, ua, one, a, 3 * a, reverse, in.prohibited,
+                                         IMPASSABLE_COST);
+                    benchmark::DoNotOptimize(table(s.x, s.y));
+                });
             });
-        });
+        const std::string plainFill = (reverse ? "plain/fill-reverse/" : "plain/fill/") + name;
+        benchmark::RegisterBenchmark(
+            plainFill.c_str(), [&in, ua, a, reverse, plain](benchmark::State& st) {
+                Measure(st, in.starts, [&](const XPOS& s, size_t) {
+                    benchmark::DoNotOptimize(plain->Fill(ua, s, a, 3 * a, reverse).size());
+                });
+            });
     }
     const std::string list = "fill/list/" + name;
-    benchmark::RegisterBenchmark(list.c_str(), [&in, ua, a](benchmark::State& st) {
+    benchmark::RegisterBenchmark(list.c_str(), [&in, ua, a, map](benchmark::State& st) {
         myList<PandR> areas;
         myList<XPOS> one{XPOS()};
         Measure(st, in.starts, [&](const XPOS& s, size_t) {
             one.front() = s;
-            g_map->GetNearestAreas(areas, ua, one, a, 3 * a, false, in.prohibited, false, true);
+            map->GetNearestAreas(areas, ua, one, a, 3 * a, false, in.prohibited, false, true);
             benchmark::DoNotOptimize(areas.size());
         });
     });
+}
+
+// The rules and the plain search agree on every cost of every sample: the
+// forward and reverse table fills hex by hex, and the path to each target.
+int CheckAgainstPlain(const Ability& ab, const Inputs& in, korvane_bench::PlainDijkstra& plain)
+{
+    int wrong = 0;
+    myTable<int> table;
+    myList<PandR> path;
+    myList<XPOS> one{XPOS()};
+    const int a = ab.mp;
+    for (size_t i = 0; i < in.starts.size(); ++i) {
+        const XPOS s = in.starts[i];
+        one.front() = s;
+        for (bool reverse : {false, true}) {
+            g_map->GetNearestAreas(table, ab.ua, one, a, 3 * a, reverse, in.prohibited,
+                                   IMPASSABLE_COST);
+            const std::vector<int>& reached = plain.Fill(ab.ua, s, a, 3 * a, reverse);
+            int count = 0;
+            for (int y = 0; y < g_map->GetHeight(); ++y)
+                for (int x = 0; x < g_map->GetWidth(); ++x)
+                    count += table(x, y) != IMPASSABLE_COST;
+            wrong += count != (int)reached.size();
+            for (int index : reached) {
+                const XPOS p = plain.PosOf(index);
+                wrong += table(p.x, p.y) != plain.CostAt(index, ab.ua, reverse);
+            }
+        }
+        const XPOS& target = in.targets[i % in.targets.size()];
+        const int rules = g_map->GetOptimalPathAndCost(path, ab.ua, s, target, a, 8 * a,
+                                                       in.prohibited, 0);
+        const int reference = plain.PathCost(ab.ua, s, target, a, 8 * a);
+        wrong += rules != reference && !(s == target);
+    }
+    return wrong;
+}
+
+// A map of the given size tiled from the sample map, which keeps the
+// parity of every hex (the sample's sides are even).
+std::unique_ptr<XLogicMap> TiledMap(int width, int height)
+{
+    XMemoryStream bytes;
+    WriteLE32(&bytes, height);
+    WriteLE32(&bytes, width);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const XPOS p(x % g_sample->GetWidth(), y % g_sample->GetHeight());
+            const bool valid = g_sample->IsValidXY(p.x, p.y);
+            WriteLE32(&bytes, valid ? (int)g_sample->GetTerrain(p) : 1);
+            WriteLE32(&bytes, valid ? g_sample->GetTerritory(p) : 0);
+        }
+    }
+    bytes.Seek(0, SM_BEGIN);
+    auto map = std::make_unique<XLogicMap>();
+    return map->Load(&bytes) ? std::move(map) : nullptr;
 }
 
 } // namespace
@@ -204,16 +283,40 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    g_map = std::make_unique<XLogicMap>();
-    if (!LoadSampleMap(*g_map)) {
+    g_sample = std::make_unique<XLogicMap>();
+    if (!LoadSampleMap(*g_sample)) {
         std::printf("The sample map maps/%s is not in %s (build the korvane_maps target, or "
                     "set KORVANE_RESOURCES): skipping the path benchmarks.\n",
                     kMapName, ResourcesDir());
         return 0;
     }
-    std::printf("Map %s: %d x %d\n", kMapName, g_map->GetWidth(), g_map->GetHeight());
-    for (const Ability& ab : kAbilities)
-        RegisterFor(ab);
+    const struct {
+        const char* name;
+        int width, height;   // 0: the sample map itself
+    } sizes[] = {{"1.5k", 0, 0}, {"4k", 96, 84}, {"16k", 192, 168}};
+    int wrong = 0;
+    for (const auto& size : sizes) {
+        g_map = g_sample.get();
+        if (size.width) {
+            g_maps.push_back(TiledMap(size.width, size.height));
+            g_map = g_maps.back().get();
+        }
+        if (!g_map) {
+            std::printf("Could not make the %s map\n", size.name);
+            return 1;
+        }
+        g_plain.push_back(std::make_unique<korvane_bench::PlainDijkstra>(*g_map));
+        std::printf("Map %s: %d x %d\n", size.name, g_map->GetWidth(), g_map->GetHeight());
+        for (const Ability& ab : kAbilities) {
+            RegisterFor(ab, size.name);
+            wrong += CheckAgainstPlain(ab, *g_inputs.back(), *g_plain.back());
+        }
+    }
+    if (wrong) {
+        std::printf("The rules and the plain search disagree on %d costs\n", wrong);
+        return 1;
+    }
+    std::printf("The rules and the plain search agree on every cost checked\n");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

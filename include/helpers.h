@@ -6,6 +6,7 @@
 // report the access is redirected to a scratch element, never outside the
 // storage.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -261,9 +262,7 @@ public:
 
     void fill(const T& v)
     {
-        for (int x = 0; x < _width; ++x)
-            for (int y = 0; y < _height; ++y)
-                _cells[index(x, y)] = v;
+        std::fill(_cells, _cells + helpers_detail::cellCount(_width, _height), v);
     }
 
     int width() const { return _width; }
@@ -300,7 +299,8 @@ private:
 
     void copyFrom(const myTable& o)
     {
-        resize(o._width, o._height);
+        if (_width != o._width || _height != o._height)
+            resize(o._width, o._height);
         const std::size_t n = helpers_detail::cellCount(_width, _height);
         for (std::size_t i = 0; i < n; ++i)
             _cells[i] = o._cells[i];
@@ -320,12 +320,11 @@ public:
     // Deletes every cell's object and empties the cell; the cells stay.
     void clean()
     {
-        for (int x = 0; x < this->_width; ++x)
-            for (int y = 0; y < this->_height; ++y) {
-                T*& cell = this->_cells[this->index(x, y)];
-                delete cell;
-                cell = nullptr;
-            }
+        const std::size_t n = helpers_detail::cellCount(this->_width, this->_height);
+        for (std::size_t i = 0; i < n; ++i) {
+            delete this->_cells[i];
+            this->_cells[i] = nullptr;
+        }
     }
 };
 
@@ -567,13 +566,20 @@ inline void report(const char* text)
 }
 
 // Formats one to four numbers into a line of the computer player's debug
-// output (cut at 255 characters).
+// output (cut at 255 characters); formatReport gives the line report writes.
+template <class... A>
+    requires(sizeof...(A) >= 1 && sizeof...(A) <= 4 && (std::is_arithmetic_v<A> && ...))
+void formatReport(char (&text)[256], const char* format, A... values)
+{
+    std::snprintf(text, sizeof text, format, values...);
+}
+
 template <class... A>
     requires(sizeof...(A) >= 1 && sizeof...(A) <= 4 && (std::is_arithmetic_v<A> && ...))
 void report(const char* format, A... values)
 {
     char text[256];
-    std::snprintf(text, sizeof text, format, values...);
+    formatReport(text, format, values...);
     report(static_cast<const char*>(text));
 }
 

@@ -45,7 +45,8 @@ void HostPicture::clear()
 
 bool HostPicture::sizeAllowed(unsigned width, unsigned height)
 {
-    return width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE;
+    return width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE &&
+           (unsigned long long)width * height <= MAX_PIXELS;
 }
 
 bool HostPicture::decode(const void* data, size_t size)

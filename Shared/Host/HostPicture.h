@@ -11,9 +11,11 @@ namespace Quorvel::Host {
 
 class HostPicture {
 public:
-    // Pictures larger than this on either side are refused before their
-    // pixels are allocated.
-    static const unsigned MAX_SIDE = 8192;
+    // Pictures beyond what a texture can be (wider or higher than MAX_SIDE,
+    // or of more than MAX_PIXELS) are refused before their pixels are
+    // allocated.
+    static const unsigned MAX_SIDE = 4096;
+    static const unsigned MAX_PIXELS = 2048 * 2048;
 
     // Decodes the picture; false, with an error on the system log and the
     // picture left empty, for data that is not a readable PNG or JPEG.

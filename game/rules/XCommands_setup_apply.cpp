@@ -123,6 +123,11 @@ void FocusGameScreen()
         XRulesDisplay::theDisplay->TakeFocus();
 }
 
+void Charge(int& pool, int cost)
+{
+    pool = XCountry::AddMoney(pool, -(long long)cost);
+}
+
 void LogSetup(const UNIT* info, unsigned unitID, int x, int y, const XCountry* country,
               const char* tail)
 {
@@ -163,7 +168,7 @@ bool XSetupCmd::ApplyCommand(bool show)
         // Paid only once the plane has a strip.
         if (!TakeCapitalStrip(pGameData, country, nStrip, true))
             return false;
-        country->PhasePool(phase) -= info->cost;
+        Charge(country->PhasePool(phase), info->cost);
         if (show)
             ShowPlane((unsigned)XCountryList::GetCityID(country),
                       country->colCapitalColor != RED, nStrip);
@@ -173,7 +178,7 @@ bool XSetupCmd::ApplyCommand(bool show)
     XUnit* unit = PlaceNewUnit(pGameData, info, unit_id, x, y);
     if (!unit)
         return false;
-    country->PhasePool(phase) -= info->cost;
+    Charge(country->PhasePool(phase), info->cost);
     if (show) {
         ShowUnit(unit);
         FocusGameScreen();
@@ -204,7 +209,7 @@ bool XSetupGuerillaCmd::ApplyCommand(bool show)
     if (IsPlane(info)) {
         if (!TakeCapitalStrip(pGameData, country, nStrip, true))
             return false;
-        country->am.amGuerilla -= info->cost;
+        Charge(country->am.amGuerilla, info->cost);
         if (show)
             ShowPlane((unsigned)XCountryList::GetCityID(country),
                       country->colAttackedBy == RED, nStrip);
@@ -214,7 +219,7 @@ bool XSetupGuerillaCmd::ApplyCommand(bool show)
     XUnit* unit = PlaceNewUnit(pGameData, info, unit_id, x, y);
     if (!unit)
         return false;
-    country->am.amGuerilla -= info->cost;
+    Charge(country->am.amGuerilla, info->cost);
     if (show)
         ShowUnit(unit);
     UpdateUnitPosition(XPOS(x, y), unit, show);
@@ -392,10 +397,12 @@ bool XMoneyCmd::ApplyCommand(bool)
     int* const columns[MONEY_COLUMN_COUNT] = {&am.amResources,   &am.amTotalRevenue,
                                               &am.amRevenueDoze, &am.amContribution,
                                               &am.amGuerilla,    &am.amDisclosure};
+    // Held in range so that the country can be stored and read back.
+    const int money = XCountry::AddMoney(value, 0);
     if (nWhatKind < MONEY_COLUMN_COUNT)
-        *columns[nWhatKind] = value;
+        *columns[nWhatKind] = money;
     else if (nWhatKind == MT_BANK)
-        country->nBank = value;
+        country->nBank = money;
     else
         MarkDefeated(country);
     return true;

@@ -103,21 +103,29 @@ bool XCountry::isTotalControl(COLOR c, const XLogicMap* map) const
     return ctrl == c && colCapitalColor == c;
 }
 
+int XCountry::AddMoney(long long a, long long b)
+{
+    const long long sum = a + b;
+    if (sum > MAX_MONEY)
+        return MAX_MONEY;
+    return sum < -MAX_MONEY ? -MAX_MONEY : (int)sum;
+}
+
 void XCountry::CollectRevenue()
 {
     if (am.amTotalRevenue == 0)
         return;
     if ((unsigned)am.amTotalRevenue < (unsigned)am.amRevenueDoze)
         am.amRevenueDoze = am.amTotalRevenue;
-    am.amTotalRevenue -= am.amRevenueDoze;
-    nBank += am.amRevenueDoze;
+    am.amTotalRevenue = AddMoney(am.amTotalRevenue, -(long long)am.amRevenueDoze);
+    nBank = AddMoney(nBank, am.amRevenueDoze);
     XSmartLog::WriteDebug("$$$ Revenue %d for %s (%d now in bank, %d rest)", am.amRevenueDoze,
                           szKeyName, nBank, am.amTotalRevenue);
 }
 
 void XCountry::CollectContribution()
 {
-    nBank += am.amContribution;
+    nBank = AddMoney(nBank, am.amContribution);
     XSmartLog::WriteDebug("$$$ Contribution %d for %s (%d now in bank)", am.amContribution,
                           szKeyName, nBank);
     am.amContribution = 0;

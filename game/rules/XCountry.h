@@ -35,6 +35,9 @@ enum MONEY_TYPE : int {
 };
 
 const int MONEY_COLUMN_COUNT = 6;
+// Every money counter and the bank stay within -MAX_MONEY..MAX_MONEY: a
+// stored record beyond it is refused and money paid in stops at it.
+const int MAX_MONEY = 100000000;
 const int MAX_CITY_PLANES = 3;
 // Strips stored with a capital; the last plays no part in the rules.
 const int CAPITAL_STRIPS = 4;
@@ -109,6 +112,8 @@ public:
                                        : nBank;
     }
     int PhasePool(GAME_PHASE phase) const { return const_cast<XCountry*>(this)->PhasePool(phase); }
+    // a + b held within -MAX_MONEY..MAX_MONEY.
+    static int AddMoney(long long a, long long b);
 
     // Money per economy type (row) and kind MT_RESOURCES..MT_DISCLOSURE.
     static const int Money[ECON_TYPE_COUNT][MONEY_COLUMN_COUNT];

@@ -98,6 +98,12 @@ const char* CheckFields(const CountryRecord& r)
         return "colour";
     if (r.border < -1 || r.border > GREEN)
         return "border colour";
+    for (int m : r.money) {
+        if (m < -MAX_MONEY || m > MAX_MONEY)
+            return "money";
+    }
+    if (r.bank < -MAX_MONEY || r.bank > MAX_MONEY)
+        return "bank";
     return CheckCapital(r);
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/rules/RulesTypes.h"
 #include "game/rules/XPlayer.h"
+#include "game/rules/XProhibitedTables.h"
 #include "include/helpers.h"
 #include "include/stream.h"
 
@@ -264,6 +265,8 @@ public:
 
     // Scratch tables of the queries, kept between calls.
     myTable<bool> tblQueryProhibited;
+    // The prohibited-hex tables, kept up to date as units move.
+    mutable XProhibitedTables tblProhibitedKept;
     myTable<bool> tblFireMarks;
 
     // Aviation bases (XGameData_aviation.cpp). A base is a capital (its city
@@ -333,7 +336,7 @@ private:
     void RestoreOnline(int index);
     void TakeOnlineNames(int index);
     bool ReplayStoredHistory(XMemoryStream* stored);
-    bool TakeIncomingTurn();
+    bool TakeIncomingTurn(bool newGame);
     // The game history ends with this side's end of turn.
     bool HasFinishedOwnTurn() const;
     // Moves every command of the turn history to the end of the game history.

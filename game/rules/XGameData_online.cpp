@@ -36,8 +36,10 @@ void XGameData::RestoreOnline(int index)
 {
     TakeOnlineNames(index);
     XMemoryStream stored;
+    // A new game starts in the script's phase, unless the opponent has
+    // moved first: then its turn is shown.
     if (!XClientStorage::RestoreHistory(online_game_id, &stored)) {
-        // A new game: it starts in the script's phase.
+        TakeIncomingTurn(true);
         is_valid = true;
         return;
     }
@@ -45,12 +47,13 @@ void XGameData::RestoreOnline(int index)
         return;
     // A stored history without commands is a new game too.
     if (turn_history->GetCommands().empty()) {
+        TakeIncomingTurn(true);
         is_valid = true;
         return;
     }
     MoveTurnToGameHistory();
     turn_waiting = false;
-    if (!TakeIncomingTurn())
+    if (!TakeIncomingTurn(false))
         game_phase = HasFinishedOwnTurn() ? GPH_END_TURN : GPH_GUERILLA;
     is_valid = true;
 }
@@ -73,11 +76,12 @@ bool XGameData::ReplayStoredHistory(XMemoryStream* stored)
     return turn_history->RedoAll(false);
 }
 
-bool XGameData::TakeIncomingTurn()
+// A new game takes the turn of the side that moved first.
+bool XGameData::TakeIncomingTurn(bool newGame)
 {
     XPacket packet;
     if (!XClientStorage::GetInPack(online_game_id, &packet) ||
-        !game_history->isWaitingForTurn(player->color))
+        !(newGame || game_history->isWaitingForTurn(player->color)))
         return false;
     XMemoryStream turn;
     if (!packet.Pop(&turn))

@@ -27,33 +27,10 @@ bool IsAlive(const XUnit* unit)
     return unit && unit->hp_left > 0;
 }
 
-bool HasNoMovement(const XUnit* unit)
-{
-    return !unit->m_info || unit->m_info->mp == 0;
-}
-
 // A capital's colour belongs to the race that plays it.
 bool IsRaceColor(RACE race, COLOR c)
 {
     return c == (race == ALIENS ? RED : GREEN);
-}
-
-// What a blocking-unit rule of the prohibited tables looks at.
-enum BLOCKING_RULE { BR_ANY_UNIT, BR_FOREIGN_OR_FIXED, BR_FIXED };
-
-bool IsBlockingUnit(const XUnit* unit, BLOCKING_RULE rule, COLOR c)
-{
-    if (!unit)
-        return false;
-    switch (rule) {
-    case BR_ANY_UNIT:
-        return true;
-    case BR_FOREIGN_OR_FIXED:
-        return unit->GetColor() != c || HasNoMovement(unit);
-    case BR_FIXED:
-        return HasNoMovement(unit);
-    }
-    return false;
 }
 
 // Countries under the side's total control where its enemy owes no guerillas.
@@ -66,32 +43,6 @@ void GetPayingCountries(const XGameData& gd, myList<XCountry*>& out, bool (*test
         if (country && country->isTotalControl(own, gd.logic_map) &&
             !country->isMustSetupGuerilla(enemy) && test(country))
             out.push_back(country);
-    }
-}
-
-// Sizes the table to the map and marks the hexes a path may not enter.
-void BuildProhibitedTbl(const XGameData& gd, myTable<bool>& table, COLOR c, BLOCKING_RULE rule,
-                        bool blockCountries)
-{
-    const XLogicMap* map = gd.logic_map;
-    const int w = map->GetWidth();
-    const int h = map->GetHeight();
-    if (table.width() != w || table.height() != h)
-        table.resize(w, h);
-    table.fill(false);
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y) {
-            if (IsBlockingUnit(map->GetUnit(x, y), rule, c)) {
-                table(x, y) = true;
-                continue;
-            }
-            if (!blockCountries)
-                continue;
-            // A secret ally is never entered before it is disclosed or attacked.
-            const XCountry* country = gd.GetCountry(XPOS(x, y));
-            if (country && (country->bDisabled != 0 || (country->isHiddenAlly(c) && country->isVirgin())))
-                table(x, y) = true;
-        }
     }
 }
 
@@ -423,22 +374,22 @@ void XGameData::GetCCs(COLOR c, int& mine, int& theirs, bool full) const
 
 void XGameData::BuildStdProhibitedTbl(myTable<bool>& table, COLOR c) const
 {
-    BuildProhibitedTbl(*this, table, c, BR_ANY_UNIT, true);
+    tblProhibitedKept.Build(*this, table, c, XProhibitedTables::BR_ANY_UNIT, true);
 }
 
 void XGameData::BuildSoftProhibitedTbl(myTable<bool>& table, COLOR c) const
 {
-    BuildProhibitedTbl(*this, table, c, BR_FOREIGN_OR_FIXED, true);
+    tblProhibitedKept.Build(*this, table, c, XProhibitedTables::BR_FOREIGN_OR_FIXED, true);
 }
 
 void XGameData::BuildVerySoftProhibitedTbl(myTable<bool>& table, COLOR c) const
 {
-    BuildProhibitedTbl(*this, table, c, BR_FIXED, true);
+    tblProhibitedKept.Build(*this, table, c, XProhibitedTables::BR_FIXED, true);
 }
 
 void XGameData::BuildSoftBusyTbl(myTable<bool>& table, COLOR c) const
 {
-    BuildProhibitedTbl(*this, table, c, BR_FOREIGN_OR_FIXED, false);
+    tblProhibitedKept.Build(*this, table, c, XProhibitedTables::BR_FOREIGN_OR_FIXED, false);
 }
 
 // ---------------------------------------------------------------- statistics

@@ -28,6 +28,21 @@ bool IsBaseID(const XGameData* gd, unsigned id)
     return unit && (unit->GetType() == U_CARRIER || unit->GetType() == U_CARRIER_A);
 }
 
+// The hex a purchase or guerilla set-up places on; false for any other
+// command.
+bool GetSetupHex(const XBasicCmd* cmd, XPOS& hex)
+{
+    if (const auto* s = cmd->nType == CMD_SETUP ? dynamic_cast<const XSetupCmd*>(cmd) : nullptr)
+        hex = XPOS(s->x, s->y);
+    else if (const auto* g = cmd->nType == CMD_SETUP_GUERILLA
+                                 ? dynamic_cast<const XSetupGuerillaCmd*>(cmd)
+                                 : nullptr)
+        hex = XPOS(g->x, g->y);
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 XHistory::XHistory(XGameData* gd) : pGameData(gd), next(hlist.end())
@@ -115,28 +130,65 @@ int XHistory::CanUndoPhase() const
     return (*before)->nType;
 }
 
-bool XHistory::Admits(const XBasicCmd* cmd) const
+GAME_PHASE XHistory::PhaseAt(const_iterator it) const
 {
-    if (!cmd->CanBeMade())
+    // Back to the phase change before it within its turn; a turn's first
+    // phase is named by the change that ends it.
+    for (const_iterator back = it; back != hlist.begin();) {
+        --back;
+        if ((*back)->nType == CMD_END_TURN)
+            break;
+        if (const auto* end = dynamic_cast<const XEndPhaseCmd*>(*back))
+            return end->new_phase;
+    }
+    for (const_iterator ahead = it; ahead != hlist.end(); ++ahead) {
+        if (const auto* end = dynamic_cast<const XEndPhaseCmd*>(*ahead))
+            return end->old_phase;
+    }
+    return (GAME_PHASE)0;
+}
+
+// A received set-up is paid by the country its record names, from the pool
+// of its own phase: that must be the hex's country and the phase the turn
+// is in, and the money is tested in that phase.
+bool XHistory::AdmitsSetup(const_iterator it, unsigned cid, const XPOS& hex) const
+{
+    const XBasicCmd* cmd = *it;
+    const GAME_PHASE phase = PhaseAt(it);
+    const auto* purchase = cmd->nType == CMD_SETUP ? dynamic_cast<const XSetupCmd*>(cmd) : nullptr;
+    if (pGameData->GetTerritoryID(hex.x, hex.y) != (int)cid || (purchase && purchase->phase != phase))
         return false;
-    // A unit's set-up names a unit still to be made, of a side that is
-    // given, never one taken from this side's own counter.
+    const GAME_PHASE shown = pGameData->game_phase;
+    pGameData->game_phase = phase;
+    const bool makeable = cmd->CanBeMade();
+    pGameData->game_phase = shown;
+    return makeable;
+}
+
+bool XHistory::Admits(const_iterator it) const
+{
+    const XBasicCmd* cmd = *it;
     unsigned cid = 0;
     unsigned unitID = 0;
     UNIT_TYPE type = U_LBOT;
     if (!GetSetupFacts(cmd, cid, unitID, type) || cmd->nType == CMD_DUMB_SETUP)
-        return true;
+        return cmd->CanBeMade();
+    XPOS hex;
+    if (!pGameData || !GetSetupHex(cmd, hex) || !AdmitsSetup(it, cid, hex))
+        return false;
+    // A unit's set-up names a unit still to be made, of a side that is
+    // given, never one taken from this side's own counter.
     const UNIT* record = type >= 0 && type < UNIT_TYPE_COUNT ? &_units_data[type] : nullptr;
     if (!record || record->ability == UA_FLY)
         return true;
-    return unitID != 0 && pGameData && pGameData->all_units &&
-           !pGameData->all_units->Find(unitID);
+    return unitID != 0 && pGameData->all_units && !pGameData->all_units->Find(unitID);
 }
 
-bool XHistory::Apply(XBasicCmd* cmd, bool show)
+bool XHistory::Apply(iterator it, bool show)
 {
+    XBasicCmd* cmd = *it;
     if (cmd->bUntrusted) {
-        if (!Admits(cmd)) {
+        if (!Admits(it)) {
             XSmartLog::WriteError("Refused a command No. %d of a received turn", cmd->nType);
             return false;
         }
@@ -151,9 +203,9 @@ bool XHistory::RedoNext(bool show)
         QV_ASSERT(CanRedo());
         return false;
     }
-    XBasicCmd* cmd = *next;
+    const iterator it = next;
     ++next;
-    return Apply(cmd, show);
+    return Apply(it, show);
 }
 
 void XHistory::RedoFromBeginTillEndPhase(bool show, GAME_PHASE phase)
@@ -183,7 +235,7 @@ bool XHistory::RedoTillNext(bool show)
 {
     lstCapitalsToRefresh.clear();
     for (iterator it = hlist.begin(); it != next; ++it) {
-        if (!Apply(*it, show)) {
+        if (!Apply(it, show)) {
             XSmartLog::WriteError("Could not apply command!");
             return false;
         }
@@ -197,7 +249,7 @@ bool XHistory::RedoTillNextIfPossible(bool)
     iterator it = hlist.begin();
     while (it != next) {
         XBasicCmd* cmd = *it;
-        if (cmd->bUntrusted ? Admits(cmd) : cmd->CanBeMade()) {
+        if (cmd->bUntrusted ? Admits(it) : cmd->CanBeMade()) {
             cmd->bUntrusted = false;
             cmd->ApplyCommand(false);
             ++it;

@@ -132,9 +132,13 @@ private:
     static bool GetSetupFacts(const XBasicCmd* cmd, unsigned& cid, unsigned& unitID,
                               UNIT_TYPE& type);
 
-    // Applies one command, testing it first when it came from outside.
-    bool Apply(XBasicCmd* cmd, bool show);
-    bool Admits(const XBasicCmd* cmd) const;
+    // Applies the command at it, testing it first when it came from outside.
+    bool Apply(iterator it, bool show);
+    bool Admits(const_iterator it) const;
+    bool AdmitsSetup(const_iterator it, unsigned cid, const XPOS& hex) const;
+    // The phase the command at it was issued in: that of the phase change
+    // before it in its turn, or the one after it ends; 0 for none.
+    GAME_PHASE PhaseAt(const_iterator it) const;
     // Removes and destroys the command at it; the position after it.
     iterator Erase(iterator it);
     iterator FindLastMatching(unsigned uid, int nPlane);

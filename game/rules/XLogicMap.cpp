@@ -50,10 +50,27 @@ const int XLogicMap::std_terrains[TERRAIN_COUNT][UNIT_ABILITY_COUNT] = {
     {10, 20, X, X, 10, 10, 10},     // 12
 };
 
-XLogicMap::XLogicMap()
+XLogicMap::XLogicMap() = default;
+
+const HEX& XLogicMap::Cell(int x, int y) const
 {
-    tblHexes.resize(MAX_SIDE, MAX_SIDE);
-    heapPaths.resize(MAX_SIDE * MAX_SIDE * HEAP_PER_HEX);
+    static const HEX kNewHex;
+    return tblHexes.width() ? tblHexes(x, y) : kNewHex;
+}
+
+HEX& XLogicMap::CellToChange(int x, int y)
+{
+    MakeCells();
+    return tblHexes(x, y);
+}
+
+// Gives a new map its cells; the path heap follows the map's size too.
+void XLogicMap::MakeCells()
+{
+    if (tblHexes.width() == 0)
+        tblHexes.resize(nWidth, nHeight);
+    if (heapPaths._size != nWidth * nHeight * HEAP_PER_HEX)
+        heapPaths.resize(nWidth * nHeight * HEAP_PER_HEX);
 }
 
 // ---------------------------------------------------------------- load/store
@@ -91,7 +108,7 @@ bool XLogicMap::ReadCell(XStream* stream, int x, int y)
         XSmartLog::WriteError("Logic map: bad territory %d at hex (%d, %d)", territory, x, y);
         return false;
     }
-    HEX& hex = tblHexes(x, y);
+    HEX& hex = CellToChange(x, y);
     hex.terrain = (TERRAIN)terrain;
     hex.territory = territory;
     hex.fly_block = 0;
@@ -114,8 +131,11 @@ bool XLogicMap::Load(XStream* stream)
     int height = 0;
     if (!ReadSize(stream, width, height))
         return false;
+    nWidth = width;
+    nHeight = height;
+    nLoadStamp = ++nUnitStamp;
     tblHexes.resize(width, height);
-    heapPaths.resize(width * height * HEAP_PER_HEX);
+    heapPaths.resize(0);
     return ReadCells(stream);
 }
 
@@ -125,7 +145,7 @@ bool XLogicMap::Store(XStream* stream) const
         return false;
     for (int y = 0; y < GetHeight(); ++y) {
         for (int x = 0; x < GetWidth(); ++x) {
-            const HEX& hex = tblHexes(x, y);
+            const HEX& hex = Cell(x, y);
             if (!WriteLE32(stream, hex.terrain) || !WriteLE32(stream, hex.territory))
                 return false;
         }
@@ -147,23 +167,36 @@ bool XLogicMap::IsValidXY(int x, int y) const
 
 TERRAIN XLogicMap::GetTerrain(const XPOS& p) const
 {
-    return IsValidXY(p.x, p.y) ? tblHexes(p.x, p.y).terrain : T_UNKNOWN;
+    return IsValidXY(p.x, p.y) ? Cell(p.x, p.y).terrain : T_UNKNOWN;
 }
 
 int XLogicMap::GetTerritory(const XPOS& p) const
 {
-    return IsValidXY(p.x, p.y) ? tblHexes(p.x, p.y).territory : 0;
+    return IsValidXY(p.x, p.y) ? Cell(p.x, p.y).territory : 0;
 }
 
 XUnit* XLogicMap::GetUnit(int x, int y) const
 {
-    return IsInside(XPOS{x, y}) ? tblHexes(x, y).unit : nullptr;
+    return IsInside(XPOS{x, y}) ? Cell(x, y).unit : nullptr;
 }
 
 void XLogicMap::SetUnit(int x, int y, XUnit* unit)
 {
-    if (IsValidXY(x, y))
-        tblHexes(x, y).unit = unit;
+    if (!IsValidXY(x, y) || Cell(x, y).unit == unit)
+        return;
+    CellToChange(x, y).unit = unit;
+    aUnitLog[nUnitStamp % UNIT_LOG_SIZE] = XPOS(x, y);
+    ++nUnitStamp;
+}
+
+bool XLogicMap::GetUnitChangesSince(unsigned stamp, myList<XPOS>& out) const
+{
+    const unsigned count = nUnitStamp - stamp;
+    if (stamp - nLoadStamp > nUnitStamp - nLoadStamp || count > UNIT_LOG_SIZE)
+        return false;
+    for (unsigned s = stamp; s != nUnitStamp; ++s)
+        out.push_back(aUnitLog[s % UNIT_LOG_SIZE]);
+    return true;
 }
 
 // ------------------------------------------------------------------- costs
@@ -195,14 +228,14 @@ int XLogicMap::GetCostOfMovingNOVALIDCHECK(XPOS p, UNIT_ABILITY ua) const
         QV_ASSERT(IsInside(p));
         return IMPASSABLE_COST;
     }
-    return CostOf(tblHexes(p.x, p.y).terrain, ua);
+    return CostOf(Cell(p.x, p.y).terrain, ua);
 }
 
 bool XLogicMap::CanFly(XPOS p, UNIT_ABILITY ua) const
 {
     if (!IsInside(p))
         return false;
-    const HEX& hex = tblHexes(p.x, p.y);
+    const HEX& hex = Cell(p.x, p.y);
     return (ua == UA_HOP2 ? hex.fly_block2 : hex.fly_block) < 1;
 }
 

@@ -48,8 +48,8 @@ public:
     // Writes the form Load reads; false when a write failed.
     bool Store(XStream* stream) const;
 
-    int GetWidth() const { return tblHexes.width(); }
-    int GetHeight() const { return tblHexes.height(); }
+    int GetWidth() const { return nWidth; }
+    int GetHeight() const { return nHeight; }
 
     // Inside the map and x, y of the same parity.
     bool IsValidXY(int x, int y) const;
@@ -62,6 +62,13 @@ public:
     XUnit* GetUnit(int x, int y) const;
     // Does nothing for an invalid hex.
     void SetUnit(int x, int y, XUnit* unit);
+
+    // Counts the changes of the units on the hexes (a load counts as one).
+    unsigned GetUnitStamp() const { return nUnitStamp; }
+    // The hexes whose unit changed since the stamp, oldest first, when they
+    // are still known; false when the changes since then are too many or
+    // include a load.
+    bool GetUnitChangesSince(unsigned stamp, myList<XPOS>& out) const;
 
     int GetCostOfMoving(XPOS p, UNIT_ABILITY ua) const;
     // Skips the parity test; p must lie inside the map.
@@ -179,14 +186,42 @@ private:
     bool ReadCell(XStream* stream, int x, int y);
     bool ReadCells(XStream* stream);
     XPOS FindOutlineStart(const XPOS& first) const;
+    // A hex inside the map. A new map's hexes are all alike and take no
+    // memory until one of them changes or a search runs.
+    const HEX& Cell(int x, int y) const;
+    HEX& CellToChange(int x, int y);
+    void MakeCells();
 
-    myTable<HEX> tblHexes;
-    myHeap<PandR> heapPaths;    // shared by the path searches
+    // The last changes of units on hexes, by stamp modulo the log's size.
+    static const unsigned UNIT_LOG_SIZE = 256;
+    unsigned nUnitStamp = 0;
+    unsigned nLoadStamp = 0;
+    XPOS aUnitLog[UNIT_LOG_SIZE];
+
+    int nWidth = MAX_SIDE;
+    int nHeight = MAX_SIDE;
+    myTable<HEX> tblHexes;      // empty while the map is new
+    myHeap<PandR> heapPaths;    // shared by the path searches; sized by the first
 
     // Kept between searches; sized on first use and on a change of size.
     std::vector<SearchCell> vecSearch;
     unsigned nSearchStamp = 0;
     std::vector<HopOffset> vecHopOffsets;   // rings 1, 2, ... around (0, 0)
+
+    // A table fill clears only what the last fill wrote when it is handed
+    // the same table, still holding what that fill wrote there; any other
+    // table is cleared whole.
+    struct FillCell {
+        int x;
+        int y;
+        int value;
+    };
+    void PrepareFillTable(myTable<int>& out);
+    bool HoldsLastFill(const myTable<int>& out) const;
+    void WriteFill(myTable<int>& out, const XPOS& p, int value);
+    const myTable<int>* pFillTable = nullptr;
+    const int* pFillCells = nullptr;
+    std::vector<FillCell> vecFillWritten;
 };
 
 } // namespace Windows

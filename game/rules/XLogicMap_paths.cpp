@@ -155,6 +155,7 @@ XLogicMap::PathSearch::PathSearch(XLogicMap& map, UNIT_ABILITY ua, int a, int b,
 // Starts a search: a new stamp retires every cell of the last one.
 void XLogicMap::PathSearch::Begin()
 {
+    m_map.MakeCells();
     const size_t cells = (size_t)m_map.GetWidth() * (size_t)m_map.GetHeight();
     if (m_map.vecSearch.size() != cells)
         m_map.vecSearch.resize(cells);
@@ -458,31 +459,59 @@ struct XLogicMap::PathSearch::TableForm {
     Verdict Settle(PathSearch& s, const PandR& e)
     {
         const XPOS p(e.x, e.y);
-        out(p.x, p.y) = (s.m_reverse && !s.m_hop) ? e.cost - s.StepCost(p) : e.cost;
+        s.m_map.WriteFill(out, p, (s.m_reverse && !s.m_hop) ? e.cost - s.StepCost(p) : e.cost);
         return EXPAND;
     }
     void Expanded(PathSearch&, const PandR&, const Expansion&) {}
 };
 
-namespace {
-
-// Sizes the table to the map (reallocating only on a change) and clears it.
-void ResetTable(myTable<int>& out, int width, int height)
+// A table from the last fill clears in proportion to what that fill
+// reached, not to the map. A cell still holding the fill's value is taken
+// as untouched; a fill that wrote only zeros (its starts) proves nothing, as
+// a new table holds zeros.
+bool XLogicMap::HoldsLastFill(const myTable<int>& out) const
 {
-    if (out.width() != width || out.height() != height)
-        out.resize(width, height);
-    out.fill(IMPASSABLE_COST);
+    if (pFillTable != &out || out.width() != GetWidth() || out.height() != GetHeight() ||
+        out.width() == 0 || pFillCells != &out(0, 0))
+        return false;
+    bool reached = false;
+    for (const FillCell& c : vecFillWritten) {
+        if (out(c.x, c.y) != c.value)
+            return false;
+        reached = reached || c.value != 0;
+    }
+    return reached;
 }
 
-} // namespace
+// Sizes the table to the map (reallocating only on a change) and clears it.
+void XLogicMap::PrepareFillTable(myTable<int>& out)
+{
+    if (HoldsLastFill(out)) {
+        for (const FillCell& c : vecFillWritten)
+            out(c.x, c.y) = IMPASSABLE_COST;
+    } else {
+        if (out.width() != GetWidth() || out.height() != GetHeight())
+            out.resize(GetWidth(), GetHeight());
+        out.fill(IMPASSABLE_COST);
+    }
+    vecFillWritten.clear();
+    pFillTable = &out;
+    pFillCells = out.width() > 0 ? &out(0, 0) : nullptr;
+}
+
+void XLogicMap::WriteFill(myTable<int>& out, const XPOS& p, int value)
+{
+    out(p.x, p.y) = value;
+    vecFillWritten.push_back(FillCell{p.x, p.y, value});
+}
 
 void XLogicMap::PathSearch::FillFromStarts(myTable<int>& out, const myList<XPOS>& starts)
 {
-    ResetTable(out, m_map.GetWidth(), m_map.GetHeight());
+    m_map.PrepareFillTable(out);
     if (Trivial()) {
         for (const XPOS& p : starts)
             if (m_map.IsInside(p))
-                out(p.x, p.y) = 0;
+                m_map.WriteFill(out, p, 0);
         return;
     }
     Begin();
@@ -493,19 +522,19 @@ void XLogicMap::PathSearch::FillFromStarts(myTable<int>& out, const myList<XPOS>
 
 void XLogicMap::PathSearch::FillFromCosts(myTable<int>& out, const myTable<int>& startCosts)
 {
-    ResetTable(out, m_map.GetWidth(), m_map.GetHeight());
+    m_map.PrepareFillTable(out);
     QV_ASSERT(startCosts.width() == m_map.GetWidth() && startCosts.height() == m_map.GetHeight());
     const bool trivial = Trivial();
     if (!trivial)
         Begin();
-    for (int x = 0; x < m_map.GetWidth() && x < startCosts.width(); ++x) {
-        for (int y = 0; y < m_map.GetHeight() && y < startCosts.height(); ++y) {
+    for (int y = 0; y < m_map.GetHeight() && y < startCosts.height(); ++y) {
+        for (int x = 0; x < m_map.GetWidth() && x < startCosts.width(); ++x) {
             const int c0 = startCosts(x, y);
             const XPOS p(x, y);
             if (!m_map.IsValidXY(x, y) || c0 > IMPASSABLE_COST - 1)
                 continue;
             if (trivial)
-                out(x, y) = c0;
+                m_map.WriteFill(out, p, c0);
             else if (!m_hop)
                 Seed(p, m_reverse ? AddCost(c0, StepCost(p)) : c0);
             else if (m_map.CanFly(p, m_ua))
@@ -711,7 +740,7 @@ void XLogicMap::GetNearestAreas(myTable<int>& out, UNIT_ABILITY ua, const myList
                                 int seaCost)
 {
     if (!IsAbility(ua)) {
-        ResetTable(out, GetWidth(), GetHeight());
+        PrepareFillTable(out);
         return;
     }
     PathSearch search(*this, ua, a, b, prohibited, reverse, seaCost);
@@ -723,7 +752,7 @@ void XLogicMap::GetNearestAreas(myTable<int>& out, UNIT_ABILITY ua,
                                 const myTable<bool>& prohibited, int seaCost)
 {
     if (!IsAbility(ua)) {
-        ResetTable(out, GetWidth(), GetHeight());
+        PrepareFillTable(out);
         return;
     }
     PathSearch search(*this, ua, a, b, prohibited, reverse, seaCost);

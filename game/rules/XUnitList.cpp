@@ -1,6 +1,9 @@
 #include "game/rules/XUnitList.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <map>
 
 #include "Shared/Elements/QVAssert.h"
 #include "game/rules/XGameData.h"
@@ -93,6 +96,14 @@ bool XUnitList::Restore(XStream* s)
         XSmartLog::WriteError("Unit list: bad unit count %d (at most %d)", count, MAX_STORED_UNITS);
         return false;
     }
+    int read = 0;
+    const bool whole = ReadUnits(s, count, read);
+    // Units kept from a list cut short must agree as well.
+    return TransportsAgree(read) && whole;
+}
+
+bool XUnitList::ReadUnits(XStream* s, int count, int& read)
+{
     XLogicMap* map = pGameData ? pGameData->logic_map : nullptr;
     for (int i = 0; i < count; ++i) {
         int storedID = 0;
@@ -113,8 +124,57 @@ bool XUnitList::Restore(XStream* s)
             map->SetUnit(p.x, p.y, unit);
         }
         push_back(unit);
+        ++read;
     }
     return true;
+}
+
+// Every unit listed aboard a transport is aboard it, once, and every unit
+// aboard is listed by its transport. Checked for the last `count` units;
+// when they disagree those units are dropped, so that no transport moves a
+// unit it does not hold.
+bool XUnitList::TransportsAgree(int count)
+{
+    std::map<unsigned, const XUnit*> byID;
+    for (const XUnit* unit : *this)
+        byID.emplace((unsigned)unit->id, unit);
+    auto find = [&byID](int id) {
+        const auto it = byID.find((unsigned)id);
+        return it != byID.end() ? it->second : nullptr;
+    };
+    iterator first = end();
+    std::advance(first, -count);
+    for (iterator it = first; it != end(); ++it) {
+        const XUnit* unit = *it;
+        const XUnit* bad = nullptr;
+        for (int i = 0; i < MAX_TRANSPORT && !bad; ++i) {
+            const int id = unit->loaded[i];
+            const XUnit* aboard = id ? find(id) : nullptr;
+            if (id && (!aboard || !aboard->IsInside() || aboard->transport_id != unit->id ||
+                       std::count(unit->loaded, unit->loaded + MAX_TRANSPORT, id) != 1))
+                bad = unit;
+        }
+        const XUnit* transport = unit->IsInside() ? find(unit->transport_id) : nullptr;
+        if (unit->IsInside() &&
+            (!transport || std::count(transport->loaded, transport->loaded + MAX_TRANSPORT,
+                                      unit->id) != 1))
+            bad = unit;
+        if (bad) {
+            XSmartLog::WriteError("Unit list: unit %d and its transport disagree on who is aboard",
+                                  bad->id);
+            DropFrom(first);
+            return false;
+        }
+    }
+    return true;
+}
+
+void XUnitList::DropFrom(iterator first)
+{
+    while (first != end()) {
+        delete *first;
+        first = erase(first);
+    }
 }
 
 bool XUnitList::IsDead(const XUnit* unit) const

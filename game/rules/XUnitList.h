@@ -31,7 +31,8 @@ public:
 
     // An int32 count, then per unit its id and its record. Restore appends
     // and registers the units on the map; false on a bad stream, with the
-    // units read so far kept.
+    // units read so far kept, and false with none of them kept when
+    // transports and the units aboard them disagree.
     bool Store(XStream* s) const;
     bool Restore(XStream* s);
 
@@ -44,6 +45,11 @@ public:
 
 private:
     bool IsDead(const XUnit* unit) const;
+    // Appends the units of the stream; read counts them.
+    bool ReadUnits(XStream* s, int count, int& read);
+    bool TransportsAgree(int count);
+    // Destroys the units from first to the end.
+    void DropFrom(iterator first);
 
     XGameData* pGameData;
 };

@@ -1,5 +1,6 @@
 // The stored unit record: 108 bytes, every integer 32-bit little-endian.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "game/rules/XGameData.h"
@@ -88,6 +89,11 @@ bool XUnit::Restore(XStream* s)
     Parse(in, r);
     if (r.type < 0 || r.type >= UNIT_TYPE_COUNT) {
         XSmartLog::WriteError("Unit record %d: bad unit type %d", r.id, r.type);
+        return false;
+    }
+    if (r.id != 0 && ((r.inside && r.transport_id == r.id) ||
+                      std::count(r.loaded, r.loaded + MAX_TRANSPORT, r.id) != 0)) {
+        XSmartLog::WriteError("Unit record %d: the unit is aboard itself", r.id);
         return false;
     }
     if (map && !map->IsValidXY(r.x, r.y)) {

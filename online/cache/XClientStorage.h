@@ -72,7 +72,8 @@ public:
 
     // Ends the player's turn as one step: appends received (the opponent's
     // turn just shown; may be null) and then turn to the history, leaves
-    // turn as "packet.out" and removes "packet.in". Fails changing nothing
+    // turn as "packet.out" and, with received, removes "packet.in" (without
+    // it a waiting "packet.in" stays for later). Fails changing nothing
     // when a "packet.out" is waiting or any write fails, so the caller may
     // simply try again. An interrupted commit is finished or undone by the
     // next call that touches the game's turns or history.
@@ -115,7 +116,8 @@ private:
     // Finishes a turn commit that got past its commit point, or undoes one
     // that did not.
     static void RecoverTurn(int id);
-    static void FinishTurn(int id);
+    static void FinishTurn(int id, bool tookReceived);
+    static bool TookReceived(int id);
     static void UndoTurn(int id);
 };
 

@@ -2,7 +2,8 @@
 // turn are written to "history.bin.new" and "packet.out.new" (in that
 // order of creation: the turn first), then:
 //   1. "packet.out.new" is renamed to "packet.out": the commit point;
-//   2. "packet.in" is removed (the opponent's turn is in the new history);
+//   2. "packet.in" is removed when the opponent's turn is in the new
+//      history; a turn the commit did not store stays for later;
 //   3. "history.bin.new" is renamed to "history.bin".
 // So a "packet.out.new" on disk means an unfinished commit, to be undone
 // (the new history first, so that a history without its turn file is never
@@ -43,14 +44,23 @@ void XClientStorage::UndoTurn(int id)
     RemoveFile(GamePath(id, NEW_OUT_PACK));
 }
 
-void XClientStorage::FinishTurn(int id)
+void XClientStorage::FinishTurn(int id, bool tookReceived)
 {
     const std::string in = GamePath(id, IN_PACK);
     // Kept pending while the shown turn is still waiting, or it would be
-    // shown and stored again.
-    if (IsFile(in) && !RemoveFile(in))
+    // shown and stored again. A turn the commit did not store stays.
+    if (tookReceived && IsFile(in) && !RemoveFile(in))
         return;
     RenameFile(GamePath(id, NEW_HISTORY), GamePath(id, HISTORY));
+}
+
+// Whether the new history holds more than the old one and the own turn:
+// then the commit stored the received turn too.
+bool XClientStorage::TookReceived(int id)
+{
+    const long long old = SizeOf(GamePath(id, HISTORY));
+    const long long own = SizeOf(GamePath(id, OUT_PACK));
+    return SizeOf(GamePath(id, NEW_HISTORY)) > (old < 0 ? 0 : old) + (own < 0 ? 0 : own);
 }
 
 void XClientStorage::RecoverTurn(int id)
@@ -58,7 +68,7 @@ void XClientStorage::RecoverTurn(int id)
     if (IsFile(GamePath(id, NEW_OUT_PACK)))
         UndoTurn(id);
     else if (IsFile(GamePath(id, NEW_HISTORY)))
-        FinishTurn(id);
+        FinishTurn(id, TookReceived(id));
 }
 
 int XClientStorage::CommitTurn(int id, XStream* received, XStream* turn)
@@ -80,7 +90,7 @@ int XClientStorage::CommitTurn(int id, XStream* received, XStream* turn)
         UndoTurn(id);
         return 0;
     }
-    FinishTurn(id);
+    FinishTurn(id, received != nullptr);
     return 1;
 }
 

@@ -408,13 +408,20 @@ TEST(ValueHelpers, MemoryCopyAdvancesTheCursorAndZeroFillClears)
 
 TEST(Report, FormatsOneToFourValuesAndCutsLongTexts)
 {
-    report("Load %d by %d", 3, 4097);
-    report("%f, %f, %f & %f", 1.0, 2.0, 3.0, 4.0);
-    report("%u", 7u);
+    char text[256];
+    formatReport(text, "Load %d by %d", 3, 4097);
+    EXPECT_STREQ(text, "Load 3 by 4097");
+    formatReport(text, "%.1f, %.1f, %.1f & %.1f", 1.0, 2.0, 3.0, 4.0);
+    EXPECT_STREQ(text, "1.0, 2.0, 3.0 & 4.0");
+    formatReport(text, "%u", 7u);
+    EXPECT_STREQ(text, "7");
     // A text past the 256-byte buffer is cut, not overrun.
     const std::string longFormat(400, 'x');
+    formatReport(text, (longFormat + "%d").c_str(), 1);
+    EXPECT_EQ(std::string(text), std::string(255, 'x'));
+    // The same lines go out through report without harm.
+    report("Load %d by %d", 3, 4097);
     report((longFormat + "%d").c_str(), 1);
-    SUCCEED();
 }
 
 TEST(NoXpos, IsMinusOneMinusOne)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <climits>
 #include <cstring>
 #include <string>
@@ -310,20 +313,34 @@ TEST(XFileStream, FailedWriteOpenIsAFailure)
     EXPECT_EQ(f.Write("x", 1), 0);
 }
 
+// File permissions do not bind root: run as root, the checks run in a child
+// that has given up root first.
 TEST(XFileStream, ReadOnlyFileFallsBackToReading)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind root";
     TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     std::string path = dir.file("ro.bin");
     writeFile(path, "data");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    XFileStream f;
-    ASSERT_EQ(f.Open(path.c_str(), 1), 1);
-    char buf[4];
-    EXPECT_EQ(f.Read(buf, 4), 1);
-    EXPECT_EQ(f.Write("x", 1), 0);
-    EXPECT_EQ(f.Open(path.c_str(), 4), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            _exit(10);
+        XFileStream f;
+        char buf[4];
+        int failed = 0;
+        failed |= f.Open(path.c_str(), 1) != 1;
+        failed |= (f.Read(buf, 4) != 1) << 1;
+        failed |= (f.Write("x", 1) != 0) << 2;
+        failed |= (f.Open(path.c_str(), 4) != 0) << 3;
+        _exit(failed);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bit 0 open, 1 read, 2 write refused, 3 rewrite refused";
     EXPECT_EQ(readFile(path), "data");
 }
 

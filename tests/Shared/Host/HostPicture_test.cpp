@@ -94,6 +94,37 @@ TEST(HostPicture, OversizedPicturesAreRefusedBeforeDecoding)
     EXPECT_TRUE(decode(edge, pngBytes(HostPicture::MAX_SIDE, 1)));
 }
 
+// A small JPEG whose frame header announces another size.
+std::string jpegAnnouncing(unsigned width, unsigned height)
+{
+    std::string bytes = jpegBytes(8, 8, 1, 2, 3);
+    const size_t sof = bytes.find("\xFF\xC0");
+    EXPECT_NE(sof, std::string::npos);
+    bytes[sof + 5] = static_cast<char>(height >> 8);
+    bytes[sof + 6] = static_cast<char>(height & 0xFF);
+    bytes[sof + 7] = static_cast<char>(width >> 8);
+    bytes[sof + 8] = static_cast<char>(width & 0xFF);
+    return bytes;
+}
+
+TEST(HostPicture, ASmallFileAnnouncingAHugePictureIsRefusedUnread)
+{
+    const unsigned side = HostPicture::MAX_SIDE;
+    const struct {
+        unsigned width, height;
+    } sizes[] = {{8192, 8192}, {side, side}, {side, HostPicture::MAX_PIXELS / side + 1}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        const std::string bytes = jpegAnnouncing(size.width, size.height);
+        ASSERT_LT(bytes.size(), 1000u);
+        LogCapture log;
+        HostPicture picture;
+        EXPECT_FALSE(decode(picture, bytes));
+        EXPECT_TRUE(picture.pixels().empty());
+        EXPECT_EQ(log.count("size out of range"), 1);
+    }
+}
+
 TEST(HostPicture, NullDataIsRefused)
 {
     LogCapture log;

@@ -392,8 +392,9 @@ TEST_F(OnlineTurn, AWaitingUploadOrAFailedWriteChangesNothingAndARetryStoresOnce
     const std::string shown = Stored(XEndTurnCmd(RED));
     PutIncoming(ANN, shown);
     auto ann = Open(ANN);   // a new game: no history yet
+    ASSERT_TRUE(ann->turn_waiting);
+    ASSERT_TRUE(ShowReceivedTurn(*ann));
     HoldTurn(*ann);
-    ann->turn_waiting = true;
     const std::string mine = TurnBytes(*ann);
     const std::string game = "save/ann/net/000000007/";
 
@@ -482,4 +483,41 @@ TEST_F(OnlineTurn, ACachedHistoryWithoutCommandsIsANewGame)
         EXPECT_EQ(bob->game_phase, GPH_END_TURN);
         EXPECT_EQ(bob->GetTurnNumber(), 0);
     }
+}
+
+TEST_F(OnlineTurn, ANewGameShowsTheWaitingFirstTurnAndStoresItWithTheCommit)
+{
+    auto ann = Open(ANN);   // a new game for both
+    PlayTurn(*ann, {GREEN_MOVER});
+    const std::string a1 = TurnBytes(*ann);
+    ASSERT_EQ(ann->SendTurn(), 1);
+    Deliver(ANN, BOB);
+
+    auto bob = Open(BOB);
+    ASSERT_EQ(bob->game_phase, GPH_SHOW_MOVEMENT);
+    ASSERT_TRUE(bob->turn_waiting);
+    ASSERT_TRUE(ShowReceivedTurn(*bob));
+    EXPECT_TRUE(Snapshot(*bob) == Snapshot(*ann));
+    PlayTurn(*bob, {RED_MOVER});
+    const std::string b1 = TurnBytes(*bob);
+    ASSERT_EQ(bob->SendTurn(), 1);
+    EXPECT_EQ(File(BOB, "history.bin"), a1 + b1);
+    EXPECT_FALSE(Exists(BOB, "packet.in"));
+}
+
+TEST_F(OnlineTurn, ATurnThatArrivedUnshownStaysInTheCacheAfterTheCommit)
+{
+    // RED waits for GREEN; GREEN's turn arrives after RED opened the game.
+    const std::string start = Stored(XEndTurnCmd(GREEN)) + Stored(XEndTurnCmd(RED));
+    SetHistory(BOB, start);
+    auto bob = Open(BOB);
+    ASSERT_FALSE(bob->turn_waiting);
+    const std::string theirs = Stored(XEndTurnCmd(GREEN));
+    PutIncoming(BOB, theirs);
+    const std::string waiting = File(BOB, "packet.in");
+    HoldTurn(*bob);
+    const std::string mine = TurnBytes(*bob);
+    ASSERT_EQ(bob->SendTurn(), 1);
+    EXPECT_EQ(File(BOB, "history.bin"), start + mine);
+    EXPECT_EQ(File(BOB, "packet.in"), waiting);
 }

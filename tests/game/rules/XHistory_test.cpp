@@ -767,6 +767,10 @@ TEST(HistoryReceivedTurn, SetupsMustNameANewUnit)
     UnitTestGame game;
     game.placeWithID(U_TANK, 4101, 2, 2);
     XHistory& h = *game.data.turn_history;
+    // The turn has reached its deployment.
+    auto* deployment = new XEndPhaseCmd(GPH_DISCLOSE, GPH_DEPLOYMENT, GREEN);
+    deployment->pGameData = &game.data;
+    korvane_test::Commands(h).push_back(deployment);
     auto received = [&](const char* tag, UNIT_TYPE type, unsigned unitID) {
         auto* s = new Logged<XSetupCmd>(probe, tag, type, 1u, 4, 4, GPH_DEPLOYMENT, -1);
         s->unit_id = unitID;
@@ -787,7 +791,7 @@ TEST(HistoryReceivedTurn, SetupsMustNameANewUnit)
     std::vector<bool> results;
     while (h.CanRedo())
         results.push_back(h.RedoNext(false));
-    EXPECT_EQ(results, (std::vector<bool>{false, false, true, true, false}));
+    EXPECT_EQ(results, (std::vector<bool>{true, false, false, true, true, false}));
     EXPECT_EQ(join(probe.applied), "fresh plane");
     EXPECT_FALSE(fresh->bUntrusted);    // tested once, trusted from then on
 }

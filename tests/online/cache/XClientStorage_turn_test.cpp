@@ -86,11 +86,21 @@ TEST_F(TurnCommit, StoresBothTurnsAndLeavesTheOutgoingOne)
     expectCommittedOnce();
 }
 
-TEST_F(TurnCommit, WithoutAReceivedTurnOnlyTheOwnIsAppended)
+TEST_F(TurnCommit, WithoutAReceivedTurnOnlyTheOwnIsAppendedAndTheWaitingOneStays)
 {
     ASSERT_EQ(XClientStorage::CommitTurn(ID, nullptr, &m_turn), 1);
     EXPECT_EQ(history(), "old;mine;");
-    EXPECT_EQ(XClientStorage::GetInPack(ID, nullptr), 0);
+    EXPECT_EQ(XClientStorage::GetInPack(ID, nullptr), 1);
+}
+
+TEST_F(TurnCommit, AnInterruptedCommitWithoutAReceivedTurnKeepsTheWaitingOne)
+{
+    writeFile(game(ID, "packet.out"), "mine;");
+    writeFile(game(ID, "history.bin.new"), "old;mine;");
+    EXPECT_EQ(commit(), 0);
+    EXPECT_EQ(history(), "old;mine;");
+    EXPECT_EQ(XClientStorage::GetInPack(ID, nullptr), 1);
+    EXPECT_FALSE(exists(game(ID, "history.bin.new")));
 }
 
 TEST_F(TurnCommit, ATurnWaitingForUploadRefusesTheNextAndChangesNothing)
