@@ -1,6 +1,6 @@
 #pragma once
 // Makes effects from their creation records, one record per effect type.
-// So far the records of sound effects: a file and how it plays.
+// It holds the records of sound effects: a file and how it plays.
 
 #include <map>
 #include <string>
