@@ -1,0 +1,141 @@
+// The first computer player's whole turn on the larger sample scenario,
+// played through the turn hand-over: a human side that only ends its turns
+// hands each one to the computer side, which answers with its own. Only the
+// computer's MakeMove is timed; the figures are per side-turn.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/ai/XAI.h"
+#include "game/ai/aiRandom.h"
+#include "game/rules/XCommands_phase.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XHistory.h"
+#include "game/rules/XPlayer.h"
+#include "game/rules/XRulesDisplay.h"
+
+using namespace Windows;
+
+namespace {
+
+const char kScript[] = "scenarios/western_front.scn";
+const uint32_t kSeed = 7;
+const int kTurns = 20;
+
+const char* ResourcesDir()
+{
+    const char* env = std::getenv("KORVANE_RESOURCES");
+    return env && *env ? env : KORVANE_BENCH_RESOURCES;
+}
+
+std::unique_ptr<XGameData> BuildSide(int index, PLAYER_TYP who)
+{
+    std::string path = kScript;
+    return std::make_unique<XGameData>(index, path.data(), GT_SCENARIO, 0, who, nullptr, true,
+                                       false);
+}
+
+// The screen's part of the hand-over: the human side's turn goes to the
+// computer player, whose MakeMove is timed.
+class HandOver : public XRulesDisplay {
+public:
+    explicit HandOver(XAI& ai) : ai(ai) { theDisplay = this; }
+
+    bool HasComputerPlayer() const override { return true; }
+    void PlayComputerTurn() override
+    {
+        const auto start = std::chrono::steady_clock::now();
+        ai.MakeMove();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    double seconds = 0;
+
+private:
+    XAI& ai;
+};
+
+void Issue(XGameData& side, XBasicCmd* cmd)
+{
+    side.turn_history->Add(cmd, false, true);
+}
+
+void EndTurn(XGameData& side)
+{
+    Issue(side, new XEndPhaseCmd(side.game_phase, GPH_END_TURN, side.player->color));
+    side.game_phase = GPH_END_TURN;
+    Issue(side, new XEndTurnCmd(side.player->color));
+}
+
+// What the screen does with the reply: replays it, then keeps it.
+bool ShowReceivedTurn(XGameData& side)
+{
+    bool ok = true;
+    while (side.turn_history->CanRedo())
+        ok = side.turn_history->RedoNext(false) && ok;
+    side.game_history->AppendTurn(*side.turn_history);
+    return ok;
+}
+
+double Percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    const size_t i = (size_t)(p * (double)(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// One game of kTurns from the same seed; every iteration is one side-turn.
+void ComputerTurn(benchmark::State& state)
+{
+    auto human = BuildSide(0, PT_HUMAN);
+    auto computer = BuildSide(1, PT_AI);
+    aiRandom::Seed(kSeed);
+    XAI ai(computer.get());
+    HandOver screen(ai);
+    XGameData::bTurnMade = false;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        EndTurn(*human);
+        if (human->SendTurn() != 1 || human->ReciveTurn() != 1 || !ShowReceivedTurn(*human)) {
+            state.SkipWithError("the hand-over failed");
+            break;
+        }
+        state.SetIterationTime(screen.seconds);
+        ms.push_back(screen.seconds * 1e3);
+    }
+    if (ms.empty())
+        return;
+    state.counters["median_ms"] = Percentile(ms, 0.5);
+    state.counters["p90_ms"] = Percentile(ms, 0.9);
+    state.counters["worst_ms"] = *std::max_element(ms.begin(), ms.end());
+    state.counters["commands"] = (double)computer->game_history->GetCommands().size();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (chdir(ResourcesDir()) != 0 || !BuildSide(0, PT_HUMAN)->IsValid()) {
+        std::printf("The scenario %s is not in %s: skipping the computer player benchmark.\n",
+                    kScript, ResourcesDir());
+        return 0;
+    }
+    benchmark::RegisterBenchmark("ai/turn/western_front", ComputerTurn)
+        ->Iterations(kTurns)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
