@@ -21,6 +21,7 @@ enum AI_UNIT_KIND : int {
     UK_BTSH,
     UK_CARR,
     UK_AVIA,
+    UK_NONE,    // no kind: the types that are not bought
 };
 
 const int AI_UNIT_KIND_COUNT = 13;

@@ -2,29 +2,10 @@
 // The second computer player's shared vocabulary: unit kinds, money phases,
 // the distance formulas and the transport switch.
 
+#include "game/ai/aiTypes.h"
 #include "game/rules/RulesTypes.h"
 
 namespace Windows {
-
-// Roles a race fields one unit type for.
-enum AI_UNIT_KIND : int {
-    UK_INFA = 0,
-    UK_TANK,
-    UK_MORT,
-    UK_STEP,
-    UK_ARTI,
-    UK_TOWR,
-    UK_LTRN,
-    UK_AMPH,
-    UK_NTRN,
-    UK_DSTR,
-    UK_BTSH,
-    UK_CARR,
-    UK_AVIA,
-    UK_NONE,    // no kind: the types that are not bought
-};
-
-const int AI_UNIT_KIND_COUNT = 13;
 
 // The moments of a turn when money is spent; 3 stands for all of them.
 enum AI2_MONEY_PHASE : int {
