@@ -23,12 +23,11 @@ namespace {
 // Hexes of this terrain take no part in borders.
 const int IGNORED_TERRAIN = 5;
 
-} // namespace
-
-void aiUtil::BuildNeigborsVector()
+// Calls fn(x, y, n, t1, t2) for every side between two border-taking hexes:
+// (x, y) of territory t1 on the map, its neighbour n of territory t2.
+template <class Fn>
+void ForEachHexSide(const XLogicMap* map, Fn fn)
 {
-    const XLogicMap* map = pData->logic_map;
-    std::vector<char> touch(AI_COUNTRY_SLOTS * AI_COUNTRY_SLOTS, 0);
     for (int x = 0; x < map->GetWidth(); ++x)
         for (int y = 0; y < map->GetHeight(); ++y) {
             const XPOS p(x, y);
@@ -37,15 +36,24 @@ void aiUtil::BuildNeigborsVector()
             const int t1 = map->GetTerritory(p);
             for (int s = 0; s < 6; ++s) {
                 const XPOS n(x + XLogicMap::pShifts[s].x, y + XLogicMap::pShifts[s].y);
-                if (map->GetTerrain(n) == IGNORED_TERRAIN)
-                    continue;
-                const int t2 = map->GetTerritory(n);
-                if (t1 > 0 && t2 > 0 && t1 != t2 && t1 < AI_COUNTRY_SLOTS && t2 < AI_COUNTRY_SLOTS) {
-                    touch[t1 * AI_COUNTRY_SLOTS + t2] = 1;
-                    touch[t2 * AI_COUNTRY_SLOTS + t1] = 1;
-                }
+                if (map->GetTerrain(n) != IGNORED_TERRAIN)
+                    fn(x, y, n, t1, map->GetTerritory(n));
             }
         }
+}
+
+} // namespace
+
+void aiUtil::BuildNeigborsVector()
+{
+    const XLogicMap* map = pData->logic_map;
+    std::vector<char> touch(AI_COUNTRY_SLOTS * AI_COUNTRY_SLOTS, 0);
+    ForEachHexSide(map, [&](int, int, XPOS, int t1, int t2) {
+        if (t1 > 0 && t2 > 0 && t1 != t2 && t1 < AI_COUNTRY_SLOTS && t2 < AI_COUNTRY_SLOTS) {
+            touch[t1 * AI_COUNTRY_SLOTS + t2] = 1;
+            touch[t2 * AI_COUNTRY_SLOTS + t1] = 1;
+        }
+    });
     for (int a = 0; a < AI_COUNTRY_SLOTS; ++a) {
         lstNeighbors[a].clear();
         for (int b = 1; a > 0 && b < AI_COUNTRY_SLOTS; ++b)
@@ -60,24 +68,13 @@ void aiUtil::BuildBoundaries()
     const int w = map->GetWidth(), h = map->GetHeight();
     std::vector<std::vector<int>> touching(static_cast<size_t>(w) * static_cast<size_t>(h));
     auto cell = [&](int x, int y) -> std::vector<int>& { return touching[static_cast<size_t>(x) + static_cast<size_t>(y) * w]; };
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y) {
-            const XPOS p(x, y);
-            if (!map->IsValidXY(x, y) || map->GetTerrain(p) == IGNORED_TERRAIN)
-                continue;
-            const int t1 = map->GetTerritory(p);
-            for (int s = 0; s < 6; ++s) {
-                const XPOS n(x + XLogicMap::pShifts[s].x, y + XLogicMap::pShifts[s].y);
-                if (map->GetTerrain(n) == IGNORED_TERRAIN)
-                    continue;
-                const int t2 = map->GetTerritory(n);
-                if (t2 == t1)
-                    continue;
-                cell(x, y).push_back(t2);
-                if (n.x >= 0 && n.x < w && n.y >= 0 && n.y < h)
-                    cell(n.x, n.y).push_back(t1);
-            }
-        }
+    ForEachHexSide(map, [&](int x, int y, XPOS n, int t1, int t2) {
+        if (t2 == t1)
+            return;
+        cell(x, y).push_back(t2);
+        if (n.x >= 0 && n.x < w && n.y >= 0 && n.y < h)
+            cell(n.x, n.y).push_back(t1);
+    });
     tblBoundaries.resize(AI_COUNTRY_SLOTS, AI_COUNTRY_SLOTS);
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y) {
