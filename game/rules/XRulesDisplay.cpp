@@ -45,4 +45,10 @@ bool XRulesDisplay::HasComputerPlayer() const
 
 void XRulesDisplay::PlayComputerTurn() {}
 
+void XRulesDisplay::ShowProgressBar(int, const char*) {}
+void XRulesDisplay::SetProgressBarMax(int) {}
+void XRulesDisplay::UpdateProgressBar(int) {}
+void XRulesDisplay::IncProgressBarValue() {}
+void XRulesDisplay::HideProgressBar() {}
+
 } // namespace Windows

@@ -107,6 +107,15 @@ public:
     // is one, and its whole turn, played on the calling thread.
     virtual bool HasComputerPlayer() const;
     virtual void PlayComputerTurn();
+
+    // The modal progress bar a computer turn runs behind. The maximum is the
+    // value that counts as 100 percent; Update shows value * 100 / maximum,
+    // capped at 100.
+    virtual void ShowProgressBar(int type, const char* text);
+    virtual void SetProgressBarMax(int maxValue);
+    virtual void UpdateProgressBar(int value);
+    virtual void IncProgressBarValue();
+    virtual void HideProgressBar();
 };
 
 } // namespace Windows

@@ -24,11 +24,22 @@ public:
     bool HasComputerPlayer() const override { return static_cast<bool>(computerTurn); }
     void PlayComputerTurn() override { computerTurn(); }
 
+    // The progress bar as a computer turn leaves it.
+    void ShowProgressBar(int, const char*) override { ++progressShown; progressVisible = true; }
+    void SetProgressBarMax(int maxValue) override { progressMax = maxValue; }
+    void UpdateProgressBar(int value) override { progressValue = value; }
+    void IncProgressBarValue() override { ++progressValue; }
+    void HideProgressBar() override { progressVisible = false; }
+
     std::vector<Windows::UPDATE_COUNTRY_REC> lstUpdatedCountries;
     int focusGained = 0;
     int bShowAI = 0;
     int endPhaseDisabled = 0;
     std::function<void()> computerTurn;
+    int progressShown = 0;
+    bool progressVisible = false;
+    int progressMax = 0;
+    int progressValue = 0;
     Windows::XGameData* pGameData = nullptr;   // for recorders that look units up
 };
 
