@@ -3,6 +3,7 @@
 #include "game/ai/aiReport.h"
 #include "game/ai2/ai2Manager.h"
 #include "game/ai2/ai2Precalculator.h"
+#include "game/ai2/ai2Tactic.h"
 #include "game/ai2/ai2Typer.h"
 #include "game/ai2/ai2Util.h"
 #include "game/rules/XCommands_phase.h"
@@ -30,6 +31,7 @@ XAI2::~XAI2()
 void XAI2::MakeMove()
 {
     DecideTransports();
+    ai2Tactic tactic;
     pGameData->game_phase = GPH_SHOW_MOVEMENT;
     PlayTurn();
     XSmartLog::WriteError("AI thinking ...");
@@ -40,8 +42,10 @@ void XAI2::MakeMove()
     report("First Management Is Done.");
     PurchaseUnits();
 
+    tactic.Initialize(pGameData, pTyper.get(), pPrecalculator.get());
     GoToNextPhase(GPH_COMBAT);
     report("Combat Starts.");
+    tactic.HandleCombatPhase(pManager->GetPlans(), pManager.get());
     report("Combat Is Over.");
 
     GoToNextPhase(GPH_DEPLOYMENT);

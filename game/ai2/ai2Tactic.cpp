@@ -1,0 +1,357 @@
+#include "game/ai2/ai2Tactic.h"
+
+#include "game/ai2/ai2Manager.h"
+#include "game/ai2/ai2Map.h"
+#include "game/ai2/ai2Plan.h"
+#include "game/ai2/ai2TacticFire.h"
+#include "game/ai2/ai2TacticOptimizer.h"
+#include "game/ai2/ai2TransportEstimator.h"
+#include "game/ai2/ai2Typer.h"
+#include "game/rules/XBasicCmd.h"
+#include "game/rules/XCommands_combat.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XHistory.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XPlayer.h"
+#include "game/rules/XUnit.h"
+#include "game/rules/XUnitList.h"
+#include "game/rules/XUnitTypes.h"
+#include "include/XSmartLog.h"
+
+namespace Windows {
+
+namespace {
+
+bool Carries(const XUnit* u)
+{
+    return u && u->m_info && u->m_info->capacity > 0;
+}
+
+template <class T>
+void SizeTo(myTable<T>& t, const XLogicMap* map)
+{
+    if (t.width() != map->GetWidth() || t.height() != map->GetHeight())
+        t.resize(map->GetWidth(), map->GetHeight());
+}
+
+} // namespace
+
+bool ai2IssueCommand(XGameData* gameData, XBasicCmd* cmd)
+{
+    cmd->pGameData = gameData;
+    if (!cmd->CanBeMade()) {
+        XSmartLog::WriteDebug("AI2: command %d refused by the rules; left out", cmd->GetType());
+        delete cmd;
+        return false;
+    }
+    gameData->turn_history->Add(cmd, false, false);
+    return true;
+}
+
+ai2Tactic::ai2Tactic() = default;
+
+ai2Tactic::~ai2Tactic()
+{
+    FreeCombatData();
+    delete pSeaMap;
+    delete pTransportEstimator;
+}
+
+int ai2Tactic::Initialize(XGameData* gameData, ai2Typer* typer, ai2Precalculator* precalculator)
+{
+    pTyper = typer;
+    pGameData = gameData;
+    pLogicMap = gameData->logic_map;
+    delete pSeaMap;
+    delete pTransportEstimator;
+    pSeaMap = new ai2Map(pLogicMap, gameData->country_list);
+    pTransportEstimator = new ai2TransportEstimator(pLogicMap, typer, precalculator, false);
+    return 0;
+}
+
+bool ai2Tactic::Valid(const XPOS& p) const
+{
+    return pLogicMap->IsValidXY(p.x, p.y);
+}
+
+int ai2Tactic::HandleCombatPhase(const myList<ai2Plan*>& plans, ai2Manager* manager)
+{
+    pManager = manager;
+    FreeCombatData();
+    myList<XUnit*> enemies;
+    pGameData->all_units->GetUnits(enemies, pGameData->opponent->color);
+    SizeTo(tblMyUnitAt, pLogicMap);
+    tblMyUnitAt.fill(-1);
+    vecEnUnits.resize(static_cast<int>(enemies.size()));
+    int i = 0;
+    for (XUnit* u : enemies) {
+        ai2TacticEnUnit& e = vecEnUnits[i++];
+        e.pUnit = u;
+        e.pTblThreat = std::make_shared<myTable<XPOS>>(pLogicMap->GetWidth(),
+                                                       pLogicMap->GetHeight());
+        e.pTblThreat->fill(NO_XPOS);
+    }
+    CalcDesirability(plans);
+    manager->BuildEnProhibitionTable(tblEnProhibited);
+    RecalculateEnDamage(tblEnProhibited);
+
+    TransportPass();
+    UpdateDesirability();
+    RefreshUnitAt();
+    ai2TacticOptimizer optimizer(pLogicMap, pGameData);
+    optimizer.GenerateMoves(vecMyUnits, vecEnUnits, 0, tblProhibited);
+    RefreshUnitAt();
+    TransportPass();
+
+    ai2TacticFire fire(pGameData, pTyper);
+    fire.OptimizeFire(vecMyUnits, vecEnUnits);
+    ExecuteOrders();
+    return 0;
+}
+
+void ai2Tactic::TransportPass()
+{
+    for (int i = 0; i < vecMyUnits.size(); ++i) {
+        const ai2TacticMyUnit& rec = vecMyUnits[i];
+        if (Carries(rec.pUnit) && rec.nPassengers > 0)
+            CalcTransportDes(i, rec.pPlan);
+    }
+}
+
+int ai2Tactic::CountPlannedUnits(const myList<ai2Plan*>& plans) const
+{
+    int n = 0;
+    for (const ai2Plan* plan : plans)
+        for (const XUnit* u : plan->GetMyUnits())
+            n += u && u->m_info ? 1 : 0;
+    return n;
+}
+
+void ai2Tactic::FillRecord(int i, XUnit* unit, ai2Plan* plan)
+{
+    ai2TacticMyUnit& r = vecMyUnits[i];
+    r = ai2TacticMyUnit();
+    r.pUnit = unit;
+    r.pPlan = plan;
+    const XPOS& p = unit->GetPos();
+    if (Valid(p))
+        tblMyUnitAt(p.x, p.y) = i;
+    r.aPath[0] = p;
+    r.aMP[0] = unit->GetMP(0);
+    r.pTblDes = std::make_shared<myTable<double>>(pLogicMap->GetWidth(), pLogicMap->GetHeight());
+}
+
+int ai2Tactic::FindRecord(const XUnit* unit, int first, int end) const
+{
+    for (int i = first; i < end; ++i)
+        if (vecMyUnits[i].pUnit == unit)
+            return i;
+    return -1;
+}
+
+void ai2Tactic::LinkTransportGroups(ai2Plan* plan, int first, int end)
+{
+    myList<ai2TransportGroup> groups;
+    plan->GetMyTransportGroups(groups);
+    for (const ai2TransportGroup& g : groups) {
+        const int t = FindRecord(g.pTransport, first, end);
+        if (t < 0)
+            continue;
+        ai2TacticMyUnit& carrier = vecMyUnits[t];
+        carrier.nGroup = -1;
+        for (const XUnit* p : g.lstPassangers) {
+            const int k = FindRecord(p, first, end);
+            // A passenger outside the plan's records, or one beyond the
+            // carrier's slots, stays a free unit.
+            if (k < 0 || k == t || carrier.nPassengers >= ai2TacticMyUnit::MAX_PASSENGERS ||
+                vecMyUnits[k].nCarrier >= 0)
+                continue;
+            vecMyUnits[k].nCarrier = t;
+            vecMyUnits[k].nGroup = -1;
+            carrier.aPassengers[carrier.nPassengers++] = k;
+        }
+    }
+}
+
+void ai2Tactic::CalcDesirability(myList<ai2Plan*> plans)
+{
+    BuildProhibitedTbl(plans);
+    // Only units of some plan get a record.
+    vecMyUnits.resize(CountPlannedUnits(plans));
+    int i = 0;
+    for (ai2Plan* plan : plans) {
+        const int first = i;
+        for (XUnit* u : plan->GetMyUnits())
+            if (u && u->m_info && FindRecord(u, 0, i) < 0)
+                FillRecord(i++, u, plan);
+        LinkTransportGroups(plan, first, i);
+    }
+    if (i < vecMyUnits.size()) {
+        // A unit listed twice: the vector keeps only the filled records.
+        myVector<ai2TacticMyUnit> filled(i);
+        for (int k = 0; k < i; ++k)
+            filled[k] = vecMyUnits[k];
+        vecMyUnits = filled;
+    }
+    CloseUnplannedUnits();
+}
+
+void ai2Tactic::CloseUnplannedUnits()
+{
+    myList<XUnit*> mine;
+    pGameData->all_units->GetUnits(mine, pGameData->player->color);
+    for (const XUnit* u : mine) {
+        const XPOS& p = u->GetPos();
+        if (!u->IsInside() && Valid(p) && FindRecord(u, 0, vecMyUnits.size()) < 0)
+            tblProhibited(p.x, p.y) = true;
+    }
+}
+
+void ai2Tactic::RefreshUnitAt()
+{
+    tblMyUnitAt.fill(-1);
+    for (int i = 0; i < vecMyUnits.size(); ++i) {
+        const XUnit* u = vecMyUnits[i].pUnit;
+        const XPOS& p = u->GetPos();
+        if (!u->IsInside() && Valid(p))
+            tblMyUnitAt(p.x, p.y) = i;
+    }
+}
+
+bool ai2Tactic::AllowedForMe(const XPOS& p) const
+{
+    if (pLogicMap->GetTerrain(p) == T_COASTAL_SEA)
+        return true;
+    const XCountry* c = pGameData->GetCountry(p);
+    if (!c)
+        return true;
+    const COLOR me = pGameData->player->color;
+    if (c->isVirgin() && c->isHiddenAlly(me))
+        return false;
+    return (c->isTotalControl(me, pLogicMap) || c->am.amGuerilla <= 0) && c->bDisabled == 0;
+}
+
+int ai2Tactic::BuildProhibitedTbl(myList<ai2Plan*> plans)
+{
+    SizeTo(tblProhibited, pLogicMap);
+    tblProhibited.fill(true);
+    for (int x = 0; x < pLogicMap->GetWidth(); ++x)
+        for (int y = 0; y < pLogicMap->GetHeight(); ++y)
+            if (Valid(XPOS(x, y)) && AllowedForMe(XPOS(x, y)))
+                tblProhibited(x, y) = false;
+    for (const ai2Plan* plan : plans) {
+        if (!plan->bInvasionPermitted || !plan->GetTarget())
+            continue;
+        for (const XPOS& p : plan->GetTarget()->lstLand)
+            if (Valid(p))
+                tblProhibited(p.x, p.y) = false;
+    }
+    myList<XUnit*> enemies;
+    pGameData->all_units->GetUnits(enemies, pGameData->opponent->color);
+    for (const XUnit* u : enemies) {
+        const XPOS& p = u->GetPos();
+        if (Valid(p))
+            tblProhibited(p.x, p.y) = true;
+    }
+    return 0;
+}
+
+void ai2Tactic::RecalculateEnDamage(myTable<bool>& enProhibited)
+{
+    SizeTo(tblEnDamage, pLogicMap);
+    tblEnDamage.fill(0);
+    for (int i = 0; i < vecEnUnits.size(); ++i) {
+        ai2TacticEnUnit& e = vecEnUnits[i];
+        const XUnit* u = e.pUnit;
+        if (!u || !u->m_info || !e.pTblThreat)
+            continue;
+        myList<XPOS> offsets;
+        XLogicMap::GetCircumferenceHexesNOVALIDCHECK(XPOS(0, 0), u->m_info->min_wr, u->GetMaxWR(),
+                                                     offsets);
+        myList<XPOS> reach;
+        pLogicMap->GetNearestAreas(reach, u, u->m_info->mp, false, enProhibited, true, false);
+        const XPOS home = u->GetPos();
+        if (!Valid(home))
+            continue;
+        myTable<XPOS>& threat = *e.pTblThreat;
+        e.posFirst = e.posLast = home;
+        threat(home.x, home.y) = home;
+        for (const XPOS& r : reach)
+            for (const XPOS& o : offsets) {
+                const XPOS t(r.x + o.x, r.y + o.y);
+                if (!Valid(t) || threat(t.x, t.y) != NO_XPOS)
+                    continue;
+                threat(t.x, t.y) = e.posFirst;
+                threat(e.posLast.x, e.posLast.y) = t;
+                e.posLast = t;
+                tblEnDamage(t.x, t.y) += u->m_info->wd;
+            }
+    }
+}
+
+void ai2Tactic::FillDesirability(ai2TacticMyUnit& rec)
+{
+    const XUnit* u = rec.pUnit;
+    const UNIT* info = u->m_info;
+    const XPOS at = u->GetPos();
+    const int w = pLogicMap->GetWidth(), h = pLogicMap->GetHeight();
+    const myTable<int>& M = rec.pPlan->GetTblMPsToTarget(pTyper->GetKind(u->GetType()));
+    myTable<int> W;
+    const bool sized = M.width() == w && M.height() == h && Valid(at);
+    if (sized && M(at.x, at.y) < IMPASSABLE_COST)
+        W = M;
+    else if (sized)
+        pLogicMap->GetNearestAreas(W, info->ability, M, info->mp, 10000, true, tblProhibited, 20);
+    if (W.width() != w || W.height() != h || !Valid(at) || W(at.x, at.y) >= IMPASSABLE_COST) {
+        W.resize(w, h);
+        W.fill(0);
+    }
+    const double c = info->cost;
+    myTable<double>& des = *rec.pTblDes;
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            if (!Valid(XPOS(x, y)))
+                continue;
+            const int D = tblEnDamage(x, y);
+            const double loss = D <= u->hp_left
+                                    ? 0.6 * (info->hp > 0 ? D * info->cost / info->hp : 0)
+                                    : c + 0.5 * info->wd;
+            des(x, y) = -double(W(x, y)) * c / (info->mp + 1) * 0.05 - 0.004 * loss;
+        }
+}
+
+void ai2Tactic::UpdateDesirability()
+{
+    for (int i = 0; i < vecMyUnits.size(); ++i) {
+        ai2TacticMyUnit& rec = vecMyUnits[i];
+        if ((Carries(rec.pUnit) && rec.nPassengers > 0) || rec.nCarrier != -1)
+            continue;
+        FillDesirability(rec);
+    }
+}
+
+void ai2Tactic::ExecuteOrders()
+{
+    for (int i = 0; i < vecMyUnits.size(); ++i) {
+        const ai2TacticMyUnit& rec = vecMyUnits[i];
+        if (rec.nTarget < 0 || rec.nTarget >= vecEnUnits.size())
+            continue;
+        const XUnit* victim = vecEnUnits[rec.nTarget].pUnit;
+        // Shots planned past the kill find the victim gone.
+        if (!victim || !pGameData->GetUnit(static_cast<unsigned>(victim->GetID())))
+            continue;
+        ai2IssueCommand(pGameData, new XFireCmd(static_cast<unsigned>(victim->GetID()),
+                                                static_cast<unsigned>(rec.pUnit->GetID())));
+    }
+}
+
+void ai2Tactic::FreeCombatData()
+{
+    for (int i = 0; i < vecMyUnits.size(); ++i)
+        vecMyUnits[i].pTblDes.reset();
+    for (int i = 0; i < vecEnUnits.size(); ++i)
+        vecEnUnits[i].pTblThreat.reset();
+}
+
+} // namespace Windows

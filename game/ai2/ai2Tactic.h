@@ -1,0 +1,118 @@
+#pragma once
+// The second computer player's combat phase: one record per own and enemy
+// unit, the hexes own units must avoid, the damage the enemy can deal to
+// every hex next turn, a desirability table per own unit; transports drive
+// their groups, the move search moves the others, the fire distribution
+// picks targets and the phase issues the shots.
+
+#include <memory>
+
+#include "include/helpers.h"
+
+namespace Windows {
+
+class XBasicCmd;
+class XGameData;
+class XLogicMap;
+class XUnit;
+class ai2Manager;
+class ai2Map;
+class ai2Plan;
+class ai2Precalculator;
+class ai2TransportEstimator;
+class ai2Typer;
+
+// Adds the command to the side's turn history when the rules accept it;
+// otherwise logs it at debug level and frees it. Whether it was added.
+bool ai2IssueCommand(XGameData* gameData, XBasicCmd* cmd);
+
+// One own unit in combat. The path holds the unit's planned steps; its
+// first entry is where the unit stood when combat began (or where the
+// transport tactics last put it).
+struct ai2TacticMyUnit {
+    static const int MAX_PASSENGERS = 4;
+    static const int PATH_SIZE = 7;
+
+    XUnit* pUnit = nullptr;
+    ai2Plan* pPlan = nullptr;
+    int nPassengers = 0;
+    int aPassengers[MAX_PASSENGERS] = {-1, -1, -1, -1};
+    int nCarrier = -1;
+    int nStep = 0;
+    XPOS aPath[PATH_SIZE];
+    int aMP[PATH_SIZE] = {};
+    int nTarget = -1;
+    // Shared by the copies the move search makes.
+    std::shared_ptr<myTable<double>> pTblDes;
+    int bTransportDone = 0;
+    // 0: the move search moves it; -1: the transport tactics do.
+    int nGroup = 0;
+
+    const XPOS& Pos() const { return aPath[nStep]; }
+};
+
+// One enemy unit. Its threat table chains the hexes it can fire at next
+// turn into a ring through its own hex.
+struct ai2TacticEnUnit {
+    XUnit* pUnit = nullptr;
+    std::shared_ptr<myTable<XPOS>> pTblThreat;
+    XPOS posFirst = NO_XPOS;
+    XPOS posLast = NO_XPOS;
+};
+
+class ai2Tactic {
+public:
+    ai2Tactic();
+    virtual ~ai2Tactic();
+    ai2Tactic(const ai2Tactic&) = delete;
+    ai2Tactic& operator=(const ai2Tactic&) = delete;
+
+    // Once per turn, before the combat phase.
+    int Initialize(XGameData* gameData, ai2Typer* typer, ai2Precalculator* precalculator);
+    // The whole combat phase.
+    int HandleCombatPhase(const myList<ai2Plan*>& plans, ai2Manager* manager);
+
+    void CalcDesirability(myList<ai2Plan*> plans);
+    int BuildProhibitedTbl(myList<ai2Plan*> plans);
+    void RecalculateEnDamage(myTable<bool>& enProhibited);
+    void UpdateDesirability();
+    // Transport tactics for the transport of record `index`.
+    void CalcTransportDes(int index, ai2Plan* plan);
+    void ExecuteOrders();
+    void FreeCombatData();
+
+    const myVector<ai2TacticMyUnit>& GetMyUnits() const { return vecMyUnits; }
+    const myVector<ai2TacticEnUnit>& GetEnUnits() const { return vecEnUnits; }
+    const myTable<int>& GetEnDamage() const { return tblEnDamage; }
+    const myTable<bool>& GetProhibited() const { return tblProhibited; }
+    const ai2Map* GetSeaMap() const { return pSeaMap; }
+
+private:
+    class Transport;
+
+    int CountPlannedUnits(const myList<ai2Plan*>& plans) const;
+    void FillRecord(int i, XUnit* unit, ai2Plan* plan);
+    void LinkTransportGroups(ai2Plan* plan, int first, int end);
+    int FindRecord(const XUnit* unit, int first, int end) const;
+    bool AllowedForMe(const XPOS& p) const;
+    void CloseUnplannedUnits();
+    void RefreshUnitAt();
+    void TransportPass();
+    void FillDesirability(ai2TacticMyUnit& rec);
+    bool Valid(const XPOS& p) const;
+
+    myVector<ai2TacticMyUnit> vecMyUnits;
+    myVector<ai2TacticEnUnit> vecEnUnits;
+    myTable<int> tblMyUnitAt;
+    myTable<bool> tblProhibited;
+    myTable<bool> tblEnProhibited;
+    myTable<int> tblEnDamage;
+    ai2Map* pSeaMap = nullptr;
+    XGameData* pGameData = nullptr;
+    XLogicMap* pLogicMap = nullptr;
+    ai2Manager* pManager = nullptr;
+    ai2Typer* pTyper = nullptr;
+    ai2TransportEstimator* pTransportEstimator = nullptr;
+};
+
+} // namespace Windows

@@ -1,0 +1,398 @@
+// Transport tactics: passengers walk to their pick-up hexes and board, the
+// transport drives to each pick-up point and to its landing goal, and the
+// passengers land in the plan's target country.
+#include <set>
+#include <utility>
+
+#include "game/ai2/ai2Plan.h"
+#include "game/ai2/ai2Tactic.h"
+#include "game/ai2/ai2TransportEstimator.h"
+#include "game/ai2/ai2Typer.h"
+#include "game/rules/XCommands_combat.h"
+#include "game/rules/XCommands_move.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XUnit.h"
+#include "game/rules/XUnitTypes.h"
+
+namespace Windows {
+
+namespace {
+
+// Far above what one turn of moving, boarding and landing can take.
+const int kMaxCycles = 1000;
+const int kLandingStart = 10000000;
+const int kLowFuel = 19;
+
+} // namespace
+
+// One call of the transport tactics for one transport group.
+class ai2Tactic::Transport {
+public:
+    Transport(ai2Tactic& t, int index, ai2Plan* plan)
+        : tac(t), map(t.pLogicMap), index(index), plan(plan), carrier(t.vecMyUnits[index])
+    {
+        n = carrier.nPassengers;
+        for (int i = 0; i < n; ++i)
+            passenger[i] = carrier.aPassengers[i];
+    }
+
+    void Run();
+
+private:
+    enum Cycle { NEXT, STOP, WALK };
+
+    XUnit* T() const { return carrier.pUnit; }
+    XUnit* P(int i) const { return tac.vecMyUnits[passenger[i]].pUnit; }
+    bool Aboard(int i) const
+    {
+        return P(i)->IsInside() && P(i)->transport_id == T()->GetID();
+    }
+    bool Open(const XPOS& p) const
+    {
+        return map->IsValidXY(p.x, p.y) && !tac.tblProhibited(p.x, p.y);
+    }
+    bool Free(const XPOS& p) const { return tac.tblMyUnitAt(p.x, p.y) == -1; }
+    bool Affordable(const XUnit* u, const XPOS& p) const
+    {
+        return map->GetCostOfMovingNOVALIDCHECK(p, u->m_info->ability) <= u->GetMP(0);
+    }
+    bool InTarget(const XPOS& p) const
+    {
+        return plan->GetTarget() &&
+               map->GetTerritory(p) == static_cast<int>(plan->GetTarget()->nID);
+    }
+    static XPOS Side(const XPOS& p, int side)
+    {
+        return XPOS(p.x + XLogicMap::pShifts[side].x, p.y + XLogicMap::pShifts[side].y);
+    }
+    const myTable<int>& PlanTable(int i) const
+    {
+        return plan->GetTblMPsToTarget(tac.pTyper->GetKind(P(i)->GetType()));
+    }
+
+    bool Prepare();
+    void BuildLoadTable(myTable<int>& out, const XUnit* u) const;
+    void Distances(myTable<int>& out, const XUnit* u, const myList<XPOS>& starts) const;
+    void Moved(int record, const XPOS& from);
+    bool StepCloser(int record, const myTable<int>& dist);
+    bool Board();
+    Cycle HeadForGoal(bool boarded);
+    bool Land();
+    bool NewGoal();
+    Cycle Walk();
+    Cycle DriveToPassenger();
+
+    ai2Tactic& tac;
+    XLogicMap* map;
+    int index;
+    ai2Plan* plan;
+    ai2TacticMyUnit& carrier;
+    int n = 0;
+    int passenger[ai2TacticMyUnit::MAX_PASSENGERS] = {};
+    int state[ai2TacticMyUnit::MAX_PASSENGERS] = {};
+    ai2TransportUnitStruc question;
+    myTable<int> distance[ai2TacticMyUnit::MAX_PASSENGERS];
+    myTable<int> transportDistance;
+    bool goalMoved = false;
+    std::set<std::pair<int, int>> goalsTried;
+};
+
+void ai2Tactic::Transport::BuildLoadTable(myTable<int>& out, const XUnit* u) const
+{
+    out.resize(map->GetWidth(), map->GetHeight());
+    out.fill(IMPASSABLE_COST);
+    const XPOS at = u->GetPos();
+    if (!map->IsValidXY(at.x, at.y))
+        return;
+    out(at.x, at.y) = 10;
+    const int m = u->m_info->mp;
+    if (m <= 0)
+        return;
+    myList<PandR> reach;
+    myList<XPOS> starts{at};
+    map->GetNearestAreas(reach, u->m_info->ability, starts, m, 10000000, false,
+                         tac.tblProhibited, true, false);
+    for (const PandR& r : reach) {
+        const int c = r.cost;
+        const int boardAt = (c + 9) / m == (c - 1) / m ? c : ((c - 1) / m + 1) * m + 10;
+        for (int side = 0; side < 6; ++side) {
+            const XPOS nb = Side(XPOS(r.x, r.y), side);
+            if (Open(nb) && boardAt < out(nb.x, nb.y))
+                out(nb.x, nb.y) = boardAt;
+        }
+    }
+}
+
+void ai2Tactic::Transport::Distances(myTable<int>& out, const XUnit* u,
+                                     const myList<XPOS>& starts) const
+{
+    out.resize(map->GetWidth(), map->GetHeight());
+    out.fill(IMPASSABLE_COST);
+    if (starts.empty())
+        return;
+    map->GetNearestAreas(out, u->m_info->ability, starts, u->m_info->mp, u->GetMP(0) + 10000,
+                         true, tac.tblProhibited, IMPASSABLE_COST);
+}
+
+bool ai2Tactic::Transport::Prepare()
+{
+    const int w = map->GetWidth(), h = map->GetHeight();
+    myTable<int> load[ai2TransportUnitStruc::SLOTS];
+    question.nTransports = n;
+    for (int i = 0; i < n; ++i) {
+        const AI_UNIT_KIND kind = tac.pTyper->GetKind(P(i)->GetType());
+        question.aKind[i] = kind;
+        question.aInside[i] = Aboard(i) ? 1 : 0;
+        question.aTargetTbl[i] = &PlanTable(i);
+        BuildLoadTable(load[i], P(i));
+        question.aLoadTbl[i] = &load[i];
+        // A passenger of no kind has no table to reach the target with.
+        if (PlanTable(i).width() != w || PlanTable(i).height() != h)
+            return false;
+    }
+    const int slot = ai2TransportUnitStruc::MAX_TRANSPORTS;
+    question.aKind[slot] = tac.pTyper->GetKind(T()->GetType());
+    question.aInside[slot] = 0;
+    load[slot].resize(w, h);
+    load[slot].fill(IMPASSABLE_COST);
+    const XPOS at = T()->GetPos();
+    if (map->IsValidXY(at.x, at.y))
+        load[slot](at.x, at.y) = T()->m_info->mp - T()->GetMP(0);
+    question.aLoadTbl[slot] = &load[slot];
+    tac.pTransportEstimator->GetTurnsToTarget(question, question.aKind[slot], tac.tblProhibited);
+    for (int i = 0; i < n; ++i) {
+        myList<XPOS> ring;
+        if (map->IsValidXY(question.aPos[i].x, question.aPos[i].y))
+            map->GetCircumferenceHexes(question.aPos[i], 0, 1, ring);
+        Distances(distance[i], P(i), ring);
+    }
+    return true;
+}
+
+void ai2Tactic::Transport::Moved(int record, const XPOS& from)
+{
+    ai2TacticMyUnit& r = tac.vecMyUnits[record];
+    const XPOS to = r.pUnit->GetPos();
+    tac.tblMyUnitAt(from.x, from.y) = -1;
+    tac.tblMyUnitAt(to.x, to.y) = record;
+    r.aPath[r.nStep] = to;
+    r.aMP[r.nStep] = r.pUnit->GetMP(0);
+}
+
+// One hex to the closest free, affordable neighbour strictly closer than
+// the unit's hex; the first wins ties.
+bool ai2Tactic::Transport::StepCloser(int record, const myTable<int>& dist)
+{
+    XUnit* u = tac.vecMyUnits[record].pUnit;
+    const XPOS at = u->GetPos();
+    int best = dist(at.x, at.y);
+    XPOS to = NO_XPOS;
+    for (int side = 0; side < 6; ++side) {
+        const XPOS nb = Side(at, side);
+        if (Open(nb) && Free(nb) && Affordable(u, nb) && dist(nb.x, nb.y) < best) {
+            best = dist(nb.x, nb.y);
+            to = nb;
+        }
+    }
+    if (to == NO_XPOS)
+        return false;
+    if (!ai2IssueCommand(tac.pGameData, new XMoveCmd(static_cast<unsigned>(u->GetID()), at.x,
+                                                     at.y, to.x, to.y)))
+        return false;
+    Moved(record, at);
+    return true;
+}
+
+bool ai2Tactic::Transport::Board()
+{
+    bool boarded = false;
+    for (int i = 0; i < n; ++i) {
+        XUnit* p = P(i);
+        const XPOS at = p->GetPos();
+        if (Aboard(i) || state[i] != 0 || XLogicMap::GetDistance(at, T()->GetPos()) != 1 ||
+            p->GetMP(0) <= 9)
+            continue;
+        if (!ai2IssueCommand(tac.pGameData, new XLoadCmd(static_cast<unsigned>(p->GetID()),
+                                                         static_cast<unsigned>(T()->GetID()))))
+            continue;
+        tac.tblMyUnitAt(at.x, at.y) = -1;
+        boarded = true;
+    }
+    return boarded;
+}
+
+bool ai2Tactic::Transport::Land()
+{
+    bool landed = false;
+    const XPOS at = T()->GetPos();
+    for (int i = 0; i < n; ++i) {
+        if (!Aboard(i))
+            continue;
+        XUnit* p = P(i);
+        const myTable<int>& toTarget = PlanTable(i);
+        int best = kLandingStart;
+        XPOS where = NO_XPOS;
+        for (int side = 0; side < 6; ++side) {
+            const XPOS nb = Side(at, side);
+            if (Open(nb) && Free(nb) && InTarget(nb) && Affordable(p, nb) &&
+                toTarget(nb.x, nb.y) < best) {
+                best = toTarget(nb.x, nb.y);
+                where = nb;
+            }
+        }
+        if (where == NO_XPOS ||
+            !ai2IssueCommand(tac.pGameData,
+                             new XUnloadCmd(static_cast<unsigned>(p->GetID()),
+                                            static_cast<unsigned>(T()->GetID()), where.x,
+                                            where.y)))
+            continue;
+        ai2TacticMyUnit& r = tac.vecMyUnits[passenger[i]];
+        tac.tblMyUnitAt(where.x, where.y) = passenger[i];
+        r.nCarrier = -1;
+        r.nStep = 0;
+        r.aPath[0] = where;
+        r.aMP[0] = p->GetMP(0);
+        r.nGroup = 0;
+        state[i] = 2;
+        landed = true;
+    }
+    return landed;
+}
+
+// A landing goal within this turn's reach; never one tried before in this
+// call, so a goal the transport cannot approach is not chosen again.
+bool ai2Tactic::Transport::NewGoal()
+{
+    myList<PandR> reach;
+    myList<XPOS> starts{T()->GetPos()};
+    map->GetNearestAreas(reach, T()->m_info->ability, starts, T()->m_info->mp, T()->GetMP(0),
+                         false, tac.tblProhibited, true, false);
+    int bestCost = IMPASSABLE_COST;
+    XPOS goal = NO_XPOS;
+    for (const PandR& r : reach) {
+        XPOS found = NO_XPOS;
+        for (int i = 0; i < n && found == NO_XPOS; ++i) {
+            if (!Aboard(i))
+                continue;
+            for (int side = 0; side < 6 && found == NO_XPOS; ++side) {
+                const XPOS nb = Side(XPOS(r.x, r.y), side);
+                if (Open(nb) && InTarget(nb) && Free(nb) && Affordable(P(i), nb) &&
+                    !goalsTried.count({nb.x, nb.y}))
+                    found = nb;
+            }
+        }
+        if (found != NO_XPOS && r.cost < bestCost) {
+            bestCost = r.cost;
+            goal = found;
+        }
+    }
+    if (goal == NO_XPOS)
+        return false;
+    goalsTried.insert({goal.x, goal.y});
+    question.aPos[ai2TransportUnitStruc::MAX_TRANSPORTS] = goal;
+    goalMoved = true;
+    return true;
+}
+
+ai2Tactic::Transport::Cycle ai2Tactic::Transport::HeadForGoal(bool boarded)
+{
+    const XPOS goal = question.aPos[ai2TransportUnitStruc::MAX_TRANSPORTS];
+    myList<XPOS> ring;
+    if (map->IsValidXY(goal.x, goal.y))
+        map->GetCircumferenceHexes(goal, 0, 1, ring);
+    Distances(transportDistance, T(), ring);
+    const XPOS at = T()->GetPos();
+    int best = transportDistance(at.x, at.y);
+    bool closer = false;
+    XPOS to = NO_XPOS;
+    for (int side = 0; side < 6; ++side) {
+        const XPOS nb = Side(at, side);
+        if (!Open(nb) || !(transportDistance(nb.x, nb.y) < best))
+            continue;
+        closer = true;
+        if (Free(nb) && Affordable(T(), nb)) {
+            best = transportDistance(nb.x, nb.y);
+            to = nb;
+        }
+    }
+    bool moved = false;
+    if (to != NO_XPOS &&
+        ai2IssueCommand(tac.pGameData, new XMoveCmd(static_cast<unsigned>(T()->GetID()), at.x,
+                                                    at.y, to.x, to.y))) {
+        Moved(index, at);
+        moved = true;
+    }
+    bool landed = false;
+    if (!moved && !boarded && !closer)
+        landed = Land();
+    if (T()->GetMP(0) <= kLowFuel)
+        return STOP;
+    if (moved || boarded || landed)
+        return NEXT;
+    if (!Aboard(0))
+        return STOP;
+    return NewGoal() ? NEXT : WALK;
+}
+
+ai2Tactic::Transport::Cycle ai2Tactic::Transport::Walk()
+{
+    for (int i = 0; i < n; ++i)
+        if (!Aboard(i) && state[i] == 0 && StepCloser(passenger[i], distance[i]))
+            return NEXT;
+    return DriveToPassenger();
+}
+
+ai2Tactic::Transport::Cycle ai2Tactic::Transport::DriveToPassenger()
+{
+    int chosen = -1;
+    for (int i = 0; i < n; ++i) {
+        if (Aboard(i) || state[i] != 0 || question.aOrder[i] >= 5)
+            continue;
+        if (chosen < 0 || question.aOrder[i] < question.aOrder[chosen])
+            chosen = i;
+    }
+    if (chosen < 0 || question.aOrder[chosen] == -1)
+        return STOP;
+    myList<XPOS> starts;
+    if (map->IsValidXY(question.aPos[chosen].x, question.aPos[chosen].y))
+        starts.push_back(question.aPos[chosen]);
+    Distances(transportDistance, T(), starts);
+    return StepCloser(index, transportDistance) ? NEXT : STOP;
+}
+
+void ai2Tactic::Transport::Run()
+{
+    if (carrier.bTransportDone || !T() || !T()->m_info || n <= 0 || !Prepare())
+        return;
+    for (int cycle = 0; cycle < kMaxCycles; ++cycle) {
+        for (int i = 0; i < n; ++i)
+            if (state[i] != 0) {
+                carrier.bTransportDone = 1;
+                return;
+            }
+        const bool boarded = Board();
+        bool all = true;
+        for (int i = 0; i < n; ++i)
+            all = all && Aboard(i);
+        Cycle next = WALK;
+        if (all || goalMoved)
+            next = HeadForGoal(boarded);
+        else if (boarded)
+            next = NEXT;
+        if (next == WALK)
+            next = Walk();
+        if (next == STOP)
+            return;
+    }
+}
+
+void ai2Tactic::CalcTransportDes(int index, ai2Plan* plan)
+{
+    if (index < 0 || index >= vecMyUnits.size() || !plan)
+        return;
+    Transport(*this, index, plan).Run();
+}
+
+} // namespace Windows
