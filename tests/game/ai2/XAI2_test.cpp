@@ -100,8 +100,15 @@ TEST(XAI2, AnswersEveryHumanTurnWithAWholeTurnOfItsOwn)
                 continue;
             }
             const int type = cmd->GetType();
-            EXPECT_TRUE(type == CMD_SETUP || type == CMD_SETUP_GUERILLA || type == CMD_DISCLOSE)
-                << type;
+            // Moves, shots and transport orders belong to combat.
+            if (expected == GPH_COMBAT)
+                EXPECT_TRUE(type == CMD_MOVE || type == CMD_FIRE || type == CMD_LOAD ||
+                            type == CMD_UNLOAD)
+                    << type;
+            else
+                EXPECT_TRUE(type == CMD_SETUP || type == CMD_SETUP_GUERILLA ||
+                            type == CMD_DISCLOSE)
+                    << type;
         }
         EXPECT_EQ(entered, (std::vector<GAME_PHASE>{GPH_GUERILLA, GPH_COMBAT, GPH_DEPLOYMENT,
                                                     GPH_DISCLOSE, GPH_END_TURN}));
