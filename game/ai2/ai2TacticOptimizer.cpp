@@ -41,10 +41,10 @@ void ai2TacticOptimizer::Select(myVector<ai2TacticMyUnit>& units, int key)
             vecUnits[n++] = &r;
             continue;
         }
-        // Units that stay put close their hexes; those waiting for a
-        // transport may still step aside.
+        // Units that are not moved here close their hexes; a passenger
+        // waiting for its transport stands on its hex too.
         const XPOS& p = r.Pos();
-        if (r.nCarrier < 0 && r.pUnit && !r.pUnit->IsInside() && pMap->IsValidXY(p.x, p.y))
+        if (r.pUnit && !r.pUnit->IsInside() && pMap->IsValidXY(p.x, p.y))
             tblProhibited(p.x, p.y) = true;
     }
 }
