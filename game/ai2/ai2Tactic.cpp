@@ -41,7 +41,7 @@ bool ai2IssueCommand(XGameData* gameData, XBasicCmd* cmd)
 {
     cmd->pGameData = gameData;
     if (!cmd->CanBeMade()) {
-        XSmartLog::WriteDebug("AI2: command %d refused by the rules; left out", cmd->GetType());
+        XSmartLog::WriteError("AI2: command %d refused by the rules; left out", cmd->GetType());
         delete cmd;
         return false;
     }

@@ -23,7 +23,7 @@ class ai2TransportEstimator;
 class ai2Typer;
 
 // Adds the command to the side's turn history when the rules accept it;
-// otherwise logs it at debug level and frees it. Whether it was added.
+// otherwise logs the error and frees it. Whether it was added.
 bool ai2IssueCommand(XGameData* gameData, XBasicCmd* cmd);
 
 // One own unit in combat. The path holds the unit's planned steps; its

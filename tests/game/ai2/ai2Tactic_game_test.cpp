@@ -90,11 +90,14 @@ Tally PlayGame(const std::string& script, int turns, XPOS carrier = NO_XPOS)
         SCOPED_TRACE(turn);
         HumanTurn(*human, turn);
         LogCapture errors("ERROR");
+        LogCapture refused("refused by the rules");
         AssertCapture asserts;
         EXPECT_EQ(human->SendTurn(), 1);
         EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
         // Only the two progress lines of the turn.
         EXPECT_EQ(errors.lines.size(), 2u) << errors.lines.back();
+        // Every order it planned was one the rules take.
+        EXPECT_TRUE(refused.lines.empty()) << refused.lines.front();
         EXPECT_EQ(human->ReciveTurn(), 1);
         for (const XBasicCmd* cmd : Commands(*human->turn_history)) {
             tally.moves += cmd->GetType() == CMD_MOVE;

@@ -1,0 +1,111 @@
+// The combat phase on a small open map: the damage the enemy can deal to
+// every hex next turn, the desirability it makes, and the orders issued.
+#include "game/ai2/ai2Tactic.h"
+
+#include <gtest/gtest.h>
+
+#include "Ai2TestGame.h"
+#include "game/ai2/ai2Map.h"
+#include "game/ai2/ai2Plan.h"
+#include "game/rules/XCommands_move.h"
+#include "game/rules/XHistory.h"
+#include "game/rules/XLogicMap.h"
+#include "game/rules/XUnit.h"
+#include "support/LogCapture.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace {
+
+TinyMap Open()
+{
+    TinyMap map;
+    map.width = 14;
+    map.height = 10;
+    return map;
+}
+
+struct Combat : ManagedSide {
+    Combat() : ManagedSide(Open(), 1)
+    {
+        Conquer(1, me());
+        game.data.game_phase = GPH_COMBAT;
+    }
+
+    void Run(const myList<ai2Plan*>& plans)
+    {
+        AssertCapture asserts;
+        LogCapture errors("ERROR");
+        tactic.Initialize(&game.data, &typer, &pre);
+        tactic.HandleCombatPhase(plans, &manager);
+        EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+        EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
+    }
+
+    int Damage(int x, int y) const { return tactic.GetEnDamage()(x, y); }
+
+    ai2Tactic tactic;
+};
+
+} // namespace
+
+TEST(ai2Tactic, EnemyDamageCountsEachEnemyOncePerHex)
+{
+    Combat c;
+    // A light bot reaches its neighbours and fires one hex further; a tower
+    // stays and fires from one to four hexes.
+    c.game.enemy(U_LBOT_A, 4, 4);
+    c.game.enemy(U_GTOWER_A, 10, 4);
+    c.Run({});
+    const XPOS bot(4, 4), tower(10, 4);
+    for (int x = 0; x < 14; ++x)
+        for (int y = x % 2; y < 10; y += 2) {
+            const XPOS p(x, y);
+            const int db = XLogicMap::GetDistance(p, bot), dt = XLogicMap::GetDistance(p, tower);
+            const int expected = (db >= 1 && db <= 2 ? 1 : 0) + (dt >= 1 && dt <= 4 ? 2 : 0);
+            EXPECT_EQ(c.Damage(x, y), expected) << x << "," << y;
+        }
+    // Nobody of mine: no orders.
+    EXPECT_TRUE(c.game.data.turn_history->GetCommands().empty());
+}
+
+TEST(ai2Tactic, DesirabilityWeighsTheDangerOfEachHexAndShotsFollow)
+{
+    Combat c;
+    c.game.enemy(U_GTOWER_A, 10, 4);
+    c.game.enemy(U_LBOT_A, 6, 4);
+    XUnit* heavy = c.game.place(U_HBOT, 8, 4);
+    ai2Plan plan(c.country(1), &c.game.data, &c.util, &c.typer, &c.pre);
+    plan.Add(heavy);
+    heavy->hp_left = 2;
+    c.Run({&plan});
+    ASSERT_EQ(c.tactic.GetMyUnits().size(), 1);
+    const myTable<double>& des = *c.tactic.GetMyUnits()[0].pTblDes;
+    // No way to the target is known, so only the danger counts: 3 damage
+    // kills a unit of 2 hit points (cost 4 and half of damage 3 lost);
+    // 2 damage against 2 hit points loses 0.6 x (2 x 4 / 7), with the
+    // division in whole numbers.
+    EXPECT_EQ(c.Damage(7, 3), 3);
+    EXPECT_DOUBLE_EQ(des(7, 3), -0.004 * (4 + 0.5 * 3));
+    EXPECT_EQ(c.Damage(12, 4), 2);
+    EXPECT_DOUBLE_EQ(des(12, 4), -0.004 * 0.6 * 1);
+    EXPECT_DOUBLE_EQ(des(0, 0), 0.0);
+    // Whatever it chose, it fired once at a unit within its reach.
+    int shots = 0;
+    for (const XBasicCmd* cmd : c.game.data.turn_history->GetCommands())
+        shots += cmd->GetType() == CMD_FIRE;
+    EXPECT_EQ(shots, 1);
+}
+
+TEST(ai2Tactic, ACommandTheRulesRefuseIsLeftOutWithAnError)
+{
+    Combat c;
+    XUnit* bot = c.game.place(U_LBOT, 2, 2);
+    LogCapture warnings("refused by the rules");
+    // It does not stand where the move begins.
+    EXPECT_FALSE(ai2IssueCommand(&c.game.data,
+                                 new XMoveCmd(static_cast<unsigned>(bot->GetID()), 3, 3, 4, 4)));
+    EXPECT_EQ(warnings.lines.size(), 1u);
+    EXPECT_TRUE(c.game.data.turn_history->GetCommands().empty());
+}
