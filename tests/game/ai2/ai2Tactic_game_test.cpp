@@ -66,7 +66,8 @@ void HumanTurn(XGameData& human, int turn)
 struct Tally {
     int moves = 0;
     int shots = 0;
-    int transport = 0;
+    int loads = 0;
+    int landings = 0;
     std::string history;
 };
 
@@ -102,7 +103,8 @@ Tally PlayGame(const std::string& script, int turns, XPOS carrier = NO_XPOS)
         for (const XBasicCmd* cmd : Commands(*human->turn_history)) {
             tally.moves += cmd->GetType() == CMD_MOVE;
             tally.shots += cmd->GetType() == CMD_FIRE;
-            tally.transport += cmd->GetType() == CMD_LOAD || cmd->GetType() == CMD_UNLOAD;
+            tally.loads += cmd->GetType() == CMD_LOAD;
+            tally.landings += cmd->GetType() == CMD_UNLOAD;
         }
         EXPECT_TRUE(ShowReceivedTurn(*human));
         EXPECT_TRUE(Snapshot(*human) == Snapshot(*computer));
@@ -155,6 +157,7 @@ TEST(Ai2CombatGame, ACarrierOfTheComputer)
 {
     ScopedChdir cd(resourcesDir());
     const Tally t = PlayGame("scenarios/western_front.scn", 5, XPOS(12, 28));
-    EXPECT_GT(t.transport, 0);
+    EXPECT_GT(t.loads, 0);
+    EXPECT_GT(t.landings, 0);
     EXPECT_GT(t.shots, 0);
 }
