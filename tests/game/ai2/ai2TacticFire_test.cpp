@@ -6,7 +6,10 @@
 
 #include <vector>
 
+#include "support/LogCapture.h"
+
 using namespace Windows;
+using namespace korvane_test;
 
 namespace {
 
@@ -162,4 +165,19 @@ TEST(ai2TacticFire, KillPlanningRedirectsFireAtLeastLoss)
         for (size_t e = 0; e < c.hp.size(); ++e)
             EXPECT_EQ(f.vecEnFire[static_cast<int>(e)].nHP, c.hp[e]) << e;
     }
+}
+
+TEST(ai2TacticFire, KillsBeyondTheTablesAreRefusedNotWrittenPast)
+{
+    AssertCapture asserts;
+    // An enemy past the 1000 the redirection cells hold, and one with more
+    // hit points than its levels reach: neither can be planned.
+    ai2TacticFire f(nullptr, nullptr);
+    std::vector<Enemy> enemies(1001, Enemy{1, 1.0, true});
+    enemies.push_back(Enemy{17, 1.0, true});
+    Prepare(f, {Shooter{1, -1, false, {1000}}, Shooter{9, -1, false, {1001}}}, enemies);
+    EXPECT_FALSE(f.DistributeFireVer3CanKill(1000));
+    EXPECT_FALSE(f.DistributeFireVer3CanKill(1001));
+    EXPECT_EQ(f.vecMyFire[0].nEnemy, -1);
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }

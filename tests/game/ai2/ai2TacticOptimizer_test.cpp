@@ -123,3 +123,17 @@ TEST(ai2TacticOptimizer, OthersStayAndCloseTheirHexes)
     EXPECT_EQ(s.units[2].pUnit->GetPos(), XPOS(2, 2));
     EXPECT_EQ(s.units[0].aPath[1], XPOS(4, 2));
 }
+
+TEST(ai2TacticOptimizer, AFullPathTakesNoEighthStep)
+{
+    Search s({{XPOS(2, 2), {{{3, 3}, 5.0}}}});
+    ai2TacticMyUnit& r = s.units[0];
+    for (int i = 1; i < ai2TacticMyUnit::PATH_SIZE; ++i) {
+        r.aPath[i] = r.aPath[0];
+        r.aMP[i] = r.aMP[0];
+    }
+    r.nStep = ai2TacticMyUnit::PATH_SIZE - 1;
+    s.Run();
+    EXPECT_EQ(r.nStep, ai2TacticMyUnit::PATH_SIZE - 1);
+    EXPECT_EQ(r.pUnit->GetPos(), XPOS(2, 2));
+}

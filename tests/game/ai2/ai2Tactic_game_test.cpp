@@ -27,7 +27,7 @@ namespace {
 // The whole games are long under the sanitizers; there a few turns of each
 // stand for them.
 #if defined(__SANITIZE_ADDRESS__)
-const int kMostTurns = 4;
+const int kMostTurns = 5;
 #else
 const int kMostTurns = 1000;
 #endif
