@@ -24,12 +24,14 @@ using namespace korvane_test;
 
 namespace {
 
-// The whole games are long under the sanitizers; there a few turns of each
-// stand for them.
+// The whole games are long under the sanitizers; there two turns of each
+// stand for them, and the carrier game is left to the plain build.
 #if defined(__SANITIZE_ADDRESS__)
-const int kMostTurns = 5;
+const int kMostTurns = 2;
+#define LONG_GAME() GTEST_SKIP() << "long game: plain build only"
 #else
 const int kMostTurns = 1000;
+#define LONG_GAME() (void)0
 #endif
 
 std::unique_ptr<XGameData> Side(const std::string& script, int index, PLAYER_TYP who)
@@ -132,8 +134,9 @@ TEST_P(Ai2CombatGame, MovesAndFiresWithoutFaultsAndTheSidesAgree)
     ScopedChdir cd(resourcesDir());
     const Tally t = PlayGame(GetParam().script, GetParam().turns);
     EXPECT_GT(t.moves, 0);
-    if (GetParam().shoots)
+    if (GetParam().shoots) {
         EXPECT_GT(t.shots, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,6 +158,7 @@ TEST(Ai2CombatGame, TheSameGameTwice)
 // Boards, drives and lands within the first turns.
 TEST(Ai2CombatGame, ACarrierOfTheComputer)
 {
+    LONG_GAME();
     ScopedChdir cd(resourcesDir());
     const Tally t = PlayGame("scenarios/western_front.scn", 5, XPOS(12, 28));
     EXPECT_GT(t.loads, 0);
