@@ -18,6 +18,22 @@ XPOS Side(const XPOS& p, int side)
 
 const int kNoCentre = 100000;
 
+// Breadth-first from the queued hexes: `enter(from, to)` tells whether a
+// valid neighbour joins, having marked it.
+template <class Enter>
+void Flood(const XLogicMap* map, std::deque<XPOS>& queue, Enter enter)
+{
+    while (!queue.empty()) {
+        const XPOS h = queue.front();
+        queue.pop_front();
+        for (int side = 0; side < 6; ++side) {
+            const XPOS nb = Side(h, side);
+            if (map->IsValidXY(nb.x, nb.y) && enter(h, nb))
+                queue.push_back(nb);
+        }
+    }
+}
+
 } // namespace
 
 ai2Map::ai2Map(XLogicMap* map, XCountryList* countries) : pMap(map), pCountryList(countries)
@@ -66,18 +82,12 @@ void ai2Map::LandAreas(myTable<int>& region) const
         ++r;
         region(start.x, start.y) = r;
         std::deque<XPOS> queue{start};
-        while (!queue.empty()) {
-            const XPOS h = queue.front();
-            queue.pop_front();
-            for (int side = 0; side < 6; ++side) {
-                const XPOS nb = Side(h, side);
-                if (Valid(nb) && pMap->GetTerrain(nb) != T_COASTAL_SEA &&
-                    region(nb.x, nb.y) == -1) {
-                    region(nb.x, nb.y) = r;
-                    queue.push_back(nb);
-                }
-            }
-        }
+        Flood(pMap, queue, [&](const XPOS&, const XPOS& nb) {
+            if (pMap->GetTerrain(nb) == T_COASTAL_SEA || region(nb.x, nb.y) != -1)
+                return false;
+            region(nb.x, nb.y) = r;
+            return true;
+        });
     }
 }
 
@@ -187,17 +197,12 @@ int ai2Map::Nodes()
             const int node = count++;
             tblNodeOf(x, y) = node;
             std::deque<XPOS> queue{XPOS(x, y)};
-            while (!queue.empty()) {
-                const XPOS h = queue.front();
-                queue.pop_front();
-                for (int side = 0; side < 6; ++side) {
-                    const XPOS nb = Side(h, side);
-                    if (Valid(nb) && tblNodeOf(nb.x, nb.y) == -2) {
-                        tblNodeOf(nb.x, nb.y) = node;
-                        queue.push_back(nb);
-                    }
-                }
-            }
+            Flood(pMap, queue, [&](const XPOS&, const XPOS& nb) {
+                if (tblNodeOf(nb.x, nb.y) != -2)
+                    return false;
+                tblNodeOf(nb.x, nb.y) = node;
+                return true;
+            });
         }
     return count;
 }
@@ -220,18 +225,13 @@ void ai2Map::Centres(int count)
                 steps(x, y) = 0;
                 int far = 0;
                 std::deque<XPOS> queue{XPOS(x, y)};
-                while (!queue.empty()) {
-                    const XPOS h = queue.front();
-                    queue.pop_front();
-                    for (int side = 0; side < 6; ++side) {
-                        const XPOS nb = Side(h, side);
-                        if (Valid(nb) && tblNodeOf(nb.x, nb.y) == node && steps(nb.x, nb.y) < 0) {
-                            steps(nb.x, nb.y) = steps(h.x, h.y) + 1;
-                            far = far > steps(nb.x, nb.y) ? far : steps(nb.x, nb.y);
-                            queue.push_back(nb);
-                        }
-                    }
-                }
+                Flood(pMap, queue, [&](const XPOS& h, const XPOS& nb) {
+                    if (tblNodeOf(nb.x, nb.y) != node || steps(nb.x, nb.y) >= 0)
+                        return false;
+                    steps(nb.x, nb.y) = steps(h.x, h.y) + 1;
+                    far = far > steps(nb.x, nb.y) ? far : steps(nb.x, nb.y);
+                    return true;
+                });
                 if (far < best) {
                     best = far;
                     wn->pos = XPOS(x, y);
@@ -285,18 +285,13 @@ void ai2Map::SeaAreas(myTable<int>& region)
                 region(x, y) = tblDistance(x, y);
                 queue.push_back(XPOS(x, y));
             }
-    while (!queue.empty()) {
-        const XPOS h = queue.front();
-        queue.pop_front();
-        for (int side = 0; side < 6; ++side) {
-            const XPOS m = Side(h, side);
-            if (Valid(m) && pMap->GetTerrain(m) == T_COASTAL_SEA && tblNodeOf(m.x, m.y) == -1) {
-                region(m.x, m.y) = region(h.x, h.y) - 1;
-                tblNodeOf(m.x, m.y) = tblNodeOf(h.x, h.y);
-                queue.push_back(m);
-            }
-        }
-    }
+    Flood(pMap, queue, [&](const XPOS& h, const XPOS& m) {
+        if (pMap->GetTerrain(m) != T_COASTAL_SEA || tblNodeOf(m.x, m.y) != -1)
+            return false;
+        region(m.x, m.y) = region(h.x, h.y) - 1;
+        tblNodeOf(m.x, m.y) = tblNodeOf(h.x, h.y);
+        return true;
+    });
     for (int x = 0; x < W; ++x)
         for (int y = 0; y < H; ++y)
             if (tblNodeOf(x, y) >= 0 && region(x, y) > 0)
