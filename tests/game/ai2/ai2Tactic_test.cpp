@@ -7,6 +7,7 @@
 #include "Ai2TestGame.h"
 #include "game/ai2/ai2Map.h"
 #include "game/ai2/ai2Plan.h"
+#include "game/rules/XCommands_combat.h"
 #include "game/rules/XCommands_move.h"
 #include "game/rules/XHistory.h"
 #include "game/rules/XLogicMap.h"
@@ -108,4 +109,63 @@ TEST(ai2Tactic, ACommandTheRulesRefuseIsLeftOutWithAnError)
                                  new XMoveCmd(static_cast<unsigned>(bot->GetID()), 3, 3, 4, 4)));
     EXPECT_EQ(warnings.lines.size(), 1u);
     EXPECT_TRUE(c.game.data.turn_history->GetCommands().empty());
+}
+
+TEST(ai2Tactic, ATransportGroupBoardsAndDrivesAndLandsOnlyInItsTarget)
+{
+    ManagedSide side(Stripes(16, 8, 4), 4);
+    side.Conquer(1, side.me());
+    side.country(1)->nBank = 12;
+    side.Conquer(4, side.them());
+    for (int id : {2, 3}) {
+        side.country(id)->am.amGuerilla = 0;
+        side.country(id)->colAttackedBy = side.me();
+    }
+    side.game.enemy(U_TANK_A, 13, 3);
+    side.game.enemy(U_LBOT_A, 14, 4);
+    XUnit* carrier = side.game.place(U_LTRANSP, 1, 1);
+    side.game.place(U_TANK, 0, 0);
+    side.game.place(U_HBOT, 2, 2);
+    side.game.place(U_LBOT, 0, 2);
+    TransportSwitch on(true);
+    side.manager.Proceed();
+    ai2Plan* plan = nullptr;
+    myList<XUnit*> passengers;
+    for (ai2Plan* p : side.manager.GetPlans()) {
+        myList<ai2TransportGroup> groups;
+        p->GetMyTransportGroups(groups);
+        for (const ai2TransportGroup& g : groups)
+            if (g.pTransport == carrier && !g.lstPassangers.empty()) {
+                plan = p;
+                passengers = g.lstPassangers;
+            }
+    }
+    ASSERT_NE(plan, nullptr);
+
+    side.game.data.game_phase = GPH_COMBAT;
+    AssertCapture asserts;
+    LogCapture errors("ERROR");
+    ai2Tactic tactic;
+    tactic.Initialize(&side.game.data, &side.typer, &side.pre);
+    tactic.HandleCombatPhase(side.manager.GetPlans(), &side.manager);
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+    EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
+    int loads = 0, carrierMoves = 0;
+    for (const XBasicCmd* cmd : side.game.data.turn_history->GetCommands()) {
+        loads += cmd->GetType() == CMD_LOAD;
+        carrierMoves += cmd->GetType() == CMD_MOVE &&
+                        cmd->GetActiveUnit() == static_cast<unsigned>(carrier->GetID());
+        if (const auto* off = dynamic_cast<const XUnloadCmd*>(cmd))
+            EXPECT_EQ(side.game.data.logic_map->GetTerritory(off->pos),
+                      static_cast<int>(plan->GetTarget()->nID));
+    }
+    // Its passenger stands beside it and comes aboard; then it drives.
+    EXPECT_EQ(loads, static_cast<int>(passengers.size()));
+    EXPECT_GT(carrierMoves, 0);
+    // Its records follow it.
+    for (int i = 0; i < tactic.GetMyUnits().size(); ++i) {
+        const ai2TacticMyUnit& r = tactic.GetMyUnits()[i];
+        if (!r.pUnit->IsInside())
+            EXPECT_EQ(r.pUnit->GetPos(), r.Pos()) << i;
+    }
 }
