@@ -14,6 +14,13 @@ bool Carries(const XUnit* u)
     return u && u->m_info && u->m_info->capacity >= 1;
 }
 
+// A unit aboard leaves only by landing, which is the transport tactics'.
+bool Movable(const ai2TacticMyUnit& r, int key)
+{
+    return r.pUnit && !r.pUnit->IsInside() && !Carries(r.pUnit) && r.nCarrier == -1 &&
+           r.nGroup == key;
+}
+
 int CostOf(const ai2TacticMyUnit* r)
 {
     return r->pUnit && r->pUnit->m_info ? r->pUnit->m_info->cost : 0;
@@ -31,13 +38,13 @@ void ai2TacticOptimizer::Select(myVector<ai2TacticMyUnit>& units, int key)
     int n = 0;
     for (int i = 0; i < units.size(); ++i) {
         const ai2TacticMyUnit& r = units[i];
-        n += r.pUnit && !Carries(r.pUnit) && r.nCarrier == -1 && r.nGroup == key;
+        n += Movable(r, key);
     }
     vecUnits.resize(n);
     n = 0;
     for (int i = 0; i < units.size(); ++i) {
         ai2TacticMyUnit& r = units[i];
-        if (r.pUnit && !Carries(r.pUnit) && r.nCarrier == -1 && r.nGroup == key) {
+        if (Movable(r, key)) {
             vecUnits[n++] = &r;
             continue;
         }
