@@ -155,9 +155,10 @@ TEST(ai2Tactic, ATransportGroupBoardsAndDrivesAndLandsOnlyInItsTarget)
         loads += cmd->GetType() == CMD_LOAD;
         carrierMoves += cmd->GetType() == CMD_MOVE &&
                         cmd->GetActiveUnit() == static_cast<unsigned>(carrier->GetID());
-        if (const auto* off = dynamic_cast<const XUnloadCmd*>(cmd))
+        if (const auto* off = dynamic_cast<const XUnloadCmd*>(cmd)) {
             EXPECT_EQ(side.game.data.logic_map->GetTerritory(off->pos),
                       static_cast<int>(plan->GetTarget()->nID));
+        }
     }
     // Its passenger stands beside it and comes aboard; then it drives.
     EXPECT_EQ(loads, static_cast<int>(passengers.size()));
@@ -165,7 +166,8 @@ TEST(ai2Tactic, ATransportGroupBoardsAndDrivesAndLandsOnlyInItsTarget)
     // Its records follow it.
     for (int i = 0; i < tactic.GetMyUnits().size(); ++i) {
         const ai2TacticMyUnit& r = tactic.GetMyUnits()[i];
-        if (!r.pUnit->IsInside())
+        if (!r.pUnit->IsInside()) {
             EXPECT_EQ(r.pUnit->GetPos(), r.Pos()) << i;
+        }
     }
 }
