@@ -78,6 +78,9 @@ bool ai2Tactic::Valid(const XPOS& p) const
 int ai2Tactic::HandleCombatPhase(const myList<ai2Plan*>& plans, ai2Manager* manager)
 {
     pManager = manager;
+    // Nothing to fight with before Initialize.
+    if (!pGameData || !manager)
+        return 0;
     FreeCombatData();
     myList<XUnit*> enemies;
     pGameData->all_units->GetUnits(enemies, pGameData->opponent->color);
