@@ -15,16 +15,16 @@ namespace Windows {
 
 const double dTransK = 0.4;
 
+double GetProbabilityOfTransporting(double x)
+{
+    return x < 1.0 ? x / 2.0 : 0.0;
+}
+
 namespace {
 
 int CostOf(const XUnit* u)
 {
     return u && u->m_info ? u->m_info->cost : 0;
-}
-
-double GetProbabilityOfTransporting(double x)
-{
-    return x < 1.0 ? x / 2.0 : 0.0;
 }
 
 bool InList(const myList<int>& ids, unsigned id)

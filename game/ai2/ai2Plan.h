@@ -23,6 +23,8 @@ struct ai2Resource;
 
 // The transport factor of the usability formulas.
 extern const double dTransK;
+// The chance that a transport carries a unit worth x: x / 2 below 1, else 0.
+double GetProbabilityOfTransporting(double x);
 
 // An own transport and the passengers chosen for it.
 struct ai2TransportGroup {

@@ -33,7 +33,8 @@ void ai2Plan::BuildTblsMPsToTarget()
     pGameData->BuildSoftProhibitedTbl(closed, pGameData->player->color);
     pUtil->FillMyInvasionProhibitedTbl(closed, pTarget);
     const int w = map->GetWidth(), h = map->GetHeight();
-    myTable<int> t1, t2;
+    // Work tables: a fill into the last fill's table clears only what it wrote.
+    static myTable<int> t1, t2;
     for (int k = 0; k < AI_UNIT_KIND_COUNT; ++k) {
         const AI_UNIT_KIND kind = static_cast<AI_UNIT_KIND>(k);
         const int M = pTyper->GetMP(kind);

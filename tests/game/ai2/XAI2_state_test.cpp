@@ -79,6 +79,15 @@ struct StateGame {
     XUnit* theirs;
 };
 
+// What the first computer player saves for the same game.
+std::string FirstPlayersState(StateGame& g)
+{
+    XAI older(&g.game.data);
+    XMemoryStream s;
+    older.Save(s);
+    return streamBytes(s);
+}
+
 } // namespace
 
 TEST(XAI2State, EmptyStateBytes)
@@ -152,13 +161,7 @@ TEST(XAI2State, AFirstPlayersStateIsReadWholeByAFirstPlayerAndDropped)
     ScopedChdir cd(dir.path());
     enVuzazuProfile::WriteInt("Misc", "ShowAI", 1);
     StateGame g;
-    std::string first;
-    {
-        XAI older(&g.game.data);
-        XMemoryStream s;
-        older.Save(s);
-        first = streamBytes(s);
-    }
+    const std::string first = FirstPlayersState(g);
     ASSERT_GE(first.size(), 8u);
     ASSERT_EQ(first[0], '\x01');   // one own group, little-endian
     XAI2 ai(&g.game.data);
@@ -181,13 +184,7 @@ TEST(XAI2State, AFirstPlayersStateIsReadWholeByAFirstPlayerAndDropped)
 TEST(XAI2State, ADamagedFirstPlayersStateIsRefusedByTheFirstPlayer)
 {
     StateGame g;
-    std::string first;
-    {
-        XAI older(&g.game.data);
-        XMemoryStream s;
-        older.Save(s);
-        first = streamBytes(s);
-    }
+    const std::string first = FirstPlayersState(g);
     std::vector<std::string> bad;
     for (size_t n = 4; n < first.size(); n += 3)
         bad.push_back(first.substr(0, n));
