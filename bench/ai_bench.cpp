@@ -1,4 +1,4 @@
-// The first computer player's whole turn on the larger sample scenario,
+// Each computer player's whole turn on the larger sample scenario,
 // played through the turn hand-over: a human side that only ends its turns
 // hands each one to the computer side, which answers with its own. Only the
 // computer's MakeMove is timed; the figures are per side-turn.
@@ -16,11 +16,16 @@
 
 #include "game/ai/XAI.h"
 #include "game/ai/aiRandom.h"
+#include "game/ai2/XAI2.h"
 #include "game/rules/XCommands_phase.h"
+#include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XHistory.h"
+#include "game/rules/XLogicMap.h"
 #include "game/rules/XPlayer.h"
 #include "game/rules/XRulesDisplay.h"
+#include "game/rules/XUnit.h"
+#include "game/rules/XUnitList.h"
 
 using namespace Windows;
 
@@ -47,7 +52,7 @@ std::unique_ptr<XGameData> BuildSide(int index, PLAYER_TYP who)
 // computer player, whose MakeMove is timed.
 class HandOver : public XRulesDisplay {
 public:
-    explicit HandOver(XAI& ai) : ai(ai) { theDisplay = this; }
+    explicit HandOver(XAITemplate& ai) : ai(ai) { theDisplay = this; }
 
     bool HasComputerPlayer() const override { return true; }
     void PlayComputerTurn() override
@@ -60,7 +65,7 @@ public:
     double seconds = 0;
 
 private:
-    XAI& ai;
+    XAITemplate& ai;
 };
 
 void Issue(XGameData& side, XBasicCmd* cmd)
@@ -92,13 +97,11 @@ double Percentile(std::vector<double> v, double p)
     return v[std::min(i, v.size() - 1)];
 }
 
-// One game of kTurns from the same seed; every iteration is one side-turn.
-void ComputerTurn(benchmark::State& state)
+// The human side ends its turns and the computer player answers them, one
+// side-turn per iteration.
+void PlayTimedTurns(benchmark::State& state, XGameData* human, XGameData* computer,
+                    XAITemplate& ai)
 {
-    auto human = BuildSide(0, PT_HUMAN);
-    auto computer = BuildSide(1, PT_AI);
-    aiRandom::Seed(kSeed);
-    XAI ai(computer.get());
     HandOver screen(ai);
     XGameData::bTurnMade = false;
     std::vector<double> ms;
@@ -119,6 +122,76 @@ void ComputerTurn(benchmark::State& state)
     state.counters["commands"] = (double)computer->game_history->GetCommands().size();
 }
 
+// One game of kTurns from the same seed.
+void ComputerTurn(benchmark::State& state)
+{
+    auto human = BuildSide(0, PT_HUMAN);
+    auto computer = BuildSide(1, PT_AI);
+    aiRandom::Seed(kSeed);
+    XAI ai(computer.get());
+    PlayTimedTurns(state, human.get(), computer.get(), ai);
+}
+
+// ---------------------------------------------------------------------------
+// The second computer player's whole turn.
+
+const int kUnitsPerSide = 30;
+
+// Copies of a colour's units, by turns, on the free hexes of the countries
+// its units stand in, until it has kUnitsPerSide; both models get the same.
+void Reinforce(XGameData& model, XGameData& other, COLOR color)
+{
+    myList<const XUnit*> own;
+    unsigned next = 0;
+    for (XUnit* u : *model.all_units)
+        if (u->GetColor() == color && u->m_info && u->m_info->ability != UA_FLY) {
+            own.push_back(u);
+            next = std::max(next, (unsigned)u->GetID() + 1);
+        }
+    myList<XPOS> hexes;
+    for (const XUnit* u : own)
+        if (const XCountry* c = model.GetCountry(model.logic_map->GetTerritory(u->GetPos())))
+            for (const XPOS& h : c->lstLand)
+                if (std::find(hexes.begin(), hexes.end(), h) == hexes.end())
+                    hexes.push_back(h);
+    auto type = own.begin();
+    size_t count = own.size();
+    for (const XPOS& h : hexes) {
+        if (count >= (size_t)kUnitsPerSide || own.empty())
+            break;
+        const UNIT* info = XUnit::Get((*type)->GetType());
+        if (model.logic_map->GetUnit(h.x, h.y) ||
+            model.logic_map->GetCostOfMoving(h, info->ability) == IMPASSABLE_COST)
+            continue;
+        for (XGameData* side : {&model, &other}) {
+            auto* u = new XUnit(info, next, side, false);
+            u->ChangePos(h.x, h.y);
+            side->all_units->Add(u);
+        }
+        ++next, ++count;
+        if (++type == own.end())
+            type = own.begin();
+    }
+}
+
+void SecondComputerTurn(benchmark::State& state, bool reinforced)
+{
+    auto human = BuildSide(0, PT_HUMAN);
+    auto computer = BuildSide(1, PT_AI);
+    if (reinforced)
+        for (COLOR color : {GREEN, RED})
+            Reinforce(*human, *computer, color);
+    myList<XUnit*> units;
+    computer->GetMyUnits(units);
+    const size_t atStart = units.size();
+    XAI2 ai(computer.get());
+    PlayTimedTurns(state, human.get(), computer.get(), ai);
+    units.clear();
+    computer->GetMyUnits(units);
+    state.counters["units_at_start"] = (double)atStart;
+    state.counters["units_at_end"] = (double)units.size();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -132,6 +205,14 @@ int main(int argc, char** argv)
         return 0;
     }
     benchmark::RegisterBenchmark("ai/turn/western_front", ComputerTurn)
+        ->Iterations(kTurns)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ai2/turn/western_front", SecondComputerTurn, false)
+        ->Iterations(kTurns)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ai2/turn/western_front_30", SecondComputerTurn, true)
         ->Iterations(kTurns)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

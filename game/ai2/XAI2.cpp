@@ -10,6 +10,7 @@
 #include "game/rules/XGameData.h"
 #include "game/rules/XHistory.h"
 #include "game/rules/XPlayer.h"
+#include "game/rules/XRulesDisplay.h"
 #include "include/XSmartLog.h"
 
 namespace Windows {
@@ -28,11 +29,30 @@ XAI2::~XAI2()
     pManager.reset();
 }
 
+namespace {
+
+// The progress bar shows only on a screen, and never in a simulation.
+XRulesDisplay* ProgressBar(bool evenInSimulation = false)
+{
+    return evenInSimulation || !XGameData::ai_simulation ? XRulesDisplay::theDisplay : nullptr;
+}
+
+} // namespace
+
+bool XAI2::IsFirstDeathmatchTurn() const
+{
+    return (pGameData->game_type & GT_DEATHMATCH) && pGameData->GetTurnNumber() == 0;
+}
+
 void XAI2::MakeMove()
 {
     DecideTransports();
     ai2Tactic tactic;
     pGameData->game_phase = GPH_SHOW_MOVEMENT;
+    if (XRulesDisplay* bar = ProgressBar()) {
+        bar->ShowProgressBar(0, nullptr);
+        bar->UpdateProgressBar(0);
+    }
     PlayTurn();
     XSmartLog::WriteError("AI thinking ...");
 
@@ -58,16 +78,25 @@ void XAI2::MakeMove()
     PurchaseUnits();
     GoToNextPhase(GPH_END_TURN);
     XSmartLog::WriteError("AI has made move");
+    if (XRulesDisplay* bar = ProgressBar(true))
+        bar->UpdateProgressBar(100);
+    // The opponent's first deathmatch turn was kept, not applied: apply it now.
+    if (IsFirstDeathmatchTurn())
+        pGameData->game_history->RedoAll(false);
     pGameData->SendTurn();
     pGameData->EndTurn();
+    if (XRulesDisplay* bar = ProgressBar())
+        bar->HideProgressBar();
 }
 
 void XAI2::PlayTurn()
 {
     pGameData->ReciveTurn();
     XHistory* turn = pGameData->turn_history;
-    turn->RedoFromBeginTillEndPhase(false, GPH_COMBAT);
-    turn->RedoFromCurrentTillEnd(false);
+    if (!IsFirstDeathmatchTurn()) {
+        turn->RedoFromBeginTillEndPhase(false, GPH_COMBAT);
+        turn->RedoFromCurrentTillEnd(false);
+    }
     // The game history owns the received commands from here on.
     pGameData->game_history->AppendTurn(*turn);
 }

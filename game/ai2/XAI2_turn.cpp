@@ -3,6 +3,7 @@
 #include "game/ai2/XAI2.h"
 
 #include "Shared/Elements/QVAssert.h"
+#include "game/ai/XAI.h"
 #include "game/ai/aiReport.h"
 #include "game/ai2/ai2Manager.h"
 #include "game/ai2/ai2Plan.h"
@@ -13,6 +14,7 @@
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XHistory.h"
+#include "game/rules/XRulesDisplay.h"
 #include "game/rules/XUnit.h"
 #include "include/XSmartLog.h"
 #include "include/enVuzazuProfile.h"
@@ -79,6 +81,20 @@ void XAI2::Save(XStream& s)
     pManager->Save(s);
 }
 
+void XAI2::DropFirstPlayerState(XStream& s)
+{
+    XRulesDisplay* screen = XRulesDisplay::theDisplay;
+    if (screen)
+        screen->SetShowsThoughts(false);
+    {
+        // It reads the whole state, or logs why not; nothing of it stays.
+        XAI first(pGameData);
+        first.Load(s);
+    }
+    if (screen)
+        screen->SetShowsThoughts(enVuzazuProfile::GetInt("Misc", "ShowAI", 0) != 0);
+}
+
 void XAI2::Load(XStream& s)
 {
     unsigned char head[4];
@@ -97,9 +113,12 @@ void XAI2::Load(XStream& s)
         if (!pManager->Load(s))
             XSmartLog::WriteError("AI2: the saved state is corrupt; the player starts afresh");
     } else if (little >= 0) {
-        // A first computer player's state, which begins with its group
-        // count; nothing of it carries over.
-        XSmartLog::WriteDebug("AI2: dropped a first player's state of %d groups", little);
+        // A first computer player's state, which begins with its own
+        // little-endian group count.
+        if (s.Seek(-4, SM_CURRENT) == 0)
+            DropFirstPlayerState(s);
+        else
+            XSmartLog::WriteError("AI2: can't step back over the saved state; the player starts afresh");
     } else {
         XSmartLog::WriteError("AI2: the saved state is corrupt; the player starts afresh");
     }

@@ -9,10 +9,12 @@
 #include "game/ai2/ai2Purchaser.h"
 #include "game/ai2/ai2Resource.h"
 #include "game/ai2/ai2Typer.h"
+#include "game/ai2/ai2Util.h"
 #include "game/ai2/ai2VirtualUnit.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
+#include "game/rules/XRulesDisplay.h"
 #include "game/rules/XUnit.h"
 
 namespace Windows {
@@ -200,6 +202,13 @@ void ai2Manager::ShowInfo() const
                           static_cast<int>(p->GetMyPriority()), static_cast<int>(p->GetEnPriority()),
                           p->dMyRealization);
         report(text);
+        COMMAND_DATA shown;
+        shown.nCommand = CD_THOUGHTS;
+        shown.nExecutor = static_cast<unsigned>(XCountryList::GetCityID(p->GetID()));
+        shown.nTarget = 1;
+        shown.fParam = 1.0f;
+        std::snprintf(shown.szText, sizeof shown.szText, "%s", text);
+        ai2ExecuteCommand(&shown);
         std::snprintf(text, sizeof text, "%u", p->GetID());
         for (XUnit* u : p->GetEnUnits())
             if (!u->IsInside())

@@ -15,16 +15,16 @@ namespace Windows {
 
 const double dTransK = 0.4;
 
+double GetProbabilityOfTransporting(double x)
+{
+    return x < 1.0 ? x / 2.0 : 0.0;
+}
+
 namespace {
 
 int CostOf(const XUnit* u)
 {
     return u && u->m_info ? u->m_info->cost : 0;
-}
-
-double GetProbabilityOfTransporting(double x)
-{
-    return x < 1.0 ? x / 2.0 : 0.0;
 }
 
 bool InList(const myList<int>& ids, unsigned id)
@@ -246,9 +246,11 @@ double ai2Plan::GetEfficiencyOf(AI_UNIT_KIND kind, bool mine, const myTable<doub
         for (const XPOS& p : zone) {
             if (p.x >= turns.width() || p.y >= turns.height())
                 continue;
-            const bool enterable = p.x >= limited.width() || p.y >= limited.height() ||
-                                   limited(p.x, p.y) == 0 || map->GetTerritory(p) == id;
-            if (enterable && turns(p.x, p.y) < t)
+            // Only a nearer hex needs the look-ups of the limited table.
+            if (turns(p.x, p.y) >= t)
+                continue;
+            if (p.x >= limited.width() || p.y >= limited.height() || limited(p.x, p.y) == 0 ||
+                map->GetTerritory(p) == id)
                 t = turns(p.x, p.y);
         }
         return t;

@@ -23,6 +23,8 @@ struct ai2Resource;
 
 // The transport factor of the usability formulas.
 extern const double dTransK;
+// The chance that a transport carries a unit worth x: x / 2 below 1, else 0.
+double GetProbabilityOfTransporting(double x);
 
 // An own transport and the passengers chosen for it.
 struct ai2TransportGroup {
@@ -181,6 +183,8 @@ private:
     // The transport chosen for each passenger, by unit id.
     std::map<unsigned, unsigned> mapTransportOf;
     myTable<int> tblMPsToTarget[AI_UNIT_KIND_COUNT];
+    // An earlier kind that moves and reaches the target zones alike, or -1.
+    int SameReach(AI_UNIT_KIND kind) const;
     // The passengers' gain over what they are worth without the transport.
     template <class Transport>
     double TransportGain(const Transport* transport) const;

@@ -26,6 +26,19 @@ int MoveOf(const XUnit* u)
 
 } // namespace
 
+int ai2Plan::SameReach(AI_UNIT_KIND kind) const
+{
+    for (int j = 0; j < kind; ++j) {
+        const AI_UNIT_KIND other = static_cast<AI_UNIT_KIND>(j);
+        if (pTyper->GetMP(other) == pTyper->GetMP(kind) &&
+            pTyper->GetAbility(other) == pTyper->GetAbility(kind) &&
+            &Get1LstTo(other, true) == &Get1LstTo(kind, true) &&
+            &Get2LstTo(other, true) == &Get2LstTo(kind, true))
+            return j;
+    }
+    return -1;
+}
+
 void ai2Plan::BuildTblsMPsToTarget()
 {
     XLogicMap* map = pGameData->logic_map;
@@ -33,7 +46,8 @@ void ai2Plan::BuildTblsMPsToTarget()
     pGameData->BuildSoftProhibitedTbl(closed, pGameData->player->color);
     pUtil->FillMyInvasionProhibitedTbl(closed, pTarget);
     const int w = map->GetWidth(), h = map->GetHeight();
-    myTable<int> t1, t2;
+    // Work tables: a fill into the last fill's table clears only what it wrote.
+    static myTable<int> t1, t2;
     for (int k = 0; k < AI_UNIT_KIND_COUNT; ++k) {
         const AI_UNIT_KIND kind = static_cast<AI_UNIT_KIND>(k);
         const int M = pTyper->GetMP(kind);
@@ -45,10 +59,14 @@ void ai2Plan::BuildTblsMPsToTarget()
         if (M == 0)
             continue;
         const UNIT_ABILITY ua = pTyper->GetAbility(kind);
-        map->GetNearestAreas(t1, ua, Get1LstTo(kind, true), M, IMPASSABLE_COST, true, closed,
-                             IMPASSABLE_COST);
-        map->GetNearestAreas(t2, ua, Get2LstTo(kind, true), M, IMPASSABLE_COST, true, closed,
-                             IMPASSABLE_COST);
+        const myList<XPOS>& z1 = Get1LstTo(kind, true);
+        const myList<XPOS>& z2 = Get2LstTo(kind, true);
+        if (const int j = SameReach(kind); j >= 0) {
+            out = tblMPsToTarget[j];
+            continue;
+        }
+        map->GetNearestAreas(t1, ua, z1, M, IMPASSABLE_COST, true, closed, IMPASSABLE_COST);
+        map->GetNearestAreas(t2, ua, z2, M, IMPASSABLE_COST, true, closed, IMPASSABLE_COST);
         for (int x = 0; x < w; ++x)
             for (int y = 0; y < h; ++y) {
                 if (!map->IsValidXY(x, y))

@@ -15,15 +15,6 @@ struct ai2Purchaser::Reach {
     myTable<int> own, land, sea;
 };
 
-namespace {
-
-double Carried(double x)
-{
-    return x < 1.0 ? x / 2.0 : 0.0;
-}
-
-} // namespace
-
 void ai2Purchaser::ScheduleDistantPurchases(const myList<ai2Plan*>& plans, AI_UNIT_KIND kind,
                                             int first, int end)
 {
@@ -67,7 +58,7 @@ double ai2Purchaser::Score(const Reach& r, const XPOS& h, AI_UNIT_KIND kind) con
     const double byLand = ML > 0 ? _GetEfficiency(r.land(h.x, h.y) / ML) : 0.0;
     const double bySea = _GetEfficiency(r.sea(h.x, h.y) / Mk);
     const double u = byLand > bySea ? byLand : bySea;
-    const double p = bUseTransports ? Carried(pTyper->GetValue(kind) * u) : 0.0;
+    const double p = bUseTransports ? GetProbabilityOfTransporting(pTyper->GetValue(kind) * u) : 0.0;
     return (1.0 - p) * e + p * u;
 }
 

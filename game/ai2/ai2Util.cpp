@@ -3,6 +3,7 @@
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
+#include "game/rules/XRulesDisplay.h"
 
 namespace Windows {
 
@@ -11,6 +12,13 @@ namespace {
 const TERRAIN kNoBorderTerrain = static_cast<TERRAIN>(5);
 
 } // namespace
+
+void ai2ExecuteCommand(COMMAND_DATA* data)
+{
+    XRulesDisplay* screen = XRulesDisplay::theDisplay;
+    if (screen && screen->ShowsThoughts())
+        screen->ExecuteCommand(data);
+}
 
 ai2Util::ai2Util(XGameData* gd)
     : pGameData(gd), vecNeighbors(TERRITORY_COUNT), vecBoundary(TERRITORY_COUNT)

@@ -9,6 +9,11 @@ namespace Windows {
 
 class XCountry;
 class XGameData;
+struct COMMAND_DATA;
+
+// Hands a debug record to the game screen while it shows the computer
+// players' thoughts; the caller keeps the record.
+void ai2ExecuteCommand(COMMAND_DATA* data);
 
 class ai2Util {
 public:

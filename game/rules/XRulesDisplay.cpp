@@ -36,6 +36,8 @@ bool XRulesDisplay::ShowsThoughts() const
     return false;
 }
 
+void XRulesDisplay::SetShowsThoughts(bool) {}
+
 void XRulesDisplay::ShowMap(XGameData*, bool) {}
 
 bool XRulesDisplay::HasComputerPlayer() const

@@ -99,6 +99,9 @@ public:
     virtual void TakeFocus();
     // Whether units show the computer players' thoughts.
     virtual bool ShowsThoughts() const;
+    // Switches the thoughts on or off (a computer player quiets them while
+    // it reads another one's state).
+    virtual void SetShowsThoughts(bool on);
     // Shows the map a human side's data has just loaded: the 3-D view
     // (loaded again when reload is set and it shows another map, or none),
     // the small map and the opening camera.

@@ -28,6 +28,7 @@ XGameMain::XGameMain()
 XGameMain::~XGameMain()
 {
     delete pBeginOfTurnState;
+    delete pAI;
     if (theGameMain == this)
         theGameMain = nullptr;
 }
@@ -124,6 +125,11 @@ void XGameMain::TakeFocus()
 bool XGameMain::ShowsThoughts() const
 {
     return bShowAI != 0;
+}
+
+void XGameMain::SetShowsThoughts(bool on)
+{
+    bShowAI = on ? 1 : 0;
 }
 
 bool XGameMain::HasComputerPlayer() const

@@ -47,6 +47,7 @@ public:
     void TakeFocus() override;
     // bShowAI.
     bool ShowsThoughts() const override;
+    void SetShowsThoughts(bool on) override;
     // Loads the data's map into the 3-D view when needed and connects it to
     // the data's logic map and countries, clears the small map's highlight,
     // puts the engine's camera at its opening place over the terrain and
@@ -60,6 +61,11 @@ public:
     // with animation, appended after dropping the undone tail, and owned by
     // the turn history from then on.
     void AddToHistory(XBasicCmd* cmd);
+
+    // Makes pAI, owned, for pAI_GameData: the second computer player when
+    // "misc"/"UseNewAi" (a RED computer side) or "misc"/"UseNewAi2" (any
+    // other) is set, else the first. Replaces a player made before.
+    void CreateComputerPlayer();
 
     // The model at the start of the turn: the country list, then the units.
     void SaveBeginOfTurnState();
@@ -76,6 +82,7 @@ public:
     XRightPanelCtrl* pRightPanel = nullptr;    // not owned; none without a panel
     XGameData* pGameData = nullptr;
     myList<UPDATE_COUNTRY_REC> lstUpdatedCountries;
+    XGameData* pAI_GameData = nullptr;    // the computer side; not owned
     XAITemplate* pAI = nullptr;
 };
 

@@ -20,6 +20,7 @@ public:
     }
     void TakeFocus() override { ++focusGained; }
     bool ShowsThoughts() const override { return bShowAI != 0; }
+    void SetShowsThoughts(bool on) override { bShowAI = on ? 1 : 0; }
     void DisableEndPhase() override { ++endPhaseDisabled; }
     bool HasComputerPlayer() const override { return static_cast<bool>(computerTurn); }
     void PlayComputerTurn() override { computerTurn(); }

@@ -6,14 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "game/ai/XAI.h"
 #include "game/ai2/Ai2TestGame.h"
 #include "game/ai2/ai2Manager.h"
 #include "game/ai2/ai2Plan.h"
 #include "game/ai2/ai2VirtualUnit.h"
 #include "game/rules/XBasicCmd.h"
 #include "game/rules/XHistory.h"
+#include "include/enVuzazuProfile.h"
 #include "include/stream.h"
 #include "support/LogCapture.h"
+#include "support/TestDisplay.h"
+#include "support/TestSupport.h"
 
 using namespace Windows;
 using namespace korvane_test;
@@ -75,6 +79,15 @@ struct StateGame {
     XUnit* theirs;
 };
 
+// What the first computer player saves for the same game.
+std::string FirstPlayersState(StateGame& g)
+{
+    XAI older(&g.game.data);
+    XMemoryStream s;
+    older.Save(s);
+    return streamBytes(s);
+}
+
 } // namespace
 
 TEST(XAI2State, EmptyStateBytes)
@@ -132,17 +145,65 @@ TEST(XAI2State, CorruptStatesLeaveAFreshPlayerAndAnErrorLine)
     }
 }
 
-TEST(XAI2State, AFirstPlayersStateIsDropped)
+// A display that keeps every switch of the units' thoughts.
+struct ThoughtsSwitches : TestDisplay {
+    void SetShowsThoughts(bool on) override
+    {
+        switches.push_back(on);
+        TestDisplay::SetShowsThoughts(on);
+    }
+    std::vector<bool> switches;
+};
+
+TEST(XAI2State, AFirstPlayersStateIsReadWholeByAFirstPlayerAndDropped)
+{
+    TempDir dir;
+    ScopedChdir cd(dir.path());
+    enVuzazuProfile::WriteInt("Misc", "ShowAI", 1);
+    StateGame g;
+    const std::string first = FirstPlayersState(g);
+    ASSERT_GE(first.size(), 8u);
+    ASSERT_EQ(first[0], '\x01');   // one own group, little-endian
+    XAI2 ai(&g.game.data);
+    ThoughtsSwitches screen;
+    LoadBytes(ai, g.TwoPlans());
+    LogCapture errors("ERROR");
+    XMemoryStream s;
+    rewindWith(s, first + "TAIL");
+    ai.Load(s);
+    EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
+    EXPECT_TRUE(ai.GetManager().GetPlans().empty());
+    char tail[4] = {};
+    ASSERT_TRUE(s.Read(tail, 4));   // the state was consumed to its end
+    EXPECT_EQ(std::string(tail, 4), "TAIL");
+    // Quiet while the first player reads, then as the settings say.
+    EXPECT_EQ(screen.switches, (std::vector<bool>{false, true}));
+    EXPECT_EQ(Saved(ai), std::string("\xFF\xFF\xFF\x38\0\0\0\0", 8));
+}
+
+TEST(XAI2State, ADamagedFirstPlayersStateIsRefusedByTheFirstPlayer)
 {
     StateGame g;
+    const std::string first = FirstPlayersState(g);
+    std::vector<std::string> bad;
+    for (size_t n = 4; n < first.size(); n += 3)
+        bad.push_back(first.substr(0, n));
+    // 128 and 0 groups: a count whose high byte is read first must not pass
+    // for this player's own state.
+    bad.push_back(std::string("\x80\0\0\0\x01", 5));
+    bad.push_back(std::string(4, '\0'));
     XAI2 ai(&g.game.data);
-    for (const std::string& first : {std::string("\x01\0\0\0\x05\0\0\0", 8), std::string(4, '\0')}) {
+    for (const std::string& b : bad) {
+        SCOPED_TRACE(b.size());
         LoadBytes(ai, g.TwoPlans());
         LogCapture errors("ERROR");
-        LoadBytes(ai, first);
+        LoadBytes(ai, b);
         EXPECT_TRUE(ai.GetManager().GetPlans().empty());
-        EXPECT_TRUE(errors.lines.empty());
+        EXPECT_EQ(errors.count("saved state is damaged"), 1);
+        EXPECT_EQ(errors.count("AI2"), 0);
     }
+    LoadBytes(ai, g.TwoPlans());
+    EXPECT_EQ(PlanIds(ai), (myList<unsigned>{1, 3}));
 }
 
 TEST(XAI2Purchases, OneDisclosureBeforeTheFirstSetupInAHiddenAlly)

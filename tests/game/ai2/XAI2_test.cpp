@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "game/ai2/ai2Kinds.h"
+#include "game/ai2/ai2Manager.h"
+#include "game/ai2/ai2Plan.h"
+#include "game/rules/XCommands_setup.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XRulesDisplay.h"
 #include "game/rules/XUnit.h"
 #include "game/rules/XUnitList.h"
 #include "include/enVuzazuProfile.h"
@@ -24,25 +30,58 @@ using namespace korvane_test;
 
 namespace {
 
-std::unique_ptr<XGameData> Side(int index, PLAYER_TYP who)
+std::unique_ptr<XGameData> Side(int index, PLAYER_TYP who, const char* script,
+                                GAME_TYPE type)
 {
-    auto side = ScriptSide("scenarios/western_front.scn", index, GT_SCENARIO, who);
+    auto side = ScriptSide(script, index, type, who);
     EXPECT_TRUE(side->IsValid());
     return side;
 }
 
-// A human side and a computer side of the sample scenario, and the game
+// The progress bar as calls, and the plans' lines of the debug display.
+struct TurnDisplay : TestDisplay {
+    void ShowProgressBar(int type, const char* text) override
+    {
+        TestDisplay::ShowProgressBar(type, text);
+        bar.push_back("show");
+    }
+    void UpdateProgressBar(int value) override
+    {
+        TestDisplay::UpdateProgressBar(value);
+        bar.push_back(std::to_string(value));
+        if (onUpdate)
+            onUpdate(value);
+    }
+    void HideProgressBar() override
+    {
+        TestDisplay::HideProgressBar();
+        bar.push_back("hide");
+    }
+    void ExecuteCommand(COMMAND_DATA* data) override
+    {
+        if (data->nCommand == CD_THOUGHTS && data->szText[0] == 'C')
+            planLines.push_back(data->nExecutor);
+    }
+
+    std::vector<std::string> bar;
+    std::vector<unsigned> planLines;    // the capitals shown
+    std::function<void(int)> onUpdate;
+};
+
+// A human side and a computer side of a sample scenario, and the game
 // screen that hands the human's turns to the computer.
 struct GameAgainstAI2 {
-    GameAgainstAI2() : cd(resourcesDir()), human(Side(0, PT_HUMAN)), computer(Side(1, PT_AI)),
-                       ai(computer.get())
+    explicit GameAgainstAI2(const char* script = "scenarios/western_front.scn",
+                            GAME_TYPE type = GT_SCENARIO)
+        : cd(resourcesDir()), human(Side(0, PT_HUMAN, script, type)),
+          computer(Side(1, PT_AI, script, type)), ai(computer.get())
     {
         screen.computerTurn = [this] { ai.MakeMove(); };
         XGameData::bTurnMade = false;
     }
 
     ScopedChdir cd;
-    TestDisplay screen;
+    TurnDisplay screen;
     std::unique_ptr<XGameData> human;
     std::unique_ptr<XGameData> computer;
     XAI2 ai;
@@ -152,3 +191,79 @@ TEST_P(XAI2Game, PlaysManyTurnsWithoutFaultsAndTheSidesAgree)
 }
 
 INSTANTIATE_TEST_SUITE_P(XAI2, XAI2Game, ::testing::Bool());
+
+// Keeps the simulation flag as it was.
+struct Simulation {
+    explicit Simulation(bool on) : old(XGameData::ai_simulation) { XGameData::ai_simulation = on; }
+    ~Simulation() { XGameData::ai_simulation = old; }
+    bool old;
+};
+
+TEST(XAI2, RunsBehindTheProgressBarAndShowsItsPlansOnlyOnAScreen)
+{
+    for (bool simulation : {false, true}) {
+        SCOPED_TRACE(simulation);
+        Simulation sim(simulation);
+        GameAgainstAI2 game;
+        game.screen.bShowAI = 1;
+        EndTurn(*game.human);
+        ASSERT_EQ(game.human->SendTurn(), 1);
+        const std::vector<std::string> bar =
+            simulation ? std::vector<std::string>{"100"}
+                       : std::vector<std::string>{"show", "0", "100", "hide"};
+        EXPECT_EQ(game.screen.bar, bar);
+        EXPECT_FALSE(game.screen.progressVisible);
+        // One line per plan and pass, on the target's capital.
+        const size_t plans = game.ai.GetManager().GetPlans().size();
+        ASSERT_GT(plans, 0u);
+        EXPECT_EQ(game.screen.planLines.size(), simulation ? 0u : 2 * plans);
+        if (!simulation) {
+            EXPECT_EQ(game.screen.planLines.back(),
+                      static_cast<unsigned>(XCountryList::GetCityID(
+                          game.ai.GetManager().GetPlans().back()->GetID())));
+        }
+    }
+    // Without the thoughts shown, no line reaches the screen.
+    GameAgainstAI2 quiet;
+    EndTurn(*quiet.human);
+    ASSERT_EQ(quiet.human->SendTurn(), 1);
+    EXPECT_TRUE(quiet.screen.planLines.empty());
+}
+
+TEST(XAI2, FirstDeathmatchTurnAppliesTheReceivedTurnJustBeforeSendingItsOwn)
+{
+    GameAgainstAI2 game("scenarios/net/orvanth_open.scn", GT_DEATHMATCH);
+    XGameData* human = game.human.get();
+    XGameData* computer = game.computer.get();
+    XCountry* ally = nullptr;
+    for (int id = 1; id <= 254 && !ally; ++id)
+        if (XCountry* c = human->GetCountry(id); c && c->colSecretAlly == human->player->color)
+            ally = c;
+    ASSERT_NE(ally, nullptr);
+    const int id = static_cast<int>(ally->nID);
+    EndPhase(*human, GPH_DISCLOSE);
+    Issue(*human, new XDiscloseCountryCmd(ally->nID, human->player->color));
+    EndTurn(*human);
+    ASSERT_TRUE(ally->isDisclosed());
+
+    std::vector<bool> seenBeforeSending;
+    game.screen.onUpdate = [&](int value) {
+        if (value == 100)
+            seenBeforeSending.push_back(computer->GetCountry(id)->isDisclosed());
+    };
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE(turn);
+        if (turn > 0)
+            EndTurn(*human);
+        AssertCapture asserts;
+        ASSERT_EQ(human->SendTurn(), 1);
+        EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+        EXPECT_TRUE(computer->GetCountry(id)->isDisclosed());
+        ASSERT_EQ(human->ReciveTurn(), 1);
+        ASSERT_TRUE(ShowReceivedTurn(*human));
+        EXPECT_TRUE(Snapshot(*human) == Snapshot(*computer));
+    }
+    // Turn 0 saw the disclosure only after its own phases; turn 1 from the
+    // start.
+    EXPECT_EQ(seenBeforeSending, (std::vector<bool>{false, true}));
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "game/ai2/Ai2TestGame.h"
 #include "game/ai2/ai2Plan.h"
@@ -164,4 +165,90 @@ TEST(ai2Purchaser, DistantTanksNearestTheTargetAndInTheTurnOfTheirMoney)
     EXPECT_EQ(now.back()->nTurn, 2);
     EXPECT_EQ(now.back()->aSpent[2], 2);
     EXPECT_EQ(plan->GetMyResources(shop.country(1), 3, MPH_DEPLOYMENT), 0);
+}
+
+namespace {
+
+// A plan against country 3 paid from country 1, with country 2 between them.
+struct DistantShop : Shop {
+    explicit DistantShop(bool open = true)
+    {
+        Conquer(1, me());
+        Conquer(3, them());
+        if (open)
+            country(2)->am.amGuerilla = 0;
+        game.enemy(U_TANK_A, 9, 1);
+        plan = Plan(3);
+    }
+
+    int Count(AI_UNIT_KIND kind) const
+    {
+        int n = 0;
+        for (const ai2MyVirtualUnit* v : Planned(*plan))
+            n += v->kind == kind;
+        return n;
+    }
+
+    std::unique_ptr<ai2Plan> plan;
+};
+
+} // namespace
+
+TEST(ai2Purchaser, TheDistantPassesCapTanksOfALargePlanTheSurplusPassesDoNot)
+{
+    const int price = DistantShop().typer.GetValue(UK_TANK);
+    ASSERT_GE(8 * price, 15);   // a plan large enough for the cap
+    struct Case {
+        bool surplus;
+        int enemy;      // the enemy's money in the plan, in tanks
+        int bought;
+    };
+    // Own forces 8 tanks, one for each hex of country 1: with the enemy at 3
+    // the cap is 8 < 0.81 x 3 x tanks, reached at the fifth; at 16 it is
+    // 8 < 0.25 x 3 x tanks, never.
+    for (const Case& c : {Case{false, 3, 4}, Case{true, 3, 8}, Case{false, 16, 8}}) {
+        SCOPED_TRACE(testing::Message() << c.surplus << " " << c.enemy);
+        DistantShop shop;
+        Shop::AddMoney(*shop.plan, shop.me(), shop.country(1), MPH_DISCLOSE, 8 * price);
+        Shop::AddMoney(*shop.plan, shop.them(), shop.country(3), MPH_DISCLOSE, c.enemy * price);
+        const double before = shop.plan->GetEstMyForces();
+        if (c.surplus)
+            shop.buyer.ScheduleSurplusPurchases({shop.plan.get()}, UK_TANK);
+        else
+            shop.buyer.ScheduleDistantPurchases({shop.plan.get()}, UK_TANK, 0, 1);
+        EXPECT_EQ(shop.Count(UK_TANK), c.bought);
+        // Each tank turns its price of money into its value of forces.
+        EXPECT_NEAR(shop.plan->GetEstMyForces(), before, 1e-9);
+        EXPECT_EQ(shop.plan->GetMyResources(shop.country(1), 0, MPH_DISCLOSE),
+                  (8 - c.bought) * price);
+    }
+}
+
+TEST(ai2Purchaser, SurplusSpendsOnlyGuerillaAndDisclosureMoneyOfThisTurn)
+{
+    DistantShop shop;
+    const int price = shop.typer.GetValue(UK_INFA);
+    for (AI2_MONEY_PHASE f : {MPH_GUERILLA, MPH_DEPLOYMENT, MPH_DISCLOSE})
+        Shop::AddMoney(*shop.plan, shop.me(), shop.country(1), f, price);
+    shop.plan->Add(new ai2Resource(shop.me(), shop.country(1), MPH_GUERILLA, 1, 1));
+    shop.buyer.ScheduleSurplusPurchases({shop.plan.get()}, UK_INFA);
+    std::vector<int> phases;
+    for (const ai2MyVirtualUnit* v : shop.Planned(*shop.plan))
+        phases.push_back(v->phase);
+    EXPECT_EQ(phases, (std::vector<int>{MPH_GUERILLA, MPH_DISCLOSE}));
+    EXPECT_EQ(shop.plan->GetMyResources(shop.country(1), 0, MPH_DEPLOYMENT), price);
+}
+
+TEST(ai2Purchaser, NoDistantPurchaseWhereNoHexReachesTheTarget)
+{
+    for (bool transports : {false, true}) {
+        TransportSwitch sw(transports);
+        DistantShop shop(false);   // country 2 closed: the target is out of reach
+        const int price = shop.typer.GetValue(UK_TANK);
+        Shop::AddMoney(*shop.plan, shop.me(), shop.country(1), MPH_DEPLOYMENT, 4 * price);
+        shop.buyer.ScheduleDistantPurchases({shop.plan.get()}, UK_TANK, 0, 1);
+        shop.buyer.ScheduleSurplusPurchases({shop.plan.get()}, UK_TANK);
+        EXPECT_EQ(shop.Count(UK_TANK), 0);
+        EXPECT_EQ(shop.plan->GetMyResources(shop.country(1), 0, MPH_DEPLOYMENT), 4 * price);
+    }
 }
