@@ -9,6 +9,7 @@
 #include "game/ai2/ai2Plan.h"
 #include "game/ai2/ai2Store.h"
 #include "game/ai2/ai2Typer.h"
+#include "game/ai2/ai2Util.h"
 #include "game/ai2/ai2VirtualUnit.h"
 #include "game/rules/XCommands_setup.h"
 #include "game/rules/XCountry.h"
@@ -42,7 +43,6 @@ void XAI2::PurchaseUnits()
     const GAME_PHASE phase = pGameData->game_phase;
     const AI2_MONEY_PHASE money = GetGamePhase(phase);
     const COLOR color = pGameData->player->color;
-    XHistory* turn = pGameData->turn_history;
     for (ai2Plan* plan : pManager->GetPlans()) {
         myList<ai2MyVirtualUnit*> units;
         plan->GetMyVUnits(units, money);
@@ -55,14 +55,15 @@ void XAI2::PurchaseUnits()
                 continue;
             const unsigned cid = v->pCountry->nID;
             if (phase == GPH_DISCLOSE && pGameData->IsHiddenAlly(v->pCountry))
-                turn->Add(new XDiscloseCountryCmd(cid, color), false, false);
+                ai2IssueCommand(pGameData, new XDiscloseCountryCmd(cid, color));
             const UNIT_TYPE type = pTyper->GetRealUnit(v->kind);
             XBasicCmd* cmd = phase == GPH_GUERILLA
                                  ? static_cast<XBasicCmd*>(
                                        new XSetupGuerillaCmd(cid, 0, type, p.x, p.y, phase))
                                  : new XSetupCmd(type, cid, p.x, p.y, phase, -1);
-            turn->Add(cmd, false, false);
-            // A refused set-up leaves no unit to plan with.
+            // A refused set-up (a hex planned twice) leaves no unit to plan with.
+            if (!ai2IssueCommand(pGameData, cmd))
+                continue;
             if (XUnit* bought = pGameData->GetUnit(cmd->GetActiveUnit()))
                 plan->Add(bought);
         }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Shared/Elements/QVAssert.h"
+#include "game/ai2/ai2Util.h"
 #include "game/rules/XCommands_move.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"

@@ -7,6 +7,7 @@
 #include "game/ai2/ai2TacticOptimizer.h"
 #include "game/ai2/ai2TransportEstimator.h"
 #include "game/ai2/ai2Typer.h"
+#include "game/ai2/ai2Util.h"
 #include "game/rules/XBasicCmd.h"
 #include "game/rules/XCommands_combat.h"
 #include "game/rules/XCountry.h"
@@ -36,18 +37,6 @@ void SizeTo(myTable<T>& t, const XLogicMap* map)
 }
 
 } // namespace
-
-bool ai2IssueCommand(XGameData* gameData, XBasicCmd* cmd)
-{
-    cmd->pGameData = gameData;
-    if (!cmd->CanBeMade()) {
-        XSmartLog::WriteError("AI2: command %d refused by the rules; left out", cmd->GetType());
-        delete cmd;
-        return false;
-    }
-    gameData->turn_history->Add(cmd, false, false);
-    return true;
-}
 
 ai2Tactic::ai2Tactic() = default;
 

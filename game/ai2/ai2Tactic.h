@@ -22,10 +22,6 @@ class ai2Precalculator;
 class ai2TransportEstimator;
 class ai2Typer;
 
-// Adds the command to the side's turn history when the rules accept it;
-// otherwise logs the error and frees it. Whether it was added.
-bool ai2IssueCommand(XGameData* gameData, XBasicCmd* cmd);
-
 // One own unit in combat. The path holds the unit's planned steps; its
 // first entry is where the unit stood when combat began (or where the
 // transport tactics last put it).

@@ -8,6 +8,7 @@
 #include "game/ai2/ai2Tactic.h"
 #include "game/ai2/ai2TransportEstimator.h"
 #include "game/ai2/ai2Typer.h"
+#include "game/ai2/ai2Util.h"
 #include "game/rules/XCommands_combat.h"
 #include "game/rules/XCommands_move.h"
 #include "game/rules/XCountry.h"

@@ -1,9 +1,12 @@
 #include "game/ai2/ai2Util.h"
 
+#include "game/rules/XCommands.h"
 #include "game/rules/XCountry.h"
+#include "game/rules/XHistory.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XRulesDisplay.h"
+#include "include/XSmartLog.h"
 
 namespace Windows {
 
@@ -18,6 +21,18 @@ void ai2ExecuteCommand(COMMAND_DATA* data)
     XRulesDisplay* screen = XRulesDisplay::theDisplay;
     if (screen && screen->ShowsThoughts())
         screen->ExecuteCommand(data);
+}
+
+bool ai2IssueCommand(XGameData* gameData, XBasicCmd* cmd)
+{
+    cmd->pGameData = gameData;
+    if (!cmd->CanBeMade()) {
+        XSmartLog::WriteError("AI2: command %d refused by the rules; left out", cmd->GetType());
+        delete cmd;
+        return false;
+    }
+    gameData->turn_history->Add(cmd, false, false);
+    return true;
 }
 
 ai2Util::ai2Util(XGameData* gd)

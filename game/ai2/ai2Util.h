@@ -7,9 +7,14 @@
 
 namespace Windows {
 
+class XBasicCmd;
 class XCountry;
 class XGameData;
 struct COMMAND_DATA;
+
+// Adds the command to the side's turn history when the rules accept it;
+// otherwise logs the error and frees it. Whether it was added.
+bool ai2IssueCommand(XGameData* gameData, XBasicCmd* cmd);
 
 // Hands a debug record to the game screen while it shows the computer
 // players' thoughts; the caller keeps the record.
