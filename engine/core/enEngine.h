@@ -3,11 +3,15 @@
 // through enEngine::theEngine, which is null before it is made and after it
 // is gone.
 
+#include "Shared/DirectXCompat/Direct3D/D3D8Types.h"
 #include "engine/core/enEngineParams.h"
 
 namespace Windows {
 
 class enCamera;
+class enComplexSprite;
+class enDevice;
+class enRenderer;
 class enMap;
 class enFileSystemManager;
 class enEffectsFactory;
@@ -15,6 +19,14 @@ class enSoundController;
 class enSoundManager;
 class enResourceManager;
 class enTimer;
+
+// The sun: light direction, its material and an added colour, read by the
+// renderer and the shader programs.
+struct enSceneDescription {
+    float Direction[3];
+    D3DMATERIAL8 Material;
+    float AddedColor[4];
+};
 
 class enEngine {
 public:
@@ -62,6 +74,18 @@ public:
     // Owned; none until made, or when the sound device could not be had.
     enSoundManager* pSoundManager = nullptr;
     enSoundController* pSoundController = nullptr;
+
+    // The device owner, the renderer and the sun; none until made.
+    enDevice* pDevice = nullptr;
+    enRenderer* pRenderer = nullptr;
+    enSceneDescription* pSun = nullptr;
+    // The software mouse cursor; none until made.
+    enComplexSprite* pCursorSprite = nullptr;
+    // While set the renderer accepts only queue-9 groups.
+    int bUiOnly = 0;
+    int bComposedShot = 0;
+    // Raised by a device reset: text strings are rebuilt at the next frame.
+    int bRestoreStrings = 0;
 };
 
 } // namespace Windows

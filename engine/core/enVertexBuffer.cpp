@@ -1,0 +1,266 @@
+#include "engine/core/enVertexBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Shared/Elements/QVAssert.h"
+#include "engine/core/enDevice.h"
+#include "engine/core/enEngine.h"
+#include "engine/core/enResourceManager.h"
+#include "engine/core/enVertexBuffer_io.h"
+#include "include/helpers.h"
+#include "Shared/DirectXCompat/Direct3D/D3D8.h"
+
+namespace Windows {
+
+using namespace enBufferIO;
+
+const uint32_t enVertexBuffer::VBtag = 0x30304256; // "VB00"
+
+const enBufferUsage enVertexBuffer::UsageSpecifiers[EN_VB_TYPE_COUNT] = {
+    {0x208, 0, 0, 0x2000, 36, 0, 0},     {0x8, 0, 0, 0, 32, 0, 0},        {0x8, 0, 0, 0, 32, 0, 0},
+    {0x8, 0, 0, 0, 36, 0, 0},            {0x208, 0x144, 0, 0x2000, 28, 0, 0}, {0x8, 0, 0, 0, 24, 0, 0},
+    {0x8, 0, 0, 0x2000, 20, 0, 0},       {0x208, 0, 0, 0x2000, 44, 0, 0}, {0x208, 0, 0, 0x2000, 48, 0, 24},
+    {0x208, 0, 0, 0x2000, 28, 0, 0},     {0x208, 0, 0, 0x2000, 20, 0, 0}, {0x208, 0, 0, 0x2000, 48, 0, 40},
+    {0x208, 0, 0, 0x2000, 64, 0, 40},
+};
+
+namespace {
+
+uint32_t vertexStride(uint32_t type)
+{
+    return enVertexBuffer::UsageSpecifiers[type].stride;
+}
+
+enDevice* owner()
+{
+    return enEngine::theEngine ? enEngine::theEngine->pDevice : nullptr;
+}
+
+} // namespace
+
+enVertexBuffer::~enVertexBuffer()
+{
+    releaseBuffer();
+}
+
+uint32_t enVertexBuffer::GetCount() const
+{
+    return Desc.Size / GetStride();
+}
+
+void enVertexBuffer::releaseBuffer()
+{
+    if (!pBuffer)
+        return;
+    if (enDevice* d = owner())
+        d->apiWarnStreamSourceDelete(this);
+    SAFE_RELEASE(pBuffer);
+}
+
+int enVertexBuffer::createBuffer(uint32_t bytes)
+{
+    IDirect3DDevice8* d = device();
+    if (!d)
+        return EN_E_FAIL;
+    const enBufferUsage& row = UsageSpecifiers[nVBType];
+    const int hr = createWithRetry(row.pool, "Creation of default pool VB failed!!!", [&] {
+        SAFE_RELEASE(pBuffer);
+        return d->CreateVertexBuffer(bytes, row.usage, row.fvf, D3DPOOL(row.pool), &pBuffer);
+    });
+    if (hr != 0) {
+        SAFE_RELEASE(pBuffer);
+        return hr;
+    }
+    pBuffer->GetDesc(&Desc);
+    Desc.Size = bytes;
+    return EN_S_OK;
+}
+
+int enVertexBuffer::publish(uint32_t lockFlags)
+{
+    if (!pBuffer || !pData)
+        return EN_S_OK;
+    BYTE* to = nullptr;
+    int e = pBuffer->Lock(0, Desc.Size, &to, lockFlags);
+    if (e != 0 || !to) {
+        QV_assert_failed("e == S_OK", "enVertexBuffer", __LINE__);
+        return e ? e : EN_E_FAIL;
+    }
+    std::memcpy(to, pData, Desc.Size);
+    e = pBuffer->Unlock();
+    if (e != 0)
+        QV_assert_failed("e == S_OK", "enVertexBuffer", __LINE__);
+    return e;
+}
+
+int enVertexBuffer::Create(uint32_t type, uint32_t count)
+{
+    if (type >= EN_VB_TYPE_COUNT)
+        return EN_E_INVALIDARG;
+    nVBType = type;
+    const uint64_t bytes = uint64_t(count) * GetStride();
+    if (bytes > 0x7FFFFFFFu)
+        return EN_E_INVALIDARG;
+    const int hr = createBuffer(uint32_t(bytes));
+    if (hr != 0)
+        return hr;
+    SAFE_DELETE_ARRAY(pData);
+    pData = new unsigned char[bytes ? bytes : 1]();
+    return EN_S_OK;
+}
+
+int enVertexBuffer::CreateFromMemory(void** cursor, unsigned long length, uint32_t)
+{
+    if (!cursor)
+        return EN_E_INVALIDARG;
+    const unsigned char* at = static_cast<const unsigned char*>(*cursor);
+    uint32_t count = 0, type = 0;
+    const int head = readHead(at, length, VBtag, EN_VB_TYPE_COUNT, vertexStride, &count, &type);
+    if (head != 0)
+        return head;
+    nVBType = type;
+    const uint32_t bytes = count * GetStride();
+    const int hr = createBuffer(bytes);
+    if (hr != 0)
+        return hr;
+    SAFE_DELETE_ARRAY(pData);
+    pData = new unsigned char[bytes ? bytes : 1];
+    copyFromLE(pData, at + 12, bytes, 4);
+    publish(UsageSpecifiers[nVBType].lockFlags);
+    *cursor = const_cast<unsigned char*>(at + 12 + bytes);
+    return EN_S_OK;
+}
+
+int enVertexBuffer::ReCreate()
+{
+    return pBuffer ? EN_S_OK : createBuffer(Desc.Size);
+}
+
+int enVertexBuffer::apiSetSize(uint32_t count, int keep)
+{
+    const uint64_t bytes = uint64_t(count) * GetStride();
+    if (bytes > 0x7FFFFFFFu)
+        return EN_E_INVALIDARG;
+    grDestroyDeviceObjects(0);
+    const uint32_t old = Desc.Size;
+    const int hr = createBuffer(uint32_t(bytes));
+    if (hr != 0) {
+        QV_assert_failed("hr == S_OK", "enVertexBuffer", __LINE__);
+        Desc.Size = old;
+        return hr;
+    }
+    unsigned char* copy = new unsigned char[bytes ? bytes : 1]();
+    if (keep == 1 && pData)
+        std::memcpy(copy, pData, std::min<uint64_t>(old, bytes));
+    SAFE_DELETE_ARRAY(pData);
+    pData = copy;
+    // The device buffer takes the kept part; the rest is what the copy holds.
+    if (keep == 1)
+        publish(UsageSpecifiers[nVBType].lockFlags);
+    return EN_S_OK;
+}
+
+int enVertexBuffer::apiLock(void** data)
+{
+    if (!data)
+        return EN_E_INVALIDARG;
+    *data = pData;
+    return EN_S_OK;
+}
+
+int enVertexBuffer::apiUnlock(int copy)
+{
+    return copy ? publish(UsageSpecifiers[nVBType].lockFlags) : EN_S_OK;
+}
+
+int enVertexBuffer::apiGetBoundingBox(D3DXVECTOR3* minimum, D3DXVECTOR3* maximum)
+{
+    *minimum = D3DXVECTOR3(1e10f, 1e10f, 1e10f);
+    *maximum = D3DXVECTOR3(-1e10f, -1e10f, -1e10f);
+    const uint32_t stride = GetStride();
+    const uint32_t at = UsageSpecifiers[nVBType].positionOffset * 4;
+    for (uint32_t i = 0; pData && i < GetCount(); ++i) {
+        float p[3];
+        std::memcpy(p, pData + i * stride + at, sizeof p);
+        *minimum = D3DXVECTOR3(std::min(minimum->x, p[0]), std::min(minimum->y, p[1]), std::min(minimum->z, p[2]));
+        *maximum = D3DXVECTOR3(std::max(maximum->x, p[0]), std::max(maximum->y, p[1]), std::max(maximum->z, p[2]));
+    }
+    return EN_S_OK;
+}
+
+int enVertexBuffer::StoreResourceToMemory()
+{
+    if (pData)
+        return EN_E_INVALIDARG;
+    if (!pBuffer)
+        return EN_E_FAIL;
+    BYTE* from = nullptr;
+    if (pBuffer->Lock(0, Desc.Size, &from, 0) != 0 || !from)
+        return EN_E_FAIL;
+    pData = new unsigned char[Desc.Size ? Desc.Size : 1];
+    std::memcpy(pData, from, Desc.Size);
+    pBuffer->Unlock();
+    return EN_S_OK;
+}
+
+int enVertexBuffer::RestoreResourceFromMemory()
+{
+    return pData ? publish(0) : EN_E_FAIL;
+}
+
+int enVertexBuffer::saveToStream(XStream* stream)
+{
+    return writeChunk(stream, VBtag, GetCount(), nVBType, pData, Desc.Size, 4);
+}
+
+int enVertexBuffer::CreateCopy(enResource** copy)
+{
+    enResourceManager* cache = enEngine::theEngine ? enEngine::theEngine->pResourceManager : nullptr;
+    enVertexBuffer* made = nullptr;
+    const int hr = cache ? cache->CreateResourceVB(&made, nVBType, GetCount(), true) : EN_E_FAIL;
+    if (hr < 0 || !made) {
+        QV_assert_failed("SUCCEEDED(hr)", "enVertexBuffer", __LINE__);
+        return hr < 0 ? hr : EN_E_FAIL;
+    }
+    void* to = nullptr;
+    made->apiLock(&to);
+    if (to && pData)
+        std::memcpy(to, pData, Desc.Size);
+    made->apiUnlock(1);
+    if (copy)
+        *copy = made;
+    return EN_S_OK;
+}
+
+int enVertexBuffer::grDestroyDeviceObjects(int)
+{
+    releaseBuffer();
+    return EN_S_OK;
+}
+
+int enVertexBuffer::grCreateDeviceObjects(int restore)
+{
+    if (!pBuffer) {
+        const int hr = createBuffer(Desc.Size);
+        if (hr != 0)
+            return hr;
+    }
+    return restore ? publish(0) : EN_S_OK;
+}
+
+int enVertexBuffer::grReleaseDeviceObjects()
+{
+    if (UsageSpecifiers[nVBType].pool == 0)
+        releaseBuffer();
+    return EN_S_OK;
+}
+
+int enVertexBuffer::grRestoreDeviceObjects()
+{
+    if (UsageSpecifiers[nVBType].pool != 0)
+        return EN_S_OK;
+    return grCreateDeviceObjects(1);
+}
+
+} // namespace Windows
