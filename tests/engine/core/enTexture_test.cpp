@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/enComplexSprite.h"
+#include "engine/core/enIniFileParser.h"
+#include "engine/core/enRenderer.h"
 #include "engine/core/enResourceManager.h"
 #include "engine/core/enTexture.h"
 #include "include/helpers.h"
@@ -33,7 +35,7 @@ TEST(enResourceManager, TextureFromMemoryIsDecodedAndCached)
     EXPECT_EQ(texture->GetUsageType(), EN_TEXTURE_TYPE_SPRITE);
     EXPECT_EQ(texture->GetWidth(), 6u);
     EXPECT_EQ(texture->GetHeight(), 4u);
-    EXPECT_EQ(texture->GetPixels(), testPixels(6, 4));
+    EXPECT_NE(texture->GetD3DTexture(), nullptr);
     // The caller's reference and the cache's.
     EXPECT_EQ(texture->GetRefCount(), 2u);
     EXPECT_EQ(manager.GetUnnamedCount(), 1u);
@@ -91,4 +93,80 @@ TEST(enComplexSprite, TakesItsSizeFromTheFirstTextureAndHoldsBoth)
     EXPECT_EQ(first->GetRefCount(), 2u);
     SAFE_RELEASE(first);
     SAFE_RELEASE(second);
+}
+
+namespace {
+
+// A texture whose parameters come from the text of its section.
+enTexture* withParameters(const std::string& text, int* hr = nullptr)
+{
+    enIniFileParser parser(text.data(), text.size());
+    enTexture* t = new enTexture();
+    const int code = t->InitializeINIParams(&parser);
+    if (hr)
+        *hr = code;
+    return t;
+}
+
+} // namespace
+
+TEST(enTexture, SpriteSheetFramesComeFromTheParametersAndTheTime)
+{
+    enTexture* t = withParameters("FrameRate = 10\r\nFramesCount = 8\r\nHorizontalFramesCount = 4\r\n"
+                                  "VerticalFramesCount = 2\r\n");
+    enShadingGroup g;
+    t->FillAnimationInfo(&g, 1, 0.55f);
+    EXPECT_EQ(g.pTextures[1], t);
+    float m[4];
+    g.GetTextureTransform(1, m); // u scale, u offset, v scale, v offset
+    EXPECT_FLOAT_EQ(m[0], 0.25f);
+    EXPECT_FLOAT_EQ(m[1], 0.25f);
+    EXPECT_FLOAT_EQ(m[2], 0.5f);
+    EXPECT_FLOAT_EQ(m[3], 0.5f);
+    float corners[8];
+    t->FillAnimationInfo(corners, 0.55f);
+    const float expected[8] = {0.25f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 0.25f, 1.0f};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FLOAT_EQ(corners[i], expected[i]) << i;
+    EXPECT_EQ(t->frameAt(1.05f), 2u);
+    // Times the division cannot take show the first frame.
+    EXPECT_EQ(t->frameAt(-1.0f), 0u);
+    EXPECT_EQ(t->frameAt(1e30f), 0u);
+    SAFE_RELEASE(t);
+}
+
+TEST(enTexture, ParametersItCannotUseAreRefusedWithAMessage)
+{
+    const struct {
+        const char* text;
+        int usage;      // the usage type kept
+        uint32_t frames;
+        const char* message;
+    } rows[] = {
+        {"UsageType = 1\r\n", 1, 0, nullptr},
+        {"UsageType = 12\r\n", EN_TEXTURE_TYPE_NOT_SET, 0, "UsageType 12"},
+        {"UsageType = -1\r\n", EN_TEXTURE_TYPE_NOT_SET, 0, "UsageType -1"},
+        {"FramesCount = 8\r\nFrameRate = 10\r\n", EN_TEXTURE_TYPE_NOT_SET, 0, "FramesCount 8"},
+        {"FramesCount = 8\r\nFrameRate = 10\r\nHorizontalFramesCount = 4\r\n", EN_TEXTURE_TYPE_NOT_SET, 0,
+         "FramesCount 8"},
+        {"FramesCount = 4\r\nHorizontalFramesCount = 2\r\nVerticalFramesCount = 2\r\n", EN_TEXTURE_TYPE_NOT_SET, 0,
+         "FramesCount 4"},
+        {"FramesCount = 4\r\nFrameRate = 5\r\nHorizontalFramesCount = 2\r\nVerticalFramesCount = 2\r\n",
+         EN_TEXTURE_TYPE_NOT_SET, 4, nullptr},
+    };
+    for (const auto& r : rows) {
+        LogCapture log("ERROR");
+        enTexture* t = withParameters(r.text);
+        EXPECT_EQ(t->GetUsageType(), r.usage) << r.text;
+        EXPECT_EQ(t->GetFramesCount(), r.frames) << r.text;
+        EXPECT_EQ(log.count(r.message ? r.message : "Texture"), r.message ? 1 : 0) << r.text;
+        // A frame asked for without an animation leaves the group's transform alone.
+        enShadingGroup g;
+        t->FillAnimationInfo(&g, 0, 3.0f);
+        float m[4];
+        g.GetTextureTransform(0, m);
+        if (!r.frames)
+            EXPECT_EQ(m[0], 1.0f);
+        SAFE_RELEASE(t);
+    }
 }

@@ -1,0 +1,116 @@
+// Textured quads drawn through the render queues, read back from the window.
+#include <cstring>
+#include <vector>
+
+#include "EngineGLFixture.h"
+#include "engine/core/enIndexBuffer.h"
+#include "engine/core/enRenderer.h"
+#include "engine/core/enVertexBuffer.h"
+#include "engine/core/enVertexShader.h"
+#include "tools/texgen/TexGen.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace {
+
+class RendererGL : public EngineGL {
+protected:
+    void SetUp() override
+    {
+        EngineGL::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        owner->InitializeVertexShaders();
+        renderer = new enRenderer();
+        engine->pRenderer = renderer;
+    }
+    void TearDown() override
+    {
+        for (enResource* r : held)
+            SAFE_RELEASE(r);
+        SAFE_DELETE(renderer);
+        EngineGL::TearDown();
+    }
+
+    enTexture* texture(uint32_t argb)
+    {
+        texgen::Bytes file = texgen::bmp(8, 8, 24, [argb](int, int, int, int, int) { return argb; });
+        void* data = file.data();
+        enTexture* t = nullptr;
+        EXPECT_EQ(engine->pResourceManager->CreateResourceTextureFromMemory(&t, EN_TEXTURE_TYPE(0), &data,
+                                                                            file.size(), true),
+                  0);
+        held.push_back(t);
+        return t;
+    }
+
+    // A quad from x0 to x1 in clip space over the whole height, both windings.
+    enShadingGroup& quad(float x0, float x1, enTexture* t, int material)
+    {
+        enVertexBuffer* vb = nullptr;
+        enIndexBuffer* ib = nullptr;
+        EXPECT_EQ(engine->pResourceManager->CreateResourceVB(&vb, 10, 4, true), 0);
+        EXPECT_EQ(engine->pResourceManager->CreateResourceIB(&ib, 0, 12, true), 0);
+        held.push_back(vb);
+        held.push_back(ib);
+        float* v = nullptr;
+        vb->apiLock(reinterpret_cast<void**>(&v));
+        const float corners[4][5] = {{x0, 1, 0.5f, 0, 0}, {x1, 1, 0.5f, 1, 0}, {x0, -1, 0.5f, 0, 1}, {x1, -1, 0.5f, 1, 1}};
+        std::memcpy(v, corners, sizeof corners);
+        vb->apiUnlock(1);
+        uint16_t* idx = nullptr;
+        ib->apiLock(reinterpret_cast<void**>(&idx));
+        const uint16_t list[12] = {0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1};
+        std::memcpy(idx, list, sizeof list);
+        ib->apiUnlock(1);
+        groups.emplace_back();
+        enShadingGroup& g = groups.back();
+        g.pVB = vb;
+        g.pIB = ib;
+        g.pTextures[0] = t;
+        g.Material = material;
+        g.VertexShader = EN_VS_3DORIENTEDSPRITE;
+        g.NumVertices = 4;
+        g.PrimCount = 4;
+        D3DXMatrixIdentity(&g.Matrices[1]);
+        D3DXMatrixIdentity(&g.Matrices[2]);
+        g.MaterialColors.Emissive = D3DCOLORVALUE{1, 1, 1, 1};
+        return g;
+    }
+
+    void frame()
+    {
+        owner->apiBeginScene();
+        owner->apiClear();
+        renderer->apiDrawScene(0);
+    }
+
+    enRenderer* renderer = nullptr;
+    std::vector<enResource*> held;
+    std::vector<enShadingGroup> groups = std::vector<enShadingGroup>();
+};
+
+} // namespace
+
+TEST_F(RendererGL, ASpriteQuadShowsItsTexture)
+{
+    groups.reserve(4);
+    enShadingGroup& sprite = quad(-1, 1, texture(0xFFFF0000), 12);
+    renderer->apiAddShadingGroup(&sprite, 1, 0);
+    frame();
+    EXPECT_TRUE(near(pixel(32, 32), 0xFFFF0000)) << std::hex << pixel(32, 32);
+    EXPECT_EQ(renderer->GetQueueCount(8), 0u);
+}
+
+TEST_F(RendererGL, TextsComeOutOverSpritesWhateverTheOrderOfSubmission)
+{
+    groups.reserve(4);
+    enShadingGroup& text = quad(-1, 0, texture(0xFF0000FF), 28);
+    enShadingGroup& sprite = quad(-1, 1, texture(0xFF00FF00), 12);
+    renderer->apiAddShadingGroup(&text, 1, 0);
+    renderer->apiAddShadingGroup(&sprite, 1, 0);
+    frame();
+    EXPECT_TRUE(near(pixel(16, 32), 0xFF0000FF)) << std::hex << pixel(16, 32);
+    EXPECT_TRUE(near(pixel(48, 32), 0xFF00FF00)) << std::hex << pixel(48, 32);
+}
