@@ -278,13 +278,17 @@ public:
 
 private:
     int findStartMode(enDeviceRecord& device);
-    int collectModes(UINT adapter, enModeRecord* modes, uint32_t* count, D3DFORMAT* formats,
-                     uint32_t* formatCount);
     bool confirmFormat(UINT adapter, enDeviceRecord& device, D3DFORMAT format, uint32_t* behavior,
                        D3DFORMAT* depth);
     void describeDevice(D3DDEVTYPE type, uint32_t behavior, const char* adapterDesc);
     void logCreationFlags(uint32_t behavior);
     void readBackBufferDesc();
+    // With the shader programs and the textures (enDevice_groups.cpp).
+    void releaseShaders();
+    void setTextureDefaults();
+    void initializeUsageSpecifiers();
+    void applyTextureOptions(uint32_t colourDepth, uint32_t divisor);
+    static void checkPrimitiveCount(uint32_t count);
     void invalidateStateCaches();
     void sendFullState();
     enAdapterRecord& currentAdapter() { return m_Adapters[m_dwAdapter]; }

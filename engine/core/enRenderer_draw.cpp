@@ -74,6 +74,7 @@ void enRenderer::renderFrame()
     if (d->apiBeginScene() < 0)
         return;
     d->apiClear();
+    engine->drawStats();
     if (!engine->bUiOnly && Client)
         Client->drawWindows();
     apiDrawScene(0);
@@ -87,7 +88,7 @@ int enRenderer::apiDrawScene(int reflectionPass)
     syncUiOnly();
     g_isReflection = reflectionPass;
     enDevice* d = device();
-    if (d) {
+    if (d && d->GetDevice()) {
         sortQueue(1, compareMaterials);
         for (int q = 0; q < QUEUES; ++q) {
             if (reflectionPass && q != 2 && q != 5 && q != 6 && q != 7)

@@ -69,8 +69,7 @@ void enVertexShader::setSunColours(enDevice* d, const enShadingGroup& g)
     const D3DCOLORVALUE none{0, 0, 0, 0};
     const D3DCOLORVALUE& diffuse = s ? s->Material.Diffuse : none;
     const D3DCOLORVALUE& ambient = s ? s->Material.Ambient : none;
-    const float added[4] = {s ? s->AddedColor[0] : 0, s ? s->AddedColor[1] : 0, s ? s->AddedColor[2] : 0,
-                            s ? s->AddedColor[3] : 0};
+    const float added[4] = {s ? s->Added[0] : 0, s ? s->Added[1] : 0, s ? s->Added[2] : 0, s ? s->Added[3] : 0};
     const D3DMATERIAL8& m = g.MaterialColors;
     put(d, VSR_MAT_DIFFUSExLIGHT, m.Diffuse.r * diffuse.r, m.Diffuse.g * diffuse.g, m.Diffuse.b * diffuse.b,
         m.Diffuse.a * diffuse.a);

@@ -165,8 +165,9 @@ TEST(enTexture, ParametersItCannotUseAreRefusedWithAMessage)
         t->FillAnimationInfo(&g, 0, 3.0f);
         float m[4];
         g.GetTextureTransform(0, m);
-        if (!r.frames)
+        if (!r.frames) {
             EXPECT_EQ(m[0], 1.0f);
+        }
         SAFE_RELEASE(t);
     }
 }

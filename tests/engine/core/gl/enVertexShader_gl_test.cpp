@@ -25,8 +25,9 @@ TEST_F(Programs, EveryTextCompiles)
         ASSERT_EQ(s->Initialize(type), 0);
         const bool program = type != EN_VS_PRETRANSFORMED2 && type != EN_VS_PRETRANSFORMED1 && type != EN_VS_NONE &&
                              type != EN_PS_BUMP;
-        if (program)
+        if (program) {
             EXPECT_NE(s->GetHandle(), 0u) << "type " << type;
+        }
         SAFE_RELEASE(s);
     }
     // The bump fragment program and the flat covering have no handle of
