@@ -13,7 +13,7 @@ namespace {
 
 int readInt(enIniFileParser* parser, const char* key, int* value)
 {
-    return parser->getInt(value, key, 0, 1);
+    return parser->getInt(value, key, 0, 0);
 }
 
 } // namespace

@@ -40,6 +40,7 @@ protected:
         engine->pDevice = owner;
         owner->AttachDevice(device, SIZE, SIZE);
         owner->SetDeviceDefaultState();
+        owner->grRestoreDeviceState();
         Windows::enTexture::InitializeUsageSpecifiers();
         Windows::enSurface::InitializeUsageSpecifiers();
     }

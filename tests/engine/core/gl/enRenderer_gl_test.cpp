@@ -29,7 +29,8 @@ protected:
     {
         for (enResource* r : held)
             SAFE_RELEASE(r);
-        SAFE_DELETE(renderer);
+        if (engine)
+            SAFE_DELETE(engine->pRenderer);
         EngineGL::TearDown();
     }
 
