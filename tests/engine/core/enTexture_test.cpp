@@ -9,6 +9,7 @@
 #include "engine/core/enTexture.h"
 #include "include/helpers.h"
 #include "support/LogCapture.h"
+#include "support/TexturePixels.h"
 #include "support/TestPictures.h"
 
 using namespace Windows;
@@ -35,7 +36,7 @@ TEST(enResourceManager, TextureFromMemoryIsDecodedAndCached)
     EXPECT_EQ(texture->GetUsageType(), EN_TEXTURE_TYPE_SPRITE);
     EXPECT_EQ(texture->GetWidth(), 6u);
     EXPECT_EQ(texture->GetHeight(), 4u);
-    EXPECT_NE(texture->GetD3DTexture(), nullptr);
+    EXPECT_EQ(texturePixels(texture), testPixels(6, 4));
     // The caller's reference and the cache's.
     EXPECT_EQ(texture->GetRefCount(), 2u);
     EXPECT_EQ(manager.GetUnnamedCount(), 1u);
