@@ -59,19 +59,7 @@ int enIndexBuffer::createBuffer(uint32_t bytes)
 
 int enIndexBuffer::publish(uint32_t lockFlags)
 {
-    if (!pBuffer || !pData)
-        return EN_S_OK;
-    BYTE* to = nullptr;
-    int e = pBuffer->Lock(0, Desc.Size, &to, lockFlags);
-    if (e != 0 || !to) {
-        QV_assert_failed("e == S_OK", "enIndexBuffer", __LINE__);
-        return e ? e : EN_E_FAIL;
-    }
-    std::memcpy(to, pData, Desc.Size);
-    e = pBuffer->Unlock();
-    if (e != 0)
-        QV_assert_failed("e == S_OK", "enIndexBuffer", __LINE__);
-    return e;
+    return enBufferIO::publish(pBuffer, pData, Desc.Size, lockFlags, "enIndexBuffer");
 }
 
 int enIndexBuffer::Create(uint32_t type, uint32_t count)
@@ -128,11 +116,7 @@ int enIndexBuffer::apiSetSize(uint32_t count, int keep)
         Desc.Size = old;
         return hr;
     }
-    unsigned char* copy = new unsigned char[bytes ? bytes : 1]();
-    if (keep == 1 && pData)
-        std::memcpy(copy, pData, std::min(old, bytes));
-    SAFE_DELETE_ARRAY(pData);
-    pData = copy;
+    resizeCopy(pData, old, uint32_t(bytes), keep);
     if (keep == 1)
         publish(UsageSpecifiers[nIBType].lockFlags);
     return EN_S_OK;
@@ -153,17 +137,7 @@ int enIndexBuffer::apiUnlock(int copy)
 
 int enIndexBuffer::StoreResourceToMemory()
 {
-    if (pData)
-        return EN_E_INVALIDARG;
-    if (!pBuffer)
-        return EN_E_FAIL;
-    BYTE* from = nullptr;
-    if (pBuffer->Lock(0, Desc.Size, &from, 0) != 0 || !from)
-        return EN_E_FAIL;
-    pData = new unsigned char[Desc.Size ? Desc.Size : 1];
-    std::memcpy(pData, from, Desc.Size);
-    pBuffer->Unlock();
-    return EN_S_OK;
+    return enBufferIO::store(pBuffer, pData, Desc.Size);
 }
 
 int enIndexBuffer::RestoreResourceFromMemory()

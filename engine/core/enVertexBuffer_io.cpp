@@ -41,6 +41,15 @@ void copyFromLE(unsigned char* to, const unsigned char* from, uint32_t bytes, ui
     }
 }
 
+void resizeCopy(unsigned char*& data, uint32_t oldBytes, uint32_t bytes, int keep)
+{
+    unsigned char* copy = new unsigned char[bytes ? bytes : 1]();
+    if (keep == 1 && data)
+        std::memcpy(copy, data, oldBytes < bytes ? oldBytes : bytes);
+    delete[] data;
+    data = copy;
+}
+
 int writeChunk(XStream* stream, uint32_t tag, uint32_t count, uint32_t type, const unsigned char* data,
                uint32_t bytes, uint32_t width)
 {
