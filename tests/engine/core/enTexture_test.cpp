@@ -1,14 +1,19 @@
+#include <sys/stat.h>
+
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/enComplexSprite.h"
+#include "engine/core/enEngine.h"
+#include "engine/core/enFileSystemManager.h"
 #include "engine/core/enIniFileParser.h"
 #include "engine/core/enRenderer.h"
 #include "engine/core/enResourceManager.h"
 #include "engine/core/enTexture.h"
 #include "include/helpers.h"
 #include "support/LogCapture.h"
+#include "support/TestSupport.h"
 #include "support/TexturePixels.h"
 #include "support/TestPictures.h"
 
@@ -171,4 +176,66 @@ TEST(enTexture, ParametersItCannotUseAreRefusedWithAMessage)
         }
         SAFE_RELEASE(t);
     }
+}
+
+TEST(enTexture, TheResolutionDivisorShrinksScalableTexturesOnly)
+{
+    enResourceManager manager;
+    const struct {
+        EN_TEXTURE_TYPE type;
+        unsigned w, h, divisor, wantW, wantH;
+    } rows[] = {
+        {EN_TEXTURE_TYPE_FIRST, 256, 256, 2, 128, 128}, {EN_TEXTURE_TYPE_FIRST, 256, 128, 4, 64, 32},
+        {EN_TEXTURE_TYPE_FIRST, 256, 256, 1, 256, 256}, {EN_TEXTURE_TYPE_SPRITE, 256, 256, 2, 256, 256},
+    };
+    for (const auto& r : rows) {
+        enTexture::TextureOptions[1] = r.divisor;
+        const std::string bytes = pngBytes(r.w, r.h);
+        void* data = const_cast<char*>(bytes.data());
+        enTexture* t = nullptr;
+        ASSERT_EQ(manager.CreateResourceTextureFromMemory(&t, r.type, &data, bytes.size(), true), 0);
+        // The loader is asked for the reduced size (0: the picture's own).
+        auto* imp = static_cast<Quorvel::ID3DXTextureImp*>(t->GetD3DTexture());
+        const unsigned askedW = imp->mRequestedWidth ? unsigned(imp->mRequestedWidth) : r.w;
+        const unsigned askedH = imp->mRequestedHeight ? unsigned(imp->mRequestedHeight) : r.h;
+        EXPECT_EQ(askedW, r.wantW) << r.w << "/" << r.divisor;
+        EXPECT_EQ(askedH, r.wantH) << r.h << "/" << r.divisor;
+        SAFE_RELEASE(t);
+    }
+    enTexture::TextureOptions[1] = 1;
+}
+
+TEST(enFrameAnimatedTexture, PlaysItsListedTexturesInTurn)
+{
+    TempDir dir;
+    ScopedChdir cd(dir.path());
+    mkdir(dir.file("data").c_str(), 0755);
+    writeFile(dir.file("data/first.tga"), pngBytes(2, 2));
+    writeFile(dir.file("data/second.tga"), pngBytes(4, 4));
+    writeFile(dir.file("data/anim.fat"), "first.tga\r\n\r\nsecond.tga");
+    writeFile(dir.file("data/broken.fat"), "first.tga\nmissing.tga\nsecond.tga\n");
+    enEngine engine;
+    engine.pFileSystemManager = new enFileSystemManager("data\\*.dat");
+    engine.pResourceManager = new enResourceManager();
+    enResource* r = nullptr;
+    ASSERT_EQ(engine.pResourceManager->GetResource("anim.fat", &r, 0, true), 0);
+    auto* anim = dynamic_cast<enFrameAnimatedTexture*>(r);
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(anim->GetFrameCount(), 2u);
+    enShadingGroup g;
+    anim->FillAnimationInfo(&g, 0, 0.07f);
+    EXPECT_EQ(g.pTextures[0], anim->GetFrame(1));
+    EXPECT_EQ(g.pTextures[0]->GetWidth(), 4u);
+    anim->FillAnimationInfo(&g, 0, 0.12f);
+    EXPECT_EQ(g.pTextures[0], anim->GetFrame(0));
+    SAFE_RELEASE(r);
+
+    // A missing frame ends the load with its failure; the frames before it stay.
+    LogCapture log;
+    enResource* broken = nullptr;
+    EXPECT_EQ(engine.pResourceManager->GetResource("broken.fat", &broken, 0, true), 0);
+    auto* partial = dynamic_cast<enFrameAnimatedTexture*>(broken);
+    ASSERT_NE(partial, nullptr);
+    EXPECT_EQ(partial->GetFrameCount(), 1u);
+    SAFE_RELEASE(broken);
 }
