@@ -222,7 +222,9 @@ void GameAppDelegate::mainWinThreadProc()
         mGameStatus = 1;
     } else if (waitToStart()) {
         static char commandLine[] = "";
-        mEntry(reinterpret_cast<Windows::HINSTANCE>(intptr_t(-20)), nullptr, commandLine, 0);
+        // A game that could not start ends the process with a failure.
+        if (mEntry(reinterpret_cast<Windows::HINSTANCE>(intptr_t(-20)), nullptr, commandLine, 0) != 0)
+            mGameStatus = 1;
     }
     {
         std::lock_guard<std::mutex> lock(mStartMutex);
