@@ -1,4 +1,5 @@
 #include "Shared/WindowsCompat/Shell/GameApp.h"
+#include "Shared/WindowsCompat/Shell/MovieWindowImp.h"
 
 #include <unistd.h>
 
@@ -149,6 +150,7 @@ int runApplication(int, char**, GameEntry entry)
         return 1;
     }
     Host::MainThread::beginServing();
+    MoviePlayer::setWindow(MovieWindowImp::shared());
     int status = 1;
     {
         GameAppDelegate app(entry);
@@ -158,6 +160,7 @@ int runApplication(int, char**, GameEntry entry)
             status = app.gameStatus();
         }
     }
+    MoviePlayer::setWindow(nullptr);
     Host::MainThread::endServing();
     Host::HostApp::stopSound();
     Host::HostApp::stopVideo();
