@@ -52,6 +52,14 @@ void enDevice::AttachDevice(IDirect3DDevice8* device, UINT width, UINT height)
     m_d3dsdBackBuffer.Height = height;
 }
 
+void enDevice::AttachDirect3D(IDirect3D8* d3d)
+{
+    if (d3d)
+        d3d->AddRef();
+    SAFE_RELEASE(m_pD3D);
+    m_pD3D = d3d;
+}
+
 void enDevice::ClearStats()
 {
     std::memset(Stats, 0, sizeof Stats);
