@@ -25,6 +25,9 @@ enDevice::enDevice() : m_Adapters(new enAdapterRecord[MAX_ADAPTERS]{})
     std::memset(m_Materials, 0, sizeof m_Materials);
     std::memset(m_RenderStates, 0, sizeof m_RenderStates);
     std::memset(m_StageStates, 0, sizeof m_StageStates);
+    // The first reset sends the cache before the default state is set: it
+    // sends valid states (a point size of 0 is refused by GL).
+    fillDefaultStates();
     D3DXMatrixIdentity(&m_View);
     D3DXMatrixIdentity(&m_Projection);
     for (D3DXMATRIX& m : m_Texture)

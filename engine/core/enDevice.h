@@ -298,6 +298,7 @@ private:
     void applyTextureOptions(uint32_t colourDepth, uint32_t divisor);
     static void checkPrimitiveCount(uint32_t count);
     void invalidateStateCaches();
+    void fillDefaultStates();
     void sendFullState();
     enAdapterRecord& currentAdapter() { return m_Adapters[m_dwAdapter]; }
 
