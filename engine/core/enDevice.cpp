@@ -25,6 +25,9 @@ enDevice::enDevice() : m_Adapters(new enAdapterRecord[MAX_ADAPTERS]{})
     std::memset(m_Materials, 0, sizeof m_Materials);
     std::memset(m_RenderStates, 0, sizeof m_RenderStates);
     std::memset(m_StageStates, 0, sizeof m_StageStates);
+    // The first reset sends the cache before the default state is set: it
+    // sends valid states (a point size of 0 is refused by GL).
+    fillDefaultStates();
     D3DXMatrixIdentity(&m_View);
     D3DXMatrixIdentity(&m_Projection);
     for (D3DXMATRIX& m : m_Texture)
@@ -50,6 +53,14 @@ void enDevice::AttachDevice(IDirect3DDevice8* device, UINT width, UINT height)
     m_pd3dDevice = device;
     m_d3dsdBackBuffer.Width = width;
     m_d3dsdBackBuffer.Height = height;
+}
+
+void enDevice::AttachDirect3D(IDirect3D8* d3d)
+{
+    if (d3d)
+        d3d->AddRef();
+    SAFE_RELEASE(m_pD3D);
+    m_pD3D = d3d;
 }
 
 void enDevice::ClearStats()

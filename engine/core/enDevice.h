@@ -243,6 +243,12 @@ public:
     const enDeviceParams& GetParams() const { return m_Params; }
     const D3DSURFACE_DESC& GetBackBufferDesc() const { return m_d3dsdBackBuffer; }
     const D3DCAPS8& GetCaps() const { return m_d3dCaps; }
+    const enModeRecord& GetCurrentMode() const
+    {
+        const enAdapterRecord& a = m_Adapters[m_dwAdapter];
+        const enDeviceRecord& d = a.devices[a.dwCurrentDevice];
+        return d.modes[d.dwCurrentMode];
+    }
     const D3DPRESENT_PARAMETERS& GetPresentParams() const { return m_d3dpp; }
     const enMaterialRecord& GetMaterial(int material) const { return m_Materials[material]; }
     int GetCurrentMaterial() const { return m_nCurrentMaterial; }
@@ -272,6 +278,8 @@ public:
     // Tests and tools may hand the owner a device of their own before the
     // default state is set; the owner takes one reference.
     void AttachDevice(IDirect3DDevice8* device, UINT width, UINT height);
+    // The same for the Direct3D object the device list is built from.
+    void AttachDirect3D(IDirect3D8* d3d);
 
     // The window procedure of the game window's class.
     static long WndProc(HWND hwnd, unsigned message, unsigned wParam, long lParam);
@@ -290,6 +298,7 @@ private:
     void applyTextureOptions(uint32_t colourDepth, uint32_t divisor);
     static void checkPrimitiveCount(uint32_t count);
     void invalidateStateCaches();
+    void fillDefaultStates();
     void sendFullState();
     enAdapterRecord& currentAdapter() { return m_Adapters[m_dwAdapter]; }
 

@@ -13,13 +13,18 @@ void enDevice::InitializeMaterials()
     Windows::InitializeMaterials(m_Materials);
 }
 
-int enDevice::SetDeviceDefaultState()
+void enDevice::fillDefaultStates()
 {
     for (int i = 0; i < EN_RENDER_STATE_COUNT; ++i)
         m_RenderStates[enRenderStateList[i]] = enRenderStateDefaults[i];
     for (uint32_t stage = 0; stage < STAGES; ++stage)
         for (uint32_t state : enStageStateList)
             m_StageStates[stage][state] = enStageStateDefault(static_cast<int>(stage), state);
+}
+
+int enDevice::SetDeviceDefaultState()
+{
+    fillDefaultStates();
     m_nCurrentMaterial = EN_MATERIAL_NONE;
     m_dwCurrentVS = 0;
     m_dwCurrentPS = 0;

@@ -70,6 +70,9 @@ void enEngine::readInput()
     guarded("ERROR: Mouse cheking failed.", [&] {
         if (pInput) {
             enMouse& mouse = pInput->Mouse;
+            bool held = IsFullScreen() && pDevice;
+            mouse.nClampWidth = held ? static_cast<LONG>(pDevice->GetBackBufferDesc().Width) : 0;
+            mouse.nClampHeight = held ? static_cast<LONG>(pDevice->GetBackBufferDesc().Height) : 0;
             mouse.checkIt();
             POINT pt{mouse.x, mouse.y};
             GetCursorPos(&pt);

@@ -117,6 +117,13 @@ UINT IDirect3DImp::GetAdapterModeCount(UINT adapter)
         if (MacModeToD3D(mode, &d3d) == 0 && (d3d.Format == D3DFMT_X8R8G8B8 || d3d.Format == D3DFMT_R5G6B5))
             mModes.push_back(mode);
     }
+    // A display that lists no usable mode (a virtual one) still runs in
+    // its desktop mode.
+    HostDisplayMode desktop;
+    D3DDISPLAYMODE d3d;
+    if (mModes.empty() && HostGL::currentDisplayMode(static_cast<int>(adapter), &desktop) &&
+        MacModeToD3D(desktop, &d3d) == 0)
+        mModes.push_back(desktop);
     return static_cast<UINT>(mModes.size());
 }
 
