@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Shared/DirectXCompat/Direct3D/D3D8.h"
 #include "Shared/Elements/QVAssert.h"
 #include "engine/core/enDevice.h"
 #include "engine/core/enEngine.h"
 #include "engine/core/enResourceManager.h"
 #include "engine/core/enVertexBuffer_io.h"
 #include "include/helpers.h"
-#include "Shared/DirectXCompat/Direct3D/D3D8.h"
 
 namespace Windows {
 
@@ -32,11 +32,6 @@ uint32_t vertexStride(uint32_t type)
     return enVertexBuffer::UsageSpecifiers[type].stride;
 }
 
-enDevice* owner()
-{
-    return enEngine::theEngine ? enEngine::theEngine->pDevice : nullptr;
-}
-
 } // namespace
 
 enVertexBuffer::~enVertexBuffer()
@@ -53,8 +48,8 @@ void enVertexBuffer::releaseBuffer()
 {
     if (!pBuffer)
         return;
-    if (enDevice* d = owner())
-        d->apiWarnStreamSourceDelete(this);
+    if (enEngine::theEngine && enEngine::theEngine->pDevice)
+        enEngine::theEngine->pDevice->apiWarnStreamSourceDelete(this);
     SAFE_RELEASE(pBuffer);
 }
 
@@ -63,10 +58,10 @@ int enVertexBuffer::createBuffer(uint32_t bytes)
     IDirect3DDevice8* d = device();
     if (!d)
         return EN_E_FAIL;
-    const enBufferUsage& row = UsageSpecifiers[nVBType];
-    const int hr = createWithRetry(row.pool, "Creation of default pool VB failed!!!", [&] {
+    const enBufferUsage& r = row();
+    const int hr = createWithRetry(r.pool, "Creation of default pool VB failed!!!", [&] {
         SAFE_RELEASE(pBuffer);
-        return d->CreateVertexBuffer(bytes, row.usage, row.fvf, D3DPOOL(row.pool), &pBuffer);
+        return d->CreateVertexBuffer(bytes, r.usage, r.fvf, D3DPOOL(r.pool), &pBuffer);
     });
     if (hr != 0) {
         SAFE_RELEASE(pBuffer);
@@ -75,11 +70,6 @@ int enVertexBuffer::createBuffer(uint32_t bytes)
     pBuffer->GetDesc(&Desc);
     Desc.Size = bytes;
     return EN_S_OK;
-}
-
-int enVertexBuffer::publish(uint32_t lockFlags)
-{
-    return enBufferIO::publish(pBuffer, pData, Desc.Size, lockFlags, "enVertexBuffer");
 }
 
 int enVertexBuffer::Create(uint32_t type, uint32_t count)
@@ -109,53 +99,15 @@ int enVertexBuffer::CreateFromMemory(void** cursor, unsigned long length, uint32
         return head;
     nVBType = type;
     const uint32_t bytes = count * GetStride();
-    const int hr = createBuffer(bytes);
-    if (hr != 0)
-        return hr;
-    SAFE_DELETE_ARRAY(pData);
-    pData = new unsigned char[bytes ? bytes : 1];
-    copyFromLE(pData, at + 12, bytes, 4);
-    publish(UsageSpecifiers[nVBType].lockFlags);
-    *cursor = const_cast<unsigned char*>(at + 12 + bytes);
-    return EN_S_OK;
-}
-
-int enVertexBuffer::ReCreate()
-{
-    return pBuffer ? EN_S_OK : createBuffer(Desc.Size);
+    const int hr = adopt(at + 12, bytes, 4);
+    if (hr == 0)
+        *cursor = const_cast<unsigned char*>(at + 12 + bytes);
+    return hr;
 }
 
 int enVertexBuffer::apiSetSize(uint32_t count, int keep)
 {
-    const uint64_t bytes = uint64_t(count) * GetStride();
-    if (bytes > 0x7FFFFFFFu)
-        return EN_E_INVALIDARG;
-    grDestroyDeviceObjects(0);
-    const uint32_t old = Desc.Size;
-    const int hr = createBuffer(uint32_t(bytes));
-    if (hr != 0) {
-        QV_assert_failed("hr == S_OK", "enVertexBuffer", __LINE__);
-        Desc.Size = old;
-        return hr;
-    }
-    resizeCopy(pData, old, uint32_t(bytes), keep);
-    // The device buffer takes the kept part; the rest is what the copy holds.
-    if (keep == 1)
-        publish(UsageSpecifiers[nVBType].lockFlags);
-    return EN_S_OK;
-}
-
-int enVertexBuffer::apiLock(void** data)
-{
-    if (!data)
-        return EN_E_INVALIDARG;
-    *data = pData;
-    return EN_S_OK;
-}
-
-int enVertexBuffer::apiUnlock(int copy)
-{
-    return copy ? publish(UsageSpecifiers[nVBType].lockFlags) : EN_S_OK;
+    return resize(uint64_t(count) * GetStride(), keep);
 }
 
 int enVertexBuffer::apiGetBoundingBox(D3DXVECTOR3* minimum, D3DXVECTOR3* maximum)
@@ -171,16 +123,6 @@ int enVertexBuffer::apiGetBoundingBox(D3DXVECTOR3* minimum, D3DXVECTOR3* maximum
         *maximum = D3DXVECTOR3(std::max(maximum->x, p[0]), std::max(maximum->y, p[1]), std::max(maximum->z, p[2]));
     }
     return EN_S_OK;
-}
-
-int enVertexBuffer::StoreResourceToMemory()
-{
-    return enBufferIO::store(pBuffer, pData, Desc.Size);
-}
-
-int enVertexBuffer::RestoreResourceFromMemory()
-{
-    return pData ? publish(0) : EN_E_FAIL;
 }
 
 int enVertexBuffer::saveToStream(XStream* stream)
@@ -205,36 +147,6 @@ int enVertexBuffer::CreateCopy(enResource** copy)
     if (copy)
         *copy = made;
     return EN_S_OK;
-}
-
-int enVertexBuffer::grDestroyDeviceObjects(int)
-{
-    releaseBuffer();
-    return EN_S_OK;
-}
-
-int enVertexBuffer::grCreateDeviceObjects(int restore)
-{
-    if (!pBuffer) {
-        const int hr = createBuffer(Desc.Size);
-        if (hr != 0)
-            return hr;
-    }
-    return restore ? publish(0) : EN_S_OK;
-}
-
-int enVertexBuffer::grReleaseDeviceObjects()
-{
-    if (UsageSpecifiers[nVBType].pool == 0)
-        releaseBuffer();
-    return EN_S_OK;
-}
-
-int enVertexBuffer::grRestoreDeviceObjects()
-{
-    if (UsageSpecifiers[nVBType].pool != 0)
-        return EN_S_OK;
-    return grCreateDeviceObjects(1);
 }
 
 } // namespace Windows

@@ -29,7 +29,53 @@ struct enBufferUsage {
     uint32_t texCoordOffset;
 };
 
-class enVertexBuffer : public enResource {
+// What vertex and index buffers share: a Direct3D buffer made from a row of
+// their usage table and the copy of its contents in memory, which survives
+// the device. Every row names the default pool, so writes go to the copy and
+// are published in one piece.
+template <class Buffer, class Description>
+class enDeviceBuffer : public enResource {
+public:
+    // Makes the Direct3D buffer again at the remembered length when missing.
+    int ReCreate();
+    // The memory copy for writing; apiUnlock(1) publishes it to the device.
+    int apiLock(void** data);
+    int apiUnlock(int copy);
+    // Fills a new memory copy from the device (refused when one exists), or
+    // the device from the copy.
+    int StoreResourceToMemory();
+    int RestoreResourceFromMemory();
+
+    int grDestroyDeviceObjects(int store) override;
+    int grCreateDeviceObjects(int restore) override;
+    int grReleaseDeviceObjects() override;
+    int grRestoreDeviceObjects() override;
+
+    Buffer* GetD3DBuffer() const { return pBuffer; }
+    const Description& GetDesc() const { return Desc; }
+    const unsigned char* GetData() const { return pData; }
+
+protected:
+    virtual const enBufferUsage& row() const = 0;
+    // Creates the Direct3D buffer of the row (one retry in the default pool).
+    virtual int createBuffer(uint32_t bytes) = 0;
+    virtual void releaseBuffer();
+    int publish(uint32_t lockFlags);
+    // A new buffer and memory copy of `bytes`, keeping the common part when
+    // keep is 1.
+    int resize(uint64_t bytes, int keep);
+    // The memory copy of a chunk's body, converted from little-endian, and
+    // the device buffer made for it.
+    int adopt(const unsigned char* body, uint32_t bytes, uint32_t width);
+
+    Buffer* pBuffer = nullptr;
+    Description Desc{};
+};
+
+extern template class enDeviceBuffer<IDirect3DVertexBuffer8, D3DVERTEXBUFFER_DESC>;
+extern template class enDeviceBuffer<IDirect3DIndexBuffer8, D3DINDEXBUFFER_DESC>;
+
+class enVertexBuffer : public enDeviceBuffer<IDirect3DVertexBuffer8, D3DVERTEXBUFFER_DESC> {
 public:
     static const enBufferUsage UsageSpecifiers[EN_VB_TYPE_COUNT];
     static const uint32_t VBtag; // "VB00"
@@ -42,42 +88,28 @@ public:
     // One "VB00" chunk at *cursor; the cursor moves past it. The type
     // argument is not used: the chunk's own type counts.
     int CreateFromMemory(void** cursor, unsigned long length, uint32_t type);
-    int ReCreate();
     // Resizes to count vertices, keeping the common part when keep is 1.
     int apiSetSize(uint32_t count, int keep);
-    // The memory copy for writing; apiUnlock(1) publishes it to the device.
-    int apiLock(void** data);
-    int apiUnlock(int copy);
     int apiGetBoundingBox(D3DXVECTOR3* minimum, D3DXVECTOR3* maximum);
-    int StoreResourceToMemory();
-    int RestoreResourceFromMemory();
     // Writes the buffer as a "VB00" chunk.
     int saveToStream(XStream* stream);
-
     int CreateCopy(enResource** copy) override;
-    int grDestroyDeviceObjects(int store) override;
-    int grCreateDeviceObjects(int restore) override;
-    int grReleaseDeviceObjects() override;
-    int grRestoreDeviceObjects() override;
 
     uint32_t GetType() const { return nVBType; }
     uint32_t GetCount() const;
     uint32_t GetStride() const { return UsageSpecifiers[nVBType].stride; }
-    IDirect3DVertexBuffer8* GetD3DBuffer() const { return pBuffer; }
-    const D3DVERTEXBUFFER_DESC& GetDesc() const { return Desc; }
-    const unsigned char* GetData() const { return pData; }
+
+protected:
+    const enBufferUsage& row() const override { return UsageSpecifiers[nVBType]; }
+    int createBuffer(uint32_t bytes) override;
+    // The device owner forgets the buffer first.
+    void releaseBuffer() override;
 
 private:
-    int createBuffer(uint32_t bytes);
-    int publish(uint32_t lockFlags);
-    void releaseBuffer();
-
     uint32_t nVBType = 0;
-    IDirect3DVertexBuffer8* pBuffer = nullptr;
-    D3DVERTEXBUFFER_DESC Desc{};
 };
 
-class enIndexBuffer : public enResource {
+class enIndexBuffer : public enDeviceBuffer<IDirect3DIndexBuffer8, D3DINDEXBUFFER_DESC> {
 public:
     static const enBufferUsage UsageSpecifiers[EN_IB_TYPE_COUNT];
     static const uint32_t IBtag; // "IB00"
@@ -87,34 +119,18 @@ public:
 
     int Create(uint32_t type, uint32_t count);
     int CreateFromMemory(void** cursor, unsigned long length, uint32_t type);
-    int ReCreate();
     int apiSetSize(uint32_t count, int keep);
-    int apiLock(void** data);
-    int apiUnlock(int copy);
-    int StoreResourceToMemory();
-    int RestoreResourceFromMemory();
     int saveToStream(XStream* stream);
     // Number of indices.
     uint32_t GetSize() const { return Desc.Size / 2; }
-
     int CreateCopy(enResource**) override { return EN_S_OK; }
-    int grDestroyDeviceObjects(int store) override;
-    int grCreateDeviceObjects(int restore) override;
-    int grReleaseDeviceObjects() override;
-    int grRestoreDeviceObjects() override;
 
-    IDirect3DIndexBuffer8* GetD3DBuffer() const { return pBuffer; }
-    const D3DINDEXBUFFER_DESC& GetDesc() const { return Desc; }
-    const unsigned char* GetData() const { return pData; }
+protected:
+    const enBufferUsage& row() const override { return UsageSpecifiers[nIBType]; }
+    int createBuffer(uint32_t bytes) override;
 
 private:
-    int createBuffer(uint32_t bytes);
-    int publish(uint32_t lockFlags);
-    void releaseBuffer();
-
     uint32_t nIBType = 0;
-    IDirect3DIndexBuffer8* pBuffer = nullptr;
-    D3DINDEXBUFFER_DESC Desc{};
 };
 
 } // namespace Windows

@@ -1,5 +1,12 @@
 #include "engine/core/enVertexBuffer_io.h"
 
+#include <algorithm>
+
+#include "Shared/DirectXCompat/Direct3D/D3D8.h"
+#include "Shared/Elements/QVAssert.h"
+#include "engine/core/enVertexBuffer.h"
+#include "include/helpers.h"
+
 #include "engine/core/enDevice.h"
 #include "engine/core/enEngine.h"
 #include "include/stream.h"
@@ -41,15 +48,6 @@ void copyFromLE(unsigned char* to, const unsigned char* from, uint32_t bytes, ui
     }
 }
 
-void resizeCopy(unsigned char*& data, uint32_t oldBytes, uint32_t bytes, int keep)
-{
-    unsigned char* copy = new unsigned char[bytes ? bytes : 1]();
-    if (keep == 1 && data)
-        std::memcpy(copy, data, oldBytes < bytes ? oldBytes : bytes);
-    delete[] data;
-    data = copy;
-}
-
 int writeChunk(XStream* stream, uint32_t tag, uint32_t count, uint32_t type, const unsigned char* data,
                uint32_t bytes, uint32_t width)
 {
@@ -72,4 +70,143 @@ int writeChunk(XStream* stream, uint32_t tag, uint32_t count, uint32_t type, con
 }
 
 } // namespace enBufferIO
+} // namespace Windows
+
+namespace Windows {
+
+template <class Buffer, class Description>
+void enDeviceBuffer<Buffer, Description>::releaseBuffer()
+{
+    SAFE_RELEASE(pBuffer);
+}
+
+template <class Buffer, class Description>
+int enDeviceBuffer<Buffer, Description>::publish(uint32_t lockFlags)
+{
+    if (!pBuffer || !pData)
+        return EN_S_OK;
+    BYTE* to = nullptr;
+    int e = pBuffer->Lock(0, Desc.Size, &to, lockFlags);
+    if (e != 0 || !to) {
+        QV_assert_failed("e == S_OK", "enVertexBuffer", __LINE__);
+        return e ? e : EN_E_FAIL;
+    }
+    std::memcpy(to, pData, Desc.Size);
+    e = pBuffer->Unlock();
+    if (e != 0)
+        QV_assert_failed("e == S_OK", "enVertexBuffer", __LINE__);
+    return e;
+}
+
+template <class Buffer, class Description>
+int enDeviceBuffer<Buffer, Description>::ReCreate()
+{
+    return pBuffer ? EN_S_OK : createBuffer(Desc.Size);
+}
+
+template <class Buffer, class Description>
+int enDeviceBuffer<Buffer, Description>::apiLock(void** data)
+{
+    if (!data)
+        return EN_E_INVALIDARG;
+    *data = pData;
+    return EN_S_OK;
+}
+
+template <class Buffer, class Description>
+int enDeviceBuffer<Buffer, Description>::apiUnlock(int copy)
+{
+    return copy ? publish(row().lockFlags) : EN_S_OK;
+}
+
+template <class Buffer, class Description>
+int enDeviceBuffer<Buffer, Description>::StoreResourceToMemory()
+{
+    if (pData)
+        return EN_E_INVALIDARG;
+    BYTE* from = nullptr;
+    if (!pBuffer || pBuffer->Lock(0, Desc.Size, &from, 0) != 0 || !from)
+        return EN_E_FAIL;
+    pData = new unsigned char[Desc.Size ? Desc.Size : 1];
+    std::memcpy(pData, from, Desc.Size);
+    pBuffer->Unlock();
+    return EN_S_OK;
+}
+
+template <class Buffer, class Description>
+int enDeviceBuffer<Buffer, Description>::RestoreResourceFromMemory()
+{
+    return pData ? publish(0) : EN_E_FAIL;
+}
+
+template <class Buffer, class Description>
+int enDeviceBuffer<Buffer, Description>::grDestroyDeviceObjects(int)
+{
+    releaseBuffer();
+    return EN_S_OK;
+}
+
+template <class Buffer, class Description>
+int enDeviceBuffer<Buffer, Description>::grCreateDeviceObjects(int restore)
+{
+    if (!pBuffer) {
+        const int hr = createBuffer(Desc.Size);
+        if (hr != 0)
+            return hr;
+    }
+    return restore ? publish(0) : EN_S_OK;
+}
+
+template <class Buffer, class Description>
+int enDeviceBuffer<Buffer, Description>::grReleaseDeviceObjects()
+{
+    if (row().pool == 0)
+        releaseBuffer();
+    return EN_S_OK;
+}
+
+template <class Buffer, class Description>
+int enDeviceBuffer<Buffer, Description>::grRestoreDeviceObjects()
+{
+    return row().pool == 0 ? grCreateDeviceObjects(1) : EN_S_OK;
+}
+
+template <class Buffer, class Description>
+int enDeviceBuffer<Buffer, Description>::resize(uint64_t bytes, int keep)
+{
+    if (bytes > 0x7FFFFFFFu)
+        return EN_E_INVALIDARG;
+    releaseBuffer();
+    const uint32_t old = Desc.Size;
+    const int hr = createBuffer(uint32_t(bytes));
+    if (hr != 0) {
+        QV_assert_failed("hr == S_OK", "enVertexBuffer", __LINE__);
+        Desc.Size = old;
+        return hr;
+    }
+    unsigned char* copy = new unsigned char[bytes ? bytes : 1]();
+    if (keep == 1 && pData)
+        std::memcpy(copy, pData, std::min<uint64_t>(old, bytes));
+    delete[] pData;
+    pData = copy;
+    // The device buffer takes the kept part; the rest is what the copy holds.
+    return keep == 1 ? publish(row().lockFlags) : EN_S_OK;
+}
+
+template <class Buffer, class Description>
+int enDeviceBuffer<Buffer, Description>::adopt(const unsigned char* body, uint32_t bytes, uint32_t width)
+{
+    const int hr = createBuffer(bytes);
+    if (hr != 0)
+        return hr;
+    delete[] pData;
+    pData = new unsigned char[bytes ? bytes : 1];
+    enBufferIO::copyFromLE(pData, body, bytes, width);
+    publish(row().lockFlags);
+    return EN_S_OK;
+}
+
+template class enDeviceBuffer<IDirect3DVertexBuffer8, D3DVERTEXBUFFER_DESC>;
+template class enDeviceBuffer<IDirect3DIndexBuffer8, D3DINDEXBUFFER_DESC>;
+
 } // namespace Windows

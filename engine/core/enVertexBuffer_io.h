@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "Shared/DirectXCompat/Direct3D/D3D8.h"
-#include "Shared/Elements/QVAssert.h"
 #include "engine/core/enResource.h"
 #include "include/XSmartLog.h"
 
@@ -51,44 +50,6 @@ int createWithRetry(uint32_t pool, const char* message, Make make)
         d->ResourceManagerDiscardBytes(0);
     return make();
 }
-
-// Copies the memory copy into the device buffer under a lock.
-template <class Buffer>
-int publish(Buffer* buffer, const unsigned char* data, uint32_t bytes, uint32_t lockFlags, const char* file)
-{
-    if (!buffer || !data)
-        return EN_S_OK;
-    BYTE* to = nullptr;
-    int e = buffer->Lock(0, bytes, &to, lockFlags);
-    if (e != 0 || !to) {
-        QV_assert_failed("e == S_OK", file, __LINE__);
-        return e ? e : EN_E_FAIL;
-    }
-    std::memcpy(to, data, bytes);
-    e = buffer->Unlock();
-    if (e != 0)
-        QV_assert_failed("e == S_OK", file, __LINE__);
-    return e;
-}
-
-// A memory copy filled from the device buffer; refused when one exists.
-template <class Buffer>
-int store(Buffer* buffer, unsigned char*& data, uint32_t bytes)
-{
-    if (data)
-        return EN_E_INVALIDARG;
-    BYTE* from = nullptr;
-    if (!buffer || buffer->Lock(0, bytes, &from, 0) != 0 || !from)
-        return EN_E_FAIL;
-    data = new unsigned char[bytes ? bytes : 1];
-    std::memcpy(data, from, bytes);
-    buffer->Unlock();
-    return EN_S_OK;
-}
-
-// A new zeroed memory copy of `bytes`, keeping the common part of the old
-// one when keep is 1; the old one is freed.
-void resizeCopy(unsigned char*& data, uint32_t oldBytes, uint32_t bytes, int keep);
 
 } // namespace enBufferIO
 } // namespace Windows
