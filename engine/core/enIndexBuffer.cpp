@@ -63,18 +63,8 @@ int enIndexBuffer::Create(uint32_t type, uint32_t count)
 
 int enIndexBuffer::CreateFromMemory(void** cursor, unsigned long length, uint32_t)
 {
-    if (!cursor)
-        return EN_E_INVALIDARG;
-    const unsigned char* at = static_cast<const unsigned char*>(*cursor);
-    uint32_t count = 0, type = 0;
-    const int head = readHead(at, length, IBtag, EN_IB_TYPE_COUNT, indexSize, &count, &type);
-    if (head != 0)
-        return head;
-    nIBType = type;
-    const int hr = adopt(at + 12, count * 2, 2);
-    if (hr == 0)
-        *cursor = const_cast<unsigned char*>(at + 12 + count * 2);
-    return hr;
+    uint32_t type = 0;
+    return readChunk(cursor, length, IBtag, EN_IB_TYPE_COUNT, indexSize, 2, &type);
 }
 
 int enIndexBuffer::apiSetSize(uint32_t count, int keep)

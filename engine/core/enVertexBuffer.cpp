@@ -90,19 +90,8 @@ int enVertexBuffer::Create(uint32_t type, uint32_t count)
 
 int enVertexBuffer::CreateFromMemory(void** cursor, unsigned long length, uint32_t)
 {
-    if (!cursor)
-        return EN_E_INVALIDARG;
-    const unsigned char* at = static_cast<const unsigned char*>(*cursor);
-    uint32_t count = 0, type = 0;
-    const int head = readHead(at, length, VBtag, EN_VB_TYPE_COUNT, vertexStride, &count, &type);
-    if (head != 0)
-        return head;
-    nVBType = type;
-    const uint32_t bytes = count * GetStride();
-    const int hr = adopt(at + 12, bytes, 4);
-    if (hr == 0)
-        *cursor = const_cast<unsigned char*>(at + 12 + bytes);
-    return hr;
+    uint32_t type = 0;
+    return readChunk(cursor, length, VBtag, EN_VB_TYPE_COUNT, vertexStride, 4, &type);
 }
 
 int enVertexBuffer::apiSetSize(uint32_t count, int keep)

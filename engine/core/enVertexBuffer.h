@@ -57,6 +57,8 @@ public:
 
 protected:
     virtual const enBufferUsage& row() const = 0;
+    // Chooses the row of a type known to have one.
+    virtual void setType(uint32_t type) = 0;
     // Creates the Direct3D buffer of the row (one retry in the default pool).
     virtual int createBuffer(uint32_t bytes) = 0;
     virtual void releaseBuffer();
@@ -64,9 +66,12 @@ protected:
     // A new buffer and memory copy of `bytes`, keeping the common part when
     // keep is 1.
     int resize(uint64_t bytes, int keep);
-    // The memory copy of a chunk's body, converted from little-endian, and
-    // the device buffer made for it.
-    int adopt(const unsigned char* body, uint32_t bytes, uint32_t width);
+    // Reads one chunk of the tag at *cursor into the memory copy and a new
+    // device buffer, moving the cursor past it; *type gets the chunk's
+    // type, elementSize tells the bytes per element of a type and width the
+    // bytes of each little-endian number.
+    int readChunk(void** cursor, unsigned long length, uint32_t tag, uint32_t typeCount,
+                  uint32_t (*elementSize)(uint32_t), uint32_t width, uint32_t* type);
 
     Buffer* pBuffer = nullptr;
     Description Desc{};
@@ -101,6 +106,7 @@ public:
 
 protected:
     const enBufferUsage& row() const override { return UsageSpecifiers[nVBType]; }
+    void setType(uint32_t type) override { nVBType = type; }
     int createBuffer(uint32_t bytes) override;
     // The device owner forgets the buffer first.
     void releaseBuffer() override;
@@ -127,6 +133,7 @@ public:
 
 protected:
     const enBufferUsage& row() const override { return UsageSpecifiers[nIBType]; }
+    void setType(uint32_t type) override { nIBType = type; }
     int createBuffer(uint32_t bytes) override;
 
 private:

@@ -194,15 +194,27 @@ int enDeviceBuffer<Buffer, Description>::resize(uint64_t bytes, int keep)
 }
 
 template <class Buffer, class Description>
-int enDeviceBuffer<Buffer, Description>::adopt(const unsigned char* body, uint32_t bytes, uint32_t width)
+int enDeviceBuffer<Buffer, Description>::readChunk(void** cursor, unsigned long length, uint32_t tag,
+                                                   uint32_t typeCount, uint32_t (*elementSize)(uint32_t),
+                                                   uint32_t width, uint32_t* type)
 {
+    if (!cursor)
+        return EN_E_INVALIDARG;
+    const unsigned char* at = static_cast<const unsigned char*>(*cursor);
+    uint32_t count = 0;
+    const int head = enBufferIO::readHead(at, length, tag, typeCount, elementSize, &count, type);
+    if (head != 0)
+        return head;
+    setType(*type);
+    const uint32_t bytes = count * elementSize(*type);
     const int hr = createBuffer(bytes);
     if (hr != 0)
         return hr;
     delete[] pData;
     pData = new unsigned char[bytes ? bytes : 1];
-    enBufferIO::copyFromLE(pData, body, bytes, width);
+    enBufferIO::copyFromLE(pData, at + 12, bytes, width);
     publish(row().lockFlags);
+    *cursor = const_cast<unsigned char*>(at + 12 + bytes);
     return EN_S_OK;
 }
 
