@@ -63,7 +63,7 @@ void BM_EmptyFrame(benchmark::State& state)
         gEngine->Render();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_EmptyFrame)->Name("frame/empty")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyFrame)->Name("frame/empty")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_QuadFrame(benchmark::State& state)
 {
@@ -72,7 +72,7 @@ void BM_QuadFrame(benchmark::State& state)
         frame(vertices);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_QuadFrame)->Name("frame/quads")->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuadFrame)->Name("frame/quads")->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -68,25 +68,28 @@ void enDevice::ClearStats()
     std::memset(Stats, 0, sizeof Stats);
 }
 
+bool enDevice::cacheChange(uint32_t& cached, uint32_t value, Counter made)
+{
+    if (cached == value) {
+        ++Stats[made + 1];
+        return false;
+    }
+    ++Stats[made];
+    cached = value;
+    return true;
+}
+
 int enDevice::apiSetRenderState(D3DRENDERSTATETYPE state, uint32_t value)
 {
-    if (m_RenderStates[state] == value) {
-        ++Stats[STAT_RENDER_STATES_SKIPPED];
+    if (!cacheChange(m_RenderStates[state], value, STAT_RENDER_STATES))
         return 0;
-    }
-    ++Stats[STAT_RENDER_STATES];
-    m_RenderStates[state] = value;
     return m_pd3dDevice->SetRenderState(state, value);
 }
 
 int enDevice::apiSetTextureStageState(uint32_t stage, D3DTEXTURESTAGESTATETYPE state, uint32_t value)
 {
-    if (m_StageStates[stage][state] == value) {
-        ++Stats[STAT_STAGE_STATES_SKIPPED];
+    if (!cacheChange(m_StageStates[stage][state], value, STAT_STAGE_STATES))
         return 0;
-    }
-    ++Stats[STAT_STAGE_STATES];
-    m_StageStates[stage][state] = value;
     return m_pd3dDevice->SetTextureStageState(stage, state, value);
 }
 
@@ -120,13 +123,8 @@ int enDevice::apiSetTexture(uint32_t stage, IDirect3DTexture8* texture)
 
 void enDevice::apiSetVertexShaderLegacy(uint32_t handle)
 {
-    if (m_dwCurrentVS == handle) {
-        ++Stats[STAT_SHADERS_SKIPPED];
-        return;
-    }
-    ++Stats[STAT_SHADERS];
-    m_pd3dDevice->SetVertexShader(handle);
-    m_dwCurrentVS = handle;
+    if (cacheChange(m_dwCurrentVS, handle, STAT_SHADERS))
+        m_pd3dDevice->SetVertexShader(handle);
 }
 
 void enDevice::apiSetVertexShaderConstant(uint32_t reg, const float* data, uint32_t count)

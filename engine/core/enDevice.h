@@ -298,6 +298,9 @@ private:
     void applyTextureOptions(uint32_t colourDepth, uint32_t divisor);
     static void checkPrimitiveCount(uint32_t count);
     void invalidateStateCaches();
+    // Counts the change (made) or its skipping (the counter after made);
+    // true when the value is new, which it then caches.
+    bool cacheChange(uint32_t& cached, uint32_t value, Counter made);
     void fillDefaultStates();
     void sendFullState();
     enAdapterRecord& currentAdapter() { return m_Adapters[m_dwAdapter]; }

@@ -81,7 +81,6 @@ void enEngine::initDevice()
     if (!pDevice->GetDevice())
         return;
     pCursorSprite = new enComplexSprite();
-    intrusive_ptr_add_ref(pCursorSprite);
     resetDevice();
     pDevice->SetDeviceDefaultState();
     enResource* texture = nullptr;

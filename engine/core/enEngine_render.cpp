@@ -35,7 +35,8 @@ void enEngine::renderFrame()
     }
     if (pTimer)
         pTimer->inBeginFrame();
-    if (!pDevice || !pDevice->GetDevice())
+    // A lost device draws nothing until it can be reset.
+    if (!pDevice || pDevice->IsDeviceReady() != 0)
         return;
     IDirect3DDevice8* device = pDevice->GetDevice();
     pDevice->apiBeginScene();

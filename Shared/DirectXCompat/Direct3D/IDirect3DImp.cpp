@@ -1,6 +1,8 @@
 #include "Shared/DirectXCompat/Direct3D/IDirect3DImp.h"
 
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
 #include "Shared/DirectXCompat/Direct3D/IDirect3DDeviceImp.h"
@@ -237,7 +239,13 @@ namespace Windows {
 
 IDirect3D8* Direct3DCreate8(UINT)
 {
-    return new Quorvel::IDirect3DImp();
+    // Release frees nothing: every object made stays listed until the
+    // process ends.
+    static std::mutex made;
+    static auto* objects = new std::vector<Quorvel::IDirect3DImp*>();
+    std::lock_guard<std::mutex> lock(made);
+    objects->push_back(new Quorvel::IDirect3DImp());
+    return objects->back();
 }
 
 } // namespace Windows

@@ -209,11 +209,19 @@ protected:
     {
         FrameLoop::SetUp();
         engine.pInput = new enInput();
-        root = new FakeWindow(gui, "root", 0x4);
-        button = new FakeWindow(gui, "button", 0x8, root.get());
-        other = new FakeWindow(gui, "other", 0, root.get());
+        root = make("root", 0x4, nullptr);
+        button = make("button", 0x8, root.get());
+        other = make("other", 0, root.get());
         gui.root = root.get();
         gui.hit = [this](POINT pt) -> enGUIWindow* { return pt.x < 100 ? button.get() : other.get(); };
+    }
+    // The fixture's hold is the window's only reference.
+    XPtr<FakeWindow> make(const char* name, unsigned flags, FakeWindow* parent)
+    {
+        auto* w = new FakeWindow(gui, name, flags, parent);
+        XPtr<FakeWindow> held(w);
+        intrusive_ptr_release(w);
+        return held;
     }
     void frame(LONG x, LONG y, bool left)
     {

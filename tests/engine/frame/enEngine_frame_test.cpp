@@ -13,6 +13,8 @@
 #include "engine/core/enEngine.h"
 #include "engine/core/enGUI.h"
 #include "engine/core/enResourceManager.h"
+#include "engine/core/enSoundController.h"
+#include "engine/effects/enEffectsFactory.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;
@@ -62,6 +64,10 @@ TEST(EngineFrame, StartsWithTheGeneratedDataRunsFramesAndClears)
     // The cursor picture came from the generated data.
     EXPECT_NE(engine->pResourceManager->GetNamedCount(), 0u);
 
+    // The menu music plays through the sound manager (silence on the dummy
+    // audio driver) while the frames run.
+    engine->pSoundController->PlayMusic(enEffectsFactory::MUSIC_RECORD);
+    EXPECT_NE(engine->pSoundController->getCurrentMusic(), nullptr);
     engine->Run();
     EXPECT_EQ(gui.passes, 5);
 
