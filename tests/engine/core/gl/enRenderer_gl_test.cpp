@@ -102,6 +102,19 @@ TEST_F(RendererGL, ASpriteQuadShowsItsTexture)
     frame();
     EXPECT_TRUE(near(pixel(32, 32), 0xFFFF0000)) << std::hex << pixel(32, 32);
     EXPECT_EQ(renderer->GetQueueCount(8), 0u);
+
+    // The same group twice in a frame: the second sends no texture, shader,
+    // stream or index buffer again.
+    owner->ClearStats();
+    renderer->apiAddShadingGroup(&sprite, 1, 0);
+    renderer->apiAddShadingGroup(&sprite, 1, 0);
+    frame();
+    EXPECT_EQ(owner->Stats[enDevice::STAT_INDEXED_DRAWS], 2u);
+    EXPECT_EQ(owner->Stats[enDevice::STAT_PRIMITIVES], 8u);
+    EXPECT_GE(owner->Stats[enDevice::STAT_TEXTURE_SKIPPED], 1u);
+    EXPECT_GE(owner->Stats[enDevice::STAT_STREAMS_SKIPPED], 1u);
+    EXPECT_GE(owner->Stats[enDevice::STAT_INDICES_SKIPPED], 1u);
+    EXPECT_GE(owner->Stats[enDevice::STAT_SHADERS_SKIPPED], 2u);
 }
 
 TEST_F(RendererGL, TextsComeOutOverSpritesWhateverTheOrderOfSubmission)
