@@ -12,6 +12,7 @@
 #include "engine/core/enEngine.h"
 #include "engine/core/enGUI.h"
 #include "engine/core/enInput.h"
+#include "support/PrefsTestEnv.h"
 
 using namespace Windows;
 
@@ -200,6 +201,44 @@ TEST_F(FrameLoop, WindowMessages)
     EXPECT_EQ(engine.bMinimized, 0);
     engine.MsgProc(nullptr, 16, 0, 0);
     EXPECT_EQ(engine.bCloseRequested, 1);
+}
+
+TEST_F(FrameLoop, CommandOptionReturnTogglesFullScreenOncePerPress)
+{
+    korvane_test::PrefsTestEnv prefs;
+    engine.pInput = new enInput();
+    enKeyboard& kb = engine.pInput->Keyboard;
+    auto press = [&](std::initializer_list<int> held) {
+        std::copy(kb.keys, kb.keys + 256, kb.prevKeys);
+        std::fill(kb.keys, kb.keys + 256, 0);
+        for (int key : held)
+            kb.keys[key] = 0x80;
+        engine.HandleKeyboard();
+    };
+    press({240, 56, 28});
+    EXPECT_EQ(engine.Params.FullScreen, 1);
+    press({240, 56, 28}); // held: no second toggle
+    EXPECT_EQ(engine.Params.FullScreen, 1);
+    press({240, 56});
+    press({240, 56, 28});
+    EXPECT_EQ(engine.Params.FullScreen, 0);
+}
+
+TEST_F(FrameLoop, OneNewKeyReachesTheFocusedWindowPerFrame)
+{
+    engine.pInput = new enInput();
+    enKeyboard& kb = engine.pInput->Keyboard;
+    auto* focus = new FakeWindow(gui, "focus", 0);
+    gui.focused = focus;
+    intrusive_ptr_release(focus);
+    kb.keys[30] = kb.keys[31] = 0x80;
+    engine.HandleKeyboard();
+    EXPECT_EQ(gui.log, std::vector<std::string>{"focus key"});
+    // Option held with a new Tab: nothing this frame.
+    std::copy(kb.keys, kb.keys + 256, kb.prevKeys);
+    kb.keys[56] = kb.keys[15] = 0x80;
+    engine.HandleKeyboard();
+    EXPECT_EQ(gui.log.size(), 1u);
 }
 
 // Mouse routing: the engine reads its input object, which the tests fill.
