@@ -7,6 +7,7 @@
 #include "engine/core/enRenderer.h"
 #include "engine/core/enVertexBuffer.h"
 #include "engine/core/enVertexShader.h"
+#include "engine/effects/enCamera.h"
 #include "tools/texgen/TexGen.h"
 
 using namespace Windows;
@@ -127,4 +128,55 @@ TEST_F(RendererGL, TextsComeOutOverSpritesWhateverTheOrderOfSubmission)
     frame();
     EXPECT_TRUE(near(pixel(16, 32), 0xFF0000FF)) << std::hex << pixel(16, 32);
     EXPECT_TRUE(near(pixel(48, 32), 0xFF00FF00)) << std::hex << pixel(48, 32);
+}
+
+namespace {
+
+// Records what the renderer asks of the layers above it and submits one
+// group from the window tree.
+class RecordingClient : public enRenderClient {
+public:
+    bool isGameRunning() override { return game; }
+    bool isMapLoaded() override { return map; }
+    void updateCamera() override { ++cameraUpdates; }
+    void drawWindows() override
+    {
+        ++windowDraws;
+        if (group)
+            enEngine::theEngine->pRenderer->apiAddShadingGroup(group, 1, 0);
+    }
+    enLightSource* getNearestSource(const D3DXVECTOR3&, float* distance) override
+    {
+        *distance = 1e10f;
+        return nullptr;
+    }
+    bool game = false, map = false;
+    int cameraUpdates = 0, windowDraws = 0;
+    enShadingGroup* group = nullptr;
+};
+
+} // namespace
+
+TEST_F(RendererGL, AFrameMovesTheCameraDrawsTheWindowsAndEmptiesTheQueues)
+{
+    groups.reserve(2);
+    RecordingClient client;
+    client.group = &quad(-1, 1, texture(0xFFFF0000), 12);
+    enRenderer::Client = &client;
+    engine->pMainCamera = new enCamera();
+    renderer->renderFrame();
+    EXPECT_EQ(client.windowDraws, 1);
+    EXPECT_EQ(client.cameraUpdates, 0); // no game
+    EXPECT_EQ(engine->pMainCamera->ViewPort.Width, unsigned(SIZE));
+    EXPECT_NE(engine->pMainCamera->ProjectionMatrix._11, 1.0f);
+    EXPECT_GE(owner->Stats[enDevice::STAT_INDEXED_DRAWS], 1u);
+    EXPECT_EQ(renderer->GetQueueCount(8), 0u);
+
+    client.game = client.map = true;
+    engine->bUiOnly = 1;
+    renderer->renderFrame();
+    EXPECT_EQ(client.cameraUpdates, 1);
+    EXPECT_EQ(client.windowDraws, 1); // the window tree waits while only the interface shows
+    engine->bUiOnly = 0;
+    enRenderer::Client = nullptr;
 }
