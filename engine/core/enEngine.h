@@ -27,6 +27,13 @@ class enSoundManager;
 class enResourceManager;
 class enTimer;
 
+// One line of the statistics overlay: its text and where it is drawn.
+struct enStatLine {
+    char text[64];
+    int x, y;
+    bool shown;
+};
+
 // The sun: light direction, its material and an added colour.
 struct enSceneDescription {
     float Direction[3];
@@ -127,6 +134,10 @@ public:
     int bUseMovers = 1;
     // The frame-rate counter of the overlay.
     int nFPS = 0;
+    // The statistics overlay of the last frame (entry 0 the frame rate);
+    // the text strings that draw them read it.
+    static const int INFO_LINES = 30;
+    enStatLine Info[INFO_LINES] = {};
 
     // Owned: the resource packs; none until the engine has opened them.
     enFileSystemManager* pFileSystemManager = nullptr;
@@ -185,6 +196,8 @@ private:
     void initSun();
     void initSound();
     void warmUpSound();
+    void setInfo(int entry, int x, int y, const char* format, long value);
+    void fillDeviceStats();
     int nPausedCount = 0;
     bool bInsideRender = false;
     POINT CaptureCoord{0, 0};

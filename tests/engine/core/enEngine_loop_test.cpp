@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/enDevice.h"
 #include "engine/core/enEngine.h"
 #include "engine/core/enGUI.h"
 #include "engine/core/enInput.h"
@@ -304,6 +305,29 @@ TEST_F(MouseRouting, MovementIsTheDeltaNotThePosition)
     gui.log.clear();
     frame(300, 200, false);
     EXPECT_EQ(gui.log, std::vector<std::string>{"other move 0,0"});
+}
+
+} // namespace
+
+namespace {
+
+TEST(EngineStats, OverlayLinesShowTheDeviceCountersWhichThenStartAgain)
+{
+    enEngine engine;
+    engine.pDevice = new enDevice();
+    engine.pDevice->Stats[enDevice::STAT_PRIMITIVES] = 120;
+    engine.pDevice->Stats[enDevice::STAT_RENDER_STATES_SKIPPED] = 7;
+    engine.drawStats();
+    EXPECT_FALSE(engine.Info[1].shown); // the profiler is off
+    enEngine::ProfilerStatus = 1;
+    engine.drawStats();
+    enEngine::ProfilerStatus = 0;
+    EXPECT_STREQ(engine.Info[1].text, "Polygons:120");
+    EXPECT_EQ(engine.Info[2].x, 250);
+    EXPECT_STREQ(engine.Info[10].text, "RSAtt:7");
+    EXPECT_EQ(engine.Info[10].y, 100);
+    EXPECT_STREQ(engine.Info[19].text, "boxes:1");
+    EXPECT_EQ(engine.pDevice->Stats[enDevice::STAT_PRIMITIVES], 0u);
 }
 
 } // namespace
