@@ -156,3 +156,22 @@ TEST_F(Buffers, PublishingResizingAndResetsKeepTheMemoryCopy)
     EXPECT_EQ(vb->Create(13, 1), EN_E_INVALIDARG);
     SAFE_RELEASE(vb);
 }
+
+TEST_F(Buffers, SurfacesAreMadeAgainAfterALostDevice)
+{
+    for (int type : {EN_SURFACE_IMAGE, EN_SURFACE_DEPTH}) {
+        enSurface* s = nullptr;
+        ASSERT_EQ(engine->pResourceManager->CreateResourceSurface(&s, type, 16, 8, true), 0) << type;
+        EXPECT_EQ(s->GetDesc().Width, 16u);
+        EXPECT_EQ(s->GetDesc().Height, 8u);
+        EXPECT_EQ(s->ReCreate(), EN_E_FAIL); // it exists
+        s->grReleaseDeviceObjects();
+        EXPECT_EQ(s->GetD3DSurface(), nullptr);
+        EXPECT_EQ(s->grRestoreDeviceObjects(), 0);
+        EXPECT_NE(s->GetD3DSurface(), nullptr);
+        SAFE_RELEASE(s);
+    }
+    enSurface* none = reinterpret_cast<enSurface*>(1);
+    EXPECT_EQ(engine->pResourceManager->CreateResourceSurface(&none, 3, 16, 16, true), EN_E_INVALIDARG);
+    EXPECT_EQ(none, nullptr);
+}
