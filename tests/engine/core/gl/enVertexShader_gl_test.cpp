@@ -98,3 +98,55 @@ TEST_F(Programs, TheTerrainFadesInFromHeight30To70)
     ib->Release();
     vb->Release();
 }
+
+TEST_F(Programs, ASkinnedVertexTakesItsBoneFromAttributeSix)
+{
+    initShaderPrograms();
+    const DWORD declaration[] = {D3DVSD_STREAM(0), D3DVSD_REG(0, D3DVSDT_FLOAT3), D3DVSD_REG(1, D3DVSDT_FLOAT3),
+                                 D3DVSD_REG(2, D3DVSDT_FLOAT2), D3DVSD_REG(3, D3DVSDT_FLOAT1), D3DVSD_END()};
+    DWORD handle = 0;
+    ASSERT_EQ(device->CreateVertexShader(declaration, reinterpret_cast<const DWORD*>(dwRigidSkinningShaderVertexShader),
+                                         &handle, 0),
+              0);
+    // Bone 0 (c0-c3) throws the quad off the screen; bone 1 (c4-c7) keeps it.
+    const float bones[][4] = {{1, 0, 0, 5}, {0, 1, 0, 5}, {0, 0, 1, 0}, {0, 0, 0, 1},
+                              {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    device->SetVertexShaderConstant(0, bones, 8);
+    const float white[4] = {1, 1, 1, 1};
+    device->SetVertexShaderConstant(94, white, 1);
+    device->SetRenderState(D3DRS_ZENABLE, 0);
+    device->SetRenderState(D3DRS_CULLMODE, 1);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+    showTexture(nullptr);
+
+    struct V {
+        float p[3], n[3], t[2], bone;
+    };
+    IDirect3DIndexBuffer8* ib = nullptr;
+    ASSERT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &ib), 0);
+    BYTE* to = nullptr;
+    ib->Lock(0, 0, &to, 0);
+    const uint16_t list[6] = {0, 1, 2, 2, 1, 3};
+    std::memcpy(to, list, sizeof list);
+    ib->Unlock();
+    for (float bone : {0.0f, 4.0f}) {
+        const V quad[4] = {{{-1, 1, 0.5f}, {0, 1, 0}, {0, 0}, bone},
+                           {{1, 1, 0.5f}, {0, 1, 0}, {0, 0}, bone},
+                           {{-1, -1, 0.5f}, {0, 1, 0}, {0, 0}, bone},
+                           {{1, -1, 0.5f}, {0, 1, 0}, {0, 0}, bone}};
+        IDirect3DVertexBuffer8* vb = nullptr;
+        ASSERT_EQ(device->CreateVertexBuffer(sizeof quad, 0, 0, D3DPOOL_DEFAULT, &vb), 0);
+        vb->Lock(0, 0, &to, 0);
+        std::memcpy(to, quad, sizeof quad);
+        vb->Unlock();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device->SetVertexShader(handle);
+        device->SetStreamSource(0, vb, sizeof(V));
+        device->SetIndices(ib, 0);
+        ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), 0);
+        EXPECT_TRUE(near(pixel(32, 32), bone == 4.0f ? 0xFFFFFFFF : 0xFF000000))
+            << "bone register " << bone << ": " << std::hex << pixel(32, 32);
+        vb->Release();
+    }
+    ib->Release();
+}
