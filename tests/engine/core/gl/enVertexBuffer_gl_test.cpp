@@ -8,6 +8,7 @@
 #include "engine/core/enIndexBuffer.h"
 #include "engine/core/enVertexBuffer.h"
 #include "include/stream.h"
+#include "support/TestPictures.h"
 
 using namespace Windows;
 using namespace korvane_test;
@@ -174,4 +175,27 @@ TEST_F(Buffers, SurfacesAreMadeAgainAfterALostDevice)
     enSurface* none = reinterpret_cast<enSurface*>(1);
     EXPECT_EQ(engine->pResourceManager->CreateResourceSurface(&none, 3, 16, 16, true), EN_E_INVALIDARG);
     EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(Buffers, OnlyDefaultPoolTexturesGoWithALostDevice)
+{
+    enTexture* target = nullptr;
+    ASSERT_EQ(engine->pResourceManager->CreateResourceTexture(&target, EN_TEXTURE_TYPE_RENDERTARGET, 128, 64, true), 0);
+    EXPECT_EQ(target->GetLevelCount(), 1u);
+    const std::string png = pngBytes(4, 4);
+    void* data = const_cast<char*>(png.data());
+    enTexture* picture = nullptr;
+    ASSERT_EQ(engine->pResourceManager->CreateResourceTextureFromMemory(&picture, EN_TEXTURE_TYPE_FIRST, &data,
+                                                                        png.size(), true),
+              0);
+    EXPECT_EQ(engine->pResourceManager->grReleaseDeviceObjects(), 0);
+    EXPECT_EQ(target->GetD3DTexture(), nullptr);
+    EXPECT_NE(picture->GetD3DTexture(), nullptr);
+    EXPECT_EQ(engine->pResourceManager->grRestoreDeviceObjects(), 0);
+    ASSERT_NE(target->GetD3DTexture(), nullptr);
+    EXPECT_EQ(target->GetWidth(), 128u);
+    EXPECT_EQ(target->GetHeight(), 64u);
+    EXPECT_EQ(target->grCreateDeviceObjects(0), EN_E_FAIL); // it exists
+    SAFE_RELEASE(target);
+    SAFE_RELEASE(picture);
 }
