@@ -217,6 +217,9 @@ int Prefs::set(const char* entry, const char* key, const char* value)
         PreferenceDictionary dict;
         PreferenceStore::shared().copyValue(name, &dict);
         auto found = findNoCase(dict, key);
+        // An unchanged value leaves the stored file alone.
+        if (found != dict.end() && found->second == value)
+            return 1;
         if (found != dict.end())
             found->second = value;
         else

@@ -1,6 +1,6 @@
-// Putting settings into effect and writing them back. The device reset,
-// gamma ramp, water, shadows, camera, particles and sound manager are
+// Putting settings into effect and writing them back. The water, shadows, camera, particles and sound manager are
 // reached here once they exist.
+#include "engine/core/enDevice.h"
 #include "engine/core/enEngine.h"
 #include "engine/core/enTimer.h"
 #include "include/enVuzazuProfile.h"
@@ -46,6 +46,10 @@ int enEngine::ApplySettings(const enEngineParams* p)
     // This platform always has what the engine's own cursor stood in for.
     Params.SoftwareCursor = 0;
     Params.FixedCamera = p->FixedCamera;
+    if (pDevice && pDevice->GetDevice()) {
+        resetDevice();
+        pDevice->setGamma(Params.Gamma);
+    }
     setCameraLimits(Params);
     applyVolume(p);
     Params.timeScale = p->timeScale;
@@ -77,6 +81,8 @@ void enEngine::applyVolume(const enEngineParams* p)
 void enEngine::setGamma(float g)
 {
     Params.Gamma = g;
+    if (pDevice && pDevice->GetDevice())
+        pDevice->setGamma(g);
     saveSettings();
 }
 

@@ -83,11 +83,21 @@ int readSound(enResource* r, unsigned char** cursor, unsigned long size, unsigne
     return EN_S_OK;
 }
 
-// Meshes, fonts, skins and frame-animated textures get their readers with
-// their classes.
+enResource* newFrameTexture(const unsigned char*, unsigned long)
+{
+    return new enFrameAnimatedTexture();
+}
+
+int readFrameTexture(enResource* r, unsigned char** cursor, unsigned long size, unsigned long hint)
+{
+    void* at = *cursor;
+    return static_cast<enFrameAnimatedTexture*>(r)->CreateFromMemory(&at, size, uint32_t(hint));
+}
+
+// Meshes, fonts and skins get their readers with their classes.
 EN_RESOURCE_READER readers[EN_FT_COUNT] = {
     {}, {}, {}, {newTexture, readTexture}, {}, {}, {}, {}, {}, {}, {newParameters, nullptr},
-    {newSound, readSound}, {newContainer, readContainer}, {},
+    {newSound, readSound}, {newContainer, readContainer}, {newFrameTexture, readFrameTexture},
 };
 
 std::string lowered(const char* s)

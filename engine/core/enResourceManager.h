@@ -16,6 +16,10 @@
 namespace Windows {
 
 class enIniFileParser;
+class enSurface;
+class enVertexBuffer;
+class enIndexBuffer;
+class enVertexShader;
 
 // File types by extension.
 enum EN_FILE_TYPE : unsigned long {
@@ -78,6 +82,19 @@ public:
     int CreateResourceTextureFromMemory(enTexture** out, EN_TEXTURE_TYPE type, void** data,
                                         unsigned long size, bool);
 
+    // Resources made in memory, filed in the unnamed cache: 0 with the
+    // object in *out (one reference for the caller), or the failure of its
+    // creation with *out null. The flags are not used.
+    int CreateResourceTexture(enTexture** out, EN_TEXTURE_TYPE type, unsigned long width,
+                              unsigned long height, bool);
+    int CreateResourceSurface(enSurface** out, int type, unsigned long width, unsigned long height,
+                              bool);
+    int CreateResourceVB(enVertexBuffer** out, uint32_t type, unsigned long count, bool);
+    int CreateResourceVBFromMemory(enVertexBuffer** out, void** data, unsigned long size, bool);
+    int CreateResourceIB(enIndexBuffer** out, uint32_t type, unsigned long count, bool);
+    int CreateResourceIBFromMemory(enIndexBuffer** out, void** data, unsigned long size, bool);
+    int CreateResourceVertexShader(enVertexShader** out, int type);
+
     // The device-object operations on every cached resource, named cache
     // first; the first failure stops the walk and gives 0x80004005.
     int grDestroyDeviceObjects(int arg);
@@ -111,6 +128,8 @@ private:
               unsigned long hint, enResource** out);
     int fallbackTexture(int failure, enResource** out);
     void fileUnnamed(enResource* resource);
+    template <class T, class Build>
+    int makeUnnamed(T** out, int typeCode, Build build);
     template <class Op>
     int fanOut(Op op);
 

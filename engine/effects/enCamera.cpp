@@ -1,5 +1,7 @@
 #include "engine/effects/enCamera.h"
 
+#include <cmath>
+
 #include "engine/core/enEngine.h"
 #include "engine/core/enMap.h"
 
@@ -20,6 +22,7 @@ enCamera::enCamera()
 {
     D3DXMatrixIdentity(&LocalTransform);
     D3DXMatrixIdentity(&ViewMatrix);
+    D3DXMatrixIdentity(&ProjectionMatrix);
 }
 
 enCamera::~enCamera() = default;
@@ -52,6 +55,27 @@ D3DXMATRIX* enCamera::getLocalTransform(D3DXMATRIX* out) const
 {
     *out = LocalTransform;
     return out;
+}
+
+D3DXVECTOR3* enCamera::getLocalPosition(D3DXVECTOR3* out) const
+{
+    *out = D3DXVECTOR3(LocalTransform._41, LocalTransform._42, LocalTransform._43);
+    return out;
+}
+
+void enCamera::apiSetViewPort(const D3DVIEWPORT8* viewport, float fov, float nearZ, float farZ)
+{
+    ViewPort = *viewport;
+    const float aspect = viewport->Height ? float(viewport->Width) / float(viewport->Height) : 1.0f;
+    D3DXMatrixPerspectiveFovLH(&ProjectionMatrix, fov, aspect, nearZ, farZ);
+}
+
+void enCamera::apiSetViewPort(const D3DVIEWPORT8* viewport, float columnFov, float fov, float nearZ,
+                              float farZ)
+{
+    ViewPort = *viewport;
+    const float aspect = std::tan(columnFov * 0.5f) / std::tan(fov * 0.5f);
+    D3DXMatrixPerspectiveFovLH(&ProjectionMatrix, fov, aspect, nearZ, farZ);
 }
 
 D3DXMATRIX* enCamera::getWorldTransform(D3DXMATRIX* out) const

@@ -4,6 +4,7 @@
 // keeps the view matrix, the inverse of that placement.
 
 #include "Shared/DirectXCompat/D3DXMath.h"
+#include "Shared/DirectXCompat/Direct3D/D3D8Types.h"
 #include "engine/scene/enTransform.h"
 
 namespace Windows {
@@ -25,6 +26,18 @@ public:
     void setSpecialCameraMode(int mode) { SpecialMode = mode; }
 
     D3DXMATRIX* getLocalTransform(D3DXMATRIX* out) const;
+    // The placement's translation; the camera has no owner, so the world
+    // position is the local one.
+    D3DXVECTOR3* getLocalPosition(D3DXVECTOR3* out) const;
+    D3DXVECTOR3* getWorldPosition(D3DXVECTOR3* out) const { return getLocalPosition(out); }
+    // Takes the viewport and a left-handed perspective projection with the
+    // vertical field of view (radians) and clip distances, the aspect from
+    // the viewport.
+    void apiSetViewPort(const D3DVIEWPORT8* viewport, float fov, float nearZ, float farZ);
+    // The same with the horizontal field of view given first: the frame is
+    // a narrow column of the panorama.
+    void apiSetViewPort(const D3DVIEWPORT8* viewport, float columnFov, float fov, float nearZ,
+                        float farZ);
     // No owner node: the world transform is the local one.
     D3DXMATRIX* getWorldTransform(D3DXMATRIX* out) const;
 
@@ -34,6 +47,8 @@ public:
     int SpecialMode = 0;
     D3DXMATRIX ViewMatrix;
     float LandFollowHeight = 0.0f;
+    D3DVIEWPORT8 ViewPort{};
+    D3DXMATRIX ProjectionMatrix;
 
 private:
     void refreshViewMatrix();

@@ -6,7 +6,7 @@
 
 namespace Windows {
 
-// Runs the whole program; answers 0.
+// Runs the whole program; answers 0, or 1 when the engine could not start.
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, char* lpCmdLine, int nShowCmd);
 
 } // namespace Windows

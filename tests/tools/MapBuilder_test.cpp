@@ -17,6 +17,7 @@
 #include "include/stream.h"
 #include "screens/game/XMapPicture.h"
 #include "support/TestSupport.h"
+#include "support/TexturePixels.h"
 #include "support/TinyMap.h"
 #include "tools/mapgen/MapBuilder.h"
 #include "tools/mapgen/MapPicture.h"
@@ -173,8 +174,10 @@ TEST_F(TinyMapFile, PictureShowsTerrainAndCountryBorders)
         const float h = MapGen::MapPicture::HALF_ROW_STEP;
         return std::pair<float, float>(x * w + 2 * w / 3, y * h + h);
     };
+    const std::vector<uint8_t> pixels = korvane_test::texturePixels(texture);
+    ASSERT_FALSE(pixels.empty());
     auto pixel = [&](float px, float py) {
-        const uint8_t* p = &texture->GetPixels()[((int)py * texture->GetWidth() + (int)px) * 4];
+        const uint8_t* p = &pixels[((int)py * texture->GetWidth() + (int)px) * 4];
         return MapGen::Rgb{p[0], p[1], p[2]};
     };
     auto same = [](MapGen::Rgb a, MapGen::Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; };

@@ -1,8 +1,10 @@
-// Writes the sample textures into the folder given: a DXT1 and an RGB DDS
-// file with their mip levels, a TGA and a BMP picture.
+// Writes the sample textures into the folder given (a DXT1 and an RGB DDS
+// file with their mip levels, a TGA and a BMP picture) and the engine's
+// start-up pictures.
 #include <cstdio>
 #include <string>
 
+#include "tools/texgen/EnginePictures.h"
 #include "tools/texgen/TexGen.h"
 
 namespace {
@@ -46,5 +48,7 @@ int main(int argc, char** argv)
     ok = write(dir + "sample_rgb.dds", texgen::ddsRGB(32, 32, 6, samplePixel)) && ok;
     ok = write(dir + "sample.tga", texgen::tga(48, 40, 32, true, samplePixel)) && ok;
     ok = write(dir + "sample.bmp", texgen::bmp(40, 24, 24, samplePixel)) && ok;
+    for (const auto& [name, bytes] : texgen::enginePictures())
+        ok = write(dir + name, bytes) && ok;
     return ok ? 0 : 1;
 }

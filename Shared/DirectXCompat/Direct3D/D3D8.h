@@ -2,6 +2,7 @@
 // The Direct3D 8 interfaces, their operations in the published slot order.
 
 #include "Shared/DirectXCompat/Direct3D/D3D8Types.h"
+#include "Shared/WindowsCompat/Sound/ComTypes.h"
 
 namespace Windows {
 
@@ -12,12 +13,6 @@ struct IDirect3DBaseTexture8;
 struct IDirect3DTexture8;
 struct IDirect3DVertexBuffer8;
 struct IDirect3DIndexBuffer8;
-
-struct IUnknown {
-    virtual HRESULT QueryInterface(REFIID riid, void** object) = 0;
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
-};
 
 struct IDirect3DResource8 : IUnknown {
     virtual HRESULT GetDevice(IDirect3DDevice8** device) = 0;

@@ -8,6 +8,7 @@
 #include "Shared/Elements/Logging.h"
 #include "Shared/Elements/QVAssert.h"
 #include "Shared/RenderStuff/RenderBasics.h"
+#include "Shared/WindowsCompat/Shell/GameWindow.h"
 
 namespace Quorvel {
 
@@ -22,6 +23,20 @@ Logging& log()
 }
 
 int gResetCount = 0;
+
+// Opens the screen: the game window's handle when the device has one, else
+// the window whose context is current.
+bool openScreen(HWND window, int display, const D3DPRESENT_PARAMETERS& p)
+{
+    if (!window)
+        return Host::HostGL::setWindowMode(static_cast<int>(p.BackBufferWidth),
+                                           static_cast<int>(p.BackBufferHeight), p.Windowed == 0);
+    OpenParams open{p.FullScreen_RefreshRateInHz, p.FullScreen_PresentationInterval};
+    int depth = p.BackBufferFormat == D3DFMT_R5G6B5 ? 16 : 32;
+    return static_cast<BasicHWNDImpOBJC*>(window)->openOnAdapter(
+        static_cast<unsigned>(display), static_cast<float>(p.BackBufferWidth),
+        static_cast<float>(p.BackBufferHeight), depth, p.Windowed == 0, open);
+}
 
 } // namespace
 
@@ -40,9 +55,7 @@ HRESULT IDirect3DDeviceImp::Reset(D3DPRESENT_PARAMETERS* params)
         log().error("Reset without parameters");
         return QV_D3D_FAIL;
     }
-    if (!Host::HostGL::loadEntryPoints() ||
-        !Host::HostGL::setWindowMode(static_cast<int>(params->BackBufferWidth),
-                                     static_cast<int>(params->BackBufferHeight), params->Windowed == 0)) {
+    if (!openScreen(mWindow, mDisplay, *params) || !Host::HostGL::loadEntryPoints()) {
         log().error("Reset could not open the screen at %ux%u", params->BackBufferWidth, params->BackBufferHeight);
         return QV_D3D_FAIL;
     }

@@ -1,6 +1,8 @@
 #include "Shared/DirectXCompat/Direct3D/IDirect3DImp.h"
 
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
 #include "Shared/DirectXCompat/Direct3D/IDirect3DDeviceImp.h"
@@ -117,6 +119,13 @@ UINT IDirect3DImp::GetAdapterModeCount(UINT adapter)
         if (MacModeToD3D(mode, &d3d) == 0 && (d3d.Format == D3DFMT_X8R8G8B8 || d3d.Format == D3DFMT_R5G6B5))
             mModes.push_back(mode);
     }
+    // A display that lists no usable mode (a virtual one) still runs in
+    // its desktop mode.
+    HostDisplayMode desktop;
+    D3DDISPLAYMODE d3d;
+    if (mModes.empty() && HostGL::currentDisplayMode(static_cast<int>(adapter), &desktop) &&
+        MacModeToD3D(desktop, &d3d) == 0)
+        mModes.push_back(desktop);
     return static_cast<UINT>(mModes.size());
 }
 
@@ -230,7 +239,13 @@ namespace Windows {
 
 IDirect3D8* Direct3DCreate8(UINT)
 {
-    return new Quorvel::IDirect3DImp();
+    // Release frees nothing: every object made stays listed until the
+    // process ends.
+    static std::mutex made;
+    static auto* objects = new std::vector<Quorvel::IDirect3DImp*>();
+    std::lock_guard<std::mutex> lock(made);
+    objects->push_back(new Quorvel::IDirect3DImp());
+    return objects->back();
 }
 
 } // namespace Windows

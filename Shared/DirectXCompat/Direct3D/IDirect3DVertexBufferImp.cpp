@@ -9,12 +9,21 @@ using namespace Windows;
 namespace {
 // Every buffer's vertex size as the render side counts it.
 const unsigned RENDER_VERTEX_SIZE = 40;
+
+// Generations are unique across buffers: a buffer made where a released one
+// lay never matches a draw recorded with the old one.
+unsigned nextGeneration()
+{
+    static unsigned counter = 0;
+    return ++counter;
+}
 } // namespace
 
 IDirect3DVertexBufferImp::IDirect3DVertexBufferImp(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                                    bool withStorage)
     : IDirect3DResourceImp(length), mUsage(usage), mPool(pool), mFVF(fvf), mLastLock(std::time(nullptr))
 {
+    mGeneration = nextGeneration();
     if (withStorage)
         Init(length, RENDER_VERTEX_SIZE);
 }
@@ -26,7 +35,7 @@ IDirect3DVertexBufferImp::~IDirect3DVertexBufferImp()
 
 HRESULT IDirect3DVertexBufferImp::Lock(UINT offset, UINT, BYTE** data, DWORD)
 {
-    ++mGeneration;
+    mGeneration = nextGeneration();
     mLastLock = std::time(nullptr);
     BYTE* base = static_cast<BYTE*>(VertexBuffer::Lock());
     if (data)
@@ -80,7 +89,7 @@ IDirect3DSettableVertexBufferImp::IDirect3DSettableVertexBufferImp(UINT length, 
 
 HRESULT IDirect3DSettableVertexBufferImp::Lock(UINT offset, UINT, BYTE** data, DWORD)
 {
-    ++mGeneration;
+    mGeneration = nextGeneration();
     mLastLock = std::time(nullptr);
     return ResLock(offset, data);
 }
@@ -102,7 +111,7 @@ void IDirect3DSettableVertexBufferImp::pointAt(const void* data, UINT length)
 {
     setBuffer(const_cast<void*>(data));
     setLength(length);
-    ++mGeneration;
+    mGeneration = nextGeneration();
     mLastLock = std::time(nullptr);
 }
 

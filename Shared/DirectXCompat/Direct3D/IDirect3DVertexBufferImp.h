@@ -31,7 +31,8 @@ public:
     virtual void IRenderLock_Part2(bool prepared);
     virtual void IRenderUnlock();
 
-    // Counts every lock, so recorded draws can tell the contents changed.
+    // Changes at every lock, to a value no other buffer has had, so recorded
+    // draws can tell the contents changed.
     unsigned mGeneration = 1;
     Windows::DWORD mUsage;
     Windows::D3DPOOL mPool;

@@ -1,4 +1,5 @@
 #include "Shared/WindowsCompat/Shell/GameApp.h"
+#include "Shared/WindowsCompat/Shell/MovieWindowImp.h"
 
 #include <unistd.h>
 
@@ -149,6 +150,7 @@ int runApplication(int, char**, GameEntry entry)
         return 1;
     }
     Host::MainThread::beginServing();
+    MoviePlayer::setWindow(MovieWindowImp::shared());
     int status = 1;
     {
         GameAppDelegate app(entry);
@@ -158,6 +160,7 @@ int runApplication(int, char**, GameEntry entry)
             status = app.gameStatus();
         }
     }
+    MoviePlayer::setWindow(nullptr);
     Host::MainThread::endServing();
     Host::HostApp::stopSound();
     Host::HostApp::stopVideo();
@@ -222,7 +225,9 @@ void GameAppDelegate::mainWinThreadProc()
         mGameStatus = 1;
     } else if (waitToStart()) {
         static char commandLine[] = "";
-        mEntry(reinterpret_cast<Windows::HINSTANCE>(intptr_t(-20)), nullptr, commandLine, 0);
+        // A game that could not start ends the process with a failure.
+        if (mEntry(reinterpret_cast<Windows::HINSTANCE>(intptr_t(-20)), nullptr, commandLine, 0) != 0)
+            mGameStatus = 1;
     }
     {
         std::lock_guard<std::mutex> lock(mStartMutex);

@@ -175,7 +175,7 @@ TEST_F(ResourceFolder, ABrokenPictureGivesTheFallbackWithSuccessOrNothing)
         LogCapture log;
         int hr = 0;
         EXPECT_EQ(get("broken.tga", &hr), nullptr);
-        EXPECT_EQ(hr, FAIL);
+        EXPECT_LT(hr, 0); // the loader's failure
         EXPECT_EQ(get("broken2.tga", &hr), nullptr);
         EXPECT_EQ(log.count("Didn't load default texture!"), 1);
         EXPECT_EQ(rm.GetNamedCount(), 0u);

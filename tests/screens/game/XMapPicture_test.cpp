@@ -13,6 +13,7 @@
 #include "game/rules/XMap.h"
 #include "include/helpers.h"
 #include "support/LogCapture.h"
+#include "support/TexturePixels.h"
 #include "support/MapTestFiles.h"
 #include "support/TestPictures.h"
 #include "support/TestSupport.h"
@@ -45,7 +46,7 @@ TEST_F(PictureFiles, TextureAndSpriteAreMadeOnce)
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->GetUsageType(), EN_TEXTURE_TYPE_SPRITE);
     EXPECT_EQ(texture->GetWidth(), 5u);
-    EXPECT_EQ(texture->GetPixels(), testPixels(5, 3));
+    EXPECT_EQ(texturePixels(texture), testPixels(5, 3));
     std::remove(dir.file("maps/intro.map").c_str());  // later calls must not read
 
     enComplexSprite* sprite = picture->GetSprite();

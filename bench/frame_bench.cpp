@@ -1,0 +1,110 @@
+// The engine's frame at 800 x 600 on the machine's GL (llvmpipe here): the
+// time from start to the first frame, then frames per second of an empty
+// scene and of N screen quads drawn through the device owner each frame.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "Shared/Host/HostApp.h"
+#include "engine/core/enDevice.h"
+#include "engine/core/enEngine.h"
+
+using namespace Windows;
+
+namespace {
+
+enEngine* gEngine = nullptr;
+
+struct ScreenVertex {
+    float x, y, z, rhw;
+    DWORD colour;
+};
+
+// N quads of 32 x 32 pixels in rows, two triangles each.
+std::vector<ScreenVertex> quads(int n)
+{
+    std::vector<ScreenVertex> v;
+    for (int i = 0; i < n; ++i) {
+        float x = float((i * 37) % 768), y = float((i * 53) % 568);
+        DWORD c = 0xFF000000u | DWORD(i * 2654435761u >> 8);
+        ScreenVertex a{x, y, 0.5f, 1, c}, b{x + 32, y, 0.5f, 1, c}, d{x, y + 32, 0.5f, 1, c},
+            e{x + 32, y + 32, 0.5f, 1, c};
+        v.insert(v.end(), {a, b, d, b, e, d});
+    }
+    return v;
+}
+
+void frame(const std::vector<ScreenVertex>& vertices)
+{
+    enDevice* device = gEngine->pDevice;
+    IDirect3DDevice8* d3d = device->GetDevice();
+    device->apiBeginScene();
+    device->apiClear();
+    if (!vertices.empty()) {
+        device->apiApplyMaterial(1);
+        device->apiSetVertexShaderLegacy(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        device->apiDrawPrimitiveUP(D3DPT_TRIANGLELIST, uint32_t(vertices.size() / 3), vertices.data(),
+                                   sizeof(ScreenVertex));
+    }
+    d3d->EndScene();
+    d3d->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+void BM_EmptyFrame(benchmark::State& state)
+{
+    for (auto _ : state)
+        gEngine->Render();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EmptyFrame)->Name("frame/empty")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QuadFrame(benchmark::State& state)
+{
+    std::vector<ScreenVertex> vertices = quads(int(state.range(0)));
+    for (auto _ : state)
+        frame(vertices);
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_QuadFrame)->Name("frame/quads")->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const char* resources = std::getenv("KORVANE_RESOURCES");
+    std::string dir = resources ? resources : KORVANE_BENCH_RESOURCES;
+    std::string work = std::filesystem::temp_directory_path() / ("korvane_frame_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(work);
+    std::filesystem::create_directory_symlink(dir + "/data", work + "/data");
+    if (chdir(work.c_str()) != 0)
+        return 1;
+    std::string error;
+    if (!Quorvel::Host::HostApp::startVideo(&error)) {
+        std::fprintf(stderr, "no video: %s\n", error.c_str());
+        return 1;
+    }
+    auto start = std::chrono::steady_clock::now();
+    gEngine = new enEngine();
+    if (gEngine->Initialize() != 0)
+        return 1;
+    gEngine->Render();
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("start to first frame: %.0f ms\n", ms);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    gEngine->grCleanup();
+    delete gEngine;
+    Quorvel::Host::HostApp::stopVideo();
+    std::filesystem::remove_all(work);
+    return 0;
+}

@@ -1,0 +1,176 @@
+#pragma once
+// The renderer: drawables describe what they want drawn in a shading group
+// and submit it; the group's material files it into one of ten render
+// queues, which are drawn in order 0 to 9 once per frame.
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "Shared/DirectXCompat/D3DXMath.h"
+#include "Shared/DirectXCompat/Direct3D/D3D8Types.h"
+
+namespace Windows {
+
+class enTransform;
+class enEffect;
+class enTexture;
+class enSurface;
+class enVertexBuffer;
+class enIndexBuffer;
+class enLightSource;
+
+// One drawable's request: geometry, textures, material, shaders and the
+// values the shader programs read. The renderer keeps pointers to groups
+// only for the frame they are submitted in.
+struct enShadingGroup {
+    static const int TEXTURES = 8;
+    static const int MATRICES = 3;
+    static const int SHADER_PARAMS = 16;
+    // No fragment program.
+    static const int NO_PIXEL_SHADER = 16;
+
+    enShadingGroup();
+    enShadingGroup(const enShadingGroup&) = default;
+    enShadingGroup& operator=(const enShadingGroup&) = default;
+
+    enTransform* pOwner;
+    enTexture* pTextures[TEXTURES];
+    enVertexBuffer* pVB;             // stream 0
+    enIndexBuffer* pIB;              // null: not indexed
+    int Material;                    // EN_MATERIAL_TYPE
+    D3DMATERIAL8 MaterialColors;
+    int VertexShader;                // EN_VERTEXSHADER_TYPE
+    int PixelShader;
+    std::list<enEffect*> lstEffects; // rendered when submitted with its effects
+    D3DPRIMITIVETYPE PrimitiveType;
+    uint32_t MinIndex;               // first vertex when not indexed
+    uint32_t NumVertices;
+    uint32_t StartIndex;
+    uint32_t PrimCount;
+    // 0: screen-to-world rows of skinned groups; 1: transposed
+    // world-view-projection (back-to-world for skinned groups); 2: transposed
+    // world, whose _14, _24, _34 are the group's world position.
+    D3DXMATRIX Matrices[MATRICES];
+    // Bone matrices of skinned groups (4 rows each, bone to clip space) and
+    // their count; null and 0 otherwise.
+    const float* pBones;
+    uint32_t nBones;
+    // Texture coordinate offsets (u, v) of stages 0 to 3, then their scales.
+    float ShaderParams[SHADER_PARAMS];
+    enVertexBuffer* pVB2;            // stream 1
+    // Key-frame blend weights (next frame, this frame), used while the flag is set.
+    float FrameWeights[2];
+    uint32_t bFrameWeights;
+    uint32_t nReserved0;
+    float SortDepth;                 // written for queues 5 and 7
+    float DepthBias;
+    float DisplacementScales[4];     // surf geometry
+    uint32_t PatchColumn;
+    uint32_t PatchRow;
+    float Extra[3];
+
+    void SetTextureTransform(int stage, float uScale, float uOffset, float vScale, float vOffset);
+    // (u scale, u offset, v scale, v offset) of a stage.
+    void GetTextureTransform(int stage, float out[4]) const;
+};
+
+// What the renderer asks of the layers above it: the window tree and the 3-D
+// view install one. With none installed no game runs, no map is loaded and
+// nothing above the engine is drawn.
+class enRenderClient {
+public:
+    virtual ~enRenderClient() = default;
+    // A game exists and the 3-D view shows a loaded map.
+    virtual bool isGameRunning() = 0;
+    virtual bool isMapLoaded() = 0;
+    // Moves the main camera for this frame.
+    virtual void updateCamera() = 0;
+    // The window tree draws itself, then the progress bar or else the top
+    // modal window; windows and the 3-D view submit their groups.
+    virtual void drawWindows() = 0;
+    // The light within range nearest to the point, with its distance; null
+    // (distance 1e10) when none.
+    virtual enLightSource* getNearestSource(const D3DXVECTOR3& position, float* distance) = 0;
+};
+
+class enRenderer {
+public:
+    static const int QUEUES = 10;
+    static const uint32_t InitialSGVectorsSize[QUEUES];
+    static const uint32_t SGGrowsRate[QUEUES];
+    // The installed client; null while none is.
+    static enRenderClient* Client;
+
+    enRenderer();
+    virtual ~enRenderer();
+    enRenderer(const enRenderer&) = delete;
+    enRenderer& operator=(const enRenderer&) = delete;
+
+    // Makes the three 128 x 128 small-map targets; 0.
+    int Initialize();
+    // Files the group into its material's queue (non-empty groups, when
+    // asked) and renders its attached effects (when asked); 0.
+    int apiAddShadingGroup(enShadingGroup* group, int addToQueue, int renderEffects);
+    // One frame: camera, scene begin and clear, the window tree, the cursor,
+    // the queues, present.
+    void renderFrame();
+    // Draws the queues; the reflection pass draws only those the water reflects.
+    int apiDrawScene(int reflectionPass);
+    void flushScene();
+    int DrawLand() { return 0; }
+    void initializeWaterSolver() {}
+
+    // Three-way sort orders for the queue arrays; equal keys compare equal.
+    // Materials and depths come out in decreasing order (farthest first),
+    // textures grouped by identity.
+    static int compareMaterials(const void* a, const void* b);
+    static int compareTextures(const void* a, const void* b);
+    static int compareZdepth(const void* a, const void* b);
+
+    uint32_t GetQueueCount(int q) const { return nCount[q]; }
+    uint32_t GetQueueCapacity(int q) const { return nCapacity[q]; }
+    enShadingGroup* GetQueued(int q, uint32_t i) const { return pQueues[q][i]; }
+
+    // Part of the water and shadow machinery.
+    int bShadowsEnabled = 0;
+    enTexture* pLandLighting[10] = {};
+    uint32_t nLandLighting = 0;
+    enTexture* pReflection = nullptr;
+    float fReflectionWidth = 0.0f;
+    float fReflectionHeight = 0.0f;
+    enSurface* pReflectionDepth = nullptr;
+    // Small-map targets, by EN_SMALL_MAP_TEX_TYPE.
+    enTexture* pSmallMap[3] = {};
+    void* pWaterSolver = nullptr;
+
+private:
+    struct Retained;
+
+    void append(int q, enShadingGroup* group);
+    void sortQueue(int q, int (*compare)(const void*, const void*));
+    void drawQueue(int q);
+    void drawTerrain();
+    void drawWater(int q);
+    void drawClipPlanes();
+    void resetCount(int q, bool uiOnly);
+    void syncUiOnly();
+    void retainQueues();
+    void releaseRetained();
+    bool isRetained(const enShadingGroup* group) const;
+
+    enShadingGroup** pQueues[QUEUES] = {};
+    uint32_t nCount[QUEUES] = {};
+    uint32_t nCapacity[QUEUES] = {};
+    // Copies of the groups queues 0 to 8 held when the UI-only mode began,
+    // with references to their resources, so that they stay valid while
+    // the mode lasts whatever happens to the drawables.
+    std::vector<std::unique_ptr<Retained>> retained;
+    bool bHolding = false;
+};
+
+// Set by apiDrawScene while a pass draws: 1 in the reflection pass.
+extern int g_isReflection;
+
+} // namespace Windows
