@@ -18,7 +18,6 @@ const enMap* ShownTerrain()
 
 enCamera::enCamera()
 {
-    D3DXMatrixIdentity(&LocalTransform);
     D3DXMatrixIdentity(&ViewMatrix);
 }
 
