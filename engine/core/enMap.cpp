@@ -25,6 +25,8 @@ void Drop(enTexture*& t)
 
 std::list<std::pair<D3DXVECTOR3, D3DXVECTOR3>> enMap::lstOffsets;
 
+enMap::enMap() = default;
+
 enMap::~enMap()
 {
     Clear();

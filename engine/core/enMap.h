@@ -65,7 +65,7 @@ public:
     static constexpr float RAY_MIN_Z = -6000.0f, RAY_MAX_Z = 2000.0f;
     static const int MAX_RAY_STEPS = 100000;
 
-    enMap() = default;
+    enMap();
     enMap(const enMap&) = delete;
     enMap& operator=(const enMap&) = delete;
     ~enMap();

@@ -40,6 +40,17 @@ TerrainSection::TerrainSection(int inColumns, int inHalfRows)
                            {0.1f, 0.2f, 0.35f, 1.0f}};
 }
 
+void TerrainSection::WritePatches(StreamWriter& out) const
+{
+    for (const TerrainPatch& patch : patches) {
+        out.SizedBlock(patch.vertexChunk);
+        out.SizedBlock(patch.indexChunk);
+        out.Int((int)patch.textures.size());
+        for (const std::vector<unsigned char>& texture : patch.textures)
+            out.SizedBlock(texture);
+    }
+}
+
 bool TerrainSection::Prepare(std::string& error)
 {
     for (int i = 0; i < 4; ++i) {
@@ -80,8 +91,9 @@ bool TerrainSection::Write(Windows::XStream* stream) const
     out.Float(columnStep);
     out.Float(halfRowStep);
     out.Float(waterLevel);
-    out.Int(0);     // patches across
-    out.Int(0);     // patches down
+    out.Int(patchesAcross);
+    out.Int(patchesDown);
+    WritePatches(out);
     WriteHeightMap(out);
     for (const std::vector<unsigned char>& texture : textures)
         out.SizedBlock(texture);
