@@ -173,9 +173,14 @@ bool enWorldPatch::HasRoom(int list)
     return l.count < NodeList::CAPACITY;
 }
 
+int enWorldPatch::ListOf(const enTransform* t)
+{
+    return t->nActivityType >= 0 && t->nActivityType < LISTS ? t->nActivityType : 3;
+}
+
 void enWorldPatch::File(enTransform* t)
 {
-    const int type = t->nActivityType >= 0 && t->nActivityType < LISTS ? t->nActivityType : 3;
+    const int type = ListOf(t);
     NodeList& list = lists[type];
     const int slot = list.count++;
     list.slots[slot] = t;
@@ -210,22 +215,26 @@ int enWorldPatch::ChildContaining(enTransform* t, bool water)
     return 0;
 }
 
+int enWorldPatch::FileHere(enTransform* t, const char* expression, unsigned line)
+{
+    const D3DXVECTOR3 middle = MiddleOf(t);
+    if (!pLocalBox->IsPointInside_BoxXZ(&middle))
+        QV_assert_failed(expression, "enWorld", line);
+    if (!HasRoom(ListOf(t)))
+        return 0;
+    File(t);
+    return 1;
+}
+
 int enWorldPatch::feedTree(enTransform* t)
 {
     if (!t)
         return 0;
-    if (RadiusOf(t) > pLocalBox->fRadius * 0.5f || IsLeaf()) {
-        const D3DXVECTOR3 middle = MiddleOf(t);
-        if (!pLocalBox->IsPointInside_BoxXZ(&middle))
-            QV_assert_failed("getBoundingBox()->IsPointInside_BoxXZ(Effect->getBoundingBox()->"
-                             "getPositionByLocalPositionTypeWorld(&wPos,ENLOCALPOS_BBOX_MIDDLE)) == TRUE",
-                             "enWorld", 198);
-        const int type = t->nActivityType >= 0 && t->nActivityType < LISTS ? t->nActivityType : 3;
-        if (!HasRoom(type))
-            return 0;
-        File(t);
-        return 1;
-    }
+    if (RadiusOf(t) > pLocalBox->fRadius * 0.5f || IsLeaf())
+        return FileHere(t,
+                        "getBoundingBox()->IsPointInside_BoxXZ(Effect->getBoundingBox()->"
+                        "getPositionByLocalPositionTypeWorld(&wPos,ENLOCALPOS_BBOX_MIDDLE)) == TRUE",
+                        198);
     return ChildContaining(t, false);
 }
 
@@ -233,18 +242,11 @@ int enWorldPatch::feedWater(enTransform* t)
 {
     if (!t)
         return 0;
-    if (IsLeaf()) {
-        const D3DXVECTOR3 middle = MiddleOf(t);
-        if (!pLocalBox->IsPointInside_BoxXZ(&middle))
-            QV_assert_failed("getBoundingBox()->IsPointInside_BoxXZ(Water->getBoundingBox()->"
-                             "getPositionByLocalPositionTypeWorld(&wPos,ENLOCALPOS_BBOX_MIDDLE)) == TRUE",
-                             "enWorld", 262);
-        const int type = t->nActivityType >= 0 && t->nActivityType < LISTS ? t->nActivityType : 3;
-        if (!HasRoom(type))
-            return 0;
-        File(t);
-        return 1;
-    }
+    if (IsLeaf())
+        return FileHere(t,
+                        "getBoundingBox()->IsPointInside_BoxXZ(Water->getBoundingBox()->"
+                        "getPositionByLocalPositionTypeWorld(&wPos,ENLOCALPOS_BBOX_MIDDLE)) == TRUE",
+                        262);
     return ChildContaining(t, true);
 }
 

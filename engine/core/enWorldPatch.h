@@ -94,7 +94,12 @@ public:
 
 private:
     enWorldPatch* Root();
+    // The list of a node's activity type (3 for one out of range).
+    static int ListOf(const enTransform* t);
     void File(enTransform* t);
+    // Files t here when the list has room; the expression is reported
+    // when t's middle lies outside this node.
+    int FileHere(enTransform* t, const char* expression, unsigned line);
     bool HasRoom(int list);
     void TakeOut(NodeList& list, int slot);
     int UpdateSlot(NodeList& list, int slot, float dt);
