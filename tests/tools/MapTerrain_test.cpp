@@ -60,6 +60,28 @@ void CheckTerrainMatchesLogic(const char* name)
     EXPECT_GT(land, 0) << name;
     EXPECT_GT(sea, 0) << name;
 
+    // The coast lines run along every side between a land and a sea hex, once.
+    size_t sides = 0, edges = 0;
+    for (int y = 0; y < logic->GetHeight(); ++y) {
+        for (int x = y % 2; x < logic->GetWidth(); x += 2) {
+            if (logic->GetTerrain(XPOS(x, y)) == T_COASTAL_SEA)
+                continue;
+            for (int s = 0; s < 6; ++s) {
+                const XPOS n(x + XLogicMap::pShifts[s].x, y + XLogicMap::pShifts[s].y);
+                sides += logic->IsValidXY(n.x, n.y) && logic->GetTerrain(n) == T_COASTAL_SEA;
+            }
+        }
+    }
+    for (const enPolyline& line : terrain.lstSeaCoast) {
+        EXPECT_GE(line.size(), 2u);
+        edges += line.size() - 1;
+        for (const D3DXVECTOR3& p : line) {
+            EXPECT_GE(p.x, 0.0f);
+            EXPECT_LE(p.x, terrain.GetWorldWidth());
+        }
+    }
+    EXPECT_EQ(sides, edges) << name;
+
     // The patches cover the terrain and the world tree takes every one.
     D3DXVECTOR3 min(1e9f, 1e9f, 1e9f), max(-1e9f, -1e9f, -1e9f);
     for (int px = 0; px < terrain.GetPatchesAcross(); ++px) {

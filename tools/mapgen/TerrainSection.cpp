@@ -51,6 +51,21 @@ void TerrainSection::WritePatches(StreamWriter& out) const
     }
 }
 
+// Points as (u, y, v): u and v scale x and z by the terrain's size.
+void TerrainSection::WriteCoast(StreamWriter& out) const
+{
+    const float width = columns * columnStep, depth = halfRows * halfRowStep;
+    out.Int((int)coast.size());
+    for (const auto& line : coast) {
+        out.Int((int)line.size());
+        for (const auto& p : line) {
+            out.Float(p.first / width);
+            out.Float(0.0f);
+            out.Float(p.second / depth);
+        }
+    }
+}
+
 bool TerrainSection::Prepare(std::string& error)
 {
     for (int i = 0; i < 4; ++i) {
@@ -99,7 +114,7 @@ bool TerrainSection::Write(Windows::XStream* stream) const
         out.SizedBlock(texture);
     WriteParams(out);
     out.Int(0);     // forest placements
-    out.Int(0);     // sea-coast polylines
+    WriteCoast(out);
     return out.Ok();
 }
 

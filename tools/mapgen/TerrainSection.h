@@ -5,6 +5,7 @@
 // gives a new section the planet's shape and patches.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/mapgen/TerrainLegend.h"
@@ -66,6 +67,8 @@ public:
     int patchesAcross = 0;
     int patchesDown = 0;
     std::vector<TerrainPatch> patches;      // column by column
+    // Coast lines in world x and z, each point's height left to the reader.
+    std::vector<std::vector<std::pair<float, float>>> coast;
     // Water, outer water, sky and detail, in stream order: picture files.
     std::vector<unsigned char> textures[4];
     TerrainParams params;
@@ -73,6 +76,7 @@ public:
 private:
     void WriteHeightMap(class StreamWriter& out) const;
     void WritePatches(class StreamWriter& out) const;
+    void WriteCoast(class StreamWriter& out) const;
     void WriteParams(class StreamWriter& out) const;
 };
 

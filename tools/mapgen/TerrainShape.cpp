@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 #include "tools/mapgen/MapPicture.h"
 #include "tools/mapgen/PngImage.h"
@@ -175,9 +176,62 @@ bool TerrainShape::Patch(const MapDescription& map, TerrainSection& section, int
     return true;
 }
 
+void TerrainShape::Coast(const MapDescription& map, TerrainSection& section)
+{
+    const float w = section.columnStep, h = section.halfRowStep;
+    // Corner s of a hex (dx, dz from its centre); side s runs from corner s to s + 1.
+    const float corner[6][2] = {{w / 3, h}, {2 * w / 3, 0}, {w / 3, -h},
+                                {-w / 3, -h}, {-2 * w / 3, 0}, {-w / 3, h}};
+    const XPOS shifts[6] = {{1, -1}, {1, 1}, {0, 2}, {-1, 1}, {-1, -1}, {0, -2}};
+    typedef std::pair<long, long> Key;      // a corner in tenths of a world unit
+    std::map<Key, std::vector<Key>> links;
+    std::map<Key, std::pair<float, float>> places;
+    for (int y = 0; y < map.Height(); ++y) {
+        for (int x = y % 2; x < map.Width(); x += 2) {
+            if (!IsLandHex(map, XPOS(x, y)))
+                continue;
+            const float cx = x * w + 2 * w / 3, cz = -(y * h + h);
+            for (int s = 0; s < 6; ++s) {
+                const XPOS n(x + shifts[s].x, y + shifts[s].y);
+                if (!map.IsValid(n.x, n.y) || IsLandHex(map, n))
+                    continue;
+                Key ends[2];
+                for (int e = 0; e < 2; ++e) {
+                    const float* c = corner[(s + e) % 6];
+                    const std::pair<float, float> p(cx + c[0], cz + c[1]);
+                    ends[e] = Key(std::lround(p.first * 10), std::lround(p.second * 10));
+                    places[ends[e]] = p;
+                }
+                links[ends[0]].push_back(ends[1]);
+                links[ends[1]].push_back(ends[0]);
+            }
+        }
+    }
+    // Walk from line ends first, then around closed loops.
+    section.coast.clear();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto& [start, next] : links) {
+            if (next.empty() || (pass == 0 && next.size() != 1))
+                continue;
+            std::vector<std::pair<float, float>> line{places[start]};
+            Key at = start;
+            while (!links[at].empty()) {
+                const Key to = links[at].back();
+                links[at].pop_back();
+                auto& back = links[to];
+                back.erase(std::find(back.begin(), back.end(), at));
+                line.push_back(places[to]);
+                at = to;
+            }
+            section.coast.push_back(std::move(line));
+        }
+    }
+}
+
 bool TerrainShape::Shape(const MapDescription& map, TerrainSection& section, std::string& error)
 {
     Heights(map, section);
+    Coast(map, section);
     section.patchesAcross = (map.Width() + PATCH_COLUMNS - 1) / PATCH_COLUMNS;
     section.patchesDown = (map.Height() + PATCH_HALF_ROWS - 1) / PATCH_HALF_ROWS;
     section.patches.clear();

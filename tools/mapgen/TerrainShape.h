@@ -2,7 +2,7 @@
 // The shape of a planet's terrain from its description: a height map whose
 // ground stands above the water on every land hex and below it on every sea
 // hex, cut into patches of triangle strips, each with a picture of its
-// terrain kinds.
+// terrain kinds, and the coast lines between land and sea.
 
 #include <string>
 #include <vector>
@@ -38,6 +38,8 @@ private:
     static void Heights(const MapDescription& map, TerrainSection& section);
     static bool Patch(const MapDescription& map, TerrainSection& section, int px, int py,
                       std::string& error);
+    // The edges between land and sea hexes, joined end to end into lines.
+    static void Coast(const MapDescription& map, TerrainSection& section);
 };
 
 } // namespace MapGen
