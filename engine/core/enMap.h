@@ -6,6 +6,7 @@
 // meets the ground, and builds the polylines drawn along country borders.
 // The terrain lies in x >= 0, z <= 0 with its top-left corner at the origin.
 
+#include <cstdint>
 #include <list>
 #include <string>
 #include <utility>
@@ -147,7 +148,6 @@ public:
     class Reader;
 
 private:
-
     float U(float x) const;
     float V(float z) const;
     void ReleaseTextures();
