@@ -20,7 +20,6 @@ const enMap* ShownTerrain()
 
 enCamera::enCamera()
 {
-    D3DXMatrixIdentity(&LocalTransform);
     D3DXMatrixIdentity(&ViewMatrix);
     D3DXMatrixIdentity(&ProjectionMatrix);
 }

@@ -41,7 +41,6 @@ public:
     // No owner node: the world transform is the local one.
     D3DXMATRIX* getWorldTransform(D3DXMATRIX* out) const;
 
-    D3DXMATRIX LocalTransform;
     int LandFollowing = 0;
     // While set the camera is not lifted above the land.
     int SpecialMode = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The 3-D view of the planet. The game screen reaches the one view through
 // World to load a map for display and to hand it the rules' hex map and
-// countries; the terrain on show is the engine's (enEngine::pMap).
+// countries. Loading a map sets up its terrain and the world tree over it.
 
 #include <string>
 
@@ -11,17 +11,21 @@ namespace Windows {
 
 class XCountryList;
 class XLogicMap;
+class enMap;
+class enWorld;
 struct COMMAND_DATA;
 
 class X3DViewport : public XWin {
 public:
     X3DViewport();
+    // Drops the world and the terrain.
     ~X3DViewport() override;
 
     // The one view; none while no game view exists.
     static X3DViewport* World;
 
-    // Loads the named map for display and marks the view loaded.
+    // Loads the named map for display and marks the view loaded; a map
+    // whose terrain cannot be read is shown without one (logged).
     virtual void Load(char* map_name);
     // Drops the shown map; the view then has none.
     virtual void Unload();
@@ -34,6 +38,12 @@ public:
     // Reports the hex under the mouse again.
     virtual void ForceMouseMove();
 
+    // Replaces the terrain by the current map's; false (logged) when the
+    // map file or its terrain cannot be read, the view then has none.
+    bool InitializeMap();
+    // Replaces the world tree by one over the terrain; none without terrain.
+    void InitializePatchedWorld();
+
     // Empty when no map is shown.
     const char* getCurrentMapName() const { return szMapName.c_str(); }
     bool IsLoaded() const { return bLoaded != 0; }
@@ -42,6 +52,9 @@ public:
     std::string szMapName;
     XLogicMap* pLogicMap = nullptr;
     XCountryList* pCountryList = nullptr;
+    // Owned; none while no terrain is loaded.
+    enMap* pMap = nullptr;
+    enWorld* pWorld = nullptr;
 };
 
 } // namespace Windows

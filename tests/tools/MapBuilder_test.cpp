@@ -129,7 +129,7 @@ TEST_F(TinyMapFile, LogicMapAndCountriesReadBackThroughTheGame)
     EXPECT_EQ(6, ReadInt(terrain.get()));
 }
 
-TEST_F(TinyMapFile, TerrainSectionIsAnEmptyButCompleteStream)
+TEST_F(TinyMapFile, TerrainSectionStartsWithItsSizeAndPatches)
 {
     std::unique_ptr<XFileStream> s(map.GetPhysicMapStream());
     ASSERT_TRUE(s);
@@ -138,25 +138,19 @@ TEST_F(TinyMapFile, TerrainSectionIsAnEmptyButCompleteStream)
     EXPECT_GT(ReadFloat(s.get()), 0.0f);
     EXPECT_GT(ReadFloat(s.get()), 0.0f);
     EXPECT_EQ(0.0f, ReadFloat(s.get()));    // water level
-    EXPECT_EQ(0, ReadInt(s.get()));     // no patches
-    EXPECT_EQ(0, ReadInt(s.get()));
+    EXPECT_EQ(1, ReadInt(s.get()));     // one patch across
+    EXPECT_EQ(1, ReadInt(s.get()));     // and down
 
-    const std::vector<unsigned char> heights = ReadBlock(s.get());
-    ASSERT_EQ(4u + 4 * 2 * 2, heights.size());
-    EXPECT_EQ(2, heights[0] | heights[1] << 8);
-    EXPECT_EQ(2, heights[2] | heights[3] << 8);
-
-    for (int i = 0; i < 4; ++i) {
-        const std::vector<unsigned char> texture = ReadBlock(s.get());
-        Quorvel::Host::HostPicture picture;
-        EXPECT_TRUE(picture.decode(texture.data(), texture.size())) << "texture " << i;
-    }
-    unsigned char params[248];
-    EXPECT_EQ(1, s->Read(params, sizeof params));
-    EXPECT_EQ(0, ReadInt(s.get()));     // forest
-    EXPECT_EQ(0, ReadInt(s.get()));     // sea coast
-    unsigned char more;
-    EXPECT_EQ(0, s->Read(&more, 1)) << "bytes after the terrain stream";
+    const std::vector<unsigned char> vertices = ReadBlock(s.get());
+    ASSERT_GE(vertices.size(), 12u);
+    EXPECT_EQ(0, std::memcmp(vertices.data(), "VB00", 4));
+    const std::vector<unsigned char> indices = ReadBlock(s.get());
+    ASSERT_GE(indices.size(), 12u);
+    EXPECT_EQ(0, std::memcmp(indices.data(), "IB00", 4));
+    EXPECT_EQ(1, ReadInt(s.get()));     // one texture
+    const std::vector<unsigned char> texture = ReadBlock(s.get());
+    Quorvel::Host::HostPicture picture;
+    EXPECT_TRUE(picture.decode(texture.data(), texture.size()));
 }
 
 TEST_F(TinyMapFile, PictureShowsTerrainAndCountryBorders)

@@ -11,6 +11,7 @@
 #include "tools/mapgen/MapPicture.h"
 #include "tools/mapgen/StreamWriter.h"
 #include "tools/mapgen/TerrainSection.h"
+#include "tools/mapgen/TerrainShape.h"
 
 namespace MapGen {
 
@@ -98,7 +99,7 @@ bool MapBuilder::Terrain(const MapDescription& map, std::vector<unsigned char>& 
                          std::string& error)
 {
     TerrainSection terrain(map.Width(), map.Height());
-    if (!terrain.Prepare(error))
+    if (!TerrainShape::Shape(map, terrain, error) || !terrain.Prepare(error))
         return false;
     XMemoryStream stream;
     if (!terrain.Write(&stream) || !Drain(stream, out)) {

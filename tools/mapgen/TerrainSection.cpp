@@ -40,6 +40,32 @@ TerrainSection::TerrainSection(int inColumns, int inHalfRows)
                            {0.1f, 0.2f, 0.35f, 1.0f}};
 }
 
+void TerrainSection::WritePatches(StreamWriter& out) const
+{
+    for (const TerrainPatch& patch : patches) {
+        out.SizedBlock(patch.vertexChunk);
+        out.SizedBlock(patch.indexChunk);
+        out.Int((int)patch.textures.size());
+        for (const std::vector<unsigned char>& texture : patch.textures)
+            out.SizedBlock(texture);
+    }
+}
+
+// Points as (u, y, v): u and v scale x and z by the terrain's size.
+void TerrainSection::WriteCoast(StreamWriter& out) const
+{
+    const float width = columns * columnStep, depth = halfRows * halfRowStep;
+    out.Int((int)coast.size());
+    for (const auto& line : coast) {
+        out.Int((int)line.size());
+        for (const auto& p : line) {
+            out.Float(p.first / width);
+            out.Float(0.0f);
+            out.Float(p.second / depth);
+        }
+    }
+}
+
 bool TerrainSection::Prepare(std::string& error)
 {
     for (int i = 0; i < 4; ++i) {
@@ -80,14 +106,15 @@ bool TerrainSection::Write(Windows::XStream* stream) const
     out.Float(columnStep);
     out.Float(halfRowStep);
     out.Float(waterLevel);
-    out.Int(0);     // patches across
-    out.Int(0);     // patches down
+    out.Int(patchesAcross);
+    out.Int(patchesDown);
+    WritePatches(out);
     WriteHeightMap(out);
     for (const std::vector<unsigned char>& texture : textures)
         out.SizedBlock(texture);
     WriteParams(out);
     out.Int(0);     // forest placements
-    out.Int(0);     // sea-coast polylines
+    WriteCoast(out);
     return out.Ok();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// The terrain stream of a map file, which the engine's terrain reads. For
-// now it is an open sea with no patches, a flat height map below the water,
-// plain one-colour textures and neutral lighting: valid, but empty. Each
-// block has its own member, so real terrain can replace them one by one.
+// The terrain stream of a map file, which the engine's terrain reads: the
+// patches with their vertex and index chunks and pictures, the height map,
+// the water, sky and detail textures and the lighting. TerrainShape
+// gives a new section the planet's shape and patches.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/mapgen/TerrainLegend.h"
@@ -14,6 +15,13 @@ class XStream;
 }
 
 namespace MapGen {
+
+// One patch block: a "VB00" chunk, an "IB00" chunk and picture files.
+struct TerrainPatch {
+    std::vector<unsigned char> vertexChunk;
+    std::vector<unsigned char> indexChunk;
+    std::vector<std::vector<unsigned char>> textures;
+};
 
 struct HeightMap {
     int width = 2;                      // samples per row
@@ -56,12 +64,19 @@ public:
     float halfRowStep = HALF_ROW_STEP;
     float waterLevel = 0.0f;
     HeightMap heightMap;
+    int patchesAcross = 0;
+    int patchesDown = 0;
+    std::vector<TerrainPatch> patches;      // column by column
+    // Coast lines in world x and z, each point's height left to the reader.
+    std::vector<std::vector<std::pair<float, float>>> coast;
     // Water, outer water, sky and detail, in stream order: picture files.
     std::vector<unsigned char> textures[4];
     TerrainParams params;
 
 private:
     void WriteHeightMap(class StreamWriter& out) const;
+    void WritePatches(class StreamWriter& out) const;
+    void WriteCoast(class StreamWriter& out) const;
     void WriteParams(class StreamWriter& out) const;
 };
 

@@ -1,0 +1,60 @@
+#pragma once
+// The world tree's owner: the quadtree over the terrain's patches and the
+// outer objects (wide water, the sky, and any node no tree node takes),
+// which are updated and drawn every frame.
+
+#include <list>
+
+#include "Shared/DirectXCompat/D3DXMath.h"
+
+namespace Windows {
+
+class enMap;
+class enTransform;
+class enWorldPatch;
+
+class enWorld {
+public:
+    static const int MAX_OUTER_OBJECTS = 9;
+
+    enWorld() = default;
+    virtual ~enWorld();
+    enWorld(const enWorld&) = delete;
+    enWorld& operator=(const enWorld&) = delete;
+
+    // Builds the tree over the map's patch grid; none for a map without patches.
+    void initializeTree(enMap* map);
+    void CleanUp();
+    // The frame: updates (unless update is 0) and draws the tree and the
+    // outer objects. dt is the frame's time step, at most 0.2 s.
+    void Draw(int update, float dt, int paused = 0);
+
+    // Keeps a reference to t.
+    void addOuterObject(enTransform* t);
+    void removeOuterObjects();
+    // Files t into the tree, else makes it an outer object.
+    void addObject(enTransform* t);
+    void validateOuterObjects() const;
+
+    void removeEffectsOfParent(enTransform* parent, int type);
+    void removeAllEffectsOfType(int type);
+    int isAnyEffectActive();
+    void detectCollision(enTransform* self, enTransform** hit, D3DXVECTOR3* start, D3DXVECTOR3* end,
+                         D3DXVECTOR3* point);
+    void findNearestIntersectedTransform(enTransform** hit, D3DXVECTOR3* start, D3DXVECTOR3* end,
+                                         int classId);
+    void removeTargettingEffects(unsigned long uid);
+    void removeTargettingEffects(enTransform* target);
+    void findEffectsByClassIDAndMaxDistance(std::list<enTransform*>* out, int classId,
+                                            enTransform* centre, float maxDistance);
+
+    enWorldPatch* getRoot() const { return pRoot; }
+    const std::list<enTransform*>& getOuterObjects() const { return lstOuterObjects; }
+
+private:
+    enMap* pMap = nullptr;
+    enWorldPatch* pRoot = nullptr;
+    std::list<enTransform*> lstOuterObjects;
+};
+
+} // namespace Windows

@@ -1,0 +1,246 @@
+#include "tools/mapgen/TerrainShape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+
+#include "tools/mapgen/MapPicture.h"
+#include "tools/mapgen/PngImage.h"
+
+namespace MapGen {
+
+using Windows::XPOS;
+
+namespace {
+
+const float KIND_HEIGHTS[13] = {
+    1.0f,   // shoals: low land for the rules
+    -6.0f,  // sea
+    1.0f,   // channel: low land for the rules
+    3.0f,   // plain
+    4.0f,   // steppe
+    6.0f,   // pack ice
+    5.0f,   // forest
+    12.0f,  // hills
+    6.0f,   // taiga
+    9.0f,   // rough
+    2.0f,   // swamp
+    24.0f,  // peaks
+    14.0f,  // rocks
+};
+
+bool IsLandHex(const MapDescription& map, const XPOS& p)
+{
+    return p != Windows::NO_XPOS && !TerrainLegend::IsSea(map.Terrain(p.x, p.y));
+}
+
+void Put32(std::vector<unsigned char>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back((unsigned char)(v >> (8 * i)));
+}
+
+void PutFloat(std::vector<unsigned char>& out, float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    Put32(out, bits);
+}
+
+struct Vertex {
+    float x, y, z, nx, ny, nz;
+};
+
+float Sample(const HeightMap& hm, int i, int j)
+{
+    i = std::clamp(i, 0, hm.width - 1);
+    j = std::clamp(j, 0, hm.height - 1);
+    return hm.samples[(size_t)i + (size_t)hm.width * j];
+}
+
+} // namespace
+
+float TerrainShape::KindHeight(int kind)
+{
+    return kind >= 0 && kind < 13 ? KIND_HEIGHTS[kind] : SEA_FLOOR;
+}
+
+XPOS TerrainShape::HexAt(const MapDescription& map, const TerrainSection& section, float x, float z)
+{
+    // The picture's hex layout is the world's, scaled per axis.
+    const float px = x * MapPicture::COLUMN_STEP / section.columnStep;
+    const float py = -z * MapPicture::HALF_ROW_STEP / section.halfRowStep;
+    return MapPicture::HexAt(map, px, py);
+}
+
+void TerrainShape::Heights(const MapDescription& map, TerrainSection& section)
+{
+    HeightMap& hm = section.heightMap;
+    hm.width = map.Width() * SAMPLES_PER_COLUMN;
+    hm.height = map.Height() * SAMPLES_PER_HALF_ROW;
+    const float dx = section.columnStep / SAMPLES_PER_COLUMN;
+    const float dz = section.halfRowStep / SAMPLES_PER_HALF_ROW;
+    std::vector<float> raw((size_t)hm.width * hm.height);
+    std::vector<int> land(raw.size());
+    for (int j = 0; j < hm.height; ++j) {
+        for (int i = 0; i < hm.width; ++i) {
+            const XPOS hex = HexAt(map, section, i * dx, -j * dz);
+            const size_t k = (size_t)i + (size_t)hm.width * j;
+            land[k] = IsLandHex(map, hex);
+            raw[k] = hex == Windows::NO_XPOS ? SEA_FLOOR : KindHeight(map.Terrain(hex.x, hex.y));
+        }
+    }
+    // Soften the steps between kinds, then keep every sample on its side of the water.
+    HeightMap rough = hm;
+    rough.samples = raw;
+    hm.samples.resize(raw.size());
+    for (int j = 0; j < hm.height; ++j) {
+        for (int i = 0; i < hm.width; ++i) {
+            float sum = 0.0f;
+            for (int b = -1; b <= 1; ++b)
+                for (int a = -1; a <= 1; ++a)
+                    sum += Sample(rough, i + a, j + b);
+            const size_t k = (size_t)i + (size_t)hm.width * j;
+            const float h = sum / 9.0f;
+            hm.samples[k] = land[k] ? std::max(h, section.waterLevel + LAND_MIN)
+                                    : std::min(h, section.waterLevel - LAND_MIN);
+        }
+    }
+}
+
+bool TerrainShape::Patch(const MapDescription& map, TerrainSection& section, int px, int py,
+                         std::string& error)
+{
+    const HeightMap& hm = section.heightMap;
+    const int i0 = px * PATCH_COLUMNS * SAMPLES_PER_COLUMN;
+    const int j0 = py * PATCH_HALF_ROWS * SAMPLES_PER_HALF_ROW;
+    const int i1 = std::min(i0 + PATCH_COLUMNS * SAMPLES_PER_COLUMN, hm.width);
+    const int j1 = std::min(j0 + PATCH_HALF_ROWS * SAMPLES_PER_HALF_ROW, hm.height);
+    const float dx = section.columnStep / SAMPLES_PER_COLUMN;
+    const float dz = section.halfRowStep / SAMPLES_PER_HALF_ROW;
+    const int across = i1 - i0 + 1;
+    std::vector<Vertex> vertices;
+    for (int j = j0; j <= j1; ++j) {
+        for (int i = i0; i <= i1; ++i) {
+            const float gx = (Sample(hm, i + 1, j) - Sample(hm, i - 1, j)) / (2 * dx);
+            const float gz = (Sample(hm, i, j + 1) - Sample(hm, i, j - 1)) / (2 * dz);
+            const float n = std::sqrt(gx * gx + 1.0f + gz * gz);
+            vertices.push_back({i * dx, Sample(hm, i, j), -j * dz, -gx / n, 1.0f / n, gz / n});
+        }
+    }
+    // One strip down the rows, joined by repeated indices.
+    std::vector<uint16_t> indices;
+    for (int r = 0; r < j1 - j0; ++r) {
+        if (r > 0)
+            indices.push_back((uint16_t)(r * across));
+        for (int c = 0; c < across; ++c) {
+            indices.push_back((uint16_t)(r * across + c));
+            indices.push_back((uint16_t)((r + 1) * across + c));
+        }
+        if (r + 1 < j1 - j0)
+            indices.push_back(indices.back());
+    }
+    TerrainPatch patch;
+    std::vector<unsigned char>& vb = patch.vertexChunk;
+    vb.assign({'V', 'B', '0', '0'});
+    Put32(vb, (uint32_t)vertices.size());
+    Put32(vb, 5);
+    for (const Vertex& p : vertices)
+        for (float f : {p.x, p.y, p.z, p.nx, p.ny, p.nz})
+            PutFloat(vb, f);
+    std::vector<unsigned char>& ib = patch.indexChunk;
+    ib.assign({'I', 'B', '0', '0'});
+    Put32(ib, (uint32_t)indices.size());
+    Put32(ib, 0);
+    for (uint16_t i : indices) {
+        ib.push_back((unsigned char)(i & 0xFF));
+        ib.push_back((unsigned char)(i >> 8));
+    }
+    // The picture: the terrain kind under each pixel.
+    PngImage picture(PATCH_TEXTURE_SIDE, PATCH_TEXTURE_SIDE, TerrainLegend::ColourOf(1));
+    for (int b = 0; b < PATCH_TEXTURE_SIDE; ++b) {
+        for (int a = 0; a < PATCH_TEXTURE_SIDE; ++a) {
+            const float wx = (i0 + (a + 0.5f) * (i1 - i0) / PATCH_TEXTURE_SIDE) * dx;
+            const float wz = -(j0 + (b + 0.5f) * (j1 - j0) / PATCH_TEXTURE_SIDE) * dz;
+            const XPOS hex = HexAt(map, section, wx, wz);
+            if (hex != Windows::NO_XPOS)
+                picture.Set(a, b, TerrainLegend::ColourOf(map.Terrain(hex.x, hex.y)));
+        }
+    }
+    patch.textures.emplace_back();
+    if (!picture.Encode(patch.textures.back(), error))
+        return false;
+    section.patches.push_back(std::move(patch));
+    return true;
+}
+
+void TerrainShape::Coast(const MapDescription& map, TerrainSection& section)
+{
+    const float w = section.columnStep, h = section.halfRowStep;
+    // Corner s of a hex (dx, dz from its centre); side s runs from corner s to s + 1.
+    const float corner[6][2] = {{w / 3, h}, {2 * w / 3, 0}, {w / 3, -h},
+                                {-w / 3, -h}, {-2 * w / 3, 0}, {-w / 3, h}};
+    const XPOS shifts[6] = {{1, -1}, {1, 1}, {0, 2}, {-1, 1}, {-1, -1}, {0, -2}};
+    typedef std::pair<long, long> Key;      // a corner in tenths of a world unit
+    std::map<Key, std::vector<Key>> links;
+    std::map<Key, std::pair<float, float>> places;
+    for (int y = 0; y < map.Height(); ++y) {
+        for (int x = y % 2; x < map.Width(); x += 2) {
+            if (!IsLandHex(map, XPOS(x, y)))
+                continue;
+            const float cx = x * w + 2 * w / 3, cz = -(y * h + h);
+            for (int s = 0; s < 6; ++s) {
+                const XPOS n(x + shifts[s].x, y + shifts[s].y);
+                if (!map.IsValid(n.x, n.y) || IsLandHex(map, n))
+                    continue;
+                Key ends[2];
+                for (int e = 0; e < 2; ++e) {
+                    const float* c = corner[(s + e) % 6];
+                    const std::pair<float, float> p(cx + c[0], cz + c[1]);
+                    ends[e] = Key(std::lround(p.first * 10), std::lround(p.second * 10));
+                    places[ends[e]] = p;
+                }
+                links[ends[0]].push_back(ends[1]);
+                links[ends[1]].push_back(ends[0]);
+            }
+        }
+    }
+    // Walk from line ends first, then around closed loops.
+    section.coast.clear();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto& [start, next] : links) {
+            if (next.empty() || (pass == 0 && next.size() != 1))
+                continue;
+            std::vector<std::pair<float, float>> line{places[start]};
+            Key at = start;
+            while (!links[at].empty()) {
+                const Key to = links[at].back();
+                links[at].pop_back();
+                auto& back = links[to];
+                back.erase(std::find(back.begin(), back.end(), at));
+                line.push_back(places[to]);
+                at = to;
+            }
+            section.coast.push_back(std::move(line));
+        }
+    }
+}
+
+bool TerrainShape::Shape(const MapDescription& map, TerrainSection& section, std::string& error)
+{
+    Heights(map, section);
+    Coast(map, section);
+    section.patchesAcross = (map.Width() + PATCH_COLUMNS - 1) / PATCH_COLUMNS;
+    section.patchesDown = (map.Height() + PATCH_HALF_ROWS - 1) / PATCH_HALF_ROWS;
+    section.patches.clear();
+    // Column by column, as the stream holds them.
+    for (int px = 0; px < section.patchesAcross; ++px)
+        for (int py = 0; py < section.patchesDown; ++py)
+            if (!Patch(map, section, px, py, error))
+                return false;
+    return true;
+}
+
+} // namespace MapGen

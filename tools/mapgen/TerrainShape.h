@@ -1,0 +1,45 @@
+#pragma once
+// The shape of a planet's terrain from its description: a height map whose
+// ground stands above the water on every land hex and below it on every sea
+// hex, cut into patches of triangle strips, each with a picture of its
+// terrain kinds, and the coast lines between land and sea.
+
+#include <string>
+#include <vector>
+
+#include "tools/mapgen/MapDescription.h"
+#include "tools/mapgen/TerrainSection.h"
+
+namespace MapGen {
+
+class TerrainShape {
+public:
+    // Height-map samples per hex column and per half-row.
+    static constexpr int SAMPLES_PER_COLUMN = 4;
+    static constexpr int SAMPLES_PER_HALF_ROW = 2;
+    // Hex columns and half-rows one patch covers (the last ones may be narrower).
+    static constexpr int PATCH_COLUMNS = 8;
+    static constexpr int PATCH_HALF_ROWS = 8;
+    // Ground heights: the least above the water on land, the sea floor.
+    static constexpr float LAND_MIN = 1.0f;
+    static constexpr float SEA_FLOOR = -6.0f;
+    static constexpr int PATCH_TEXTURE_SIDE = 32;
+
+    // Fills the section's height map and patches; false with the reason.
+    static bool Shape(const MapDescription& map, TerrainSection& section, std::string& error);
+
+    // Height of a terrain kind before smoothing.
+    static float KindHeight(int kind);
+    // The hex under a world point, NO_XPOS off the map.
+    static Windows::XPOS HexAt(const MapDescription& map, const TerrainSection& section, float x,
+                               float z);
+
+private:
+    static void Heights(const MapDescription& map, TerrainSection& section);
+    static bool Patch(const MapDescription& map, TerrainSection& section, int px, int py,
+                      std::string& error);
+    // The edges between land and sea hexes, joined end to end into lines.
+    static void Coast(const MapDescription& map, TerrainSection& section);
+};
+
+} // namespace MapGen
