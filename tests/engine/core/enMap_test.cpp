@@ -7,8 +7,10 @@
 #include "engine/core/enMap.h"
 #include "engine/core/enMapPatch.h"
 #include "engine/core/enTexture.h"
+#include "support/TexturePixels.h"
 
 using namespace Windows;
+using korvane_test::texturePixels;
 using terrain_test::TerrainSpec;
 
 namespace {
@@ -44,7 +46,7 @@ TEST_F(TerrainMap, LoadsEveryBlock)
     EXPECT_EQ(0u, patch->nPatchY);
     ASSERT_EQ(3, patch->GetTextures().size());
     ASSERT_TRUE(patch->GetTextures()[0]);
-    EXPECT_EQ(10, patch->GetTextures()[0]->GetPixels()[0]);
+    EXPECT_EQ(10, texturePixels(patch->GetTextures()[0]).at(0));
     EXPECT_FALSE(patch->GetTextures()[1]);
     EXPECT_FALSE(patch->GetStageTexture(1));
     EXPECT_EQ(map.pDetailTexture, patch->GetStageTexture(2));
@@ -56,8 +58,8 @@ TEST_F(TerrainMap, LoadsEveryBlock)
     EXPECT_FLOAT_EQ(2 * 8 * 17.0f / 4, map.GetHeightMap()->fSpacingZ);
 
     ASSERT_TRUE(map.pWaterTexture && map.pOuterWaterTexture && map.pSkyTexture);
-    EXPECT_EQ(200, map.pWaterTexture->GetPixels()[2]);
-    EXPECT_EQ(250, map.pSkyTexture->GetPixels()[2]);
+    EXPECT_EQ(200, texturePixels(map.pWaterTexture).at(2));
+    EXPECT_EQ(250, texturePixels(map.pSkyTexture).at(2));
 
     // Parameters: word i is 0.5·i; the land material is words 24 to 40.
     EXPECT_EQ(0.5f, map.Params.Colour[1]);
@@ -160,7 +162,7 @@ TEST_F(TerrainMap, ReloadRefillsTexturesInPlace)
     terrain_test::Fill(stream, terrain_test::Build(spec));
     ASSERT_EQ(0, map.reLoad(&stream)) << map.GetLastError();
     EXPECT_EQ(first, map.GetPatch(0, 1)->GetTextures()[0]);
-    EXPECT_EQ(99, first->GetPixels()[0]);
+    EXPECT_EQ(99, texturePixels(first).at(0));
     EXPECT_EQ(water, map.pWaterTexture);
 
     // A stream cut short is refused and the map keeps what it has.
