@@ -112,7 +112,7 @@ bool enStaticMesh::checkRanges() const
             default: return false;
             }
             if (uint64_t(s.nMinIndex) + s.nNumVertices > vertexCount ||
-                (p && uint64_t(s.nStartIndex) + used > indexCount))
+                (bHasIndices && p && uint64_t(s.nStartIndex) + used > indexCount))
                 return false;
         }
     return true;
