@@ -27,8 +27,8 @@ struct enSpriteVertex {
 
 class enComplexSprite : public enTransform {
 public:
-    static const int TYPE_CODE = 19;
-    static const DWORD FVF = 0x244;
+    static constexpr int TYPE_CODE = 19;
+    static constexpr DWORD FVF = 0x244;
 
     enComplexSprite();
     // Releases both textures.

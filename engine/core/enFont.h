@@ -17,9 +17,9 @@ struct enGlyph {
 
 class enFont : public enPlainResource {
 public:
-    static const unsigned FIRST_ID = 0x49000;
-    static const unsigned ID_COUNT = 6;
-    static const unsigned RECORD_BYTES = 44;
+    static constexpr unsigned FIRST_ID = 0x49000;
+    static constexpr unsigned ID_COUNT = 6;
+    static constexpr unsigned RECORD_BYTES = 44;
 
     enFont();
     ~enFont() override;

@@ -29,12 +29,12 @@ struct enTextView {
 
 class enString : public enTransform {
 public:
-    static const int TYPE_CODE = 9;
-    static const unsigned FLOATS_PER_VERTEX = 5;
+    static constexpr int TYPE_CODE = 9;
+    static constexpr unsigned FLOATS_PER_VERTEX = 5;
     // A duplicated text holds at most this many characters.
-    static const unsigned DUPLICATE_LIMIT = 199;
+    static constexpr unsigned DUPLICATE_LIMIT = 199;
     // Characters one 16-bit index list can draw.
-    static const unsigned MAX_LAID_OUT = 65535 / 6;
+    static constexpr unsigned MAX_LAID_OUT = 65535 / 6;
 
     static enTextView View;
 

@@ -61,9 +61,9 @@ struct enWaterVertex {
 
 class enWaterSurface : public enTransform {
 public:
-    static const int TYPE_CODE = 17;
-    static const int NO_PATCH = 65535;
-    static const int CELLS_PER_PATCH = 8;
+    static constexpr int TYPE_CODE = 17;
+    static constexpr int NO_PATCH = 65535;
+    static constexpr int CELLS_PER_PATCH = 8;
 
     enWaterSurface();
     ~enWaterSurface() override;
