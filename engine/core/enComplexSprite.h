@@ -12,6 +12,7 @@
 namespace Windows {
 
 class enTexture;
+struct IDirect3DDevice8;
 
 // A screen rectangle: left, top, right, bottom.
 struct enRect {
@@ -48,6 +49,10 @@ public:
     void Tile(const enRect* rectangle);
     int apiApplyEffect() { return 0; }
     int apiRenderEffect() { return bVisible ? Draw(100.0f, 100.0f) : 0; }
+
+    // Draws the current quad straight onto the device as a two-triangle
+    // strip (textures as the caller set them); the device's result.
+    int DrawOnDevice(IDirect3DDevice8* device) const;
 
     // The entry of the engine's material table the sprite is drawn with.
     void SetMaterial(int material) { nMaterial = material; }

@@ -14,6 +14,8 @@
 namespace Windows {
 
 class enFont;
+struct IDirect3DDevice8;
+struct IDirect3DBaseTexture8;
 
 enum EN_CENTERING_TYPE : int { EN_CENTERED = 0, EN_TOPLEFT = 1 };
 
@@ -55,6 +57,11 @@ public:
     int apiRenderEffect() { return bVisible ? Draw() : 0; }
     int apiUpdate(float) { return 0; }
     int apiApplyEffect() { return 0; }
+
+    // Draws the laid-out text straight onto the device, in the emissive
+    // colour with the font page's alpha; for use until the renderer queues
+    // strings itself. The device's result.
+    int DrawOnDevice(IDirect3DDevice8* device, IDirect3DBaseTexture8* page) const;
 
     // Sets the colour field and the emissive colour together.
     void SetColor(D3DCOLOR color);
