@@ -63,8 +63,9 @@ TEST(enWaterSolver, APushLowersTheCellRaisesItsNeighboursAndKeepsTheVolume)
     EXPECT_LT(s.pHeights[k], 1.0f);
     for (int dj = -1; dj <= 1; ++dj)
         for (int di = -1; di <= 1; ++di)
-            if (di || dj)
+            if (di || dj) {
                 EXPECT_GT(s.pHeights[k + dj * 8 + di], 1.0f) << di << "," << dj;
+            }
     EXPECT_NEAR(s.pHeights[0], 1.0f, 1e-5);
     EXPECT_NEAR(total(s), before, 1e-6);
     for (int step = 0; step < 20; ++step)
