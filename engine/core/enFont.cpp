@@ -1,5 +1,6 @@
 #include "engine/core/enFont.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Shared/WindowsCompat/Shell/CardSettings.h"
@@ -39,7 +40,7 @@ const char* enFont::TextureName(unsigned id)
 
 int enFont::CreateFromMemory(void* data, unsigned long length)
 {
-    if (!data) 
+    if (!data)
         return EN_E_FAIL;
     enChunkReader in(static_cast<const unsigned char*>(data), length);
     uint32_t id = 0;
@@ -96,7 +97,9 @@ int enFont::CreateFromMemory(void* data, unsigned long length)
         }
         glyphs[code] = g;
     }
-    nCharSpacing = int(glyphs[96].g[8]);
+    // A spacing that no int holds (a spoilt file) counts as none.
+    const float spacing = glyphs[96].g[8];
+    nCharSpacing = std::fabs(spacing) < 1.0e6f ? int(spacing) : 0;
     return EN_S_OK;
 }
 
