@@ -1,5 +1,7 @@
 #include "engine/core/enMeshChunk.h"
 
+#include <cstdio>
+
 #include "include/XSmartLog.h"
 
 namespace Windows {
@@ -55,6 +57,29 @@ unsigned enVertexStride(unsigned type)
     return type < 13 ? strides[type] : 0;
 }
 
+namespace {
+
+// The tag, count and type that open a buffer chunk.
+bool readHead(enChunkReader& in, const char tag[4], const char* what, const char* kind, uint32_t* count,
+              uint32_t* type)
+{
+    char reason[48];
+    if (!in.hasTag(tag)) {
+        std::snprintf(reason, sizeof reason, "no %s chunk", kind);
+        enRefuseBlock(what, reason);
+        return false;
+    }
+    in.skip(4);
+    if (!in.u32(*count) || !in.u32(*type)) {
+        std::snprintf(reason, sizeof reason, "truncated %s chunk", kind);
+        enRefuseBlock(what, reason);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 float enMeshVertices::floatAt(unsigned i, unsigned offset) const
 {
     float f = 0.0f;
@@ -65,15 +90,8 @@ float enMeshVertices::floatAt(unsigned i, unsigned offset) const
 bool enMeshVertices::read(enChunkReader& in, const char* what)
 {
     uint32_t count = 0, type = 0;
-    if (!in.hasTag(VBtag)) {
-        enRefuseBlock(what, "no vertex chunk");
+    if (!readHead(in, VBtag, what, "vertex", &count, &type))
         return false;
-    }
-    in.skip(4);
-    if (!in.u32(count) || !in.u32(type)) {
-        enRefuseBlock(what, "truncated vertex chunk");
-        return false;
-    }
     const unsigned stride = enVertexStride(type);
     if (!stride) {
         enRefuseBlock(what, "unknown vertex type");
@@ -98,15 +116,8 @@ bool enMeshVertices::read(enChunkReader& in, const char* what)
 bool enMeshIndices::read(enChunkReader& in, const char* what)
 {
     uint32_t count = 0, type = 0;
-    if (!in.hasTag(IBtag)) {
-        enRefuseBlock(what, "no index chunk");
+    if (!readHead(in, IBtag, what, "index", &count, &type))
         return false;
-    }
-    in.skip(4);
-    if (!in.u32(count) || !in.u32(type)) {
-        enRefuseBlock(what, "truncated index chunk");
-        return false;
-    }
     if (type != 0) {
         enRefuseBlock(what, "unknown index type");
         return false;

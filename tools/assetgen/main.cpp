@@ -6,21 +6,13 @@
 #include "tools/assetgen/FontGen.h"
 #include "tools/assetgen/MeshGen.h"
 #include "tools/assetgen/WaterGen.h"
+#include "tools/texgen/TexGen.h"
 
 namespace {
 
 bool write(const std::string& path, const assetgen::Bytes& bytes)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok)
-        std::fprintf(stderr, "assetgen: error writing %s\n", path.c_str());
-    return ok;
+    return texgen::writeFile("assetgen", path, bytes);
 }
 
 } // namespace
