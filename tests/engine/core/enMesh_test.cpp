@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/enMesh.h"
+#include "engine/core/enFileSystemManager.h"
 #include "engine/core/enSkin.h"
 #include "include/helpers.h"
 #include "include/stream.h"
@@ -482,4 +483,25 @@ TEST_F(AssetFolder, SkinPicksTexturesByNationalityAndDamage)
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->GetParts()[0].sets[0].nPrimCount, 6u);
     SAFE_RELEASE(marker);
+}
+
+TEST(enRigidSkinnedMesh, TheBuildsAssetPackHoldsTheMastAndTheFonts)
+{
+    ScopedChdir cd(resourcesDir());
+    enEngine engine;
+    engine.pFileSystemManager = new enFileSystemManager("data\\*.dat");
+    engine.pResourceManager = new enResourceManager();
+    enResource* r = nullptr;
+    ASSERT_EQ(engine.pResourceManager->GetResource("mast.rmd", &r, 0, true), 0);
+    enRigidSkinnedMesh* mast = dynamic_cast<enRigidSkinnedMesh*>(r);
+    ASSERT_NE(mast, nullptr);
+    EXPECT_EQ(mast->GetBoneCount(), 3u);
+    EXPECT_EQ(mast->GetSkin()->GetNationName(EN_TSN_NEUTRAL), "mast_grey.tga");
+    SAFE_RELEASE(r);
+    for (const char* name : {"systemfont10.fnt", "systemfont24.tga", "water.fat", "waterbump07.tga"}) {
+        void* data = nullptr;
+        unsigned long size = 0;
+        EXPECT_EQ(engine.pFileSystemManager->FindResourceA(name, &data, &size), 0) << name;
+        delete[] static_cast<unsigned char*>(data);
+    }
 }

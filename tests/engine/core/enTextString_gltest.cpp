@@ -1,15 +1,17 @@
-// A text string drawn through the Direct3D emulation covers the pixels its
-// glyphs cover on the font page.
+// Strings and sprites drawn through the Direct3D emulation: a string covers
+// the pixels its glyphs cover on the font page; a sprite fills its quad.
 #include <sys/stat.h>
 
 #include <cmath>
 
 #include "../../Shared/DirectXCompat/Direct3D/DeviceFixture.h"
+#include "engine/core/enComplexSprite.h"
 #include "engine/core/enEngine.h"
 #include "engine/core/enFileSystemManager.h"
 #include "engine/core/enFont.h"
 #include "engine/core/enResourceManager.h"
 #include "engine/core/enTextString.h"
+#include "engine/core/enTexture.h"
 #include "engine/core/enTimer.h"
 #include "include/helpers.h"
 #include "support/TestPictures.h"
@@ -112,4 +114,26 @@ TEST_F(TextDraw, StringShowsItsGlyphCoverage)
     EXPECT_EQ(pixel(60, 60), 0xFF000000u);   // nothing past the text
     t->Release();
     SAFE_RELEASE(font);
+}
+
+class SpriteDraw : public DeviceFixture {};
+
+TEST_F(SpriteDraw, QuadCoversItsRectangleInItsColour)
+{
+    enComplexSprite sprite;
+    enTexture* picture = new enTexture();
+    const std::string png = pngBytes(20, 10);
+    ASSERT_EQ(picture->CreateFromMemory(png.data(), (unsigned long)png.size(), EN_TEXTURE_TYPE_SPRITE), 0);
+    sprite.Initialize(picture, nullptr);
+    sprite.emissive = {1.0f, 0.0f, 0.0f, 1.0f};
+    sprite.Draw(8, 16);
+    showTexture(nullptr);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
+    ASSERT_EQ(sprite.DrawOnDevice(device), 0);
+    EXPECT_TRUE(near(pixel(10, 18), 0xFFFF0000u)) << std::hex << pixel(10, 18);
+    EXPECT_TRUE(near(pixel(27, 25), 0xFFFF0000u)) << std::hex << pixel(27, 25);
+    EXPECT_TRUE(near(pixel(6, 18), 0xFF000000u)) << std::hex << pixel(6, 18);
+    EXPECT_TRUE(near(pixel(30, 18), 0xFF000000u)) << std::hex << pixel(30, 18);
+    EXPECT_TRUE(near(pixel(10, 28), 0xFF000000u)) << std::hex << pixel(10, 28);
+    SAFE_RELEASE(picture);
 }
