@@ -479,6 +479,13 @@ TEST_F(AssetFolder, SkinPicksTexturesByNationalityAndDamage)
     EXPECT_EQ(mast->getAnimationInfo(0, &first, &last), 1);
     EXPECT_EQ(last, 7.0f);
     SAFE_RELEASE(mast);
+    // A skin on its own, from a ".txs" text.
+    file("tank.txs", assetgen::text("[skin]\r\n[[Neutral]]\r\nNotDamaged = mast_grey.tga\r\n"));
+    enTextureSkin2* alone = get<enTextureSkin2>("tank.txs");
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(alone->GetTexture(&texture, nullptr, EN_TSN_NEUTRAL, 0, 0), 0);
+    EXPECT_EQ(alone->GetTexture(&texture, nullptr, EN_TSN_NATION0, 0, 0), FAIL);
+    SAFE_RELEASE(alone);
     enStaticMesh* marker = get<enStaticMesh>("marker.smd");
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->GetParts()[0].sets[0].nPrimCount, 6u);
