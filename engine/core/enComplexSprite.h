@@ -1,41 +1,94 @@
 #pragma once
 // A flat picture on the screen: one screen-aligned quad with up to two
-// textures. It keeps the textures, the size and the material; it draws
-// nothing.
+// textures, in screen pixels (format XYZRHW | DIFFUSE | TEX2), drawn as a
+// two-triangle strip. The quad is rewritten only when the position or the
+// alpha changes.
 
+#include <cstdint>
+
+#include "Shared/DirectXCompat/Direct3D/D3D8Types.h"
 #include "engine/scene/enTransform.h"
 
 namespace Windows {
 
 class enTexture;
+struct IDirect3DDevice8;
+
+// A screen rectangle: left, top, right, bottom.
+struct enRect {
+    float left, top, right, bottom;
+};
+
+// The 36-byte vertex of a sprite.
+struct enSpriteVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+    float u0, v0, u1, v1;
+};
 
 class enComplexSprite : public enTransform {
 public:
-    static const int TYPE_CODE = 19;
+    static constexpr int TYPE_CODE = 19;
+    static constexpr DWORD FVF = 0x244;
 
-    enComplexSprite() = default;
+    enComplexSprite();
     // Releases both textures.
     ~enComplexSprite() override;
 
     // Holds a reference to each texture given; the size is the first one's
     // in pixels. Answers 0.
     int Initialize(enTexture* first, enTexture* second);
+    void Replace1stTexture(enTexture* texture);
+    void Replace2ndTexture(enTexture* texture);
+
+    // Queues the sprite at (x, y); the quad is rewritten only when needed.
+    int Draw(float x, float y);
+    // Draws the source part of the picture clipped to clip.
+    int Draw(float x, float y, const enRect* clip, const enRect* source);
+    // Repeats the picture across the rectangle.
+    void Tile(const enRect* rectangle);
+    int apiApplyEffect() { return 0; }
+    int apiRenderEffect() { return bVisible ? Draw(100.0f, 100.0f) : 0; }
+
+    // Draws the current quad straight onto the device as a two-triangle
+    // strip (textures as the caller set them); the device's result.
+    int DrawOnDevice(IDirect3DDevice8* device) const;
 
     // The entry of the engine's material table the sprite is drawn with.
     void SetMaterial(int material) { nMaterial = material; }
     int GetMaterial() const { return nMaterial; }
+    // The emissive colour that tints the quad (alpha fades it).
+    D3DCOLORVALUE emissive{1.0f, 1.0f, 1.0f, 1.0f};
+    int bVisible = 1;
 
     enTexture* GetFirstTexture() const { return pFirst; }
     enTexture* GetSecondTexture() const { return pSecond; }
     float GetWidth() const { return fWidth; }
     float GetHeight() const { return fHeight; }
+    const enSpriteVertex* GetQuad() const { return quad; }
+    const uint16_t* GetIndices() const { return indices; }
+    // Times the quad was written, and the sprite handed on for drawing.
+    unsigned GetQuadWrites() const { return nQuadWrites; }
+    unsigned GetSubmitted() const { return nSubmitted; }
+    // The colour of the quad from the emissive colour.
+    D3DCOLOR QuadColor() const;
 
 private:
+    void writeQuad(float left, float top, float right, float bottom, float u0l, float v0t, float u0r,
+                   float v0b, float u1r, float v1b);
+    void submit() { ++nSubmitted; }
+
     enTexture* pFirst = nullptr;
     enTexture* pSecond = nullptr;
     float fWidth = 0.0f;
     float fHeight = 0.0f;
     int nMaterial = 0;
+    enSpriteVertex quad[4];
+    uint16_t indices[4] = {0, 1, 2, 3};
+    bool bQuadValid = false;
+    float fQuadX = 0.0f, fQuadY = 0.0f, fQuadAlpha = 0.0f;
+    unsigned nQuadWrites = 0;
+    unsigned nSubmitted = 0;
 };
 
 } // namespace Windows

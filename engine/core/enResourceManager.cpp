@@ -8,6 +8,7 @@
 #include "engine/core/enEngine.h"
 #include "engine/core/enFileSystemManager.h"
 #include "engine/core/enIniFileParser.h"
+#include "engine/core/enMeshReaders.h"
 #include "engine/core/enTimer.h"
 #include "include/XSmartLog.h"
 #include "include/helpers.h"
@@ -96,7 +97,8 @@ int readFrameTexture(enResource* r, unsigned char** cursor, unsigned long size, 
 
 // Meshes, fonts and skins get their readers with their classes.
 EN_RESOURCE_READER readers[EN_FT_COUNT] = {
-    {}, {}, {}, {newTexture, readTexture}, {}, {}, {}, {}, {}, {}, {newParameters, nullptr},
+    {}, {}, {}, {newTexture, readTexture}, enStaticMeshReader, enFrameMeshReader, {}, enFontReader,
+    enSkinReader, enSkinnedMeshReader, {newParameters, nullptr},
     {newSound, readSound}, {newContainer, readContainer}, {newFrameTexture, readFrameTexture},
 };
 

@@ -1,5 +1,6 @@
 #include "tools/texgen/TexGen.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace texgen {
@@ -231,6 +232,20 @@ Bytes bmp(int w, int h, int bitsPerPixel, const PixelFn& pixel)
         b.resize(start + stride, 0);
     }
     return b;
+}
+
+bool writeFile(const char* tool, const std::string& path, const Bytes& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "%s: cannot write %s\n", tool, path.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok)
+        std::fprintf(stderr, "%s: error writing %s\n", tool, path.c_str());
+    return ok;
 }
 
 } // namespace texgen

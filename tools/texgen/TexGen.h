@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace texgen {
@@ -25,6 +26,10 @@ void encodeDXT1Block(const uint32_t pixels[16], uint8_t out[8]);
 Bytes tga(int w, int h, int bitsPerPixel, bool rle, const PixelFn& pixel);
 // 24- or 32-bit BMP stored bottom-up (32-bit with a bit-field alpha mask).
 Bytes bmp(int w, int h, int bitsPerPixel, const PixelFn& pixel);
+
+// Writes the bytes to a new file; false, with a message naming the tool,
+// when that fails.
+bool writeFile(const char* tool, const std::string& path, const Bytes& bytes);
 
 // 565 colour of 0xAARRGGBB.
 uint16_t to565(uint32_t argb);

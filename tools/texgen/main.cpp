@@ -23,16 +23,7 @@ uint32_t samplePixel(int level, int x, int y, int w, int h)
 
 bool write(const std::string& path, const texgen::Bytes& bytes)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        std::fprintf(stderr, "texgen: cannot write %s\n", path.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok)
-        std::fprintf(stderr, "texgen: error writing %s\n", path.c_str());
-    return ok;
+    return texgen::writeFile("texgen", path, bytes);
 }
 
 } // namespace

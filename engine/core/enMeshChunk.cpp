@@ -1,0 +1,140 @@
+#include "engine/core/enMeshChunk.h"
+
+#include <cstdio>
+
+#include "include/XSmartLog.h"
+
+namespace Windows {
+
+const char VBtag[4] = {'V', 'B', '0', '0'};
+const char IBtag[4] = {'I', 'B', '0', '0'};
+const char SM00tag[4] = {'S', 'M', '0', '0'};
+const char SM01tag[4] = {'S', 'M', '0', '1'};
+const char FM00tag[4] = {'F', 'M', '0', '0'};
+const char RM00tag[4] = {'R', 'M', '0', '0'};
+
+bool enChunkReader::u32(uint32_t& out)
+{
+    if (left < 4)
+        return false;
+    out = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    p += 4;
+    left -= 4;
+    return true;
+}
+
+bool enChunkReader::f32(float& out)
+{
+    uint32_t bits = 0;
+    if (!u32(bits))
+        return false;
+    std::memcpy(&out, &bits, 4);
+    return true;
+}
+
+bool enChunkReader::u16(uint16_t& out)
+{
+    if (left < 2)
+        return false;
+    out = uint16_t(p[0] | p[1] << 8);
+    p += 2;
+    left -= 2;
+    return true;
+}
+
+bool enChunkReader::skip(unsigned long n)
+{
+    if (n > left)
+        return false;
+    p += n;
+    left -= n;
+    return true;
+}
+
+unsigned enVertexStride(unsigned type)
+{
+    static const unsigned strides[13] = {36, 32, 32, 36, 28, 24, 20, 44, 48, 28, 20, 48, 64};
+    return type < 13 ? strides[type] : 0;
+}
+
+namespace {
+
+// The tag, count and type that open a buffer chunk.
+bool readHead(enChunkReader& in, const char tag[4], const char* what, const char* kind, uint32_t* count,
+              uint32_t* type)
+{
+    char reason[48];
+    if (!in.hasTag(tag)) {
+        std::snprintf(reason, sizeof reason, "no %s chunk", kind);
+        enRefuseBlock(what, reason);
+        return false;
+    }
+    in.skip(4);
+    if (!in.u32(*count) || !in.u32(*type)) {
+        std::snprintf(reason, sizeof reason, "truncated %s chunk", kind);
+        enRefuseBlock(what, reason);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+float enMeshVertices::floatAt(unsigned i, unsigned offset) const
+{
+    float f = 0.0f;
+    std::memcpy(&f, bytes.data() + size_t(i) * nStride + offset, 4);
+    return f;
+}
+
+bool enMeshVertices::read(enChunkReader& in, const char* what)
+{
+    uint32_t count = 0, type = 0;
+    if (!readHead(in, VBtag, what, "vertex", &count, &type))
+        return false;
+    const unsigned stride = enVertexStride(type);
+    if (!stride) {
+        enRefuseBlock(what, "unknown vertex type");
+        return false;
+    }
+    if (!in.fits(count, stride)) {
+        enRefuseBlock(what, "vertex count exceeds the data");
+        return false;
+    }
+    nType = type;
+    nCount = count;
+    nStride = stride;
+    bytes.resize(size_t(count) * stride);
+    for (size_t w = 0; w < bytes.size(); w += 4) {
+        uint32_t word = 0;
+        in.u32(word);
+        std::memcpy(bytes.data() + w, &word, 4);
+    }
+    return true;
+}
+
+bool enMeshIndices::read(enChunkReader& in, const char* what)
+{
+    uint32_t count = 0, type = 0;
+    if (!readHead(in, IBtag, what, "index", &count, &type))
+        return false;
+    if (type != 0) {
+        enRefuseBlock(what, "unknown index type");
+        return false;
+    }
+    if (!in.fits(count, 2)) {
+        enRefuseBlock(what, "index count exceeds the data");
+        return false;
+    }
+    indices.resize(count);
+    for (uint16_t& i : indices)
+        in.u16(i);
+    return true;
+}
+
+void enRefuseBlock(const char* what, const char* reason)
+{
+    XSmartLog::WriteError("%s: %s", what ? what : "resource", reason);
+}
+
+} // namespace Windows

@@ -1,0 +1,233 @@
+#include "engine/core/enTextString.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/enEngine.h"
+#include "engine/core/enFont.h"
+#include "engine/core/enMesh.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+namespace {
+
+const unsigned INITIAL_CHARACTERS = 10;
+const float HITPOINT_LABEL_NEAR = 450.0f;
+const int HITPOINT_LABEL_TYPE = 78;
+
+// A float width in whole pixels: 0 when negative, bounded above.
+unsigned wholePixels(float w)
+{
+    if (!(w > 0.0f))
+        return 0;
+    return w >= 2.0e9f ? 2000000000u : unsigned(w);
+}
+
+} // namespace
+
+enTextView enString::View;
+
+enTextView::enTextView()
+{
+    D3DXMatrixPerspectiveFovLH(&projection, 3.14159265f / 4.0f, 800.0f / 600.0f, 1.0f, 10000.0f);
+    D3DXMatrixIdentity(&view);
+}
+
+enString::enString()
+{
+    nType = TYPE_CODE;
+    D3DXMatrixIdentity(&worldTransform);
+    D3DXMatrixIdentity(&groupMatrix1);
+    D3DXMatrixIdentity(&groupMatrix2);
+}
+
+enString::~enString()
+{
+    delete[] pText;
+    SAFE_RELEASE(pFont);
+}
+
+void enString::SetColor(D3DCOLOR color)
+{
+    dwColor = color;
+    material.Emissive = {float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
+                         float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f};
+}
+
+int enString::Initialize(enFont* font, int cameraSpace, int materialType, EN_CENTERING_TYPE centering)
+{
+    if (!font)
+        return EN_E_INVALIDARG;
+    nCentering = centering;
+    nMaterial = materialType;
+    bCameraSpace = cameraSpace;
+    intrusive_ptr_add_ref(font);
+    SAFE_RELEASE(pFont);
+    pFont = font;
+    fCharSpacing = float(font->GetCharSpacing());
+    vertices.assign(size_t(INITIAL_CHARACTERS) * 6 * FLOATS_PER_VERTEX, 0.0f);
+    SetColor(0x0000FF00);
+    SetPosition(0, 0, 10.0f);
+    indices.clear();
+    growIndices(INITIAL_CHARACTERS * 6);
+    return EN_S_OK;
+}
+
+void enString::growIndices(unsigned needed)
+{
+    const size_t old = indices.size();
+    if (old >= needed)
+        return;
+    indices.resize(std::max<size_t>(old == 0 ? needed : old + 30, needed));
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = uint16_t(i);
+}
+
+int enString::SetText(const char* text)
+{
+    if (!pFont)
+        return EN_E_FAIL;
+    if (!text)
+        text = "";
+    const unsigned n = unsigned(std::strlen(text));
+    if (n + 1 > nTextCapacity) {
+        delete[] pText;
+        nTextCapacity = n + 1;
+        pText = new char[nTextCapacity];
+    }
+    nLength = n;
+    std::memcpy(pText, text, size_t(n) + 1);
+    nLaidOut = std::min(n, MAX_LAID_OUT);
+    const unsigned room = GetVertexRoom();
+    if (room < 6 * nLaidOut)
+        vertices.resize(size_t(std::max(room + 30, 6 * nLaidOut)) * FLOATS_PER_VERTEX, 0.0f);
+    growIndices(6 * nLaidOut);
+    FillVB();
+    return EN_S_OK;
+}
+
+void enString::setDuplicatedText(const char* text, int count)
+{
+    char buffer[DUPLICATE_LIMIT + 1] = {};
+    size_t used = 0;
+    const size_t step = text ? std::strlen(text) : 0;
+    for (int i = 0; i < count && step > 0 && used < DUPLICATE_LIMIT; ++i) {
+        const size_t take = std::min(step, DUPLICATE_LIMIT - used);
+        std::memcpy(buffer + used, text, take);
+        used += take;
+    }
+    SetText(buffer);
+}
+
+float enString::width(const char* text, unsigned n) const
+{
+    const float k = fWidthScale;
+    float w = fCharSpacing * k * float(n);
+    for (unsigned i = 0; i < n; ++i)
+        w = std::fma(pFont->GetGlyph((unsigned char)text[i]).g[8], k, w);
+    return w;
+}
+
+unsigned enString::GetTextWidth() const
+{
+    return pFont && pText ? wholePixels(width(pText, nLength)) : 0;
+}
+
+int enString::getTextWidth(const char* text) const
+{
+    if (!pFont || !text)
+        return 0;
+    return int(std::min(wholePixels(width(text, unsigned(std::strlen(text)))), 0x7FFFFFFFu));
+}
+
+int enString::SetPosition(int x, int y, float depth)
+{
+    const D3DXMATRIX& p = View.projection;
+    const float X = ((float(x) + 0.5f) * 2.0f / View.fWidth - 1.0f) / p._11 * depth;
+    const float Y = -((float(y) + 0.5f) * 2.0f / View.fHeight - 1.0f) / p._22 * depth;
+    localPosition = D3DXVECTOR3(X, Y, depth);
+    FillVB();
+    return EN_S_OK;
+}
+
+void enString::FillVB()
+{
+    if (!pFont || !pText)
+        return;
+    const D3DXMATRIX& p = View.projection;
+    const float z = localPosition.z;
+    float e = 0.5f, f = 0.5f, g = 0.5f, h = 1.0f;
+    if (bCameraSpace) {
+        g = z / p._11;
+        e = 2.0f * g / View.fWidth;
+        f = 2.0f * (z / p._22) / View.fHeight;
+        h = View.fWidth;
+    }
+    float x0 = 0.0f, y0 = 0.0f;
+    if (nCentering == EN_CENTERED) {
+        x0 = -(float(GetTextWidth()) * e * 0.5f);
+        y0 = pFont->GetGlyph('W').g[9] * e * 0.5f;
+    }
+    const float t = ((h * 0.5f + fCharSpacing) * 2.0f / h - 1.0f) * g;
+    float x = x0;
+    float* out = vertices.data();
+    for (unsigned i = 0; i < nLaidOut; ++i) {
+        const float* G = pFont->GetGlyph((unsigned char)pText[i]).g;
+        const float r = x + G[8] * e, b = y0 - G[9] * f;
+        const float quad[6][4] = {{x, y0, G[0], G[1]}, {r, y0, G[3], G[2]}, {x, b, G[5], G[4]},
+                                  {x, b, G[5], G[4]},  {r, y0, G[3], G[2]}, {r, b, G[6], G[7]}};
+        for (const auto& v : quad) {
+            *out++ = v[0];
+            *out++ = v[1];
+            *out++ = 0.0f;
+            *out++ = v[2];
+            *out++ = v[3];
+        }
+        x = x + (G[8] * e + t);
+    }
+}
+
+D3DXMATRIX* enString::getVisualizationTransform(D3DXMATRIX* out) const
+{
+    if (bCameraSpace) {
+        D3DXMATRIX local;
+        D3DXMatrixTranslation(&local, localPosition.x, localPosition.y, localPosition.z);
+        return D3DXMatrixMultiply(out, &local, &View.projection);
+    }
+    *out = worldTransform;
+    if (nEffectType == HITPOINT_LABEL_TYPE) {
+        D3DXMATRIX inverse;
+        D3DXMatrixInverse(&inverse, nullptr, &View.view);
+        const D3DXVECTOR3 d(out->_41 - inverse._41, out->_42 - inverse._42, out->_43 - inverse._43);
+        const float distance = D3DXVec3Length(&d);
+        if (distance < HITPOINT_LABEL_NEAR) {
+            D3DXMATRIX s;
+            const float k = distance / HITPOINT_LABEL_NEAR;
+            D3DXMatrixScaling(&s, k, k, k);
+            D3DXMatrixMultiply(out, &s, out);
+        }
+    }
+    D3DXMatrixMultiply(out, out, &View.view);
+    return D3DXMatrixMultiply(out, out, &View.projection);
+}
+
+int enString::Draw()
+{
+    if (nEffectType == HITPOINT_LABEL_TYPE && enEngine::theEngine && !enEngine::theEngine->Params.DrawHitpoints)
+        return EN_S_OK;
+    if (nLength == 0 || !pFont)
+        return EN_S_OK;
+    D3DXMATRIX world, vis;
+    if (bCameraSpace)
+        D3DXMatrixTranslation(&world, localPosition.x, localPosition.y, localPosition.z);
+    else
+        world = worldTransform;
+    D3DXMatrixTranspose(&groupMatrix2, &world);
+    D3DXMatrixTranspose(&groupMatrix1, getVisualizationTransform(&vis));
+    ++nSubmitted;
+    return EN_S_OK;
+}
+
+} // namespace Windows

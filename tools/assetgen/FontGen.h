@@ -1,0 +1,33 @@
+#pragma once
+// The game's bitmap fonts, drawn from our own stroke design: every glyph
+// is a set of straight strokes between nine points of its box, rendered
+// with smooth edges into one font page (a 32-bit TGA, white with the
+// coverage as alpha) and described by a ".fnt" file.
+
+#include <string>
+#include <vector>
+
+#include "tools/assetgen/AssetBytes.h"
+
+namespace assetgen {
+
+struct FontPage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> alpha;   // width × height coverage, rows from the top
+};
+
+struct FontFiles {
+    std::string fntName, tgaName;
+    Bytes fnt, tga;
+};
+
+// The page and records of a font of the given pixel height.
+FontPage drawFontPage(int pixelHeight, Bytes* fnt, unsigned fontId);
+// The six system fonts (sizes 10, 13, 16, 18, 22 and 24).
+std::vector<FontFiles> systemFonts();
+// The strokes of a character ("" for none), as stroke letters.
+const char* glyphStrokes(unsigned char c);
+// Cell width in pixels of a font of the given height.
+int cellWidth(int pixelHeight);
+
+} // namespace assetgen
