@@ -95,7 +95,7 @@ int readFrameTexture(enResource* r, unsigned char** cursor, unsigned long size, 
     return static_cast<enFrameAnimatedTexture*>(r)->CreateFromMemory(&at, size, uint32_t(hint));
 }
 
-// Meshes, fonts and skins get their readers with their classes.
+// Meshes, fonts and skins bring their readers with their classes.
 EN_RESOURCE_READER readers[EN_FT_COUNT] = {
     {}, {}, {}, {newTexture, readTexture}, enStaticMeshReader, enFrameMeshReader, {}, enFontReader,
     enSkinReader, enSkinnedMeshReader, {newParameters, nullptr},

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "../../Shared/DirectXCompat/Direct3D/DeviceFixture.h"
+#include "../../../Shared/DirectXCompat/Direct3D/DeviceFixture.h"
 #include "engine/core/enComplexSprite.h"
 #include "engine/core/enEngine.h"
 #include "engine/core/enFileSystemManager.h"
