@@ -27,6 +27,9 @@ using namespace Windows;
 namespace {
 
 const char kScript[] = "scenarios/western_front.scn";
+// The other sample scenarios, played the same way.
+const char* const kOtherScripts[] = {"scenarios/train/miravel_drill.scn",
+                                     "scenarios/net/orvanth_open.scn"};
 const uint32_t kSeed = 7;
 const int kTurns = 20;
 
@@ -36,11 +39,11 @@ const char* ResourcesDir()
     return env && *env ? env : KORVANE_BENCH_RESOURCES;
 }
 
-std::unique_ptr<XGameData> BuildSide(int index, PLAYER_TYP who)
+std::unique_ptr<XGameData> BuildSide(const char* script, int index, PLAYER_TYP who)
 {
-    std::string path = kScript;
-    return std::make_unique<XGameData>(index, path.data(), GT_SCENARIO, 0, who, nullptr, true,
-                                       false);
+    std::string path = script;
+    const GAME_TYPE type = path.find("net/") != std::string::npos ? GT_DEATHMATCH : GT_SCENARIO;
+    return std::make_unique<XGameData>(index, path.data(), type, 0, who, nullptr, true, false);
 }
 
 // The screen's part of the hand-over: the human side's turn goes to the
@@ -85,6 +88,21 @@ bool ShowReceivedTurn(XGameData& side)
     return ok;
 }
 
+// FNV-1a over the stored game history: the same game gives the same value.
+uint32_t HistoryHash(XHistory& history)
+{
+    XMemoryStream s;
+    history.Store(&s);
+    const int size = s.Size();
+    std::vector<char> bytes((size_t)size);
+    s.Seek(0, SM_BEGIN);
+    s.Read(bytes.data(), size);
+    uint32_t h = 2166136261u;
+    for (char c : bytes)
+        h = (h ^ (uint8_t)c) * 16777619u;
+    return h;
+}
+
 double Percentile(std::vector<double> v, double p)
 {
     std::sort(v.begin(), v.end());
@@ -93,10 +111,10 @@ double Percentile(std::vector<double> v, double p)
 }
 
 // One game of kTurns from the same seed; every iteration is one side-turn.
-void ComputerTurn(benchmark::State& state)
+void ComputerTurn(benchmark::State& state, const char* script)
 {
-    auto human = BuildSide(0, PT_HUMAN);
-    auto computer = BuildSide(1, PT_AI);
+    auto human = BuildSide(script, 0, PT_HUMAN);
+    auto computer = BuildSide(script, 1, PT_AI);
     aiRandom::Seed(kSeed);
     XAI ai(computer.get());
     HandOver screen(ai);
@@ -117,6 +135,10 @@ void ComputerTurn(benchmark::State& state)
     state.counters["p90_ms"] = Percentile(ms, 0.9);
     state.counters["worst_ms"] = *std::max_element(ms.begin(), ms.end());
     state.counters["commands"] = (double)computer->game_history->GetCommands().size();
+    // The game itself, to compare runs and builds: counters print rounded.
+    std::printf("%s: %d commands, history hash %08x\n", script,
+                (int)computer->game_history->GetCommands().size(),
+                HistoryHash(*computer->game_history));
 }
 
 } // namespace
@@ -126,15 +148,23 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    if (chdir(ResourcesDir()) != 0 || !BuildSide(0, PT_HUMAN)->IsValid()) {
+    if (chdir(ResourcesDir()) != 0 || !BuildSide(kScript, 0, PT_HUMAN)->IsValid()) {
         std::printf("The scenario %s is not in %s: skipping the computer player benchmark.\n",
                     kScript, ResourcesDir());
         return 0;
     }
-    benchmark::RegisterBenchmark("ai/turn/western_front", ComputerTurn)
+    benchmark::RegisterBenchmark("ai/turn/western_front", ComputerTurn, kScript)
         ->Iterations(kTurns)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+    for (const char* script : kOtherScripts) {
+        std::string name = script;
+        name = "ai/turn/" + name.substr(name.rfind('/') + 1, name.rfind('.') - name.rfind('/') - 1);
+        benchmark::RegisterBenchmark(name.c_str(), ComputerTurn, script)
+            ->Iterations(kTurns)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
