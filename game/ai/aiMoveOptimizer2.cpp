@@ -1,5 +1,7 @@
 #include "game/ai/aiMoveOptimizer2.h"
 
+#include <algorithm>
+
 #include "Shared/Elements/QVAssert.h"
 #include "game/ai/aiMove.h"
 #include "game/ai/aiMyGroup.h"
@@ -336,11 +338,16 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
         vecMP[i] = root->vecMP[i];
         vecStart[i] = root->vecPos[i];
     }
+    KeepTables(soft, prohibited);
     tblBlocked = prohibited;
     Fit(tblBlocked, pMap->GetWidth(), pMap->GetHeight());
+    vecFreed.clear();
     for (int i = 0; i < count; ++i)
-        if (vecMP[i] > 0)
+        if (vecMP[i] > 0 && tblBlocked(vecStart[i].x, vecStart[i].y)) {
             tblBlocked(vecStart[i].x, vecStart[i].y) = false;
+            vecFreed.push_back(vecStart[i].y * pMap->GetWidth() + vecStart[i].x);
+        }
+    std::sort(vecFreed.begin(), vecFreed.end());
     tblUnitAt.resize(pMap->GetWidth(), pMap->GetHeight());
     tblUnitAt.fill(-1);
     nTaskThreshold = 5;
@@ -406,6 +413,30 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     }
     SelectOutput(out, candidates, n);
     return overflow;
+}
+
+namespace {
+
+bool SameTable(const myTable<bool>& a, const myTable<bool>& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a(x, y) != b(x, y))
+                return false;
+    return true;
+}
+
+} // namespace
+
+void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>& prohibited)
+{
+    if (SameTable(soft, tblKeptSoft) && SameTable(prohibited, tblKeptProhibited))
+        return;
+    tblKeptSoft = soft;
+    tblKeptProhibited = prohibited;
+    mapPullCost.clear();
 }
 
 bool aiMoveOptimizer2::IsRealizable(aiMove* move)

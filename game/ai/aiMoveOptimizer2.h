@@ -4,6 +4,7 @@
 // task units are placed together by an assignment of the most desirable
 // hexes. One object serves one group's tactical search.
 
+#include <map>
 #include <vector>
 
 #include "include/helpers.h"
@@ -118,6 +119,16 @@ private:
     myRevertHeap<PandReal> heapGains;
     const XCountry* pTarget;
     int bNoMoves = 0;
+
+    // Searches that repeat from root to root, kept while the caller's
+    // tables stay the same.
+    void KeepTables(const myTable<bool>& soft, const myTable<bool>& prohibited);
+    myTable<bool> tblKeptSoft, tblKeptProhibited;
+    // Start hexes the caller's table prohibits that this call frees, as
+    // cell indices in order.
+    std::vector<int> vecFreed;
+    // A pull path's cost by unit and freed hexes.
+    std::map<std::vector<int>, int> mapPullCost;
 };
 
 // Hit points of the group's units that stand in the country after the move.

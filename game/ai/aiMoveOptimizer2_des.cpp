@@ -207,7 +207,15 @@ void aiMoveOptimizer2::ApplyTargetPull(double pull, const myTable<bool>& soft)
         const aiMyUnit* u = pMyUnits[i];
         if (u->GetMaxMP() == 0 || u->GetKind() == UK_ARTI || !u->GetUnit())
             continue;
-        const int cost = pMap->GetOptimalPathAndCost(path, u->GetUnit(), capital, u->GetMP(20), tblBlocked, 0);
+        // The path only differs by the start hexes this root frees.
+        std::vector<int> key(1, i);
+        key.insert(key.end(), vecFreed.begin(), vecFreed.end());
+        auto known = mapPullCost.find(key);
+        if (known == mapPullCost.end()) {
+            const int c = pMap->GetOptimalPathAndCost(path, u->GetUnit(), capital, u->GetMP(20), tblBlocked, 0);
+            known = mapPullCost.emplace(std::move(key), c).first;
+        }
+        const int cost = known->second;
         const double turns = u->GetTurnsNeeded(cost);
         if (turns < fewest) {
             fewest = turns;
