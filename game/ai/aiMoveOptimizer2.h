@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "game/rules/RulesTypes.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -124,11 +125,24 @@ private:
     // tables stay the same.
     void KeepTables(const myTable<bool>& soft, const myTable<bool>& prohibited);
     myTable<bool> tblKeptSoft, tblKeptProhibited;
-    // Start hexes the caller's table prohibits that this call frees, as
-    // cell indices in order.
+    // Start hexes the caller's table prohibits that this call frees, and
+    // those it blocks as immobile, as cell indices in order: with the
+    // caller's table they make tblBlocked.
     std::vector<int> vecFreed;
+    std::vector<int> vecImmobile;
     // A pull path's cost by unit and freed hexes.
     std::map<std::vector<int>, int> mapPullCost;
+    // Fills by what they were asked: kind, ability, movement, start, ...
+    std::map<std::vector<int>, myList<PandR>> mapFills;
+    std::map<std::vector<int>, myList<XPOS>> mapAreas;
+    // A fill over the caller's soft table, starts included.
+    const myList<PandR>& KeptFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, int b, bool reverse,
+                                  const myTable<bool>& soft);
+    // The target's land widened by `rings` rings.
+    const myList<XPOS>& TargetArea(int rings, const myTable<bool>& soft);
+    // The unit's reach from the hex for the future estimate; blockedHere
+    // holds the further hexes blocked, as ordered cell indices.
+    const myList<XPOS>& FutureReach(int i, const XPOS& hex, int mp, const std::vector<int>& blockedHere);
 };
 
 // Hit points of the group's units that stand in the country after the move.
