@@ -378,6 +378,7 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     MakeOrder();
     nTaskThreshold = ailevel != 3 ? 1 : 5;
     MakeLinks();
+    PreparePlacementMemo();
 
     myList<aiMove*> candidates;
     bool overflow = false;

@@ -83,6 +83,17 @@ private:
     double EstimateMove(double& pos, double& neg) const;
     // Places every task unit from i on; false when it failed.
     bool rNextMoveSpendMPForTaskMOVE(int i);
+    bool PlaceTaskUnits(int first);
+    // The cells the task placement reads (every start hex and the task
+    // units' ways) and what it made of each state of them.
+    void PreparePlacementMemo();
+    struct Placement {
+        bool ok = false;
+        std::vector<int> choices;
+        std::vector<XPOS> taken;
+    };
+    std::vector<XPOS> vecPlacementCells;
+    std::map<std::vector<int>, Placement> mapPlacements;
     bool PlacementPass(const std::vector<int>& queue, bool& finished);
     bool ChainCheck(int u);
     void CarryOutChain(int w);

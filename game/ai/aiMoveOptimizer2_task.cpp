@@ -1,6 +1,9 @@
 #include "game/ai/aiMoveOptimizer2.h"
 
+#include <algorithm>
+
 #include "game/ai/aiUnit.h"
+#include "game/rules/XLogicMap.h"
 
 namespace Windows {
 
@@ -118,7 +121,58 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
     return true;
 }
 
+void aiMoveOptimizer2::PreparePlacementMemo()
+{
+    mapPlacements.clear();
+    vecPlacementCells.clear();
+    const int w = pMap->GetWidth();
+    std::vector<int> cells;
+    for (int i = 0; i < Count(); ++i) {
+        cells.push_back(vecStart[i].y * w + vecStart[i].x);
+        if (IsTask(i))
+            for (const XPOS& p : vecWays[i])
+                cells.push_back(p.y * w + p.x);
+    }
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    for (int c : cells)
+        vecPlacementCells.push_back(XPOS(c % w, c / w));
+}
+
+// The placement depends only on the taken marks of its cells: the same
+// marks give the same choices and marks again.
 bool aiMoveOptimizer2::rNextMoveSpendMPForTaskMOVE(int first)
+{
+    const int w = pMap->GetWidth();
+    std::vector<int> key;
+    key.reserve(vecPlacementCells.size() + 1);
+    key.push_back(first);
+    for (const XPOS& c : vecPlacementCells) {
+        const XPOS t = tblTaken(c.x, c.y);
+        key.push_back(t == NO_XPOS ? -1 : t.y * w + t.x);
+    }
+    auto it = mapPlacements.find(key);
+    if (it == mapPlacements.end()) {
+        Placement made;
+        const bool ok = PlaceTaskUnits(first);
+        made.ok = ok;
+        for (int i = first, n = 0; i != LAST && n < Count(); i = pNext[i], ++n)
+            made.choices.push_back(vecChoice[i]);
+        for (const XPOS& c : vecPlacementCells)
+            made.taken.push_back(tblTaken(c.x, c.y));
+        mapPlacements.emplace(std::move(key), std::move(made));
+        return ok;
+    }
+    const Placement& known = it->second;
+    int k = 0;
+    for (int i = first, n = 0; i != LAST && n < Count(); i = pNext[i], ++n)
+        vecChoice[i] = known.choices[k++];
+    for (size_t c = 0; c < vecPlacementCells.size(); ++c)
+        tblTaken(vecPlacementCells[c].x, vecPlacementCells[c].y) = known.taken[c];
+    return known.ok;
+}
+
+bool aiMoveOptimizer2::PlaceTaskUnits(int first)
 {
     std::vector<int> queue;
     for (int i = first; i != LAST && static_cast<int>(queue.size()) < Count(); i = pNext[i]) {
