@@ -37,6 +37,8 @@ public:
     void GenerateNewPlans();
     void JoinGroups(bool flag);
     void ShowStatusQuo() const;
+    // One debug display record per plan, in plan order.
+    void ShowPlans(myList<COMMAND_DATA>& out) const;
     // Countries around `country` from which it can be supported, the
     // country itself first.
     void GetSupporters(myList<const XCountry*>& out, const XCountry* country, int depth,

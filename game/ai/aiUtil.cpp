@@ -8,6 +8,7 @@
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XPlayer.h"
+#include "game/rules/XRulesDisplay.h"
 #include "game/rules/XUnitTypes.h"
 
 namespace Windows {
@@ -128,6 +129,11 @@ void aiUtil::FillInvasionProhibitedTbl(myTable<bool>& table, const XCountry* exc
             if (c && !AreSameID(c, except) && !pData->IsAlly(c) && c->am.amGuerilla > 0)
                 table(x, y) = true;
         }
+}
+
+XRulesDisplay* aiProgressBar()
+{
+    return XGameData::ai_simulation ? nullptr : XRulesDisplay::theDisplay;
 }
 
 void aiUtil::FillTransferProhibitedTbl(myTable<bool>& table, const myVector<bool>& allowed) const
