@@ -9,6 +9,7 @@
 #include "game/ai/aiMyForces.h"
 #include "game/ai/aiMyGroup.h"
 #include "game/ai/aiPlan.h"
+#include "game/ai/aiRandom.h"
 #include "game/ai/aiScripter.h"
 #include "game/ai/aiTyper.h"
 #include "game/ai/aiUnit.h"
@@ -105,6 +106,8 @@ void XAI::MakeMove()
     PublishGlobals();
     ailevel = enVuzazuProfile::GetInt("misc", "AiLevel", 3);
     clamp(ailevel, 1, 3);
+    aiRandom::StartTurn(static_cast<uint32_t>(pData->online_game_id), pData->GetTurnNumber(),
+                        static_cast<int>(pData->player->color));
     Guarded("BEGIN", [this] { StageBegin(); });
     Guarded("GUERILLA", [this] { StageGuerilla(); });
     Guarded("COMBAT", [this] { StageCombat(); });

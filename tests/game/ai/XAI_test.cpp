@@ -282,3 +282,32 @@ TEST(aiTactic, SearchWidthsShrinkWithTheGroup)
         EXPECT_EQ(aiTactic::RootsKept(r.units, r.naval), r.k) << r.units << r.naval;
     }
 }
+
+TEST(aiRandom, EachSideTurnDrawsAfreshFromTheGameSeed)
+{
+    auto draws = [](uint32_t seed, int turn, int color) {
+        aiRandom::Seed(seed);
+        aiRandom::Next();     // what came before the turn does not matter
+        aiRandom::StartTurn(0, turn, color);
+        std::vector<int> out;
+        for (int i = 0; i < 4; ++i)
+            out.push_back(aiRandom::Next());
+        return out;
+    };
+    EXPECT_EQ(draws(7, 3, GREEN), draws(7, 3, GREEN));
+    EXPECT_NE(draws(7, 3, GREEN), draws(7, 4, GREEN));
+    EXPECT_NE(draws(7, 3, GREEN), draws(7, 3, RED));
+    EXPECT_NE(draws(7, 3, GREEN), draws(8, 3, GREEN));
+
+    // The gate passes with probability ailevel / 3.
+    const int saved = ailevel;
+    for (int level = 1; level <= 3; ++level) {
+        ailevel = level;
+        aiRandom::StartTurn(0, level, GREEN);
+        int passed = 0;
+        for (int i = 0; i < 3000; ++i)
+            passed += aiRandom::IsClever() ? 1 : 0;
+        EXPECT_NEAR(passed / 3000.0, level / 3.0, 0.05) << level;
+    }
+    ailevel = saved;
+}
