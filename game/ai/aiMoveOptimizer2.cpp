@@ -331,8 +331,9 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     const int count = Count();
     if (count == 0 || n <= 0 || root->vecPos.size() != count || root->vecMP.size() != count)
         return false;
-    vecPosDes.assign(count, myTable<double>());
-    vecNegDes.assign(count, myTable<double>());
+    // Every unit's tables are filled afresh; their memory is kept.
+    vecPosDes.resize(count);
+    vecNegDes.resize(count);
     vecAlt.assign(count, NO_CHOICE);
     vecMP.resize(count);
     vecStart.resize(count);

@@ -93,6 +93,8 @@ private:
         std::vector<XPOS> taken;
     };
     std::vector<XPOS> vecPlacementCells;
+    // Each way's desirability, once the ways are final.
+    std::vector<std::vector<double>> vecWayDes;
     std::map<std::vector<int>, Placement> mapPlacements;
     bool PlacementPass(const std::vector<int>& queue, bool& finished);
     bool ChainCheck(int u);

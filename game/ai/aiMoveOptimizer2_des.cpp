@@ -83,8 +83,8 @@ void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, my
 
     const double value = u->GetValue();
     const double koeff = u->GetRiskKoeff();
-    for (int x = 0; x < neg.width(); ++x)
-        for (int y = 0; y < neg.height(); ++y) {
+    for (int y = 0; y < neg.height(); ++y)
+        for (int x = 0; x < neg.width(); ++x) {
             double& cell = neg(x, y);
             if (cell < -value)
                 cell = -value;

@@ -66,7 +66,7 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
         if (!ChainCheck(u))
             return false;
         const bool chosen = vecChoice[u] != NO_CHOICE;
-        vecPotential[u] = chosen ? -GetDesirability(u, Chosen(u)) : 100000.0;
+        vecPotential[u] = chosen ? -vecWayDes[u][vecChoice[u]] : 100000.0;
         for (int w = 0; w < static_cast<int>(vecWays[u].size()); ++w) {
             const XPOS p = vecWays[u][w];
             if (tblTaken(p.x, p.y) != NO_XPOS)
@@ -76,7 +76,7 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
                               (vecChoice[owner] != NO_CHOICE && vecStamp[owner] != vecStamp[u]);
             if (!open)
                 continue;
-            const double gain = vecPotential[u] + GetDesirability(u, p);
+            const double gain = vecPotential[u] + vecWayDes[u][w];
             if (!pMyUnits[u]->bReached || gain > pMyUnits[u]->dGain) {
                 pMyUnits[u]->bReached = 1;
                 pMyUnits[u]->dGain = gain;
@@ -98,7 +98,7 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
             const int w = links.unit[k];
             if (vecVisited[w])
                 continue;
-            const double gain = top.value + GetDesirability(w, h) + vecPotential[w];
+            const double gain = top.value + vecWayDes[w][links.way[k]] + vecPotential[w];
             if (gain > pMyUnits[w]->dGain) {
                 vecAlt[w] = links.way[k];
                 pMyUnits[w]->bReached = 1;
@@ -125,6 +125,12 @@ void aiMoveOptimizer2::PreparePlacementMemo()
 {
     mapPlacements.clear();
     vecPlacementCells.clear();
+    vecWayDes.resize(Count());
+    for (int i = 0; i < Count(); ++i) {
+        vecWayDes[i].clear();
+        for (const XPOS& p : vecWays[i])
+            vecWayDes[i].push_back(GetDesirability(i, p));
+    }
     const int w = pMap->GetWidth();
     std::vector<int> cells;
     for (int i = 0; i < Count(); ++i) {
