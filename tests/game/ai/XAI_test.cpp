@@ -13,6 +13,7 @@
 
 #include "game/ai/aiManager.h"
 #include "game/ai/aiMyForces.h"
+#include "game/ai/aiMyGroup.h"
 #include "game/ai/aiRandom.h"
 #include "game/ai/aiTactic.h"
 #include "support/TurnTestPlay.h"
@@ -180,6 +181,9 @@ void PlayOneTurn(WatchingDisplay& screen, bool simulation)
     auto human = Side("scenarios/train/miravel_drill.scn", 0, PT_HUMAN);
     auto computer = Side("scenarios/train/miravel_drill.scn", 1, PT_AI);
     aiRandom::Seed(7);
+    // The bar skips a group whose id is the last one searched (0 at
+    // first): this game's groups take ids no earlier game used.
+    aiMyGroup::next_id += 100;
     XGameData::ai_simulation = simulation;
     {
         XAI ai(computer.get());
