@@ -135,7 +135,7 @@ TEST(XAI, PlaysTheWesternFront)
 TEST(XAI, PlaysADeathmatchFromNothing)
 {
     LONG_GAME();
-    ExpectActive("scenarios/net/orvanth_open.scn", 10);
+    ExpectActive("scenarios/net/orvanth_open.scn", 20);
 }
 
 TEST(XAI, PlaysWholeTurnsTheSameWayFromTheSameSeed)
