@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -55,12 +56,23 @@ public:
     bool HasComputerPlayer() const override { return true; }
     void PlayComputerTurn() override
     {
+        const double cpu0 = ThreadSeconds();
         const auto start = std::chrono::steady_clock::now();
         ai.MakeMove();
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSeconds = ThreadSeconds() - cpu0;
+    }
+
+    // CPU time of this thread: steadier than the clock on a shared machine.
+    static double ThreadSeconds()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
     }
 
     double seconds = 0;
+    double cpuSeconds = 0;
 
 private:
     XAI& ai;
@@ -119,7 +131,7 @@ void ComputerTurn(benchmark::State& state, const char* script)
     XAI ai(computer.get());
     HandOver screen(ai);
     XGameData::bTurnMade = false;
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (auto _ : state) {
         EndTurn(*human);
         if (human->SendTurn() != 1 || human->ReciveTurn() != 1 || !ShowReceivedTurn(*human)) {
@@ -128,12 +140,15 @@ void ComputerTurn(benchmark::State& state, const char* script)
         }
         state.SetIterationTime(screen.seconds);
         ms.push_back(screen.seconds * 1e3);
+        cpu.push_back(screen.cpuSeconds * 1e3);
     }
     if (ms.empty())
         return;
     state.counters["median_ms"] = Percentile(ms, 0.5);
     state.counters["p90_ms"] = Percentile(ms, 0.9);
     state.counters["worst_ms"] = *std::max_element(ms.begin(), ms.end());
+    state.counters["cpu_median_ms"] = Percentile(cpu, 0.5);
+    state.counters["cpu_worst_ms"] = *std::max_element(cpu.begin(), cpu.end());
     state.counters["commands"] = (double)computer->game_history->GetCommands().size();
     // The game itself, to compare runs and builds: counters print rounded.
     std::printf("%s: %d commands, history hash %08x\n", script,
