@@ -5,6 +5,7 @@
 #include "Shared/Elements/QVAssert.h"
 #include "game/ai/aiMove.h"
 #include "game/ai/aiMyGroup.h"
+#include "game/ai/aiTurnsMemo.h"
 #include "game/ai/aiTypes.h"
 #include "game/ai/aiUnit.h"
 #include "game/rules/XCountry.h"
@@ -419,21 +420,6 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     SelectOutput(out, candidates, n);
     return overflow;
 }
-
-namespace {
-
-bool SameTable(const myTable<bool>& a, const myTable<bool>& b)
-{
-    if (a.width() != b.width() || a.height() != b.height())
-        return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a(x, y) != b(x, y))
-                return false;
-    return true;
-}
-
-} // namespace
 
 void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>& prohibited)
 {

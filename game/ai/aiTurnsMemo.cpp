@@ -16,7 +16,9 @@ uint64_t Hash(const myTable<bool>& t)
     return h;
 }
 
-bool Same(const myTable<bool>& a, const myTable<bool>& b)
+} // namespace
+
+bool SameTable(const myTable<bool>& a, const myTable<bool>& b)
 {
     if (a.width() != b.width() || a.height() != b.height())
         return false;
@@ -26,8 +28,6 @@ bool Same(const myTable<bool>& a, const myTable<bool>& b)
                 return false;
     return true;
 }
-
-} // namespace
 
 void aiTurnsMemo::Clear()
 {
@@ -54,7 +54,7 @@ int aiTurnsMemo::TableId(const myTable<bool>& table)
 {
     const uint64_t h = Hash(table);
     for (size_t i = 0; i < tables.size(); ++i)
-        if (hashes[i] == h && Same(tables[i], table))
+        if (hashes[i] == h && SameTable(tables[i], table))
             return static_cast<int>(i);
     if (static_cast<int>(tables.size()) == MAX_TABLES)
         return -1;

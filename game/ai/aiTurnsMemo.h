@@ -13,6 +13,9 @@ namespace Windows {
 
 class XGameData;
 
+// Same size and the same cells.
+bool SameTable(const myTable<bool>& a, const myTable<bool>& b);
+
 class aiTurnsMemo {
 public:
     // Forgets everything when a unit moved, the phase or the turn changed.
