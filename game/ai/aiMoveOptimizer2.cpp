@@ -431,6 +431,7 @@ void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>
     tblKeptSoft = soft;
     tblKeptProhibited = prohibited;
     mapPullCost.clear();
+    vecPullBounds.clear();
     mapFills.clear();
     mapAreas.clear();
 }

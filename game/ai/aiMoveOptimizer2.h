@@ -145,6 +145,18 @@ private:
     std::vector<int> vecImmobile;
     // A pull path's cost by unit and freed hexes.
     std::map<std::vector<int>, int> mapPullCost;
+    // Per unit: the pull cost with no start hex freed and with every hex of
+    // `freeable` freed. Freeing hexes never makes a path dearer, so when the
+    // two agree every freed set within `freeable` gives that cost too.
+    struct PullBounds {
+        bool known = false;
+        int blocked = 0;
+        int freed = 0;
+        std::vector<int> freeable;   // ordered cell indices
+    };
+    std::vector<PullBounds> vecPullBounds;
+    int PullCost(int i, const XPOS& capital);
+    int PullSearch(int i, const XPOS& capital, const std::vector<int>& freed);
     // Fills by what they were asked: kind, ability, movement, start, ...
     std::map<std::vector<int>, myList<PandR>> mapFills;
     std::map<std::vector<int>, myList<XPOS>> mapAreas;

@@ -1,5 +1,8 @@
 #include "game/ai/aiMoveOptimizer2.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "game/ai/aiMyGroup.h"
 #include "game/ai/aiTyper.h"
 #include "game/ai/aiUnit.h"
@@ -217,6 +220,54 @@ const myList<XPOS>& aiMoveOptimizer2::TargetArea(int rings, const myTable<bool>&
     return it->second;
 }
 
+// The pull path's cost from the unit's hex with tblBlocked's start hexes
+// `freed` instead of this root's.
+int aiMoveOptimizer2::PullSearch(int i, const XPOS& capital, const std::vector<int>& freed)
+{
+    const int w = pMap->GetWidth();
+    for (int c : vecFreed)
+        tblBlocked(c % w, c / w) = true;
+    for (int c : freed)
+        tblBlocked(c % w, c / w) = false;
+    myList<PandR> path;
+    const aiMyUnit* u = pMyUnits[i];
+    const int cost = pMap->GetOptimalPathAndCost(path, u->GetUnit(), capital, u->GetMP(20), tblBlocked, 0);
+    for (int c : freed)
+        tblBlocked(c % w, c / w) = true;
+    for (int c : vecFreed)
+        tblBlocked(c % w, c / w) = false;
+    return cost;
+}
+
+int aiMoveOptimizer2::PullCost(int i, const XPOS& capital)
+{
+    if (static_cast<int>(vecPullBounds.size()) < Count())
+        vecPullBounds.resize(Count());
+    PullBounds& b = vecPullBounds[i];
+    const bool within = std::includes(b.freeable.begin(), b.freeable.end(), vecFreed.begin(), vecFreed.end());
+    if (!b.known || !within) {
+        // Widen the freeable hexes by this root's and search both bounds.
+        std::vector<int> wider;
+        std::set_union(b.freeable.begin(), b.freeable.end(), vecFreed.begin(), vecFreed.end(),
+                       std::back_inserter(wider));
+        b.freeable.swap(wider);
+        if (!b.known)
+            b.blocked = PullSearch(i, capital, {});
+        b.freed = PullSearch(i, capital, b.freeable);
+        b.known = true;
+    }
+    if (b.blocked == b.freed)
+        return b.blocked;
+    // The freed hexes matter: the path only differs by the start hexes
+    // this root frees.
+    std::vector<int> key(1, i);
+    key.insert(key.end(), vecFreed.begin(), vecFreed.end());
+    auto known = mapPullCost.find(key);
+    if (known == mapPullCost.end())
+        known = mapPullCost.emplace(std::move(key), PullSearch(i, capital, vecFreed)).first;
+    return known->second;
+}
+
 void aiMoveOptimizer2::ApplyTargetPull(double pull, const myTable<bool>& soft)
 {
     if (!pTarget)
@@ -224,20 +275,11 @@ void aiMoveOptimizer2::ApplyTargetPull(double pull, const myTable<bool>& soft)
     const XPOS capital = pTarget->capital.capital_position[0];
     int kept = -1;
     double fewest = 168430.0;
-    myList<PandR> path;
     for (int i = 0; i < Count(); ++i) {
         const aiMyUnit* u = pMyUnits[i];
         if (u->GetMaxMP() == 0 || u->GetKind() == UK_ARTI || !u->GetUnit())
             continue;
-        // The path only differs by the start hexes this root frees.
-        std::vector<int> key(1, i);
-        key.insert(key.end(), vecFreed.begin(), vecFreed.end());
-        auto known = mapPullCost.find(key);
-        if (known == mapPullCost.end()) {
-            const int c = pMap->GetOptimalPathAndCost(path, u->GetUnit(), capital, u->GetMP(20), tblBlocked, 0);
-            known = mapPullCost.emplace(std::move(key), c).first;
-        }
-        const int cost = known->second;
+        const int cost = PullCost(i, capital);
         const double turns = u->GetTurnsNeeded(cost);
         if (turns < fewest) {
             fewest = turns;
