@@ -1,5 +1,7 @@
 #include "game/ai/aiTurnsMemo.h"
 
+#include <algorithm>
+
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
 
@@ -10,9 +12,10 @@ namespace {
 uint64_t Hash(const myTable<bool>& t)
 {
     uint64_t h = 1469598103934665603ull ^ (uint64_t)t.width() ^ ((uint64_t)t.height() << 32);
-    for (int y = 0; y < t.height(); ++y)
-        for (int x = 0; x < t.width(); ++x)
-            h = (h ^ (t(x, y) ? 1u : 0u)) * 1099511628211ull;
+    const size_t n = (size_t)t.width() * (size_t)t.height();
+    const bool* cells = n ? &t(0, 0) : nullptr;
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ (cells[i] ? 1u : 0u)) * 1099511628211ull;
     return h;
 }
 
@@ -22,11 +25,8 @@ bool SameTable(const myTable<bool>& a, const myTable<bool>& b)
 {
     if (a.width() != b.width() || a.height() != b.height())
         return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a(x, y) != b(x, y))
-                return false;
-    return true;
+    const size_t n = (size_t)a.width() * (size_t)a.height();
+    return n == 0 || std::equal(&a(0, 0), &a(0, 0) + n, &b(0, 0));
 }
 
 void aiTurnsMemo::Clear()
