@@ -1,4 +1,4 @@
-// Each computer player's whole turn on the larger sample scenario,
+// The computer players' whole turns on the sample scenarios,
 // played through the turn hand-over: a human side that only ends its turns
 // hands each one to the computer side, which answers with its own. Only the
 // computer's MakeMove is timed; the figures are per side-turn.
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -32,6 +33,9 @@ using namespace Windows;
 namespace {
 
 const char kScript[] = "scenarios/western_front.scn";
+// The other sample scenarios, played the same way.
+const char* const kOtherScripts[] = {"scenarios/train/miravel_drill.scn",
+                                     "scenarios/net/orvanth_open.scn"};
 const uint32_t kSeed = 7;
 const int kTurns = 20;
 
@@ -41,11 +45,11 @@ const char* ResourcesDir()
     return env && *env ? env : KORVANE_BENCH_RESOURCES;
 }
 
-std::unique_ptr<XGameData> BuildSide(int index, PLAYER_TYP who)
+std::unique_ptr<XGameData> BuildSide(const char* script, int index, PLAYER_TYP who)
 {
-    std::string path = kScript;
-    return std::make_unique<XGameData>(index, path.data(), GT_SCENARIO, 0, who, nullptr, true,
-                                       false);
+    std::string path = script;
+    const GAME_TYPE type = path.find("net/") != std::string::npos ? GT_DEATHMATCH : GT_SCENARIO;
+    return std::make_unique<XGameData>(index, path.data(), type, 0, who, nullptr, true, false);
 }
 
 // The screen's part of the hand-over: the human side's turn goes to the
@@ -57,12 +61,23 @@ public:
     bool HasComputerPlayer() const override { return true; }
     void PlayComputerTurn() override
     {
+        const double cpu0 = ThreadSeconds();
         const auto start = std::chrono::steady_clock::now();
         ai.MakeMove();
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpuSeconds = ThreadSeconds() - cpu0;
+    }
+
+    // CPU time of this thread: steadier than the clock on a shared machine.
+    static double ThreadSeconds()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
     }
 
     double seconds = 0;
+    double cpuSeconds = 0;
 
 private:
     XAITemplate& ai;
@@ -90,6 +105,21 @@ bool ShowReceivedTurn(XGameData& side)
     return ok;
 }
 
+// FNV-1a over the stored game history: the same game gives the same value.
+uint32_t HistoryHash(XHistory& history)
+{
+    XMemoryStream s;
+    history.Store(&s);
+    const int size = s.Size();
+    std::vector<char> bytes((size_t)size);
+    s.Seek(0, SM_BEGIN);
+    s.Read(bytes.data(), size);
+    uint32_t h = 2166136261u;
+    for (char c : bytes)
+        h = (h ^ (uint8_t)c) * 16777619u;
+    return h;
+}
+
 double Percentile(std::vector<double> v, double p)
 {
     std::sort(v.begin(), v.end());
@@ -99,12 +129,12 @@ double Percentile(std::vector<double> v, double p)
 
 // The human side ends its turns and the computer player answers them, one
 // side-turn per iteration.
-void PlayTimedTurns(benchmark::State& state, XGameData* human, XGameData* computer,
-                    XAITemplate& ai)
+void PlayTimedTurns(benchmark::State& state, const char* script, XGameData* human,
+                    XGameData* computer, XAITemplate& ai)
 {
     HandOver screen(ai);
     XGameData::bTurnMade = false;
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (auto _ : state) {
         EndTurn(*human);
         if (human->SendTurn() != 1 || human->ReciveTurn() != 1 || !ShowReceivedTurn(*human)) {
@@ -113,23 +143,30 @@ void PlayTimedTurns(benchmark::State& state, XGameData* human, XGameData* comput
         }
         state.SetIterationTime(screen.seconds);
         ms.push_back(screen.seconds * 1e3);
+        cpu.push_back(screen.cpuSeconds * 1e3);
     }
     if (ms.empty())
         return;
     state.counters["median_ms"] = Percentile(ms, 0.5);
     state.counters["p90_ms"] = Percentile(ms, 0.9);
     state.counters["worst_ms"] = *std::max_element(ms.begin(), ms.end());
+    state.counters["cpu_median_ms"] = Percentile(cpu, 0.5);
+    state.counters["cpu_worst_ms"] = *std::max_element(cpu.begin(), cpu.end());
     state.counters["commands"] = (double)computer->game_history->GetCommands().size();
+    // The game itself, to compare runs and builds: counters print rounded.
+    std::printf("%s: %d commands, history hash %08x\n", script,
+                (int)computer->game_history->GetCommands().size(),
+                HistoryHash(*computer->game_history));
 }
 
 // One game of kTurns from the same seed.
-void ComputerTurn(benchmark::State& state)
+void ComputerTurn(benchmark::State& state, const char* script)
 {
-    auto human = BuildSide(0, PT_HUMAN);
-    auto computer = BuildSide(1, PT_AI);
+    auto human = BuildSide(script, 0, PT_HUMAN);
+    auto computer = BuildSide(script, 1, PT_AI);
     aiRandom::Seed(kSeed);
     XAI ai(computer.get());
-    PlayTimedTurns(state, human.get(), computer.get(), ai);
+    PlayTimedTurns(state, script, human.get(), computer.get(), ai);
 }
 
 // ---------------------------------------------------------------------------
@@ -176,8 +213,8 @@ void Reinforce(XGameData& model, XGameData& other, COLOR color)
 
 void SecondComputerTurn(benchmark::State& state, bool reinforced)
 {
-    auto human = BuildSide(0, PT_HUMAN);
-    auto computer = BuildSide(1, PT_AI);
+    auto human = BuildSide(kScript, 0, PT_HUMAN);
+    auto computer = BuildSide(kScript, 1, PT_AI);
     if (reinforced)
         for (COLOR color : {GREEN, RED})
             Reinforce(*human, *computer, color);
@@ -185,12 +222,13 @@ void SecondComputerTurn(benchmark::State& state, bool reinforced)
     computer->GetMyUnits(units);
     const size_t atStart = units.size();
     XAI2 ai(computer.get());
-    PlayTimedTurns(state, human.get(), computer.get(), ai);
+    PlayTimedTurns(state, kScript, human.get(), computer.get(), ai);
     units.clear();
     computer->GetMyUnits(units);
     state.counters["units_at_start"] = (double)atStart;
     state.counters["units_at_end"] = (double)units.size();
 }
+
 
 } // namespace
 
@@ -199,15 +237,23 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    if (chdir(ResourcesDir()) != 0 || !BuildSide(0, PT_HUMAN)->IsValid()) {
+    if (chdir(ResourcesDir()) != 0 || !BuildSide(kScript, 0, PT_HUMAN)->IsValid()) {
         std::printf("The scenario %s is not in %s: skipping the computer player benchmark.\n",
                     kScript, ResourcesDir());
         return 0;
     }
-    benchmark::RegisterBenchmark("ai/turn/western_front", ComputerTurn)
+    benchmark::RegisterBenchmark("ai/turn/western_front", ComputerTurn, kScript)
         ->Iterations(kTurns)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
+    for (const char* script : kOtherScripts) {
+        std::string name = script;
+        name = "ai/turn/" + name.substr(name.rfind('/') + 1, name.rfind('.') - name.rfind('/') - 1);
+        benchmark::RegisterBenchmark(name.c_str(), ComputerTurn, script)
+            ->Iterations(kTurns)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RegisterBenchmark("ai2/turn/western_front", SecondComputerTurn, false)
         ->Iterations(kTurns)
         ->UseManualTime()

@@ -9,6 +9,7 @@
 #include "game/ai/aiMyForces.h"
 #include "game/ai/aiMyGroup.h"
 #include "game/ai/aiPlan.h"
+#include "game/ai/aiRandom.h"
 #include "game/ai/aiScripter.h"
 #include "game/ai/aiTyper.h"
 #include "game/ai/aiUnit.h"
@@ -17,6 +18,7 @@
 #include "game/rules/XGameData.h"
 #include "game/rules/XHistory.h"
 #include "game/rules/XPlayer.h"
+#include "game/rules/XRulesDisplay.h"
 #include "include/XSmartLog.h"
 #include "include/enVuzazuProfile.h"
 
@@ -104,6 +106,8 @@ void XAI::MakeMove()
     PublishGlobals();
     ailevel = enVuzazuProfile::GetInt("misc", "AiLevel", 3);
     clamp(ailevel, 1, 3);
+    aiRandom::StartTurn(static_cast<uint32_t>(pData->online_game_id), pData->GetTurnNumber(),
+                        static_cast<int>(pData->player->color));
     Guarded("BEGIN", [this] { StageBegin(); });
     Guarded("GUERILLA", [this] { StageGuerilla(); });
     Guarded("COMBAT", [this] { StageCombat(); });
@@ -114,6 +118,10 @@ void XAI::MakeMove()
 void XAI::StageBegin()
 {
     pData->game_phase = GPH_SHOW_MOVEMENT;
+    if (XRulesDisplay* bar = aiProgressBar()) {
+        bar->ShowProgressBar(0, nullptr);
+        bar->UpdateProgressBar(0);
+    }
     PlayTurn();
     if (XGameData::ai_simulation) {
         myList<XUnit*> units;
@@ -174,15 +182,25 @@ void XAI::StageEnd()
 {
     pManager->JoinGroups(true);
     XSmartLog::WriteDebug("JOIN DONE");
+    XRulesDisplay* bar = aiProgressBar();
+    // Shown thoughts reflect the final groups.
+    if (bar && bar->ShowsThoughts())
+        pManager->Manage();
     pManager->ShowStatusQuo();
     XSmartLog::WriteDebug("MANAGEMENT DONE");
     GoToNextPhase(GPH_END_TURN);
     report("xxxxxxxxxxxxxxxxxxxxxxxxx");
     XSmartLog::WriteDebug("AI has made move");
+    if (bar) {
+        ShowInfo();
+        bar->UpdateProgressBar(100);
+    }
     if ((pData->game_type & GT_DEATHMATCH) && pData->GetTurnNumber() == 0)
         pData->game_history->RedoAll(false);
     pData->SendTurn();
     pData->EndTurn();
+    if (bar)
+        bar->HideProgressBar();
 }
 
 void XAI::PlayTurn()
@@ -223,6 +241,16 @@ void XAI::ShowInfo() const
         pMyForces->ShowTask();
     if (pEnForces)
         pEnForces->ShowTask();
+    if (!pManager || XGameData::ai_simulation)
+        return;
+    myList<COMMAND_DATA> records;
+    pManager->ShowPlans(records);
+    for (COMMAND_DATA& r : records) {
+        XRulesDisplay* screen = XRulesDisplay::theDisplay;
+        if (!screen || !screen->ShowsThoughts())
+            break;
+        screen->ExecuteCommand(&r);
+    }
 }
 
 void XAI::Save(XStream& s)

@@ -23,6 +23,7 @@
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XPlayer.h"
+#include "game/rules/XRulesDisplay.h"
 #include "game/rules/XUnit.h"
 #include "game/rules/XUnitList.h"
 
@@ -173,6 +174,10 @@ void XAI::MoveAndFire()
     myTable<bool> soft;
     pData->BuildSoftProhibitedTbl(soft, pData->player->color);
     pUtil->FillInvasionProhibitedTbl(soft, nullptr);
+    XRulesDisplay* bar = aiProgressBar();
+    // The tactical search advances the bar three times per group.
+    if (bar)
+        bar->SetProgressBarMax(3 * static_cast<int>(pMyForces->Groups().size()) + (pManager->HasAviation() ? 1 : 0));
     pManager->UpdateEnemies();
     const myList<aiPlan*> plans = pManager->Plans();
     for (aiPlan* p : plans) {
@@ -226,6 +231,8 @@ void XAI::MoveAndFire()
             u->mp_left -= u->GetMP(0);
             clamp(u->mp_left, 0, u->m_info->mp > 0 ? u->m_info->mp : 0);
         }
+    if (bar)
+        bar->SetProgressBarMax(100);
 }
 
 void XAI::DragAndDrop()

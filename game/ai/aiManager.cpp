@@ -1,5 +1,7 @@
 #include "game/ai/aiManager.h"
 
+#include "game/rules/XRulesDisplay.h"
+
 #include "game/ai/aiEnForces.h"
 #include "game/ai/aiEnGroup.h"
 #include "game/ai/aiGrouper.h"
@@ -206,6 +208,14 @@ void aiManager::ShowStatusQuo() const
     report("Status Quo");
     for (const aiPlan* p : lstPlans)
         p->ShowStatusQuo();
+}
+
+void aiManager::ShowPlans(myList<COMMAND_DATA>& out) const
+{
+    for (const aiPlan* p : lstPlans) {
+        out.emplace_back();
+        p->Show(out.back());
+    }
 }
 
 void aiManager::ControlWildGroups()

@@ -3,6 +3,7 @@
 // it means to take, hold or support, plus the aviation plan, and which own
 // groups work for which plan.
 
+#include "game/ai/aiTurnsMemo.h"
 #include "game/ai/aiTypes.h"
 #include "include/helpers.h"
 
@@ -36,6 +37,8 @@ public:
     void GenerateNewPlans();
     void JoinGroups(bool flag);
     void ShowStatusQuo() const;
+    // One debug display record per plan, in plan order.
+    void ShowPlans(myList<COMMAND_DATA>& out) const;
     // Countries around `country` from which it can be supported, the
     // country itself first.
     void GetSupporters(myList<const XCountry*>& out, const XCountry* country, int depth,
@@ -77,6 +80,8 @@ private:
     int DisclosureAllowance() const;
     // g's turns to the goals with the countries it stands on left open.
     double TurnsOver(aiMyGroup* g, const XCountry* target, const myTable<bool>& soft, const myTable<bool>& to) const;
+    double TurnsOverUnkept(aiMyGroup* g, const XCountry* target, const myTable<bool>& soft,
+                           const myTable<bool>& to) const;
 
     XGameData* pData;
     aiMyForces* pMyForces;
@@ -85,6 +90,7 @@ private:
     aiPlan* pAviation;
     aiScripter* pScripter;
     int nDisclosuresPlanned = 0;
+    mutable aiTurnsMemo turnsMemo;
 };
 
 // The group faces an enemy group that is not among the plan's enemies.

@@ -5,6 +5,7 @@
 
 #include "game/ai/aiMyForces.h"
 #include "game/ai/aiMyGroup.h"
+#include "game/ai/aiMyMobileGroup.h"
 #include "game/ai/aiPlan.h"
 #include "game/ai/aiTyper.h"
 #include "game/ai/aiUnit.h"
@@ -14,6 +15,7 @@
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XPlayer.h"
 #include "game/rules/XScenario.h"
+#include "game/rules/XUnit.h"
 
 namespace Windows {
 
@@ -63,8 +65,58 @@ void aiManager::GatherCandidates(myList<aiMyGroup*>& out, const aiPlan* plan, in
     pMyForces->GetGroups(out, false, nullptr, nullptr, task, VG_OWN, DT_ANY);
 }
 
+namespace {
+
+// What TurnsOver's answer depends on besides the tables: the group's
+// kind, duty, home and purchases, its units and their state.
+void TurnsKey(std::vector<int>& key, const aiMyGroup* g, const XCountry* target)
+{
+    key.push_back(target ? static_cast<int>(target->nID) : -1);
+    key.push_back(static_cast<int>(g->GetVirtualType()));
+    key.push_back(static_cast<int>(g->GetDuty()));
+    key.push_back(g->pHome ? static_cast<int>(g->pHome->nID) : -1);
+    auto unit = [&key](const aiMyUnit* u) {
+        const XPOS p = u->GetPos();
+        key.insert(key.end(), {u->GetUnit() ? static_cast<int>(u->GetUnit()->GetID()) : -1, p.x, p.y,
+                               u->GetMP(100), u->GetValue(), static_cast<int>(u->GetAbility())});
+    };
+    const auto* mobile = dynamic_cast<const aiMyMobileGroup*>(g);
+    key.push_back(mobile ? 1 : 0);
+    if (mobile && mobile->GetTransport())
+        unit(mobile->GetTransport());
+    if (g->GetVirtualType() != VG_NONE) {
+        const auto* v = static_cast<const aiMyVirtualGroup*>(g);
+        key.push_back(static_cast<int>(v->lstPurchases.size()));
+        if (!v->lstPurchases.empty())
+            key.insert(key.end(), {static_cast<int>(v->lstPurchases.front().kind), v->lstPurchases.front().pos.x,
+                                   v->lstPurchases.front().pos.y});
+    }
+    key.push_back(static_cast<int>(g->lstMembers.size()));
+    for (const aiMyUnit* u : g->lstMembers)
+        unit(u);
+}
+
+} // namespace
+
 double aiManager::TurnsOver(aiMyGroup* g, const XCountry* target, const myTable<bool>& soft,
                             const myTable<bool>& to) const
+{
+    turnsMemo.Refresh(pData);
+    std::vector<int> key{turnsMemo.TableId(soft), turnsMemo.TableId(to)};
+    const bool keep = key[0] >= 0 && key[1] >= 0;
+    if (keep) {
+        TurnsKey(key, g, target);
+        if (const double* known = turnsMemo.Find(key))
+            return *known;
+    }
+    const double turns = TurnsOverUnkept(g, target, soft, to);
+    if (keep)
+        turnsMemo.Keep(key, turns);
+    return turns;
+}
+
+double aiManager::TurnsOverUnkept(aiMyGroup* g, const XCountry* target, const myTable<bool>& soft,
+                                  const myTable<bool>& to) const
 {
     static myTable<bool> tblIsMySpecialSoftProhibited;
     myVector<bool> visited(AI_COUNTRY_SLOTS);

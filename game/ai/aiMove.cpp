@@ -59,9 +59,32 @@ aiMoveStorage::~aiMoveStorage()
     delete_all_from_stlc(lstMoves);
 }
 
+namespace {
+
+std::vector<int> KeyOf(const aiMove* move)
+{
+    std::vector<int> key;
+    key.reserve(static_cast<size_t>(3 * move->vecPos.size()));
+    for (int i = 0; i < move->vecPos.size(); ++i)
+        key.insert(key.end(), {move->vecPos[i].x, move->vecPos[i].y});
+    for (int i = 0; i < move->vecMP.size(); ++i)
+        key.push_back(move->vecMP[i]);
+    return key;
+}
+
+bool SameSizes(const aiMove* a, const aiMove* b)
+{
+    return a->vecPos.size() == b->vecPos.size() && a->vecMP.size() == b->vecMP.size();
+}
+
+} // namespace
+
 void aiMoveStorage::Add(aiMove* move)
 {
+    bUniform = bUniform && (lstMoves.empty() || SameSizes(lstMoves.front(), move));
     lstMoves.push_back(move);
+    if (bUniform)
+        setKeys.insert(KeyOf(move));
 }
 
 void aiMoveStorage::Add(const myList<aiMove*>& moves)
@@ -72,6 +95,11 @@ void aiMoveStorage::Add(const myList<aiMove*>& moves)
 
 bool aiMoveStorage::IsStored(const aiMove* move) const
 {
+    if (lstMoves.empty())
+        return false;
+    // Moves of one size are the same exactly when their keys are.
+    if (bUniform && SameSizes(lstMoves.front(), move))
+        return setKeys.count(KeyOf(move)) > 0;
     for (const aiMove* m : lstMoves)
         if (AreSame(m, move))
             return true;

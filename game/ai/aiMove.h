@@ -5,6 +5,9 @@
 // group's unit vector. A move never owns its parent: whoever owns a chain
 // frees it (a storage, a fire plan, or the caller of the search).
 
+#include <set>
+#include <vector>
+
 #include "include/helpers.h"
 
 namespace Windows {
@@ -58,6 +61,9 @@ public:
 
 private:
     myList<aiMove*> lstMoves;
+    // Every stored move's hexes and points, while all have one size.
+    std::set<std::vector<int>> setKeys;
+    bool bUniform = true;
 };
 
 // Deletes the move and every move it continues, up to the root.

@@ -1,8 +1,11 @@
 #include "game/ai/aiMoveOptimizer2.h"
 
+#include <algorithm>
+
 #include "Shared/Elements/QVAssert.h"
 #include "game/ai/aiMove.h"
 #include "game/ai/aiMyGroup.h"
+#include "game/ai/aiTurnsMemo.h"
 #include "game/ai/aiTypes.h"
 #include "game/ai/aiUnit.h"
 #include "game/rules/XCountry.h"
@@ -107,6 +110,8 @@ void aiMoveOptimizer2::BlockImmobile(double tolerance)
             const XPOS s = vecStart[i];
             if (vecWays[i].size() == 1 && !tblBlocked(s.x, s.y)) {
                 tblBlocked(s.x, s.y) = true;
+                const int cell = s.y * pMap->GetWidth() + s.x;
+                vecImmobile.insert(std::lower_bound(vecImmobile.begin(), vecImmobile.end(), cell), cell);
                 blocked = true;
             }
         }
@@ -327,8 +332,9 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     const int count = Count();
     if (count == 0 || n <= 0 || root->vecPos.size() != count || root->vecMP.size() != count)
         return false;
-    vecPosDes.assign(count, myTable<double>());
-    vecNegDes.assign(count, myTable<double>());
+    // Every unit's tables are filled afresh; their memory is kept.
+    vecPosDes.resize(count);
+    vecNegDes.resize(count);
     vecAlt.assign(count, NO_CHOICE);
     vecMP.resize(count);
     vecStart.resize(count);
@@ -336,11 +342,17 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
         vecMP[i] = root->vecMP[i];
         vecStart[i] = root->vecPos[i];
     }
+    KeepTables(soft, prohibited);
     tblBlocked = prohibited;
     Fit(tblBlocked, pMap->GetWidth(), pMap->GetHeight());
+    vecFreed.clear();
+    vecImmobile.clear();
     for (int i = 0; i < count; ++i)
-        if (vecMP[i] > 0)
+        if (vecMP[i] > 0 && tblBlocked(vecStart[i].x, vecStart[i].y)) {
             tblBlocked(vecStart[i].x, vecStart[i].y) = false;
+            vecFreed.push_back(vecStart[i].y * pMap->GetWidth() + vecStart[i].x);
+        }
+    std::sort(vecFreed.begin(), vecFreed.end());
     tblUnitAt.resize(pMap->GetWidth(), pMap->GetHeight());
     tblUnitAt.fill(-1);
     nTaskThreshold = 5;
@@ -368,6 +380,7 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     MakeOrder();
     nTaskThreshold = ailevel != 3 ? 1 : 5;
     MakeLinks();
+    PreparePlacementMemo();
 
     myList<aiMove*> candidates;
     bool overflow = false;
@@ -406,6 +419,40 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     }
     SelectOutput(out, candidates, n);
     return overflow;
+}
+
+void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>& prohibited)
+{
+    // Bounded memory: a long search starts its kept fills afresh.
+    const size_t MAX_KEPT = 4096;
+    if (SameTable(soft, tblKeptSoft) && SameTable(prohibited, tblKeptProhibited) &&
+        mapFills.size() + mapAreas.size() < MAX_KEPT)
+        return;
+    tblKeptSoft = soft;
+    tblKeptProhibited = prohibited;
+    mapPullCost.clear();
+    vecPullBounds.clear();
+    mapFills.clear();
+    mapAreas.clear();
+}
+
+const myList<XPOS>& aiMoveOptimizer2::FutureReach(int i, const XPOS& hex, int mp,
+                                                  const std::vector<int>& blockedHere)
+{
+    const aiMyUnit* u = pMyUnits[i];
+    std::vector<int> key{0, static_cast<int>(u->GetAbility()), u->GetMaxMP(), hex.x, hex.y, mp};
+    key.insert(key.end(), vecFreed.begin(), vecFreed.end());
+    key.push_back(-1);
+    key.insert(key.end(), vecImmobile.begin(), vecImmobile.end());
+    key.push_back(-1);
+    key.insert(key.end(), blockedHere.begin(), blockedHere.end());
+    auto it = mapAreas.find(key);
+    if (it == mapAreas.end()) {
+        myList<XPOS> reach;
+        pMap->GetNearestAreas(reach, u->GetAbility(), hex, u->GetMaxMP(), mp, false, tblBlocked, true, false);
+        it = mapAreas.emplace(std::move(key), std::move(reach)).first;
+    }
+    return it->second;
 }
 
 bool aiMoveOptimizer2::IsRealizable(aiMove* move)
@@ -451,21 +498,20 @@ double aiMoveOptimizer2::EstimateMoveForFuture(const aiMove* move)
 {
     const int count = Count();
     std::vector<XPOS> blockedHere;
-    myList<XPOS> reach;
+    std::vector<int> blockedCells;
     for (int i = 0; i < count; ++i) {
-        const aiMyUnit* u = pMyUnits[i];
         const XPOS h = move->vecPos[i];
-        pMap->GetNearestAreas(reach, u->GetAbility(), h, u->GetMaxMP(), move->vecMP[i], false, tblBlocked, true, false);
+        const myList<XPOS>& reach = FutureReach(i, h, move->vecMP[i], blockedCells);
         if (reach.size() <= 1 && !tblBlocked(h.x, h.y)) {
             tblBlocked(h.x, h.y) = true;
             blockedHere.push_back(h);
+            const int cell = h.y * pMap->GetWidth() + h.x;
+            blockedCells.insert(std::lower_bound(blockedCells.begin(), blockedCells.end(), cell), cell);
         }
     }
     double sum = 0.0;
     for (int i = 0; i < count; ++i) {
-        const aiMyUnit* u = pMyUnits[i];
-        pMap->GetNearestAreas(reach, u->GetAbility(), move->vecPos[i], u->GetMaxMP(), move->vecMP[i], false,
-                              tblBlocked, true, false);
+        const myList<XPOS>& reach = FutureReach(i, move->vecPos[i], move->vecMP[i], blockedCells);
         double best = -10000.0;
         bool any = false;
         for (const XPOS& p : reach) {

@@ -4,8 +4,10 @@
 // task units are placed together by an assignment of the most desirable
 // hexes. One object serves one group's tactical search.
 
+#include <map>
 #include <vector>
 
+#include "game/rules/RulesTypes.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -81,6 +83,19 @@ private:
     double EstimateMove(double& pos, double& neg) const;
     // Places every task unit from i on; false when it failed.
     bool rNextMoveSpendMPForTaskMOVE(int i);
+    bool PlaceTaskUnits(int first);
+    // The cells the task placement reads (every start hex and the task
+    // units' ways) and what it made of each state of them.
+    void PreparePlacementMemo();
+    struct Placement {
+        bool ok = false;
+        std::vector<int> choices;
+        std::vector<XPOS> taken;
+    };
+    std::vector<XPOS> vecPlacementCells;
+    // Each way's desirability, once the ways are final.
+    std::vector<std::vector<double>> vecWayDes;
+    std::map<std::vector<int>, Placement> mapPlacements;
     bool PlacementPass(const std::vector<int>& queue, bool& finished);
     bool ChainCheck(int u);
     void CarryOutChain(int w);
@@ -118,6 +133,41 @@ private:
     myRevertHeap<PandReal> heapGains;
     const XCountry* pTarget;
     int bNoMoves = 0;
+
+    // Searches that repeat from root to root, kept while the caller's
+    // tables stay the same.
+    void KeepTables(const myTable<bool>& soft, const myTable<bool>& prohibited);
+    myTable<bool> tblKeptSoft, tblKeptProhibited;
+    // Start hexes the caller's table prohibits that this call frees, and
+    // those it blocks as immobile, as cell indices in order: with the
+    // caller's table they make tblBlocked.
+    std::vector<int> vecFreed;
+    std::vector<int> vecImmobile;
+    // A pull path's cost by unit and freed hexes.
+    std::map<std::vector<int>, int> mapPullCost;
+    // Per unit: the pull cost with no start hex freed and with every hex of
+    // `freeable` freed. Freeing hexes never makes a path dearer, so when the
+    // two agree every freed set within `freeable` gives that cost too.
+    struct PullBounds {
+        bool known = false;
+        int blocked = 0;
+        int freed = 0;
+        std::vector<int> freeable;   // ordered cell indices
+    };
+    std::vector<PullBounds> vecPullBounds;
+    int PullCost(int i, const XPOS& capital);
+    int PullSearch(int i, const XPOS& capital, const std::vector<int>& freed);
+    // Fills by what they were asked: kind, ability, movement, start, ...
+    std::map<std::vector<int>, myList<PandR>> mapFills;
+    std::map<std::vector<int>, myList<XPOS>> mapAreas;
+    // A fill over the caller's soft table, starts included.
+    const myList<PandR>& KeptFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, int b, bool reverse,
+                                  const myTable<bool>& soft);
+    // The target's land widened by `rings` rings.
+    const myList<XPOS>& TargetArea(int rings, const myTable<bool>& soft);
+    // The unit's reach from the hex for the future estimate; blockedHere
+    // holds the further hexes blocked, as ordered cell indices.
+    const myList<XPOS>& FutureReach(int i, const XPOS& hex, int mp, const std::vector<int>& blockedHere);
 };
 
 // Hit points of the group's units that stand in the country after the move.

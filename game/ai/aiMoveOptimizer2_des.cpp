@@ -1,5 +1,8 @@
 #include "game/ai/aiMoveOptimizer2.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "game/ai/aiMyGroup.h"
 #include "game/ai/aiTyper.h"
 #include "game/ai/aiUnit.h"
@@ -72,9 +75,7 @@ void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, my
             neg(p.x, p.y) -= risk;
     }
 
-    myList<PandR> reach;
-    pMap->GetNearestAreas(reach, u->GetAbility(), myList<XPOS>{start}, u->GetMaxMP(), vecMP[i], false, soft, true,
-                          false);
+    const myList<PandR>& reach = KeptFill(u->GetAbility(), myList<XPOS>{start}, u->GetMaxMP(), vecMP[i], false, soft);
     u->nTaskValue = 10;
     for (int e = 0; e < pEnUnits.size(); ++e) {
         if (e < pThreats.size() && pThreats[e])
@@ -85,8 +86,8 @@ void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, my
 
     const double value = u->GetValue();
     const double koeff = u->GetRiskKoeff();
-    for (int x = 0; x < neg.width(); ++x)
-        for (int y = 0; y < neg.height(); ++y) {
+    for (int y = 0; y < neg.height(); ++y)
+        for (int x = 0; x < neg.width(); ++x) {
             double& cell = neg(x, y);
             if (cell < -value)
                 cell = -value;
@@ -165,34 +166,106 @@ void aiMoveOptimizer2::AddTargetCountry(int i, const myTable<bool>& soft)
     aiMyUnit* u = pMyUnits[i];
     myTable<double>& pos = vecPosDes[i];
     const double value = ValueOf(u);
-    myList<XPOS> area = pTarget->lstLand;
     const XPOS capital = pTarget->capital.capital_position[0];
+    int rings = 0;
     if (pTarget->am.amGuerilla > 0) {
-        int n = u->GetMaxWR();
+        rings = u->GetMaxWR();
         if (pMap->IsValidXY(capital.x, capital.y) && !soft(capital.x, capital.y))
-            --n;
-        myList<XPOS> wider;
-        for (int k = 0; k < n && !area.empty(); ++k) {
-            pMap->GetNearestAreas(wider, UA_FLY, area, 10, 10, true, soft, false, false);
-            area.swap(wider);
-        }
+            --rings;
     }
-    myList<PandR> reached;
+    const myList<XPOS>& area = TargetArea(rings, soft);
     if (!area.empty()) {
-        pMap->GetNearestAreas(reached, u->GetAbility(), area, 10, 8421504, true, soft, true, false);
-        for (const PandR& h : reached)
+        for (const PandR& h : KeptFill(u->GetAbility(), area, 10, 8421504, true, soft))
             pos(h.x, h.y) -= h.cost / (value * 500.0);
     }
     const aiMyGroup* group = u->GetGroup();
     if (pMap->IsValidXY(capital.x, capital.y) && !(group && group->GetTask() == TSK_AVOID)) {
-        pMap->GetNearestAreas(reached, u->GetAbility(), myList<XPOS>{capital}, u->GetMaxMP(), 8421504, true, soft,
-                              true, false);
-        for (const PandR& h : reached)
+        for (const PandR& h : KeptFill(u->GetAbility(), myList<XPOS>{capital}, u->GetMaxMP(), 8421504, true, soft))
             pos(h.x, h.y) -= h.cost / (value * 1000.0);
     }
     if (u->GetKind() != UK_ARTI)
         for (const XPOS& p : pTarget->lstLand)
             pos(p.x, p.y) += 0.03 * u->GetHP();
+}
+
+const myList<PandR>& aiMoveOptimizer2::KeptFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, int b,
+                                                bool reverse, const myTable<bool>& soft)
+{
+    std::vector<int> key{static_cast<int>(ua), a, b, reverse ? 1 : 0};
+    for (const XPOS& p : starts)
+        key.insert(key.end(), {p.x, p.y});
+    auto it = mapFills.find(key);
+    if (it == mapFills.end()) {
+        myList<PandR> out;
+        pMap->GetNearestAreas(out, ua, starts, a, b, reverse, soft, true, false);
+        it = mapFills.emplace(std::move(key), std::move(out)).first;
+    }
+    return it->second;
+}
+
+const myList<XPOS>& aiMoveOptimizer2::TargetArea(int rings, const myTable<bool>& soft)
+{
+    // Kind -1 keeps these apart from the future estimate's reaches.
+    std::vector<int> key{-1, rings};
+    auto it = mapAreas.find(key);
+    if (it == mapAreas.end()) {
+        myList<XPOS> area = pTarget->lstLand;
+        myList<XPOS> wider;
+        for (int k = 0; k < rings && !area.empty(); ++k) {
+            pMap->GetNearestAreas(wider, UA_FLY, area, 10, 10, true, soft, false, false);
+            area.swap(wider);
+        }
+        it = mapAreas.emplace(std::move(key), std::move(area)).first;
+    }
+    return it->second;
+}
+
+// The pull path's cost from the unit's hex with tblBlocked's start hexes
+// `freed` instead of this root's.
+int aiMoveOptimizer2::PullSearch(int i, const XPOS& capital, const std::vector<int>& freed)
+{
+    const int w = pMap->GetWidth();
+    for (int c : vecFreed)
+        tblBlocked(c % w, c / w) = true;
+    for (int c : freed)
+        tblBlocked(c % w, c / w) = false;
+    myList<PandR> path;
+    const aiMyUnit* u = pMyUnits[i];
+    const int cost = pMap->GetOptimalPathAndCost(path, u->GetUnit(), capital, u->GetMP(20), tblBlocked, 0);
+    for (int c : freed)
+        tblBlocked(c % w, c / w) = true;
+    for (int c : vecFreed)
+        tblBlocked(c % w, c / w) = false;
+    return cost;
+}
+
+int aiMoveOptimizer2::PullCost(int i, const XPOS& capital)
+{
+    if (static_cast<int>(vecPullBounds.size()) < Count())
+        vecPullBounds.resize(Count());
+    PullBounds& b = vecPullBounds[i];
+    const bool within = std::includes(b.freeable.begin(), b.freeable.end(), vecFreed.begin(), vecFreed.end());
+    if (!b.known || !within) {
+        // Widen the freeable hexes by this root's and search both bounds.
+        std::vector<int> wider;
+        std::set_union(b.freeable.begin(), b.freeable.end(), vecFreed.begin(), vecFreed.end(),
+                       std::back_inserter(wider));
+        b.freeable.swap(wider);
+        if (!b.known)
+            b.blocked = PullSearch(i, capital, {});
+        b.freed = PullSearch(i, capital, b.freeable);
+        b.known = true;
+    }
+    if (b.blocked == b.freed)
+        return b.blocked;
+    // The freed hexes matter: the path only differs by the start hexes
+    // this root frees.
+    std::vector<int> key(1, i);
+    key.insert(key.end(), vecFreed.begin(), vecFreed.end());
+    auto known = mapPullCost.find(key);
+    if (known == mapPullCost.end())
+        known = mapPullCost.emplace(std::move(key), PullSearch(i, capital, vecFreed)).first;
+    return known->second;
 }
 
 void aiMoveOptimizer2::ApplyTargetPull(double pull, const myTable<bool>& soft)
@@ -202,12 +275,11 @@ void aiMoveOptimizer2::ApplyTargetPull(double pull, const myTable<bool>& soft)
     const XPOS capital = pTarget->capital.capital_position[0];
     int kept = -1;
     double fewest = 168430.0;
-    myList<PandR> path;
     for (int i = 0; i < Count(); ++i) {
         const aiMyUnit* u = pMyUnits[i];
         if (u->GetMaxMP() == 0 || u->GetKind() == UK_ARTI || !u->GetUnit())
             continue;
-        const int cost = pMap->GetOptimalPathAndCost(path, u->GetUnit(), capital, u->GetMP(20), tblBlocked, 0);
+        const int cost = PullCost(i, capital);
         const double turns = u->GetTurnsNeeded(cost);
         if (turns < fewest) {
             fewest = turns;
@@ -217,9 +289,8 @@ void aiMoveOptimizer2::ApplyTargetPull(double pull, const myTable<bool>& soft)
     if (kept < 0)
         return;
     const aiMyUnit* u = pMyUnits[kept];
-    myList<PandR> reached;
-    pMap->GetNearestAreas(reached, u->GetAbility(), myList<XPOS>{capital}, u->GetMaxMP(), u->GetMP(15), true, soft,
-                          true, false);
+    const myList<PandR>& reached = KeptFill(u->GetAbility(), myList<XPOS>{capital}, u->GetMaxMP(), u->GetMP(15), true,
+                                            soft);
     const bool pursuing = u->GetGroup() && u->GetGroup()->GetTask() == TSK_PURSUE;
     for (const PandR& h : reached) {
         const double r = h.cost / PerTurn(u);

@@ -1,6 +1,9 @@
 #include "game/ai/aiMoveOptimizer2.h"
 
+#include <algorithm>
+
 #include "game/ai/aiUnit.h"
+#include "game/rules/XLogicMap.h"
 
 namespace Windows {
 
@@ -63,7 +66,7 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
         if (!ChainCheck(u))
             return false;
         const bool chosen = vecChoice[u] != NO_CHOICE;
-        vecPotential[u] = chosen ? -GetDesirability(u, Chosen(u)) : 100000.0;
+        vecPotential[u] = chosen ? -vecWayDes[u][vecChoice[u]] : 100000.0;
         for (int w = 0; w < static_cast<int>(vecWays[u].size()); ++w) {
             const XPOS p = vecWays[u][w];
             if (tblTaken(p.x, p.y) != NO_XPOS)
@@ -73,7 +76,7 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
                               (vecChoice[owner] != NO_CHOICE && vecStamp[owner] != vecStamp[u]);
             if (!open)
                 continue;
-            const double gain = vecPotential[u] + GetDesirability(u, p);
+            const double gain = vecPotential[u] + vecWayDes[u][w];
             if (!pMyUnits[u]->bReached || gain > pMyUnits[u]->dGain) {
                 pMyUnits[u]->bReached = 1;
                 pMyUnits[u]->dGain = gain;
@@ -95,7 +98,7 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
             const int w = links.unit[k];
             if (vecVisited[w])
                 continue;
-            const double gain = top.value + GetDesirability(w, h) + vecPotential[w];
+            const double gain = top.value + vecWayDes[w][links.way[k]] + vecPotential[w];
             if (gain > pMyUnits[w]->dGain) {
                 vecAlt[w] = links.way[k];
                 pMyUnits[w]->bReached = 1;
@@ -118,7 +121,64 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
     return true;
 }
 
+void aiMoveOptimizer2::PreparePlacementMemo()
+{
+    mapPlacements.clear();
+    vecPlacementCells.clear();
+    vecWayDes.resize(Count());
+    for (int i = 0; i < Count(); ++i) {
+        vecWayDes[i].clear();
+        for (const XPOS& p : vecWays[i])
+            vecWayDes[i].push_back(GetDesirability(i, p));
+    }
+    const int w = pMap->GetWidth();
+    std::vector<int> cells;
+    for (int i = 0; i < Count(); ++i) {
+        cells.push_back(vecStart[i].y * w + vecStart[i].x);
+        if (IsTask(i))
+            for (const XPOS& p : vecWays[i])
+                cells.push_back(p.y * w + p.x);
+    }
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    for (int c : cells)
+        vecPlacementCells.push_back(XPOS(c % w, c / w));
+}
+
+// The placement depends only on the taken marks of its cells: the same
+// marks give the same choices and marks again.
 bool aiMoveOptimizer2::rNextMoveSpendMPForTaskMOVE(int first)
+{
+    const int w = pMap->GetWidth();
+    std::vector<int> key;
+    key.reserve(vecPlacementCells.size() + 1);
+    key.push_back(first);
+    for (const XPOS& c : vecPlacementCells) {
+        const XPOS t = tblTaken(c.x, c.y);
+        key.push_back(t == NO_XPOS ? -1 : t.y * w + t.x);
+    }
+    auto it = mapPlacements.find(key);
+    if (it == mapPlacements.end()) {
+        Placement made;
+        const bool ok = PlaceTaskUnits(first);
+        made.ok = ok;
+        for (int i = first, n = 0; i != LAST && n < Count(); i = pNext[i], ++n)
+            made.choices.push_back(vecChoice[i]);
+        for (const XPOS& c : vecPlacementCells)
+            made.taken.push_back(tblTaken(c.x, c.y));
+        mapPlacements.emplace(std::move(key), std::move(made));
+        return ok;
+    }
+    const Placement& known = it->second;
+    int k = 0;
+    for (int i = first, n = 0; i != LAST && n < Count(); i = pNext[i], ++n)
+        vecChoice[i] = known.choices[k++];
+    for (size_t c = 0; c < vecPlacementCells.size(); ++c)
+        tblTaken(vecPlacementCells[c].x, vecPlacementCells[c].y) = known.taken[c];
+    return known.ok;
+}
+
+bool aiMoveOptimizer2::PlaceTaskUnits(int first)
 {
     std::vector<int> queue;
     for (int i = first; i != LAST && static_cast<int>(queue.size()) < Count(); i = pNext[i]) {

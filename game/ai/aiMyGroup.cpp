@@ -255,13 +255,52 @@ int aiMyGroup::ExtraTurns(const aiUnit* member) const
     return !pData->IsEnemy(member->GetUnit()) && pData->game_phase > GPH_COMBAT ? 1 : 0;
 }
 
+const myList<XPOS>& aiMyGroup::MemberReach(const aiMyUnit* member, myTable<bool>& table,
+                                          myList<XPOS>& scratch) const
+{
+    const XUnit* unit = member->GetUnit();
+    const int turns = ExtraTurns(member);
+    if (unit)
+        if (const myList<XPOS>* kept = aiReachMemo::Find(table, unit->GetID(), turns))
+            return *kept;
+    scratch.clear();
+    pData->GetAvailMovement(scratch, member->GetUnit(), table, turns, false);
+    if (unit)
+        aiReachMemo::Keep(table, unit->GetID(), turns, scratch);
+    return scratch;
+}
+
+aiReachMemo* aiReachMemo::active = nullptr;
+
+aiReachMemo::aiReachMemo(const myTable<bool>& table) : pTable(&table), pOuter(active)
+{
+    active = this;
+}
+
+aiReachMemo::~aiReachMemo()
+{
+    active = pOuter;
+}
+
+const myList<XPOS>* aiReachMemo::Find(const myTable<bool>& table, unsigned unit, int turns)
+{
+    if (!active || active->pTable != &table)
+        return nullptr;
+    const auto it = active->kept.find({unit, turns});
+    return it == active->kept.end() ? nullptr : &it->second;
+}
+
+void aiReachMemo::Keep(const myTable<bool>& table, unsigned unit, int turns, const myList<XPOS>& reach)
+{
+    if (active && active->pTable == &table)
+        active->kept[{unit, turns}] = reach;
+}
+
 bool aiMyGroup::CanDamage(const XPOS& hex, myTable<bool>& table) const
 {
-    myList<XPOS> reach;
+    myList<XPOS> scratch;
     for (const aiMyUnit* m : lstMembers) {
-        reach.clear();
-        pData->GetAvailMovement(reach, m->GetUnit(), table, ExtraTurns(m), false);
-        for (const XPOS& p : reach) {
+        for (const XPOS& p : MemberReach(m, table, scratch)) {
             const int d = XLogicMap::GetDistance(p, hex);
             if (d >= m->GetMinWR() && d <= m->GetMaxWR())
                 return true;
@@ -277,13 +316,10 @@ bool aiMyGroup::CanBeDamaged(const aiUnit* unit, myTable<bool>& table) const
     if (tblMarked.width() != map->GetWidth() || tblMarked.height() != map->GetHeight())
         tblMarked.resize(map->GetWidth(), map->GetHeight());
     tblMarked.fill(false);
-    myList<XPOS> reach;
-    for (const aiMyUnit* m : lstMembers) {
-        reach.clear();
-        pData->GetAvailMovement(reach, m->GetUnit(), table, ExtraTurns(m), false);
-        for (const XPOS& p : reach)
+    myList<XPOS> scratch;
+    for (const aiMyUnit* m : lstMembers)
+        for (const XPOS& p : MemberReach(m, table, scratch))
             tblMarked(p.x, p.y) = true;
-    }
     myList<XPOS> fire;
     pData->GetAvailFire(fire, unit->GetUnit(), table, 0, false);
     for (const XPOS& p : fire)
@@ -294,14 +330,11 @@ bool aiMyGroup::CanBeDamaged(const aiUnit* unit, myTable<bool>& table) const
 
 bool aiMyGroup::CanMoveOn(const XPOS& hex, myTable<bool>& table) const
 {
-    myList<XPOS> reach;
-    for (const aiMyUnit* m : lstMembers) {
-        reach.clear();
-        pData->GetAvailMovement(reach, m->GetUnit(), table, ExtraTurns(m), false);
-        for (const XPOS& p : reach)
+    myList<XPOS> scratch;
+    for (const aiMyUnit* m : lstMembers)
+        for (const XPOS& p : MemberReach(m, table, scratch))
             if (p == hex)
                 return true;
-    }
     return false;
 }
 

@@ -2,6 +2,9 @@
 // One group of own units: its members, task, duty, home and target
 // countries, the plan that uses it and the enemy groups it faces.
 
+#include <map>
+#include <utility>
+
 #include "game/ai/aiTypes.h"
 #include "include/helpers.h"
 
@@ -103,6 +106,29 @@ public:
 protected:
     // Hexes the members can reach this turn (an extra turn after combat).
     int ExtraTurns(const aiUnit* member) const;
+    // The member's reach over `table`, kept by a live aiReachMemo.
+    const myList<XPOS>& MemberReach(const aiMyUnit* member, myTable<bool>& table, myList<XPOS>& scratch) const;
+};
+
+// While one lives, the members' movement over `table` is searched once per
+// unit and kept: the groups' nearness questions repeat it for every pair.
+// Units may not move nor the table change meanwhile.
+class aiReachMemo {
+public:
+    explicit aiReachMemo(const myTable<bool>& table);
+    ~aiReachMemo();
+    aiReachMemo(const aiReachMemo&) = delete;
+    aiReachMemo& operator=(const aiReachMemo&) = delete;
+
+    // The kept reach of the unit id for `turns`, or null.
+    static const myList<XPOS>* Find(const myTable<bool>& table, unsigned unit, int turns);
+    static void Keep(const myTable<bool>& table, unsigned unit, int turns, const myList<XPOS>& reach);
+
+private:
+    static aiReachMemo* active;
+    const myTable<bool>* pTable;
+    aiReachMemo* pOuter;
+    std::map<std::pair<unsigned, int>, myList<XPOS>> kept;
 };
 
 class aiMyVirtualGroup : public aiMyGroup {

@@ -1,5 +1,6 @@
 #include "game/ai/aiPlan.h"
 
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "game/ai/aiUtil.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
+#include "game/rules/XRulesDisplay.h"
 
 namespace Windows {
 
@@ -198,6 +200,29 @@ void aiPlan::ShowStatusQuo() const
     for (const aiEnGroup* g : lstEnemies)
         line += " G" + std::to_string(g->GetID());
     report(line.c_str());
+}
+
+void aiPlan::Show(COMMAND_DATA& record) const
+{
+    static const char* const names[] = {"OFN", "DFN", "DRG"};
+    const char* name = "";
+    if (kind >= PL_OFFENSIVE && kind <= PL_DRG)
+        name = names[kind];
+    else
+        QV_assert_failed("0", "aiPlan", __LINE__);
+    std::string line = std::string(name) + " " + std::to_string(GetID()) + " :";
+    for (const aiMyGroup* g : lstMyGroups)
+        line += " G" + std::to_string(g->GetID());
+    line += " vs";
+    for (const aiEnGroup* g : lstEnemies)
+        line += " G" + std::to_string(g->GetID());
+    record = COMMAND_DATA();
+    record.nCommand = CD_THOUGHTS;
+    record.nExecutor = static_cast<unsigned>(XCountryList::GetCityID(static_cast<unsigned>(GetID())));
+    record.nTarget = 1;
+    record.fParam = 1.0f;
+    std::snprintf(record.szText, sizeof(record.szText), "%s (%f vs %f)", line.c_str(), GetEstMyForces(true),
+                  GetEstEnForces());
 }
 
 void aiPlan::Save(XStream& s) const

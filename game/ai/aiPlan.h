@@ -11,6 +11,7 @@ namespace Windows {
 class XCountry;
 class XGameData;
 class XStream;
+struct COMMAND_DATA;
 class aiEnForces;
 class aiEnGroup;
 class aiMyForces;
@@ -49,6 +50,8 @@ public:
     void GetEnUnits(myList<aiEnUnit*>& out) const;
     void GetMyUnits(myList<aiMyUnit*>& out) const;
     void ShowStatusQuo() const;
+    // The plan as a record of the computer player's debug display.
+    void Show(COMMAND_DATA& record) const;
 
     // Estimates and support tests.
     double GetEstMyForces(bool eff) const;

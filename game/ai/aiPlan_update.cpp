@@ -169,6 +169,7 @@ void aiPlan::JoinGroups(myTable<bool>& prohibited, const aiMyGroup* excluded, bo
 {
     if (!myForces)
         return;
+    const aiReachMemo memo(prohibited);
     while (JoinOnePair(prohibited, excluded, strict)) {
     }
     SplitLargeGroups();

@@ -4,11 +4,21 @@
 
 namespace Windows {
 
+uint32_t aiRandom::seed = 0;
 uint64_t aiRandom::state = 1;
 
-void aiRandom::Seed(uint32_t seed)
+void aiRandom::Seed(uint32_t s)
 {
-    state = seed;
+    seed = s;
+    state = s;
+}
+
+void aiRandom::StartTurn(uint32_t gameId, int turn, int color)
+{
+    uint64_t h = (static_cast<uint64_t>(seed) << 32) ^ gameId;
+    h = h * 0x9E3779B97F4A7C15ULL + static_cast<uint32_t>(turn);
+    h = h * 0x9E3779B97F4A7C15ULL + static_cast<uint32_t>(color);
+    state = h ^ (h >> 29);
 }
 
 int aiRandom::Next()

@@ -11,6 +11,8 @@
 #include "game/ai/aiMyGroup.h"
 #include "game/ai/aiPlan.h"
 #include "game/ai/aiUnit.h"
+#include "game/ai/aiUtil.h"
+#include "game/rules/XRulesDisplay.h"
 
 namespace Windows {
 
@@ -191,19 +193,36 @@ aiFire* aiTactic::GetSubOptimal(const aiMyGroup* group, const myVector<bool>& th
 aiFire* aiTactic::GetOptimal(const aiMyGroup* group, double bonus, const myTable<bool>& soft,
                              const myTable<bool>& standard, myTable<bool>& enemy) const
 {
+    static int idPrevGroup = 0;
+    const bool fresh = group->GetID() != idPrevGroup;
+    XRulesDisplay* bar = fresh ? aiProgressBar() : nullptr;
+    auto advance = [bar] {
+        if (bar)
+            bar->IncProgressBarValue();
+    };
+    auto done = [&](aiFire* result) {
+        advance();
+        idPrevGroup = group->GetID();
+        return result;
+    };
     const AI_TASK task = group->GetTask();
     const myVector<bool> none;
-    if (task == TSK_AVOID || task == TSK_MOVE || group->GetDuty() != DT_LAND || group->lstMembers.size() > 15)
-        return GetSubOptimal(group, none, bonus, soft, standard, enemy);
+    if (task == TSK_AVOID || task == TSK_MOVE || group->GetDuty() != DT_LAND || group->lstMembers.size() > 15) {
+        advance();
+        advance();
+        return done(GetSubOptimal(group, none, bonus, soft, standard, enemy));
+    }
     myList<aiEnUnit*> list;
     group->GetEnUnits(list);
     list.remove_if([](const aiEnUnit* e) { return e->IsDead(); });
     const int e = static_cast<int>(list.size());
     myVector<bool> threats(e);
     std::unique_ptr<aiFire> first(GetSubOptimal(group, threats, bonus, soft, standard, enemy));
+    advance();
     for (int i = 0; i < e; ++i)
         threats[i] = !(first && i < first->vecKilled.size() && first->vecKilled[i]);
     std::unique_ptr<aiFire> second(GetSubOptimal(group, threats, bonus, soft, standard, enemy));
+    advance();
     bool differ = false;
     for (int i = 0; i < e; ++i) {
         const bool a = first && i < first->vecKilled.size() && first->vecKilled[i];
@@ -211,8 +230,8 @@ aiFire* aiTactic::GetOptimal(const aiMyGroup* group, double bonus, const myTable
         differ = differ || a != b;
     }
     if (differ)
-        return GetSubOptimal(group, none, bonus, soft, standard, enemy);
-    return second.release();
+        return done(GetSubOptimal(group, none, bonus, soft, standard, enemy));
+    return done(second.release());
 }
 
 } // namespace Windows

@@ -1,5 +1,6 @@
 #include "game/ai/aiUtil.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "game/ai/aiTyper.h"
@@ -7,6 +8,7 @@
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XPlayer.h"
+#include "game/rules/XRulesDisplay.h"
 #include "game/rules/XUnitTypes.h"
 
 namespace Windows {
@@ -129,14 +131,30 @@ void aiUtil::FillInvasionProhibitedTbl(myTable<bool>& table, const XCountry* exc
         }
 }
 
+XRulesDisplay* aiProgressBar()
+{
+    return XGameData::ai_simulation ? nullptr : XRulesDisplay::theDisplay;
+}
+
 void aiUtil::FillTransferProhibitedTbl(myTable<bool>& table, const myVector<bool>& allowed) const
 {
     const XLogicMap* map = pData->logic_map;
-    for (int x = 0; x < map->GetWidth() && x < table.width(); ++x)
-        for (int y = 0; y < map->GetHeight() && y < table.height(); ++y) {
-            const XCountry* c = pData->GetCountry(XPOS(x, y));
-            if (c && static_cast<int>(c->nID) < allowed.size() && !allowed[static_cast<int>(c->nID)] &&
-                !pData->IsMyTerritoryControl(c))
+    // Each country is decided once: control walks the country's land.
+    std::vector<signed char> closed(AI_COUNTRY_SLOTS + 1, -1);
+    const int w = std::min(map->GetWidth(), table.width());
+    const int h = std::min(map->GetHeight(), table.height());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int id = pData->GetTerritoryID(x, y);
+            if (id <= 0)
+                continue;
+            signed char& known = closed[std::min(id, AI_COUNTRY_SLOTS)];
+            if (id >= AI_COUNTRY_SLOTS || known < 0) {
+                const XCountry* c = pData->GetCountry(id);
+                known = c && static_cast<int>(c->nID) < allowed.size() && !allowed[static_cast<int>(c->nID)] &&
+                        !pData->IsMyTerritoryControl(c);
+            }
+            if (known)
                 table(x, y) = true;
         }
 }

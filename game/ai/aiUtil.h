@@ -12,6 +12,11 @@ namespace Windows {
 
 class XCountry;
 class XGameData;
+class XRulesDisplay;
+
+// The progress bar a computer turn runs behind: the installed display,
+// none when headless or in a computer-versus-computer game.
+XRulesDisplay* aiProgressBar();
 
 class aiUtil {
 public:

@@ -123,15 +123,18 @@ private:
         return std_terrains[m_map.tblHexes(p.x, p.y).terrain][m_ua];
     }
     // What entering p costs: the sea cost on coastal sea when one is given.
-    int StepCost(const XPOS& p) const
+    int StepCost(const XPOS& p) const { return StepCost(m_map.tblHexes(p.x, p.y)); }
+    int StepCost(const HEX& hex) const
     {
-        if (m_seaCost != IMPASSABLE_COST && m_map.tblHexes(p.x, p.y).terrain == T_COASTAL_SEA)
+        if (m_seaCost != IMPASSABLE_COST && hex.terrain == T_COASTAL_SEA)
             return m_seaCost;
-        return TableCost(p);
+        return std_terrains[hex.terrain][m_ua];
     }
 
     XLogicMap& m_map;
     const myTable<bool>& m_prohibited;
+    // The prohibited cells by index when the table is the map's size.
+    const bool* m_prohibitedCells = nullptr;
     UNIT_ABILITY m_ua;
     int m_a;
     int m_b;
@@ -150,6 +153,9 @@ XLogicMap::PathSearch::PathSearch(XLogicMap& map, UNIT_ABILITY ua, int a, int b,
     : m_map(map), m_prohibited(prohibited), m_ua(ua), m_a(a), m_b(b), m_reverse(reverse),
       m_seaCost(seaCost), m_hop(ua == UA_HOP || ua == UA_HOP2)
 {
+    if (prohibited.width() == map.GetWidth() && prohibited.height() == map.GetHeight() &&
+        prohibited.width() > 0)
+        m_prohibitedCells = &prohibited(0, 0);
 }
 
 // Starts a search: a new stamp retires every cell of the last one.
@@ -288,8 +294,9 @@ void XLogicMap::PathSearch::Offer(const XPOS& n, int cand, int from)
 // once, on the hex they start from.
 const HEX* XLogicMap::PathSearch::Enterable(const XPOS& n) const
 {
-    if (n.x < 0 || n.y < 0 || n.x >= m_map.GetWidth() || n.y >= m_map.GetHeight() ||
-        IsSet(m_prohibited, n))
+    if (n.x < 0 || n.y < 0 || n.x >= m_map.GetWidth() || n.y >= m_map.GetHeight())
+        return nullptr;
+    if (m_prohibitedCells ? m_prohibitedCells[Index(n)] : IsSet(m_prohibited, n))
         return nullptr;
     return &m_map.tblHexes(n.x, n.y);
 }
@@ -302,10 +309,11 @@ XLogicMap::PathSearch::Expansion XLogicMap::PathSearch::ExpandStep(const PandR& 
         return ex;
     const int from = Index(p);
     for (int side = 0; side < 6; ++side) {
-        const XPOS n = Neighbour(p, side);
-        if (!Enterable(n))
+        const XPOS n(p.x + pShifts[side].x, p.y + pShifts[side].y);
+        const HEX* hex = Enterable(n);
+        if (!hex)
             continue;
-        const int cand = AddCost(e.cost, StepCost(n));
+        const int cand = AddCost(e.cost, StepCost(*hex));
         if (m_reverse ? e.cost > m_b : cand > m_b)
             continue;
         ex.exit = true;

@@ -13,6 +13,7 @@
 
 #include "game/ai/aiManager.h"
 #include "game/ai/aiMyForces.h"
+#include "game/ai/aiMyGroup.h"
 #include "game/ai/aiRandom.h"
 #include "game/ai/aiTactic.h"
 #include "support/TurnTestPlay.h"
@@ -134,7 +135,7 @@ TEST(XAI, PlaysTheWesternFront)
 TEST(XAI, PlaysADeathmatchFromNothing)
 {
     LONG_GAME();
-    ExpectActive("scenarios/net/orvanth_open.scn", 10);
+    ExpectActive("scenarios/net/orvanth_open.scn", 20);
 }
 
 TEST(XAI, PlaysWholeTurnsTheSameWayFromTheSameSeed)
@@ -143,6 +144,95 @@ TEST(XAI, PlaysWholeTurnsTheSameWayFromTheSameSeed)
     const std::string first = PlayGame("scenarios/train/miravel_drill.scn", 2);
     const std::string again = PlayGame("scenarios/train/miravel_drill.scn", 2);
     EXPECT_EQ(first, again);
+}
+
+namespace {
+
+// The progress bar's and the debug display's calls of a computer turn.
+class WatchingDisplay : public TestDisplay {
+public:
+    void SetProgressBarMax(int maxValue) override
+    {
+        TestDisplay::SetProgressBarMax(maxValue);
+        maxima.push_back(maxValue);
+    }
+    void IncProgressBarValue() override
+    {
+        TestDisplay::IncProgressBarValue();
+        ++steps;
+    }
+    // Plan lines ("... vs ..."); the units' task texts are only counted.
+    void ExecuteCommand(COMMAND_DATA* data) override
+    {
+        ++records;
+        if (std::string(data->szText).find(" vs") != std::string::npos)
+            plans.push_back(data->szText);
+    }
+
+    std::vector<int> maxima;
+    int steps = 0;
+    int records = 0;
+    std::vector<std::string> plans;
+};
+
+// One computer turn of the training scenario behind the display.
+void PlayOneTurn(WatchingDisplay& screen, bool simulation)
+{
+    auto human = Side("scenarios/train/miravel_drill.scn", 0, PT_HUMAN);
+    auto computer = Side("scenarios/train/miravel_drill.scn", 1, PT_AI);
+    aiRandom::Seed(7);
+    // The bar skips a group whose id is the last one searched (0 at
+    // first): this game's groups take ids no earlier game used.
+    aiMyGroup::next_id += 100;
+    XGameData::ai_simulation = simulation;
+    {
+        XAI ai(computer.get());
+        screen.computerTurn = [&ai] { ai.MakeMove(); };
+        XGameData::bTurnMade = false;
+        EndTurn(*human);
+        EXPECT_EQ(human->SendTurn(), 1);
+    }
+    XGameData::ai_simulation = false;
+}
+
+} // namespace
+
+TEST(XAI, TurnRunsBehindTheProgressBar)
+{
+    ScopedChdir cd(resourcesDir());
+    for (const int showAI : {0, 1}) {
+        SCOPED_TRACE(showAI);
+        WatchingDisplay screen;
+        screen.bShowAI = showAI;
+        PlayOneTurn(screen, false);
+        EXPECT_EQ(screen.progressShown, 1);
+        EXPECT_FALSE(screen.progressVisible);
+        EXPECT_EQ(screen.progressValue, 100);
+        // The combat stage sets the range per group, then back to 100.
+        ASSERT_EQ(screen.maxima.size(), 2u);
+        EXPECT_GE(screen.maxima[0], 3);
+        EXPECT_EQ(screen.maxima[1], 100);
+        // Three steps per group searched.
+        EXPECT_GT(screen.steps, 0);
+        EXPECT_EQ(screen.steps % 3, 0);
+        // The plans reach the screen only while thoughts are shown.
+        EXPECT_EQ(screen.records == 0, showAI == 0);
+        EXPECT_EQ(screen.plans.empty(), showAI == 0);
+        for (const std::string& t : screen.plans)
+            EXPECT_TRUE(t.rfind("OFN ", 0) == 0 || t.rfind("DFN ", 0) == 0 || t.rfind("DRG ", 0) == 0) << t;
+    }
+}
+
+TEST(XAI, ComputerVersusComputerTurnsShowNoProgress)
+{
+    ScopedChdir cd(resourcesDir());
+    WatchingDisplay screen;
+    screen.bShowAI = 1;
+    PlayOneTurn(screen, true);
+    EXPECT_EQ(screen.progressShown, 0);
+    EXPECT_TRUE(screen.maxima.empty());
+    EXPECT_EQ(screen.steps, 0);
+    EXPECT_TRUE(screen.plans.empty());
 }
 
 TEST(XAI, SavedStateComesBackAndADamagedOneStartsAfresh)
@@ -195,4 +285,33 @@ TEST(aiTactic, SearchWidthsShrinkWithTheGroup)
         EXPECT_EQ(aiTactic::MovesPerRoot(r.units, r.naval), r.n) << r.units << r.naval;
         EXPECT_EQ(aiTactic::RootsKept(r.units, r.naval), r.k) << r.units << r.naval;
     }
+}
+
+TEST(aiRandom, EachSideTurnDrawsAfreshFromTheGameSeed)
+{
+    auto draws = [](uint32_t seed, int turn, int color) {
+        aiRandom::Seed(seed);
+        aiRandom::Next();     // what came before the turn does not matter
+        aiRandom::StartTurn(0, turn, color);
+        std::vector<int> out;
+        for (int i = 0; i < 4; ++i)
+            out.push_back(aiRandom::Next());
+        return out;
+    };
+    EXPECT_EQ(draws(7, 3, GREEN), draws(7, 3, GREEN));
+    EXPECT_NE(draws(7, 3, GREEN), draws(7, 4, GREEN));
+    EXPECT_NE(draws(7, 3, GREEN), draws(7, 3, RED));
+    EXPECT_NE(draws(7, 3, GREEN), draws(8, 3, GREEN));
+
+    // The gate passes with probability ailevel / 3.
+    const int saved = ailevel;
+    for (int level = 1; level <= 3; ++level) {
+        ailevel = level;
+        aiRandom::StartTurn(0, level, GREEN);
+        int passed = 0;
+        for (int i = 0; i < 3000; ++i)
+            passed += aiRandom::IsClever() ? 1 : 0;
+        EXPECT_NEAR(passed / 3000.0, level / 3.0, 0.05) << level;
+    }
+    ailevel = saved;
 }

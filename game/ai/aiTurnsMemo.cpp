@@ -1,0 +1,77 @@
+#include "game/ai/aiTurnsMemo.h"
+
+#include <algorithm>
+
+#include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
+
+namespace Windows {
+
+namespace {
+
+uint64_t Hash(const myTable<bool>& t)
+{
+    uint64_t h = 1469598103934665603ull ^ (uint64_t)t.width() ^ ((uint64_t)t.height() << 32);
+    const size_t n = (size_t)t.width() * (size_t)t.height();
+    const bool* cells = n ? &t(0, 0) : nullptr;
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ (cells[i] ? 1u : 0u)) * 1099511628211ull;
+    return h;
+}
+
+} // namespace
+
+bool SameTable(const myTable<bool>& a, const myTable<bool>& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    const size_t n = (size_t)a.width() * (size_t)a.height();
+    return n == 0 || std::equal(&a(0, 0), &a(0, 0) + n, &b(0, 0));
+}
+
+void aiTurnsMemo::Clear()
+{
+    tables.clear();
+    hashes.clear();
+    kept.clear();
+}
+
+void aiTurnsMemo::Refresh(const XGameData* data)
+{
+    const unsigned stamp = data && data->logic_map ? data->logic_map->GetUnitStamp() : 0;
+    const int phase = data ? static_cast<int>(data->game_phase) : -1;
+    const int turn = data ? data->GetTurnNumber() : -1;
+    if (data == pData && stamp == nUnitStamp && phase == nPhase && turn == nTurn)
+        return;
+    Clear();
+    pData = data;
+    nUnitStamp = stamp;
+    nPhase = phase;
+    nTurn = turn;
+}
+
+int aiTurnsMemo::TableId(const myTable<bool>& table)
+{
+    const uint64_t h = Hash(table);
+    for (size_t i = 0; i < tables.size(); ++i)
+        if (hashes[i] == h && SameTable(tables[i], table))
+            return static_cast<int>(i);
+    if (static_cast<int>(tables.size()) == MAX_TABLES)
+        return -1;
+    tables.push_back(table);
+    hashes.push_back(h);
+    return static_cast<int>(tables.size()) - 1;
+}
+
+const double* aiTurnsMemo::Find(const std::vector<int>& key) const
+{
+    const auto it = kept.find(key);
+    return it == kept.end() ? nullptr : &it->second;
+}
+
+void aiTurnsMemo::Keep(const std::vector<int>& key, double value)
+{
+    kept[key] = value;
+}
+
+} // namespace Windows
