@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "Shared/WindowsCompat/WinFiles.h"
+#include "screens/game/XSimulatedPlayers.h"
 
 namespace Windows {
 
@@ -18,6 +19,8 @@ int WinMain(HINSTANCE, HINSTANCE, char*, int)
     _mkdir("./savegame");
     _mkdir("./replays");
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // The players a computer-versus-computer series plays with.
+    XSimulatedPlayers::Install();
     return 0;
 }
 
