@@ -52,9 +52,7 @@ void Discard(XGameData*& a, XGameData*& b)
     b = nullptr;
 }
 
-} // namespace
-
-XCountryList* XGameMaker::MakeCountries(XScriptParser& parser)
+XCountryList* MakeCountries(XScriptParser& parser)
 {
     const char* map = parser.GetMapInfo();
     auto list = std::make_unique<XCountryList>();
@@ -65,6 +63,24 @@ XCountryList* XGameMaker::MakeCountries(XScriptParser& parser)
     parser.SetupScenarioCountries(list.get());
     return list.release();
 }
+
+// Opens the script (reported when it cannot be) and, when no countries are
+// given, makes them from its map into `made`.
+bool OpenGame(XScriptParser& parser, char* script, XCountryList*& countries,
+              std::unique_ptr<XCountryList>& made)
+{
+    if (!script || !parser.OpenScript(script)) {
+        GAMEMAKER_FALSE("Can not open the scenario script");
+        return false;
+    }
+    if (!countries) {
+        made.reset(MakeCountries(parser));
+        countries = made.get();
+    }
+    return countries != nullptr;
+}
+
+} // namespace
 
 void XGameMaker::CreateGame(XGameData*& human, XGameData*& computer, GAME_TYPE type, char* script,
                             RACE race, bool opening, XCountryList* countries)
@@ -88,15 +104,9 @@ void XGameMaker::CreateGame(XGameData*& human, XGameData*& computer, GAME_TYPE t
         return;
     }
     XScriptParser parser;
-    if (!script || !parser.OpenScript(script)) {
-        GAMEMAKER_FALSE("Can not open the scenario script");
-        return;
-    }
     std::unique_ptr<XCountryList> made;
-    if (!countries) {
-        made.reset(MakeCountries(parser));
-        countries = made.get();
-    }
+    if (!OpenGame(parser, script, countries, made))
+        return;
     int humanSide = race == ALIENS ? 0 : 1;
     if (parser.GetPlayersInfo())
         humanSide = parser.GetPlayer(1)->GetType() == PT_AI ? 0 : 1;
@@ -118,6 +128,30 @@ void XGameMaker::PassTurnStream()
     scratch.Store(stream);
 }
 
+int XGameMaker::PlayTurns(XGameData& side0, XGameData& side1, XSimulatedPlayer& ai0,
+                          XSimulatedPlayer& ai1, int game, int& turns)
+{
+    const int limit = enVuzazuProfile::GetInt("misc", "AIvsAI_MaxTurns", DEFAULT_MAX_TURNS);
+    for (int t = 0; t < limit; ++t) {
+        char save[NAME_SIZE];
+        XSmartLog::WriteDebug("turn number = %d", t);
+        turns = t + 1;
+        GetSaveName(save, sizeof save, game, t, 'g');
+        WriteSave(save, side1, ai0);
+        ai0.MakeMove();
+        PassTurnStream();
+        GetSaveName(save, sizeof save, game, t, 'r');
+        WriteSave(save, side0, ai1);
+        ai1.MakeMove();
+        PassTurnStream();
+        if (side0.scenario->CheckForVictory(side0.player))
+            return 0;
+        if (side1.scenario->CheckForVictory(side1.player))
+            return 1;
+    }
+    return -1;
+}
+
 void XGameMaker::PlayAIGame(XGameData*& side0, XGameData*& side1, GAME_TYPE type, char* script,
                             RACE, bool opening, XCountryList* countries, char* replayName,
                             int game)
@@ -125,17 +159,9 @@ void XGameMaker::PlayAIGame(XGameData*& side0, XGameData*& side1, GAME_TYPE type
     side0 = nullptr;
     side1 = nullptr;
     XScriptParser parser;
-    if (!script || !parser.OpenScript(script)) {
-        GAMEMAKER_FALSE("Can not open the scenario script");
-        return;
-    }
     std::unique_ptr<XCountryList> made;
-    if (!countries) {
-        made.reset(MakeCountries(parser));
-        if (!made)
-            return;
-        countries = made.get();
-    }
+    if (!OpenGame(parser, script, countries, made))
+        return;
     // The sides copy the list; the caller's stays the caller's.
     side0 = new XGameData(0, script, type, 0, PT_AI, countries, opening, true);
     side1 = new XGameData(1, script, type, 0, PT_AI, countries, opening, true);
@@ -161,29 +187,8 @@ void XGameMaker::PlayAIGame(XGameData*& side0, XGameData*& side1, GAME_TYPE type
     GetSaveFolder(folder, sizeof folder, game);
     _mkdir(folder);
 
-    const int limit = enVuzazuProfile::GetInt("misc", "AIvsAI_MaxTurns", DEFAULT_MAX_TURNS);
-    int winner = -1;
-    int t = 0;
-    for (; t < limit; ++t) {
-        char save[NAME_SIZE];
-        XSmartLog::WriteDebug("turn number = %d", t);
-        GetSaveName(save, sizeof save, game, t, 'g');
-        WriteSave(save, *side1, *ai0);
-        ai0->MakeMove();
-        PassTurnStream();
-        GetSaveName(save, sizeof save, game, t, 'r');
-        WriteSave(save, *side0, *ai1);
-        ai1->MakeMove();
-        PassTurnStream();
-        if (side0->scenario->CheckForVictory(side0->player)) {
-            winner = 0;
-            break;
-        }
-        if (side1->scenario->CheckForVictory(side1->player)) {
-            winner = 1;
-            break;
-        }
-    }
+    int turns = 0;
+    const int winner = PlayTurns(*side0, *side1, *ai0, *ai1, game, turns);
 
     char name[NAME_SIZE];
     GetReplayName(name, sizeof name, game);
@@ -192,7 +197,7 @@ void XGameMaker::PlayAIGame(XGameData*& side0, XGameData*& side1, GAME_TYPE type
     WriteReplay(name, *side0, winner == 0 ? *side0 : *side1);
 
     char line[1024];
-    MakeResultLine(line, sizeof line, name, side0->title, winner, t + 1);
+    MakeResultLine(line, sizeof line, name, side0->title, winner, turns);
     AppendResult(line);
 
     ai0.reset();

@@ -61,8 +61,11 @@ public:
                               int winner, int turns);
 
 private:
-    static XCountryList* MakeCountries(class XScriptParser& parser);
-    // side's turn, played: through a scratch history back into the stream.
+    // Turn pairs until a side wins (0 or 1) or the turn limit (-1); turns
+    // takes the number of pairs played.
+    static int PlayTurns(XGameData& side0, XGameData& side1, XSimulatedPlayer& ai0,
+                         XSimulatedPlayer& ai1, int game, int& turns);
+    // The turn just played, through a scratch history back into the stream.
     static void PassTurnStream();
     // Files (XGameMaker_files.cpp); each is passed over, logged, when it
     // cannot be written whole.
