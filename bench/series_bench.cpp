@@ -4,12 +4,14 @@
 // second. Each series is one game from a fixed seed, run in a child process
 // of its own so that its peak resident memory is its own. Per player, the
 // figures are over its side-turns (MakeMove calls): median, 90th percentile
-// and worst milliseconds; the hash is of both sides' final game histories.
+// and worst milliseconds of CPU time (and the wall-clock median and worst);
+// the hash is of both sides' final game histories.
 //
 //   korvane_series_bench [TURNS]        (default 30)
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,12 +58,22 @@ uint64_t Fnv1a(uint64_t h, XMemoryStream& s)
 }
 
 struct Figures {
-    std::vector<double> ms[2];      // per player kind: first, second
+    // Per player kind (first, second): CPU and wall milliseconds per move.
+    std::vector<double> cpu[2];
+    std::vector<double> wall[2];
     uint64_t hash = 14695981039346656037ull;
     int moves = 0;
 };
 
 Figures* g_figures = nullptr;
+
+// The process's CPU time: on a shared machine it counts the work, not the wait.
+double CpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 // Times each move; at its end folds its side's final history into the hash.
 class TimedPlayer : public XSimulatedPlayer {
@@ -78,11 +90,13 @@ public:
     }
     void MakeMove() override
     {
+        const double cpu = CpuMs();
         const auto start = std::chrono::steady_clock::now();
         m_inner->MakeMove();
         const std::chrono::duration<double, std::milli> took =
             std::chrono::steady_clock::now() - start;
-        g_figures->ms[m_kind].push_back(took.count());
+        g_figures->cpu[m_kind].push_back(CpuMs() - cpu);
+        g_figures->wall[m_kind].push_back(took.count());
         ++g_figures->moves;
     }
     void Save(XStream& s) override { m_inner->Save(s); }
@@ -160,12 +174,15 @@ int RunSeries(const char* label, bool newAi0, bool newAi1, int turns)
     std::printf("  result: %s\n", result.empty() ? "(none)" : result.c_str());
     const char* names[2] = {"XAI ", "XAI2"};
     for (int k = 0; k < 2; ++k) {
-        const std::vector<double>& v = figures.ms[k];
+        const std::vector<double>& v = figures.cpu[k];
+        const std::vector<double>& w = figures.wall[k];
         if (v.empty())
             continue;
-        std::printf("  %s per side-turn: median %.1f ms, p90 %.1f ms, worst %.1f ms (%zu turns)\n",
+        std::printf("  %s per side-turn, CPU: median %.1f ms, p90 %.1f ms, worst %.1f ms; "
+                    "wall: median %.1f ms, worst %.1f ms (%zu side-turns)\n",
                     names[k], Percentile(v, 0.5), Percentile(v, 0.9),
-                    *std::max_element(v.begin(), v.end()), v.size());
+                    *std::max_element(v.begin(), v.end()), Percentile(w, 0.5),
+                    *std::max_element(w.begin(), w.end()), v.size());
     }
     std::fflush(stdout);
     fs::remove_all(work);

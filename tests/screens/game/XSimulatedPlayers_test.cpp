@@ -27,7 +27,13 @@ namespace fs = std::filesystem;
 namespace {
 
 const int kGames = 2;
+// The games are long under the sanitizers; there three turn pairs stand
+// for them.
+#if defined(__SANITIZE_ADDRESS__)
+const int kTurns = 3;
+#else
 const int kTurns = 10;
+#endif
 const uint32_t kSeed = 11;
 // Both sides start with nothing and must buy their armies.
 const char kDuel[] = "TYPE, DEATHMATCH\nMAP, \"miravel.map\"\nTITLE, \"Duel\"\n"
@@ -41,8 +47,7 @@ struct Series {
     std::vector<std::vector<std::vector<PacketRecord>>> saves;
 };
 
-// The first computer player as side 0 against the second as side 1, in a
-// fresh folder from kSeed.
+// The first computer player on both sides, in a fresh folder from kSeed.
 Series PlaySeries()
 {
     PrefsTestEnv prefs;
@@ -55,7 +60,6 @@ Series PlaySeries()
     fs::create_directory(dir.file("savegame"));
     enVuzazuProfile::WriteInt("misc", "AiSimulationTotalGames", kGames);
     enVuzazuProfile::WriteInt("misc", "AIvsAI_MaxTurns", kTurns);
-    enVuzazuProfile::WriteInt("misc", "UseNewAi2", 1);
 
     Series out;
     {
@@ -175,6 +179,22 @@ TEST(SimulatedSeries, OneSeedPlaysTheSameSeries)
         EXPECT_EQ(again.replays[g], first.replays[g]);
         for (int side = 0; side < 2; ++side)
             EXPECT_EQ(again.games[g].sides[side].histories, first.games[g].sides[side].histories);
+    }
+}
+
+// The settings' choice reaches the right player: the second one's saved
+// state starts with its marker, -200 written high byte first.
+TEST(SimulatedPlayers, TheSecondPlayerIsMadeWhenAskedFor)
+{
+    PrefsTestEnv prefs;
+    ScopedChdir cwd(resourcesDir());
+    char script[] = "scenarios/train/miravel_drill.scn";
+    XGameData side(1, script, GT_SCENARIO, 0, PT_AI, nullptr, true, false);
+    ASSERT_TRUE(side.IsValid());
+    for (bool second : {false, true}) {
+        XMemoryStream state;
+        XSimulatedPlayers::Make(&side, second)->Save(state);
+        EXPECT_EQ(streamBytes(state).substr(0, 4) == std::string("\xFF\xFF\xFF\x38", 4), second);
     }
 }
 
