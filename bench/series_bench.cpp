@@ -7,7 +7,7 @@
 // and worst milliseconds of CPU time (and the wall-clock median and worst);
 // the hash is of both sides' final game histories.
 //
-//   korvane_series_bench [TURNS]        (default 30)
+//   korvane_series_bench [TURNS [SERIES]]   (30 turns; SERIES 1 to 3: only that one)
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -194,9 +194,10 @@ int RunSeries(const char* label, bool newAi0, bool newAi1, int turns)
 int main(int argc, char** argv)
 {
     const int turns = argc > 1 ? std::atoi(argv[1]) : kDefaultTurns;
-    if (turns <= 0 || turns > 1000) {
-        std::fprintf(stderr, "usage: %s [TURNS]   (1 to 1000, default %d)\n", argv[0],
-                     kDefaultTurns);
+    const int only = argc > 2 ? std::atoi(argv[2]) : 0;
+    if (turns <= 0 || turns > 1000 || only < 0 || only > 3) {
+        std::fprintf(stderr, "usage: %s [TURNS [SERIES]]   (TURNS 1 to 1000, default %d; "
+                     "SERIES 1 to 3)\n", argv[0], kDefaultTurns);
         return 2;
     }
     if (!fs::exists(fs::path(ResourcesDir()) / kScript)) {
@@ -215,14 +216,20 @@ int main(int argc, char** argv)
         {"XAI vs XAI2", false, true},
     };
     int failed = 0;
-    for (const auto& s : series) {
+    for (int i = 0; i < 3; ++i) {
+        if (only && only != i + 1)
+            continue;
+        const auto& s = series[i];
         const pid_t child = fork();
         if (child == 0)
             _exit(RunSeries(s.label, s.newAi0, s.newAi1, turns));
         int status = 0;
         if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
             WEXITSTATUS(status) != 0) {
-            std::printf("%s: failed\n", s.label);
+            std::printf("%s: failed (%s %d)\n", s.label,
+                        WIFSIGNALED(status) ? "signal" : "status",
+                        WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+            std::fflush(stdout);
             ++failed;
         }
     }
