@@ -8,6 +8,7 @@
 #include "engine/core/enEngine.h"
 #include "engine/core/enSoundController.h"
 #include "engine/effects/enEffectsFactory.h"
+#include "screens/game/XSimulatedPlayers.h"
 
 namespace Windows {
 
@@ -23,6 +24,8 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, char*, int)
     _mkdir("./savegame");
     _mkdir("./replays");
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // The players a computer-versus-computer series plays with.
+    XSimulatedPlayers::Install();
 
     auto* engine = new enEngine();
     engine->hInstance = hInstance;

@@ -52,6 +52,12 @@ const SampleMap kSampleMaps[] = {
       {"cn_korrowan", "cn_lysse", "cn_brevant", "cn_umbrith", "cn_catrell"},
       {"cn_pell"}, {"cn_marrowind"}, {"cn_skerrin"}, {"cn_toval"}, {"cn_nhera"}},
      {}},
+    {"kaldris.map", 18, 22,
+     {{"cn_belmarch", "cn_dunholt", "cn_essary", "cn_faldane", "cn_gorrin", "cn_hessel",
+       "cn_ithmere", "cn_jorvale", "cn_kesterly", "cn_lorrach", "cn_mirevale", "cn_norrast",
+       "cn_ombrecht", "cn_pendrow", "cn_quesny", "cn_sallow"},
+      {"cn_arvesse"}, {"cn_corvath"}, {"cn_rathmoor"}, {"cn_tarvince"}},
+     {}},
 };
 
 void PrintTo(const SampleMap& sample, std::ostream* out)

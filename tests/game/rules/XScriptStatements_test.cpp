@@ -496,6 +496,7 @@ TEST(ScriptSampleGames, ShippedScenariosAndCampaignStepsBuildBothSides)
         {"scenarios/western_front.scn", GT_SCENARIO},
         {"scenarios/train/miravel_drill.scn", GT_TRAINING},
         {"scenarios/net/orvanth_open.scn", GT_DEATHMATCH},
+        {"scenarios/net/kaldris_war.scn", GT_DEATHMATCH},
     };
     XMission mission;
     ASSERT_TRUE(mission.Load("./scenarios/campaign/twin_worlds.msn"));

@@ -1,0 +1,237 @@
+// Computer-versus-computer series on the large sample deathmatch, played
+// through the game maker with the simulation switch on: the first player
+// against itself, the second against itself, and the first against the
+// second. Each series is one game from a fixed seed, run in a child process
+// of its own so that its peak resident memory is its own. Per player, the
+// figures are over its side-turns (MakeMove calls): median, 90th percentile
+// and worst milliseconds of CPU time (and the wall-clock median and worst);
+// the hash is of both sides' final game histories.
+//
+//   korvane_series_bench [TURNS [SERIES]]   (30 turns; SERIES 1 to 3: only that one)
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/ai/aiRandom.h"
+#include "game/rules/XGameMaker.h"
+#include "game/rules/XHistory.h"
+#include "include/enVuzazuProfile.h"
+#include "include/stream.h"
+#include "screens/game/XSimulatedPlayers.h"
+
+using namespace Windows;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kScript[] = "scenarios/net/kaldris_war.scn";
+const uint32_t kSeed = 20261213;
+const int kDefaultTurns = 30;
+
+const char* ResourcesDir()
+{
+    const char* env = std::getenv("KORVANE_RESOURCES");
+    return env && *env ? env : KORVANE_BENCH_RESOURCES;
+}
+
+uint64_t Fnv1a(uint64_t h, XMemoryStream& s)
+{
+    s.Seek(0, SM_BEGIN);
+    std::vector<unsigned char> bytes(static_cast<size_t>(s.Size()));
+    if (!bytes.empty())
+        s.Read(bytes.data(), static_cast<int>(bytes.size()));
+    for (unsigned char b : bytes)
+        h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+struct Figures {
+    // Per player kind (first, second): CPU and wall milliseconds per move.
+    std::vector<double> cpu[2];
+    std::vector<double> wall[2];
+    uint64_t hash = 14695981039346656037ull;
+    int moves = 0;
+};
+
+Figures* g_figures = nullptr;
+
+// The process's CPU time: on a shared machine it counts the work, not the wait.
+double CpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// Times each move; at its end folds its side's final history into the hash.
+class TimedPlayer : public XSimulatedPlayer {
+public:
+    TimedPlayer(XGameData* side, bool newAi)
+        : m_side(side), m_kind(newAi ? 1 : 0), m_inner(XSimulatedPlayers::Make(side, newAi))
+    {
+    }
+    ~TimedPlayer() override
+    {
+        XMemoryStream s;
+        m_side->game_history->Store(&s);
+        g_figures->hash = Fnv1a(g_figures->hash, s);
+    }
+    void MakeMove() override
+    {
+        const double cpu = CpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        m_inner->MakeMove();
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        g_figures->cpu[m_kind].push_back(CpuMs() - cpu);
+        g_figures->wall[m_kind].push_back(took.count());
+        ++g_figures->moves;
+    }
+    void Save(XStream& s) override { m_inner->Save(s); }
+
+private:
+    XGameData* m_side;
+    int m_kind;
+    std::unique_ptr<XSimulatedPlayer> m_inner;
+};
+
+double Percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    const size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// A working folder with the game's data folders and an empty settings store.
+std::string MakeWorkFolder()
+{
+    char pattern[] = "/tmp/korvane_series_XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    if (!dir)
+        return "";
+    const fs::path work(dir);
+    for (const char* folder : {"maps", "scenarios", "local"})
+        fs::create_directory_symlink(fs::path(ResourcesDir()) / folder, work / folder);
+    fs::create_directories(work / "replays");
+    fs::create_directories(work / "savegame");
+    fs::create_directories(work / "config");
+    return work.string();
+}
+
+// One series in this process; prints its line.
+int RunSeries(const char* label, bool newAi0, bool newAi1, int turns)
+{
+    const std::string work = MakeWorkFolder();
+    if (work.empty() || chdir(work.c_str()) != 0)
+        return 1;
+    setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
+    enVuzazuProfile::WriteInt("misc", "AiSimulationTotalGames", 1);
+    enVuzazuProfile::WriteInt("misc", "AIvsAI_MaxTurns", turns);
+    enVuzazuProfile::WriteInt("misc", "UseNewAi", newAi0 ? 1 : 0);
+    enVuzazuProfile::WriteInt("misc", "UseNewAi2", newAi1 ? 1 : 0);
+
+    Figures figures;
+    g_figures = &figures;
+    XGameMaker::makeAI = [](XGameData* side, bool newAi) {
+        return std::make_unique<TimedPlayer>(side, newAi);
+    };
+    std::srand(kSeed);
+    aiRandom::Seed(kSeed);
+    XGameData::ai_simulation = true;
+    XGameData* a = nullptr;
+    XGameData* b = nullptr;
+    char script[sizeof kScript];
+    std::snprintf(script, sizeof script, "%s", kScript);
+    XGameMaker::CreateGame(a, b, GT_DEATHMATCH, script, HUMANS, true, nullptr);
+
+    std::string result;
+    std::FILE* f = std::fopen("aires.txt", "r");
+    char line[1024] = "";
+    if (f && std::fgets(line, sizeof line, f))
+        result = line;
+    if (f)
+        std::fclose(f);
+    if (!result.empty() && result.back() == '\n')
+        result.pop_back();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+
+    std::printf("%s: %d side-turns, peak RSS %.1f MB, history hash %016llx\n", label,
+                figures.moves, usage.ru_maxrss / 1024.0,
+                static_cast<unsigned long long>(figures.hash));
+    std::printf("  result: %s\n", result.empty() ? "(none)" : result.c_str());
+    const char* names[2] = {"XAI ", "XAI2"};
+    for (int k = 0; k < 2; ++k) {
+        const std::vector<double>& v = figures.cpu[k];
+        const std::vector<double>& w = figures.wall[k];
+        if (v.empty())
+            continue;
+        std::printf("  %s per side-turn, CPU: median %.1f ms, p90 %.1f ms, worst %.1f ms; "
+                    "wall: median %.1f ms, worst %.1f ms (%zu side-turns)\n",
+                    names[k], Percentile(v, 0.5), Percentile(v, 0.9),
+                    *std::max_element(v.begin(), v.end()), Percentile(w, 0.5),
+                    *std::max_element(w.begin(), w.end()), v.size());
+    }
+    std::fflush(stdout);
+    fs::remove_all(work);
+    return figures.moves > 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int turns = argc > 1 ? std::atoi(argv[1]) : kDefaultTurns;
+    const int only = argc > 2 ? std::atoi(argv[2]) : 0;
+    if (turns <= 0 || turns > 1000 || only < 0 || only > 3) {
+        std::fprintf(stderr, "usage: %s [TURNS [SERIES]]   (TURNS 1 to 1000, default %d; "
+                     "SERIES 1 to 3)\n", argv[0], kDefaultTurns);
+        return 2;
+    }
+    if (!fs::exists(fs::path(ResourcesDir()) / kScript)) {
+        std::printf("The scenario %s is not in %s: skipping the series benchmark.\n", kScript,
+                    ResourcesDir());
+        return 0;
+    }
+    std::printf("Series on %s, seed %u, %d turns, one game each\n", kScript, kSeed, turns);
+    std::fflush(stdout);
+    const struct {
+        const char* label;
+        bool newAi0, newAi1;
+    } series[] = {
+        {"XAI vs XAI", false, false},
+        {"XAI2 vs XAI2", true, true},
+        {"XAI vs XAI2", false, true},
+    };
+    int failed = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (only && only != i + 1)
+            continue;
+        const auto& s = series[i];
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(RunSeries(s.label, s.newAi0, s.newAi1, turns));
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            std::printf("%s: failed (%s %d)\n", s.label,
+                        WIFSIGNALED(status) ? "signal" : "status",
+                        WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+            std::fflush(stdout);
+            ++failed;
+        }
+    }
+    return failed ? 1 : 0;
+}
