@@ -9,6 +9,18 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 "$program" 2>"$log" &
 pid=$!
+# The window system takes SIGTERM as its quit event once it is up; a loaded
+# machine (or a sanitizer build) can take seconds to get there.
+catches_term() {
+    local mask
+    mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$pid/status" 2>/dev/null) || return 1
+    [ -n "$mask" ] && (( (16#$mask >> 14) & 1 ))
+}
+for _ in $(seq 600); do
+    catches_term && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
 sleep 2
 kill -TERM "$pid" 2>/dev/null
 wait "$pid"
