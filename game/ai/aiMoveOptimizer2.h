@@ -102,7 +102,11 @@ private:
     std::vector<XPOS> vecPlacementCells;
     // Each way's desirability, once the ways are final.
     std::vector<std::vector<double>> vecWayDes;
-    std::map<std::vector<int>, Placement> mapPlacements;
+    struct KeyHash {
+        size_t operator()(const std::vector<int>& key) const;
+    };
+    std::unordered_map<std::vector<int>, Placement, KeyHash> mapPlacements;
+    std::vector<int> vecPlacementKey;
     bool PlacementPass(const std::vector<int>& queue, bool& finished);
     bool ChainCheck(int u);
     void CarryOutChain(int w);
@@ -140,6 +144,8 @@ private:
     std::vector<double> vecPotential;
     std::vector<char> vecVisited;
     std::vector<int> vecStamp;
+    std::vector<double> vecGain;
+    std::vector<int> vecReached;
     int nStamp = 0;
     myRevertHeap<PandReal> heapGains;
     const XCountry* pTarget;
@@ -176,9 +182,6 @@ private:
                                   const myTable<bool>& soft);
     // The target's land widened by `rings` rings.
     const myList<XPOS>& TargetArea(int rings, const myTable<bool>& soft);
-    struct KeyHash {
-        size_t operator()(const std::vector<int>& key) const;
-    };
     // Future reaches by ability, movement, hex, points, this call's freed
     // and immobile hexes (as an id) and the further hexes blocked.
     std::unordered_map<std::vector<int>, myList<XPOS>, KeyHash> mapReaches;
