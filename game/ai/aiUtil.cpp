@@ -143,8 +143,9 @@ void aiUtil::FillTransferProhibitedTbl(myTable<bool>& table, const myVector<bool
     std::vector<signed char> closed(AI_COUNTRY_SLOTS + 1, -1);
     const int w = std::min(map->GetWidth(), table.width());
     const int h = std::min(map->GetHeight(), table.height());
+    // Only hexes with x and y of the same parity are on the map.
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+        for (int x = y & 1; x < w; x += 2) {
             const int id = pData->GetTerritoryID(x, y);
             if (id <= 0)
                 continue;
