@@ -102,6 +102,8 @@ private:
     std::vector<XPOS> vecPlacementCells;
     // Each way's desirability, once the ways are final.
     std::vector<std::vector<double>> vecWayDes;
+    // The unit standing on each way at the start, -1 for none.
+    std::vector<std::vector<int>> vecWayOwner;
     struct KeyHash {
         size_t operator()(const std::vector<int>& key) const;
     };

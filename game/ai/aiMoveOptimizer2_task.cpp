@@ -71,7 +71,7 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
             const XPOS p = vecWays[u][w];
             if (tblTaken(p.x, p.y) != NO_XPOS)
                 continue;
-            const int owner = tblUnitAt(p.x, p.y);
+            const int owner = vecWayOwner[u][w];
             const bool open = owner < 0 || owner == u ||
                               (vecChoice[owner] != NO_CHOICE && vecStamp[owner] != vecStamp[u]);
             if (!open)
@@ -126,10 +126,14 @@ void aiMoveOptimizer2::PreparePlacementMemo()
     mapPlacements.clear();
     vecPlacementCells.clear();
     vecWayDes.resize(Count());
+    vecWayOwner.resize(Count());
     for (int i = 0; i < Count(); ++i) {
         vecWayDes[i].clear();
-        for (const XPOS& p : vecWays[i])
+        vecWayOwner[i].clear();
+        for (const XPOS& p : vecWays[i]) {
             vecWayDes[i].push_back(GetDesirability(i, p));
+            vecWayOwner[i].push_back(tblUnitAt(p.x, p.y));
+        }
     }
     const int w = pMap->GetWidth();
     std::vector<int> cells;

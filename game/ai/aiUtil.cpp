@@ -123,8 +123,9 @@ double aiUtil::GetProbabilityToBeEnSecretAlly(const XCountry* c) const
 void aiUtil::FillInvasionProhibitedTbl(myTable<bool>& table, const XCountry* except) const
 {
     const XLogicMap* map = pData->logic_map;
+    // Only hexes with x and y of the same parity are on the map.
     for (int x = 0; x < map->GetWidth() && x < table.width(); ++x)
-        for (int y = 0; y < map->GetHeight() && y < table.height(); ++y) {
+        for (int y = x & 1; y < map->GetHeight() && y < table.height(); y += 2) {
             const XCountry* c = pData->GetCountry(XPOS(x, y));
             if (c && !AreSameID(c, except) && !pData->IsAlly(c) && c->am.amGuerilla > 0)
                 table(x, y) = true;
