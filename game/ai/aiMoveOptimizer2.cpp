@@ -343,6 +343,7 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
         vecStart[i] = root->vecPos[i];
     }
     KeepTables(soft, prohibited);
+    nReachCtx = -1;
     tblBlocked = prohibited;
     Fit(tblBlocked, pMap->GetWidth(), pMap->GetHeight());
     vecFreed.clear();
@@ -353,7 +354,7 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
             vecFreed.push_back(vecStart[i].y * pMap->GetWidth() + vecStart[i].x);
         }
     std::sort(vecFreed.begin(), vecFreed.end());
-    tblUnitAt.resize(pMap->GetWidth(), pMap->GetHeight());
+    Fit(tblUnitAt, pMap->GetWidth(), pMap->GetHeight());
     tblUnitAt.fill(-1);
     nTaskThreshold = 5;
     for (int i = 0; i < count; ++i)
@@ -370,7 +371,7 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     BlockImmobile(tolerance);
     ReduceCombinations();
     BuildWays(tolerance);
-    tblTaken.resize(pMap->GetWidth(), pMap->GetHeight());
+    Fit(tblTaken, pMap->GetWidth(), pMap->GetHeight());
     tblTaken.fill(NO_XPOS);
     vecChoice.assign(count, NO_CHOICE);
     WidenCombinations();
@@ -426,7 +427,7 @@ void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>
     // Bounded memory: a long search starts its kept fills afresh.
     const size_t MAX_KEPT = 4096;
     if (SameTable(soft, tblKeptSoft) && SameTable(prohibited, tblKeptProhibited) &&
-        mapFills.size() + mapAreas.size() < MAX_KEPT)
+        mapFills.size() + mapAreas.size() + mapReaches.size() < MAX_KEPT)
         return;
     tblKeptSoft = soft;
     tblKeptProhibited = prohibited;
@@ -434,23 +435,37 @@ void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>
     vecPullBounds.clear();
     mapFills.clear();
     mapAreas.clear();
+    mapReaches.clear();
+    mapReachCtx.clear();
+}
+
+size_t aiMoveOptimizer2::KeyHash::operator()(const std::vector<int>& key) const
+{
+    size_t h = 1469598103934665603ull;
+    for (int v : key)
+        h = (h ^ static_cast<unsigned>(v)) * 1099511628211ull;
+    return h;
 }
 
 const myList<XPOS>& aiMoveOptimizer2::FutureReach(int i, const XPOS& hex, int mp,
                                                   const std::vector<int>& blockedHere)
 {
+    // This call's freed and immobile hexes stand in the key as one number.
+    if (nReachCtx < 0) {
+        std::vector<int> ctx(vecFreed);
+        ctx.push_back(-1);
+        ctx.insert(ctx.end(), vecImmobile.begin(), vecImmobile.end());
+        nReachCtx = mapReachCtx.emplace(std::move(ctx), static_cast<int>(mapReachCtx.size())).first->second;
+    }
     const aiMyUnit* u = pMyUnits[i];
-    std::vector<int> key{0, static_cast<int>(u->GetAbility()), u->GetMaxMP(), hex.x, hex.y, mp};
-    key.insert(key.end(), vecFreed.begin(), vecFreed.end());
-    key.push_back(-1);
-    key.insert(key.end(), vecImmobile.begin(), vecImmobile.end());
-    key.push_back(-1);
+    std::vector<int>& key = vecReachKey;
+    key.assign({static_cast<int>(u->GetAbility()), u->GetMaxMP(), hex.x, hex.y, mp, nReachCtx});
     key.insert(key.end(), blockedHere.begin(), blockedHere.end());
-    auto it = mapAreas.find(key);
-    if (it == mapAreas.end()) {
+    auto it = mapReaches.find(key);
+    if (it == mapReaches.end()) {
         myList<XPOS> reach;
         pMap->GetNearestAreas(reach, u->GetAbility(), hex, u->GetMaxMP(), mp, false, tblBlocked, true, false);
-        it = mapAreas.emplace(std::move(key), std::move(reach)).first;
+        it = mapReaches.emplace(key, std::move(reach)).first;
     }
     return it->second;
 }
@@ -461,12 +476,17 @@ bool aiMoveOptimizer2::IsRealizable(aiMove* move)
     const int count = move->vecPos.size();
     if (!parent || parent->vecPos.size() != count)
         return false;
-    Fit(tblTaken, pMap->GetWidth(), pMap->GetHeight());
-    tblTaken.fill(NO_XPOS);
+    // tblHeld is all NO_XPOS between calls: only the cells set here are reset.
+    if (tblHeld.width() != pMap->GetWidth() || tblHeld.height() != pMap->GetHeight()) {
+        tblHeld.resize(pMap->GetWidth(), pMap->GetHeight());
+        tblHeld.fill(NO_XPOS);
+    }
     for (int i = 0; i < count; ++i)
-        tblTaken(parent->vecPos[i].x, parent->vecPos[i].y) = parent->vecPos[i];
-    std::vector<int> order;
-    std::vector<char> done(count, 0);
+        tblHeld(parent->vecPos[i].x, parent->vecPos[i].y) = parent->vecPos[i];
+    std::vector<int>& order = vecRealOrder;
+    std::vector<char>& done = vecRealDone;
+    order.clear();
+    done.assign(count, 0);
     for (int i = 0; i < count; ++i)
         if (move->vecPos[i] == parent->vecPos[i]) {
             order.push_back(i);
@@ -474,18 +494,21 @@ bool aiMoveOptimizer2::IsRealizable(aiMove* move)
         }
     for (int i = 0; i < count;) {
         const XPOS to = move->vecPos[i];
-        if (done[i] || tblTaken(to.x, to.y) != NO_XPOS) {
+        if (done[i] || tblHeld(to.x, to.y) != NO_XPOS) {
             ++i;
             continue;
         }
         const XPOS from = parent->vecPos[i];
-        tblTaken(from.x, from.y) = NO_XPOS;
-        tblTaken(to.x, to.y) = to;
+        tblHeld(from.x, from.y) = NO_XPOS;
+        tblHeld(to.x, to.y) = to;
         order.push_back(i);
         done[i] = 1;
         i = 0;
     }
-    tblTaken.fill(NO_XPOS);
+    for (int i = 0; i < count; ++i) {
+        tblHeld(parent->vecPos[i].x, parent->vecPos[i].y) = NO_XPOS;
+        tblHeld(move->vecPos[i].x, move->vecPos[i].y) = NO_XPOS;
+    }
     if (static_cast<int>(order.size()) != count)
         return false;
     move->vecOrder.resize(count);

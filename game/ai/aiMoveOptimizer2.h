@@ -5,6 +5,7 @@
 // hexes. One object serves one group's tactical search.
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "game/rules/RulesTypes.h"
@@ -73,6 +74,12 @@ private:
     void MakeLinks();
     void ApplyTargetPull(double pull, const myTable<bool>& soft);
     void ApplySharingPenalty();
+    // Cells of the unit's negative table written before its clamp.
+    void BeginNegMarks();
+    void MarkNeg(int x, int y);
+    myTable<int> tblNegMark;
+    int nNegMark = 0;
+    std::vector<int> vecNegMarked;
     void AddEnemyThreat(int i, const myList<PandR>& reach, int e, myTable<bool>& enProhibited);
     void AddEnemyTarget(int i, const myList<PandR>& reach, int e, const myTable<bool>& soft);
     void AddTargetCountry(int i, const myTable<bool>& soft);
@@ -95,7 +102,13 @@ private:
     std::vector<XPOS> vecPlacementCells;
     // Each way's desirability, once the ways are final.
     std::vector<std::vector<double>> vecWayDes;
-    std::map<std::vector<int>, Placement> mapPlacements;
+    // The unit standing on each way at the start, -1 for none.
+    std::vector<std::vector<int>> vecWayOwner;
+    struct KeyHash {
+        size_t operator()(const std::vector<int>& key) const;
+    };
+    std::unordered_map<std::vector<int>, Placement, KeyHash> mapPlacements;
+    std::vector<int> vecPlacementKey;
     bool PlacementPass(const std::vector<int>& queue, bool& finished);
     bool ChainCheck(int u);
     void CarryOutChain(int w);
@@ -117,6 +130,10 @@ private:
     std::vector<int> vecMP;
     std::vector<XPOS> vecStart;
     myTable<XPOS> tblTaken;
+    // The realisability check's marks and working storage.
+    myTable<XPOS> tblHeld;
+    std::vector<int> vecRealOrder;
+    std::vector<char> vecRealDone;
     myTable<int> tblUnitAt;
     myTable<avail_moves> tblLinks;
     std::vector<int> vecChoice;
@@ -129,6 +146,8 @@ private:
     std::vector<double> vecPotential;
     std::vector<char> vecVisited;
     std::vector<int> vecStamp;
+    std::vector<double> vecGain;
+    std::vector<int> vecReached;
     int nStamp = 0;
     myRevertHeap<PandReal> heapGains;
     const XCountry* pTarget;
@@ -165,6 +184,12 @@ private:
                                   const myTable<bool>& soft);
     // The target's land widened by `rings` rings.
     const myList<XPOS>& TargetArea(int rings, const myTable<bool>& soft);
+    // Future reaches by ability, movement, hex, points, this call's freed
+    // and immobile hexes (as an id) and the further hexes blocked.
+    std::unordered_map<std::vector<int>, myList<XPOS>, KeyHash> mapReaches;
+    std::map<std::vector<int>, int> mapReachCtx;
+    int nReachCtx = -1;
+    std::vector<int> vecReachKey;
     // The unit's reach from the hex for the future estimate; blockedHere
     // holds the further hexes blocked, as ordered cell indices.
     const myList<XPOS>& FutureReach(int i, const XPOS& hex, int mp, const std::vector<int>& blockedHere);

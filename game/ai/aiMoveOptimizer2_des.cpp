@@ -1,6 +1,8 @@
 #include "game/ai/aiMoveOptimizer2.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <iterator>
 
 #include "game/ai/aiMyGroup.h"
@@ -69,10 +71,13 @@ void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, my
     myList<std::pair<int, myList<XPOS>>> rings;
     if (aiUtil::theUtil)
         aiUtil::theUtil->GetEnemyAirRings(rings);
+    BeginNegMarks();
     for (const auto& [damage, hexes] : rings) {
         const double risk = 0.5 * GetRiskFor(u, damage);
-        for (const XPOS& p : hexes)
+        for (const XPOS& p : hexes) {
             neg(p.x, p.y) -= risk;
+            MarkNeg(p.x, p.y);
+        }
     }
 
     const myList<PandR>& reach = KeptFill(u->GetAbility(), myList<XPOS>{start}, u->GetMaxMP(), vecMP[i], false, soft);
@@ -86,15 +91,46 @@ void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, my
 
     const double value = u->GetValue();
     const double koeff = u->GetRiskKoeff();
-    for (int y = 0; y < neg.height(); ++y)
-        for (int x = 0; x < neg.width(); ++x) {
-            double& cell = neg(x, y);
-            if (cell < -value)
-                cell = -value;
-            cell *= koeff;
-        }
+    const auto clamp = [value, koeff](double& cell) {
+        if (cell < -value)
+            cell = -value;
+        cell *= koeff;
+    };
+    // Unmarked cells hold 0; when the clamp keeps 0 as it is, only the
+    // marked cells need it.
+    double zero = 0.0;
+    clamp(zero);
+    if (zero == 0.0 && !std::signbit(zero)) {
+        const int w = neg.width();
+        for (int c : vecNegMarked)
+            clamp(neg(c % w, c / w));
+    } else {
+        for (int y = 0; y < neg.height(); ++y)
+            for (int x = 0; x < neg.width(); ++x)
+                clamp(neg(x, y));
+    }
     if (pTarget)
         AddTargetCountry(i, soft);
+}
+
+void aiMoveOptimizer2::BeginNegMarks()
+{
+    vecNegMarked.clear();
+    if (tblNegMark.width() != pMap->GetWidth() || tblNegMark.height() != pMap->GetHeight() ||
+        nNegMark == std::numeric_limits<int>::max()) {
+        tblNegMark.resize(pMap->GetWidth(), pMap->GetHeight());
+        tblNegMark.fill(0);
+        nNegMark = 0;
+    }
+    ++nNegMark;
+}
+
+void aiMoveOptimizer2::MarkNeg(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= tblNegMark.width() || y >= tblNegMark.height() || tblNegMark(x, y) == nNegMark)
+        return;
+    tblNegMark(x, y) = nNegMark;
+    vecNegMarked.push_back(y * tblNegMark.width() + x);
 }
 
 void aiMoveOptimizer2::AddEnemyThreat(int i, const myList<PandR>& reach, int j, myTable<bool>& enProhibited)
@@ -132,6 +168,7 @@ void aiMoveOptimizer2::AddEnemyThreat(int i, const myList<PandR>& reach, int j, 
         else
             risk = full * g(r / 2.0);
         vecNegDes[i](h.x, h.y) -= risk;
+        MarkNeg(h.x, h.y);
     }
 }
 

@@ -61,8 +61,8 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
     heap._numelements = 1;
     for (int u : queue) {
         vecVisited[u] = 0;
-        pMyUnits[u]->dGain = NO_GAIN;
-        pMyUnits[u]->bReached = 0;
+        vecGain[u] = NO_GAIN;
+        vecReached[u] = 0;
         if (!ChainCheck(u))
             return false;
         const bool chosen = vecChoice[u] != NO_CHOICE;
@@ -71,20 +71,20 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
             const XPOS p = vecWays[u][w];
             if (tblTaken(p.x, p.y) != NO_XPOS)
                 continue;
-            const int owner = tblUnitAt(p.x, p.y);
+            const int owner = vecWayOwner[u][w];
             const bool open = owner < 0 || owner == u ||
                               (vecChoice[owner] != NO_CHOICE && vecStamp[owner] != vecStamp[u]);
             if (!open)
                 continue;
             const double gain = vecPotential[u] + vecWayDes[u][w];
-            if (!pMyUnits[u]->bReached || gain > pMyUnits[u]->dGain) {
-                pMyUnits[u]->bReached = 1;
-                pMyUnits[u]->dGain = gain;
+            if (!vecReached[u] || gain > vecGain[u]) {
+                vecReached[u] = 1;
+                vecGain[u] = gain;
                 vecAlt[u] = w;
             }
         }
-        if (pMyUnits[u]->bReached && chosen)
-            heap.Put(PandReal{vecStart[u].x, vecStart[u].y, pMyUnits[u]->dGain});
+        if (vecReached[u] && chosen)
+            heap.Put(PandReal{vecStart[u].x, vecStart[u].y, vecGain[u]});
     }
     while (heap._numelements > 1) {
         const PandReal top = heap.Get();
@@ -99,10 +99,10 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
             if (vecVisited[w])
                 continue;
             const double gain = top.value + vecWayDes[w][links.way[k]] + vecPotential[w];
-            if (gain > pMyUnits[w]->dGain) {
+            if (gain > vecGain[w]) {
                 vecAlt[w] = links.way[k];
-                pMyUnits[w]->bReached = 1;
-                pMyUnits[w]->dGain = gain;
+                vecReached[w] = 1;
+                vecGain[w] = gain;
                 if (vecChoice[w] != NO_CHOICE)
                     heap.Put(PandReal{vecStart[w].x, vecStart[w].y, gain});
             }
@@ -110,10 +110,10 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
     }
     int best = -1;
     for (int u : queue)
-        if (pMyUnits[u]->bReached && pMyUnits[u]->dGain > 0.0 &&
-            (best < 0 || pMyUnits[u]->dGain > pMyUnits[best]->dGain))
+        if (vecReached[u] && vecGain[u] > 0.0 &&
+            (best < 0 || vecGain[u] > vecGain[best]))
             best = u;
-    if (best < 0 || pMyUnits[best]->dGain <= 0.00001) {
+    if (best < 0 || vecGain[best] <= 0.00001) {
         finished = true;
         return true;
     }
@@ -126,10 +126,14 @@ void aiMoveOptimizer2::PreparePlacementMemo()
     mapPlacements.clear();
     vecPlacementCells.clear();
     vecWayDes.resize(Count());
+    vecWayOwner.resize(Count());
     for (int i = 0; i < Count(); ++i) {
         vecWayDes[i].clear();
-        for (const XPOS& p : vecWays[i])
+        vecWayOwner[i].clear();
+        for (const XPOS& p : vecWays[i]) {
             vecWayDes[i].push_back(GetDesirability(i, p));
+            vecWayOwner[i].push_back(tblUnitAt(p.x, p.y));
+        }
     }
     const int w = pMap->GetWidth();
     std::vector<int> cells;
@@ -150,8 +154,8 @@ void aiMoveOptimizer2::PreparePlacementMemo()
 bool aiMoveOptimizer2::rNextMoveSpendMPForTaskMOVE(int first)
 {
     const int w = pMap->GetWidth();
-    std::vector<int> key;
-    key.reserve(vecPlacementCells.size() + 1);
+    std::vector<int>& key = vecPlacementKey;
+    key.clear();
     key.push_back(first);
     for (const XPOS& c : vecPlacementCells) {
         const XPOS t = tblTaken(c.x, c.y);
@@ -166,7 +170,7 @@ bool aiMoveOptimizer2::rNextMoveSpendMPForTaskMOVE(int first)
             made.choices.push_back(vecChoice[i]);
         for (const XPOS& c : vecPlacementCells)
             made.taken.push_back(tblTaken(c.x, c.y));
-        mapPlacements.emplace(std::move(key), std::move(made));
+        mapPlacements.emplace(key, std::move(made));
         return ok;
     }
     const Placement& known = it->second;
@@ -200,14 +204,28 @@ bool aiMoveOptimizer2::PlaceTaskUnits(int first)
             vecChoice[u] = own;
             tblTaken(vecStart[u].x, vecStart[u].y) = vecStart[u];
         }
+    // The units' gains are worked on in place and handed back after.
+    vecGain.resize(Count());
+    vecReached.resize(Count());
+    for (int i = 0; i < Count(); ++i) {
+        vecGain[i] = pMyUnits[i]->dGain;
+        vecReached[i] = pMyUnits[i]->bReached;
+    }
+    bool ok = true;
     for (int pass = 1; pass <= 3 * Count(); ++pass) {
         bool finished = false;
-        if (!PlacementPass(queue, finished))
-            return false;
+        if (!PlacementPass(queue, finished)) {
+            ok = false;
+            break;
+        }
         if (finished)
-            return true;
+            break;
     }
-    return true;
+    for (int i = 0; i < Count(); ++i) {
+        pMyUnits[i]->dGain = vecGain[i];
+        pMyUnits[i]->bReached = vecReached[i];
+    }
+    return ok;
 }
 
 } // namespace Windows

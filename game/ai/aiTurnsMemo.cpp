@@ -1,6 +1,7 @@
 #include "game/ai/aiTurnsMemo.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
@@ -13,9 +14,17 @@ uint64_t Hash(const myTable<bool>& t)
 {
     uint64_t h = 1469598103934665603ull ^ (uint64_t)t.width() ^ ((uint64_t)t.height() << 32);
     const size_t n = (size_t)t.width() * (size_t)t.height();
-    const bool* cells = n ? &t(0, 0) : nullptr;
-    for (size_t i = 0; i < n; ++i)
-        h = (h ^ (cells[i] ? 1u : 0u)) * 1099511628211ull;
+    const unsigned char* cells = n ? reinterpret_cast<const unsigned char*>(&t(0, 0)) : nullptr;
+    // Eight cells a step; the tail one by one.
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, cells + i, 8);
+        h = (h ^ word) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i)
+        h = (h ^ cells[i]) * 1099511628211ull;
     return h;
 }
 

@@ -123,8 +123,9 @@ double aiUtil::GetProbabilityToBeEnSecretAlly(const XCountry* c) const
 void aiUtil::FillInvasionProhibitedTbl(myTable<bool>& table, const XCountry* except) const
 {
     const XLogicMap* map = pData->logic_map;
+    // Only hexes with x and y of the same parity are on the map.
     for (int x = 0; x < map->GetWidth() && x < table.width(); ++x)
-        for (int y = 0; y < map->GetHeight() && y < table.height(); ++y) {
+        for (int y = x & 1; y < map->GetHeight() && y < table.height(); y += 2) {
             const XCountry* c = pData->GetCountry(XPOS(x, y));
             if (c && !AreSameID(c, except) && !pData->IsAlly(c) && c->am.amGuerilla > 0)
                 table(x, y) = true;
@@ -143,8 +144,9 @@ void aiUtil::FillTransferProhibitedTbl(myTable<bool>& table, const myVector<bool
     std::vector<signed char> closed(AI_COUNTRY_SLOTS + 1, -1);
     const int w = std::min(map->GetWidth(), table.width());
     const int h = std::min(map->GetHeight(), table.height());
+    // Only hexes with x and y of the same parity are on the map.
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+        for (int x = y & 1; x < w; x += 2) {
             const int id = pData->GetTerritoryID(x, y);
             if (id <= 0)
                 continue;
