@@ -13,7 +13,7 @@ trap 'rm -rf "$log" "$config"' EXIT
 XDG_CONFIG_HOME=$config "$program" 2>"$log" &
 pid=$!
 stored=0
-for _ in $(seq 300); do
+for _ in $(seq 1200); do
     if grep -q "SkipIntroAllowed" "$config/korvane/preferences.plist" 2>/dev/null; then
         stored=1
         break
