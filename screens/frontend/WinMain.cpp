@@ -4,44 +4,71 @@
 #include <ctime>
 
 #include "Shared/WindowsCompat/Shell/GameApp.h"
+#include "Shared/WindowsCompat/Shell/WinSmall.h"
 #include "Shared/WindowsCompat/WinFiles.h"
 #include "engine/core/enEngine.h"
 #include "engine/core/enSoundController.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "screens/game/XSimulatedPlayers.h"
+#include "ui/XLocalButton.h"
+#include "ui/XWin.h"
 
 namespace Windows {
 
-// The start-up steps: the folders the game writes into and the random seed
-// (the noise of scrambled files comes from it), then the engine in its
-// window and the frame loop until the window closes. The front end's
-// screens are not there yet: the loop draws the engine's empty frame under
-// the menu music.
+namespace {
+
+enEngine* Engine = nullptr;
+
+// Everything the engine made goes, the engine last.
+void tearDown()
+{
+    Engine->quitRequested();
+    if (XWin::focused)
+        XWin::focused->onLostFocus();
+    XWin::focused = nullptr;
+    Quorvel::setQuitHandler(nullptr);
+    Engine->grCleanup();
+    DestroyWindow(Engine->hWnd);
+    delete Engine;
+    Engine = nullptr;
+}
+
+} // namespace
+
+// The start-up steps in order, then the frame loop until the game quits.
+// The front end's screens are not there yet: the loop draws the engine's
+// empty frame under the menu music.
 int WinMain(HINSTANCE hInstance, HINSTANCE, char*, int)
 {
+    // Keyboard events go to the game from now on.
+    Quorvel::gNormalEvents = 0;
     // An existing folder is no error.
     _mkdir("./save");
     _mkdir("./savegame");
     _mkdir("./replays");
+    // The default player profile is opened here once profiles exist.
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    XWin::BaseInit();
+    XLocalButton::BaseInit();
+    // The screen layout is set to 800 x 600 here once it exists.
     // The players a computer-versus-computer series plays with.
     XSimulatedPlayers::Install();
 
-    auto* engine = new enEngine();
-    engine->hInstance = hInstance;
+    Engine = new enEngine();
+    Engine->hInstance = hInstance;
     Quorvel::setQuitHandler(&engine_quitRequested);
-    int result = engine->Initialize();
+    int result = Engine->Initialize();
     if (result == 0) {
-        if (!engine->bCloseRequested) {
-            if (engine->pSoundController)
-                engine->pSoundController->PlayMusic(enEffectsFactory::MUSIC_RECORD);
-            engine->Run();
+        runIntro();
+        // The root window, logos, story, game window and precaching need the
+        // window toolkit.
+        if (!Engine->bCloseRequested) {
+            if (Engine->pSoundController)
+                Engine->pSoundController->PlayMusic(enEffectsFactory::MUSIC_RECORD);
+            Engine->Run();
         }
-        engine->quitRequested();
     }
-    Quorvel::setQuitHandler(nullptr);
-    engine->grCleanup();
-    delete engine;
+    tearDown();
     return result == 0 ? 0 : 1;
 }
 
