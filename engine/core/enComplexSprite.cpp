@@ -29,11 +29,6 @@ void hold(enTexture*& slot, enTexture* texture)
     slot = texture;
 }
 
-enResourceManager* cache()
-{
-    return enEngine::theEngine ? enEngine::theEngine->pResourceManager : nullptr;
-}
-
 } // namespace
 
 enComplexSprite::enComplexSprite()
@@ -65,12 +60,12 @@ int enComplexSprite::Initialize(enTexture* first, enTexture* second)
 }
 
 // The quad's four vertices and the strip's indices 0 to 3; none without a
-// resource cache.
+// device (the quad is then only kept in memory).
 int enComplexSprite::makeBuffers()
 {
-    enResourceManager* rm = cache();
+    enResourceManager* rm = enEngine::drawingCache();
     if (!rm)
-        return EN_E_FAIL;
+        return EN_S_OK;
     SAFE_RELEASE(pVB);
     SAFE_RELEASE(pIB);
     int hr = rm->CreateResourceVB(&pVB, 0, 4, false);

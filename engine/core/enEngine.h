@@ -77,6 +77,9 @@ public:
     int Render();
     // The software cursor's sprite at the mouse; nothing for a hardware cursor.
     void drawCursor();
+    // The resource cache when the engine has it and a Direct3D device; null
+    // otherwise (drawables then keep their geometry in memory only).
+    static enResourceManager* drawingCache();
     void drawStats();
     void Pause(int pause);
     bool isPaused() const { return bRunning == 0; }

@@ -20,6 +20,14 @@ const float STAT_DEPTH = 10.0f;
 
 } // namespace
 
+enResourceManager* enEngine::drawingCache()
+{
+    enEngine* e = theEngine;
+    if (!e || !e->pResourceManager || !e->pDevice || !e->pDevice->GetDevice())
+        return nullptr;
+    return e->pResourceManager;
+}
+
 // Without the font the overlay keeps its lines but draws none.
 void enEngine::initStatStrings()
 {

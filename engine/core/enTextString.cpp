@@ -120,13 +120,13 @@ int enString::Initialize(enFont* font, int cameraSpace, int materialType, EN_CEN
     return EN_S_OK;
 }
 
-// Room for ten characters; no buffers without the engine's resource cache
-// (the layout is then only kept in memory).
+// Room for ten characters; none without a device (the layout is then only
+// kept in memory).
 int enString::makeBuffers()
 {
     SAFE_RELEASE(pVB);
     SAFE_RELEASE(pIB);
-    enResourceManager* rm = enEngine::theEngine ? enEngine::theEngine->pResourceManager : nullptr;
+    enResourceManager* rm = enEngine::drawingCache();
     if (!rm)
         return EN_S_OK;
     int hr = rm->CreateResourceVB(&pVB, 10, INITIAL_CHARACTERS * 6, false);
