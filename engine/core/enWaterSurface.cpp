@@ -24,10 +24,10 @@ namespace {
 
 const unsigned WATER_LAYOUT = 8;
 
-// Byte offset of the first texture coordinates of the grid layouts.
+// Byte offset of the first texture coordinates of a layout.
 unsigned texCoordOffset(unsigned layout)
 {
-    return layout == 8 ? 24 : (layout == 11 || layout == 12) ? 40 : 0;
+    return layout < EN_VB_TYPE_COUNT ? enVertexBuffer::UsageSpecifiers[layout].texCoordOffset : 0;
 }
 
 float* floats(void* vertices, unsigned index, unsigned stride, unsigned offset)

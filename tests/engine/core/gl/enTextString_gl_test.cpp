@@ -3,8 +3,9 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstring>
 
-#include "EngineGLFixture.h"
+#include "QueuedDrawFixture.h"
 #include "engine/core/enComplexSprite.h"
 #include "engine/core/enEngine.h"
 #include "engine/core/enFileSystemManager.h"
@@ -26,32 +27,6 @@ using namespace korvane_test;
 namespace {
 
 const int FONT_SIZE = 24;
-
-// An engine with a renderer, drawing into a black window.
-class QueuedDraw : public EngineGL {
-protected:
-    void SetUp() override
-    {
-        EngineGL::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        owner->InitializeVertexShaders();
-        engine->pRenderer = new enRenderer();
-        owner->setClearColor({0.0f, 0.0f, 0.0f, 1.0f});
-    }
-    void TearDown() override
-    {
-        if (engine)
-            SAFE_DELETE(engine->pRenderer);
-        EngineGL::TearDown();
-    }
-    void frame()
-    {
-        owner->apiBeginScene();
-        owner->apiClear();
-        engine->pRenderer->apiDrawScene(0);
-    }
-};
 
 // The font page in the data folder: white, with the glyph coverage as alpha.
 class TextDraw : public QueuedDraw {
