@@ -23,6 +23,20 @@ const unsigned INITIAL_CHARACTERS = 10;
 const float HITPOINT_LABEL_NEAR = 450.0f;
 const int HITPOINT_LABEL_TYPE = 78;
 
+// Grows the buffer to room entries when it holds fewer, then copies bytes
+// from the layout into it and publishes them.
+template <class Buffer>
+void publishTo(Buffer* buffer, uint32_t size, uint32_t room, const void* from, size_t bytes)
+{
+    if (size < room && buffer->apiSetSize(room, 0) < 0)
+        return;
+    void* data = nullptr;
+    buffer->apiLock(&data);
+    if (data)
+        std::memcpy(data, from, bytes);
+    buffer->apiUnlock(1);
+}
+
 // A float width in whole pixels: 0 when negative, bounded above.
 unsigned wholePixels(float w)
 {
@@ -141,28 +155,15 @@ int enString::makeBuffers()
 
 void enString::publishVertices()
 {
-    if (!pVB)
-        return;
-    if (pVB->GetCount() < GetVertexRoom() && pVB->apiSetSize(GetVertexRoom(), 0) < 0)
-        return;
-    void* data = nullptr;
-    pVB->apiLock(&data);
-    if (data)
-        std::memcpy(data, vertices.data(), size_t(nLaidOut) * 6 * FLOATS_PER_VERTEX * sizeof(float));
-    pVB->apiUnlock(1);
+    if (pVB)
+        publishTo(pVB, pVB->GetCount(), GetVertexRoom(), vertices.data(),
+                  size_t(nLaidOut) * 6 * FLOATS_PER_VERTEX * sizeof(float));
 }
 
 void enString::publishIndices()
 {
-    if (!pIB)
-        return;
-    if (pIB->GetSize() < GetIndexRoom() && pIB->apiSetSize(GetIndexRoom(), 0) < 0)
-        return;
-    void* data = nullptr;
-    pIB->apiLock(&data);
-    if (data)
-        std::memcpy(data, indices.data(), indices.size() * sizeof(uint16_t));
-    pIB->apiUnlock(1);
+    if (pIB)
+        publishTo(pIB, pIB->GetSize(), GetIndexRoom(), indices.data(), indices.size() * sizeof(uint16_t));
 }
 
 void enString::apiFillShadingGroup()
