@@ -2,7 +2,12 @@
 
 #include <cstring>
 
+#include "engine/core/enEngine.h"
+#include "engine/core/enIndexBuffer.h"
+#include "engine/core/enResourceManager.h"
 #include "engine/core/enTexture.h"
+#include "engine/core/enVertexBuffer.h"
+#include "engine/core/enVertexShader.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -29,6 +34,7 @@ void hold(enTexture*& slot, enTexture* texture)
 enComplexSprite::enComplexSprite()
 {
     nType = TYPE_CODE;
+    emissive = {1.0f, 1.0f, 1.0f, 1.0f};
     std::memset(quad, 0, sizeof quad);
 }
 
@@ -36,6 +42,8 @@ enComplexSprite::~enComplexSprite()
 {
     SAFE_RELEASE(pFirst);
     SAFE_RELEASE(pSecond);
+    SAFE_RELEASE(pVB);
+    SAFE_RELEASE(pIB);
 }
 
 int enComplexSprite::Initialize(enTexture* first, enTexture* second)
@@ -46,7 +54,56 @@ int enComplexSprite::Initialize(enTexture* first, enTexture* second)
         fWidth = (float)pFirst->GetWidth();
         fHeight = (float)pFirst->GetHeight();
     }
-    return 0;
+    int hr = makeBuffers();
+    apiFillShadingGroup();
+    return hr;
+}
+
+// The quad's four vertices and the strip's indices 0 to 3; none without a
+// device (the quad is then only kept in memory).
+int enComplexSprite::makeBuffers()
+{
+    enResourceManager* rm = enEngine::drawingCache();
+    if (!rm)
+        return EN_S_OK;
+    SAFE_RELEASE(pVB);
+    SAFE_RELEASE(pIB);
+    int hr = rm->CreateResourceVB(&pVB, 0, 4, false);
+    if (hr < 0)
+        return hr;
+    hr = rm->CreateResourceIB(&pIB, 0, 4, false);
+    if (hr < 0)
+        return hr;
+    void* data = nullptr;
+    pIB->apiLock(&data);
+    if (data)
+        std::memcpy(data, indices, sizeof indices);
+    pIB->apiUnlock(1);
+    return hr;
+}
+
+void enComplexSprite::apiFillShadingGroup()
+{
+    enShadingGroup& g = ShadingGroup;
+    g.pOwner = this;
+    g.pTextures[0] = pFirst;
+    g.pTextures[1] = pSecond;
+    g.pVB = pVB;
+    g.pIB = pIB;
+    g.VertexShader = EN_VS_PRETRANSFORMED2;
+    g.PrimitiveType = D3DPT_TRIANGLESTRIP;
+    g.MinIndex = 0;
+    g.NumVertices = 4;
+    g.StartIndex = 0;
+    g.PrimCount = 2;
+}
+
+void enComplexSprite::submit()
+{
+    ++nSubmitted;
+    enRenderer* renderer = enEngine::theEngine ? enEngine::theEngine->pRenderer : nullptr;
+    if (renderer && pVB && pIB)
+        renderer->apiAddShadingGroup(&ShadingGroup, 1, 1);
 }
 
 void enComplexSprite::Replace1stTexture(enTexture* texture)
@@ -58,12 +115,15 @@ void enComplexSprite::Replace1stTexture(enTexture* texture)
         fWidth = (float)pFirst->GetWidth();
         fHeight = (float)pFirst->GetHeight();
     }
+    apiFillShadingGroup();
 }
 
 void enComplexSprite::Replace2ndTexture(enTexture* texture)
 {
-    if (texture != pSecond)
-        hold(pSecond, texture);
+    if (texture == pSecond)
+        return;
+    hold(pSecond, texture);
+    apiFillShadingGroup();
 }
 
 D3DCOLOR enComplexSprite::QuadColor() const
@@ -81,6 +141,11 @@ void enComplexSprite::writeQuad(float left, float top, float right, float bottom
     quad[2] = {left, bottom, 0.7f, 0.5f, c, u0l, v0b, 0.0f, v1b};
     quad[3] = {right, bottom, 0.7f, 0.5f, c, u0r, v0b, u1r, v1b};
     ++nQuadWrites;
+    void* data = nullptr;
+    if (pVB && pVB->apiLock(&data) == 0 && data) {
+        std::memcpy(data, quad, sizeof quad);
+        pVB->apiUnlock(1);
+    }
 }
 
 int enComplexSprite::Draw(float x, float y)

@@ -1,18 +1,20 @@
 #pragma once
 // A flat picture on the screen: one screen-aligned quad with up to two
 // textures, in screen pixels (format XYZRHW | DIFFUSE | TEX2), drawn as a
-// two-triangle strip. The quad is rewritten only when the position or the
-// alpha changes.
+// two-triangle strip through the renderer's queues. The quad is rewritten
+// only when the position or the alpha changes.
 
 #include <cstdint>
 
 #include "Shared/DirectXCompat/Direct3D/D3D8Types.h"
-#include "engine/scene/enTransform.h"
+#include "engine/core/enRenderer.h"
+#include "engine/effects/enEffect.h"
 
 namespace Windows {
 
 class enTexture;
-struct IDirect3DDevice8;
+class enVertexBuffer;
+class enIndexBuffer;
 
 // A screen rectangle: left, top, right, bottom.
 struct enRect {
@@ -26,17 +28,18 @@ struct enSpriteVertex {
     float u0, v0, u1, v1;
 };
 
-class enComplexSprite : public enTransform {
+class enComplexSprite : public enEffect {
 public:
     static constexpr int TYPE_CODE = 19;
     static constexpr DWORD FVF = 0x244;
 
     enComplexSprite();
-    // Releases both textures.
+    // Releases both textures and both buffers.
     ~enComplexSprite() override;
 
-    // Holds a reference to each texture given; the size is the first one's
-    // in pixels. Answers 0.
+    // Holds a reference to each texture given and makes the quad's buffers
+    // (through the engine's resource cache); the size is the first
+    // texture's in pixels. 0, or the failure of making a buffer.
     int Initialize(enTexture* first, enTexture* second);
     void Replace1stTexture(enTexture* texture);
     void Replace2ndTexture(enTexture* texture);
@@ -48,18 +51,16 @@ public:
     // Repeats the picture across the rectangle.
     void Tile(const enRect* rectangle);
     int apiApplyEffect() { return 0; }
-    int apiRenderEffect() { return bVisible ? Draw(100.0f, 100.0f) : 0; }
-
-    // Draws the current quad straight onto the device as a two-triangle
-    // strip (textures as the caller set them); the device's result.
-    int DrawOnDevice(IDirect3DDevice8* device) const;
+    int apiRenderEffect() override { return bVisible ? Draw(100.0f, 100.0f) : 0; }
+    // Writes the group's textures, buffers, shader and primitive counts.
+    void apiFillShadingGroup();
 
     // The entry of the engine's material table the sprite is drawn with.
-    void SetMaterial(int material) { nMaterial = material; }
-    int GetMaterial() const { return nMaterial; }
+    void SetMaterial(int material) { ShadingGroup.Material = material; }
+    int GetMaterial() const { return ShadingGroup.Material; }
+    enShadingGroup ShadingGroup;
     // The emissive colour that tints the quad (alpha fades it).
-    D3DCOLORVALUE emissive{1.0f, 1.0f, 1.0f, 1.0f};
-    int bVisible = 1;
+    D3DCOLORVALUE& emissive = ShadingGroup.MaterialColors.Emissive;
 
     enTexture* GetFirstTexture() const { return pFirst; }
     enTexture* GetSecondTexture() const { return pSecond; }
@@ -67,6 +68,8 @@ public:
     float GetHeight() const { return fHeight; }
     const enSpriteVertex* GetQuad() const { return quad; }
     const uint16_t* GetIndices() const { return indices; }
+    enVertexBuffer* GetVertexBuffer() const { return pVB; }
+    enIndexBuffer* GetIndexBuffer() const { return pIB; }
     // Times the quad was written, and the sprite handed on for drawing.
     unsigned GetQuadWrites() const { return nQuadWrites; }
     unsigned GetSubmitted() const { return nSubmitted; }
@@ -76,13 +79,16 @@ public:
 private:
     void writeQuad(float left, float top, float right, float bottom, float u0l, float v0t, float u0r,
                    float v0b, float u1r, float v1b);
-    void submit() { ++nSubmitted; }
+    void submit();
+    int makeBuffers();
 
     enTexture* pFirst = nullptr;
     enTexture* pSecond = nullptr;
     float fWidth = 0.0f;
     float fHeight = 0.0f;
-    int nMaterial = 0;
+    enVertexBuffer* pVB = nullptr;
+    enIndexBuffer* pIB = nullptr;
+    // The quad as last written; the vertex buffer gets a copy.
     enSpriteVertex quad[4];
     uint16_t indices[4] = {0, 1, 2, 3};
     bool bQuadValid = false;

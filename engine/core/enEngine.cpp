@@ -54,6 +54,7 @@ enEngine::~enEngine()
 {
     Quorvel::IDirectSoundBufferImp::cleanupGlobals();
     SAFE_RELEASE(pCursorSprite);
+    releaseStatStrings();
     SAFE_DELETE(pSun);
     SAFE_DELETE(pTimer);
     SAFE_DELETE(pResourceManager);

@@ -14,6 +14,8 @@ namespace Windows {
 
 class enCamera;
 class enComplexSprite;
+class enFont;
+class enString;
 class enDevice;
 class enGUI;
 class enGUIWindow;
@@ -73,6 +75,11 @@ public:
     void ProcessQueuedMessages();
     // One frame.
     int Render();
+    // The software cursor's sprite at the mouse; nothing for a hardware cursor.
+    void drawCursor();
+    // The resource cache when the engine has it and a Direct3D device; null
+    // otherwise (drawables then keep their geometry in memory only).
+    static enResourceManager* drawingCache();
     void drawStats();
     void Pause(int pause);
     bool isPaused() const { return bRunning == 0; }
@@ -138,6 +145,10 @@ public:
     // the text strings that draw them read it.
     static const int INFO_LINES = 30;
     enStatLine Info[INFO_LINES] = {};
+    // The strings that draw the overlay lines, in "systemfont10.fnt" (one
+    // reference each); none until the engine has made them.
+    enString* InfoStrings[INFO_LINES] = {};
+    enFont* Font10 = nullptr;
 
     // Owned: the resource packs; none until the engine has opened them.
     enFileSystemManager* pFileSystemManager = nullptr;
@@ -197,6 +208,9 @@ private:
     void initSound();
     void warmUpSound();
     void setInfo(int entry, int x, int y, const char* format, long value);
+    // The overlay's font and strings (enEngine_statistics.cpp).
+    void initStatStrings();
+    void releaseStatStrings();
     void fillDeviceStats();
     int nPausedCount = 0;
     bool bInsideRender = false;

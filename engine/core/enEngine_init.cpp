@@ -66,6 +66,7 @@ int enEngine::Initialize()
     pSoundController = new enSoundController();
     enEngineParams copy = Params;
     ApplySettings(&copy);
+    initStatStrings();
     warmUpSound();
     MsgProc(nullptr, WM_ACTIVATEAPP, 1, 0);
     return 0;

@@ -66,15 +66,6 @@ void enEngine::renderScreenshots()
     Pause(0);
 }
 
-void enEngine::setInfo(int entry, int x, int y, const char* format, long value)
-{
-    enStatLine& line = Info[entry];
-    std::snprintf(line.text, sizeof line.text, format, value);
-    line.x = x;
-    line.y = y;
-    line.shown = true;
-}
-
 // The device's counters and the engine's own, one line each.
 void enEngine::fillDeviceStats()
 {

@@ -17,6 +17,8 @@ namespace Windows {
 
 class XStream;
 class enTextureSkin2;
+class enVertexBuffer;
+class enIndexBuffer;
 
 typedef int EN_ANIMATION_TYPE;   // 0 to 31
 const int EN_ANIMATION_COUNT = 32;
@@ -70,6 +72,10 @@ public:
     const enMeshVertices& GetVertices() const { return vertices; }
     // Null when the file had no index chunk.
     const enMeshIndices* GetIndices() const { return bHasIndices ? &indices : nullptr; }
+    // The device buffers; null without a device (and the index buffer
+    // without an index chunk).
+    enVertexBuffer* GetVertexBuffer() const { return buffers.pVB; }
+    enIndexBuffer* GetIndexBuffer() const { return buffers.pIB; }
     enTextureSkin2* GetSkin() const { return pSkin; }
     int nMaterial = 1;
     int nVertexShader = 4;
@@ -82,6 +88,7 @@ private:
     enMeshVertices vertices;
     enMeshIndices indices;
     bool bHasIndices = false;
+    enMeshBuffers buffers;
     enTextureSkin2* pSkin = nullptr;
 };
 
@@ -104,6 +111,8 @@ public:
 
     const enAnimationSequence& GetSequence(int i) const { return sequences[i]; }
     const enMeshIndices& GetIndices() const { return indices; }
+    // The frames' shared index buffer; null without a device.
+    enIndexBuffer* GetIndexBuffer() const { return buffers.pIB; }
     enTextureSkin2* GetSkin() const { return pSkin; }
     int nMaterial = 1;
     int nVertexShader = 8;
@@ -111,6 +120,7 @@ public:
 private:
     enAnimationSequence sequences[EN_ANIMATION_COUNT];
     enMeshIndices indices;
+    enMeshBuffers buffers;
     enTextureSkin2* pSkin = nullptr;
 };
 
@@ -167,6 +177,8 @@ public:
     const D3DXMATRIX* GetOwnMatrices() const { return own.data(); }
     const enMeshVertices& GetVertices() const { return vertices; }
     const enMeshIndices& GetIndices() const { return indices; }
+    enVertexBuffer* GetVertexBuffer() const { return buffers.pVB; }
+    enIndexBuffer* GetIndexBuffer() const { return buffers.pIB; }
     enTextureSkin2* GetSkin() const { return pSkin; }
 
 private:
@@ -180,6 +192,7 @@ private:
 
     enMeshVertices vertices;
     enMeshIndices indices;
+    enMeshBuffers buffers;
     enTextureSkin2* pSkin = nullptr;
     enAnimationEntry animations[EN_ANIMATION_COUNT];
     unsigned nKeys = 0;

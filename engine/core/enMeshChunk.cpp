@@ -2,7 +2,11 @@
 
 #include <cstdio>
 
+#include "engine/core/enEngine.h"
+#include "engine/core/enResourceManager.h"
+#include "engine/core/enVertexBuffer.h"
 #include "include/XSmartLog.h"
+#include "include/helpers.h"
 
 namespace Windows {
 
@@ -53,8 +57,7 @@ bool enChunkReader::skip(unsigned long n)
 
 unsigned enVertexStride(unsigned type)
 {
-    static const unsigned strides[13] = {36, 32, 32, 36, 28, 24, 20, 44, 48, 28, 20, 48, 64};
-    return type < 13 ? strides[type] : 0;
+    return type < EN_VB_TYPE_COUNT ? enVertexBuffer::UsageSpecifiers[type].stride : 0;
 }
 
 namespace {
@@ -130,6 +133,35 @@ bool enMeshIndices::read(enChunkReader& in, const char* what)
     for (uint16_t& i : indices)
         in.u16(i);
     return true;
+}
+
+int enMeshBuffers::make(const enMeshVertices* v, const enMeshIndices* i)
+{
+    release();
+    enResourceManager* rm = enEngine::drawingCache();
+    if (!rm)
+        return 0;
+    void* data = nullptr;
+    int hr = 0;
+    if (v && (hr = rm->CreateResourceVB(&pVB, v->nType, v->nCount, false)) >= 0 && pVB->apiLock(&data) == 0 &&
+        data) {
+        std::memcpy(data, v->bytes.data(), v->bytes.size());
+        hr = pVB->apiUnlock(1);
+    }
+    if (hr >= 0 && i && (hr = rm->CreateResourceIB(&pIB, 0, (unsigned long)i->indices.size(), false)) >= 0 &&
+        pIB->apiLock(&data) == 0 && data) {
+        std::memcpy(data, i->indices.data(), i->indices.size() * 2);
+        hr = pIB->apiUnlock(1);
+    }
+    if (hr < 0)
+        release();
+    return hr < 0 ? hr : 0;
+}
+
+void enMeshBuffers::release()
+{
+    SAFE_RELEASE(pVB);
+    SAFE_RELEASE(pIB);
 }
 
 void enRefuseBlock(const char* what, const char* reason)

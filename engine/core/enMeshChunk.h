@@ -40,7 +40,8 @@ private:
     unsigned long left;
 };
 
-// Bytes per vertex of a vertex layout (EN_VB_TYPE 0 to 12); 0 for others.
+// Bytes per vertex of a vertex layout (the vertex buffer's usage table);
+// 0 for a type of no row.
 unsigned enVertexStride(unsigned type);
 
 // The vertices of a "VB00" chunk, words in machine order.
@@ -61,6 +62,25 @@ struct enMeshVertices {
 struct enMeshIndices {
     std::vector<uint16_t> indices;
     bool read(enChunkReader& in, const char* what);
+};
+
+class enVertexBuffer;
+class enIndexBuffer;
+
+// A mesh's device buffers, made from its checked chunks through the
+// engine's resource cache; none while there is no device. Owned.
+struct enMeshBuffers {
+    enVertexBuffer* pVB = nullptr;
+    enIndexBuffer* pIB = nullptr;
+
+    enMeshBuffers() = default;
+    enMeshBuffers(const enMeshBuffers&) = delete;
+    enMeshBuffers& operator=(const enMeshBuffers&) = delete;
+    ~enMeshBuffers() { release(); }
+    // Either may be null. 0, or the failure of making a buffer (then
+    // neither is kept).
+    int make(const enMeshVertices* vertices, const enMeshIndices* indices);
+    void release();
 };
 
 // Logs a refused mesh, font or animation block: "what: reason".

@@ -58,6 +58,9 @@ int enFrameAnimatedMesh::CreateFromMemory(void** cursor, unsigned long size)
     }
     if (!indices.read(in, WHAT))
         return EN_E_FAIL;
+    const int hr = buffers.make(nullptr, &indices);
+    if (hr < 0)
+        return hr;
     *cursor = const_cast<unsigned char*>(in.cursor());
     return EN_S_OK;
 }

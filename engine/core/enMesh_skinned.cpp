@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "Shared/Elements/QVAssert.h"
 #include "engine/core/enIniFileParser.h"
 #include "engine/core/enMesh.h"
 #include "engine/core/enSkin.h"
@@ -186,6 +187,11 @@ int enRigidSkinnedMesh::CreateFromMemory(void** cursor, unsigned long size)
     for (D3DXMATRIX& m : own)
         D3DXMatrixIdentity(&m);
     pCurrent = own.data();
+    const int hr = buffers.make(&vertices, &indices);
+    if (hr < 0) {
+        QV_assert_failed("!FAILED(hr)", "enResource", __LINE__);
+        return hr;
+    }
     *cursor = const_cast<unsigned char*>(in.cursor());
     return EN_S_OK;
 }

@@ -86,6 +86,9 @@ int enStaticMesh::CreateFromMemory(void** cursor, unsigned long size)
         enRefuseBlock(WHAT, "an index or polygon set lies outside the buffers");
         return EN_E_FAIL;
     }
+    const int hr = buffers.make(&vertices, bHasIndices ? &indices : nullptr);
+    if (hr < 0)
+        return hr;
     *cursor = const_cast<unsigned char*>(in.cursor());
     return EN_S_OK;
 }
@@ -135,6 +138,7 @@ int enStaticMesh::Create(unsigned vertexType, unsigned long vertexCount, const v
         std::memcpy(indices.indices.data(), indexData, indexCount * 2);
     bHasIndices = true;
     parts.clear();
+    buffers.make(&vertices, &indices);
     return EN_S_OK;
 }
 

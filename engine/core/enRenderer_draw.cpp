@@ -7,6 +7,7 @@
 #include "engine/core/enDevice.h"
 #include "engine/core/enEngine.h"
 #include "engine/core/enResourceManager.h"
+#include "engine/core/enTextString.h"
 #include "engine/core/enTexture.h"
 #include "engine/core/enTimer.h"
 #include "engine/effects/enCamera.h"
@@ -65,10 +66,13 @@ void enRenderer::renderFrame()
         else
             engine->pMainCamera->apiSetViewPort(&viewport, FOV, NEAR_Z, FAR_Z);
     }
+    enString::setView(viewport, engine->pMainCamera);
     if (Client && Client->isGameRunning() && Client->isMapLoaded())
         Client->updateCamera();
-    // No text strings exist yet to be rebuilt after a reset.
-    engine->bRestoreStrings = 0;
+    if (engine->bRestoreStrings) {
+        enString::restoreStrings();
+        engine->bRestoreStrings = 0;
+    }
     if (engine->pTimer)
         engine->pTimer->inBeginFrame();
     if (d->apiBeginScene() < 0)
@@ -77,6 +81,7 @@ void enRenderer::renderFrame()
     engine->drawStats();
     if (!engine->bUiOnly && Client)
         Client->drawWindows();
+    engine->drawCursor();
     apiDrawScene(0);
     IDirect3DDevice8* raw = d->GetDevice();
     raw->EndScene();

@@ -6,7 +6,13 @@
 
 #include "engine/core/enEngine.h"
 #include "engine/core/enFont.h"
+#include "engine/core/enIndexBuffer.h"
 #include "engine/core/enMesh.h"
+#include "engine/core/enResourceManager.h"
+#include "engine/core/enTexture.h"
+#include "engine/core/enVertexBuffer.h"
+#include "engine/core/enVertexShader.h"
+#include "engine/effects/enCamera.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -16,6 +22,20 @@ namespace {
 const unsigned INITIAL_CHARACTERS = 10;
 const float HITPOINT_LABEL_NEAR = 450.0f;
 const int HITPOINT_LABEL_TYPE = 78;
+
+// Grows the buffer to room entries when it holds fewer, then copies bytes
+// from the layout into it and publishes them.
+template <class Buffer>
+void publishTo(Buffer* buffer, uint32_t size, uint32_t room, const void* from, size_t bytes)
+{
+    if (size < room && buffer->apiSetSize(room, 0) < 0)
+        return;
+    void* data = nullptr;
+    buffer->apiLock(&data);
+    if (data)
+        std::memcpy(data, from, bytes);
+    buffer->apiUnlock(1);
+}
 
 // A float width in whole pixels: 0 when negative, bounded above.
 unsigned wholePixels(float w)
@@ -29,6 +49,35 @@ unsigned wholePixels(float w)
 
 enTextView enString::View;
 
+namespace {
+
+// Every live string, in creation order, for restoreStrings.
+std::vector<enString*>& liveStrings()
+{
+    static std::vector<enString*> strings;
+    return strings;
+}
+
+} // namespace
+
+void enString::setView(const D3DVIEWPORT8& viewport, const enCamera* camera)
+{
+    if (viewport.Width == 0 || viewport.Height == 0)
+        return;
+    View.fWidth = float(viewport.Width);
+    View.fHeight = float(viewport.Height);
+    if (camera) {
+        View.projection = camera->ProjectionMatrix;
+        View.view = camera->ViewMatrix;
+    }
+}
+
+void enString::restoreStrings()
+{
+    for (enString* s : liveStrings())
+        s->FillVB();
+}
+
 enTextView::enTextView()
 {
     D3DXMatrixPerspectiveFovLH(&projection, 3.14159265f / 4.0f, 800.0f / 600.0f, 1.0f, 10000.0f);
@@ -39,20 +88,25 @@ enString::enString()
 {
     nType = TYPE_CODE;
     D3DXMatrixIdentity(&worldTransform);
-    D3DXMatrixIdentity(&groupMatrix1);
-    D3DXMatrixIdentity(&groupMatrix2);
+    D3DXMatrixIdentity(&ShadingGroup.Matrices[1]);
+    D3DXMatrixIdentity(&ShadingGroup.Matrices[2]);
+    liveStrings().push_back(this);
 }
 
 enString::~enString()
 {
+    auto& live = liveStrings();
+    live.erase(std::find(live.begin(), live.end(), this));
     delete[] pText;
     SAFE_RELEASE(pFont);
+    SAFE_RELEASE(pVB);
+    SAFE_RELEASE(pIB);
 }
 
 void enString::SetColor(D3DCOLOR color)
 {
     dwColor = color;
-    material.Emissive = {float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
+    ShadingGroup.MaterialColors.Emissive = {float((color >> 16) & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
                          float(color & 0xFF) / 255.0f, float(color >> 24) / 255.0f};
 }
 
@@ -62,17 +116,70 @@ int enString::Initialize(enFont* font, int cameraSpace, int materialType, EN_CEN
         return EN_E_INVALIDARG;
     nCentering = centering;
     nMaterial = materialType;
+    ShadingGroup.Material = materialType;
     bCameraSpace = cameraSpace;
     intrusive_ptr_add_ref(font);
     SAFE_RELEASE(pFont);
     pFont = font;
     fCharSpacing = float(font->GetCharSpacing());
     vertices.assign(size_t(INITIAL_CHARACTERS) * 6 * FLOATS_PER_VERTEX, 0.0f);
+    const int hr = makeBuffers();
+    if (hr < 0)
+        return hr;
     SetColor(0x0000FF00);
     SetPosition(0, 0, 10.0f);
     indices.clear();
     growIndices(INITIAL_CHARACTERS * 6);
+    apiFillShadingGroup();
     return EN_S_OK;
+}
+
+// Room for ten characters; none without a device (the layout is then only
+// kept in memory).
+int enString::makeBuffers()
+{
+    SAFE_RELEASE(pVB);
+    SAFE_RELEASE(pIB);
+    enResourceManager* rm = enEngine::drawingCache();
+    if (!rm)
+        return EN_S_OK;
+    int hr = rm->CreateResourceVB(&pVB, 10, INITIAL_CHARACTERS * 6, false);
+    if (hr >= 0)
+        hr = rm->CreateResourceIB(&pIB, 0, INITIAL_CHARACTERS * 6, false);
+    if (hr < 0) {
+        SAFE_RELEASE(pVB);
+        SAFE_RELEASE(pIB);
+    }
+    return hr;
+}
+
+void enString::publishVertices()
+{
+    if (pVB)
+        publishTo(pVB, pVB->GetCount(), GetVertexRoom(), vertices.data(),
+                  size_t(nLaidOut) * 6 * FLOATS_PER_VERTEX * sizeof(float));
+}
+
+void enString::publishIndices()
+{
+    if (pIB)
+        publishTo(pIB, pIB->GetSize(), GetIndexRoom(), indices.data(), indices.size() * sizeof(uint16_t));
+}
+
+void enString::apiFillShadingGroup()
+{
+    enShadingGroup& g = ShadingGroup;
+    g.pOwner = this;
+    g.ShaderParams[0] = 0.0f;
+    g.pTextures[0] = pFont ? pFont->GetTexture() : nullptr;
+    g.pVB = pVB;
+    g.pIB = pIB;
+    g.NumVertices = 6 * nLaidOut;
+    g.PrimCount = 2 * nLaidOut;
+    g.PrimitiveType = D3DPT_TRIANGLELIST;
+    g.VertexShader = EN_VS_3DORIENTEDSPRITE;
+    g.MinIndex = 0;
+    g.StartIndex = 0;
 }
 
 void enString::growIndices(unsigned needed)
@@ -83,6 +190,7 @@ void enString::growIndices(unsigned needed)
     indices.resize(std::max<size_t>(old == 0 ? needed : old + 30, needed));
     for (size_t i = 0; i < indices.size(); ++i)
         indices[i] = uint16_t(i);
+    publishIndices();
 }
 
 int enString::SetText(const char* text)
@@ -105,6 +213,7 @@ int enString::SetText(const char* text)
         vertices.resize(size_t(std::max(room + 30, 6 * nLaidOut)) * FLOATS_PER_VERTEX, 0.0f);
     growIndices(6 * nLaidOut);
     FillVB();
+    apiFillShadingGroup();
     return EN_S_OK;
 }
 
@@ -187,6 +296,7 @@ void enString::FillVB()
         }
         x = x + (G[8] * e + t);
     }
+    publishVertices();
 }
 
 D3DXMATRIX* enString::getVisualizationTransform(D3DXMATRIX* out) const
@@ -224,9 +334,12 @@ int enString::Draw()
         D3DXMatrixTranslation(&world, localPosition.x, localPosition.y, localPosition.z);
     else
         world = worldTransform;
-    D3DXMatrixTranspose(&groupMatrix2, &world);
-    D3DXMatrixTranspose(&groupMatrix1, getVisualizationTransform(&vis));
+    D3DXMatrixTranspose(&ShadingGroup.Matrices[2], &world);
+    D3DXMatrixTranspose(&ShadingGroup.Matrices[1], getVisualizationTransform(&vis));
     ++nSubmitted;
+    enRenderer* renderer = enEngine::theEngine ? enEngine::theEngine->pRenderer : nullptr;
+    if (renderer && pVB && pIB)
+        renderer->apiAddShadingGroup(&ShadingGroup, 1, 1);
     return EN_S_OK;
 }
 

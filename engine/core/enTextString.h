@@ -2,20 +2,23 @@
 // One line of text in one font, laid out as two textured triangles per
 // character (layout 10: position, texture coordinates). A camera-space
 // string is placed by pixel and depth; a scene label floats in the world.
-// The geometry is kept in system memory; the renderer draws it.
+// The layout is kept in memory and copied into the string's vertex and
+// index buffers, which its shading group hands to the renderer.
 
 #include <cstdint>
 #include <vector>
 
 #include "Shared/DirectXCompat/D3DXMath.h"
 #include "Shared/DirectXCompat/Direct3D/D3D8Types.h"
-#include "engine/scene/enTransform.h"
+#include "engine/core/enRenderer.h"
+#include "engine/effects/enEffect.h"
 
 namespace Windows {
 
 class enFont;
-struct IDirect3DDevice8;
-struct IDirect3DBaseTexture8;
+class enCamera;
+class enVertexBuffer;
+class enIndexBuffer;
 
 enum EN_CENTERING_TYPE : int { EN_CENTERED = 0, EN_TOPLEFT = 1 };
 
@@ -29,7 +32,7 @@ struct enTextView {
     enTextView();
 };
 
-class enString : public enTransform {
+class enString : public enEffect {
 public:
     static constexpr int TYPE_CODE = 9;
     static constexpr unsigned FLOATS_PER_VERTEX = 5;
@@ -39,11 +42,17 @@ public:
     static constexpr unsigned MAX_LAID_OUT = 65535 / 6;
 
     static enTextView View;
+    // Takes the viewport's size and the camera's projection and view
+    // (none: they stay).
+    static void setView(const D3DVIEWPORT8& viewport, const enCamera* camera);
+    // Lays every string out again, for a viewport that may have changed.
+    static void restoreStrings();
 
     enString();
     ~enString() override;
 
-    // 0, or 0x80070057 without a font.
+    // 0, 0x80070057 without a font, or the failure of making a buffer
+    // (through the engine's resource cache, when there is one).
     int Initialize(enFont* font, int cameraSpace, int material, EN_CENTERING_TYPE centering);
     int SetText(const char* text);
     void setDuplicatedText(const char* text, int count);
@@ -52,16 +61,13 @@ public:
     int getTextWidth(const char* text) const;
     void FillVB();
     D3DXMATRIX* getVisualizationTransform(D3DXMATRIX* out) const;
-    // Prepares the group's matrices and counts a submission; 0.
-    int Draw();
-    int apiRenderEffect() { return bVisible ? Draw() : 0; }
-    int apiUpdate(float) { return 0; }
+    // Writes the group's matrices and hands it to the renderer; 0.
+    int Draw() override;
+    int apiRenderEffect() override { return bVisible ? Draw() : 0; }
+    int apiUpdate(float) override { return 0; }
     int apiApplyEffect() { return 0; }
-
-    // Draws the laid-out text straight onto the device, in the emissive
-    // colour with the font page's alpha; for use until the renderer queues
-    // strings itself. The device's result.
-    int DrawOnDevice(IDirect3DDevice8* device, IDirect3DBaseTexture8* page) const;
+    // Writes the group's texture, buffers, shader and counts.
+    void apiFillShadingGroup();
 
     // Sets the colour field and the emissive colour together.
     void SetColor(D3DCOLOR color);
@@ -77,11 +83,10 @@ public:
     unsigned GetLaidOut() const { return nLaidOut; }
     enFont* GetFont() const { return pFont; }
     const D3DXVECTOR3& GetLocalPosition() const { return localPosition; }
-    const D3DCOLORVALUE& GetEmissive() const { return material.Emissive; }
+    const D3DCOLORVALUE& GetEmissive() const { return ShadingGroup.MaterialColors.Emissive; }
+    enVertexBuffer* GetVertexBuffer() const { return pVB; }
+    enIndexBuffer* GetIndexBuffer() const { return pIB; }
 
-    int bCameraSpace = 0;
-    int bVisible = 1;
-    int nEffectType = 0;
     int nMaterial = 0;
     EN_CENTERING_TYPE nCentering = EN_CENTERED;
     float fWidthScale = 1.0f;
@@ -89,14 +94,16 @@ public:
     D3DCOLOR dwColor = 0x0000FF00;
     // The label's placement in the world (scene labels).
     D3DXMATRIX worldTransform;
-    // The group's matrices, written by Draw: transposed visualization and
-    // world transforms.
-    D3DXMATRIX groupMatrix1, groupMatrix2;
+    enShadingGroup ShadingGroup;
     unsigned nSubmitted = 0;
 
 private:
     float width(const char* text, unsigned n) const;
     void growIndices(unsigned needed);
+    int makeBuffers();
+    // Copies the layout (or the indices) into the device buffer, growing it.
+    void publishVertices();
+    void publishIndices();
 
     enFont* pFont = nullptr;
     std::vector<float> vertices;
@@ -106,7 +113,8 @@ private:
     unsigned nLength = 0;
     unsigned nLaidOut = 0;
     D3DXVECTOR3 localPosition{0.0f, 0.0f, 0.0f};
-    D3DMATERIAL8 material{};
+    enVertexBuffer* pVB = nullptr;
+    enIndexBuffer* pIB = nullptr;
 };
 
 } // namespace Windows

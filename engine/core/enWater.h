@@ -7,7 +7,8 @@
 
 #include "Shared/DirectXCompat/D3DXMath.h"
 #include "Shared/DirectXCompat/Direct3D/D3D8Types.h"
-#include "engine/scene/enTransform.h"
+#include "engine/core/enRenderer.h"
+#include "engine/effects/enEffect.h"
 
 namespace Windows {
 
@@ -59,7 +60,7 @@ struct enWaterVertex {
     float x, y, z, nx, ny, nz, u0, v0, u1, v1, u2, v2;
 };
 
-class enWaterSurface : public enTransform {
+class enWaterSurface : public enEffect {
 public:
     static constexpr int TYPE_CODE = 17;
     static constexpr int NO_PATCH = 65535;
@@ -77,12 +78,14 @@ public:
     void Init(const D3DXVECTOR3* first, const D3DXVECTOR3* second);
     // Plain (0) or bumped water: the animations and the pixel shader.
     void applyWaterType(int bumped);
-    int apiUpdate(float dt);
-    // Advances the waves and counts a submission; nothing when no cell is
-    // left or the surface is outside the view.
-    int Draw();
+    int apiUpdate(float dt) override;
+    // Advances the waves and hands the group to the renderer; nothing when
+    // no cell is left.
+    int Draw() override;
     int apiApplyEffect() { return 0; }
-    int apiRenderEffect() { return Draw(); }
+    int apiRenderEffect() override { return Draw(); }
+    // Writes the group's textures, buffers, material, shaders and counts.
+    void apiFillShadingGroup();
     // Copies the solver's heights and normals into the grid; false when the
     // solver is too small for this patch.
     bool updateGeometry(const enWaterSolver& solver, float seaLevel);
@@ -104,12 +107,16 @@ public:
     // Wave parameters: step, next step, phase, phase increment.
     float fWaveStep = 0.0f, fNextWaveStep = 0.0f, fWavePhase = 0.0f, fPhaseIncrement = 0.0f;
     unsigned nSubmitted = 0;
+    enShadingGroup ShadingGroup;
 
     // Not owned; null while no map is set up.
     static enWaterGround* Ground;
 
 private:
     void releaseAnimations();
+    // Copies the grid into the device buffers (made on first use).
+    void publish();
+    void fillStages(float time);
 
     std::vector<enWaterVertex> vertices;
     std::vector<uint16_t> indices;
@@ -121,6 +128,8 @@ private:
     enResource* pStage3Animation = nullptr;
     enTexture* pStage1Texture = nullptr;
     D3DXVECTOR3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
+    enVertexBuffer* pVB = nullptr;
+    enIndexBuffer* pIB = nullptr;
 };
 
 } // namespace Windows

@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "engine/core/enEngine.h"
+#include "engine/core/enIndexBuffer.h"
+#include "engine/core/enVertexBuffer.h"
+#include "engine/core/enVertexShader.h"
+#include "engine/effects/enCamera.h"
 #include "engine/core/enMesh.h"
 #include "engine/core/enMeshChunk.h"
 #include "engine/core/enResourceManager.h"
@@ -20,10 +24,10 @@ namespace {
 
 const unsigned WATER_LAYOUT = 8;
 
-// Byte offset of the first texture coordinates of the grid layouts.
+// Byte offset of the first texture coordinates of a layout.
 unsigned texCoordOffset(unsigned layout)
 {
-    return layout == 8 ? 24 : (layout == 11 || layout == 12) ? 40 : 0;
+    return layout < EN_VB_TYPE_COUNT ? enVertexBuffer::UsageSpecifiers[layout].texCoordOffset : 0;
 }
 
 float* floats(void* vertices, unsigned index, unsigned stride, unsigned offset)
@@ -35,6 +39,11 @@ bool aboveSea(const void* vertices, unsigned index, unsigned stride, float sea)
 {
     const float* p = reinterpret_cast<const float*>(static_cast<const char*>(vertices) + size_t(index) * stride);
     return sea < enWaterSurface::Ground->landGeometryLevel(p[0], p[2]);
+}
+
+float frameTime()
+{
+    return enTimer::m_lastFrameTime;
 }
 
 enResource* animation(const char* name)
@@ -110,6 +119,64 @@ enWaterSurface::enWaterSurface()
 enWaterSurface::~enWaterSurface()
 {
     releaseAnimations();
+    SAFE_RELEASE(pVB);
+    SAFE_RELEASE(pIB);
+}
+
+void enWaterSurface::publish()
+{
+    enResourceManager* rm = enEngine::drawingCache();
+    if (!rm)
+        return;
+    if (!pVB || pVB->GetCount() != vertices.size()) {
+        SAFE_RELEASE(pVB);
+        if (rm->CreateResourceVB(&pVB, WATER_LAYOUT, (unsigned long)vertices.size(), false) < 0)
+            return;
+    }
+    if (!pIB || pIB->GetSize() != indices.size()) {
+        SAFE_RELEASE(pIB);
+        if (rm->CreateResourceIB(&pIB, 0, (unsigned long)indices.size(), false) < 0)
+            return;
+    }
+    void* data = nullptr;
+    if (pVB->apiLock(&data) == 0 && data) {
+        std::memcpy(data, vertices.data(), vertices.size() * sizeof(enWaterVertex));
+        pVB->apiUnlock(1);
+    }
+    if (pIB->apiLock(&data) == 0 && data) {
+        std::memcpy(data, indices.data(), indices.size() * sizeof(uint16_t));
+        pIB->apiUnlock(1);
+    }
+}
+
+void enWaterSurface::fillStages(float time)
+{
+    if (auto* t = dynamic_cast<enTexture*>(pStage0Animation))
+        t->FillAnimationInfo(&ShadingGroup, 0, time);
+    if (auto* t = dynamic_cast<enTexture*>(pStage3Animation))
+        t->FillAnimationInfo(&ShadingGroup, 3, time);
+}
+
+void enWaterSurface::apiFillShadingGroup()
+{
+    enShadingGroup& g = ShadingGroup;
+    fillStages(frameTime());
+    if (pStage1Texture)
+        pStage1Texture->FillAnimationInfo(&g, 1, frameTime());
+    g.pOwner = this;
+    g.pVB = pVB;
+    g.pIB = pIB;
+    g.Material = nMaterial;
+    g.MaterialColors = material;
+    g.VertexShader = EN_VS_WATERSURFACE;
+    g.PixelShader = nPixelShader;
+    g.PrimitiveType = D3DPT_TRIANGLELIST;
+    g.MinIndex = 0;
+    g.NumVertices = unsigned(vertices.size());
+    g.StartIndex = 0;
+    g.PrimCount = nPrimitives;
+    g.PatchColumn = uint32_t(nColumn);
+    g.PatchRow = uint32_t(nRow);
 }
 
 void enWaterSurface::releaseAnimations()
@@ -203,6 +270,8 @@ void enWaterSurface::Init(const D3DXVECTOR3* first, const D3DXVECTOR3* second)
         boxMax = D3DXVECTOR3(std::max(boxMax.x, v.x), std::max(boxMax.y, v.y), std::max(boxMax.z, v.z));
     }
     nPrimitives = unsigned(indices.size() - size_t(dropped)) / 3;
+    publish();
+    apiFillShadingGroup();
 }
 
 void enWaterSurface::applyWaterType(int bumped)
@@ -229,9 +298,27 @@ int enWaterSurface::Draw()
 {
     if (nPrimitives == 0 || !pStage1Texture)
         return 0;
+    D3DXMATRIX world, vis;
+    getWorldTransform(&world);
+    vis = world;
+    if (enCamera* camera = enEngine::theEngine ? enEngine::theEngine->pMainCamera : nullptr) {
+        if (!bCameraSpace)
+            D3DXMatrixMultiply(&vis, &vis, &camera->ViewMatrix);
+        D3DXMatrixMultiply(&vis, &vis, &camera->ProjectionMatrix);
+    }
+    D3DXMatrixTranspose(&ShadingGroup.Matrices[1], &vis);
+    D3DXMatrixTranspose(&ShadingGroup.Matrices[2], &world);
+    fillStages(frameTime());
     fWaveStep = fNextWaveStep;
     fWavePhase += fPhaseIncrement;
+    ShadingGroup.ShaderParams[0] = fWaveStep;
+    ShadingGroup.ShaderParams[1] = fNextWaveStep;
+    ShadingGroup.ShaderParams[4] = fWavePhase;
+    ShadingGroup.ShaderParams[5] = fPhaseIncrement;
     ++nSubmitted;
+    enRenderer* renderer = enEngine::theEngine ? enEngine::theEngine->pRenderer : nullptr;
+    if (renderer && pVB && pIB)
+        renderer->apiAddShadingGroup(&ShadingGroup, 1, 0);
     return 0;
 }
 
@@ -251,6 +338,7 @@ bool enWaterSurface::updateGeometry(const enWaterSolver& solver, float seaLevel)
             v.nz = solver.pNormals[k].z;
             v.y = solver.pHeights[k] + seaLevel;
         }
+    publish();
     return true;
 }
 

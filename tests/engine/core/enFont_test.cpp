@@ -197,6 +197,24 @@ TEST_F(TextFolder, LaysOutCentredLabelsAndTopLeftScreenText)
     EXPECT_NEAR((1 - clip.y / clip.w) * 0.5f * enString::View.fHeight - py, 9.0f, 1e-2);
 }
 
+TEST_F(TextFolder, RestoringStringsLaysScreenTextOutForTheNewViewport)
+{
+    enString screen;
+    screen.Initialize(font, 1, 3, EN_TOPLEFT);
+    screen.SetPosition(100, 50, 10.0f);
+    screen.SetText("A");
+    const float before = screen.GetVertices()[5];   // vertex 1: top-right x
+    const enTextView saved = enString::View;
+    D3DVIEWPORT8 wide{};
+    wide.Width = unsigned(saved.fWidth * 2);
+    wide.Height = unsigned(saved.fHeight);
+    enString::setView(wide, nullptr);
+    enString::restoreStrings();
+    // A pixel is half as wide in the wider viewport.
+    EXPECT_NEAR(screen.GetVertices()[5], before * 0.5f, 1e-4);
+    enString::View = saved;
+}
+
 TEST_F(TextFolder, DuplicatedTextIsBounded)
 {
     struct Case {

@@ -1,6 +1,7 @@
 // The engine started as the game starts it, on the offscreen video driver
-// with the generated data: its window opens, frames run, and a frame reads
-// back in the clear colour.
+// with the generated data: its window opens, frames run, a frame reads back
+// in the clear colour, and a rendered frame shows a sprite and the overlay's
+// text.
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,13 +10,18 @@
 #include <gtest/gtest.h>
 
 #include "Shared/Host/HostApp.h"
+#include "engine/core/enComplexSprite.h"
 #include "engine/core/enDevice.h"
 #include "engine/core/enEngine.h"
 #include "engine/core/enGUI.h"
+#include "engine/core/enRenderer.h"
 #include "engine/core/enResourceManager.h"
 #include "engine/core/enSoundController.h"
+#include "engine/core/enTexture.h"
 #include "engine/effects/enEffectsFactory.h"
+#include "include/helpers.h"
 #include "support/TestSupport.h"
+#include "tools/texgen/TexGen.h"
 
 using namespace Windows;
 
@@ -41,6 +47,58 @@ public:
     enGUIWindow* GetLastTop() override { return nullptr; }
     void SetLastTop(enGUIWindow*) override {}
 };
+
+// The window tree of the test: one sprite.
+class SpriteClient : public enRenderClient {
+public:
+    bool isGameRunning() override { return false; }
+    bool isMapLoaded() override { return false; }
+    void updateCamera() override {}
+    void drawWindows() override { sprite->Draw(100, 200); }
+    enLightSource* getNearestSource(const D3DXVECTOR3&, float* distance) override
+    {
+        *distance = 1e10f;
+        return nullptr;
+    }
+    enComplexSprite* sprite = nullptr;
+};
+
+uint32_t readPixel(int x, int y)
+{
+    unsigned char p[4] = {};
+    glReadPixels(x, 599 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+// A rendered frame: the sprite where the window tree put it and the frame
+// rate line of the overlay in green at its corner.
+void checkRenderedFrame(enEngine* engine)
+{
+    const texgen::Bytes file = texgen::bmp(32, 32, 24, [](int, int, int, int, int) { return 0xFFFF0000u; });
+    void* data = const_cast<uint8_t*>(file.data());
+    enTexture* picture = nullptr;
+    ASSERT_EQ(engine->pResourceManager->CreateResourceTextureFromMemory(&picture, EN_TEXTURE_TYPE_SPRITE, &data,
+                                                                        (unsigned long)file.size(), true),
+              0);
+    SpriteClient client;
+    client.sprite = new enComplexSprite();
+    ASSERT_EQ(client.sprite->Initialize(picture, nullptr), 0);
+    client.sprite->SetMaterial(12);
+    enRenderer::Client = &client;
+    engine->bShowFps = 1;
+    engine->pDevice->setClearColor({0.0f, 0.0f, 0.0f, 1.0f});
+    engine->Render();
+    enRenderer::Client = nullptr;
+    EXPECT_EQ(readPixel(116, 216), 0xFF0000u);
+    EXPECT_EQ(readPixel(90, 216), 0u);
+    int green = 0;
+    for (int y = 10; y < 22; ++y)
+        for (int x = 10; x < 30; ++x)
+            green += (readPixel(x, y) & 0x00FF00) > 0x008000;
+    EXPECT_GT(green, 4);
+    SAFE_RELEASE(client.sprite);
+    SAFE_RELEASE(picture);
+}
 
 TEST(EngineFrame, StartsWithTheGeneratedDataRunsFramesAndClears)
 {
@@ -80,6 +138,7 @@ TEST(EngineFrame, StartsWithTheGeneratedDataRunsFramesAndClears)
     EXPECT_NEAR(pixel[1], 127, 2);
     EXPECT_NEAR(pixel[2], 191, 2);
     engine->pDevice->GetDevice()->EndScene();
+    checkRenderedFrame(engine);
 
     engine->grCleanup();
     EXPECT_EQ(engine->hWnd, nullptr);

@@ -1,14 +1,16 @@
-// Strings and sprites drawn through the Direct3D emulation: a string covers
-// the pixels its glyphs cover on the font page; a sprite fills its quad.
+// Strings and sprites drawn through the render queues: a string covers the
+// pixels its glyphs cover on the font page; a sprite fills its quad.
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstring>
 
-#include "../../../Shared/DirectXCompat/Direct3D/DeviceFixture.h"
+#include "QueuedDrawFixture.h"
 #include "engine/core/enComplexSprite.h"
 #include "engine/core/enEngine.h"
 #include "engine/core/enFileSystemManager.h"
 #include "engine/core/enFont.h"
+#include "engine/core/enRenderer.h"
 #include "engine/core/enResourceManager.h"
 #include "engine/core/enTextString.h"
 #include "engine/core/enTexture.h"
@@ -17,6 +19,7 @@
 #include "support/TestPictures.h"
 #include "support/TestSupport.h"
 #include "tools/assetgen/FontGen.h"
+#include "tools/texgen/TexGen.h"
 
 using namespace Windows;
 using namespace korvane_test;
@@ -25,41 +28,33 @@ namespace {
 
 const int FONT_SIZE = 24;
 
-class TextDraw : public DeviceFixture {
+// The font page in the data folder: white, with the glyph coverage as alpha.
+class TextDraw : public QueuedDraw {
 protected:
     void SetUp() override
     {
-        DeviceFixture::SetUp();
+        QueuedDraw::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         cd = std::make_unique<ScopedChdir>(dir.path());
         mkdir(dir.file("data").c_str(), 0755);
         page = assetgen::drawFontPage(FONT_SIZE, &fnt, 0x49004);
         writeFile(dir.file("data/systemfont24.fnt"), std::string(fnt.begin(), fnt.end()));
-        // The cache's picture decoder stands a PNG in for the page.
-        writeFile(dir.file("data/systemfont24.tga"), pngBytes(unsigned(page.width), unsigned(page.height)));
-        engine.pTimer = new enTimer();
-        engine.pFileSystemManager = new enFileSystemManager("data\\*.dat");
-        engine.pResourceManager = new enResourceManager();
-    }
-
-    // The page as a device texture, white with the coverage as alpha.
-    IDirect3DTexture8* deviceTexture()
-    {
         const texgen::Bytes tga = texgen::tga(page.width, page.height, 32, false, [&](int, int x, int y, int, int) {
             return uint32_t(page.alpha[size_t(y) * page.width + x]) << 24 | 0x00FFFFFFu;
         });
-        IDirect3DTexture8* out = nullptr;
-        EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(device, tga.data(), UINT(tga.size()), 0, 0, 1, 0,
-                                                      D3DFMT_UNKNOWN, D3DPOOL_MANAGED, 0, 0, 0, nullptr, nullptr,
-                                                      &out),
-                  0);
-        return out;
+        writeFile(dir.file("data/systemfont24.tga"), std::string(tga.begin(), tga.end()));
+        engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
+    }
+    void TearDown() override
+    {
+        if (engine)
+            SAFE_DELETE(engine->pFileSystemManager);
+        QueuedDraw::TearDown();
     }
 
     TempDir dir;
     std::unique_ptr<ScopedChdir> cd;
-    enEngine engine;
     assetgen::Bytes fnt;
     assetgen::FontPage page;
 };
@@ -69,7 +64,7 @@ protected:
 TEST_F(TextDraw, StringShowsItsGlyphCoverage)
 {
     enResource* r = nullptr;
-    ASSERT_EQ(engine.pResourceManager->GetResource("systemfont24.fnt", &r, 0, true), 0);
+    ASSERT_EQ(engine->pResourceManager->GetResource("systemfont24.fnt", &r, 0, true), 0);
     enFont* font = dynamic_cast<enFont*>(r);
     ASSERT_NE(font, nullptr);
     enString::View.fWidth = SIZE;
@@ -79,12 +74,12 @@ TEST_F(TextDraw, StringShowsItsGlyphCoverage)
     text.SetColor(0xFFFFFFFF);
     text.SetPosition(2, 10, 10.0f);
     text.SetText("K4");
-    IDirect3DTexture8* t = deviceTexture();
-    ASSERT_NE(t, nullptr);
-    device->SetTextureStageState(0, D3DTSS_MAGFILTER, 1);
-    device->SetTextureStageState(0, D3DTSS_MINFILTER, 1);
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
-    ASSERT_EQ(text.DrawOnDevice(device, t), 0);
+    ASSERT_NE(text.GetVertexBuffer(), nullptr);
+    ASSERT_EQ(text.Draw(), 0);
+    EXPECT_EQ(text.ShadingGroup.PrimCount, 4u);
+    owner->apiSetTextureStageState(0, D3DTSS_MAGFILTER, 1);
+    owner->apiSetTextureStageState(0, D3DTSS_MINFILTER, 1);
+    frame();
 
     // Each screen pixel against the page texel its centre maps to.
     const int cw = assetgen::cellWidth(FONT_SIZE);
@@ -111,29 +106,34 @@ TEST_F(TextDraw, StringShowsItsGlyphCoverage)
     EXPECT_GT(lit, 40);
     EXPECT_GT(judged, 400);
     EXPECT_GE(agree * 10, judged * 9) << agree << " of " << judged;
-    EXPECT_EQ(pixel(60, 60), 0xFF000000u);   // nothing past the text
-    t->Release();
+    EXPECT_TRUE(near(pixel(60, 60), 0xFF000000u)) << std::hex << pixel(60, 60);   // nothing past the text
     SAFE_RELEASE(font);
 }
 
-class SpriteDraw : public DeviceFixture {};
+using SpriteDraw = QueuedDraw;
 
-TEST_F(SpriteDraw, QuadCoversItsRectangleInItsColour)
+TEST_F(SpriteDraw, QuadCoversItsRectangleWithItsPicture)
 {
     enComplexSprite sprite;
-    enTexture* picture = new enTexture();
-    const std::string png = pngBytes(20, 10);
-    ASSERT_EQ(picture->CreateFromMemory(png.data(), (unsigned long)png.size(), EN_TEXTURE_TYPE_SPRITE), 0);
-    sprite.Initialize(picture, nullptr);
-    sprite.emissive = {1.0f, 0.0f, 0.0f, 1.0f};
+    enTexture* picture = nullptr;
+    const texgen::Bytes file = texgen::bmp(16, 8, 24, [](int, int, int, int, int) { return 0xFFFF0000u; });
+    void* data = const_cast<unsigned char*>(file.data());
+    ASSERT_EQ(engine->pResourceManager->CreateResourceTextureFromMemory(&picture, EN_TEXTURE_TYPE_SPRITE, &data,
+                                                                        file.size(), true),
+              0);
+    ASSERT_EQ(sprite.Initialize(picture, nullptr), 0);
+    sprite.SetMaterial(12);
     sprite.Draw(8, 16);
-    showTexture(nullptr);
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
-    ASSERT_EQ(sprite.DrawOnDevice(device), 0);
+    EXPECT_EQ(engine->pRenderer->GetQueueCount(8), 1u);
+    frame();
     EXPECT_TRUE(near(pixel(10, 18), 0xFFFF0000u)) << std::hex << pixel(10, 18);
-    EXPECT_TRUE(near(pixel(27, 25), 0xFFFF0000u)) << std::hex << pixel(27, 25);
+    EXPECT_TRUE(near(pixel(23, 23), 0xFFFF0000u)) << std::hex << pixel(23, 23);
     EXPECT_TRUE(near(pixel(6, 18), 0xFF000000u)) << std::hex << pixel(6, 18);
-    EXPECT_TRUE(near(pixel(30, 18), 0xFF000000u)) << std::hex << pixel(30, 18);
-    EXPECT_TRUE(near(pixel(10, 28), 0xFF000000u)) << std::hex << pixel(10, 28);
+    EXPECT_TRUE(near(pixel(25, 18), 0xFF000000u)) << std::hex << pixel(25, 18);
+    EXPECT_TRUE(near(pixel(10, 25), 0xFF000000u)) << std::hex << pixel(10, 25);
+    // Drawn again in place: the queue gets it without a new quad.
+    sprite.Draw(8, 16);
+    EXPECT_EQ(sprite.GetQuadWrites(), 1u);
+    EXPECT_EQ(engine->pRenderer->GetQueueCount(8), 1u);
     SAFE_RELEASE(picture);
 }
