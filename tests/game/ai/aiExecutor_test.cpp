@@ -127,3 +127,31 @@ TEST(aiExecutor, AFirePlanMovesStraightToTheFinalHexThenShoots)
     EXPECT_EQ(HistoryBytes(game.data), before);
     EXPECT_FALSE(view.bFired);
 }
+
+// A passenger is never moved straight off its transport: it would stay
+// aboard and stand on the map at once.
+TEST(aiExecutor, AFirePlanUnloadsAPassengerInsteadOfMovingIt)
+{
+    AITestGame game;
+    aiMyForces forces;
+    aiMyGroup* group = forces.CreateGroup(TSK_MOBILE, nullptr, game.west);
+    XUnit* transport = game.place(U_LTRANSP, 2, 4);
+    XUnit* bot = game.place(U_LBOT, 2, 2);
+    ASSERT_TRUE(bot->GoIn(transport));
+    bot->mp_left = 10;
+    group->Add(transport);
+    group->Add(bot);
+    myVector<aiMyUnit*> units(2);
+    units[0] = group->lstMembers.back();    // the bot
+    units[1] = group->lstMembers.front();   // the transport
+    aiExecutor executor(game.data.turn_history, &game.data);
+
+    aiFire fire;
+    fire.pMove = Step(new aiMove(units), {XPOS(2, 6), XPOS(2, 4)});
+    fire.vecTargets.resize(2);
+    executor.OptimizedExecute(units, &fire);
+    EXPECT_FALSE(bot->IsInside());
+    EXPECT_EQ(bot->GetPos(), XPOS(2, 6));
+    EXPECT_EQ(game.at(2, 6), bot);
+    EXPECT_EQ(game.at(2, 4), transport);
+}

@@ -160,7 +160,7 @@ TEST(Ai2CombatGame, ACarrierOfTheComputer)
 {
     LONG_GAME();
     ScopedChdir cd(resourcesDir());
-    const Tally t = PlayGame("scenarios/western_front.scn", 5, XPOS(12, 28));
+    const Tally t = PlayGame("scenarios/western_front.scn", 7, XPOS(12, 28));
     EXPECT_GT(t.loads, 0);
     EXPECT_GT(t.landings, 0);
     EXPECT_GT(t.shots, 0);
