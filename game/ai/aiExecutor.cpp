@@ -147,7 +147,8 @@ void aiExecutor::OptimizedExecute(const myVector<aiMyUnit*>& units, aiFire* fire
         for (int i = 0; i < count && chosen < 0; ++i) {
             aiMyUnit* u = units[i];
             const XPOS final = fire->pMove->vecPos[i];
-            if (handled[i] || !u->GetUnit() || u->GetPos() == final)
+            // A passenger leaves its transport by unloading, in the steps.
+            if (handled[i] || !u->GetUnit() || u->IsInside() || u->GetPos() == final)
                 continue;
             bool crossed = false;
             for (const aiMove* step : trace) {

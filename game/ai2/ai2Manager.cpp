@@ -67,11 +67,13 @@ void ai2Manager::CreatePlans(myList<ai2Plan*>& plans) const
 void ai2Manager::Remember()
 {
     // Only the plans of the last pass count; units that died or served no
-    // plan are forgotten.
+    // plan are forgotten. Units of the last pass may be gone: only ids are
+    // read.
     mapUnitPlanID.clear();
     for (const ai2Plan* p : lstPlans)
-        for (const XUnit* u : p->GetMyUnits())
-            mapUnitPlanID[static_cast<unsigned>(u->GetID())] = p->GetID();
+        for (unsigned id : p->GetMyUnitIDs())
+            if (pGameData->GetUnit(id))
+                mapUnitPlanID[id] = p->GetID();
 }
 
 unsigned ai2Manager::GetRememberedPlan(const XUnit* unit) const

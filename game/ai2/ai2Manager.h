@@ -88,6 +88,11 @@ private:
     void FreePlans();
     // The unit goes: its hex is no longer promised.
     void ForgetHex(const ai2MyVirtualUnit* v);
+    // A hex promised to several units keeps the one bought first, which is
+    // the one that makes it busy for the others.
+    void PromiseHex(ai2MyVirtualUnit* v);
+    // No unit stands on the hex and none bought no later than v is promised it.
+    bool IsFreeFor(const XPOS& p, const ai2MyVirtualUnit* v) const;
     void Remember();
     // Plans made, resources listed with the countries counted as disclosed,
     // and distributed; the answer is the distribution's value.

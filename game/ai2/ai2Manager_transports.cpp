@@ -171,9 +171,7 @@ bool ai2Manager::EvaluateNewTransport(AI_UNIT_KIND kind, const XCountry* c, int 
     // The units given up come back until a purchase takes them.
     for (const Offer::Unit& u : offer.units) {
         u.plan->Add(u.unit);
-        const XPOS p = u.unit->pos;
-        if (p.x >= 0 && p.y >= 0 && p.x < tblVUnits.width() && p.y < tblVUnits.height())
-            tblVUnits(p.x, p.y) = u.unit;
+        PromiseHex(u.unit);
     }
     return reachable;
 }
@@ -205,9 +203,10 @@ void ai2Manager::BuyNewTransport(AI_UNIT_KIND kind, const XCountry* c, ai2Plan* 
     DisableBusyHexes(v);
     plan->Add(v);
     plan->UpdateGuaranteedAbsUsabilityForBestPassangers(v);
-    // A transport that found no hex is not promised one.
-    if (v->pos != NO_XPOS && v->pos.x < tblVUnits.width() && v->pos.y < tblVUnits.height())
-        tblVUnits(v->pos.x, v->pos.y) = v;
+    // A transport that found no free hex is not promised one.
+    if (v->pos != NO_XPOS && !IsFreeFor(v->pos, v))
+        v->pos = NO_XPOS;
+    PromiseHex(v);
 }
 
 void ai2Manager::DistributeNewTransports(int turn, AI2_MONEY_PHASE phase)
@@ -273,6 +272,24 @@ void ai2Manager::DistributeNewTransports(int turn, AI2_MONEY_PHASE phase)
         else
             BuyNewTransport(UK_LTRN, land[row], *it, turn, phase, landOffers[row], best);
     }
+}
+
+void ai2Manager::PromiseHex(ai2MyVirtualUnit* v)
+{
+    const XPOS p = v->pos;
+    if (p.x < 0 || p.y < 0 || p.x >= tblVUnits.width() || p.y >= tblVUnits.height())
+        return;
+    ai2MyVirtualUnit*& there = tblVUnits(p.x, p.y);
+    if (!there || there->nTurn > v->nTurn)
+        there = v;
+}
+
+bool ai2Manager::IsFreeFor(const XPOS& p, const ai2MyVirtualUnit* v) const
+{
+    if (p.x < 0 || p.y < 0 || p.x >= tblVUnits.width() || p.y >= tblVUnits.height())
+        return false;
+    const ai2MyVirtualUnit* there = tblVUnits(p.x, p.y);
+    return !pGameData->GetUnit(p) && (!there || there == v || there->nTurn > v->nTurn);
 }
 
 void ai2Manager::DisableBusyHexes(ai2MyVirtualUnit* v) const

@@ -313,9 +313,11 @@ void ai2Plan::Add(XUnit* unit)
 {
     if (unit->GetColor() == pGameData->player->color) {
         lstMyUnits.push_back(unit);
+        vecMyUnitIDs.push_back(static_cast<unsigned>(unit->GetID()));
         dEstMyForces += CostOf(unit);
     } else {
         lstEnUnits.push_back(unit);
+        vecEnUnitIDs.push_back(static_cast<unsigned>(unit->GetID()));
         dEstEnForces += CostOf(unit);
     }
 }

@@ -5,6 +5,7 @@
 // efficiency, usability and support need the other modules ask of it.
 
 #include <map>
+#include <vector>
 
 #include "game/ai2/ai2Kinds.h"
 #include "include/helpers.h"
@@ -131,6 +132,9 @@ public:
 
     const myList<XUnit*>& GetMyUnits() const { return lstMyUnits; }
     const myList<XUnit*>& GetEnUnits() const { return lstEnUnits; }
+    // The ids of the units above: they stay readable after a unit dies.
+    const std::vector<unsigned>& GetMyUnitIDs() const { return vecMyUnitIDs; }
+    const std::vector<unsigned>& GetEnUnitIDs() const { return vecEnUnitIDs; }
     const myList<ai2Resource*>& GetMyResourceList() const { return lstMyResources; }
     const myList<ai2Resource*>& GetEnResourceList() const { return lstEnResources; }
     double GetControl() const { return dControl; }
@@ -163,6 +167,8 @@ private:
     XCountry* pTarget;
     myList<XUnit*> lstMyUnits;
     myList<XUnit*> lstEnUnits;
+    std::vector<unsigned> vecMyUnitIDs;
+    std::vector<unsigned> vecEnUnitIDs;
     myList<ai2Resource*> lstMyResources;
     myList<ai2Resource*> lstEnResources;
     myList<ai2MyVirtualUnit*> lstMyVUnits;

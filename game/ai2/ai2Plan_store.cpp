@@ -11,15 +11,18 @@ namespace Windows {
 
 namespace {
 
-void SaveIds(XStream& s, const myList<XUnit*>& units)
+// Ids, not units: a unit of the plan may have died since the pass.
+void SaveIds(XStream& s, const std::vector<unsigned>& ids)
 {
-    WriteBE32(s, static_cast<int32_t>(units.size()));
-    for (const XUnit* u : units)
-        WriteBE32(s, u->GetID());
+    WriteBE32(s, static_cast<int32_t>(ids.size()));
+    for (unsigned id : ids)
+        WriteBE32(s, static_cast<int32_t>(id));
 }
 
-// Appends the units the ids name; false on a short stream or a bad count.
-bool LoadIds(XStream& s, const XGameData* gd, myList<XUnit*>& out, bool reportMissing)
+// Appends the units the ids name, and their ids; false on a short stream or
+// a bad count.
+bool LoadIds(XStream& s, const XGameData* gd, myList<XUnit*>& out, std::vector<unsigned>& ids,
+             bool reportMissing)
 {
     int32_t n = 0;
     if (!ReadBE32(s, n) || n < 0 || n > XUnitList::MAX_STORED_UNITS)
@@ -29,9 +32,10 @@ bool LoadIds(XStream& s, const XGameData* gd, myList<XUnit*>& out, bool reportMi
         if (!ReadBE32(s, id))
             return false;
         XUnit* u = id > 0 ? gd->GetUnit(static_cast<unsigned>(id)) : nullptr;
-        if (u)
+        if (u) {
             out.push_back(u);
-        else if (reportMissing)
+            ids.push_back(static_cast<unsigned>(id));
+        } else if (reportMissing)
             QV_ASSERT(u != nullptr && "pUnit");
     }
     return true;
@@ -41,13 +45,14 @@ bool LoadIds(XStream& s, const XGameData* gd, myList<XUnit*>& out, bool reportMi
 
 void ai2Plan::Save(XStream& s) const
 {
-    SaveIds(s, lstMyUnits);
-    SaveIds(s, lstEnUnits);
+    SaveIds(s, vecMyUnitIDs);
+    SaveIds(s, vecEnUnitIDs);
 }
 
 bool ai2Plan::Load(XStream& s)
 {
-    return LoadIds(s, pGameData, lstMyUnits, false) && LoadIds(s, pGameData, lstEnUnits, true);
+    return LoadIds(s, pGameData, lstMyUnits, vecMyUnitIDs, false) &&
+           LoadIds(s, pGameData, lstEnUnits, vecEnUnitIDs, true);
 }
 
 } // namespace Windows

@@ -76,8 +76,9 @@ bool XMoveCmd::CanBeMade() const
 {
     XUnit* unit = pGameData ? pGameData->GetUnit(uid) : nullptr;
     // A unit that no longer stands where the move began (an earlier order
-    // of it was taken back) would jump onto the stored path.
-    if (!unit || unit->GetPos() != from)
+    // of it was taken back) would jump onto the stored path. A passenger
+    // leaves by unloading: moved, it would stand on the map still aboard.
+    if (!unit || unit->IsInside() || unit->GetPos() != from)
         return false;
     return pGameData->CanThisUnitMoveTo(to.x, to.y, unit);
 }

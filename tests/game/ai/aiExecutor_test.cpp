@@ -33,21 +33,35 @@ aiMove* Step(aiMove* parent, std::initializer_list<XPOS> hexes)
     return new aiMove(pos, parent);
 }
 
+// A bot on (2, 2) and a transport on (2, 4) in one mobile group.
+struct Convoy {
+    Convoy()
+    {
+        aiMyGroup* group = forces.CreateGroup(TSK_MOBILE, nullptr, game.west);
+        group->Add(transport);
+        group->Add(bot);
+        units[0] = group->lstMembers.back();
+        units[1] = group->lstMembers.front();
+    }
+
+    AITestGame game;
+    aiMyForces forces;
+    XUnit* bot = game.place(U_LBOT, 2, 2);
+    XUnit* transport = game.place(U_LTRANSP, 2, 4);
+    myVector<aiMyUnit*> units = myVector<aiMyUnit*>(2);
+    aiExecutor executor{game.data.turn_history, &game.data};
+};
+
 } // namespace
 
 TEST(aiExecutor, EnteringTheTransportLoadsAndLeavingItUnloads)
 {
-    AITestGame game;
-    aiMyForces forces;
-    aiMyGroup* group = forces.CreateGroup(TSK_MOBILE, nullptr, game.west);
-    XUnit* bot = game.place(U_LBOT, 2, 2);
-    XUnit* transport = game.place(U_LTRANSP, 2, 4);
-    group->Add(transport);
-    group->Add(bot);
-    myVector<aiMyUnit*> units(2);
-    units[0] = group->lstMembers.back();    // the bot
-    units[1] = group->lstMembers.front();   // the transport
-    aiExecutor executor(game.data.turn_history, &game.data);
+    Convoy c;
+    AITestGame& game = c.game;
+    XUnit* bot = c.bot;
+    XUnit* transport = c.transport;
+    myVector<aiMyUnit*>& units = c.units;
+    aiExecutor& executor = c.executor;
 
     aiMove root(units);
     std::unique_ptr<aiMove> still(Step(&root, {XPOS(2, 2), XPOS(2, 4)}));
@@ -126,4 +140,21 @@ TEST(aiExecutor, AFirePlanMovesStraightToTheFinalHexThenShoots)
     executor.Execute(units, &late);
     EXPECT_EQ(HistoryBytes(game.data), before);
     EXPECT_FALSE(view.bFired);
+}
+
+// A passenger is never moved straight off its transport: it would stay
+// aboard and stand on the map at once.
+TEST(aiExecutor, AFirePlanUnloadsAPassengerInsteadOfMovingIt)
+{
+    Convoy c;
+    ASSERT_TRUE(c.bot->GoIn(c.transport));
+    c.bot->mp_left = 10;
+    aiFire fire;
+    fire.pMove = Step(new aiMove(c.units), {XPOS(2, 6), XPOS(2, 4)});
+    fire.vecTargets.resize(2);
+    c.executor.OptimizedExecute(c.units, &fire);
+    EXPECT_FALSE(c.bot->IsInside());
+    EXPECT_EQ(c.bot->GetPos(), XPOS(2, 6));
+    EXPECT_EQ(c.game.at(2, 6), c.bot);
+    EXPECT_EQ(c.game.at(2, 4), c.transport);
 }

@@ -13,6 +13,8 @@
 #include "game/rules/XCountry.h"
 #include "game/rules/XScenario.h"
 #include "game/rules/XUnit.h"
+#include "game/rules/XUnitList.h"
+#include "support/Bytes.h"
 #include "support/LogCapture.h"
 
 using namespace Windows;
@@ -224,4 +226,38 @@ TEST(ai2Transports, APassWithTransportsGivesEachTransportOnePlan)
             EXPECT_EQ(side.manager.GetVUnitsTbl()(v->pos.x, v->pos.y), v);
         }
     }
+}
+
+// Units of the last pass that died before the next one: the memory and the
+// saved plans go by id and never read the dead units (ASan checks).
+TEST(ai2Memory, UnitsThatDiedSinceThePassAreForgotten)
+{
+    ManagedSide side(Stripes(12, 4, 4), 3);
+    side.Conquer(1, side.me());
+    side.country(1)->nBank = 6;
+    side.Conquer(3, side.them());
+    side.game.enemy(U_TANK_A, 9, 1);
+    XUnit* lost = side.game.place(U_TANK, 1, 1);
+    XUnit* kept = side.game.place(U_LBOT, 2, 2);
+    const unsigned lostID = static_cast<unsigned>(lost->GetID());
+    side.manager.Proceed();
+    unsigned keptPlan = 0, lostPlan = 0;
+    for (const ai2Plan* p : side.manager.GetPlans())
+        for (const XUnit* u : p->GetMyUnits()) {
+            keptPlan = u == kept ? p->GetID() : keptPlan;
+            lostPlan = u == lost ? p->GetID() : lostPlan;
+        }
+    ASSERT_NE(keptPlan, 0u);
+    ASSERT_NE(lostPlan, 0u);
+    XMemoryStream before;
+    side.manager.Save(before);
+
+    lost->hp_left = 0;
+    side.game.data.all_units->RemoveDead(false);
+    ASSERT_EQ(side.game.data.GetUnit(lostID), nullptr);
+    XMemoryStream after;
+    side.manager.Save(after);
+    EXPECT_EQ(streamBytes(after), streamBytes(before));
+    side.manager.Proceed();
+    EXPECT_EQ(side.manager.GetRememberedPlan(kept), keptPlan);
 }

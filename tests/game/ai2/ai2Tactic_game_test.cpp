@@ -155,12 +155,13 @@ TEST(Ai2CombatGame, TheSameGameTwice)
     EXPECT_GT(first.moves, 0);
 }
 
-// Boards, drives and lands within the first turns.
+// Boards, drives and lands within the first turns. In the sixth a new
+// transport was once planned on a hex promised to another set-up.
 TEST(Ai2CombatGame, ACarrierOfTheComputer)
 {
     LONG_GAME();
     ScopedChdir cd(resourcesDir());
-    const Tally t = PlayGame("scenarios/western_front.scn", 5, XPOS(12, 28));
+    const Tally t = PlayGame("scenarios/western_front.scn", 6, XPOS(12, 28));
     EXPECT_GT(t.loads, 0);
     EXPECT_GT(t.landings, 0);
     EXPECT_GT(t.shots, 0);

@@ -161,6 +161,10 @@ TEST(MoveCommand, RefusesWhatCannotBeMadeAndChangesNothing)
     InvasionGame game;
     XUnit* tank = game.place(U_TANK, 2, 2);     // two hexes a turn
     game.enemy(U_TANK_A, 4, 2);
+    XUnit* carrier = game.place(U_LTRANSP, 3, 5);
+    XUnit* rider = game.place(U_LBOT, 2, 4);
+    ASSERT_TRUE(rider->GoIn(carrier));
+    rider->mp_left = rider->m_info->mp;
     const std::string before = game.model();
     const unsigned id = (unsigned)tank->GetID();
     struct {
@@ -171,6 +175,7 @@ TEST(MoveCommand, RefusesWhatCannotBeMadeAndChangesNothing)
         {XMoveCmd(id, 2, 2, 4, 2), "Can't Apply MoveCmd"},           // occupied
         {XMoveCmd(id, 3, 3, 4, 4), "Can't Apply MoveCmd"},           // not where it stands
         {XMoveCmd(9999, 2, 2, 3, 3), "Cannot execute MOVE command."},
+        {XMoveCmd((unsigned)rider->GetID(), 3, 5, 3, 7), "Can't Apply MoveCmd: LBOT"},   // aboard
     };
     for (auto& c : cases) {
         XMoveCmd& cmd = c.cmd;

@@ -47,8 +47,9 @@ struct Series {
     std::vector<std::vector<std::vector<PacketRecord>>> saves;
 };
 
-// The first computer player on both sides, in a fresh folder from kSeed.
-Series PlaySeries()
+// In a fresh folder from kSeed: the first computer player on side 0, and on
+// side 1 the first or the second.
+Series PlaySeries(int games = kGames, int turns = kTurns, bool second = false)
 {
     PrefsTestEnv prefs;
     TempDir dir;
@@ -58,8 +59,9 @@ Series PlaySeries()
         fs::create_directory_symlink(fs::path(resourcesDir()) / folder, dir.file(folder));
     fs::create_directory(dir.file("replays"));
     fs::create_directory(dir.file("savegame"));
-    enVuzazuProfile::WriteInt("misc", "AiSimulationTotalGames", kGames);
-    enVuzazuProfile::WriteInt("misc", "AIvsAI_MaxTurns", kTurns);
+    enVuzazuProfile::WriteInt("misc", "AiSimulationTotalGames", games);
+    enVuzazuProfile::WriteInt("misc", "AIvsAI_MaxTurns", turns);
+    enVuzazuProfile::WriteInt("misc", "UseNewAi2", second ? 1 : 0);
 
     Series out;
     {
@@ -75,7 +77,7 @@ Series PlaySeries()
         out.games = recorder.games;
     }
     out.results = readFile(dir.file("aires.txt"));
-    for (int g = 0; g < kGames; ++g) {
+    for (int g = 0; g < games; ++g) {
         char name[64];
         XGameMaker::GetReplayName(name, sizeof name, g);
         out.replays.push_back(readFile(dir.file(name)));
@@ -180,6 +182,27 @@ TEST(SimulatedSeries, OneSeedPlaysTheSameSeries)
         for (int side = 0; side < 2; ++side)
             EXPECT_EQ(again.games[g].sides[side].histories, first.games[g].sides[side].histories);
     }
+}
+
+// The first player against the second: the games end, and a game against
+// the second player repeats (it reads no unit that died).
+TEST(SimulatedSeries, TheFirstAgainstTheSecondPlaysTheSameSeriesAgain)
+{
+    const int turns = 6;
+    const Series first = PlaySeries(1, turns, true);
+    const Series again = PlaySeries(1, turns, true);
+    ASSERT_EQ(first.games.size(), 1u);
+    EXPECT_TRUE(std::regex_match(first.results,
+                                 std::regex("replays//ai00000\\.rep Duel +(DRAW!|(RED   |GREEN )[0-9]+)\n")))
+        << first.results;
+    ASSERT_FALSE(first.saves[0].empty());
+    // Side 1's saved state is the second player's.
+    EXPECT_EQ(first.saves[0][1][7].second.substr(0, 4), std::string("\xFF\xFF\xFF\x38", 4));
+    EXPECT_EQ(again.results, first.results);
+    ASSERT_EQ(again.games.size(), 1u);
+    EXPECT_EQ(again.replays[0], first.replays[0]);
+    for (int side = 0; side < 2; ++side)
+        EXPECT_EQ(again.games[0].sides[side].histories, first.games[0].sides[side].histories);
 }
 
 // The settings' choice reaches the right player: the second one's saved
