@@ -14,6 +14,8 @@ const int kTargetBound = 100000;
 const int kLoadBound = 1000000;
 const int kSearchEnd = 10000000;
 const int kNotYet = 100000;
+// Answers kept before the store starts again.
+const size_t kAnswersKept = 20000;
 
 int Cell(const myTable<int>* t, const XPOS& p)
 {
@@ -105,30 +107,60 @@ void ai2TransportEstimator::HeapLower(int index, int cost)
     SiftUp(slot);
 }
 
-bool ai2TransportEstimator::Enterable(const XPOS& p, UNIT_ABILITY ua,
-                                      const myTable<bool>& prohibited) const
+bool ai2TransportEstimator::Enterable(int x, int y) const
 {
-    if (!pMap->IsValidXY(p.x, p.y))
-        return false;
-    if (p.x < prohibited.width() && p.y < prohibited.height() && prohibited(p.x, p.y))
-        return false;
-    return pMap->GetCostOfMovingNOVALIDCHECK(p, ua) < IMPASSABLE_COST;
+    const int w = pMap->GetWidth();
+    return x >= 0 && y >= 0 && x < w && y < pMap->GetHeight() && vecEnterable[x + y * w];
 }
 
-void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s,
-                                        const myTable<bool>& prohibited, UNIT_ABILITY ua)
+void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& prohibited)
+{
+    const int w = pMap->GetWidth(), h = pMap->GetHeight();
+    const size_t cells = static_cast<size_t>(w) * h;
+    if (vecValid.size() != cells) {
+        vecValid.assign(cells, 0);
+        for (auto& costs : vecStepCosts)
+            costs.clear();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                vecValid[x + y * w] = pMap->IsValidXY(x, y);
+    }
+    // Out-of-range classes get the last slot, filled afresh each time.
+    const bool known = ua >= 0 && ua < UNIT_ABILITY_COUNT;
+    std::vector<int>& costs = vecStepCosts[known ? ua : UNIT_ABILITY_COUNT];
+    if (costs.size() != cells || !known) {
+        costs.assign(cells, IMPASSABLE_COST);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (vecValid[x + y * w])
+                    costs[x + y * w] = pMap->GetCostOfMovingNOVALIDCHECK(XPOS(x, y), ua);
+    }
+    pStep = costs.data();
+    vecEnterable.resize(cells);
+    const int pw = prohibited.width(), ph = prohibited.height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int i = x + y * w;
+            vecEnterable[i] = vecValid[i] && !(x < pw && y < ph && prohibited(x, y)) &&
+                              costs[i] < IMPASSABLE_COST;
+        }
+}
+
+void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s)
 {
     const int w = pMap->GetWidth(), h = pMap->GetHeight(), n = s.nTransports;
     const double M4 = pTyper->GetMP(s.aKind[4]);
-    tblConvoy.resize(w, h);
+    if (tblConvoy.width() != w || tblConvoy.height() != h) {
+        tblConvoy.resize(w, h);
+        tblCoverage.resize(w, h);
+        tblOrigin.resize(w, h);
+    }
     tblConvoy.fill(IMPASSABLE_COST);
-    tblCoverage.resize(w, h);
     tblCoverage.fill(0);
-    tblOrigin.resize(w, h);
     tblOrigin.fill(NO_XPOS);
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y) {
-            if (!pMap->IsValidXY(x, y))
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!vecValid[x + y * w])
                 continue;
             for (int i = 0; i < n; ++i) {
                 const int v = Cell(s.aTargetTbl[i], XPOS(x, y));
@@ -140,11 +172,15 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s,
                 f = f >= IMPASSABLE_COST ? wv : (wv > f ? wv : f);
             }
         }
-    heapSeeds.resize(7 * w * h + 1);
+    if (nSeedCapacity != 7 * w * h + 1) {
+        nSeedCapacity = 7 * w * h + 1;
+        heapSeeds.resize(nSeedCapacity);
+    }
     heapSeeds._numelements = 1;
+    // Seeds go in column order: the heap breaks ties by it.
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y)
-            if (pMap->IsValidXY(x, y) && tblCoverage(x, y) == n) {
+            if (vecValid[x + y * w] && tblCoverage(x, y) == n) {
                 tblOrigin(x, y) = XPOS(x, y);
                 heapSeeds.Put(PandR{x, y, tblConvoy(x, y)});
             }
@@ -154,9 +190,9 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s,
             continue;
         for (int side = 0; side < 6; ++side) {
             const XPOS m(e.x + XLogicMap::pShifts[side].x, e.y + XLogicMap::pShifts[side].y);
-            if (!Enterable(m, ua, prohibited))
+            if (!Enterable(m.x, m.y))
                 continue;
-            const int c = tblConvoy(e.x, e.y) + pMap->GetCostOfMovingNOVALIDCHECK(m, ua);
+            const int c = tblConvoy(e.x, e.y) + pStep[m.x + m.y * w];
             if (c < tblConvoy(m.x, m.y)) {
                 tblConvoy(m.x, m.y) = c;
                 tblOrigin(m.x, m.y) = tblOrigin(e.x, e.y);
@@ -166,13 +202,52 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s,
     }
 }
 
+void ai2TransportEstimator::ResetStates(int masks)
+{
+    const int w = pMap->GetWidth(), h = pMap->GetHeight(), cells = w * h;
+    // Grown, never shrunk: later searches reuse the storage.
+    const size_t total = static_cast<size_t>(masks) * cells;
+    if (vecStates.size() < total)
+        vecStates.resize(total);
+    if (vecHeap.size() < total + 1)
+        vecHeap.resize(total + 1);
+    vecOpen.clear();
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            if (vecEnterable[x + y * w])
+                vecOpen.push_back(x + y * w);
+    State closed;
+    closed.nCost = IMPASSABLE_COST;
+    State open = closed;
+    open.exists = true;
+    for (int i = 0; i < ai2TransportUnitStruc::SLOTS; ++i) {
+        open.aLoadMPs[i] = kNotYet;
+        open.aLoadPos[i] = NO_XPOS;
+        open.aOrder[i] = -1;
+    }
+    for (int mask = 0; mask < masks; ++mask) {
+        State* row = &vecStates[static_cast<size_t>(mask) * cells];
+        for (int i = 0; i < cells; ++i)
+            row[i] = vecEnterable[i] ? open : closed;
+    }
+    // Every open state enters the heap unreached, in the order (set, column,
+    // row); equal keys put in that order never move, so the heap is that list.
+    nHeapCount = 0;
+    for (int mask = 0; mask < masks; ++mask)
+        for (int i : vecOpen) {
+            ++nHeapCount;
+            vecHeap[nHeapCount] = Entry{mask, IMPASSABLE_COST, XPOS(i % w, i / w)};
+            vecStates[static_cast<size_t>(mask) * cells + i].nHeapPos = nHeapCount;
+        }
+}
+
 void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
                                              const myTable<bool>& prohibited)
 {
     const int n = s.nTransports;
     if (n < 1 || n > ai2TransportUnitStruc::MAX_TRANSPORTS)
         return;
-    int M[ai2TransportUnitStruc::MAX_TRANSPORTS];
+    int M[ai2TransportUnitStruc::MAX_TRANSPORTS] = {};
     for (int i = 0; i < n; ++i) {
         M[i] = pTyper->GetMP(s.aKind[i]);
         if (M[i] == 0) {
@@ -187,43 +262,53 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
             s.aTurns[i] = kLoadBound;
         return;
     }
-    double turns[ai2TransportUnitStruc::MAX_TRANSPORTS];
-    XPOS loadAt[ai2TransportUnitStruc::MAX_TRANSPORTS];
-    int order[ai2TransportUnitStruc::MAX_TRANSPORTS];
+    const Key key = MakeKey(s, kind, prohibited);
+    auto found = mapAnswers.find(key);
+    if (found == mapAnswers.end()) {
+        if (mapAnswers.size() >= kAnswersKept)
+            mapAnswers.clear();
+        found = mapAnswers.emplace(key, Search(s, kind, prohibited, M, U, A)).first;
+    }
+    Apply(found->second, s);
+}
+
+void ai2TransportEstimator::Apply(const Answer& a, ai2TransportUnitStruc& s)
+{
+    if (!a.written)
+        return;
+    for (int i = 0; i < s.nTransports; ++i) {
+        s.aTurns[i] = a.aTurns[i];
+        s.aPos[i] = a.aPos[i];
+        s.aOrder[i] = a.aOrder[i];
+    }
+    s.aPos[4] = a.final;
+    s.aStart[4] = a.start;
+}
+
+ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUnitStruc& s,
+                                                            AI_UNIT_KIND,
+                                                            const myTable<bool>& prohibited,
+                                                            const int (&M)[4], int U,
+                                                            UNIT_ABILITY A)
+{
+    const int n = s.nTransports;
+    Answer out;
+    double* turns = out.aTurns;
+    XPOS* loadAt = out.aPos;
+    int* order = out.aOrder;
     for (int i = 0; i < n; ++i) {
         turns[i] = kLoadBound;
         loadAt[i] = NO_XPOS;
         order[i] = -1;
     }
-    XPOS final = NO_XPOS, start = NO_XPOS;
-    BuildConvoy(s, prohibited, A);
+    XPOS& final = out.final;
+    XPOS& start = out.start;
+    MarkHexes(A, prohibited);
+    BuildConvoy(s);
 
     // Every state of every transport set, all unreached.
     const int w = pMap->GetWidth(), h = pMap->GetHeight(), masks = 1 << n;
-    // Grown, never shrunk: later searches reuse the storage.
-    vecStates.resize(static_cast<size_t>(masks) * w * h);
-    vecHeap.resize(static_cast<size_t>(masks) * w * h + 1);
-    nHeapCount = 0;
-    vecEnterable.resize(static_cast<size_t>(w) * h);
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y)
-            vecEnterable[x + y * w] = Enterable(XPOS(x, y), A, prohibited);
-    for (int mask = 0; mask < masks; ++mask)
-        for (int x = 0; x < w; ++x)
-            for (int y = 0; y < h; ++y) {
-                State& st = vecStates[Index(mask, XPOS(x, y))];
-                st = State();
-                st.nCost = IMPASSABLE_COST;
-                st.exists = vecEnterable[x + y * w];
-                if (!st.exists)
-                    continue;
-                for (int i = 0; i < ai2TransportUnitStruc::SLOTS; ++i) {
-                    st.aLoadMPs[i] = kNotYet;
-                    st.aLoadPos[i] = NO_XPOS;
-                    st.aOrder[i] = -1;
-                }
-                HeapPut(Entry{mask, IMPASSABLE_COST, XPOS(x, y)});
-            }
+    ResetStates(masks);
 
     // The start: wherever the unit's own table says it may be.
     int mask0 = 0;
@@ -233,13 +318,16 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
         first.aLoadPos[i] = NO_XPOS;
         first.aOrder[i] = -1;
     }
+    // The last such hex in column order.
     XPOS lastOwn = NO_XPOS;
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y)
-            if (pMap->IsValidXY(x, y) && !(x < prohibited.width() && y < prohibited.height() &&
-                                           prohibited(x, y)) &&
-                Cell(s.aLoadTbl[4], XPOS(x, y)) < IMPASSABLE_COST)
+    for (int x = w - 1; x >= 0 && lastOwn == NO_XPOS; --x)
+        for (int y = h - 1; y >= 0; --y)
+            if (vecValid[x + y * w] &&
+                !(x < prohibited.width() && y < prohibited.height() && prohibited(x, y)) &&
+                Cell(s.aLoadTbl[4], XPOS(x, y)) < IMPASSABLE_COST) {
                 lastOwn = XPOS(x, y);
+                break;
+            }
     for (int i = 0; i < n; ++i)
         if (s.aInside[i]) {
             mask0 |= 1 << i;
@@ -266,7 +354,8 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
             any = true;
         }
     if (!any || nHeapCount == 0)
-        return;
+        return out;
+    out.written = true;
 
     const int full = masks - 1;
     int best = kSearchEnd;
@@ -282,10 +371,9 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
     while (nHeapCount > 0) {
         const Entry e = HeapGet();
         const int c = e.nCost;
-        if (c >= kSearchEnd)
+        // Keys leave the heap in rising order: nothing after this can win.
+        if (c >= kSearchEnd || c >= best)
             break;
-        if (c >= best)
-            continue;
         const State R = vecStates[Index(e.nTab, e.pos)];
         const XPOS hex = e.pos;
         const int F = tblConvoy(hex.x, hex.y);
@@ -339,13 +427,13 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
         }
         for (int side = 0; side < 6; ++side) {
             const XPOS m(hex.x + XLogicMap::pShifts[side].x, hex.y + XLogicMap::pShifts[side].y);
-            if (m.x < 0 || m.y < 0 || m.x >= w || m.y >= h || !vecEnterable[m.x + m.y * w])
+            if (!Enterable(m.x, m.y))
                 continue;
             const int index = Index(e.nTab, m);
             const State& there = vecStates[index];
             if (there.nHeapPos < 0)
                 continue;
-            const int step = pMap->GetCostOfMovingNOVALIDCHECK(m, A);
+            const int step = pStep[m.x + m.y * w];
             int cost = c + step;
             if (cost > there.nCost)
                 continue;
@@ -356,13 +444,7 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
                 assign(index, R, cost);
         }
     }
-    for (int i = 0; i < n; ++i) {
-        s.aTurns[i] = turns[i];
-        s.aPos[i] = loadAt[i];
-        s.aOrder[i] = order[i];
-    }
-    s.aPos[4] = final;
-    s.aStart[4] = start;
+    return out;
 }
 
 void ai2TransportEstimator::BuildLoadTable(myTable<int>& out, const XUnit* transport,

@@ -6,6 +6,9 @@
 // the other way round: a transport is the unit, its passengers the
 // "transports" that come aboard, each with its own trip to the target.
 
+#include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "game/ai2/ai2Kinds.h"
@@ -78,6 +81,27 @@ private:
         XPOS pos;
     };
 
+    // What a search leaves in the question; `written` is false when it left
+    // the question as it was.
+    struct Answer {
+        bool written = false;
+        double aTurns[ai2TransportUnitStruc::MAX_TRANSPORTS] = {};
+        XPOS aPos[ai2TransportUnitStruc::MAX_TRANSPORTS];
+        int aOrder[ai2TransportUnitStruc::MAX_TRANSPORTS] = {};
+        XPOS final = NO_XPOS;
+        XPOS start = NO_XPOS;
+    };
+    using Key = std::pair<uint64_t, uint64_t>;
+
+    // The question's contents: kinds, flags and every table it reads.
+    Key MakeKey(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
+                const myTable<bool>& prohibited) const;
+    static void Apply(const Answer& a, ai2TransportUnitStruc& s);
+    Answer Search(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
+                  const myTable<bool>& prohibited, const int (&M)[4], int U, UNIT_ABILITY A);
+    // The hexes the unit may enter and their step costs, for this search.
+    void MarkHexes(UNIT_ABILITY ua, const myTable<bool>& prohibited);
+    void ResetStates(int masks);
     int Index(int mask, const XPOS& p) const;
     bool Before(const Entry& a, const Entry& b) const;
     void HeapPut(const Entry& e);
@@ -87,8 +111,7 @@ private:
     void SiftUp(int slot);
     void SiftDown(int slot);
     // Movement points from every hex to the target, through the seed used.
-    void BuildConvoy(const ai2TransportUnitStruc& s, const myTable<bool>& prohibited,
-                     UNIT_ABILITY ua);
+    void BuildConvoy(const ai2TransportUnitStruc& s);
     // Fills the transport slots; false, with the answers given, when there
     // are too many transports or one cannot move.
     bool TakeTransports(ai2TransportUnitStruc& s, myList<double>& answers,
@@ -97,7 +120,7 @@ private:
                         myTable<int> (&built)[ai2TransportUnitStruc::SLOTS]);
     void BuildLoadTable(myTable<int>& out, const XUnit* transport,
                         const myTable<bool>& prohibited) const;
-    bool Enterable(const XPOS& p, UNIT_ABILITY ua, const myTable<bool>& prohibited) const;
+    bool Enterable(int x, int y) const;
 
     XLogicMap* pMap;
     bool bUsePrecalculator;
@@ -108,7 +131,18 @@ private:
     std::vector<State> vecStates;
     std::vector<Entry> vecHeap;
     std::vector<char> vecEnterable;
+    // Valid hexes of the map, and the step cost of each hex by movement
+    // class (the terrain does not change after the map is loaded).
+    std::vector<char> vecValid;
+    std::vector<int> vecStepCosts[UNIT_ABILITY_COUNT + 1];
+    const int* pStep = nullptr;
+    // Enterable hexes in column order: the heap's first order.
+    std::vector<int> vecOpen;
     int nHeapCount = 0;
+    int nSeedCapacity = 0;
+    // Answers by the question's contents; the plans ask the same questions
+    // many times a pass.
+    std::map<Key, Answer> mapAnswers;
     myTable<int> tblConvoy;
     myTable<XPOS> tblOrigin;
     myTable<int> tblCoverage;

@@ -1,0 +1,55 @@
+#include "game/ai2/ai2TransportEstimator.h"
+
+namespace Windows {
+
+namespace {
+
+// Two independent 64-bit mixes over the same values.
+struct KeyMix {
+    uint64_t a = 1469598103934665603ull;
+    uint64_t b = 0x9E3779B97F4A7C15ull;
+
+    void Add(uint64_t v)
+    {
+        a = (a ^ v) * 1099511628211ull;
+        b = (b + v) * 0xff51afd7ed558ccdull;
+        b ^= b >> 33;
+    }
+
+    template <class T>
+    void AddTable(const myTable<T>* t)
+    {
+        if (!t) {
+            Add(0xFFFFFFFFFFFFull);
+            return;
+        }
+        const int w = t->width(), h = t->height();
+        Add(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                Add(static_cast<uint64_t>(static_cast<int64_t>((*t)(x, y))));
+    }
+};
+
+} // namespace
+
+ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnitStruc& s,
+                                                          AI_UNIT_KIND kind,
+                                                          const myTable<bool>& prohibited) const
+{
+    KeyMix mix;
+    mix.Add(static_cast<uint64_t>(s.nTransports));
+    mix.Add(static_cast<uint64_t>(kind));
+    mix.Add(static_cast<uint64_t>(s.aKind[4]));
+    for (int i = 0; i < s.nTransports; ++i) {
+        mix.Add(static_cast<uint64_t>(s.aKind[i]));
+        mix.Add(static_cast<uint64_t>(s.aInside[i]));
+        mix.AddTable(s.aTargetTbl[i]);
+        mix.AddTable(s.aLoadTbl[i]);
+    }
+    mix.AddTable(s.aLoadTbl[4]);
+    mix.AddTable(&prohibited);
+    return {mix.a, mix.b};
+}
+
+} // namespace Windows
