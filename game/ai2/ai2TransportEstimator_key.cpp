@@ -4,7 +4,8 @@ namespace Windows {
 
 namespace {
 
-// Two independent 64-bit mixes over the same values.
+// Two 64-bit mixes over the same values; tables go through four lanes
+// each, so the multiplications do not wait on one another.
 struct KeyMix {
     uint64_t a = 1469598103934665603ull;
     uint64_t b = 0x9E3779B97F4A7C15ull;
@@ -25,9 +26,27 @@ struct KeyMix {
         }
         const int w = t->width(), h = t->height();
         Add(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                Add(static_cast<uint64_t>(static_cast<int64_t>((*t)(x, y))));
+        uint64_t lane[4] = {1, 2, 3, 4};
+        for (int y = 0; y < h; ++y) {
+            // A row's cells are contiguous.
+            const T* row = &(*t)(0, y);
+            int x = 0;
+            for (; x + 4 <= w; x += 4)
+                for (int k = 0; k < 4; ++k)
+                    lane[k] = (lane[k] ^ Value(row[x + k])) * 0x9E3779B97F4A7C15ull + k;
+            for (; x < w; ++x)
+                lane[0] = (lane[0] ^ Value(row[x])) * 0x9E3779B97F4A7C15ull;
+            for (uint64_t& l : lane)
+                l ^= l >> 31;
+        }
+        for (uint64_t l : lane)
+            Add(l);
+    }
+
+    template <class T>
+    static uint64_t Value(T v)
+    {
+        return static_cast<uint64_t>(static_cast<int64_t>(v)) + 0x5bd1e995ull;
     }
 };
 
