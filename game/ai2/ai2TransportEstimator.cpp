@@ -34,8 +34,7 @@ ai2TransportEstimator::ai2TransportEstimator(XLogicMap* map, ai2Typer* typer,
 
 int ai2TransportEstimator::Index(int mask, const XPOS& p) const
 {
-    const int w = pMap->GetWidth(), h = pMap->GetHeight();
-    return mask * w * h + p.x + p.y * w;
+    return mask * nCells + p.x + p.y * nWidth;
 }
 
 bool ai2TransportEstimator::Before(const Entry& a, const Entry& b) const
@@ -46,7 +45,7 @@ bool ai2TransportEstimator::Before(const Entry& a, const Entry& b) const
 void ai2TransportEstimator::Place(int slot, const Entry& e)
 {
     vecHeap[slot] = e;
-    vecStates[Index(e.nTab, e.pos)].nHeapPos = slot;
+    vecNodes[Index(e.nTab, e.pos)].nHeapPos = slot;
 }
 
 void ai2TransportEstimator::SiftUp(int slot)
@@ -89,7 +88,7 @@ void ai2TransportEstimator::HeapPut(const Entry& e)
 ai2TransportEstimator::Entry ai2TransportEstimator::HeapGet()
 {
     const Entry top = vecHeap[1];
-    vecStates[Index(top.nTab, top.pos)].nHeapPos = -1;
+    vecNodes[Index(top.nTab, top.pos)].nHeapPos = -1;
     const Entry last = vecHeap[nHeapCount--];
     if (nHeapCount >= 1) {
         vecHeap[1] = last;
@@ -100,7 +99,7 @@ ai2TransportEstimator::Entry ai2TransportEstimator::HeapGet()
 
 void ai2TransportEstimator::HeapLower(int index, int cost)
 {
-    const int slot = vecStates[index].nHeapPos;
+    const int slot = vecNodes[index].nHeapPos;
     if (slot < 1 || slot > nHeapCount)
         return;
     vecHeap[slot].nCost = cost;
@@ -205,10 +204,14 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s)
 void ai2TransportEstimator::ResetStates(int masks)
 {
     const int w = pMap->GetWidth(), h = pMap->GetHeight(), cells = w * h;
+    nWidth = w;
+    nCells = cells;
     // Grown, never shrunk: later searches reuse the storage.
     const size_t total = static_cast<size_t>(masks) * cells;
-    if (vecStates.size() < total)
-        vecStates.resize(total);
+    if (vecNodes.size() < total) {
+        vecNodes.resize(total);
+        vecRoutes.resize(total);
+    }
     if (vecHeap.size() < total + 1)
         vecHeap.resize(total + 1);
     vecOpen.clear();
@@ -216,20 +219,8 @@ void ai2TransportEstimator::ResetStates(int masks)
         for (int y = 0; y < h; ++y)
             if (vecEnterable[x + y * w])
                 vecOpen.push_back(x + y * w);
-    State closed;
-    closed.nCost = IMPASSABLE_COST;
-    State open = closed;
-    open.exists = true;
-    for (int i = 0; i < ai2TransportUnitStruc::SLOTS; ++i) {
-        open.aLoadMPs[i] = kNotYet;
-        open.aLoadPos[i] = NO_XPOS;
-        open.aOrder[i] = -1;
-    }
-    for (int mask = 0; mask < masks; ++mask) {
-        State* row = &vecStates[static_cast<size_t>(mask) * cells];
-        for (int i = 0; i < cells; ++i)
-            row[i] = vecEnterable[i] ? open : closed;
-    }
+    std::fill(vecNodes.begin(), vecNodes.begin() + static_cast<std::ptrdiff_t>(total),
+              Node{-1, IMPASSABLE_COST});
     // Every open state enters the heap unreached, in the order (set, column,
     // row); equal keys put in that order never move, so the heap is that list.
     nHeapCount = 0;
@@ -237,7 +228,7 @@ void ai2TransportEstimator::ResetStates(int masks)
         for (int i : vecOpen) {
             ++nHeapCount;
             vecHeap[nHeapCount] = Entry{mask, IMPASSABLE_COST, XPOS(i % w, i / w)};
-            vecStates[static_cast<size_t>(mask) * cells + i].nHeapPos = nHeapCount;
+            vecNodes[static_cast<size_t>(mask) * cells + i].nHeapPos = nHeapCount;
         }
 }
 
@@ -312,7 +303,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
 
     // The start: wherever the unit's own table says it may be.
     int mask0 = 0;
-    State first;
+    Route first;
     for (int i = 0; i < ai2TransportUnitStruc::SLOTS; ++i) {
         first.aLoadMPs[i] = kNotYet;
         first.aLoadPos[i] = NO_XPOS;
@@ -341,15 +332,11 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             const XPOS p(x, y);
             const int t = Cell(s.aLoadTbl[4], p);
             const int index = Index(mask0, p);
-            if (t >= IMPASSABLE_COST || !vecStates[index].exists)
+            if (t >= IMPASSABLE_COST || !vecEnterable[x + y * w])
                 continue;
-            State& st = vecStates[index];
-            const int slot = st.nHeapPos;
-            st = first;
-            st.exists = true;
-            st.nHeapPos = slot;
-            st.nCost = t;
-            st.aLoadPos[4] = p;
+            vecNodes[index].nCost = t;
+            vecRoutes[index] = first;
+            vecRoutes[index].aLoadPos[4] = p;
             HeapLower(index, t);
             any = true;
         }
@@ -359,13 +346,9 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
 
     const int full = masks - 1;
     int best = kSearchEnd;
-    auto assign = [&](int index, const State& from, int cost) {
-        State& to = vecStates[index];
-        const int slot = to.nHeapPos;
-        to = from;
-        to.exists = true;
-        to.nHeapPos = slot;
-        to.nCost = cost;
+    auto assign = [&](int index, const Route& from, int cost) {
+        vecRoutes[index] = from;
+        vecNodes[index].nCost = cost;
         HeapLower(index, cost);
     };
     while (nHeapCount > 0) {
@@ -374,7 +357,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
         // Keys leave the heap in rising order: nothing after this can win.
         if (c >= kSearchEnd || c >= best)
             break;
-        const State R = vecStates[Index(e.nTab, e.pos)];
+        const Route R = vecRoutes[Index(e.nTab, e.pos)];
         const XPOS hex = e.pos;
         const int F = tblConvoy(hex.x, hex.y);
         if (e.nTab == full) {
@@ -404,7 +387,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             }
         } else {
             // One working copy serves every transport of this step.
-            State work = R;
+            Route work = R;
             for (int i = 0; i < n; ++i) {
                 if (e.nTab & (1 << i))
                     continue;
@@ -414,10 +397,12 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
                 const int ti = (v - 1) / M[i], tu = (c - 1) / U;
                 const int cost = tu < ti ? ti * U : c;
                 const int index = Index(e.nTab | (1 << i), hex);
-                const State& there = vecStates[index];
-                if (!there.exists || there.nHeapPos < 0)
+                const Node& there = vecNodes[index];
+                if (!vecEnterable[hex.x + hex.y * w] || there.nHeapPos < 0)
                     continue;
-                if (cost < there.nCost || (cost == there.nCost && v < there.aLoadMPs[i])) {
+                // An unreached state has loaded nothing yet.
+                const int had = there.nCost >= IMPASSABLE_COST ? kNotYet : vecRoutes[index].aLoadMPs[i];
+                if (cost < there.nCost || (cost == there.nCost && v < had)) {
                     work.aLoadMPs[i] = v;
                     work.aLoadPos[i] = hex;
                     work.aOrder[i] = ++work.nLoads;
@@ -430,7 +415,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             if (!Enterable(m.x, m.y))
                 continue;
             const int index = Index(e.nTab, m);
-            const State& there = vecStates[index];
+            const Node& there = vecNodes[index];
             if (there.nHeapPos < 0)
                 continue;
             const int step = pStep[m.x + m.y * w];

@@ -66,14 +66,18 @@ public:
                                             const myTable<bool>& prohibited);
 
 private:
-    struct State {
+    // What the heap needs of a state (every state, every search)...
+    struct Node {
         int nHeapPos = -1;
         int nCost = 0;
+    };
+    // ...and what only reached states carry: written when a state is
+    // reached, never read before.
+    struct Route {
         int aLoadMPs[ai2TransportUnitStruc::SLOTS] = {};
         XPOS aLoadPos[ai2TransportUnitStruc::SLOTS];
         int aOrder[ai2TransportUnitStruc::SLOTS] = {};
         int nLoads = 0;
-        bool exists = false;
     };
     struct Entry {
         int nTab;
@@ -128,7 +132,10 @@ private:
     const ai2Precalculator* pPrecalculator;
     // Kept between searches: states of every transport set and hex, and the
     // heap over them.
-    std::vector<State> vecStates;
+    std::vector<Node> vecNodes;
+    std::vector<Route> vecRoutes;
+    int nWidth = 0;
+    int nCells = 0;
     std::vector<Entry> vecHeap;
     std::vector<char> vecEnterable;
     // Valid hexes of the map, and the step cost of each hex by movement
