@@ -139,9 +139,11 @@ void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& sta
             }
         }
     }
-    out.resize(map->GetWidth(), map->GetHeight());
-    for (int x = 0; x < map->GetWidth(); ++x)
-        for (int y = 0; y < map->GetHeight(); ++y) {
+    const int w = map->GetWidth(), h = map->GetHeight();
+    if (out.width() != w || out.height() != h)
+        out.resize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
             const int t = tblShortest(x, y);
             out(x, y) = mp != 0 ? static_cast<double>(t) / mp + addend : t + addend;
         }
@@ -162,14 +164,14 @@ void ai2Precalculator::GetTransTblTurns(myTable<double>& out, const myList<XPOS>
         GetTblTurns(out, starts, ua, mp, limited, addend, IMPASSABLE_COST);
         return;
     }
-    myTable<double> carried;
+    myTable<double>& carried = tblCarried;
     GetTblTurns(carried, starts, pTyper->GetAbility(UK_LTRN), pTyper->GetMP(UK_LTRN), limited,
                 addend, IMPASSABLE_COST);
     const int navalMP = pTyper->GetMP(UK_NTRN);
     const int seaStep = navalMP > 0 ? mp * 10 / navalMP + 1 : IMPASSABLE_COST;
     GetTblTurns(out, starts, ua, mp, limited, addend, seaStep);
-    for (int x = 0; x < out.width(); ++x)
-        for (int y = 0; y < out.height(); ++y)
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
             if (carried(x, y) <= out(x, y))
                 out(x, y) = carried(x, y);
 }

@@ -168,6 +168,8 @@ private:
     mutable std::unique_ptr<ai2TransportEstimator> pEstimator;
     // Scratch of the searches, kept so that only their content is refilled.
     myTable<int> tblShortest;
+    // Scratch: the carried turns of the transport rule.
+    myTable<double> tblCarried;
     myTable<int> tblShortestBV;
     myTable<unsigned> tblZoneMarks;
     unsigned nZoneStamp = 0;
