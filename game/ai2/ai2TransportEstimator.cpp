@@ -24,6 +24,21 @@ int Cell(const myTable<int>* t, const XPOS& p)
     return (*t)(p.x, p.y);
 }
 
+// Reads a table of the map's size straight from its cells, any other
+// through the checked look-up.
+struct TableView {
+    const myTable<int>* t;
+    const int* cells = nullptr;
+    int w;
+
+    TableView(const myTable<int>* table, int width, int height) : t(table), w(width)
+    {
+        if (t && width > 0 && t->width() == width && t->height() == height)
+            cells = &(*t)(0, 0);
+    }
+    int At(int x, int y) const { return cells ? cells[x + y * w] : Cell(t, XPOS(x, y)); }
+};
+
 } // namespace
 
 ai2TransportEstimator::ai2TransportEstimator(XLogicMap* map, ai2Typer* typer,
@@ -148,29 +163,28 @@ void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& proh
 void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s)
 {
     const int w = pMap->GetWidth(), h = pMap->GetHeight(), n = s.nTransports;
+    const size_t cells = static_cast<size_t>(w) * h;
     const double M4 = pTyper->GetMP(s.aKind[4]);
-    if (tblConvoy.width() != w || tblConvoy.height() != h) {
-        tblConvoy.resize(w, h);
-        tblCoverage.resize(w, h);
-        tblOrigin.resize(w, h);
-    }
-    tblConvoy.fill(IMPASSABLE_COST);
-    tblCoverage.fill(0);
-    tblOrigin.fill(NO_XPOS);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (!vecValid[x + y * w])
-                continue;
-            for (int i = 0; i < n; ++i) {
-                const int v = Cell(s.aTargetTbl[i], XPOS(x, y));
+    vecConvoy.assign(cells, IMPASSABLE_COST);
+    vecCoverage.assign(cells, 0);
+    vecOrigin.assign(cells, NO_XPOS);
+    for (int i = 0; i < n; ++i) {
+        const TableView target(s.aTargetTbl[i], w, h);
+        const double Mi = pTyper->GetMP(s.aKind[i]);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int at = x + y * w;
+                if (!vecValid[at])
+                    continue;
+                const int v = target.At(x, y);
                 if (v > kTargetBound)
                     continue;
-                ++tblCoverage(x, y);
-                const int wv = static_cast<int>(M4 * (static_cast<double>(v) / pTyper->GetMP(s.aKind[i])));
-                int& f = tblConvoy(x, y);
+                ++vecCoverage[at];
+                const int wv = static_cast<int>(M4 * (static_cast<double>(v) / Mi));
+                int& f = vecConvoy[at];
                 f = f >= IMPASSABLE_COST ? wv : (wv > f ? wv : f);
             }
-        }
+    }
     if (nSeedCapacity != 7 * w * h + 1) {
         nSeedCapacity = 7 * w * h + 1;
         heapSeeds.resize(nSeedCapacity);
@@ -179,22 +193,24 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s)
     // Seeds go in column order: the heap breaks ties by it.
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y)
-            if (vecValid[x + y * w] && tblCoverage(x, y) == n) {
-                tblOrigin(x, y) = XPOS(x, y);
-                heapSeeds.Put(PandR{x, y, tblConvoy(x, y)});
+            if (vecValid[x + y * w] && vecCoverage[x + y * w] == n) {
+                vecOrigin[x + y * w] = XPOS(x, y);
+                heapSeeds.Put(PandR{x, y, vecConvoy[x + y * w]});
             }
     while (heapSeeds._numelements > 1) {
         const PandR e = heapSeeds.Get();
-        if (e.cost > tblConvoy(e.x, e.y))
+        const int from = e.x + e.y * w;
+        if (e.cost > vecConvoy[from])
             continue;
         for (int side = 0; side < 6; ++side) {
             const XPOS m(e.x + XLogicMap::pShifts[side].x, e.y + XLogicMap::pShifts[side].y);
             if (!Enterable(m.x, m.y))
                 continue;
-            const int c = tblConvoy(e.x, e.y) + pStep[m.x + m.y * w];
-            if (c < tblConvoy(m.x, m.y)) {
-                tblConvoy(m.x, m.y) = c;
-                tblOrigin(m.x, m.y) = tblOrigin(e.x, e.y);
+            const int to = m.x + m.y * w;
+            const int c = vecConvoy[from] + pStep[to];
+            if (c < vecConvoy[to]) {
+                vecConvoy[to] = c;
+                vecOrigin[to] = vecOrigin[from];
                 heapSeeds.Put(PandR{m.x, m.y, c});
             }
         }
@@ -344,6 +360,8 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
         return out;
     out.written = true;
 
+    const TableView loads[ai2TransportUnitStruc::MAX_TRANSPORTS] = {
+        {s.aLoadTbl[0], w, h}, {s.aLoadTbl[1], w, h}, {s.aLoadTbl[2], w, h}, {s.aLoadTbl[3], w, h}};
     const int full = masks - 1;
     int best = kSearchEnd;
     auto assign = [&](int index, const Route& from, int cost) {
@@ -359,7 +377,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             break;
         const Route R = vecRoutes[Index(e.nTab, e.pos)];
         const XPOS hex = e.pos;
-        const int F = tblConvoy(hex.x, hex.y);
+        const int F = vecConvoy[hex.x + hex.y * w];
         if (e.nTab == full) {
             if (c == 0 && best == kSearchEnd && F > kLoadBound) {
                 for (int i = 0; i < n; ++i) {
@@ -372,7 +390,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             }
             if (c + F < best) {
                 best = c + F;
-                final = tblOrigin(hex.x, hex.y);
+                final = vecOrigin[hex.x + hex.y * w];
                 start = R.aLoadPos[4];
                 const int W = (best - 1) / U;
                 for (int i = 0; i < n; ++i) {
@@ -391,7 +409,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             for (int i = 0; i < n; ++i) {
                 if (e.nTab & (1 << i))
                     continue;
-                const int v = Cell(s.aLoadTbl[i], hex);
+                const int v = loads[i].At(hex.x, hex.y);
                 if (v > kLoadBound)
                     continue;
                 const int ti = (v - 1) / M[i], tu = (c - 1) / U;

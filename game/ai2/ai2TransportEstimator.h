@@ -150,9 +150,11 @@ private:
     // Answers by the question's contents; the plans ask the same questions
     // many times a pass.
     std::map<Key, Answer> mapAnswers;
-    myTable<int> tblConvoy;
-    myTable<XPOS> tblOrigin;
-    myTable<int> tblCoverage;
+    // The convoy's movement points to the target by hex, the hex its trip
+    // there starts from, and how many passengers' tables reach the hex.
+    std::vector<int> vecConvoy;
+    std::vector<XPOS> vecOrigin;
+    std::vector<int> vecCoverage;
     myHeap<PandR> heapSeeds;
 };
 
