@@ -109,42 +109,88 @@ void ai2Precalculator::SizeToMap(myTable<int>& t) const
         t.resize(map->GetWidth(), map->GetHeight());
 }
 
+const int* ai2Precalculator::StepCosts(UNIT_ABILITY ua)
+{
+    const XLogicMap* map = pGameData->logic_map;
+    const int w = map->GetWidth(), h = map->GetHeight();
+    const size_t cells = static_cast<size_t>(w) * h;
+    if (vecHexFlags.size() != cells) {
+        vecHexFlags.assign(cells, 0);
+        for (auto& costs : vecStepCosts)
+            costs.clear();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (map->IsValidXY(x, y))
+                    vecHexFlags[x + y * w] =
+                        1 | (map->GetTerrain(XPOS(x, y)) == T_COASTAL_SEA ? 2 : 0);
+    }
+    // Out-of-range classes get the last slot, filled afresh each time.
+    const bool known = ua >= 0 && ua < UNIT_ABILITY_COUNT;
+    std::vector<int>& costs = vecStepCosts[known ? ua : UNIT_ABILITY_COUNT];
+    if (costs.size() != cells || !known) {
+        costs.assign(cells, IMPASSABLE_COST);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (vecHexFlags[x + y * w])
+                    costs[x + y * w] = map->GetCostOfMovingNOVALIDCHECK(XPOS(x, y), ua);
+    }
+    return costs.data();
+}
+
 void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& starts,
                                    UNIT_ABILITY ua, int mp, const myTable<unsigned>& limited,
                                    double addend, int seaStep)
 {
     const XLogicMap* map = pGameData->logic_map;
+    const int w = map->GetWidth(), h = map->GetHeight();
     const int cap = static_cast<int>(mp * dMaxTurns);
+    if (w <= 0 || h <= 0) {
+        out.resize(0, 0);
+        return;
+    }
+    const int* step = StepCosts(ua);
+    const char* flags = vecHexFlags.data();
+    // A map-sized limited table is read straight from its cells.
+    const unsigned* zone =
+        w > 0 && limited.width() == w && limited.height() == h ? &limited(0, 0) : nullptr;
+    auto zoneOf = [&](int x, int y) { return zone ? zone[x + y * w] : limited(x, y); };
     SeedSearch(tblShortest, starts);
+    int* shortest = &tblShortest(0, 0);
     while (heapSearch._numelements > 1) {
         const PandR e = heapSearch.Get();
         if (e.cost > cap)
             break;
         const XPOS p(e.x, e.y);
+        const int from = p.x + p.y * w;
         for (int side = 0; side < 6; ++side) {
             const XPOS n(p.x + XLogicMap::pShifts[side].x, p.y + XLogicMap::pShifts[side].y);
-            if (!map->IsValidXY(n.x, n.y))
+            if (n.x < 0 || n.y < 0 || n.x >= w || n.y >= h)
                 continue;
-            if (e.cost > 0 && limited(p.x, p.y) != 0 && limited(p.x, p.y) != limited(n.x, n.y))
+            const int to = n.x + n.y * w;
+            if (!(flags[to] & 1))
                 continue;
-            int s = map->GetCostOfMovingNOVALIDCHECK(n, ua);
-            if (s == IMPASSABLE_COST && map->GetTerrain(n) == T_COASTAL_SEA)
-                s = map->GetTerrain(p) == T_COASTAL_SEA ? seaStep : 10;
+            if (e.cost > 0) {
+                const unsigned own = zoneOf(p.x, p.y);
+                if (own != 0 && own != zoneOf(n.x, n.y))
+                    continue;
+            }
+            int s = step[to];
+            if (s == IMPASSABLE_COST && (flags[to] & 2))
+                s = (flags[from] & 2) ? seaStep : 10;
             if (s >= IMPASSABLE_COST)
                 continue;
             const int c = e.cost + s;
-            if (c < tblShortest(n.x, n.y)) {
-                tblShortest(n.x, n.y) = c;
+            if (c < shortest[to]) {
+                shortest[to] = c;
                 heapSearch.Put(PandR{n.x, n.y, c});
             }
         }
     }
-    const int w = map->GetWidth(), h = map->GetHeight();
     if (out.width() != w || out.height() != h)
         out.resize(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const int t = tblShortest(x, y);
+            const int t = shortest[x + y * w];
             out(x, y) = mp != 0 ? static_cast<double>(t) / mp + addend : t + addend;
         }
 }

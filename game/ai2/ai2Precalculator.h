@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "game/ai2/ai2Kinds.h"
 #include "include/helpers.h"
@@ -120,6 +121,9 @@ private:
     // Every cost unreached but the starts', which go into the emptied heap.
     void SeedSearch(myTable<int>& shortest, const myList<XPOS>& starts);
     void SizeToMap(myTable<int>& t) const;
+    // The step costs of the class by hex (the terrain does not change after
+    // the map is loaded); built on first use.
+    const int* StepCosts(UNIT_ABILITY ua);
 
     // Target zones.
     void CollectFireMans(const myList<XUnit*>& units, const myTable<bool>& prohibited,
@@ -170,6 +174,9 @@ private:
     myTable<int> tblShortest;
     // Scratch: the carried turns of the transport rule.
     myTable<double> tblCarried;
+    // By hex: valid (1), coastal sea (2); and the step costs by class.
+    std::vector<char> vecHexFlags;
+    std::vector<int> vecStepCosts[UNIT_ABILITY_COUNT + 1];
     myTable<int> tblShortestBV;
     myTable<unsigned> tblZoneMarks;
     unsigned nZoneStamp = 0;
