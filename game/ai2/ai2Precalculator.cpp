@@ -109,34 +109,6 @@ void ai2Precalculator::SizeToMap(myTable<int>& t) const
         t.resize(map->GetWidth(), map->GetHeight());
 }
 
-const int* ai2Precalculator::StepCosts(UNIT_ABILITY ua)
-{
-    const XLogicMap* map = pGameData->logic_map;
-    const int w = map->GetWidth(), h = map->GetHeight();
-    const size_t cells = static_cast<size_t>(w) * h;
-    if (vecHexFlags.size() != cells) {
-        vecHexFlags.assign(cells, 0);
-        for (auto& costs : vecStepCosts)
-            costs.clear();
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (map->IsValidXY(x, y))
-                    vecHexFlags[x + y * w] =
-                        1 | (map->GetTerrain(XPOS(x, y)) == T_COASTAL_SEA ? 2 : 0);
-    }
-    // Out-of-range classes get the last slot, filled afresh each time.
-    const bool known = ua >= 0 && ua < UNIT_ABILITY_COUNT;
-    std::vector<int>& costs = vecStepCosts[known ? ua : UNIT_ABILITY_COUNT];
-    if (costs.size() != cells || !known) {
-        costs.assign(cells, IMPASSABLE_COST);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (vecHexFlags[x + y * w])
-                    costs[x + y * w] = map->GetCostOfMovingNOVALIDCHECK(XPOS(x, y), ua);
-    }
-    return costs.data();
-}
-
 void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& starts,
                                    UNIT_ABILITY ua, int mp, const myTable<unsigned>& limited,
                                    double addend, int seaStep)
@@ -148,8 +120,8 @@ void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& sta
         out.resize(0, 0);
         return;
     }
-    const int* step = StepCosts(ua);
-    const char* flags = vecHexFlags.data();
+    const int* step = steps.Get(map, ua);
+    const char* flags = steps.Flags();
     // A map-sized limited table is read straight from its cells.
     const unsigned* zone =
         w > 0 && limited.width() == w && limited.height() == h ? &limited(0, 0) : nullptr;
@@ -167,7 +139,7 @@ void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& sta
             if (n.x < 0 || n.y < 0 || n.x >= w || n.y >= h)
                 continue;
             const int to = n.x + n.y * w;
-            if (!(flags[to] & 1))
+            if (!(flags[to] & ai2StepCosts::VALID))
                 continue;
             if (e.cost > 0) {
                 const unsigned own = zoneOf(p.x, p.y);
@@ -175,8 +147,8 @@ void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& sta
                     continue;
             }
             int s = step[to];
-            if (s == IMPASSABLE_COST && (flags[to] & 2))
-                s = (flags[from] & 2) ? seaStep : 10;
+            if (s == IMPASSABLE_COST && (flags[to] & ai2StepCosts::COASTAL_SEA))
+                s = (flags[from] & ai2StepCosts::COASTAL_SEA) ? seaStep : 10;
             if (s >= IMPASSABLE_COST)
                 continue;
             const int c = e.cost + s;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/ai2/ai2Kinds.h"
+#include "game/ai2/ai2TransportEstimator.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -121,9 +122,6 @@ private:
     // Every cost unreached but the starts', which go into the emptied heap.
     void SeedSearch(myTable<int>& shortest, const myList<XPOS>& starts);
     void SizeToMap(myTable<int>& t) const;
-    // The step costs of the class by hex (the terrain does not change after
-    // the map is loaded); built on first use.
-    const int* StepCosts(UNIT_ABILITY ua);
 
     // Target zones.
     void CollectFireMans(const myList<XUnit*>& units, const myTable<bool>& prohibited,
@@ -174,9 +172,7 @@ private:
     myTable<int> tblShortest;
     // Scratch: the carried turns of the transport rule.
     myTable<double> tblCarried;
-    // By hex: valid (1), coastal sea (2); and the step costs by class.
-    std::vector<char> vecHexFlags;
-    std::vector<int> vecStepCosts[UNIT_ABILITY_COUNT + 1];
+    ai2StepCosts steps;
     myTable<int> tblShortestBV;
     myTable<unsigned> tblZoneMarks;
     unsigned nZoneStamp = 0;

@@ -127,36 +127,46 @@ bool ai2TransportEstimator::Enterable(int x, int y) const
     return x >= 0 && y >= 0 && x < w && y < pMap->GetHeight() && vecEnterable[x + y * w];
 }
 
-void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& prohibited)
+const int* ai2StepCosts::Get(const XLogicMap* map, UNIT_ABILITY ua)
 {
-    const int w = pMap->GetWidth(), h = pMap->GetHeight();
+    const int w = map->GetWidth(), h = map->GetHeight();
     const size_t cells = static_cast<size_t>(w) * h;
-    if (vecValid.size() != cells) {
-        vecValid.assign(cells, 0);
-        for (auto& costs : vecStepCosts)
+    if (vecFlags.size() != cells) {
+        vecFlags.assign(cells, 0);
+        for (auto& costs : vecCosts)
             costs.clear();
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                vecValid[x + y * w] = pMap->IsValidXY(x, y);
+                if (map->IsValidXY(x, y))
+                    vecFlags[x + y * w] = static_cast<char>(
+                        VALID | (map->GetTerrain(XPOS(x, y)) == T_COASTAL_SEA ? COASTAL_SEA : 0));
     }
-    // Out-of-range classes get the last slot, filled afresh each time.
     const bool known = ua >= 0 && ua < UNIT_ABILITY_COUNT;
-    std::vector<int>& costs = vecStepCosts[known ? ua : UNIT_ABILITY_COUNT];
+    std::vector<int>& costs = vecCosts[known ? ua : UNIT_ABILITY_COUNT];
     if (costs.size() != cells || !known) {
         costs.assign(cells, IMPASSABLE_COST);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (vecValid[x + y * w])
-                    costs[x + y * w] = pMap->GetCostOfMovingNOVALIDCHECK(XPOS(x, y), ua);
+                if (vecFlags[x + y * w] & VALID)
+                    costs[x + y * w] = map->GetCostOfMovingNOVALIDCHECK(XPOS(x, y), ua);
     }
-    pStep = costs.data();
+    return costs.data();
+}
+
+void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& prohibited)
+{
+    const int w = pMap->GetWidth(), h = pMap->GetHeight();
+    const size_t cells = static_cast<size_t>(w) * h;
+    pStep = steps.Get(pMap, ua);
+    pFlags = steps.Flags();
+    const int* costs = pStep;
     vecEnterable.resize(cells);
     const int pw = prohibited.width(), ph = prohibited.height();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int i = x + y * w;
-            vecEnterable[i] = vecValid[i] && !(x < pw && y < ph && prohibited(x, y)) &&
-                              costs[i] < IMPASSABLE_COST;
+            vecEnterable[i] = (pFlags[i] & ai2StepCosts::VALID) &&
+                              !(x < pw && y < ph && prohibited(x, y)) && costs[i] < IMPASSABLE_COST;
         }
 }
 
@@ -174,7 +184,7 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const int at = x + y * w;
-                if (!vecValid[at])
+                if (!(pFlags[at] & ai2StepCosts::VALID))
                     continue;
                 const int v = target.At(x, y);
                 if (v > kTargetBound)
@@ -193,7 +203,7 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s)
     // Seeds go in column order: the heap breaks ties by it.
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y)
-            if (vecValid[x + y * w] && vecCoverage[x + y * w] == n) {
+            if ((pFlags[x + y * w] & ai2StepCosts::VALID) && vecCoverage[x + y * w] == n) {
                 vecOrigin[x + y * w] = XPOS(x, y);
                 heapSeeds.Put(PandR{x, y, vecConvoy[x + y * w]});
             }
@@ -329,7 +339,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
     XPOS lastOwn = NO_XPOS;
     for (int x = w - 1; x >= 0 && lastOwn == NO_XPOS; --x)
         for (int y = h - 1; y >= 0; --y)
-            if (vecValid[x + y * w] &&
+            if ((pFlags[x + y * w] & ai2StepCosts::VALID) &&
                 !(x < prohibited.width() && y < prohibited.height() && prohibited(x, y)) &&
                 Cell(s.aLoadTbl[4], XPOS(x, y)) < IMPASSABLE_COST) {
                 lastOwn = XPOS(x, y);

@@ -21,6 +21,23 @@ class XUnit;
 class ai2Precalculator;
 class ai2Typer;
 
+// The step cost of every hex by movement class, and the hexes' flags; the
+// terrain does not change after the map is loaded, so each is built once.
+class ai2StepCosts {
+public:
+    static constexpr char VALID = 1;
+    static constexpr char COASTAL_SEA = 2;
+
+    const int* Get(const XLogicMap* map, UNIT_ABILITY ua);
+    // Valid after Get.
+    const char* Flags() const { return vecFlags.data(); }
+
+private:
+    std::vector<char> vecFlags;
+    // Out-of-range classes use the last slot, filled afresh each time.
+    std::vector<int> vecCosts[UNIT_ABILITY_COUNT + 1];
+};
+
 // The question and the answer. Slots 0..3 are the transports, slot 4 the
 // unit. Every answer starts set.
 struct ai2TransportUnitStruc {
@@ -138,10 +155,9 @@ private:
     int nCells = 0;
     std::vector<Entry> vecHeap;
     std::vector<char> vecEnterable;
-    // Valid hexes of the map, and the step cost of each hex by movement
-    // class (the terrain does not change after the map is loaded).
-    std::vector<char> vecValid;
-    std::vector<int> vecStepCosts[UNIT_ABILITY_COUNT + 1];
+    // The map's hexes and this search's step costs.
+    ai2StepCosts steps;
+    const char* pFlags = nullptr;
     const int* pStep = nullptr;
     // Enterable hexes in column order: the heap's first order.
     std::vector<int> vecOpen;
