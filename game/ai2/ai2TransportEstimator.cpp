@@ -279,7 +279,7 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
             s.aTurns[i] = kLoadBound;
         return;
     }
-    const Key key = MakeKey(s, kind, prohibited);
+    const Key key = MakeKey(s, kind, prohibited, keyConvoy);
     auto found = mapAnswers.find(key);
     if (found == mapAnswers.end()) {
         if (mapAnswers.size() >= kAnswersKept)
@@ -321,7 +321,11 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
     XPOS& final = out.final;
     XPOS& start = out.start;
     MarkHexes(A, prohibited);
-    BuildConvoy(s);
+    if (!bConvoyBuilt || keyConvoyBuilt != keyConvoy) {
+        BuildConvoy(s);
+        keyConvoyBuilt = keyConvoy;
+        bConvoyBuilt = true;
+    }
 
     // Every state of every transport set, all unreached.
     const int w = pMap->GetWidth(), h = pMap->GetHeight(), masks = 1 << n;

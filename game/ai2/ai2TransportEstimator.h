@@ -115,8 +115,9 @@ private:
     using Key = std::pair<uint64_t, uint64_t>;
 
     // The question's contents: kinds, flags and every table it reads.
+    // `convoy`: the part of the question the convoy fill reads.
     Key MakeKey(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
-                const myTable<bool>& prohibited) const;
+                const myTable<bool>& prohibited, Key& convoy) const;
     static void Apply(const Answer& a, ai2TransportUnitStruc& s);
     Answer Search(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
                   const myTable<bool>& prohibited, const int (&M)[4], int U, UNIT_ABILITY A);
@@ -166,6 +167,11 @@ private:
     // Answers by the question's contents; the plans ask the same questions
     // many times a pass.
     std::map<Key, Answer> mapAnswers;
+    // The convoy tables hold the fill of keyConvoyBuilt; keyConvoy is the
+    // current question's.
+    Key keyConvoy{};
+    Key keyConvoyBuilt{};
+    bool bConvoyBuilt = false;
     // The convoy's movement points to the target by hex, the hex its trip
     // there starts from, and how many passengers' tables reach the hex.
     std::vector<int> vecConvoy;

@@ -54,20 +54,25 @@ struct KeyMix {
 
 ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnitStruc& s,
                                                           AI_UNIT_KIND kind,
-                                                          const myTable<bool>& prohibited) const
+                                                          const myTable<bool>& prohibited,
+                                                          Key& convoy) const
 {
+    // First what the convoy fill reads, then the rest of the question.
     KeyMix mix;
     mix.Add(static_cast<uint64_t>(s.nTransports));
     mix.Add(static_cast<uint64_t>(kind));
     mix.Add(static_cast<uint64_t>(s.aKind[4]));
     for (int i = 0; i < s.nTransports; ++i) {
         mix.Add(static_cast<uint64_t>(s.aKind[i]));
-        mix.Add(static_cast<uint64_t>(s.aInside[i]));
         mix.AddTable(s.aTargetTbl[i]);
+    }
+    mix.AddTable(&prohibited);
+    convoy = {mix.a, mix.b};
+    for (int i = 0; i < s.nTransports; ++i) {
+        mix.Add(static_cast<uint64_t>(s.aInside[i]));
         mix.AddTable(s.aLoadTbl[i]);
     }
     mix.AddTable(s.aLoadTbl[4]);
-    mix.AddTable(&prohibited);
     return {mix.a, mix.b};
 }
 
