@@ -222,7 +222,9 @@ void SecondComputerTurn(benchmark::State& state, bool reinforced)
     computer->GetMyUnits(units);
     const size_t atStart = units.size();
     XAI2 ai(computer.get());
-    PlayTimedTurns(state, kScript, human.get(), computer.get(), ai);
+    // The hash line names the second player and the game.
+    const std::string label = std::string(kScript) + (reinforced ? " (XAI2, 30 a side)" : " (XAI2)");
+    PlayTimedTurns(state, label.c_str(), human.get(), computer.get(), ai);
     units.clear();
     computer->GetMyUnits(units);
     state.counters["units_at_start"] = (double)atStart;

@@ -241,17 +241,20 @@ double ai2Plan::GetEfficiencyOf(AI_UNIT_KIND kind, bool mine, const myTable<doub
         mine ? pPrecalculator->GetMyLimitedTbl() : pPrecalculator->GetEnLimitedTbl();
     const XLogicMap* map = pGameData->logic_map;
     const int id = static_cast<int>(pTarget->nID);
+    const int tw = turns.width(), th = turns.height();
+    const double* cells = tw > 0 && th > 0 ? &turns(0, 0) : nullptr;
     auto least = [&](const myList<XPOS>& zone) {
         double t = 1000.0;
         for (const XPOS& p : zone) {
-            if (p.x >= turns.width() || p.y >= turns.height())
+            if (p.x >= tw || p.y >= th)
                 continue;
             // Only a nearer hex needs the look-ups of the limited table.
-            if (turns(p.x, p.y) >= t)
+            const double v = p.x >= 0 && p.y >= 0 ? cells[p.x + p.y * tw] : turns(p.x, p.y);
+            if (v >= t)
                 continue;
             if (p.x >= limited.width() || p.y >= limited.height() || limited(p.x, p.y) == 0 ||
                 map->GetTerritory(p) == id)
-                t = turns(p.x, p.y);
+                t = v;
         }
         return t;
     };

@@ -114,35 +114,55 @@ void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& sta
                                    double addend, int seaStep)
 {
     const XLogicMap* map = pGameData->logic_map;
+    const int w = map->GetWidth(), h = map->GetHeight();
     const int cap = static_cast<int>(mp * dMaxTurns);
+    if (w <= 0 || h <= 0) {
+        out.resize(0, 0);
+        return;
+    }
+    const int* step = steps.Get(map, ua);
+    const char* flags = steps.Flags();
+    // A map-sized limited table is read straight from its cells.
+    const unsigned* zone =
+        w > 0 && limited.width() == w && limited.height() == h ? &limited(0, 0) : nullptr;
+    auto zoneOf = [&](int x, int y) { return zone ? zone[x + y * w] : limited(x, y); };
     SeedSearch(tblShortest, starts);
+    int* shortest = &tblShortest(0, 0);
     while (heapSearch._numelements > 1) {
         const PandR e = heapSearch.Get();
         if (e.cost > cap)
             break;
         const XPOS p(e.x, e.y);
+        const int from = p.x + p.y * w;
         for (int side = 0; side < 6; ++side) {
             const XPOS n(p.x + XLogicMap::pShifts[side].x, p.y + XLogicMap::pShifts[side].y);
-            if (!map->IsValidXY(n.x, n.y))
+            if (n.x < 0 || n.y < 0 || n.x >= w || n.y >= h)
                 continue;
-            if (e.cost > 0 && limited(p.x, p.y) != 0 && limited(p.x, p.y) != limited(n.x, n.y))
+            const int to = n.x + n.y * w;
+            if (!(flags[to] & ai2StepCosts::VALID))
                 continue;
-            int s = map->GetCostOfMovingNOVALIDCHECK(n, ua);
-            if (s == IMPASSABLE_COST && map->GetTerrain(n) == T_COASTAL_SEA)
-                s = map->GetTerrain(p) == T_COASTAL_SEA ? seaStep : 10;
+            if (e.cost > 0) {
+                const unsigned own = zoneOf(p.x, p.y);
+                if (own != 0 && own != zoneOf(n.x, n.y))
+                    continue;
+            }
+            int s = step[to];
+            if (s == IMPASSABLE_COST && (flags[to] & ai2StepCosts::COASTAL_SEA))
+                s = (flags[from] & ai2StepCosts::COASTAL_SEA) ? seaStep : 10;
             if (s >= IMPASSABLE_COST)
                 continue;
             const int c = e.cost + s;
-            if (c < tblShortest(n.x, n.y)) {
-                tblShortest(n.x, n.y) = c;
+            if (c < shortest[to]) {
+                shortest[to] = c;
                 heapSearch.Put(PandR{n.x, n.y, c});
             }
         }
     }
-    out.resize(map->GetWidth(), map->GetHeight());
-    for (int x = 0; x < map->GetWidth(); ++x)
-        for (int y = 0; y < map->GetHeight(); ++y) {
-            const int t = tblShortest(x, y);
+    if (out.width() != w || out.height() != h)
+        out.resize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int t = shortest[x + y * w];
             out(x, y) = mp != 0 ? static_cast<double>(t) / mp + addend : t + addend;
         }
 }
@@ -162,14 +182,14 @@ void ai2Precalculator::GetTransTblTurns(myTable<double>& out, const myList<XPOS>
         GetTblTurns(out, starts, ua, mp, limited, addend, IMPASSABLE_COST);
         return;
     }
-    myTable<double> carried;
+    myTable<double>& carried = tblCarried;
     GetTblTurns(carried, starts, pTyper->GetAbility(UK_LTRN), pTyper->GetMP(UK_LTRN), limited,
                 addend, IMPASSABLE_COST);
     const int navalMP = pTyper->GetMP(UK_NTRN);
     const int seaStep = navalMP > 0 ? mp * 10 / navalMP + 1 : IMPASSABLE_COST;
     GetTblTurns(out, starts, ua, mp, limited, addend, seaStep);
-    for (int x = 0; x < out.width(); ++x)
-        for (int y = 0; y < out.height(); ++y)
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
             if (carried(x, y) <= out(x, y))
                 out(x, y) = carried(x, y);
 }

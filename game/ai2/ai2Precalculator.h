@@ -8,8 +8,10 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "game/ai2/ai2Kinds.h"
+#include "game/ai2/ai2TransportEstimator.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -168,6 +170,9 @@ private:
     mutable std::unique_ptr<ai2TransportEstimator> pEstimator;
     // Scratch of the searches, kept so that only their content is refilled.
     myTable<int> tblShortest;
+    // Scratch: the carried turns of the transport rule.
+    myTable<double> tblCarried;
+    ai2StepCosts steps;
     myTable<int> tblShortestBV;
     myTable<unsigned> tblZoneMarks;
     unsigned nZoneStamp = 0;

@@ -14,6 +14,8 @@ const int kTargetBound = 100000;
 const int kLoadBound = 1000000;
 const int kSearchEnd = 10000000;
 const int kNotYet = 100000;
+// Answers kept before the store starts again.
+const size_t kAnswersKept = 20000;
 
 int Cell(const myTable<int>* t, const XPOS& p)
 {
@@ -21,6 +23,21 @@ int Cell(const myTable<int>* t, const XPOS& p)
         return IMPASSABLE_COST;
     return (*t)(p.x, p.y);
 }
+
+// Reads a table of the map's size straight from its cells, any other
+// through the checked look-up.
+struct TableView {
+    const myTable<int>* t;
+    const int* cells = nullptr;
+    int w;
+
+    TableView(const myTable<int>* table, int width, int height) : t(table), w(width)
+    {
+        if (t && width > 0 && t->width() == width && t->height() == height)
+            cells = &(*t)(0, 0);
+    }
+    int At(int x, int y) const { return cells ? cells[x + y * w] : Cell(t, XPOS(x, y)); }
+};
 
 } // namespace
 
@@ -32,8 +49,7 @@ ai2TransportEstimator::ai2TransportEstimator(XLogicMap* map, ai2Typer* typer,
 
 int ai2TransportEstimator::Index(int mask, const XPOS& p) const
 {
-    const int w = pMap->GetWidth(), h = pMap->GetHeight();
-    return mask * w * h + p.x + p.y * w;
+    return mask * nCells + p.x + p.y * nWidth;
 }
 
 bool ai2TransportEstimator::Before(const Entry& a, const Entry& b) const
@@ -44,7 +60,7 @@ bool ai2TransportEstimator::Before(const Entry& a, const Entry& b) const
 void ai2TransportEstimator::Place(int slot, const Entry& e)
 {
     vecHeap[slot] = e;
-    vecStates[Index(e.nTab, e.pos)].nHeapPos = slot;
+    vecNodes[Index(e.nTab, e.pos)].nHeapPos = slot;
 }
 
 void ai2TransportEstimator::SiftUp(int slot)
@@ -87,7 +103,7 @@ void ai2TransportEstimator::HeapPut(const Entry& e)
 ai2TransportEstimator::Entry ai2TransportEstimator::HeapGet()
 {
     const Entry top = vecHeap[1];
-    vecStates[Index(top.nTab, top.pos)].nHeapPos = -1;
+    vecNodes[Index(top.nTab, top.pos)].nHeapPos = -1;
     const Entry last = vecHeap[nHeapCount--];
     if (nHeapCount >= 1) {
         vecHeap[1] = last;
@@ -98,72 +114,148 @@ ai2TransportEstimator::Entry ai2TransportEstimator::HeapGet()
 
 void ai2TransportEstimator::HeapLower(int index, int cost)
 {
-    const int slot = vecStates[index].nHeapPos;
+    const int slot = vecNodes[index].nHeapPos;
     if (slot < 1 || slot > nHeapCount)
         return;
     vecHeap[slot].nCost = cost;
     SiftUp(slot);
 }
 
-bool ai2TransportEstimator::Enterable(const XPOS& p, UNIT_ABILITY ua,
-                                      const myTable<bool>& prohibited) const
+bool ai2TransportEstimator::Enterable(int x, int y) const
 {
-    if (!pMap->IsValidXY(p.x, p.y))
-        return false;
-    if (p.x < prohibited.width() && p.y < prohibited.height() && prohibited(p.x, p.y))
-        return false;
-    return pMap->GetCostOfMovingNOVALIDCHECK(p, ua) < IMPASSABLE_COST;
+    const int w = pMap->GetWidth();
+    return x >= 0 && y >= 0 && x < w && y < pMap->GetHeight() && vecEnterable[x + y * w];
 }
 
-void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s,
-                                        const myTable<bool>& prohibited, UNIT_ABILITY ua)
+const int* ai2StepCosts::Get(const XLogicMap* map, UNIT_ABILITY ua)
+{
+    const int w = map->GetWidth(), h = map->GetHeight();
+    const size_t cells = static_cast<size_t>(w) * h;
+    if (vecFlags.size() != cells) {
+        vecFlags.assign(cells, 0);
+        for (auto& costs : vecCosts)
+            costs.clear();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (map->IsValidXY(x, y))
+                    vecFlags[x + y * w] = static_cast<char>(
+                        VALID | (map->GetTerrain(XPOS(x, y)) == T_COASTAL_SEA ? COASTAL_SEA : 0));
+    }
+    const bool known = ua >= 0 && ua < UNIT_ABILITY_COUNT;
+    std::vector<int>& costs = vecCosts[known ? ua : UNIT_ABILITY_COUNT];
+    if (costs.size() != cells || !known) {
+        costs.assign(cells, IMPASSABLE_COST);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (vecFlags[x + y * w] & VALID)
+                    costs[x + y * w] = map->GetCostOfMovingNOVALIDCHECK(XPOS(x, y), ua);
+    }
+    return costs.data();
+}
+
+void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& prohibited)
+{
+    const int w = pMap->GetWidth(), h = pMap->GetHeight();
+    const size_t cells = static_cast<size_t>(w) * h;
+    pStep = steps.Get(pMap, ua);
+    pFlags = steps.Flags();
+    const int* costs = pStep;
+    vecEnterable.resize(cells);
+    const int pw = prohibited.width(), ph = prohibited.height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int i = x + y * w;
+            vecEnterable[i] = (pFlags[i] & ai2StepCosts::VALID) &&
+                              !(x < pw && y < ph && prohibited(x, y)) && costs[i] < IMPASSABLE_COST;
+        }
+}
+
+void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s)
 {
     const int w = pMap->GetWidth(), h = pMap->GetHeight(), n = s.nTransports;
+    const size_t cells = static_cast<size_t>(w) * h;
     const double M4 = pTyper->GetMP(s.aKind[4]);
-    tblConvoy.resize(w, h);
-    tblConvoy.fill(IMPASSABLE_COST);
-    tblCoverage.resize(w, h);
-    tblCoverage.fill(0);
-    tblOrigin.resize(w, h);
-    tblOrigin.fill(NO_XPOS);
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y) {
-            if (!pMap->IsValidXY(x, y))
-                continue;
-            for (int i = 0; i < n; ++i) {
-                const int v = Cell(s.aTargetTbl[i], XPOS(x, y));
+    vecConvoy.assign(cells, IMPASSABLE_COST);
+    vecCoverage.assign(cells, 0);
+    vecOrigin.assign(cells, NO_XPOS);
+    for (int i = 0; i < n; ++i) {
+        const TableView target(s.aTargetTbl[i], w, h);
+        const double Mi = pTyper->GetMP(s.aKind[i]);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int at = x + y * w;
+                if (!(pFlags[at] & ai2StepCosts::VALID))
+                    continue;
+                const int v = target.At(x, y);
                 if (v > kTargetBound)
                     continue;
-                ++tblCoverage(x, y);
-                const int wv = static_cast<int>(M4 * (static_cast<double>(v) / pTyper->GetMP(s.aKind[i])));
-                int& f = tblConvoy(x, y);
+                ++vecCoverage[at];
+                const int wv = static_cast<int>(M4 * (static_cast<double>(v) / Mi));
+                int& f = vecConvoy[at];
                 f = f >= IMPASSABLE_COST ? wv : (wv > f ? wv : f);
             }
-        }
-    heapSeeds.resize(7 * w * h + 1);
+    }
+    if (nSeedCapacity != 7 * w * h + 1) {
+        nSeedCapacity = 7 * w * h + 1;
+        heapSeeds.resize(nSeedCapacity);
+    }
     heapSeeds._numelements = 1;
+    // Seeds go in column order: the heap breaks ties by it.
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y)
-            if (pMap->IsValidXY(x, y) && tblCoverage(x, y) == n) {
-                tblOrigin(x, y) = XPOS(x, y);
-                heapSeeds.Put(PandR{x, y, tblConvoy(x, y)});
+            if ((pFlags[x + y * w] & ai2StepCosts::VALID) && vecCoverage[x + y * w] == n) {
+                vecOrigin[x + y * w] = XPOS(x, y);
+                heapSeeds.Put(PandR{x, y, vecConvoy[x + y * w]});
             }
     while (heapSeeds._numelements > 1) {
         const PandR e = heapSeeds.Get();
-        if (e.cost > tblConvoy(e.x, e.y))
+        const int from = e.x + e.y * w;
+        if (e.cost > vecConvoy[from])
             continue;
         for (int side = 0; side < 6; ++side) {
             const XPOS m(e.x + XLogicMap::pShifts[side].x, e.y + XLogicMap::pShifts[side].y);
-            if (!Enterable(m, ua, prohibited))
+            if (!Enterable(m.x, m.y))
                 continue;
-            const int c = tblConvoy(e.x, e.y) + pMap->GetCostOfMovingNOVALIDCHECK(m, ua);
-            if (c < tblConvoy(m.x, m.y)) {
-                tblConvoy(m.x, m.y) = c;
-                tblOrigin(m.x, m.y) = tblOrigin(e.x, e.y);
+            const int to = m.x + m.y * w;
+            const int c = vecConvoy[from] + pStep[to];
+            if (c < vecConvoy[to]) {
+                vecConvoy[to] = c;
+                vecOrigin[to] = vecOrigin[from];
                 heapSeeds.Put(PandR{m.x, m.y, c});
             }
         }
     }
+}
+
+void ai2TransportEstimator::ResetStates(int masks)
+{
+    const int w = pMap->GetWidth(), h = pMap->GetHeight(), cells = w * h;
+    nWidth = w;
+    nCells = cells;
+    // Grown, never shrunk: later searches reuse the storage.
+    const size_t total = static_cast<size_t>(masks) * cells;
+    if (vecNodes.size() < total) {
+        vecNodes.resize(total);
+        vecRoutes.resize(total);
+    }
+    if (vecHeap.size() < total + 1)
+        vecHeap.resize(total + 1);
+    vecOpen.clear();
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            if (vecEnterable[x + y * w])
+                vecOpen.push_back(x + y * w);
+    std::fill(vecNodes.begin(), vecNodes.begin() + static_cast<std::ptrdiff_t>(total),
+              Node{-1, IMPASSABLE_COST});
+    // Every open state enters the heap unreached, in the order (set, column,
+    // row); equal keys put in that order never move, so the heap is that list.
+    nHeapCount = 0;
+    for (int mask = 0; mask < masks; ++mask)
+        for (int i : vecOpen) {
+            ++nHeapCount;
+            vecHeap[nHeapCount] = Entry{mask, IMPASSABLE_COST, XPOS(i % w, i / w)};
+            vecNodes[static_cast<size_t>(mask) * cells + i].nHeapPos = nHeapCount;
+        }
 }
 
 void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
@@ -172,7 +264,7 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
     const int n = s.nTransports;
     if (n < 1 || n > ai2TransportUnitStruc::MAX_TRANSPORTS)
         return;
-    int M[ai2TransportUnitStruc::MAX_TRANSPORTS];
+    int M[ai2TransportUnitStruc::MAX_TRANSPORTS] = {};
     for (int i = 0; i < n; ++i) {
         M[i] = pTyper->GetMP(s.aKind[i]);
         if (M[i] == 0) {
@@ -187,59 +279,76 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
             s.aTurns[i] = kLoadBound;
         return;
     }
-    double turns[ai2TransportUnitStruc::MAX_TRANSPORTS];
-    XPOS loadAt[ai2TransportUnitStruc::MAX_TRANSPORTS];
-    int order[ai2TransportUnitStruc::MAX_TRANSPORTS];
+    const Key key = MakeKey(s, kind, prohibited, keyConvoy);
+    auto found = mapAnswers.find(key);
+    if (found == mapAnswers.end()) {
+        if (mapAnswers.size() >= kAnswersKept)
+            mapAnswers.clear();
+        found = mapAnswers.emplace(key, Search(s, kind, prohibited, M, U, A)).first;
+    }
+    Apply(found->second, s);
+}
+
+void ai2TransportEstimator::Apply(const Answer& a, ai2TransportUnitStruc& s)
+{
+    if (!a.written)
+        return;
+    for (int i = 0; i < s.nTransports; ++i) {
+        s.aTurns[i] = a.aTurns[i];
+        s.aPos[i] = a.aPos[i];
+        s.aOrder[i] = a.aOrder[i];
+    }
+    s.aPos[4] = a.final;
+    s.aStart[4] = a.start;
+}
+
+ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUnitStruc& s,
+                                                            AI_UNIT_KIND,
+                                                            const myTable<bool>& prohibited,
+                                                            const int (&M)[4], int U,
+                                                            UNIT_ABILITY A)
+{
+    const int n = s.nTransports;
+    Answer out;
+    double* turns = out.aTurns;
+    XPOS* loadAt = out.aPos;
+    int* order = out.aOrder;
     for (int i = 0; i < n; ++i) {
         turns[i] = kLoadBound;
         loadAt[i] = NO_XPOS;
         order[i] = -1;
     }
-    XPOS final = NO_XPOS, start = NO_XPOS;
-    BuildConvoy(s, prohibited, A);
+    XPOS& final = out.final;
+    XPOS& start = out.start;
+    MarkHexes(A, prohibited);
+    if (!bConvoyBuilt || keyConvoyBuilt != keyConvoy) {
+        BuildConvoy(s);
+        keyConvoyBuilt = keyConvoy;
+        bConvoyBuilt = true;
+    }
 
     // Every state of every transport set, all unreached.
     const int w = pMap->GetWidth(), h = pMap->GetHeight(), masks = 1 << n;
-    // Grown, never shrunk: later searches reuse the storage.
-    vecStates.resize(static_cast<size_t>(masks) * w * h);
-    vecHeap.resize(static_cast<size_t>(masks) * w * h + 1);
-    nHeapCount = 0;
-    vecEnterable.resize(static_cast<size_t>(w) * h);
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y)
-            vecEnterable[x + y * w] = Enterable(XPOS(x, y), A, prohibited);
-    for (int mask = 0; mask < masks; ++mask)
-        for (int x = 0; x < w; ++x)
-            for (int y = 0; y < h; ++y) {
-                State& st = vecStates[Index(mask, XPOS(x, y))];
-                st = State();
-                st.nCost = IMPASSABLE_COST;
-                st.exists = vecEnterable[x + y * w];
-                if (!st.exists)
-                    continue;
-                for (int i = 0; i < ai2TransportUnitStruc::SLOTS; ++i) {
-                    st.aLoadMPs[i] = kNotYet;
-                    st.aLoadPos[i] = NO_XPOS;
-                    st.aOrder[i] = -1;
-                }
-                HeapPut(Entry{mask, IMPASSABLE_COST, XPOS(x, y)});
-            }
+    ResetStates(masks);
 
     // The start: wherever the unit's own table says it may be.
     int mask0 = 0;
-    State first;
+    Route first;
     for (int i = 0; i < ai2TransportUnitStruc::SLOTS; ++i) {
         first.aLoadMPs[i] = kNotYet;
         first.aLoadPos[i] = NO_XPOS;
         first.aOrder[i] = -1;
     }
+    // The last such hex in column order.
     XPOS lastOwn = NO_XPOS;
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y)
-            if (pMap->IsValidXY(x, y) && !(x < prohibited.width() && y < prohibited.height() &&
-                                           prohibited(x, y)) &&
-                Cell(s.aLoadTbl[4], XPOS(x, y)) < IMPASSABLE_COST)
+    for (int x = w - 1; x >= 0 && lastOwn == NO_XPOS; --x)
+        for (int y = h - 1; y >= 0; --y)
+            if ((pFlags[x + y * w] & ai2StepCosts::VALID) &&
+                !(x < prohibited.width() && y < prohibited.height() && prohibited(x, y)) &&
+                Cell(s.aLoadTbl[4], XPOS(x, y)) < IMPASSABLE_COST) {
                 lastOwn = XPOS(x, y);
+                break;
+            }
     for (int i = 0; i < n; ++i)
         if (s.aInside[i]) {
             mask0 |= 1 << i;
@@ -253,42 +362,36 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
             const XPOS p(x, y);
             const int t = Cell(s.aLoadTbl[4], p);
             const int index = Index(mask0, p);
-            if (t >= IMPASSABLE_COST || !vecStates[index].exists)
+            if (t >= IMPASSABLE_COST || !vecEnterable[x + y * w])
                 continue;
-            State& st = vecStates[index];
-            const int slot = st.nHeapPos;
-            st = first;
-            st.exists = true;
-            st.nHeapPos = slot;
-            st.nCost = t;
-            st.aLoadPos[4] = p;
+            vecNodes[index].nCost = t;
+            vecRoutes[index] = first;
+            vecRoutes[index].aLoadPos[4] = p;
             HeapLower(index, t);
             any = true;
         }
     if (!any || nHeapCount == 0)
-        return;
+        return out;
+    out.written = true;
 
+    const TableView loads[ai2TransportUnitStruc::MAX_TRANSPORTS] = {
+        {s.aLoadTbl[0], w, h}, {s.aLoadTbl[1], w, h}, {s.aLoadTbl[2], w, h}, {s.aLoadTbl[3], w, h}};
     const int full = masks - 1;
     int best = kSearchEnd;
-    auto assign = [&](int index, const State& from, int cost) {
-        State& to = vecStates[index];
-        const int slot = to.nHeapPos;
-        to = from;
-        to.exists = true;
-        to.nHeapPos = slot;
-        to.nCost = cost;
+    auto assign = [&](int index, const Route& from, int cost) {
+        vecRoutes[index] = from;
+        vecNodes[index].nCost = cost;
         HeapLower(index, cost);
     };
     while (nHeapCount > 0) {
         const Entry e = HeapGet();
         const int c = e.nCost;
-        if (c >= kSearchEnd)
+        // Keys leave the heap in rising order: nothing after this can win.
+        if (c >= kSearchEnd || c >= best)
             break;
-        if (c >= best)
-            continue;
-        const State R = vecStates[Index(e.nTab, e.pos)];
+        const Route R = vecRoutes[Index(e.nTab, e.pos)];
         const XPOS hex = e.pos;
-        const int F = tblConvoy(hex.x, hex.y);
+        const int F = vecConvoy[hex.x + hex.y * w];
         if (e.nTab == full) {
             if (c == 0 && best == kSearchEnd && F > kLoadBound) {
                 for (int i = 0; i < n; ++i) {
@@ -301,7 +404,7 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
             }
             if (c + F < best) {
                 best = c + F;
-                final = tblOrigin(hex.x, hex.y);
+                final = vecOrigin[hex.x + hex.y * w];
                 start = R.aLoadPos[4];
                 const int W = (best - 1) / U;
                 for (int i = 0; i < n; ++i) {
@@ -316,20 +419,22 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
             }
         } else {
             // One working copy serves every transport of this step.
-            State work = R;
+            Route work = R;
             for (int i = 0; i < n; ++i) {
                 if (e.nTab & (1 << i))
                     continue;
-                const int v = Cell(s.aLoadTbl[i], hex);
+                const int v = loads[i].At(hex.x, hex.y);
                 if (v > kLoadBound)
                     continue;
                 const int ti = (v - 1) / M[i], tu = (c - 1) / U;
                 const int cost = tu < ti ? ti * U : c;
                 const int index = Index(e.nTab | (1 << i), hex);
-                const State& there = vecStates[index];
-                if (!there.exists || there.nHeapPos < 0)
+                const Node& there = vecNodes[index];
+                if (!vecEnterable[hex.x + hex.y * w] || there.nHeapPos < 0)
                     continue;
-                if (cost < there.nCost || (cost == there.nCost && v < there.aLoadMPs[i])) {
+                // An unreached state has loaded nothing yet.
+                const int had = there.nCost >= IMPASSABLE_COST ? kNotYet : vecRoutes[index].aLoadMPs[i];
+                if (cost < there.nCost || (cost == there.nCost && v < had)) {
                     work.aLoadMPs[i] = v;
                     work.aLoadPos[i] = hex;
                     work.aOrder[i] = ++work.nLoads;
@@ -339,13 +444,13 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
         }
         for (int side = 0; side < 6; ++side) {
             const XPOS m(hex.x + XLogicMap::pShifts[side].x, hex.y + XLogicMap::pShifts[side].y);
-            if (m.x < 0 || m.y < 0 || m.x >= w || m.y >= h || !vecEnterable[m.x + m.y * w])
+            if (!Enterable(m.x, m.y))
                 continue;
             const int index = Index(e.nTab, m);
-            const State& there = vecStates[index];
+            const Node& there = vecNodes[index];
             if (there.nHeapPos < 0)
                 continue;
-            const int step = pMap->GetCostOfMovingNOVALIDCHECK(m, A);
+            const int step = pStep[m.x + m.y * w];
             int cost = c + step;
             if (cost > there.nCost)
                 continue;
@@ -356,13 +461,7 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
                 assign(index, R, cost);
         }
     }
-    for (int i = 0; i < n; ++i) {
-        s.aTurns[i] = turns[i];
-        s.aPos[i] = loadAt[i];
-        s.aOrder[i] = order[i];
-    }
-    s.aPos[4] = final;
-    s.aStart[4] = start;
+    return out;
 }
 
 void ai2TransportEstimator::BuildLoadTable(myTable<int>& out, const XUnit* transport,

@@ -6,6 +6,9 @@
 // the other way round: a transport is the unit, its passengers the
 // "transports" that come aboard, each with its own trip to the target.
 
+#include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "game/ai2/ai2Kinds.h"
@@ -17,6 +20,23 @@ class XLogicMap;
 class XUnit;
 class ai2Precalculator;
 class ai2Typer;
+
+// The step cost of every hex by movement class, and the hexes' flags; the
+// terrain does not change after the map is loaded, so each is built once.
+class ai2StepCosts {
+public:
+    static constexpr char VALID = 1;
+    static constexpr char COASTAL_SEA = 2;
+
+    const int* Get(const XLogicMap* map, UNIT_ABILITY ua);
+    // Valid after Get.
+    const char* Flags() const { return vecFlags.data(); }
+
+private:
+    std::vector<char> vecFlags;
+    // Out-of-range classes use the last slot, filled afresh each time.
+    std::vector<int> vecCosts[UNIT_ABILITY_COUNT + 1];
+};
 
 // The question and the answer. Slots 0..3 are the transports, slot 4 the
 // unit. Every answer starts set.
@@ -63,14 +83,18 @@ public:
                                             const myTable<bool>& prohibited);
 
 private:
-    struct State {
+    // What the heap needs of a state (every state, every search)...
+    struct Node {
         int nHeapPos = -1;
         int nCost = 0;
+    };
+    // ...and what only reached states carry: written when a state is
+    // reached, never read before.
+    struct Route {
         int aLoadMPs[ai2TransportUnitStruc::SLOTS] = {};
         XPOS aLoadPos[ai2TransportUnitStruc::SLOTS];
         int aOrder[ai2TransportUnitStruc::SLOTS] = {};
         int nLoads = 0;
-        bool exists = false;
     };
     struct Entry {
         int nTab;
@@ -78,6 +102,28 @@ private:
         XPOS pos;
     };
 
+    // What a search leaves in the question; `written` is false when it left
+    // the question as it was.
+    struct Answer {
+        bool written = false;
+        double aTurns[ai2TransportUnitStruc::MAX_TRANSPORTS] = {};
+        XPOS aPos[ai2TransportUnitStruc::MAX_TRANSPORTS];
+        int aOrder[ai2TransportUnitStruc::MAX_TRANSPORTS] = {};
+        XPOS final = NO_XPOS;
+        XPOS start = NO_XPOS;
+    };
+    using Key = std::pair<uint64_t, uint64_t>;
+
+    // The question's contents: kinds, flags and every table it reads.
+    // `convoy`: the part of the question the convoy fill reads.
+    Key MakeKey(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
+                const myTable<bool>& prohibited, Key& convoy) const;
+    static void Apply(const Answer& a, ai2TransportUnitStruc& s);
+    Answer Search(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
+                  const myTable<bool>& prohibited, const int (&M)[4], int U, UNIT_ABILITY A);
+    // The hexes the unit may enter and their step costs, for this search.
+    void MarkHexes(UNIT_ABILITY ua, const myTable<bool>& prohibited);
+    void ResetStates(int masks);
     int Index(int mask, const XPOS& p) const;
     bool Before(const Entry& a, const Entry& b) const;
     void HeapPut(const Entry& e);
@@ -87,8 +133,7 @@ private:
     void SiftUp(int slot);
     void SiftDown(int slot);
     // Movement points from every hex to the target, through the seed used.
-    void BuildConvoy(const ai2TransportUnitStruc& s, const myTable<bool>& prohibited,
-                     UNIT_ABILITY ua);
+    void BuildConvoy(const ai2TransportUnitStruc& s);
     // Fills the transport slots; false, with the answers given, when there
     // are too many transports or one cannot move.
     bool TakeTransports(ai2TransportUnitStruc& s, myList<double>& answers,
@@ -97,7 +142,7 @@ private:
                         myTable<int> (&built)[ai2TransportUnitStruc::SLOTS]);
     void BuildLoadTable(myTable<int>& out, const XUnit* transport,
                         const myTable<bool>& prohibited) const;
-    bool Enterable(const XPOS& p, UNIT_ABILITY ua, const myTable<bool>& prohibited) const;
+    bool Enterable(int x, int y) const;
 
     XLogicMap* pMap;
     bool bUsePrecalculator;
@@ -105,13 +150,33 @@ private:
     const ai2Precalculator* pPrecalculator;
     // Kept between searches: states of every transport set and hex, and the
     // heap over them.
-    std::vector<State> vecStates;
+    std::vector<Node> vecNodes;
+    std::vector<Route> vecRoutes;
+    int nWidth = 0;
+    int nCells = 0;
     std::vector<Entry> vecHeap;
     std::vector<char> vecEnterable;
+    // The map's hexes and this search's step costs.
+    ai2StepCosts steps;
+    const char* pFlags = nullptr;
+    const int* pStep = nullptr;
+    // Enterable hexes in column order: the heap's first order.
+    std::vector<int> vecOpen;
     int nHeapCount = 0;
-    myTable<int> tblConvoy;
-    myTable<XPOS> tblOrigin;
-    myTable<int> tblCoverage;
+    int nSeedCapacity = 0;
+    // Answers by the question's contents; the plans ask the same questions
+    // many times a pass.
+    std::map<Key, Answer> mapAnswers;
+    // The convoy tables hold the fill of keyConvoyBuilt; keyConvoy is the
+    // current question's.
+    Key keyConvoy{};
+    Key keyConvoyBuilt{};
+    bool bConvoyBuilt = false;
+    // The convoy's movement points to the target by hex, the hex its trip
+    // there starts from, and how many passengers' tables reach the hex.
+    std::vector<int> vecConvoy;
+    std::vector<XPOS> vecOrigin;
+    std::vector<int> vecCoverage;
     myHeap<PandR> heapSeeds;
 };
 

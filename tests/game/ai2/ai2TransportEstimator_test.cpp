@@ -130,3 +130,43 @@ TEST(ai2TransportEstimator, PassengersOfATransportFromTheirOwnPositions)
     estimator.GetTurnsToTargetRealUnits(answers, {}, carrier, five, closed);
     EXPECT_EQ(answers, (myList<double>(5, 1000000.0)));
 }
+
+TEST(ai2TransportEstimator, OneEstimatorAnswersEachQuestionAsAFreshOne)
+{
+    // The same estimator, its tables and kept answers reused: a wider search
+    // between two asks, and a table changed in place, give the answers of a
+    // fresh estimator.
+    Trip late;
+    late.own(2, 2) = 0;
+    late.load(2, 2) = 101;
+    late.target(2, 2) = 0;
+    Trip step;
+    step.own(2, 2) = 15;
+    step.load(3, 3) = 10;
+    step.target(3, 3) = 38;
+    step.s.nTransports = 2;
+    step.s.aKind[1] = UK_LTRN;
+    step.s.aLoadTbl[1] = &step.load;
+    step.s.aTargetTbl[1] = &step.target;
+
+    ai2TransportEstimator& shared = late.estimator;
+    EXPECT_EQ(late.Run(), 2.0);
+    shared.GetTurnsToTarget(step.s, UK_TANK, step.closed);
+    Trip fresh;
+    fresh.own = step.own;
+    fresh.load = step.load;
+    fresh.target = step.target;
+    fresh.s = step.s;
+    fresh.s.aLoadTbl[0] = fresh.s.aLoadTbl[1] = &fresh.load;
+    fresh.s.aTargetTbl[0] = fresh.s.aTargetTbl[1] = &fresh.target;
+    fresh.s.aLoadTbl[4] = &fresh.own;
+    fresh.Run();
+    EXPECT_EQ(step.s.aTurns[0], fresh.s.aTurns[0]);
+    EXPECT_EQ(step.s.aTurns[1], fresh.s.aTurns[1]);
+    EXPECT_EQ(step.s.aPos[4], fresh.s.aPos[4]);
+
+    // The transport now arrives at once: the kept answer must not be reused.
+    EXPECT_EQ(late.Run(), 2.0);
+    late.load(2, 2) = 10;
+    EXPECT_EQ(late.Run(), 0.0);
+}
