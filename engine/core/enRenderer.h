@@ -189,6 +189,13 @@ public:
 private:
     struct Retained;
 
+    // Keeps the current target and depth surface and draws into level 0 of
+    // the texture without depth; false (nothing changed) without a device.
+    bool beginOffscreen(enTexture* target);
+    // Puts the kept target back; nothing when none is kept.
+    void endOffscreen();
+    static bool inOffscreen();
+
     void append(int q, enShadingGroup* group);
     void sortQueue(int q, int (*compare)(const void*, const void*));
     void drawQueue(int q);

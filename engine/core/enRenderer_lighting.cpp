@@ -24,7 +24,8 @@ const float REFLECTION_SIZE = 512.0f;
 const int MAT_SHADOW_MESH = 9;
 const uint32_t FVF_LIGHTING = 0x144; // XYZRHW | DIFFUSE | TEX1
 
-// Kept between the start and the end of an off-screen pass.
+// Kept between the start and the end of an off-screen pass (land
+// lighting, the small map).
 IDirect3DSurface8* back_buffer_old = nullptr;
 IDirect3DSurface8* pzsb_old = nullptr;
 IDirect3DSurface8* pSurf_t = nullptr;
@@ -173,21 +174,21 @@ void enRenderer::renderReflection()
     SAFE_RELEASE(depth);
 }
 
-void enRenderer::PrepareLandLightingRendering(unsigned long index)
+bool enRenderer::beginOffscreen(enTexture* target)
 {
     enDevice* d = device();
-    if (!d || !d->GetDevice() || index >= nLandLighting)
-        return;
+    if (!d || !d->GetDevice() || !target || !target->GetD3DTexture())
+        return false;
+    endOffscreen();
     IDirect3DDevice8* raw = d->GetDevice();
     raw->GetRenderTarget(&back_buffer_old);
     raw->GetDepthStencilSurface(&pzsb_old);
-    pSurf_t = levelZero(pLandLighting[index]);
+    pSurf_t = levelZero(target);
     d->apiSetRenderTarget(pSurf_t, nullptr);
-    d->apiSetVertexShaderLegacy(FVF_LIGHTING);
-    raw->Clear(0, nullptr, D3DCLEAR_TARGET, NO_SHADOW_GREY, 1.0f, 0);
+    return true;
 }
 
-void enRenderer::FinishLandLightingRendering()
+void enRenderer::endOffscreen()
 {
     enDevice* d = device();
     SAFE_RELEASE(pSurf_t);
@@ -195,6 +196,25 @@ void enRenderer::FinishLandLightingRendering()
         d->apiSetRenderTarget(back_buffer_old, pzsb_old);
     SAFE_RELEASE(back_buffer_old);
     SAFE_RELEASE(pzsb_old);
+}
+
+bool enRenderer::inOffscreen()
+{
+    return pSurf_t != nullptr;
+}
+
+void enRenderer::PrepareLandLightingRendering(unsigned long index)
+{
+    if (index >= nLandLighting || !beginOffscreen(pLandLighting[index]))
+        return;
+    enDevice* d = device();
+    d->apiSetVertexShaderLegacy(FVF_LIGHTING);
+    d->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, NO_SHADOW_GREY, 1.0f, 0);
+}
+
+void enRenderer::FinishLandLightingRendering()
+{
+    endOffscreen();
 }
 
 uint32_t enRenderer::LightingIndexForDistance(float d) const

@@ -33,11 +33,6 @@ struct Vertex {
     uint32_t colour;
 };
 
-// The small-map target of a pass, kept between its first and last call.
-IDirect3DSurface8* back_buffer_old = nullptr;
-IDirect3DSurface8* pzsb_old = nullptr;
-IDirect3DSurface8* pSurf_t = nullptr;
-
 uint32_t FtoDW(float f)
 {
     uint32_t bits;
@@ -82,16 +77,6 @@ void drawUP(enDevice* d, D3DPRIMITIVETYPE type, const std::vector<Vertex>& v)
     d->GetDevice()->DrawPrimitiveUP(type, count, v.data(), sizeof(Vertex));
 }
 
-void finishTarget()
-{
-    enDevice* d = device();
-    SAFE_RELEASE(pSurf_t);
-    if (d && back_buffer_old)
-        d->apiSetRenderTarget(back_buffer_old, pzsb_old);
-    SAFE_RELEASE(back_buffer_old);
-    SAFE_RELEASE(pzsb_old);
-}
-
 } // namespace
 
 uint32_t enRenderer::SmallMapBorderColour(int colour)
@@ -108,14 +93,9 @@ void enRenderer::DrawOriginalSmallMap(EN_SMALL_MAP_TEX_TYPE type, enTexture* pic
 {
     enDevice* d = device();
     enTexture* target = type >= 0 && type < EN_SMALL_MAP_TEX_COUNT ? pSmallMap[type] : nullptr;
-    if (!d || !d->GetDevice() || !target || !target->GetD3DTexture())
+    if (!beginOffscreen(target))
         return;
-    finishTarget();
     IDirect3DDevice8* raw = d->GetDevice();
-    raw->GetRenderTarget(&back_buffer_old);
-    raw->GetDepthStencilSurface(&pzsb_old);
-    target->GetD3DTexture()->GetSurfaceLevel(0, &pSurf_t);
-    d->apiSetRenderTarget(pSurf_t, nullptr);
     raw->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     d->apiApplyMaterial(MAT_PLAIN);
     d->apiSetTexture(1, static_cast<enTexture*>(nullptr));
@@ -130,7 +110,7 @@ void enRenderer::DrawHighlightedCountriesOnSmallMap(EN_SMALL_MAP_TEX_TYPE type, 
                                                     XLogicMap* map)
 {
     enDevice* d = device();
-    if (!d || !pSurf_t || !map || type < 0 || type >= EN_SMALL_MAP_TEX_COUNT)
+    if (!d || !inOffscreen() || !map || type < 0 || type >= EN_SMALL_MAP_TEX_COUNT)
         return;
     const HexScale s(pSmallMap[type], map);
     plainState(d, MAT_POINTS);
@@ -145,7 +125,7 @@ void enRenderer::DrawHighlightedCountriesOnSmallMap(EN_SMALL_MAP_TEX_TYPE type, 
 void enRenderer::DrawBordersOnSmallMap(EN_SMALL_MAP_TEX_TYPE type, XCountryList* countries, XLogicMap* map)
 {
     enDevice* d = device();
-    if (!d || !pSurf_t || !map || !countries || type < 0 || type >= EN_SMALL_MAP_TEX_COUNT)
+    if (!d || !inOffscreen() || !map || !countries || type < 0 || type >= EN_SMALL_MAP_TEX_COUNT)
         return;
     const HexScale s(pSmallMap[type], map);
     const float a = 2 * s.sx / 3, sy = s.sy;
@@ -175,8 +155,8 @@ void enRenderer::DrawFeaturesOnSmallMap(EN_SMALL_MAP_TEX_TYPE type, enMap* map, 
                                         XCountryList* countries, XLogicMap* logic)
 {
     enDevice* d = device();
-    if (!d || !pSurf_t || !logic || type < 0 || type >= EN_SMALL_MAP_TEX_COUNT) {
-        finishTarget();
+    if (!d || !inOffscreen() || !logic || type < 0 || type >= EN_SMALL_MAP_TEX_COUNT) {
+        endOffscreen();
         return;
     }
     const HexScale s(pSmallMap[type], logic);
@@ -226,7 +206,7 @@ void enRenderer::DrawFeaturesOnSmallMap(EN_SMALL_MAP_TEX_TYPE type, enMap* map, 
     d->apiSetRenderState(D3DRS_POINTSIZE, FtoDW(96.0f / w));
     drawUP(d, D3DPT_POINTLIST, points);
     drawUP(d, D3DPT_LINESTRIP, outline);
-    finishTarget();
+    endOffscreen();
 }
 
 } // namespace Windows
