@@ -65,7 +65,8 @@ bool X3DViewport::InitializeMap()
         return false;
     }
     pMap = map.release();
-    if (enEngine::theEngine)
+    // The engine shows this terrain unless it was given another.
+    if (enEngine::theEngine && !enEngine::theEngine->pMap)
         enEngine::theEngine->pMap = pMap;
     InitializeLighting();
     return true;

@@ -38,8 +38,9 @@ public:
     // Reports the hex under the mouse again.
     virtual void ForceMouseMove();
 
-    // Replaces the terrain by the current map's; false (logged) when the
-    // map file or its terrain cannot be read, the view then has none.
+    // Replaces the terrain by the current map's and makes it the engine's
+    // when the engine shows none; false (logged) when the map file or its
+    // terrain cannot be read, the view then has none.
     bool InitializeMap();
     // Replaces the world tree by one over the terrain; none without terrain.
     void InitializePatchedWorld();
