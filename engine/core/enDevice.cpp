@@ -51,6 +51,8 @@ void enDevice::AttachDevice(IDirect3DDevice8* device, UINT width, UINT height)
         device->AddRef();
     SAFE_RELEASE(m_pd3dDevice);
     m_pd3dDevice = device;
+    if (device)
+        device->GetDeviceCaps(&m_d3dCaps);
     m_d3dsdBackBuffer.Width = width;
     m_d3dsdBackBuffer.Height = height;
 }

@@ -1,5 +1,7 @@
 #include "engine/core/enMap.h"
 
+#include "engine/core/enEngine.h"
+
 #include <cmath>
 
 #include "engine/core/enMapPatch.h"
@@ -168,6 +170,19 @@ void enMap::Draw()
         for (int x = 0; x < tblPatches.width(); ++x)
             if (tblPatches(x, y))
                 tblPatches(x, y)->Draw();
+}
+
+bool enMap::GetSun(enSceneDescription* sun) const
+{
+    D3DXVECTOR3 toSun = -Params.SunDirection;
+    if (!sun || D3DXVec3Length(&toSun) <= 0.0f)
+        return false;
+    D3DXVec3Normalize(&toSun, &toSun);
+    sun->Direction[0] = toSun.x;
+    sun->Direction[1] = toSun.y;
+    sun->Direction[2] = toSun.z;
+    sun->Material = Params.SunMaterial;
+    return true;
 }
 
 } // namespace Windows

@@ -113,6 +113,10 @@ public:
                                      XLogicMap* map) const;
     void SmoothPoints(enPolyline& points) const;
 
+    // The sun of the map's lighting block: the direction towards it and its
+    // colours; false (sun unchanged) when the block has no direction.
+    bool GetSun(struct enSceneDescription* sun) const;
+
     // Asks every patch to draw itself.
     void Draw();
 

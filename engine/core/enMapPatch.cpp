@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/core/enTexture.h"
+#include "engine/core/enVertexBuffer.h"
 #include "engine/effects/enBoundingBox.h"
 
 namespace Windows {
@@ -115,6 +116,8 @@ enMapPatch::enMapPatch(enMapPatchGeometry&& inGeometry, const myVector<enTexture
 enMapPatch::~enMapPatch()
 {
     grReleaseDeviceObjects();
+    SAFE_RELEASE(pVB);
+    SAFE_RELEASE(pIB);
     for (int i = 0; i < textures.size(); ++i) {
         if (textures[i])
             intrusive_ptr_release(textures[i]);
@@ -138,11 +141,6 @@ void enMapPatch::apiFillShadingGroup()
     Material.Emissive = {0.0f, 0.0f, 0.0f, 1.0f};
 }
 
-int enMapPatch::Draw()
-{
-    ++nDrawCount;
-    return 0;
-}
 
 void enMapPatch::setDetailTexture(enTexture* t)
 {

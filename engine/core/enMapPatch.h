@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Shared/DirectXCompat/Direct3D/D3D8.h"
+#include "engine/core/enRenderer.h"
 #include "engine/scene/enTransform.h"
 #include "include/helpers.h"
 
@@ -15,6 +16,8 @@ namespace Windows {
 
 class enMap;
 class enTexture;
+class enVertexBuffer;
+class enIndexBuffer;
 
 // Geometry of a patch as its "VB00" and "IB00" chunks hold it.
 struct enMapPatchGeometry {
@@ -50,8 +53,11 @@ public:
 
     // Fills the drawing record from the patch's resources.
     void apiFillShadingGroup();
-    // Queues the patch for drawing; 0.
+    // Submits the patch's shading group to the engine's renderer (its
+    // buffers made at the first draw); 0.
     int Draw() override;
+    // The group the patch submits, filled for the main camera.
+    const enShadingGroup& GetShadingGroup() const { return Group; }
     // The detail texture of stage 2; the patch keeps a reference.
     void setDetailTexture(enTexture* t);
 
@@ -80,6 +86,13 @@ public:
 
 private:
     HRESULT CreateDeviceBuffers(IDirect3DDevice8* device);
+    // The engine's buffers for the group; false when they cannot be made.
+    bool CreateGroupBuffers();
+    void FillGroup();
+
+    enShadingGroup Group;
+    enVertexBuffer* pVB = nullptr;
+    enIndexBuffer* pIB = nullptr;
 
     enMapPatchGeometry geometry;
     myVector<enTexture*> textures;

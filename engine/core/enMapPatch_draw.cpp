@@ -1,8 +1,15 @@
-// The patch's own path onto the Direct3D device.
+// The patch's own path onto the Direct3D device, and its shading group.
 
 #include <cstring>
 
 #include "engine/core/enMapPatch.h"
+
+#include "engine/core/enDevice.h"
+#include "engine/core/enEngine.h"
+#include "engine/core/enResourceManager.h"
+#include "engine/core/enVertexBuffer.h"
+#include "engine/core/enVertexShader.h"
+#include "engine/effects/enCamera.h"
 
 namespace Windows {
 
@@ -64,6 +71,77 @@ void enMapPatch::grReleaseDeviceObjects()
         pDeviceIB->Release();
     pDeviceVB = nullptr;
     pDeviceIB = nullptr;
+}
+
+} // namespace Windows
+
+namespace Windows {
+
+bool enMapPatch::CreateGroupBuffers()
+{
+    enEngine* engine = enEngine::theEngine;
+    enResourceManager* rm = engine ? engine->pResourceManager : nullptr;
+    if (pVB && pIB)
+        return true;
+    if (!rm || nPrimitiveCount == 0)
+        return false;
+    void* out = nullptr;
+    if (rm->CreateResourceVB(&pVB, enMapPatchGeometry::VERTEX_TYPE, geometry.VertexCount(), true) != 0 || !pVB ||
+        pVB->apiLock(&out) != 0 || !out) {
+        SAFE_RELEASE(pVB);
+        return false;
+    }
+    std::memcpy(out, geometry.vertices.data(), geometry.vertices.size() * sizeof(float));
+    pVB->apiUnlock(1);
+    out = nullptr;
+    if (rm->CreateResourceIB(&pIB, 0, (unsigned long)geometry.indices.size(), true) != 0 || !pIB ||
+        pIB->apiLock(&out) != 0 || !out) {
+        SAFE_RELEASE(pIB);
+        return false;
+    }
+    std::memcpy(out, geometry.indices.data(), geometry.indices.size() * sizeof(uint16_t));
+    pIB->apiUnlock(1);
+    return true;
+}
+
+void enMapPatch::FillGroup()
+{
+    enEngine* engine = enEngine::theEngine;
+    enShadingGroup& g = Group;
+    g.pOwner = this;
+    g.pVB = pVB;
+    g.pIB = pIB;
+    g.pTextures[0] = pStage[0];
+    g.pTextures[2] = pStage[2];
+    const bool threeStages = engine->pDevice && engine->pDevice->GetCaps().MaxSimultaneousTextures >= 3;
+    g.Material = threeStages ? MATERIAL_THREE_STAGES : MATERIAL_TWO_STAGES;
+    g.MaterialColors = Material;
+    g.VertexShader = EN_VS_MAP;
+    g.PrimitiveType = nPrimitiveType;
+    g.MinIndex = 0;
+    g.NumVertices = nVertexCount;
+    g.StartIndex = 0;
+    g.PrimCount = nPrimitiveCount;
+    g.PatchColumn = uint32_t(nPatchX);
+    g.PatchRow = uint32_t(nPatchY);
+    // Patch vertices are in world coordinates.
+    D3DXMATRIX viewProjection;
+    D3DXMatrixIdentity(&viewProjection);
+    if (engine->pMainCamera)
+        D3DXMatrixMultiply(&viewProjection, &engine->pMainCamera->ViewMatrix, &engine->pMainCamera->ProjectionMatrix);
+    D3DXMatrixTranspose(&g.Matrices[1], &viewProjection);
+    D3DXMatrixIdentity(&g.Matrices[2]);
+}
+
+int enMapPatch::Draw()
+{
+    ++nDrawCount;
+    enEngine* engine = enEngine::theEngine;
+    if (!engine || !engine->pRenderer || !engine->pDevice || !CreateGroupBuffers())
+        return 0;
+    FillGroup();
+    engine->pRenderer->apiAddShadingGroup(&Group, 1, 0);
+    return 0;
 }
 
 } // namespace Windows

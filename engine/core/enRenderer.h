@@ -10,6 +10,7 @@
 
 #include "Shared/DirectXCompat/D3DXMath.h"
 #include "Shared/DirectXCompat/Direct3D/D3D8Types.h"
+#include "include/helpers.h"
 
 namespace Windows {
 
@@ -20,6 +21,13 @@ class enSurface;
 class enVertexBuffer;
 class enIndexBuffer;
 class enLightSource;
+class enMap;
+class XCountry;
+class XCountryList;
+class XLogicMap;
+class XUnitList;
+
+enum EN_SMALL_MAP_TEX_TYPE { EN_SMALL_MAP_TEX_MAIN = 0, EN_SMALL_MAP_TEX_COUNT = 3 };
 
 // One drawable's request: geometry, textures, material, shaders and the
 // values the shader programs read. The renderer keeps pointers to groups
@@ -93,6 +101,8 @@ public:
     // The light within range nearest to the point, with its distance; null
     // (distance 1e10) when none.
     virtual enLightSource* getNearestSource(const D3DXVECTOR3& position, float* distance) = 0;
+    // The 3-D view submits the world's groups (the reflection pass).
+    virtual void renderWorld() {}
 };
 
 class enRenderer {
@@ -133,6 +143,37 @@ public:
     uint32_t GetQueueCapacity(int q) const { return nCapacity[q]; }
     enShadingGroup* GetQueued(int q, uint32_t i) const { return pQueues[q][i]; }
 
+    // Land lighting and reflection: sizes the targets (2^(10 - level),
+    // halving to 64), retrying a level coarser when one cannot be made.
+    void setShadowsLevel(int level, unsigned long enabled);
+    void renderReflection();
+    // out = in mirrored in the sea plane of the shown map.
+    static void buildReflectionMatrix(D3DXMATRIX* out, const D3DXMATRIX* in);
+    // Bends the main camera's projection so the near plane follows the sea.
+    void setReflectionClipProjectionMatrix();
+    // P x C with C's third column from the clip-space sea plane; P when the
+    // plane passes through the eye (w = 0).
+    static D3DXMATRIX ClipProjection(const D3DXMATRIX& view, const D3DXMATRIX& projection, const D3DXPLANE& plane);
+    void PrepareLandLightingRendering(unsigned long index);
+    void FinishLandLightingRendering();
+    // Draws the shadow casters filed under the patch; the texture holding them.
+    enTexture* PrepareLightingForPatch(int column, int row, int forTerrain);
+    // Lighting texture of a patch d units from the camera.
+    uint32_t LightingIndexForDistance(float d) const;
+    // Emissive shade of a caster at height y over ground g with land level l;
+    // false when it casts nothing.
+    static bool CasterShade(float y, float geometry, float land, int forTerrain, float* shade);
+
+    // The small map, drawn in this order into small-map texture `type`.
+    void DrawOriginalSmallMap(EN_SMALL_MAP_TEX_TYPE type, enTexture* picture);
+    void DrawHighlightedCountriesOnSmallMap(EN_SMALL_MAP_TEX_TYPE type, myList<XCountry*>& countries, XLogicMap* map);
+    void DrawBordersOnSmallMap(EN_SMALL_MAP_TEX_TYPE type, XCountryList* countries, XLogicMap* map);
+    void DrawFeaturesOnSmallMap(EN_SMALL_MAP_TEX_TYPE type, enMap* map, XUnitList* units, XCountryList* countries,
+                                XLogicMap* logic);
+    // Colours by border or side colour (-1 to 2); other values take the first.
+    static uint32_t SmallMapBorderColour(int colour);
+    static uint32_t SmallMapFeatureColour(int colour);
+
     // Part of the water and shadow machinery.
     int bShadowsEnabled = 0;
     enTexture* pLandLighting[10] = {};
@@ -147,6 +188,13 @@ public:
 
 private:
     struct Retained;
+
+    // Keeps the current target and depth surface and draws into level 0 of
+    // the texture without depth; false (nothing changed) without a device.
+    bool beginOffscreen(enTexture* target);
+    // Puts the kept target back; nothing when none is kept.
+    void endOffscreen();
+    static bool inOffscreen();
 
     void append(int q, enShadingGroup* group);
     void sortQueue(int q, int (*compare)(const void*, const void*));

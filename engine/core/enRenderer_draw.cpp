@@ -6,6 +6,7 @@
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
 #include "engine/core/enDevice.h"
 #include "engine/core/enEngine.h"
+#include "engine/core/enMap.h"
 #include "engine/core/enResourceManager.h"
 #include "engine/core/enTextString.h"
 #include "engine/core/enTexture.h"
@@ -44,6 +45,23 @@ bool waterShading()
     return enEngine::theEngine && enEngine::theEngine->Params.WaterShading;
 }
 
+// c50: patch-local texture coordinates; c51: the detail texture's.
+void setPatchConstants(enDevice* d, const enShadingGroup& g)
+{
+    const enMap* map = enEngine::theEngine->pMap;
+    if (!map || map->GetPatchesAcross() <= 0 || map->GetPatchesDown() <= 0)
+        return;
+    const float sizeX = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float sizeZ = map->GetWorldDepth() / float(map->GetPatchesDown());
+    if (sizeX <= 0 || sizeZ <= 0)
+        return;
+    const float col = -float(g.PatchColumn), row = -float(g.PatchRow);
+    const float patch[4] = {1.0f / sizeX, 1.0f / sizeZ, col, row};
+    const float detail[4] = {0.01f, 0.01f, col, row};
+    d->apiSetVertexShaderConstant(50, patch, 1);
+    d->apiSetVertexShaderConstant(51, detail, 1);
+}
+
 void draw(enDevice* d, enShadingGroup* g)
 {
     d->apiSetShader(g);
@@ -78,6 +96,8 @@ void enRenderer::renderFrame()
     if (d->apiBeginScene() < 0)
         return;
     d->apiClear();
+    if (waterShading() && mapLoaded() && !engine->bUiOnly)
+        renderReflection();
     engine->drawStats();
     if (!engine->bUiOnly && Client)
         Client->drawWindows();
@@ -132,8 +152,14 @@ void enRenderer::drawTerrain()
     uint32_t most = 0;
     for (uint32_t i = 0; i < nCount[0]; ++i) {
         enShadingGroup* g = pQueues[0][i];
+        enTexture* lighting = bShadowsEnabled ? PrepareLightingForPatch(int(g->PatchColumn), int(g->PatchRow), 1) : nullptr;
         d->apiSetShader(g);
-        if (units >= 3) {
+        setPatchConstants(d, *g);
+        if (lighting) {
+            d->apiSetTexture(1, lighting);
+            if (auto* t = static_cast<Quorvel::ID3DXTextureImp*>(lighting->GetD3DTexture()))
+                t->UpdateVertexRegisterAddress(81);
+        } else if (units >= 3) {
             enResourceManager* cache = enEngine::theEngine->pResourceManager;
             enResource* halftone = nullptr;
             if (cache && cache->GetResource("halftone.tga", &halftone, 0, true) == 0) {
@@ -144,7 +170,8 @@ void enRenderer::drawTerrain()
             d->apiSetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
             d->apiSetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
         }
-        Quorvel::ID3DXTextureImp::DefaultVertexRegisterAddress(81);
+        if (!lighting)
+            Quorvel::ID3DXTextureImp::DefaultVertexRegisterAddress(81);
         if (units > 2)
             d->apiSetTexture(2, g->pTextures[2]);
         d->apiDrawShadingGroup(g);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/enEngine.h"
 #include "engine/core/enMap.h"
 #include "engine/core/enWorld.h"
 #include "game/rules/XMap.h"
@@ -18,16 +19,40 @@ X3DViewport::~X3DViewport()
 {
     if (World == this)
         World = nullptr;
-    delete pWorld;
-    delete pMap;
+    DropMap();
 }
 
-bool X3DViewport::InitializeMap()
+void X3DViewport::DropMap()
 {
+    enEngine* engine = enEngine::theEngine;
+    if (engine && pMap && engine->pMap == pMap)
+        engine->pMap = nullptr;
     delete pWorld;
     pWorld = nullptr;
     delete pMap;
     pMap = nullptr;
+}
+
+void X3DViewport::InitializeLighting()
+{
+    enEngine* engine = enEngine::theEngine;
+    if (!engine || !pMap)
+        return;
+    if (!engine->pSun)
+        engine->pSun = new enSceneDescription{};
+    pMap->GetSun(engine->pSun);
+}
+
+void X3DViewport::renderWorld(int update)
+{
+    enEngine* engine = enEngine::theEngine;
+    if (pWorld && engine && engine->pMap == pMap)
+        pWorld->Draw(update, 0.0f);
+}
+
+bool X3DViewport::InitializeMap()
+{
+    DropMap();
     XMap file;
     if (!file.Assign(szMapName.c_str()))
         return false;
@@ -40,6 +65,10 @@ bool X3DViewport::InitializeMap()
         return false;
     }
     pMap = map.release();
+    // The engine shows this terrain unless it was given another.
+    if (enEngine::theEngine && !enEngine::theEngine->pMap)
+        enEngine::theEngine->pMap = pMap;
+    InitializeLighting();
     return true;
 }
 
@@ -67,10 +96,7 @@ void X3DViewport::Unload()
     bLoaded = 0;
     szMapName.clear();
     pLogicMap = nullptr;
-    delete pWorld;
-    pWorld = nullptr;
-    delete pMap;
-    pMap = nullptr;
+    DropMap();
 }
 
 void X3DViewport::ConnectToLogic(XLogicMap* logic, XCountryList* countries, bool)

@@ -38,11 +38,17 @@ public:
     // Reports the hex under the mouse again.
     virtual void ForceMouseMove();
 
-    // Replaces the terrain by the current map's; false (logged) when the
-    // map file or its terrain cannot be read, the view then has none.
+    // Replaces the terrain by the current map's and makes it the engine's
+    // when the engine shows none; false (logged) when the map file or its
+    // terrain cannot be read, the view then has none.
     bool InitializeMap();
     // Replaces the world tree by one over the terrain; none without terrain.
     void InitializePatchedWorld();
+    // The engine's sun from the terrain's lighting block.
+    void InitializeLighting();
+    // Submits the world tree's groups (updated unless update is 0) while the
+    // engine shows this view's terrain.
+    void renderWorld(int update);
 
     // Empty when no map is shown.
     const char* getCurrentMapName() const { return szMapName.c_str(); }
@@ -55,6 +61,10 @@ public:
     // Owned; none while no terrain is loaded.
     enMap* pMap = nullptr;
     enWorld* pWorld = nullptr;
+
+private:
+    // Drops the world and the terrain, and the engine's hold on the terrain.
+    void DropMap();
 };
 
 } // namespace Windows

@@ -130,14 +130,15 @@ bool TerrainShape::Patch(const MapDescription& map, TerrainSection& section, int
             vertices.push_back({i * dx, Sample(hm, i, j), -j * dz, -gx / n, 1.0f / n, gz / n});
         }
     }
-    // One strip down the rows, joined by repeated indices.
+    // One strip down the rows, joined by repeated indices; triangles run
+    // clockwise seen from above, the side the device does not cull.
     std::vector<uint16_t> indices;
     for (int r = 0; r < j1 - j0; ++r) {
         if (r > 0)
-            indices.push_back((uint16_t)(r * across));
+            indices.push_back((uint16_t)((r + 1) * across));
         for (int c = 0; c < across; ++c) {
-            indices.push_back((uint16_t)(r * across + c));
             indices.push_back((uint16_t)((r + 1) * across + c));
+            indices.push_back((uint16_t)(r * across + c));
         }
         if (r + 1 < j1 - j0)
             indices.push_back(indices.back());

@@ -1,0 +1,135 @@
+// Frames per second drawing the largest sample map's planet at 800 x 600 on
+// the machine's GL (llvmpipe here): the terrain patches through the world
+// tree, the water's reflection pass, land-lighting shadows and the small
+// map, with the camera circling the planet.
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "Shared/Host/HostApp.h"
+#include "engine/core/enDevice.h"
+#include "engine/core/enEngine.h"
+#include "engine/core/enMap.h"
+#include "engine/core/enRenderer.h"
+#include "engine/core/enWorld.h"
+#include "engine/effects/enCamera.h"
+#include "game/rules/XMap.h"
+#include "include/stream.h"
+
+using namespace Windows;
+
+namespace {
+
+const char* const MAP = "kaldris.map";
+
+enEngine* gEngine = nullptr;
+std::unique_ptr<enMap> gMap;
+std::unique_ptr<enWorld> gWorld;
+
+// Stands in for the game screen: the world is the only window.
+class PlanetClient : public enRenderClient {
+public:
+    bool isGameRunning() override { return true; }
+    bool isMapLoaded() override { return true; }
+    void updateCamera() override
+    {
+        angle += 0.02f;
+        const float w = gMap->GetWorldWidth(), d = gMap->GetWorldDepth();
+        const D3DXVECTOR3 at(w / 2 + w / 4 * std::cos(angle), 0, -d / 2 + d / 4 * std::sin(angle));
+        const D3DXVECTOR3 eye(at.x - 300 * std::cos(angle), 450, at.z - 300 * std::sin(angle)), up(0, 1, 0);
+        D3DXMATRIX view, placement;
+        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+        D3DXMatrixInverse(&placement, nullptr, &view);
+        gEngine->pMainCamera->setLocalTransform(&placement);
+    }
+    void drawWindows() override
+    {
+        renderWorld();
+        enRenderer* r = gEngine->pRenderer;
+        r->DrawOriginalSmallMap(EN_SMALL_MAP_TEX_MAIN, gMap->pSkyTexture);
+        r->DrawFeaturesOnSmallMap(EN_SMALL_MAP_TEX_MAIN, gMap.get(), nullptr, nullptr, nullptr);
+    }
+    enLightSource* getNearestSource(const D3DXVECTOR3&, float* distance) override
+    {
+        *distance = 1e10f;
+        return nullptr;
+    }
+    void renderWorld() override { gWorld->Draw(1, 0.02f); }
+
+    float angle = 0.0f;
+};
+
+PlanetClient gClient;
+
+void BM_PlanetFrame(benchmark::State& state)
+{
+    gEngine->Params.WaterShading = 1;
+    gEngine->pRenderer->setShadowsLevel(int(state.range(0)), 1);
+    for (auto _ : state)
+        gEngine->pRenderer->renderFrame();
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["patches"] = double(gMap->GetPatchesAcross() * gMap->GetPatchesDown());
+}
+BENCHMARK(BM_PlanetFrame)->Name("planet/frame")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+bool loadMap()
+{
+    XMap file;
+    if (!file.Assign(MAP))
+        return false;
+    std::unique_ptr<XFileStream> stream(file.GetPhysicMapStream());
+    gMap = std::make_unique<enMap>();
+    if (!stream || gMap->Load(stream.get()) != 0)
+        return false;
+    gEngine->pMap = gMap.get();
+    if (gEngine->pSun)
+        gMap->GetSun(gEngine->pSun);
+    gWorld = std::make_unique<enWorld>();
+    gWorld->initializeTree(gMap.get());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const char* resources = std::getenv("KORVANE_RESOURCES");
+    std::string dir = resources ? resources : KORVANE_BENCH_RESOURCES;
+    std::string work = std::filesystem::temp_directory_path() / ("korvane_planet_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(work);
+    std::filesystem::create_directory_symlink(dir + "/data", work + "/data");
+    std::filesystem::create_directory_symlink(dir + "/maps", work + "/maps");
+    if (chdir(work.c_str()) != 0)
+        return 1;
+    std::string error;
+    if (!Quorvel::Host::HostApp::startVideo(&error)) {
+        std::fprintf(stderr, "no video: %s\n", error.c_str());
+        return 1;
+    }
+    gEngine = new enEngine();
+    if (gEngine->Initialize() != 0 || !loadMap()) {
+        std::fprintf(stderr, "engine or map '%s' not ready\n", MAP);
+        return 1;
+    }
+    enRenderer::Client = &gClient;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    enRenderer::Client = nullptr;
+    gEngine->pMap = nullptr;
+    gWorld.reset();
+    gMap.reset();
+    gEngine->grCleanup();
+    delete gEngine;
+    Quorvel::Host::HostApp::stopVideo();
+    std::filesystem::remove_all(work);
+    return 0;
+}
