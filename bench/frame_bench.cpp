@@ -4,15 +4,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include "Shared/Host/HostApp.h"
+#include "bench/EngineBenchFolder.h"
 #include "engine/core/enDevice.h"
 #include "engine/core/enEngine.h"
 
@@ -78,20 +75,9 @@ BENCHMARK(BM_QuadFrame)->Name("frame/quads")->Arg(100)->Arg(1000)->Arg(5000)->Un
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const char* resources = std::getenv("KORVANE_RESOURCES");
-    std::string dir = resources ? resources : KORVANE_BENCH_RESOURCES;
-    std::string work = std::filesystem::temp_directory_path() / ("korvane_frame_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(work);
-    std::filesystem::create_directory_symlink(dir + "/data", work + "/data");
-    if (chdir(work.c_str()) != 0)
+    EngineBenchFolder folder("korvane_frame_bench", {"data"});
+    if (!folder.ok())
         return 1;
-    std::string error;
-    if (!Quorvel::Host::HostApp::startVideo(&error)) {
-        std::fprintf(stderr, "no video: %s\n", error.c_str());
-        return 1;
-    }
     auto start = std::chrono::steady_clock::now();
     gEngine = new enEngine();
     if (gEngine->Initialize() != 0)
@@ -104,7 +90,5 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     gEngine->grCleanup();
     delete gEngine;
-    Quorvel::Host::HostApp::stopVideo();
-    std::filesystem::remove_all(work);
     return 0;
 }

@@ -5,15 +5,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include "Shared/Host/HostApp.h"
+#include "bench/EngineBenchFolder.h"
 #include "engine/core/enDevice.h"
 #include "engine/core/enEngine.h"
 #include "engine/core/enMap.h"
@@ -100,21 +97,9 @@ bool loadMap()
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const char* resources = std::getenv("KORVANE_RESOURCES");
-    std::string dir = resources ? resources : KORVANE_BENCH_RESOURCES;
-    std::string work = std::filesystem::temp_directory_path() / ("korvane_planet_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(work);
-    std::filesystem::create_directory_symlink(dir + "/data", work + "/data");
-    std::filesystem::create_directory_symlink(dir + "/maps", work + "/maps");
-    if (chdir(work.c_str()) != 0)
+    EngineBenchFolder folder("korvane_planet_bench", {"data", "maps"});
+    if (!folder.ok())
         return 1;
-    std::string error;
-    if (!Quorvel::Host::HostApp::startVideo(&error)) {
-        std::fprintf(stderr, "no video: %s\n", error.c_str());
-        return 1;
-    }
     gEngine = new enEngine();
     if (gEngine->Initialize() != 0 || !loadMap()) {
         std::fprintf(stderr, "engine or map '%s' not ready\n", MAP);
@@ -129,7 +114,5 @@ int main(int argc, char** argv)
     gMap.reset();
     gEngine->grCleanup();
     delete gEngine;
-    Quorvel::Host::HostApp::stopVideo();
-    std::filesystem::remove_all(work);
     return 0;
 }
