@@ -22,6 +22,7 @@
 #include "tools/mapgen/MapBuilder.h"
 #include "tools/mapgen/MapPicture.h"
 #include "tools/mapgen/TerrainLegend.h"
+#include "tools/mapgen/TerrainShape.h"
 
 using namespace Windows;
 using korvane_test::ScopedChdir;
@@ -137,7 +138,7 @@ TEST_F(TinyMapFile, TerrainSectionStartsWithItsSizeAndPatches)
     EXPECT_EQ(6, ReadInt(s.get()));     // half-rows
     EXPECT_GT(ReadFloat(s.get()), 0.0f);
     EXPECT_GT(ReadFloat(s.get()), 0.0f);
-    EXPECT_EQ(0.0f, ReadFloat(s.get()));    // water level
+    EXPECT_EQ(MapGen::TerrainShape::WATER_LEVEL, ReadFloat(s.get()));    // water level
     EXPECT_EQ(1, ReadInt(s.get()));     // one patch across
     EXPECT_EQ(1, ReadInt(s.get()));     // and down
 

@@ -15,6 +15,7 @@ using Windows::XPOS;
 
 namespace {
 
+// Above the ground base.
 const float KIND_HEIGHTS[13] = {
     1.0f,   // shoals: low land for the rules
     -6.0f,  // sea
@@ -64,7 +65,7 @@ float Sample(const HeightMap& hm, int i, int j)
 
 float TerrainShape::KindHeight(int kind)
 {
-    return kind >= 0 && kind < 13 ? KIND_HEIGHTS[kind] : SEA_FLOOR;
+    return kind >= 0 && kind < 13 ? GROUND_BASE + KIND_HEIGHTS[kind] : SEA_FLOOR;
 }
 
 XPOS TerrainShape::HexAt(const MapDescription& map, const TerrainSection& section, float x, float z)
@@ -78,6 +79,7 @@ XPOS TerrainShape::HexAt(const MapDescription& map, const TerrainSection& sectio
 void TerrainShape::Heights(const MapDescription& map, TerrainSection& section)
 {
     HeightMap& hm = section.heightMap;
+    section.waterLevel = WATER_LEVEL;
     hm.width = map.Width() * SAMPLES_PER_COLUMN;
     hm.height = map.Height() * SAMPLES_PER_HALF_ROW;
     const float dx = section.columnStep / SAMPLES_PER_COLUMN;

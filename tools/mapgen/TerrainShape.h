@@ -20,9 +20,13 @@ public:
     // Hex columns and half-rows one patch covers (the last ones may be narrower).
     static constexpr int PATCH_COLUMNS = 8;
     static constexpr int PATCH_HALF_ROWS = 8;
+    // The terrain programs fade the ground in from height 30 (clear) to 70
+    // (opaque): kinds stand on this base, the water just below it.
+    static constexpr float GROUND_BASE = 70.0f;
+    static constexpr float WATER_LEVEL = GROUND_BASE - 2.0f;
     // Ground heights: the least above the water on land, the sea floor.
     static constexpr float LAND_MIN = 1.0f;
-    static constexpr float SEA_FLOOR = -6.0f;
+    static constexpr float SEA_FLOOR = GROUND_BASE - 6.0f;
     static constexpr int PATCH_TEXTURE_SIDE = 32;
 
     // Fills the section's height map and patches; false with the reason.
