@@ -31,21 +31,11 @@ enIndexBuffer::~enIndexBuffer()
 
 int enIndexBuffer::createBuffer(uint32_t bytes)
 {
-    IDirect3DDevice8* d = device();
-    if (!d)
-        return EN_E_FAIL;
-    const enBufferUsage& r = row();
-    const int hr = createWithRetry(r.pool, "Creation of default pool IB failed!!!", [&] {
-        SAFE_RELEASE(pBuffer);
-        return d->CreateIndexBuffer(bytes, r.usage, D3DFORMAT(r.fvf), D3DPOOL(r.pool), &pBuffer);
-    });
-    if (hr != 0) {
-        SAFE_RELEASE(pBuffer);
-        return hr;
-    }
-    pBuffer->GetDesc(&Desc);
-    Desc.Size = bytes;
-    return EN_S_OK;
+    return createDeviceBuffer(bytes, "Creation of default pool IB failed!!!",
+                              [&](IDirect3DDevice8* d, const enBufferUsage& r) {
+                                  return d->CreateIndexBuffer(bytes, r.usage, D3DFORMAT(r.fvf),
+                                                              D3DPOOL(r.pool), &pBuffer);
+                              });
 }
 
 int enIndexBuffer::Create(uint32_t type, uint32_t count)

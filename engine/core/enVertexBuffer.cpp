@@ -55,21 +55,11 @@ void enVertexBuffer::releaseBuffer()
 
 int enVertexBuffer::createBuffer(uint32_t bytes)
 {
-    IDirect3DDevice8* d = device();
-    if (!d)
-        return EN_E_FAIL;
-    const enBufferUsage& r = row();
-    const int hr = createWithRetry(r.pool, "Creation of default pool VB failed!!!", [&] {
-        SAFE_RELEASE(pBuffer);
-        return d->CreateVertexBuffer(bytes, r.usage, r.fvf, D3DPOOL(r.pool), &pBuffer);
-    });
-    if (hr != 0) {
-        SAFE_RELEASE(pBuffer);
-        return hr;
-    }
-    pBuffer->GetDesc(&Desc);
-    Desc.Size = bytes;
-    return EN_S_OK;
+    return createDeviceBuffer(bytes, "Creation of default pool VB failed!!!",
+                              [&](IDirect3DDevice8* d, const enBufferUsage& r) {
+                                  return d->CreateVertexBuffer(bytes, r.usage, r.fvf, D3DPOOL(r.pool),
+                                                               &pBuffer);
+                              });
 }
 
 int enVertexBuffer::Create(uint32_t type, uint32_t count)

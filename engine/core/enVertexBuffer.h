@@ -61,6 +61,10 @@ protected:
     virtual void setType(uint32_t type) = 0;
     // Creates the Direct3D buffer of the row (one retry in the default pool).
     virtual int createBuffer(uint32_t bytes) = 0;
+    // The common part of createBuffer: make(device, row) creates pBuffer;
+    // a failure releases it, a success takes its description.
+    template <class Make>
+    int createDeviceBuffer(uint32_t bytes, const char* message, Make make);
     virtual void releaseBuffer();
     int publish(uint32_t lockFlags);
     // A new buffer and memory copy of `bytes`, keeping the common part when

@@ -7,7 +7,9 @@
 
 #include "Shared/DirectXCompat/Direct3D/D3D8.h"
 #include "engine/core/enResource.h"
+#include "engine/core/enVertexBuffer.h"
 #include "include/XSmartLog.h"
+#include "include/helpers.h"
 
 namespace Windows {
 
@@ -52,4 +54,26 @@ int createWithRetry(uint32_t pool, const char* message, Make make)
 }
 
 } // namespace enBufferIO
+
+template <class Buffer, class Description>
+template <class Make>
+int enDeviceBuffer<Buffer, Description>::createDeviceBuffer(uint32_t bytes, const char* message, Make make)
+{
+    IDirect3DDevice8* d = enBufferIO::device();
+    if (!d)
+        return EN_E_FAIL;
+    const enBufferUsage& r = row();
+    const int hr = enBufferIO::createWithRetry(r.pool, message, [&] {
+        SAFE_RELEASE(pBuffer);
+        return make(d, r);
+    });
+    if (hr != 0) {
+        SAFE_RELEASE(pBuffer);
+        return hr;
+    }
+    pBuffer->GetDesc(&Desc);
+    Desc.Size = bytes;
+    return EN_S_OK;
+}
+
 } // namespace Windows
