@@ -227,7 +227,7 @@ void XLogicMap::PathSearch::SeedStarts(const Starts& starts)
 
 // A full heap first sheds its stale entries; only when that frees nothing
 // does the heap report and refuse the entry.
-void XLogicMap::PathSearch::Push(const PandR& e)
+inline void XLogicMap::PathSearch::Push(const PandR& e)
 {
     myHeap<PandR>& heap = m_map.heapPaths;
     if (heap._numelements >= heap._size)
@@ -277,7 +277,7 @@ void XLogicMap::PathSearch::Run(Form& form)
     }
 }
 
-void XLogicMap::PathSearch::Offer(const XPOS& n, int cand, int from)
+inline void XLogicMap::PathSearch::Offer(const XPOS& n, int cand, int from)
 {
     const int index = Index(n);
     const int best = Best(index);
@@ -292,7 +292,7 @@ void XLogicMap::PathSearch::Offer(const XPOS& n, int cand, int from)
 // The hex at n when a search may enter it: on the map and not prohibited.
 // Steps and hops keep the parity of x + y, so the expansions test the parity
 // once, on the hex they start from.
-const HEX* XLogicMap::PathSearch::Enterable(const XPOS& n) const
+inline const HEX* XLogicMap::PathSearch::Enterable(const XPOS& n) const
 {
     if (n.x < 0 || n.y < 0 || n.x >= m_map.GetWidth() || n.y >= m_map.GetHeight())
         return nullptr;
@@ -305,7 +305,8 @@ XLogicMap::PathSearch::Expansion XLogicMap::PathSearch::ExpandStep(const PandR& 
 {
     const XPOS p(e.x, e.y);
     Expansion ex{false, e.cost};
-    if ((p.x ^ p.y) & 1)
+    // A reverse search past its budget offers nothing from here.
+    if (((p.x ^ p.y) & 1) || (m_reverse && e.cost > m_b))
         return ex;
     const int from = Index(p);
     for (int side = 0; side < 6; ++side) {
@@ -314,7 +315,7 @@ XLogicMap::PathSearch::Expansion XLogicMap::PathSearch::ExpandStep(const PandR& 
         if (!hex)
             continue;
         const int cand = AddCost(e.cost, StepCost(*hex));
-        if (m_reverse ? e.cost > m_b : cand > m_b)
+        if (!m_reverse && cand > m_b)
             continue;
         ex.exit = true;
         Offer(n, cand, from);
