@@ -124,12 +124,7 @@ private:
     }
     // What entering p costs: the sea cost on coastal sea when one is given.
     int StepCost(const XPOS& p) const { return StepCost(m_map.tblHexes(p.x, p.y)); }
-    int StepCost(const HEX& hex) const
-    {
-        if (m_seaCost != IMPASSABLE_COST && hex.terrain == T_COASTAL_SEA)
-            return m_seaCost;
-        return std_terrains[hex.terrain][m_ua];
-    }
+    int StepCost(const HEX& hex) const { return m_stepCosts[hex.terrain]; }
 
     XLogicMap& m_map;
     const myTable<bool>& m_prohibited;
@@ -141,6 +136,7 @@ private:
     int m_r = 0;                // the part of the budget the first turn covers
     bool m_reverse;
     int m_seaCost;
+    int m_stepCosts[TERRAIN_COUNT];   // by terrain, the sea cost applied
     bool m_hop;
     bool m_seaHops = false;     // the goals form: a hop onto sea costs the sea cost
     bool m_reenterStarts = false;
@@ -156,6 +152,10 @@ XLogicMap::PathSearch::PathSearch(XLogicMap& map, UNIT_ABILITY ua, int a, int b,
     if (prohibited.width() == map.GetWidth() && prohibited.height() == map.GetHeight() &&
         prohibited.width() > 0)
         m_prohibitedCells = &prohibited(0, 0);
+    for (int t = 0; t < TERRAIN_COUNT; ++t)
+        m_stepCosts[t] = std_terrains[t][ua];
+    if (seaCost != IMPASSABLE_COST)
+        m_stepCosts[T_COASTAL_SEA] = seaCost;
 }
 
 // Starts a search: a new stamp retires every cell of the last one.
@@ -304,9 +304,10 @@ inline const HEX* XLogicMap::PathSearch::Enterable(const XPOS& n) const
 XLogicMap::PathSearch::Expansion XLogicMap::PathSearch::ExpandStep(const PandR& e)
 {
     const XPOS p(e.x, e.y);
-    Expansion ex{false, e.cost};
+    const int cost = e.cost;
+    Expansion ex{false, cost};
     // A reverse search past its budget offers nothing from here.
-    if (((p.x ^ p.y) & 1) || (m_reverse && e.cost > m_b))
+    if (((p.x ^ p.y) & 1) || (m_reverse && cost > m_b))
         return ex;
     const int from = Index(p);
     for (int side = 0; side < 6; ++side) {
@@ -314,7 +315,7 @@ XLogicMap::PathSearch::Expansion XLogicMap::PathSearch::ExpandStep(const PandR& 
         const HEX* hex = Enterable(n);
         if (!hex)
             continue;
-        const int cand = AddCost(e.cost, StepCost(*hex));
+        const int cand = AddCost(cost, StepCost(*hex));
         if (!m_reverse && cand > m_b)
             continue;
         ex.exit = true;
