@@ -13,6 +13,7 @@
 #include "engine/core/enTexture.h"
 #include "engine/core/enTimer.h"
 #include "engine/core/enWater.h"
+#include "engine/effects/enBoundingBox.h"
 #include "include/XSmartLog.h"
 #include "include/helpers.h"
 
@@ -269,6 +270,10 @@ void enWaterSurface::Init(const D3DXVECTOR3* first, const D3DXVECTOR3* second)
         boxMin = D3DXVECTOR3(std::min(boxMin.x, v.x), std::min(boxMin.y, v.y), std::min(boxMin.z, v.z));
         boxMax = D3DXVECTOR3(std::max(boxMax.x, v.x), std::max(boxMax.y, v.y), std::max(boxMax.z, v.z));
     }
+    // The world tree files and culls the surface by this box.
+    delete pBBox;
+    pBBox = new enBoundingBox(this, boxMin, boxMax);
+    pBBox->bCameraSpace = bCameraSpace;
     nPrimitives = unsigned(indices.size() - size_t(dropped)) / 3;
     publish();
     apiFillShadingGroup();

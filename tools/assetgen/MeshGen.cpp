@@ -158,6 +158,7 @@ std::vector<NamedFile> meshFiles()
     out.push_back({"mast.rmd", mastMesh()});
     out.push_back({"mast.rmd.ini", text(mastParameters())});
     out.push_back({"marker.smd", markerMesh()});
+    out.push_back({"sky.smd", skyMesh()});
     const struct {
         const char* name;
         uint32_t colour;

@@ -1,7 +1,7 @@
 #pragma once
 // The sample meshes: a skinned sensor mast with a turning head (".rmd",
-// three bones, one looping animation), its skin and parameter text, and a
-// static marker pyramid (".smd").
+// three bones, one looping animation), its skin and parameter text, a
+// static marker pyramid and the sky dome (".smd").
 
 #include <string>
 #include <vector>
@@ -21,6 +21,8 @@ const int MAST_KEYS = 8;
 Bytes mastMesh();
 std::string mastParameters();
 Bytes markerMesh();
+// The sky dome ("sky.smd"), seen from inside.
+Bytes skyMesh();
 // The mesh files, the skin textures and the damage textures.
 std::vector<NamedFile> meshFiles();
 
