@@ -6,7 +6,8 @@ namespace assetgen {
 
 namespace {
 
-const float SKY_RADIUS = 6000.0f;
+// Within the reach of the outer water, so the sea meets the sky with no gap.
+const float SKY_RADIUS = 4000.0f;
 const int SKY_SEGMENTS = 24; // around
 const int SKY_RINGS = 6;     // horizon to zenith
 
