@@ -114,6 +114,8 @@ void generateGridFromQuad2(const void* quad, void* vertices, unsigned layout, ui
 enWaterSurface::enWaterSurface()
 {
     nType = TYPE_CODE;
+    // The world tree and the engine find the sea by its class.
+    nClassID = ENCLASS_WATERSURFACE;
     InitializeMaterial(&material, 0, 0, 0, 1, 1, 1, 0, 0, 0);
 }
 

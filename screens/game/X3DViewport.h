@@ -25,10 +25,10 @@ struct COMMAND_DATA;
 class X3DViewport : public XWin, public enRenderClient {
 public:
     // Water surfaces of the four bands around the map.
-    static const int OUTER_WATER_SURFACES = 4;
-    static const int WATER_EFFECT_TYPE = 410;
-    static const int OUTER_WATER_MATERIAL = 29;
-    static const int SKY_EFFECT_TYPE = 231;
+    static constexpr int OUTER_WATER_SURFACES = 4;
+    static constexpr int WATER_EFFECT_TYPE = 410;
+    static constexpr int OUTER_WATER_MATERIAL = 29;
+    static constexpr int SKY_EFFECT_TYPE = 231;
     // How far the outer water reaches beyond the terrain.
     static constexpr float OUTER_WATER_REACH = 4000.0f;
 
