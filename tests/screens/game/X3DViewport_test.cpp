@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <set>
@@ -244,4 +245,18 @@ TEST(X3DViewport, NearestSourceIsTheClosestLightInItsRange)
     EXPECT_EQ(view.getNearestSource(D3DXVECTOR3(200, 0, 0), &distance), nullptr);
     EXPECT_FLOAT_EQ(distance, 1e10f);
     view.lstLights.clear();
+}
+
+TEST_F(ViewSetUp, WaitingWaterJoinsTheNextWorldAsAnOuterObject)
+{
+    auto* waiting = new enWaterSurface();
+    X3DViewport::water.push_back(waiting);
+    X3DViewport view;
+    load(view, "miravel.map");
+    ASSERT_TRUE(view.pWorld);
+    EXPECT_TRUE(X3DViewport::water.empty());
+    const auto& outer = view.pWorld->getOuterObjects();
+    EXPECT_NE(std::find(outer.begin(), outer.end(), waiting), outer.end());
+    // The world holds the only reference.
+    EXPECT_EQ(waiting->GetRefCount(), 1u);
 }
