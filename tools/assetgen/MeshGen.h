@@ -29,5 +29,7 @@ std::vector<NamedFile> meshFiles();
 // Pieces shared with the tests: chunk writers.
 void putVertexChunk(Bytes& b, uint32_t type, uint32_t count, const std::vector<float>& words);
 void putIndexChunk(Bytes& b, const std::vector<uint16_t>& indices);
+// An "SM00" header with one part of one triangle list over all vertices.
+void putStaticMeshHeader(Bytes& b, uint32_t vertices, uint32_t triangles);
 
 } // namespace assetgen

@@ -62,16 +62,7 @@ Bytes skyMesh()
                 inward(idx, points, b, d, c);
         }
     Bytes b;
-    putTag(b, "SM00");
-    put32(b, 0);
-    put32(b, 1);
-    // One part of one triangle list.
-    put32(b, 0);
-    put32(b, 0);
-    put32(b, 1);
-    put32(b, 0);
-    for (uint32_t w : {0u, uint32_t(points.size()), 0u, uint32_t(idx.size() / 3), 4u})
-        put32(b, w);
+    putStaticMeshHeader(b, uint32_t(points.size()), uint32_t(idx.size() / 3));
     putVertexChunk(b, 1, uint32_t(points.size()), v);
     putIndexChunk(b, idx);
     return b;

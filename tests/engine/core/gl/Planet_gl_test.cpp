@@ -10,7 +10,6 @@
 #include "engine/core/enMapPatch.h"
 #include "engine/core/enRenderer.h"
 #include "engine/core/enWorld.h"
-#include "engine/effects/enCamera.h"
 #include "game/rules/XMap.h"
 #include "include/stream.h"
 #include "tests/support/TestSupport.h"
@@ -68,17 +67,9 @@ protected:
     // Looking down at the map's middle from the south, high above it.
     void placeCamera()
     {
-        auto* camera = new enCamera();
-        camera->SpecialMode = 1;
-        engine->pMainCamera = camera;
         const D3DXVECTOR3 at(map->GetWorldWidth() / 2, 0, -map->GetWorldDepth() / 2);
-        const D3DXVECTOR3 eye(at.x, map->GetWorldWidth() * 0.9f, at.z - map->GetWorldDepth() * 0.6f), up(0, 1, 0);
-        D3DXMATRIX view, placement;
-        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-        D3DXMatrixInverse(&placement, nullptr, &view);
-        camera->setLocalTransform(&placement);
-        D3DVIEWPORT8 viewport{0, 0, SIZE, SIZE, 0, 1};
-        camera->apiSetViewPort(&viewport, 1.0471976f, 9.9f, 10000.0f);
+        const D3DXVECTOR3 eye(at.x, map->GetWorldWidth() * 0.9f, at.z - map->GetWorldDepth() * 0.6f);
+        engine->pMainCamera = fixedCamera(eye, at, SIZE);
     }
 
     // The frame averaged over BLOCK x BLOCK squares.

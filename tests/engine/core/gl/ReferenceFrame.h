@@ -1,6 +1,6 @@
 #pragma once
-// A GL frame downscaled by block averages and compared with a checked-in
-// reference picture. With KORVANE_UPDATE_REFERENCE set the picture is
+// A fixed camera, and a GL frame downscaled by block averages and compared
+// with a checked-in reference picture. With KORVANE_UPDATE_REFERENCE set the picture is
 // written instead and the test is skipped.
 
 #include <GL/gl.h>
@@ -12,10 +12,27 @@
 #include <vector>
 
 #include "Shared/Host/HostPicture.h"
+#include "engine/effects/enCamera.h"
 #include "support/TestSupport.h"
 #include "tools/mapgen/PngImage.h"
 
 namespace korvane_test {
+
+// A camera at eye looking at `at`, not lifted over the land, with a 60
+// degree view of a size x size viewport.
+inline Windows::enCamera* fixedCamera(const Windows::D3DXVECTOR3& eye, const Windows::D3DXVECTOR3& at, int size)
+{
+    auto* camera = new Windows::enCamera();
+    camera->SpecialMode = 1;
+    const Windows::D3DXVECTOR3 up(0, 1, 0);
+    Windows::D3DXMATRIX view, placement;
+    Windows::D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    Windows::D3DXMatrixInverse(&placement, nullptr, &view);
+    camera->setLocalTransform(&placement);
+    Windows::D3DVIEWPORT8 viewport{0, 0, Windows::DWORD(size), Windows::DWORD(size), 0, 1};
+    camera->apiSetViewPort(&viewport, 1.0471976f, 9.9f, 10000.0f);
+    return camera;
+}
 
 // 0xRRGGBB pixels, rows from the top.
 struct SmallFrame {

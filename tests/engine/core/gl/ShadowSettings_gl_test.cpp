@@ -1,7 +1,6 @@
 // Applying the settings sizes the renderer's land-lighting targets from the
 // shadow quality and turns them on or off with the shadows switch.
-#include "EngineGLFixture.h"
-#include "engine/core/enRenderer.h"
+#include "QueuedDrawFixture.h"
 #include "support/PrefsTestEnv.h"
 
 using namespace Windows;
@@ -9,21 +8,14 @@ using namespace korvane_test;
 
 namespace {
 
-class ShadowSettingsGL : public EngineGL {
+// Render-target formats are chosen from the Direct3D object.
+class ShadowSettingsGL : public QueuedDraw {
 protected:
     void SetUp() override
     {
-        EngineGL::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        owner->AttachDirect3D(d3d);
-        engine->pRenderer = new enRenderer();
-    }
-    void TearDown() override
-    {
-        if (engine)
-            SAFE_DELETE(engine->pRenderer);
-        EngineGL::TearDown();
+        QueuedDraw::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            owner->AttachDirect3D(d3d);
     }
 };
 

@@ -10,9 +10,8 @@
 #include "engine/core/enMap.h"
 #include "engine/core/enRenderer.h"
 #include "engine/core/enWorld.h"
-#include "engine/core/gl/EngineGLFixture.h"
+#include "engine/core/gl/QueuedDrawFixture.h"
 #include "engine/core/gl/ReferenceFrame.h"
-#include "engine/effects/enCamera.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "screens/game/X3DViewport.h"
 #include "support/TestSupport.h"
@@ -29,16 +28,14 @@ std::string referencePath()
     return (std::filesystem::path(__FILE__).parent_path() / "data" / "planet_miravel_view.png").string();
 }
 
-class ViewGL : public EngineGL {
+class ViewGL : public QueuedDraw {
 protected:
     void SetUp() override
     {
-        EngineGL::SetUp();
+        QueuedDraw::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        owner->InitializeVertexShaders();
         owner->AttachDirect3D(d3d);
-        engine->pRenderer = new enRenderer();
         engine->pEffectsFactory = new enEffectsFactory();
         engine->pSecondCamera = new enCamera();
         engine->Params.WaterShading = 0;
@@ -56,27 +53,17 @@ protected:
             SAFE_RELEASE(engine->pMainCamera);
             SAFE_RELEASE(engine->pSecondCamera);
             SAFE_DELETE(engine->pEffectsFactory);
-            SAFE_DELETE(engine->pRenderer);
             SAFE_DELETE(engine->pFileSystemManager);
         }
-        EngineGL::TearDown();
+        QueuedDraw::TearDown();
     }
 
     // From beyond the south edge, low, looking north over the map to the
     // horizon.
     void placeCamera()
     {
-        auto* camera = new enCamera();
-        camera->SpecialMode = 1;
-        engine->pMainCamera = camera;
         const float w = view->pMap->GetWorldWidth(), d = view->pMap->GetWorldDepth();
-        const D3DXVECTOR3 eye(w / 2, 300, -d * 1.15f), at(w / 2, 0, d * 0.3f), up(0, 1, 0);
-        D3DXMATRIX lookAt, placement;
-        D3DXMatrixLookAtLH(&lookAt, &eye, &at, &up);
-        D3DXMatrixInverse(&placement, nullptr, &lookAt);
-        camera->setLocalTransform(&placement);
-        D3DVIEWPORT8 viewport{0, 0, SIZE, SIZE, 0, 1};
-        camera->apiSetViewPort(&viewport, 1.0471976f, 9.9f, 10000.0f);
+        engine->pMainCamera = fixedCamera(D3DXVECTOR3(w / 2, 300, -d * 1.15f), D3DXVECTOR3(w / 2, 0, d * 0.3f), SIZE);
     }
 
     // One frame as the renderer draws it, up to the present.
