@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/core/enEngine.h"
+#include "engine/core/enHMap.h"
 #include "engine/core/enMap.h"
 #include "engine/core/enWater.h"
 #include "engine/core/enWorld.h"
@@ -17,7 +18,8 @@
 
 namespace Windows {
 
-// The terrain under the water surfaces.
+// The terrain under the water surfaces. Their grids take the patch size
+// from the height map: its samples times their spacing over the patch count.
 class X3DViewport::Ground : public enWaterGround {
 public:
     explicit Ground(const enMap* m) : map(m) {}
@@ -27,11 +29,13 @@ public:
     int patchesZ() const override { return map->GetPatchesDown(); }
     float patchWidth() const override
     {
-        return patchesX() > 0 ? map->GetWorldWidth() / float(patchesX()) : 0.0f;
+        const enHMap* h = map->GetHeightMap();
+        return h && patchesX() > 0 ? float(h->GetWidth()) * h->fSpacingX / float(patchesX()) : 0.0f;
     }
     float patchDepth() const override
     {
-        return patchesZ() > 0 ? map->GetWorldDepth() / float(patchesZ()) : 0.0f;
+        const enHMap* h = map->GetHeightMap();
+        return h && patchesZ() > 0 ? float(h->GetHeight()) * h->fSpacingZ / float(patchesZ()) : 0.0f;
     }
 
 private:
@@ -114,8 +118,10 @@ void X3DViewport::InitializeWater()
     if (!pMap || !pWorld || !pGround)
         return;
     const int across = pMap->GetPatchesAcross(), down = pMap->GetPatchesDown();
-    const float width = pGround->patchWidth(), depth = pGround->patchDepth();
-    if (across <= 0 || down <= 0 || width <= 0.0f || depth <= 0.0f)
+    if (across <= 0 || down <= 0)
+        return;
+    const float width = pMap->GetWorldWidth() / float(across), depth = pMap->GetWorldDepth() / float(down);
+    if (width <= 0.0f || depth <= 0.0f)
         return;
     for (int z = 0; z < down; ++z)
         for (int x = 0; x < across; ++x) {
