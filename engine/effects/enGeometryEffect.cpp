@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/enEngine.h"
-#include "engine/core/enIndexBuffer.h"
 #include "engine/core/enMesh.h"
 #include "engine/core/enSkin.h"
 #include "engine/core/enTexture.h"
@@ -83,11 +82,6 @@ void enGeometryEffect::apiFillShadingGroup()
     g.PrimCount = Mesh->GetIndices() ? unsigned(Mesh->GetIndices()->indices.size() / 3) : 0;
     g.pBones = nullptr;
     g.nBones = 0;
-}
-
-int enGeometryEffect::apiUpdate(float dt)
-{
-    return enEffect::apiUpdate(dt);
 }
 
 int enGeometryEffect::apiRenderEffect()

@@ -22,7 +22,6 @@ public:
     void apiSetMesh(enStaticMesh* mesh);
     // Copies the mesh's texture, buffers, material and shader into the group.
     void apiFillShadingGroup();
-    int apiUpdate(float dt) override;
     int apiApplyEffect() { return 0; }
     // Hands the group to the renderer; nothing without a mesh.
     int apiRenderEffect() override;
