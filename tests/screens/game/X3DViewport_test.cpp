@@ -14,6 +14,7 @@
 #include "engine/core/enMap.h"
 #include "engine/core/enRenderer.h"
 #include "engine/core/enResourceManager.h"
+#include "engine/core/enSoundController.h"
 #include "engine/core/enWater.h"
 #include "engine/core/enWorld.h"
 #include "engine/core/enWorldPatch.h"
@@ -259,4 +260,15 @@ TEST_F(ViewSetUp, WaitingWaterJoinsTheNextWorldAsAnOuterObject)
     EXPECT_NE(std::find(outer.begin(), outer.end(), waiting), outer.end());
     // The world holds the only reference.
     EXPECT_EQ(waiting->GetRefCount(), 1u);
+}
+
+TEST_F(ViewSetUp, LoadingAMapEmptiesTheMusicPlayList)
+{
+    engine.pSoundController = new enSoundController();
+    engine.pSoundController->addPlayListEntry("antarcticus.ogg 1000000 0 0");
+    ASSERT_EQ(engine.pSoundController->getPlayList().size(), 1u);
+    X3DViewport view;
+    load(view, "miravel.map");
+    EXPECT_TRUE(engine.pSoundController->getPlayList().empty());
+    SAFE_DELETE(engine.pSoundController);
 }
