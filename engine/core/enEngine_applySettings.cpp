@@ -2,6 +2,7 @@
 // reached here once they exist.
 #include "engine/core/enDevice.h"
 #include "engine/core/enEngine.h"
+#include "engine/core/enRenderer.h"
 #include "engine/core/enTimer.h"
 #include "include/enVuzazuProfile.h"
 
@@ -43,6 +44,9 @@ int enEngine::ApplySettings(const enEngineParams* p)
     Params._3DHitPoints = 1;
     Params.HitPointsByNumbers = p->HitPointsByNumbers;
     Params.PSCap = p->PSCap;
+    // The level sizes the land-lighting targets; the switch turns them on.
+    if (pRenderer)
+        pRenderer->setShadowsLevel(Params.ShadowsLevel, static_cast<unsigned long>(Params.DrawShadows));
     // This platform always has what the engine's own cursor stood in for.
     Params.SoftwareCursor = 0;
     Params.FixedCamera = p->FixedCamera;

@@ -13,6 +13,7 @@
 #include "engine/core/enTexture.h"
 #include "engine/core/enTimer.h"
 #include "engine/core/enWater.h"
+#include "engine/effects/enBoundingBox.h"
 #include "include/XSmartLog.h"
 #include "include/helpers.h"
 
@@ -113,6 +114,8 @@ void generateGridFromQuad2(const void* quad, void* vertices, unsigned layout, ui
 enWaterSurface::enWaterSurface()
 {
     nType = TYPE_CODE;
+    // The world tree and the engine find the sea by its class.
+    nClassID = ENCLASS_WATERSURFACE;
     InitializeMaterial(&material, 0, 0, 0, 1, 1, 1, 0, 0, 0);
 }
 
@@ -269,6 +272,10 @@ void enWaterSurface::Init(const D3DXVECTOR3* first, const D3DXVECTOR3* second)
         boxMin = D3DXVECTOR3(std::min(boxMin.x, v.x), std::min(boxMin.y, v.y), std::min(boxMin.z, v.z));
         boxMax = D3DXVECTOR3(std::max(boxMax.x, v.x), std::max(boxMax.y, v.y), std::max(boxMax.z, v.z));
     }
+    // The world tree files and culls the surface by this box.
+    delete pBBox;
+    pBBox = new enBoundingBox(this, boxMin, boxMax);
+    pBBox->bCameraSpace = bCameraSpace;
     nPrimitives = unsigned(indices.size() - size_t(dropped)) / 3;
     publish();
     apiFillShadingGroup();

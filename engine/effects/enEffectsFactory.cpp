@@ -12,6 +12,7 @@ enEffectsFactory::enEffectsFactory()
     Records[776] = {776, "gui_button_click.wav", EN_SOUND_TYPE_INTERFACE, 0};
     Records[SOUND_RECORD] = {SOUND_RECORD, "help_changed_mind.wav", EN_SOUND_TYPE_INTERFACE, 0};
     Records[MUSIC_RECORD] = {MUSIC_RECORD, "antarcticus.ogg", EN_SOUND_TYPE_MUSIC, 1};
+    addGeometryRecords();
 }
 
 bool enEffectsFactory::getEffectDescription(int type, enEffectsCreationParameters* record) const
@@ -25,6 +26,9 @@ bool enEffectsFactory::getEffectDescription(int type, enEffectsCreationParameter
 
 enTransform* enEffectsFactory::apiAddEffect(int type, enTransform* owner, enEffectParameters* params)
 {
+    auto geometry = GeometryRecords.find(type);
+    if (geometry != GeometryRecords.end())
+        return CreateGeometryEffect(geometry->second);
     enEffectsCreationParameters record;
     if (!getEffectDescription(type, &record))
         return nullptr;

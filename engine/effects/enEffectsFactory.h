@@ -21,12 +21,22 @@ struct enEffectsCreationParameters {
     int Loop = 0;
 };
 
+// The record of a static geometry effect: its mesh file, the material it
+// is drawn with and an emissive grey.
+struct enGeometryCreationParameters {
+    int EffectType = 0;
+    std::string ResourceName;
+    int RenderQueue = 0;
+    float Emissive = 0.0f;
+};
+
 class enEffectsFactory {
 public:
     // Sound effect and music records 777 and 778 name their file in the
     // record (a caller puts it there).
     static constexpr int SOUND_RECORD = 777;
     static constexpr int MUSIC_RECORD = 778;
+    static constexpr int SKY_RECORD = 231;
 
     enEffectsFactory();
     virtual ~enEffectsFactory() = default;
@@ -38,8 +48,14 @@ public:
                                       enEffectParameters* params);
     // Copies the record of the type; false when there is none.
     bool getEffectDescription(int type, enEffectsCreationParameters* record) const;
+    // A geometry effect of the record's mesh; null when the mesh cannot be had.
+    enTransform* CreateGeometryEffect(const enGeometryCreationParameters& record);
 
     std::map<int, enEffectsCreationParameters> Records;
+    std::map<int, enGeometryCreationParameters> GeometryRecords;
+
+private:
+    void addGeometryRecords();
 };
 
 } // namespace Windows

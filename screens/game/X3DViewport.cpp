@@ -1,94 +1,147 @@
 #include "screens/game/X3DViewport.h"
 
-#include <memory>
+#include <algorithm>
 
+#include "Shared/WindowsCompat/Sound/DSoundTypes.h"
+#include "engine/core/enDevice.h"
 #include "engine/core/enEngine.h"
 #include "engine/core/enMap.h"
+#include "engine/core/enResourceManager.h"
+#include "engine/core/enSoundController.h"
+#include "engine/core/enSoundManager.h"
+#include "engine/core/enTimer.h"
+#include "engine/core/enWater.h"
 #include "engine/core/enWorld.h"
-#include "game/rules/XMap.h"
-#include "include/XSmartLog.h"
-#include "include/stream.h"
+#include "engine/effects/enCamera.h"
+#include "engine/effects/enLightSource.h"
+#include "include/helpers.h"
+#include "screens/game/XGameMain.h"
 
 namespace Windows {
 
 X3DViewport* X3DViewport::World = nullptr;
+std::list<enTransform*> X3DViewport::water;
 
-X3DViewport::X3DViewport() = default;
+namespace {
 
-X3DViewport::~X3DViewport()
-{
-    if (World == this)
-        World = nullptr;
-    DropMap();
-}
-
-void X3DViewport::DropMap()
+// The scene's time step: the frame delta at the game's speed, capped.
+float sceneFrameTime()
 {
     enEngine* engine = enEngine::theEngine;
-    if (engine && pMap && engine->pMap == pMap)
-        engine->pMap = nullptr;
-    delete pWorld;
-    pWorld = nullptr;
-    delete pMap;
-    pMap = nullptr;
+    const float cap = engine && engine->pTimer ? engine->pTimer->fMaxDelta : 0.2f;
+    return std::min(enTimer::m_lastFrameDelta * enTimer::TimeScale, cap);
 }
 
-void X3DViewport::InitializeLighting()
+// The 3-D sound listener follows the main camera.
+void placeListener()
 {
     enEngine* engine = enEngine::theEngine;
-    if (!engine || !pMap)
+    IDirectSound3DListener* listener =
+        engine && engine->pSoundManager ? engine->pSoundManager->GetListener() : nullptr;
+    if (!listener || !engine->pMainCamera)
         return;
-    if (!engine->pSun)
-        engine->pSun = new enSceneDescription{};
-    pMap->GetSun(engine->pSun);
+    D3DXMATRIX m;
+    engine->pMainCamera->getWorldTransform(&m);
+    listener->SetPosition(m._41, m._42, m._43, DS3D_DEFERRED);
+    listener->SetOrientation(m._31, m._32, m._33, m._21, m._22, m._23, DS3D_DEFERRED);
+    listener->CommitDeferredSettings();
 }
 
-void X3DViewport::renderWorld(int update)
+} // namespace
+
+void X3DViewport::InstallClient()
 {
-    enEngine* engine = enEngine::theEngine;
-    if (pWorld && engine && engine->pMap == pMap)
-        pWorld->Draw(update, 0.0f);
+    enRenderer::Client = this;
 }
 
-bool X3DViewport::InitializeMap()
+void X3DViewport::UninstallClient()
 {
-    DropMap();
-    XMap file;
-    if (!file.Assign(szMapName.c_str()))
-        return false;
-    std::unique_ptr<XFileStream> stream(file.GetPhysicMapStream());
-    if (!stream)
-        return false;
-    std::unique_ptr<enMap> map(new enMap());
-    if (map->Load(stream.get()) != 0) {
-        XSmartLog::WriteError("Map '%s' is shown without terrain", szMapName.c_str());
-        return false;
+    if (enRenderer::Client == this)
+        enRenderer::Client = nullptr;
+}
+
+bool X3DViewport::isGameRunning()
+{
+    return XGameMain::theGameMain != nullptr;
+}
+
+bool X3DViewport::isMapLoaded()
+{
+    return bLoaded != 0 && pMap != nullptr;
+}
+
+void X3DViewport::updateCamera()
+{
+}
+
+void X3DViewport::drawWindows()
+{
+    // The view is the only window that draws so far.
+    onDraw();
+}
+
+void X3DViewport::onDraw()
+{
+    renderWorld(1);
+}
+
+enLightSource* X3DViewport::getNearestSource(const D3DXVECTOR3& position, float* distance)
+{
+    enLightSource* nearest = nullptr;
+    float best = 1e10f;
+    for (enEffect* e : lstLights) {
+        auto* light = dynamic_cast<enLightSource*>(e);
+        if (!light)
+            continue;
+        D3DXVECTOR3 at;
+        light->getWorldPosition(&at);
+        const D3DXVECTOR3 d = at - position;
+        const float length = D3DXVec3Length(&d);
+        if (length < light->Range && length < best) {
+            best = length;
+            nearest = light;
+        }
     }
-    pMap = map.release();
-    // The engine shows this terrain unless it was given another.
-    if (enEngine::theEngine && !enEngine::theEngine->pMap)
-        enEngine::theEngine->pMap = pMap;
-    InitializeLighting();
-    return true;
+    if (distance)
+        *distance = best;
+    return nearest;
 }
 
-void X3DViewport::InitializePatchedWorld()
+void X3DViewport::renderWorld(int full)
 {
-    delete pWorld;
-    pWorld = nullptr;
-    if (!pMap)
-        return;
-    pWorld = new enWorld();
-    pWorld->initializeTree(pMap);
+    enEngine* engine = enEngine::theEngine;
+    const float dt = sceneFrameTime();
+    if (full) {
+        placeListener();
+        for (enEffect* light : lstLights)
+            light->apiUpdate(dt);
+    }
+    if (pWorld && engine && engine->pMap == pMap)
+        pWorld->Draw(full, dt);
 }
 
 void X3DViewport::Load(char* map_name)
 {
+    enEngine* engine = enEngine::theEngine;
+    if (engine && engine->pSoundController)
+        engine->pSoundController->flushPlayList();
     szMapName = map_name ? map_name : "";
     pLogicMap = nullptr;
-    if (InitializeMap())
+    if (InitializeMap()) {
         InitializePatchedWorld();
+        InitializeWater();
+        InitializeSky();
+        InitializeLighting();
+    }
+    if (engine && engine->pResourceManager)
+        engine->pResourceManager->flushUnused();
+    if (engine && engine->pDevice && pMap) {
+        const float* c = pMap->Params.ClearColour;
+        engine->pDevice->setClearColor(D3DCOLORVALUE{c[0], c[1], c[2], c[3]});
+    }
     bLoaded = 1;
+    if (pMap)
+        InstallClient();
 }
 
 void X3DViewport::Unload()

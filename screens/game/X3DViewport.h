@@ -1,31 +1,51 @@
 #pragma once
 // The 3-D view of the planet. The game screen reaches the one view through
 // World to load a map for display and to hand it the rules' hex map and
-// countries. Loading a map sets up its terrain and the world tree over it.
+// countries. Loading a map sets up its terrain, the world tree over it, the
+// sea, the sky and the sun; while a map is shown the view is the renderer's
+// client, which draws the world through it.
 
+#include <list>
+#include <memory>
 #include <string>
 
+#include "engine/core/enRenderer.h"
 #include "ui/XWin.h"
 
 namespace Windows {
 
 class XCountryList;
 class XLogicMap;
+class enEffect;
 class enMap;
+class enTransform;
 class enWorld;
 struct COMMAND_DATA;
 
-class X3DViewport : public XWin {
+class X3DViewport : public XWin, public enRenderClient {
 public:
+    // Water surfaces of the four bands around the map.
+    static constexpr int OUTER_WATER_SURFACES = 4;
+    static constexpr int WATER_EFFECT_TYPE = 410;
+    static constexpr int OUTER_WATER_MATERIAL = 29;
+    static constexpr int SKY_EFFECT_TYPE = 231;
+    // How far the outer water reaches beyond the terrain.
+    static constexpr float OUTER_WATER_REACH = 4000.0f;
+
     X3DViewport();
-    // Drops the world and the terrain.
+    // Stops being the renderer's client; drops the world and the terrain.
     ~X3DViewport() override;
 
     // The one view; none while no game view exists.
     static X3DViewport* World;
+    // Nodes waiting to join the next world as outer objects; each entry holds
+    // one reference, which the world set-up takes over.
+    static std::list<enTransform*> water;
 
     // Loads the named map for display and marks the view loaded; a map
-    // whose terrain cannot be read is shown without one (logged).
+    // whose terrain cannot be read is shown without one (logged). This is
+    // the whole set-up: it needs no game screen, only the engine (for the
+    // water, sky and sun) and the resources folder as working folder.
     virtual void Load(char* map_name);
     // Drops the shown map; the view then has none.
     virtual void Unload();
@@ -42,13 +62,29 @@ public:
     // when the engine shows none; false (logged) when the map file or its
     // terrain cannot be read, the view then has none.
     bool InitializeMap();
-    // Replaces the world tree by one over the terrain; none without terrain.
+    // Replaces the world tree by one over the terrain (none without terrain)
+    // and takes the waiting `water` nodes in as outer objects.
     void InitializePatchedWorld();
-    // The engine's sun from the terrain's lighting block.
+    // One water surface per terrain patch and four around the terrain.
+    void InitializeWater();
+    // The sky dome over the terrain at the water level.
+    void InitializeSky();
+    // The engine's sun (record and light camera) from the terrain's lighting block.
     void InitializeLighting();
-    // Submits the world tree's groups (updated unless update is 0) while the
-    // engine shows this view's terrain.
-    void renderWorld(int update);
+    // Updates (when full) and submits the world's groups; full also ages
+    // the lights. The reflection pass calls it with 0, the view's drawing with 1.
+    void renderWorld(int full);
+    // The view's drawing: the world, fully updated.
+    void onDraw();
+
+    // The renderer's client.
+    bool isGameRunning() override;
+    bool isMapLoaded() override;
+    // The camera is moved by its own commands only; nothing per frame yet.
+    void updateCamera() override;
+    void drawWindows() override;
+    enLightSource* getNearestSource(const D3DXVECTOR3& position, float* distance) override;
+    void renderWorld() override { renderWorld(0); }
 
     // Empty when no map is shown.
     const char* getCurrentMapName() const { return szMapName.c_str(); }
@@ -61,10 +97,23 @@ public:
     // Owned; none while no terrain is loaded.
     enMap* pMap = nullptr;
     enWorld* pWorld = nullptr;
+    // Light sources of the scene; not referenced (each removes itself).
+    std::list<enEffect*> lstLights;
 
 private:
-    // Drops the world and the terrain, and the engine's hold on the terrain.
+    class Ground;
+
+    // Drops the world and the terrain, the engine's hold on the terrain and
+    // the renderer's on the view.
     void DropMap();
+    void InstallClient();
+    void UninstallClient();
+    // Files a new surface in the world tree, else as an outer object, and
+    // drops the creating reference.
+    void FileWater(enTransform* surface);
+    void AddOuterWater(float patchWidth, float patchDepth);
+
+    std::unique_ptr<Ground> pGround;
 };
 
 } // namespace Windows

@@ -127,9 +127,8 @@ std::string mastParameters()
            "[animations]\r\naddAnimation = 0 0 7\r\n";
 }
 
-Bytes markerMesh()
+void putStaticMeshHeader(Bytes& b, uint32_t vertices, uint32_t triangles)
 {
-    Bytes b;
     putTag(b, "SM00");
     put32(b, 0);
     put32(b, 1);
@@ -138,8 +137,14 @@ Bytes markerMesh()
     put32(b, 0);
     put32(b, 1);
     put32(b, 0);
-    for (uint32_t w : {0u, 5u, 0u, 6u, 4u})
+    for (uint32_t w : {0u, vertices, 0u, triangles, 4u})
         put32(b, w);
+}
+
+Bytes markerMesh()
+{
+    Bytes b;
+    putStaticMeshHeader(b, 5, 6);
     const float p[5][3] = {{0, 4, 0}, {-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}};
     std::vector<float> v;
     for (const auto& q : p) {
@@ -158,6 +163,7 @@ std::vector<NamedFile> meshFiles()
     out.push_back({"mast.rmd", mastMesh()});
     out.push_back({"mast.rmd.ini", text(mastParameters())});
     out.push_back({"marker.smd", markerMesh()});
+    out.push_back({"sky.smd", skyMesh()});
     const struct {
         const char* name;
         uint32_t colour;

@@ -1,24 +1,18 @@
 // The small sample map's planet drawn through the renderer from a fixed
 // camera, downscaled and compared with a reference picture. Run with
 // KORVANE_UPDATE_REFERENCE=1 to write the reference picture again.
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <vector>
-
-#include <GL/gl.h>
 
 #include "EngineGLFixture.h"
-#include "Shared/Host/HostPicture.h"
+#include "ReferenceFrame.h"
 #include "engine/core/enMap.h"
 #include "engine/core/enMapPatch.h"
 #include "engine/core/enRenderer.h"
 #include "engine/core/enWorld.h"
-#include "engine/effects/enCamera.h"
 #include "game/rules/XMap.h"
 #include "include/stream.h"
 #include "tests/support/TestSupport.h"
-#include "tools/mapgen/PngImage.h"
 
 using namespace Windows;
 using namespace korvane_test;
@@ -27,7 +21,6 @@ namespace {
 
 const int SMALL = 16;
 const int FRAME = 64; // the fixture window
-const int BLOCK = FRAME / SMALL;
 
 std::string referencePath()
 {
@@ -74,21 +67,13 @@ protected:
     // Looking down at the map's middle from the south, high above it.
     void placeCamera()
     {
-        auto* camera = new enCamera();
-        camera->SpecialMode = 1;
-        engine->pMainCamera = camera;
         const D3DXVECTOR3 at(map->GetWorldWidth() / 2, 0, -map->GetWorldDepth() / 2);
-        const D3DXVECTOR3 eye(at.x, map->GetWorldWidth() * 0.9f, at.z - map->GetWorldDepth() * 0.6f), up(0, 1, 0);
-        D3DXMATRIX view, placement;
-        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-        D3DXMatrixInverse(&placement, nullptr, &view);
-        camera->setLocalTransform(&placement);
-        D3DVIEWPORT8 viewport{0, 0, SIZE, SIZE, 0, 1};
-        camera->apiSetViewPort(&viewport, 1.0471976f, 9.9f, 10000.0f);
+        const D3DXVECTOR3 eye(at.x, map->GetWorldWidth() * 0.9f, at.z - map->GetWorldDepth() * 0.6f);
+        engine->pMainCamera = fixedCamera(eye, at, SIZE);
     }
 
-    // The frame averaged over BLOCK x BLOCK squares, as 0xRRGGBB.
-    std::vector<uint32_t> drawFrame()
+    // The frame averaged over BLOCK x BLOCK squares.
+    SmallFrame drawFrame()
     {
         // The terrain pass reads "halftone.tga" from the resources.
         ScopedChdir cwd(resourcesDir());
@@ -97,33 +82,12 @@ protected:
         world->Draw(1, 0.0f);
         engine->pRenderer->apiDrawScene(0);
         static_assert(SIZE == FRAME);
-        std::vector<uint8_t> rgba(SIZE * SIZE * 4);
-        glReadPixels(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        std::vector<uint32_t> small(SMALL * SMALL);
-        for (int y = 0; y < SMALL; ++y)
-            for (int x = 0; x < SMALL; ++x) {
-                unsigned sum[3] = {};
-                for (int j = 0; j < BLOCK; ++j)
-                    for (int i = 0; i < BLOCK; ++i) {
-                        // GL rows run from the bottom.
-                        const uint8_t* p = &rgba[4 * ((SIZE - 1 - (y * BLOCK + j)) * SIZE + x * BLOCK + i)];
-                        for (int c = 0; c < 3; ++c)
-                            sum[c] += p[c];
-                    }
-                const unsigned n = BLOCK * BLOCK;
-                small[y * SMALL + x] = (sum[0] / n) << 16 | (sum[1] / n) << 8 | (sum[2] / n);
-            }
-        return small;
+        return readSmallFrame(SIZE, SMALL);
     }
 
     std::unique_ptr<enMap> map;
     std::unique_ptr<enWorld> world;
 };
-
-int channel(uint32_t c, int k)
-{
-    return int(c >> (16 - 8 * k) & 0xFF);
-}
 
 } // namespace
 
@@ -134,34 +98,9 @@ TEST_F(PlanetGL, SmallMapPlanetMatchesTheReferencePicture)
     // is full alpha.
     engine->pRenderer->setShadowsLevel(4, 1);
     ASSERT_EQ(6u, engine->pRenderer->nLandLighting);
-    const std::vector<uint32_t> frame = drawFrame();
+    const SmallFrame frame = drawFrame();
     // Every patch of the 3 x 4 grid is in view and drawn.
     EXPECT_EQ(12u, owner->Stats[enDevice::STAT_INDEXED_DRAWS]);
     EXPECT_GT(owner->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES], 0u);
-    if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
-        MapGen::PngImage picture(SMALL, SMALL, MapGen::Rgb{0, 0, 0});
-        for (int i = 0; i < SMALL * SMALL; ++i)
-            picture.Set(i % SMALL, i / SMALL,
-                        MapGen::Rgb{(unsigned char)channel(frame[i], 0), (unsigned char)channel(frame[i], 1),
-                                    (unsigned char)channel(frame[i], 2)});
-        std::vector<unsigned char> png;
-        std::string error;
-        ASSERT_TRUE(picture.Encode(png, error)) << error;
-        writeFile(referencePath(), std::string(png.begin(), png.end()));
-        GTEST_SKIP() << "reference picture written to " << referencePath();
-    }
-    const std::string bytes = readFile(referencePath());
-    Quorvel::Host::HostPicture reference;
-    ASSERT_TRUE(reference.decode(bytes.data(), bytes.size())) << referencePath();
-    ASSERT_EQ(unsigned(SMALL), reference.width());
-    ASSERT_EQ(unsigned(SMALL), reference.height());
-    int worst = 0, total = 0;
-    for (int i = 0; i < SMALL * SMALL; ++i)
-        for (int k = 0; k < 3; ++k) {
-            const int d = std::abs(channel(frame[i], k) - int(reference.pixels()[4 * i + k]));
-            worst = std::max(worst, d);
-            total += d;
-        }
-    EXPECT_LE(worst, 48);
-    EXPECT_LE(total / (SMALL * SMALL * 3), 6);
+    expectMatchesReference(frame, referencePath());
 }
