@@ -9,14 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "game/ai/ComputerGame.h"
 #include "game/ai/aiManager.h"
 #include "game/ai/aiMyForces.h"
 #include "game/ai/aiMyGroup.h"
 #include "game/ai/aiRandom.h"
 #include "game/ai/aiTactic.h"
-#include "support/TurnTestPlay.h"
-#include "game/ai/ComputerGame.h"
-#include "support/UnitTestGame.h"
 #include "game/rules/XHistory.h"
 #include "support/Bytes.h"
 #include "support/LogCapture.h"
@@ -47,8 +45,8 @@ class XAIGame : public ::testing::TestWithParam<Scenario> {};
 
 } // namespace
 
-// Twenty turns against a human who moves a few units each turn: the
-// computer buys, moves, fires, invades and ends every turn.
+// Twenty turns against a human who moves a few units and buys infantry
+// each turn: the computer buys, moves, fires, invades and ends every turn.
 TEST_P(XAIGame, PlaysTwentyTurns)
 {
     ScopedChdir cd(resourcesDir());

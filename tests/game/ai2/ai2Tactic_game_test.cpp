@@ -26,7 +26,8 @@ GameOptions Ai2Game(int turns = kGameTurns)
     return o;
 }
 
-// A light transport of each side's race on the hex, in both models.
+// A light transport of the computer (ids below 4096 are its own) on the
+// hex, in both models.
 std::function<void(XGameData&)> CarrierAt(XPOS at)
 {
     return [at](XGameData& side) {
