@@ -187,17 +187,30 @@ void aiExecutor::OptimizedExecute(const myVector<aiMyUnit*>& units, aiFire* fire
 
 void aiExecutor::TransferPlanes(const myList<std::pair<aiMyPlane*, const XCountry*>>& transfers) const
 {
-    for (const auto& t : transfers) {
-        const XCountry* from = pData->GetCountry(t.first->GetPos());
-        if (!from || !t.second)
-            continue;
-        const int source = XCountryList::GetCityID(from);
-        const int plane = pData->GetFirstReadyPlaneForBase(static_cast<unsigned>(source));
-        const int destination = XCountryList::GetCityID(t.second);
-        const int strip = pData->GetFreeStrip(static_cast<unsigned>(destination));
-        Issue(new XTransferCmd(static_cast<unsigned>(source), static_cast<unsigned>(destination),
-                               pData->player->color, plane, strip));
-    }
+    // A plane bound for a base whose own planes leave later in the list
+    // waits until they have left.
+    myList<std::pair<aiMyPlane*, const XCountry*>> waiting;
+    for (const auto& t : transfers)
+        if (!Transfer(t.first, t.second, true))
+            waiting.push_back(t);
+    for (const auto& t : waiting)
+        Transfer(t.first, t.second, false);
+}
+
+bool aiExecutor::Transfer(const aiMyPlane* plane, const XCountry* to, bool canWait) const
+{
+    const XCountry* from = pData->GetCountry(plane->GetPos());
+    if (!from || !to)
+        return true;
+    const int source = XCountryList::GetCityID(from);
+    const int n = pData->GetFirstReadyPlaneForBase(static_cast<unsigned>(source));
+    const int destination = XCountryList::GetCityID(to);
+    const int strip = pData->GetFreeStrip(static_cast<unsigned>(destination));
+    if (strip < 0 && canWait)
+        return false;
+    Issue(new XTransferCmd(static_cast<unsigned>(source), static_cast<unsigned>(destination),
+                           pData->player->color, n, strip));
+    return true;
 }
 
 void aiExecutor::BombByPlanes(const myVector<aiMyUnit*>& planes, aiFire* fire) const

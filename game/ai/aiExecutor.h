@@ -44,6 +44,9 @@ private:
     void Shoot(aiMyUnit* shooter, aiFire* fire, int i) const;
     // The direct path crosses an untouched country that is no ally.
     bool InvadesOnTheWay(aiMyUnit* unit, const XPOS& to, const myTable<bool>& prohibited) const;
+    // Sends the plane's base's first ready plane to the country's capital;
+    // false, nothing sent, when that base is full and the plane can wait.
+    bool Transfer(const aiMyPlane* plane, const XCountry* to, bool canWait) const;
 
     XHistory* pHistory;
     XGameData* pData;

@@ -8,16 +8,13 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include <map>
-#include <cstdlib>
 
+#include "game/ai/ComputerGame.h"
 #include "game/ai/aiManager.h"
 #include "game/ai/aiMyForces.h"
 #include "game/ai/aiMyGroup.h"
 #include "game/ai/aiRandom.h"
 #include "game/ai/aiTactic.h"
-#include "support/TurnTestPlay.h"
-#include "support/UnitTestGame.h"
 #include "game/rules/XHistory.h"
 #include "support/Bytes.h"
 #include "support/LogCapture.h"
@@ -27,122 +24,55 @@
 using namespace Windows;
 using namespace korvane_test;
 
-// The whole games are long under the sanitizers; there the short game
-// below stands for them.
-#if defined(__SANITIZE_ADDRESS__)
-#define LONG_GAME() GTEST_SKIP() << "long game: plain build only"
-#else
-#define LONG_GAME() (void)0
-#endif
-
 namespace {
 
-std::unique_ptr<XGameData> Side(const char* script, int index, PLAYER_TYP who)
-{
-    std::string path = script;
-    const GAME_TYPE type = path.find("net/") != std::string::npos ? GT_DEATHMATCH : GT_SCENARIO;
-    auto side = std::make_unique<XGameData>(index, path.data(), type, 0, who, nullptr, true, false);
-    EXPECT_TRUE(side->IsValid());
-    return side;
-}
-
-std::string Stored(XHistory* history)
-{
-    XMemoryStream s;
-    history->Store(&s);
-    return streamBytes(s);
-}
-
-// What the computer side did: its purchases, and how often one of its
-// units stood elsewhere after its turn than after the one before.
-struct Activity {
-    int bought = 0;
-    int moved = 0;
+// The player as a game makes it, from the game's seed.
+struct SeededXAI : XAI {
+    explicit SeededXAI(XGameData* side) : XAI((aiRandom::Seed(7), side)) {}
 };
 
-using Positions = std::map<int, XPOS>;
+struct Scenario {
+    const char* name;
+    const char* script;
+};
 
-Positions PositionsOf(XGameData& side)
+void PrintTo(const Scenario& s, std::ostream* os)
 {
-    Positions out;
-    myList<XUnit*> units;
-    side.GetMyUnits(units);
-    for (const XUnit* u : units)
-        out[u->GetID()] = u->GetPos();
-    return out;
+    *os << s.name;
 }
 
-// Plays `turns` human turns that only end, each answered by the computer;
-// the computer side's game history as bytes.
-std::string PlayGame(const char* script, int turns, Activity* activity = nullptr)
-{
-    TestDisplay screen;
-    auto human = Side(script, 0, PT_HUMAN);
-    auto computer = Side(script, 1, PT_AI);
-    aiRandom::Seed(7);
-    XAI ai(computer.get());
-    screen.computerTurn = [&ai] { ai.MakeMove(); };
-    XGameData::bTurnMade = false;
-    Positions before = PositionsOf(*computer);
-    for (int turn = 1; turn <= turns; ++turn) {
-        SCOPED_TRACE(turn);
-        EndTurn(*human);
-        LogCapture errors("ERROR");
-        EXPECT_EQ(human->SendTurn(), 1);
-        EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
-        EXPECT_EQ(computer->game_phase, GPH_END_TURN);
-        EXPECT_EQ(human->ReciveTurn(), 1);
-        EXPECT_TRUE(ShowReceivedTurn(*human));
-        EXPECT_TRUE(Snapshot(*human) == Snapshot(*computer));
-        const Positions after = PositionsOf(*computer);
-        for (const auto& [id, pos] : after)
-            if (activity && before.count(id) && before[id] != pos)
-                ++activity->moved;
-        before = after;
-    }
-    if (activity) {
-        UNIT_TABLE bought;
-        computer->game_history->CountAllEverBoughtUnits(&bought);
-        for (int n : bought.count)
-            activity->bought += n;
-    }
-    return Stored(computer->game_history);
-}
-
-void ExpectActive(const char* script, int turns)
-{
-    ScopedChdir cd(resourcesDir());
-    Activity activity;
-    PlayGame(script, turns, &activity);
-    EXPECT_GT(activity.bought, 0);
-    EXPECT_GT(activity.moved, 0);
-}
+class XAIGame : public ::testing::TestWithParam<Scenario> {};
 
 } // namespace
 
-TEST(XAI, PlaysTwentyTurnsOfTheTrainingScenario)
+// Twenty turns against a human who moves a few units and buys infantry
+// each turn: the computer buys, moves, fires, invades and ends every turn.
+TEST_P(XAIGame, PlaysTwentyTurns)
 {
-    LONG_GAME();
-    ExpectActive("scenarios/train/miravel_drill.scn", 20);
+    ScopedChdir cd(resourcesDir());
+    const Tally t = PlayAgainst<SeededXAI>(GetParam().script);
+    EXPECT_EQ(t.turnsEnded, kGameTurns) << t;
+    if (!kWholeGames)
+        return;
+    EXPECT_GT(t.bought(), 0) << t;
+    EXPECT_GT(t.moves, 0) << t;
+    EXPECT_GT(t.shots, 0) << t;
+    EXPECT_GT(t.invasions, 0) << t;
 }
 
-TEST(XAI, PlaysTheWesternFront)
-{
-    LONG_GAME();
-    ExpectActive("scenarios/western_front.scn", 5);
-}
-
-TEST(XAI, PlaysADeathmatchFromNothing)
-{
-    LONG_GAME();
-    ExpectActive("scenarios/net/orvanth_open.scn", 20);
-}
+INSTANTIATE_TEST_SUITE_P(Scenarios, XAIGame,
+                         ::testing::Values(Scenario{"MiravelDrill", "scenarios/train/miravel_drill.scn"},
+                                           Scenario{"WesternFront", "scenarios/western_front.scn"},
+                                           Scenario{"OrvanthOpen", "scenarios/net/orvanth_open.scn"}),
+                         [](const ::testing::TestParamInfo<Scenario>& i) { return i.param.name; });
 
 TEST(XAI, PlaysWholeTurnsTheSameWayFromTheSameSeed)
 {
     ScopedChdir cd(resourcesDir());
-    const std::string first = PlayGame("scenarios/train/miravel_drill.scn", 2);
-    const std::string again = PlayGame("scenarios/train/miravel_drill.scn", 2);
+    GameOptions two;
+    two.turns = 2;
+    const std::string first = PlayAgainst<SeededXAI>("scenarios/train/miravel_drill.scn", two).history;
+    const std::string again = PlayAgainst<SeededXAI>("scenarios/train/miravel_drill.scn", two).history;
     EXPECT_EQ(first, again);
 }
 
@@ -178,8 +108,8 @@ public:
 // One computer turn of the training scenario behind the display.
 void PlayOneTurn(WatchingDisplay& screen, bool simulation)
 {
-    auto human = Side("scenarios/train/miravel_drill.scn", 0, PT_HUMAN);
-    auto computer = Side("scenarios/train/miravel_drill.scn", 1, PT_AI);
+    auto human = GameSide("scenarios/train/miravel_drill.scn", 0, PT_HUMAN);
+    auto computer = GameSide("scenarios/train/miravel_drill.scn", 1, PT_AI);
     aiRandom::Seed(7);
     // The bar skips a group whose id is the last one searched (0 at
     // first): this game's groups take ids no earlier game used.
@@ -239,8 +169,8 @@ TEST(XAI, SavedStateComesBackAndADamagedOneStartsAfresh)
 {
     ScopedChdir cd(resourcesDir());
     TestDisplay screen;
-    auto human = Side("scenarios/train/miravel_drill.scn", 0, PT_HUMAN);
-    auto computer = Side("scenarios/train/miravel_drill.scn", 1, PT_AI);
+    auto human = GameSide("scenarios/train/miravel_drill.scn", 0, PT_HUMAN);
+    auto computer = GameSide("scenarios/train/miravel_drill.scn", 1, PT_AI);
     aiRandom::Seed(7);
     XAI ai(computer.get());
     screen.computerTurn = [&ai] { ai.MakeMove(); };

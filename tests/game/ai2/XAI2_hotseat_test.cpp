@@ -1,0 +1,102 @@
+// The second computer player against the first in hot seat: each side's
+// player takes the other's turn from the rules' shared stream, plays its own
+// and hands it back; no screen is involved.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "game/ai/ComputerGame.h"
+#include "game/ai/XAI.h"
+#include "game/ai/aiRandom.h"
+#include "game/ai2/XAI2.h"
+#include "game/rules/XPlayer.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace {
+
+const uint32_t kSeed = 20261213;
+
+struct HotSeatRecord {
+    std::string histories[2];   // each side's game history as stored
+    int handOvers = 0;          // hand-overs after which the models were compared
+    Tally tally[2];             // what each side handed over
+};
+
+// `turns` turn pairs of the script, side 0 played by XAI, side 1 by XAI2.
+// A third side of the game, played by nobody, is shown every turn either
+// side hands over: after each hand-over it must see the game the sender
+// sees.
+HotSeatRecord PlayHotSeat(const char* script, int turns)
+{
+    ScopedChdir cd(resourcesDir());
+    std::srand(kSeed);
+    aiRandom::Seed(kSeed);
+    const int type = GT_HOT_SEAT | ScriptType(script);
+    std::unique_ptr<XGameData> sides[2] = {GameSide(script, 0, PT_AI, type),
+                                           GameSide(script, 1, PT_AI, type)};
+    auto watcher = GameSide(script, 0, PT_HUMAN, type);
+    XAI first(sides[0].get());
+    XAI2 second(sides[1].get());
+    XAITemplate* players[2] = {&first, &second};
+
+    HotSeatRecord r;
+    for (int turn = 1; turn <= turns; ++turn) {
+        for (int s = 0; s < 2; ++s) {
+            SCOPED_TRACE("turn " + std::to_string(turn) + ", side " + std::to_string(s));
+            XGameData& me = *sides[s];
+            {
+                LogCapture errors("ERROR");
+                AssertCapture asserts;
+                players[s]->MakeMove();
+                EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+                const auto unexpected = UnexpectedErrors(errors, {"AI thinking ...", "AI has made move"});
+                EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+            }
+            EXPECT_EQ(me.game_phase, GPH_END_TURN);
+            EXPECT_EQ(me.GetTurnNumber(me.player->color), turn);
+            EXPECT_EQ(watcher->ReciveTurn(), 1);
+            CountTurn(*watcher, r.tally[s]);
+            EXPECT_TRUE(ShowReceivedTurn(*watcher));
+            // The aliens' first turn goes over only with their second.
+            if (me.player->race == ALIENS && turn == 1)
+                continue;
+            EXPECT_TRUE(Snapshot(*watcher) == Snapshot(me));
+            ++r.handOvers;
+        }
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    for (int s = 0; s < 2; ++s) {
+        XMemoryStream bytes;
+        sides[s]->game_history->Store(&bytes);
+        r.histories[s] = streamBytes(bytes);
+    }
+    return r;
+}
+
+} // namespace
+
+TEST(ComputersInHotSeat, TheSecondPlayerAgainstTheFirstPlaysTheSameGameFromTheSameSeed)
+{
+    const char* script = "scenarios/net/orvanth_open.scn";
+    const HotSeatRecord first = PlayHotSeat(script, kGameTurns);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    // Every hand-over but the aliens' first, which is held.
+    EXPECT_EQ(first.handOvers, 2 * kGameTurns - 1);
+    // Both sides build armies and fight.
+    for (const Tally& t : first.tally) {
+        EXPECT_GT(t.bought(), 0) << t;
+        EXPECT_GT(t.moves, 0) << t;
+        if (kWholeGames) {
+            EXPECT_GT(t.shots, 0) << t;
+        }
+    }
+    const HotSeatRecord again = PlayHotSeat(script, kGameTurns);
+    // Compared whole: the histories are too long to print.
+    EXPECT_TRUE(again.histories[0] == first.histories[0]);
+    EXPECT_TRUE(again.histories[1] == first.histories[1]);
+}
