@@ -5,6 +5,7 @@
 
 #include "game/ai/aiTypes.h"
 #include <utility>
+#include <vector>
 
 #include "include/helpers.h"
 
@@ -41,7 +42,20 @@ public:
     static aiUtil* theUtil;
 
 private:
+    // The map's hexes by the territory the rules give them (a coastal sea
+    // hex takes its one neighbouring land's); the terrain never changes.
+    struct Territory {
+        int id;
+        std::vector<XPOS> hexes;
+    };
+    const std::vector<Territory>& Territories() const;
+    // Sets the cells of the table's hexes of every territory `closed` holds for.
+    template <class Closed>
+    void CloseTerritories(myTable<bool>& table, Closed closed) const;
+
     XGameData* pData;
+    mutable std::vector<Territory> territories;
+    mutable int nTerritoriesWidth = -1, nTerritoriesHeight = -1;
     myList<const XCountry*> lstNeighbors[AI_COUNTRY_SLOTS];
     myTable<myList<XPOS>> tblBoundaries;
 };
