@@ -30,8 +30,34 @@ void aiMobileManager::CandidatesOf(const aiPlan* plan, myList<aiMyUnit*>& out) c
             out.insert(out.end(), g->lstMembers.begin(), g->lstMembers.end());
 }
 
+double aiMobileManager::KeptEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
+{
+    if (!bKeepEst)
+        return GetEst(t, extra);
+    std::vector<int> key;
+    for (const aiMyUnit* m : t->lstMembers)
+        key.push_back(m->GetID());
+    key.push_back(extra ? extra->GetID() : -1);
+    const auto it = keptEst.find(key);
+    if (it != keptEst.end())
+        return it->second;
+    const double e = GetEst(t, extra);
+    keptEst.emplace(std::move(key), e);
+    return e;
+}
+
 void aiMobileManager::RemanMobileGroups(aiPlan* plan, double threshold) const
 {
+    keptEst.clear();
+    bKeepEst = true;
+    struct Stop {
+        const aiMobileManager* m;
+        ~Stop()
+        {
+            m->bKeepEst = false;
+            m->keptEst.clear();
+        }
+    } stop{this};
     myList<aiMyUnit*> candidates;
     CandidatesOf(plan, candidates);
     myList<aiMyMobileGroup*> transports;
@@ -44,11 +70,11 @@ void aiMobileManager::RemanMobileGroups(aiPlan* plan, double threshold) const
                 continue;
             double d = 0.0;
             for (aiMyUnit* u : candidates) {
-                const double e = GetEst(t, u);
+                const double e = KeptEst(t, u);
                 if (e > d)
                     d = e;
             }
-            if (d > bestGain && d > GetEst(t, nullptr)) {
+            if (d > bestGain && d > KeptEst(t, nullptr)) {
                 bestGain = d;
                 winner = t;
             }
@@ -69,10 +95,10 @@ void aiMobileManager::RemanMobileGroups(aiPlan* plan, double threshold) const
 
 aiMyUnit* aiMobileManager::GetBestPassanger(const aiMyMobileGroup* t, const myList<aiMyUnit*>& candidates) const
 {
-    double best = GetEst(t, nullptr);
+    double best = KeptEst(t, nullptr);
     aiMyUnit* chosen = nullptr;
     for (aiMyUnit* u : candidates) {
-        const double e = GetEst(t, u);
+        const double e = KeptEst(t, u);
         if (e > best) {
             best = e;
             chosen = u;

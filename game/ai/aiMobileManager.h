@@ -3,6 +3,9 @@
 // a plan wants more transports and where a new one should be bought.
 // Short-lived; the estimates change nothing but their scratch tables.
 
+#include <map>
+#include <vector>
+
 #include "game/ai/aiTypes.h"
 #include "include/helpers.h"
 
@@ -51,10 +54,15 @@ private:
     int TransportPath(const XPOS& from, const myTable<bool>& goals, const myTable<bool>& table, bool skipStart,
                       myList<PandR>* path) const;
     void CandidatesOf(const aiPlan* plan, myList<aiMyUnit*>& out) const;
+    // GetEst kept by the transport's and the passengers' ids while
+    // RemanMobileGroups runs: nothing moves and no table changes meanwhile.
+    double KeptEst(const aiMyMobileGroup* transport, aiMyUnit* extra) const;
 
     XLogicMap* pMap;
     const myTable<bool>& tblProhibited;
     const myTable<bool>& tblSoft;
+    mutable bool bKeepEst = false;
+    mutable std::map<std::vector<int>, double> keptEst;
 };
 
 } // namespace Windows
