@@ -187,7 +187,9 @@ void aiManager::RemoveUselessTransports(myList<aiPlan*>& out, double threshold)
         aiUtil::theUtil->FillInvasionProhibitedTbl(tblIsMyProhibited, nullptr);
         aiUtil::theUtil->FillInvasionProhibitedTbl(tblIsMySoftProhibited, nullptr);
     }
-    aiMobileManager mobiles(pData->logic_map, tblIsMyProhibited, tblIsMySoftProhibited);
+    // Nothing in this pass moves a unit or changes the phase.
+    estMemo.Refresh(pData);
+    aiMobileManager mobiles(pData->logic_map, tblIsMyProhibited, tblIsMySoftProhibited, &estMemo);
     for (aiPlan* p : lstPlans) {
         myList<aiMyMobileGroup*> transports;
         p->GetMyGroups(transports);
@@ -216,7 +218,8 @@ void aiManager::SupportTransports()
     aiUtil::theUtil->FillInvasionProhibitedTbl(tblIsMyProhibited, nullptr);
     aiUtil::theUtil->FillInvasionProhibitedTbl(tblIsMySoftProhibited, nullptr);
     pData->BuildStdProhibitedTbl(tblIsEnProhibited, pData->opponent->color);
-    aiMobileManager mobiles(pData->logic_map, tblIsMyProhibited, tblIsMySoftProhibited);
+    estMemo.Refresh(pData);
+    aiMobileManager mobiles(pData->logic_map, tblIsMyProhibited, tblIsMySoftProhibited, &estMemo);
     const int transportValue = TyperValue(UK_LTRN);
     for (aiPlan* p : lstPlans) {
         const XCountry* c = p->GetTarget();

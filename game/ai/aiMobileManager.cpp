@@ -4,6 +4,7 @@
 #include "game/ai/aiMyGroup.h"
 #include "game/ai/aiMyMobileGroup.h"
 #include "game/ai/aiPlan.h"
+#include "game/ai/aiTurnsMemo.h"
 #include "game/ai/aiTyper.h"
 #include "game/ai/aiUnit.h"
 #include "game/rules/XCountry.h"
@@ -30,26 +31,73 @@ void aiMobileManager::CandidatesOf(const aiPlan* plan, myList<aiMyUnit*>& out) c
             out.insert(out.end(), g->lstMembers.begin(), g->lstMembers.end());
 }
 
+namespace {
+
+// Everything of a unit that the estimates read.
+void UnitKey(std::vector<int>& key, const aiMyUnit* u)
+{
+    const XUnit* x = u->GetUnit();
+    const XPOS p = u->GetPos();
+    key.insert(key.end(), {u->GetID(), x ? static_cast<int>(x->GetType()) : -1, p.x, p.y, u->GetMP(0), u->GetMP(1),
+                           u->IsInside() ? 1 : 0, u->GetValue(), u->GetMaxWR()});
+}
+
+} // namespace
+
+void aiMobileManager::StartKeeping(const aiPlan* plan) const
+{
+    keptEst.clear();
+    bKeepEst = true;
+    estPrefix.clear();
+    bKeepInMemo = false;
+    if (pMemo) {
+        const int prohibited = pMemo->TableId(tblProhibited);
+        const int soft = pMemo->TableId(tblSoft);
+        bKeepInMemo = prohibited >= 0 && soft >= 0;
+        estPrefix.insert(estPrefix.end(), {prohibited, soft});
+    }
+    // What the plan's goal tables are built from.
+    const XCountry* target = plan->GetTarget();
+    estPrefix.push_back(target ? static_cast<int>(target->nID) : -1);
+    estPrefix.push_back(target && target->am.amGuerilla >= 1 ? 1 : 0);
+    myList<aiEnUnit*> enemies;
+    plan->GetEnUnits(enemies);
+    estPrefix.push_back(static_cast<int>(enemies.size()));
+    for (const aiEnUnit* e : enemies)
+        estPrefix.insert(estPrefix.end(), {e->GetPos().x, e->GetPos().y});
+}
+
 double aiMobileManager::KeptEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
 {
     if (!bKeepEst)
         return GetEst(t, extra);
-    std::vector<int> key;
+    std::vector<int> key = estPrefix;
+    const aiMyUnit* tr = t->GetTransport();
+    key.push_back(tr ? tr->GetID() : -1);
+    key.push_back(static_cast<int>(t->lstMembers.size()));
     for (const aiMyUnit* m : t->lstMembers)
-        key.push_back(m->GetID());
-    key.push_back(extra ? extra->GetID() : -1);
-    const auto it = keptEst.find(key);
-    if (it != keptEst.end())
+        UnitKey(key, m);
+    if (extra)
+        UnitKey(key, extra);
+    else
+        key.push_back(-1);
+    if (bKeepInMemo) {
+        if (const double* known = pMemo->Find(key))
+            return *known;
+    } else if (const auto it = keptEst.find(key); it != keptEst.end()) {
         return it->second;
+    }
     const double e = GetEst(t, extra);
-    keptEst.emplace(std::move(key), e);
+    if (bKeepInMemo)
+        pMemo->Keep(key, e);
+    else
+        keptEst.emplace(std::move(key), e);
     return e;
 }
 
 void aiMobileManager::RemanMobileGroups(aiPlan* plan, double threshold) const
 {
-    keptEst.clear();
-    bKeepEst = true;
+    StartKeeping(plan);
     struct Stop {
         const aiMobileManager* m;
         ~Stop()

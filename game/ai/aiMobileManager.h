@@ -17,11 +17,15 @@ class aiEnForces;
 class aiMyMobileGroup;
 class aiMyUnit;
 class aiPlan;
+class aiTurnsMemo;
 
 class aiMobileManager {
 public:
-    aiMobileManager(XLogicMap* map, const myTable<bool>& prohibited, const myTable<bool>& soft)
-        : pMap(map), tblProhibited(prohibited), tblSoft(soft)
+    // With a memo, the transport estimates are kept there by their
+    // inputs' contents for as long as the memo keeps its answers.
+    aiMobileManager(XLogicMap* map, const myTable<bool>& prohibited, const myTable<bool>& soft,
+                    aiTurnsMemo* memo = nullptr)
+        : pMap(map), tblProhibited(prohibited), tblSoft(soft), pMemo(memo)
     {
     }
 
@@ -54,14 +58,18 @@ private:
     int TransportPath(const XPOS& from, const myTable<bool>& goals, const myTable<bool>& table, bool skipStart,
                       myList<PandR>* path) const;
     void CandidatesOf(const aiPlan* plan, myList<aiMyUnit*>& out) const;
-    // GetEst kept by the transport's and the passengers' ids while
-    // RemanMobileGroups runs: nothing moves and no table changes meanwhile.
+    // GetEst while RemanMobileGroups runs, kept by what it reads: the
+    // tables, the plan's goals and the units' state.
     double KeptEst(const aiMyMobileGroup* transport, aiMyUnit* extra) const;
+    void StartKeeping(const aiPlan* plan) const;
 
     XLogicMap* pMap;
     const myTable<bool>& tblProhibited;
     const myTable<bool>& tblSoft;
+    aiTurnsMemo* pMemo;
     mutable bool bKeepEst = false;
+    mutable bool bKeepInMemo = false;
+    mutable std::vector<int> estPrefix;
     mutable std::map<std::vector<int>, double> keptEst;
 };
 
