@@ -92,8 +92,6 @@ private:
     aiScripter* pScripter;
     int nDisclosuresPlanned = 0;
     mutable aiTurnsMemo turnsMemo;
-    // The transport estimates of the passes that man transports.
-    aiTurnsMemo estMemo;
 };
 
 // The group faces an enemy group that is not among the plan's enemies.

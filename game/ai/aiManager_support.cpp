@@ -187,9 +187,7 @@ void aiManager::RemoveUselessTransports(myList<aiPlan*>& out, double threshold)
         aiUtil::theUtil->FillInvasionProhibitedTbl(tblIsMyProhibited, nullptr);
         aiUtil::theUtil->FillInvasionProhibitedTbl(tblIsMySoftProhibited, nullptr);
     }
-    // Nothing in this pass moves a unit or changes the phase.
-    estMemo.Refresh(pData);
-    aiMobileManager mobiles(pData->logic_map, tblIsMyProhibited, tblIsMySoftProhibited, &estMemo);
+    aiMobileManager mobiles(pData->logic_map, tblIsMyProhibited, tblIsMySoftProhibited);
     for (aiPlan* p : lstPlans) {
         myList<aiMyMobileGroup*> transports;
         p->GetMyGroups(transports);
@@ -218,8 +216,7 @@ void aiManager::SupportTransports()
     aiUtil::theUtil->FillInvasionProhibitedTbl(tblIsMyProhibited, nullptr);
     aiUtil::theUtil->FillInvasionProhibitedTbl(tblIsMySoftProhibited, nullptr);
     pData->BuildStdProhibitedTbl(tblIsEnProhibited, pData->opponent->color);
-    estMemo.Refresh(pData);
-    aiMobileManager mobiles(pData->logic_map, tblIsMyProhibited, tblIsMySoftProhibited, &estMemo);
+    aiMobileManager mobiles(pData->logic_map, tblIsMyProhibited, tblIsMySoftProhibited);
     const int transportValue = TyperValue(UK_LTRN);
     for (aiPlan* p : lstPlans) {
         const XCountry* c = p->GetTarget();

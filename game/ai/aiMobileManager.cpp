@@ -7,6 +7,7 @@
 #include "game/ai/aiTurnsMemo.h"
 #include "game/ai/aiTyper.h"
 #include "game/ai/aiUnit.h"
+#include "game/ai/aiUtil.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XUnit.h"
@@ -50,6 +51,7 @@ void aiMobileManager::StartKeeping(const aiPlan* plan) const
     bKeepEst = true;
     estPrefix.clear();
     bKeepInMemo = false;
+    pMemo = aiUtil::theUtil ? &aiUtil::theUtil->TransportMemo() : nullptr;
     if (pMemo) {
         const int prohibited = pMemo->TableId(tblProhibited);
         const int soft = pMemo->TableId(tblSoft);

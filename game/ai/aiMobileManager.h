@@ -21,11 +21,8 @@ class aiTurnsMemo;
 
 class aiMobileManager {
 public:
-    // With a memo, the transport estimates are kept there by their
-    // inputs' contents for as long as the memo keeps its answers.
-    aiMobileManager(XLogicMap* map, const myTable<bool>& prohibited, const myTable<bool>& soft,
-                    aiTurnsMemo* memo = nullptr)
-        : pMap(map), tblProhibited(prohibited), tblSoft(soft), pMemo(memo)
+    aiMobileManager(XLogicMap* map, const myTable<bool>& prohibited, const myTable<bool>& soft)
+        : pMap(map), tblProhibited(prohibited), tblSoft(soft)
     {
     }
 
@@ -59,14 +56,15 @@ private:
                       myList<PandR>* path) const;
     void CandidatesOf(const aiPlan* plan, myList<aiMyUnit*>& out) const;
     // GetEst while RemanMobileGroups runs, kept by what it reads: the
-    // tables, the plan's goals and the units' state.
+    // tables, the plan's goals and the units' state; in the util's memo
+    // while the model stands still, else for the one call.
     double KeptEst(const aiMyMobileGroup* transport, aiMyUnit* extra) const;
     void StartKeeping(const aiPlan* plan) const;
 
     XLogicMap* pMap;
     const myTable<bool>& tblProhibited;
     const myTable<bool>& tblSoft;
-    aiTurnsMemo* pMemo;
+    mutable aiTurnsMemo* pMemo = nullptr;
     mutable bool bKeepEst = false;
     mutable bool bKeepInMemo = false;
     mutable std::vector<int> estPrefix;

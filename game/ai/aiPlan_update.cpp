@@ -120,7 +120,7 @@ bool aiPlan::JoinOnePair(myTable<bool>& prohibited, const aiMyGroup* excluded, b
                 continue;
             if (strict && (a->GetValueOf(UK_TOWR) >= 1 || b->GetValueOf(UK_TOWR) >= 1))
                 continue;
-            const bool join = (AreClose(a, b, prohibited) && HaveCommonEnemies(a, b)) ||
+            const bool join = (HaveCommonEnemies(a, b) && AreClose(a, b, prohibited)) ||
                               AreVeryClose(a, b, prohibited) ||
                               (!strict && virgin && !a->HasEnemies() && !b->HasEnemies());
             if (!join)

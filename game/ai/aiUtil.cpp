@@ -173,6 +173,12 @@ void aiUtil::FillTransferProhibitedTbl(myTable<bool>& table, const myVector<bool
     });
 }
 
+aiTurnsMemo& aiUtil::TransportMemo() const
+{
+    transportMemo.Refresh(pData);
+    return transportMemo;
+}
+
 void aiUtil::GetEnemyAirRings(myList<std::pair<int, myList<XPOS>>>& out) const
 {
     const int wd = aiTyper::theTyper ? aiTyper::theTyper->GetWD(UK_AVIA) : 0;

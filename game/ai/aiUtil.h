@@ -3,6 +3,7 @@
 // neighbouring countries, hexes that must not be entered, the use of unit
 // kinds, the odds of a hidden enemy ally.
 
+#include "game/ai/aiTurnsMemo.h"
 #include "game/ai/aiTypes.h"
 #include <utility>
 #include <vector>
@@ -39,6 +40,9 @@ public:
     // their action radius.
     void GetEnemyAirRings(myList<std::pair<int, myList<XPOS>>>& out) const;
 
+    // The transport estimates' memo, first refreshed against the model.
+    aiTurnsMemo& TransportMemo() const;
+
     static aiUtil* theUtil;
 
 private:
@@ -56,6 +60,7 @@ private:
     XGameData* pData;
     mutable std::vector<Territory> territories;
     mutable int nTerritoriesWidth = -1, nTerritoriesHeight = -1;
+    mutable aiTurnsMemo transportMemo;
     myList<const XCountry*> lstNeighbors[AI_COUNTRY_SLOTS];
     myTable<myList<XPOS>> tblBoundaries;
 };
