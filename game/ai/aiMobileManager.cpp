@@ -1,5 +1,7 @@
 #include "game/ai/aiMobileManager.h"
 
+#include <utility>
+
 #include "Shared/Elements/QVAssert.h"
 #include "game/ai/aiMyGroup.h"
 #include "game/ai/aiMyMobileGroup.h"
@@ -172,21 +174,48 @@ aiMobileManager::Level aiMobileManager::SearchLevel(const aiPlan* plan, const ai
                                                     const XPOS& from, const myTable<bool>& allowed, int nextLevel,
                                                     bool widenUnit, myTable<bool>& unitTbl) const
 {
-    static myTable<bool> tblIsToForTransport;
-    static myTable<bool> tbl2IsTo;
+    // The transport's goals at a level and at the next one. A level's
+    // "next" table and cost are the following level's own, so each is built
+    // and searched once.
+    static myTable<bool> tblA;
+    static myTable<bool> tblB;
+    myTable<bool>* level = &tblA;
+    myTable<bool>* next = &tblB;
+    bool levelReady = false;
+    int levelCost = 0;
+    bool fixedReady = false;
+    int fixedCost = 0;
     myList<PandR> path;
     Level found;
     for (int i = 0; i <= LAST_LEVEL; ++i) {
-        plan->BuildToTbl(unitTbl, u, i, widenUnit, tblProhibited, tblSoft);
-        found.unitCost = pMap->GetOptimalPathAndCost(path, u->GetUnit(), unitTbl, IMPASSABLE_COST, tblSoft);
-        plan->BuildToTbl(tblIsToForTransport, u, i, true, tblProhibited, tblSoft);
-        found.transportCost = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, tblIsToForTransport,
-                                                          IMPASSABLE_COST, allowed);
+        if (!levelReady) {
+            plan->BuildToTbl(*level, u, i, true, tblProhibited, tblSoft);
+            levelCost = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, *level, IMPASSABLE_COST, allowed);
+        }
+        levelReady = false;
+        // Widened, the unit's goals are the transport's.
+        if (!widenUnit)
+            plan->BuildToTbl(unitTbl, u, i, false, tblProhibited, tblSoft);
+        found.unitCost =
+            pMap->GetOptimalPathAndCost(path, u->GetUnit(), widenUnit ? *level : unitTbl, IMPASSABLE_COST, tblSoft);
+        found.transportCost = levelCost;
         if (found.unitCost + found.transportCost > 10000)
             continue;
-        const int next = nextLevel < 0 ? i + 1 : nextLevel;
-        plan->BuildToTbl(tbl2IsTo, u, next, true, tblProhibited, tblSoft);
-        const int further = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, tbl2IsTo, IMPASSABLE_COST, allowed);
+        int further;
+        if (nextLevel < 0) {
+            plan->BuildToTbl(*next, u, i + 1, true, tblProhibited, tblSoft);
+            further = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, *next, IMPASSABLE_COST, allowed);
+            std::swap(level, next);
+            levelCost = further;
+            levelReady = true;
+        } else {
+            if (!fixedReady) {
+                plan->BuildToTbl(*next, u, nextLevel, true, tblProhibited, tblSoft);
+                fixedCost = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, *next, IMPASSABLE_COST, allowed);
+                fixedReady = true;
+            }
+            further = fixedCost;
+        }
         if (found.transportCost < further + tr->GetMaxMP()) {
             found.level = i;
             return found;
@@ -257,24 +286,35 @@ double aiMobileManager::GetEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
 bool aiMobileManager::SearchPlanLevel(const aiPlan* plan, const aiMyUnit* u, const XPOS& from,
                                       const myTable<bool>& allowed, int& level, double& tU, double& tT) const
 {
-    static myTable<bool> tblIsTo;
-    static myTable<bool> tbl2IsTo;
+    // The goals at a level and at the next; the next level's are searched
+    // once for both (as in SearchLevel).
+    static myTable<bool> tblA;
+    static myTable<bool> tblB;
+    myTable<bool>* tblIsTo = &tblA;
+    myTable<bool>* tbl2IsTo = &tblB;
     const int mp = TransportMP();
     if (mp <= 0)
         return false;
+    bool ready = false;
     myList<PandR> path;
     for (int i = 0; i <= LAST_LEVEL; ++i) {
-        plan->BuildToTbl(tblIsTo, u, i, true, tblProhibited, tblSoft);
-        tU = u->GetTurnsNeeded(pMap->GetOptimalPathAndCost(path, u->GetUnit(), tblIsTo, IMPASSABLE_COST, tblSoft));
-        tT = static_cast<double>(TransportPath(from, tblIsTo, allowed, false, nullptr)) / mp;
+        if (!ready) {
+            plan->BuildToTbl(*tblIsTo, u, i, true, tblProhibited, tblSoft);
+            tT = static_cast<double>(TransportPath(from, *tblIsTo, allowed, false, nullptr)) / mp;
+        }
+        ready = false;
+        tU = u->GetTurnsNeeded(pMap->GetOptimalPathAndCost(path, u->GetUnit(), *tblIsTo, IMPASSABLE_COST, tblSoft));
         if (tU + tT > 1000.0)
             continue;
-        plan->BuildToTbl(tbl2IsTo, u, i + 1, true, tblProhibited, tblSoft);
-        const double next = static_cast<double>(TransportPath(from, tbl2IsTo, allowed, false, nullptr)) / mp;
+        plan->BuildToTbl(*tbl2IsTo, u, i + 1, true, tblProhibited, tblSoft);
+        const double next = static_cast<double>(TransportPath(from, *tbl2IsTo, allowed, false, nullptr)) / mp;
         if (tT < next + 1.0) {
             level = i;
             return true;
         }
+        std::swap(tblIsTo, tbl2IsTo);
+        tT = next;
+        ready = true;
     }
     return false;
 }
