@@ -1,5 +1,6 @@
 #include "game/ai/aiMobileManager.h"
 
+#include <cstring>
 #include <utility>
 
 #include "Shared/Elements/QVAssert.h"
@@ -19,6 +20,18 @@ namespace Windows {
 namespace {
 
 const int LAST_LEVEL = 14;
+
+// With no goal hex no search can end: the cost is known without one.
+template <class Search>
+int IfAnyGoal(const myTable<bool>& goals, myList<PandR>& path, Search search)
+{
+    const size_t n = static_cast<size_t>(goals.width()) * static_cast<size_t>(goals.height());
+    if (n == 0 || !std::memchr(&goals(0, 0), true, n)) {
+        path.clear();
+        return IMPASSABLE_COST;
+    }
+    return search();
+}
 
 int TransportMP()
 {
@@ -166,8 +179,11 @@ int aiMobileManager::TransportPath(const XPOS& from, const myTable<bool>& goals,
     const int mp = TransportMP();
     if (mp <= 0 || !aiTyper::theTyper)
         return IMPASSABLE_COST;
-    return pMap->GetOptimalPathAndCost(path ? *path : scratch, aiTyper::theTyper->GetAbility(UK_LTRN), from, goals,
-                                       mp, IMPASSABLE_COST, table, skipStart, IMPASSABLE_COST);
+    myList<PandR>& out = path ? *path : scratch;
+    return IfAnyGoal(goals, out, [&] {
+        return pMap->GetOptimalPathAndCost(out, aiTyper::theTyper->GetAbility(UK_LTRN), from, goals, mp,
+                                           IMPASSABLE_COST, table, skipStart, IMPASSABLE_COST);
+    });
 }
 
 aiMobileManager::Level aiMobileManager::SearchLevel(const aiPlan* plan, const aiMyUnit* u, const aiMyUnit* tr,
@@ -190,28 +206,36 @@ aiMobileManager::Level aiMobileManager::SearchLevel(const aiPlan* plan, const ai
     for (int i = 0; i <= LAST_LEVEL; ++i) {
         if (!levelReady) {
             plan->BuildToTbl(*level, u, i, true, tblProhibited, tblSoft);
-            levelCost = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, *level, IMPASSABLE_COST, allowed);
+            levelCost = IfAnyGoal(*level, path, [&] {
+                return pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, *level, IMPASSABLE_COST, allowed);
+            });
         }
         levelReady = false;
         // Widened, the unit's goals are the transport's.
         if (!widenUnit)
             plan->BuildToTbl(unitTbl, u, i, false, tblProhibited, tblSoft);
-        found.unitCost =
-            pMap->GetOptimalPathAndCost(path, u->GetUnit(), widenUnit ? *level : unitTbl, IMPASSABLE_COST, tblSoft);
+        const myTable<bool>& unitGoals = widenUnit ? *level : unitTbl;
+        found.unitCost = IfAnyGoal(unitGoals, path, [&] {
+            return pMap->GetOptimalPathAndCost(path, u->GetUnit(), unitGoals, IMPASSABLE_COST, tblSoft);
+        });
         found.transportCost = levelCost;
         if (found.unitCost + found.transportCost > 10000)
             continue;
         int further;
         if (nextLevel < 0) {
             plan->BuildToTbl(*next, u, i + 1, true, tblProhibited, tblSoft);
-            further = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, *next, IMPASSABLE_COST, allowed);
+            further = IfAnyGoal(*next, path, [&] {
+                return pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, *next, IMPASSABLE_COST, allowed);
+            });
             std::swap(level, next);
             levelCost = further;
             levelReady = true;
         } else {
             if (!fixedReady) {
                 plan->BuildToTbl(*next, u, nextLevel, true, tblProhibited, tblSoft);
-                fixedCost = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, *next, IMPASSABLE_COST, allowed);
+                fixedCost = IfAnyGoal(*next, path, [&] {
+                    return pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, *next, IMPASSABLE_COST, allowed);
+                });
                 fixedReady = true;
             }
             further = fixedCost;
@@ -303,7 +327,9 @@ bool aiMobileManager::SearchPlanLevel(const aiPlan* plan, const aiMyUnit* u, con
             tT = static_cast<double>(TransportPath(from, *tblIsTo, allowed, false, nullptr)) / mp;
         }
         ready = false;
-        tU = u->GetTurnsNeeded(pMap->GetOptimalPathAndCost(path, u->GetUnit(), *tblIsTo, IMPASSABLE_COST, tblSoft));
+        tU = u->GetTurnsNeeded(IfAnyGoal(*tblIsTo, path, [&] {
+            return pMap->GetOptimalPathAndCost(path, u->GetUnit(), *tblIsTo, IMPASSABLE_COST, tblSoft);
+        }));
         if (tU + tT > 1000.0)
             continue;
         plan->BuildToTbl(*tbl2IsTo, u, i + 1, true, tblProhibited, tblSoft);
