@@ -201,11 +201,13 @@ aiMobileManager::Level aiMobileManager::SearchLevel(const aiPlan* plan, const ai
     int levelCost = 0;
     bool fixedReady = false;
     int fixedCost = 0;
+    myList<XPOS> fire;
+    plan->GetFireArea(fire, u, tblSoft);
     myList<PandR> path;
     Level found;
     for (int i = 0; i <= LAST_LEVEL; ++i) {
         if (!levelReady) {
-            plan->BuildToTbl(*level, u, i, true, tblProhibited, tblSoft);
+            plan->BuildToTbl(*level, u, i, true, tblProhibited, tblSoft, fire);
             levelCost = IfAnyGoal(*level, path, [&] {
                 return pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, *level, IMPASSABLE_COST, allowed);
             });
@@ -213,7 +215,7 @@ aiMobileManager::Level aiMobileManager::SearchLevel(const aiPlan* plan, const ai
         levelReady = false;
         // Widened, the unit's goals are the transport's.
         if (!widenUnit)
-            plan->BuildToTbl(unitTbl, u, i, false, tblProhibited, tblSoft);
+            plan->BuildToTbl(unitTbl, u, i, false, tblProhibited, tblSoft, fire);
         const myTable<bool>& unitGoals = widenUnit ? *level : unitTbl;
         found.unitCost = IfAnyGoal(unitGoals, path, [&] {
             return pMap->GetOptimalPathAndCost(path, u->GetUnit(), unitGoals, IMPASSABLE_COST, tblSoft);
@@ -223,7 +225,7 @@ aiMobileManager::Level aiMobileManager::SearchLevel(const aiPlan* plan, const ai
             continue;
         int further;
         if (nextLevel < 0) {
-            plan->BuildToTbl(*next, u, i + 1, true, tblProhibited, tblSoft);
+            plan->BuildToTbl(*next, u, i + 1, true, tblProhibited, tblSoft, fire);
             further = IfAnyGoal(*next, path, [&] {
                 return pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, *next, IMPASSABLE_COST, allowed);
             });
@@ -232,7 +234,7 @@ aiMobileManager::Level aiMobileManager::SearchLevel(const aiPlan* plan, const ai
             levelReady = true;
         } else {
             if (!fixedReady) {
-                plan->BuildToTbl(*next, u, nextLevel, true, tblProhibited, tblSoft);
+                plan->BuildToTbl(*next, u, nextLevel, true, tblProhibited, tblSoft, fire);
                 fixedCost = IfAnyGoal(*next, path, [&] {
                     return pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, *next, IMPASSABLE_COST, allowed);
                 });
@@ -320,10 +322,12 @@ bool aiMobileManager::SearchPlanLevel(const aiPlan* plan, const aiMyUnit* u, con
     if (mp <= 0)
         return false;
     bool ready = false;
+    myList<XPOS> fire;
+    plan->GetFireArea(fire, u, tblSoft);
     myList<PandR> path;
     for (int i = 0; i <= LAST_LEVEL; ++i) {
         if (!ready) {
-            plan->BuildToTbl(*tblIsTo, u, i, true, tblProhibited, tblSoft);
+            plan->BuildToTbl(*tblIsTo, u, i, true, tblProhibited, tblSoft, fire);
             tT = static_cast<double>(TransportPath(from, *tblIsTo, allowed, false, nullptr)) / mp;
         }
         ready = false;
@@ -332,7 +336,7 @@ bool aiMobileManager::SearchPlanLevel(const aiPlan* plan, const aiMyUnit* u, con
         }));
         if (tU + tT > 1000.0)
             continue;
-        plan->BuildToTbl(*tbl2IsTo, u, i + 1, true, tblProhibited, tblSoft);
+        plan->BuildToTbl(*tbl2IsTo, u, i + 1, true, tblProhibited, tblSoft, fire);
         const double next = static_cast<double>(TransportPath(from, *tbl2IsTo, allowed, false, nullptr)) / mp;
         if (tT < next + 1.0) {
             level = i;
