@@ -63,6 +63,7 @@ void UnitKey(std::vector<int>& key, const aiMyUnit* u)
 void aiMobileManager::StartKeeping(const aiPlan* plan) const
 {
     keptEst.clear();
+    keptFirstLegs.clear();
     bKeepEst = true;
     estPrefix.clear();
     bKeepInMemo = false;
@@ -121,6 +122,7 @@ void aiMobileManager::RemanMobileGroups(aiPlan* plan, double threshold) const
         {
             m->bKeepEst = false;
             m->keptEst.clear();
+            m->keptFirstLegs.clear();
         }
     } stop{this};
     myList<aiMyUnit*> candidates;
@@ -251,9 +253,39 @@ aiMobileManager::Level aiMobileManager::SearchLevel(const aiPlan* plan, const ai
     return found;
 }
 
-double aiMobileManager::GetEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
+aiMobileManager::FirstLeg aiMobileManager::GetFirstLeg(const aiPlan* plan, const aiMyUnit* tr,
+                                                       const aiMyUnit* u1) const
 {
     static myTable<bool> tblIsToForUnit;
+    static myTable<bool> tblW;
+    FirstLeg leg;
+    myList<PandR> path;
+    leg.cost = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), u1->GetPos(), tr->GetMP(20), tblProhibited, 1);
+    if (leg.cost > 500)
+        return leg;
+    leg.pickUp = path.empty() ? tr->GetPos() : XPOS(path.back().x, path.back().y);
+    tblW = tblProhibited;
+    tblW(u1->GetPos().x, u1->GetPos().y) = false;
+    leg.level = SearchLevel(plan, u1, tr, leg.pickUp, tblW, -1, false, tblIsToForUnit);
+    return leg;
+}
+
+aiMobileManager::FirstLeg aiMobileManager::KeptFirstLeg(const aiPlan* plan, const aiMyUnit* tr,
+                                                        const aiMyUnit* u1) const
+{
+    if (!bKeepEst)
+        return GetFirstLeg(plan, tr, u1);
+    std::vector<int> key;
+    UnitKey(key, tr);
+    UnitKey(key, u1);
+    const auto it = keptFirstLegs.find(key);
+    if (it != keptFirstLegs.end())
+        return it->second;
+    return keptFirstLegs[key] = GetFirstLeg(plan, tr, u1);
+}
+
+double aiMobileManager::GetEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
+{
     static myTable<bool> tblIsToForUnit2;
     static myTable<bool> tblW;
     myList<aiMyUnit*> passengers;
@@ -266,16 +298,17 @@ double aiMobileManager::GetEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
     if (passengers.empty() || !tr || !plan)
         return 0.0;
     aiMyUnit* u1 = passengers.front();
-    myList<PandR> path;
-    const int c0 = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), u1->GetPos(), tr->GetMP(20), tblProhibited, 1);
+    const FirstLeg leg = KeptFirstLeg(plan, tr, u1);
+    const int c0 = leg.cost;
     if (c0 > 500)
         return 0.0;
-    const XPOS m1 = path.empty() ? tr->GetPos() : XPOS(path.back().x, path.back().y);
-    tblW = tblProhibited;
-    tblW(u1->GetPos().x, u1->GetPos().y) = false;
-    const Level l1 = SearchLevel(plan, u1, tr, m1, tblW, -1, false, tblIsToForUnit);
+    const XPOS m1 = leg.pickUp;
+    const Level l1 = leg.level;
     if (l1.level < 0)
         return 0.0;
+    myList<PandR> path;
+    tblW = tblProhibited;
+    tblW(u1->GetPos().x, u1->GetPos().y) = false;
     const double s1 = u1->GetValue() / (l1.level + 1.0);
     if (passengers.size() == 1) {
         const double tN = tr->GetTurnsNeeded(c0 + l1.transportCost);

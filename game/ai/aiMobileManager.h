@@ -45,6 +45,15 @@ private:
         int unitCost = 0;
         int transportCost = 0;
     };
+    // The transport's way to its first passenger and that passenger's level.
+    struct FirstLeg {
+        int cost = 0;
+        XPOS pickUp;
+        Level level;
+    };
+    FirstLeg GetFirstLeg(const aiPlan* plan, const aiMyUnit* transport, const aiMyUnit* first) const;
+    // The same, kept for the transport and the passenger while estimates are kept.
+    FirstLeg KeptFirstLeg(const aiPlan* plan, const aiMyUnit* transport, const aiMyUnit* first) const;
     // The first goal level the transport reaches from `from` clearly
     // sooner than the next one; level -1 when none up to 14.
     Level SearchLevel(const aiPlan* plan, const aiMyUnit* unit, const aiMyUnit* transport, const XPOS& from,
@@ -69,6 +78,7 @@ private:
     mutable bool bKeepInMemo = false;
     mutable std::vector<int> estPrefix;
     mutable std::map<std::vector<int>, double> keptEst;
+    mutable std::map<std::vector<int>, FirstLeg> keptFirstLegs;
 };
 
 } // namespace Windows
