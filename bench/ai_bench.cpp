@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/ai/XAI.h"
@@ -36,6 +37,8 @@ const char kScript[] = "scenarios/western_front.scn";
 // The other sample scenarios, played the same way.
 const char* const kOtherScripts[] = {"scenarios/train/miravel_drill.scn",
                                      "scenarios/net/orvanth_open.scn"};
+// The 64 x 64 deathmatch, thirty units a side.
+const char kLargeScript[] = "scenarios/net/kaldris_war.scn";
 const uint32_t kSeed = 7;
 const int kTurns = 20;
 
@@ -159,19 +162,6 @@ void PlayTimedTurns(benchmark::State& state, const char* script, XGameData* huma
                 HistoryHash(*computer->game_history));
 }
 
-// One game of kTurns from the same seed.
-void ComputerTurn(benchmark::State& state, const char* script)
-{
-    auto human = BuildSide(script, 0, PT_HUMAN);
-    auto computer = BuildSide(script, 1, PT_AI);
-    aiRandom::Seed(kSeed);
-    XAI ai(computer.get());
-    PlayTimedTurns(state, script, human.get(), computer.get(), ai);
-}
-
-// ---------------------------------------------------------------------------
-// The second computer player's whole turn.
-
 const int kUnitsPerSide = 30;
 
 // Copies of a colour's units, by turns, on the free hexes of the countries
@@ -211,26 +201,70 @@ void Reinforce(XGameData& model, XGameData& other, COLOR color)
     }
 }
 
-void SecondComputerTurn(benchmark::State& state, bool reinforced)
+// Both sides of a game; with reinforced, each colour is brought up to
+// kUnitsPerSide units. The hidden allies are drawn from the same seed on
+// both sides, so both models agree.
+struct Game {
+    std::unique_ptr<XGameData> human, computer;
+};
+
+Game BuildGame(const char* script, bool reinforced)
 {
-    auto human = BuildSide(kScript, 0, PT_HUMAN);
-    auto computer = BuildSide(kScript, 1, PT_AI);
+    Game g;
+    std::srand(kSeed);
+    g.human = BuildSide(script, 0, PT_HUMAN);
+    std::srand(kSeed);
+    g.computer = BuildSide(script, 1, PT_AI);
     if (reinforced)
         for (COLOR color : {GREEN, RED})
-            Reinforce(*human, *computer, color);
-    myList<XUnit*> units;
-    computer->GetMyUnits(units);
-    const size_t atStart = units.size();
-    XAI2 ai(computer.get());
-    // The hash line names the second player and the game.
-    const std::string label = std::string(kScript) + (reinforced ? " (XAI2, 30 a side)" : " (XAI2)");
-    PlayTimedTurns(state, label.c_str(), human.get(), computer.get(), ai);
-    units.clear();
-    computer->GetMyUnits(units);
-    state.counters["units_at_start"] = (double)atStart;
-    state.counters["units_at_end"] = (double)units.size();
+            Reinforce(*g.human, *g.computer, color);
+    return g;
 }
 
+size_t CountOwnUnits(XGameData& side)
+{
+    myList<XUnit*> units;
+    side.GetMyUnits(units);
+    return units.size();
+}
+
+// One game of kTurns from the same seed.
+void ComputerTurn(benchmark::State& state, const char* script)
+{
+    auto human = BuildSide(script, 0, PT_HUMAN);
+    auto computer = BuildSide(script, 1, PT_AI);
+    aiRandom::Seed(kSeed);
+    XAI ai(computer.get());
+    PlayTimedTurns(state, script, human.get(), computer.get(), ai);
+}
+
+// The same with kUnitsPerSide units a side at the start.
+void ComputerTurn30(benchmark::State& state, const char* script)
+{
+    Game g = BuildGame(script, true);
+    const size_t atStart = CountOwnUnits(*g.computer);
+    aiRandom::Seed(kSeed);
+    XAI ai(g.computer.get());
+    const std::string label = std::string(script) + " (30 a side)";
+    PlayTimedTurns(state, label.c_str(), g.human.get(), g.computer.get(), ai);
+    state.counters["units_at_start"] = (double)atStart;
+    state.counters["units_at_end"] = (double)CountOwnUnits(*g.computer);
+}
+
+// ---------------------------------------------------------------------------
+// The second computer player's whole turn.
+
+void SecondComputerTurn(benchmark::State& state, bool reinforced)
+{
+    Game g = BuildGame(kScript, reinforced);
+    const size_t atStart = CountOwnUnits(*g.computer);
+    XAI2 ai(g.computer.get());
+    // The hash line names the second player and the game.
+    const std::string label = std::string(kScript) + (reinforced ? " (XAI2, 30 a side)" : " (XAI2)");
+    PlayTimedTurns(state, label.c_str(), g.human.get(), g.computer.get(), ai);
+    state.counters["units_at_start"] = (double)atStart;
+    state.counters["units_at_end"] = (double)CountOwnUnits(*g.computer);
+}
 
 } // namespace
 
@@ -256,6 +290,12 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+    for (auto [name, script] : {std::pair{"ai/turn/western_front_30", kScript},
+                                std::pair{"ai/turn/kaldris_war", kLargeScript}})
+        benchmark::RegisterBenchmark(name, ComputerTurn30, script)
+            ->Iterations(kTurns)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ai2/turn/western_front", SecondComputerTurn, false)
         ->Iterations(kTurns)
         ->UseManualTime()

@@ -92,6 +92,8 @@ void aiGrouper::MarkCombatGroups()
 {
     static myTable<bool> tblIsProhibited;
     pData->BuildSoftProhibitedTbl(tblIsProhibited, pData->player->color);
+    // Nothing moves here: each unit's reach and fire are searched once.
+    const aiReachMemo memo(tblIsProhibited);
     for (aiEnGroup* en : pEnForces->lstGroups)
         for (aiMyGroup* my : pMyForces->Groups()) {
             if (my->IsEnemy(en))

@@ -78,7 +78,8 @@ private:
     void ReviewNaval(aiMyGroup* g, const aiPlan* plan, const myTable<bool>& soft, const myTable<bool>& to);
     bool Commit(aiMyGroup* g, aiPlan* plan, bool limited, const myTable<bool>& soft, const myTable<bool>& to);
     int DisclosureAllowance() const;
-    // g's turns to the goals with the countries it stands on left open.
+    // g's turns to the goals with the countries it stands on left open;
+    // kept answers stand until the memo is refreshed.
     double TurnsOver(aiMyGroup* g, const XCountry* target, const myTable<bool>& soft, const myTable<bool>& to) const;
     double TurnsOverUnkept(aiMyGroup* g, const XCountry* target, const myTable<bool>& soft,
                            const myTable<bool>& to) const;

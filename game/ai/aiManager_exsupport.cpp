@@ -101,7 +101,6 @@ void TurnsKey(std::vector<int>& key, const aiMyGroup* g, const XCountry* target)
 double aiManager::TurnsOver(aiMyGroup* g, const XCountry* target, const myTable<bool>& soft,
                             const myTable<bool>& to) const
 {
-    turnsMemo.Refresh(pData);
     std::vector<int> key{turnsMemo.TableId(soft), turnsMemo.TableId(to)};
     const bool keep = key[0] >= 0 && key[1] >= 0;
     if (keep) {
@@ -254,6 +253,8 @@ void aiManager::ExSupportPlans(const myList<aiPlan*>& plans, int depth, bool lim
         if (!c || (!allTargets && p->IsTargetSuspiciousVirgin()) ||
             (pData->IsMyTerritoryControl(c) && c->am.amGuerilla <= 0))
             continue;
+        // Nothing below moves a unit or changes the phase: one check a plan.
+        turnsMemo.Refresh(pData);
         myList<aiMyGroup*> gathered;
         GatherCandidates(gathered, p, depth, task);
         pData->BuildVerySoftProhibitedTbl(tblIsMySoftProhibited, pData->player->color);

@@ -1,11 +1,16 @@
 #include "game/ai/aiMobileManager.h"
 
+#include <cstring>
+#include <utility>
+
 #include "Shared/Elements/QVAssert.h"
 #include "game/ai/aiMyGroup.h"
 #include "game/ai/aiMyMobileGroup.h"
 #include "game/ai/aiPlan.h"
+#include "game/ai/aiTurnsMemo.h"
 #include "game/ai/aiTyper.h"
 #include "game/ai/aiUnit.h"
+#include "game/ai/aiUtil.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XUnit.h"
@@ -15,6 +20,18 @@ namespace Windows {
 namespace {
 
 const int LAST_LEVEL = 14;
+
+// With no goal hex no search can end: the cost is known without one.
+template <class Search>
+int IfAnyGoal(const myTable<bool>& goals, myList<PandR>& path, Search search)
+{
+    const size_t n = static_cast<size_t>(goals.width()) * static_cast<size_t>(goals.height());
+    if (n == 0 || !std::memchr(&goals(0, 0), true, n)) {
+        path.clear();
+        return IMPASSABLE_COST;
+    }
+    return search();
+}
 
 int TransportMP()
 {
@@ -30,8 +47,84 @@ void aiMobileManager::CandidatesOf(const aiPlan* plan, myList<aiMyUnit*>& out) c
             out.insert(out.end(), g->lstMembers.begin(), g->lstMembers.end());
 }
 
+namespace {
+
+// Everything of a unit that the estimates read.
+void UnitKey(std::vector<int>& key, const aiMyUnit* u)
+{
+    const XUnit* x = u->GetUnit();
+    const XPOS p = u->GetPos();
+    key.insert(key.end(), {u->GetID(), x ? static_cast<int>(x->GetType()) : -1, p.x, p.y, u->GetMP(0), u->GetMP(1),
+                           u->IsInside() ? 1 : 0, u->GetValue(), u->GetMaxWR()});
+}
+
+} // namespace
+
+void aiMobileManager::StartKeeping(const aiPlan* plan) const
+{
+    keptEst.clear();
+    keptFirstLegs.clear();
+    bKeepEst = true;
+    estPrefix.clear();
+    bKeepInMemo = false;
+    pMemo = aiUtil::theUtil ? &aiUtil::theUtil->TransportMemo() : nullptr;
+    if (pMemo) {
+        const int prohibited = pMemo->TableId(tblProhibited);
+        const int soft = pMemo->TableId(tblSoft);
+        bKeepInMemo = prohibited >= 0 && soft >= 0;
+        estPrefix.insert(estPrefix.end(), {prohibited, soft});
+    }
+    // What the plan's goal tables are built from.
+    const XCountry* target = plan->GetTarget();
+    estPrefix.push_back(target ? static_cast<int>(target->nID) : -1);
+    estPrefix.push_back(target && target->am.amGuerilla >= 1 ? 1 : 0);
+    myList<aiEnUnit*> enemies;
+    plan->GetEnUnits(enemies);
+    estPrefix.push_back(static_cast<int>(enemies.size()));
+    for (const aiEnUnit* e : enemies)
+        estPrefix.insert(estPrefix.end(), {e->GetPos().x, e->GetPos().y});
+}
+
+double aiMobileManager::KeptEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
+{
+    if (!bKeepEst)
+        return GetEst(t, extra);
+    std::vector<int> key = estPrefix;
+    const aiMyUnit* tr = t->GetTransport();
+    key.push_back(tr ? tr->GetID() : -1);
+    key.push_back(static_cast<int>(t->lstMembers.size()));
+    for (const aiMyUnit* m : t->lstMembers)
+        UnitKey(key, m);
+    if (extra)
+        UnitKey(key, extra);
+    else
+        key.push_back(-1);
+    if (bKeepInMemo) {
+        if (const double* known = pMemo->Find(key))
+            return *known;
+    } else if (const auto it = keptEst.find(key); it != keptEst.end()) {
+        return it->second;
+    }
+    const double e = GetEst(t, extra);
+    if (bKeepInMemo)
+        pMemo->Keep(key, e);
+    else
+        keptEst.emplace(std::move(key), e);
+    return e;
+}
+
 void aiMobileManager::RemanMobileGroups(aiPlan* plan, double threshold) const
 {
+    StartKeeping(plan);
+    struct Stop {
+        const aiMobileManager* m;
+        ~Stop()
+        {
+            m->bKeepEst = false;
+            m->keptEst.clear();
+            m->keptFirstLegs.clear();
+        }
+    } stop{this};
     myList<aiMyUnit*> candidates;
     CandidatesOf(plan, candidates);
     myList<aiMyMobileGroup*> transports;
@@ -44,11 +137,11 @@ void aiMobileManager::RemanMobileGroups(aiPlan* plan, double threshold) const
                 continue;
             double d = 0.0;
             for (aiMyUnit* u : candidates) {
-                const double e = GetEst(t, u);
+                const double e = KeptEst(t, u);
                 if (e > d)
                     d = e;
             }
-            if (d > bestGain && d > GetEst(t, nullptr)) {
+            if (d > bestGain && d > KeptEst(t, nullptr)) {
                 bestGain = d;
                 winner = t;
             }
@@ -69,10 +162,10 @@ void aiMobileManager::RemanMobileGroups(aiPlan* plan, double threshold) const
 
 aiMyUnit* aiMobileManager::GetBestPassanger(const aiMyMobileGroup* t, const myList<aiMyUnit*>& candidates) const
 {
-    double best = GetEst(t, nullptr);
+    double best = KeptEst(t, nullptr);
     aiMyUnit* chosen = nullptr;
     for (aiMyUnit* u : candidates) {
-        const double e = GetEst(t, u);
+        const double e = KeptEst(t, u);
         if (e > best) {
             best = e;
             chosen = u;
@@ -88,29 +181,69 @@ int aiMobileManager::TransportPath(const XPOS& from, const myTable<bool>& goals,
     const int mp = TransportMP();
     if (mp <= 0 || !aiTyper::theTyper)
         return IMPASSABLE_COST;
-    return pMap->GetOptimalPathAndCost(path ? *path : scratch, aiTyper::theTyper->GetAbility(UK_LTRN), from, goals,
-                                       mp, IMPASSABLE_COST, table, skipStart, IMPASSABLE_COST);
+    myList<PandR>& out = path ? *path : scratch;
+    return IfAnyGoal(goals, out, [&] {
+        return pMap->GetOptimalPathAndCost(out, aiTyper::theTyper->GetAbility(UK_LTRN), from, goals, mp,
+                                           IMPASSABLE_COST, table, skipStart, IMPASSABLE_COST);
+    });
 }
 
 aiMobileManager::Level aiMobileManager::SearchLevel(const aiPlan* plan, const aiMyUnit* u, const aiMyUnit* tr,
                                                     const XPOS& from, const myTable<bool>& allowed, int nextLevel,
                                                     bool widenUnit, myTable<bool>& unitTbl) const
 {
-    static myTable<bool> tblIsToForTransport;
-    static myTable<bool> tbl2IsTo;
+    // The transport's goals at a level and at the next one. A level's
+    // "next" table and cost are the following level's own, so each is built
+    // and searched once.
+    static myTable<bool> tblA;
+    static myTable<bool> tblB;
+    myTable<bool>* level = &tblA;
+    myTable<bool>* next = &tblB;
+    bool levelReady = false;
+    int levelCost = 0;
+    bool fixedReady = false;
+    int fixedCost = 0;
+    myList<XPOS> fire;
+    plan->GetFireArea(fire, u, tblSoft);
     myList<PandR> path;
     Level found;
     for (int i = 0; i <= LAST_LEVEL; ++i) {
-        plan->BuildToTbl(unitTbl, u, i, widenUnit, tblProhibited, tblSoft);
-        found.unitCost = pMap->GetOptimalPathAndCost(path, u->GetUnit(), unitTbl, IMPASSABLE_COST, tblSoft);
-        plan->BuildToTbl(tblIsToForTransport, u, i, true, tblProhibited, tblSoft);
-        found.transportCost = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, tblIsToForTransport,
-                                                          IMPASSABLE_COST, allowed);
+        if (!levelReady) {
+            plan->BuildToTbl(*level, u, i, true, tblProhibited, tblSoft, fire);
+            levelCost = IfAnyGoal(*level, path, [&] {
+                return pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, *level, IMPASSABLE_COST, allowed);
+            });
+        }
+        levelReady = false;
+        // Widened, the unit's goals are the transport's.
+        if (!widenUnit)
+            plan->BuildToTbl(unitTbl, u, i, false, tblProhibited, tblSoft, fire);
+        const myTable<bool>& unitGoals = widenUnit ? *level : unitTbl;
+        found.unitCost = IfAnyGoal(unitGoals, path, [&] {
+            return pMap->GetOptimalPathAndCost(path, u->GetUnit(), unitGoals, IMPASSABLE_COST, tblSoft);
+        });
+        found.transportCost = levelCost;
         if (found.unitCost + found.transportCost > 10000)
             continue;
-        const int next = nextLevel < 0 ? i + 1 : nextLevel;
-        plan->BuildToTbl(tbl2IsTo, u, next, true, tblProhibited, tblSoft);
-        const int further = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, tbl2IsTo, IMPASSABLE_COST, allowed);
+        int further;
+        if (nextLevel < 0) {
+            plan->BuildToTbl(*next, u, i + 1, true, tblProhibited, tblSoft, fire);
+            further = IfAnyGoal(*next, path, [&] {
+                return pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, *next, IMPASSABLE_COST, allowed);
+            });
+            std::swap(level, next);
+            levelCost = further;
+            levelReady = true;
+        } else {
+            if (!fixedReady) {
+                plan->BuildToTbl(*next, u, nextLevel, true, tblProhibited, tblSoft, fire);
+                fixedCost = IfAnyGoal(*next, path, [&] {
+                    return pMap->GetOptimalPathAndCost(path, tr->GetUnit(), from, *next, IMPASSABLE_COST, allowed);
+                });
+                fixedReady = true;
+            }
+            further = fixedCost;
+        }
         if (found.transportCost < further + tr->GetMaxMP()) {
             found.level = i;
             return found;
@@ -120,9 +253,39 @@ aiMobileManager::Level aiMobileManager::SearchLevel(const aiPlan* plan, const ai
     return found;
 }
 
-double aiMobileManager::GetEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
+aiMobileManager::FirstLeg aiMobileManager::GetFirstLeg(const aiPlan* plan, const aiMyUnit* tr,
+                                                       const aiMyUnit* u1) const
 {
     static myTable<bool> tblIsToForUnit;
+    static myTable<bool> tblW;
+    FirstLeg leg;
+    myList<PandR> path;
+    leg.cost = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), u1->GetPos(), tr->GetMP(20), tblProhibited, 1);
+    if (leg.cost > 500)
+        return leg;
+    leg.pickUp = path.empty() ? tr->GetPos() : XPOS(path.back().x, path.back().y);
+    tblW = tblProhibited;
+    tblW(u1->GetPos().x, u1->GetPos().y) = false;
+    leg.level = SearchLevel(plan, u1, tr, leg.pickUp, tblW, -1, false, tblIsToForUnit);
+    return leg;
+}
+
+aiMobileManager::FirstLeg aiMobileManager::KeptFirstLeg(const aiPlan* plan, const aiMyUnit* tr,
+                                                        const aiMyUnit* u1) const
+{
+    if (!bKeepEst)
+        return GetFirstLeg(plan, tr, u1);
+    std::vector<int> key;
+    UnitKey(key, tr);
+    UnitKey(key, u1);
+    const auto it = keptFirstLegs.find(key);
+    if (it != keptFirstLegs.end())
+        return it->second;
+    return keptFirstLegs[key] = GetFirstLeg(plan, tr, u1);
+}
+
+double aiMobileManager::GetEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
+{
     static myTable<bool> tblIsToForUnit2;
     static myTable<bool> tblW;
     myList<aiMyUnit*> passengers;
@@ -135,16 +298,17 @@ double aiMobileManager::GetEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
     if (passengers.empty() || !tr || !plan)
         return 0.0;
     aiMyUnit* u1 = passengers.front();
-    myList<PandR> path;
-    const int c0 = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), u1->GetPos(), tr->GetMP(20), tblProhibited, 1);
+    const FirstLeg leg = KeptFirstLeg(plan, tr, u1);
+    const int c0 = leg.cost;
     if (c0 > 500)
         return 0.0;
-    const XPOS m1 = path.empty() ? tr->GetPos() : XPOS(path.back().x, path.back().y);
-    tblW = tblProhibited;
-    tblW(u1->GetPos().x, u1->GetPos().y) = false;
-    const Level l1 = SearchLevel(plan, u1, tr, m1, tblW, -1, false, tblIsToForUnit);
+    const XPOS m1 = leg.pickUp;
+    const Level l1 = leg.level;
     if (l1.level < 0)
         return 0.0;
+    myList<PandR> path;
+    tblW = tblProhibited;
+    tblW(u1->GetPos().x, u1->GetPos().y) = false;
     const double s1 = u1->GetValue() / (l1.level + 1.0);
     if (passengers.size() == 1) {
         const double tN = tr->GetTurnsNeeded(c0 + l1.transportCost);
@@ -181,24 +345,39 @@ double aiMobileManager::GetEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
 bool aiMobileManager::SearchPlanLevel(const aiPlan* plan, const aiMyUnit* u, const XPOS& from,
                                       const myTable<bool>& allowed, int& level, double& tU, double& tT) const
 {
-    static myTable<bool> tblIsTo;
-    static myTable<bool> tbl2IsTo;
+    // The goals at a level and at the next; the next level's are searched
+    // once for both (as in SearchLevel).
+    static myTable<bool> tblA;
+    static myTable<bool> tblB;
+    myTable<bool>* tblIsTo = &tblA;
+    myTable<bool>* tbl2IsTo = &tblB;
     const int mp = TransportMP();
     if (mp <= 0)
         return false;
+    bool ready = false;
+    myList<XPOS> fire;
+    plan->GetFireArea(fire, u, tblSoft);
     myList<PandR> path;
     for (int i = 0; i <= LAST_LEVEL; ++i) {
-        plan->BuildToTbl(tblIsTo, u, i, true, tblProhibited, tblSoft);
-        tU = u->GetTurnsNeeded(pMap->GetOptimalPathAndCost(path, u->GetUnit(), tblIsTo, IMPASSABLE_COST, tblSoft));
-        tT = static_cast<double>(TransportPath(from, tblIsTo, allowed, false, nullptr)) / mp;
+        if (!ready) {
+            plan->BuildToTbl(*tblIsTo, u, i, true, tblProhibited, tblSoft, fire);
+            tT = static_cast<double>(TransportPath(from, *tblIsTo, allowed, false, nullptr)) / mp;
+        }
+        ready = false;
+        tU = u->GetTurnsNeeded(IfAnyGoal(*tblIsTo, path, [&] {
+            return pMap->GetOptimalPathAndCost(path, u->GetUnit(), *tblIsTo, IMPASSABLE_COST, tblSoft);
+        }));
         if (tU + tT > 1000.0)
             continue;
-        plan->BuildToTbl(tbl2IsTo, u, i + 1, true, tblProhibited, tblSoft);
-        const double next = static_cast<double>(TransportPath(from, tbl2IsTo, allowed, false, nullptr)) / mp;
+        plan->BuildToTbl(*tbl2IsTo, u, i + 1, true, tblProhibited, tblSoft, fire);
+        const double next = static_cast<double>(TransportPath(from, *tbl2IsTo, allowed, false, nullptr)) / mp;
         if (tT < next + 1.0) {
             level = i;
             return true;
         }
+        std::swap(tblIsTo, tbl2IsTo);
+        tT = next;
+        ready = true;
     }
     return false;
 }

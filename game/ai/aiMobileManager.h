@@ -3,6 +3,9 @@
 // a plan wants more transports and where a new one should be bought.
 // Short-lived; the estimates change nothing but their scratch tables.
 
+#include <map>
+#include <vector>
+
 #include "game/ai/aiTypes.h"
 #include "include/helpers.h"
 
@@ -14,6 +17,7 @@ class aiEnForces;
 class aiMyMobileGroup;
 class aiMyUnit;
 class aiPlan;
+class aiTurnsMemo;
 
 class aiMobileManager {
 public:
@@ -41,6 +45,15 @@ private:
         int unitCost = 0;
         int transportCost = 0;
     };
+    // The transport's way to its first passenger and that passenger's level.
+    struct FirstLeg {
+        int cost = 0;
+        XPOS pickUp;
+        Level level;
+    };
+    FirstLeg GetFirstLeg(const aiPlan* plan, const aiMyUnit* transport, const aiMyUnit* first) const;
+    // The same, kept for the transport and the passenger while estimates are kept.
+    FirstLeg KeptFirstLeg(const aiPlan* plan, const aiMyUnit* transport, const aiMyUnit* first) const;
     // The first goal level the transport reaches from `from` clearly
     // sooner than the next one; level -1 when none up to 14.
     Level SearchLevel(const aiPlan* plan, const aiMyUnit* unit, const aiMyUnit* transport, const XPOS& from,
@@ -51,10 +64,21 @@ private:
     int TransportPath(const XPOS& from, const myTable<bool>& goals, const myTable<bool>& table, bool skipStart,
                       myList<PandR>* path) const;
     void CandidatesOf(const aiPlan* plan, myList<aiMyUnit*>& out) const;
+    // GetEst while RemanMobileGroups runs, kept by what it reads: the
+    // tables, the plan's goals and the units' state; in the util's memo
+    // while the model stands still, else for the one call.
+    double KeptEst(const aiMyMobileGroup* transport, aiMyUnit* extra) const;
+    void StartKeeping(const aiPlan* plan) const;
 
     XLogicMap* pMap;
     const myTable<bool>& tblProhibited;
     const myTable<bool>& tblSoft;
+    mutable aiTurnsMemo* pMemo = nullptr;
+    mutable bool bKeepEst = false;
+    mutable bool bKeepInMemo = false;
+    mutable std::vector<int> estPrefix;
+    mutable std::map<std::vector<int>, double> keptEst;
+    mutable std::map<std::vector<int>, FirstLeg> keptFirstLegs;
 };
 
 } // namespace Windows

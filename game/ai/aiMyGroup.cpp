@@ -1,6 +1,7 @@
 #include "game/ai/aiMyGroup.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "Shared/Elements/QVAssert.h"
 #include "game/ai/aiEnGroup.h"
@@ -309,23 +310,46 @@ bool aiMyGroup::CanDamage(const XPOS& hex, myTable<bool>& table) const
     return false;
 }
 
+const myList<XPOS>& aiReachMemo::Fire(myTable<bool>& table, XUnit* unit, myList<XPOS>& scratch)
+{
+    aiReachMemo* memo = active && active->pTable == &table && unit ? active : nullptr;
+    if (memo)
+        if (const auto it = memo->keptFire.find(unit->GetID()); it != memo->keptFire.end())
+            return it->second;
+    scratch.clear();
+    aiMyGroup::pData->GetAvailFire(scratch, unit, table, 0, false);
+    if (!memo)
+        return scratch;
+    return memo->keptFire[unit->GetID()] = scratch;
+}
+
 bool aiMyGroup::CanBeDamaged(const aiUnit* unit, myTable<bool>& table) const
 {
+    // All false between calls: only the cells marked are cleared again.
     static myTable<bool> tblMarked;
     const XLogicMap* map = pData->logic_map;
-    if (tblMarked.width() != map->GetWidth() || tblMarked.height() != map->GetHeight())
+    if (tblMarked.width() != map->GetWidth() || tblMarked.height() != map->GetHeight()) {
         tblMarked.resize(map->GetWidth(), map->GetHeight());
-    tblMarked.fill(false);
+        tblMarked.fill(false);
+    }
+    static std::vector<XPOS> marked;
+    marked.clear();
     myList<XPOS> scratch;
     for (const aiMyUnit* m : lstMembers)
         for (const XPOS& p : MemberReach(m, table, scratch))
-            tblMarked(p.x, p.y) = true;
-    myList<XPOS> fire;
-    pData->GetAvailFire(fire, unit->GetUnit(), table, 0, false);
-    for (const XPOS& p : fire)
-        if (tblMarked(p.x, p.y))
-            return true;
-    return false;
+            if (!tblMarked(p.x, p.y)) {
+                tblMarked(p.x, p.y) = true;
+                marked.push_back(p);
+            }
+    bool hit = false;
+    for (const XPOS& p : aiReachMemo::Fire(table, unit->GetUnit(), scratch))
+        if (tblMarked(p.x, p.y)) {
+            hit = true;
+            break;
+        }
+    for (const XPOS& p : marked)
+        tblMarked(p.x, p.y) = false;
+    return hit;
 }
 
 bool aiMyGroup::CanMoveOn(const XPOS& hex, myTable<bool>& table) const

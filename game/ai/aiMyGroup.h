@@ -110,9 +110,10 @@ protected:
     const myList<XPOS>& MemberReach(const aiMyUnit* member, myTable<bool>& table, myList<XPOS>& scratch) const;
 };
 
-// While one lives, the members' movement over `table` is searched once per
-// unit and kept: the groups' nearness questions repeat it for every pair.
-// Units may not move nor the table change meanwhile.
+// While one lives, the members' movement and the enemies' fire over
+// `table` are searched once per unit and kept: the groups' nearness
+// questions repeat them for every pair. Units may not move nor the table
+// change meanwhile.
 class aiReachMemo {
 public:
     explicit aiReachMemo(const myTable<bool>& table);
@@ -123,12 +124,16 @@ public:
     // The kept reach of the unit id for `turns`, or null.
     static const myList<XPOS>* Find(const myTable<bool>& table, unsigned unit, int turns);
     static void Keep(const myTable<bool>& table, unsigned unit, int turns, const myList<XPOS>& reach);
+    // The unit's fire over `table` from where it stands: kept, or searched
+    // into `scratch`.
+    static const myList<XPOS>& Fire(myTable<bool>& table, XUnit* unit, myList<XPOS>& scratch);
 
 private:
     static aiReachMemo* active;
     const myTable<bool>* pTable;
     aiReachMemo* pOuter;
     std::map<std::pair<unsigned, int>, myList<XPOS>> kept;
+    std::map<unsigned, myList<XPOS>> keptFire;
 };
 
 class aiMyVirtualGroup : public aiMyGroup {

@@ -89,6 +89,12 @@ public:
     // turns of its own movement.
     void BuildToTbl(myTable<bool>& out, const aiMyUnit* unit, int turn, bool widen,
                     const myTable<bool>& excluded, const myTable<bool>& prohibited) const;
+    // The hexes from which the unit could fire at the plan's goals: where
+    // the table above starts, the same for every turn count.
+    void GetFireArea(myList<XPOS>& out, const aiMyUnit* unit, const myTable<bool>& prohibited) const;
+    // The table above from the unit's fire area over `prohibited`.
+    void BuildToTbl(myTable<bool>& out, const aiMyUnit* unit, int turn, bool widen, const myTable<bool>& excluded,
+                    const myTable<bool>& prohibited, const myList<XPOS>& fire) const;
 
     void Save(XStream& s) const;
     // False on a short or corrupt record.

@@ -120,7 +120,7 @@ bool aiPlan::JoinOnePair(myTable<bool>& prohibited, const aiMyGroup* excluded, b
                 continue;
             if (strict && (a->GetValueOf(UK_TOWR) >= 1 || b->GetValueOf(UK_TOWR) >= 1))
                 continue;
-            const bool join = (AreClose(a, b, prohibited) && HaveCommonEnemies(a, b)) ||
+            const bool join = (HaveCommonEnemies(a, b) && AreClose(a, b, prohibited)) ||
                               AreVeryClose(a, b, prohibited) ||
                               (!strict && virgin && !a->HasEnemies() && !b->HasEnemies());
             if (!join)
@@ -226,11 +226,8 @@ void aiPlan::BuildToTbl(myTable<bool>& out, const myTable<bool>& prohibited) con
     }
 }
 
-void aiPlan::BuildToTbl(myTable<bool>& out, const aiMyUnit* unit, int turn, bool widen,
-                        const myTable<bool>& excluded, const myTable<bool>& prohibited) const
+void aiPlan::GetFireArea(myList<XPOS>& fire, const aiMyUnit* unit, const myTable<bool>& prohibited) const
 {
-    XLogicMap* map = pData->logic_map;
-    MapSized(out, map);
     myList<XPOS> starts;
     int range = unit->GetMaxWR();
     if (pTarget && pTarget->am.amGuerilla >= 1) {
@@ -243,9 +240,25 @@ void aiPlan::BuildToTbl(myTable<bool>& out, const aiMyUnit* unit, int turn, bool
         if (range < 1)
             range = 1;
     }
-    myList<XPOS> fire, reach;
+    fire.clear();
     if (!starts.empty() && range > 0)
-        map->GetNearestAreas(fire, UA_FLY, starts, 10, range * 10, true, prohibited, true, false);
+        pData->logic_map->GetNearestAreas(fire, UA_FLY, starts, 10, range * 10, true, prohibited, true, false);
+}
+
+void aiPlan::BuildToTbl(myTable<bool>& out, const aiMyUnit* unit, int turn, bool widen,
+                        const myTable<bool>& excluded, const myTable<bool>& prohibited) const
+{
+    myList<XPOS> fire;
+    GetFireArea(fire, unit, prohibited);
+    BuildToTbl(out, unit, turn, widen, excluded, prohibited, fire);
+}
+
+void aiPlan::BuildToTbl(myTable<bool>& out, const aiMyUnit* unit, int turn, bool widen, const myTable<bool>& excluded,
+                        const myTable<bool>& prohibited, const myList<XPOS>& fire) const
+{
+    XLogicMap* map = pData->logic_map;
+    MapSized(out, map);
+    myList<XPOS> reach;
     const int limit = unit->GetMP(turn) - (unit->IsInside() ? 0 : 10);
     if (!fire.empty() && limit > 0)
         map->GetNearestAreas(reach, unit->GetAbility(), fire, unit->GetMaxMP(), limit, true, prohibited, true,

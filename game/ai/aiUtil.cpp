@@ -1,6 +1,7 @@
 #include "game/ai/aiUtil.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "game/ai/aiTyper.h"
@@ -120,16 +121,43 @@ double aiUtil::GetProbabilityToBeEnSecretAlly(const XCountry* c) const
     return others ? static_cast<double>(allies - disclosed) / others : 0.0;
 }
 
-void aiUtil::FillInvasionProhibitedTbl(myTable<bool>& table, const XCountry* except) const
+const std::vector<aiUtil::Territory>& aiUtil::Territories() const
 {
     const XLogicMap* map = pData->logic_map;
+    if (map->GetWidth() == nTerritoriesWidth && map->GetHeight() == nTerritoriesHeight)
+        return territories;
+    nTerritoriesWidth = map->GetWidth();
+    nTerritoriesHeight = map->GetHeight();
+    std::map<int, std::vector<XPOS>> byId;
     // Only hexes with x and y of the same parity are on the map.
-    for (int x = 0; x < map->GetWidth() && x < table.width(); ++x)
-        for (int y = x & 1; y < map->GetHeight() && y < table.height(); y += 2) {
-            const XCountry* c = pData->GetCountry(XPOS(x, y));
-            if (c && !AreSameID(c, except) && !pData->IsAlly(c) && c->am.amGuerilla > 0)
-                table(x, y) = true;
-        }
+    for (int y = 0; y < nTerritoriesHeight; ++y)
+        for (int x = y & 1; x < nTerritoriesWidth; x += 2)
+            if (const int id = pData->GetTerritoryID(x, y); id > 0)
+                byId[id].push_back(XPOS(x, y));
+    territories.clear();
+    for (auto& [id, hexes] : byId)
+        territories.push_back({id, std::move(hexes)});
+    return territories;
+}
+
+template <class Closed>
+void aiUtil::CloseTerritories(myTable<bool>& table, Closed closed) const
+{
+    for (const Territory& t : Territories()) {
+        const XCountry* c = pData->GetCountry(t.id);
+        if (!closed(c))
+            continue;
+        for (const XPOS& p : t.hexes)
+            if (p.x < table.width() && p.y < table.height())
+                table(p.x, p.y) = true;
+    }
+}
+
+void aiUtil::FillInvasionProhibitedTbl(myTable<bool>& table, const XCountry* except) const
+{
+    CloseTerritories(table, [&](const XCountry* c) {
+        return c && !AreSameID(c, except) && !pData->IsAlly(c) && c->am.amGuerilla > 0;
+    });
 }
 
 XRulesDisplay* aiProgressBar()
@@ -139,26 +167,16 @@ XRulesDisplay* aiProgressBar()
 
 void aiUtil::FillTransferProhibitedTbl(myTable<bool>& table, const myVector<bool>& allowed) const
 {
-    const XLogicMap* map = pData->logic_map;
-    // Each country is decided once: control walks the country's land.
-    std::vector<signed char> closed(AI_COUNTRY_SLOTS + 1, -1);
-    const int w = std::min(map->GetWidth(), table.width());
-    const int h = std::min(map->GetHeight(), table.height());
-    // Only hexes with x and y of the same parity are on the map.
-    for (int y = 0; y < h; ++y)
-        for (int x = y & 1; x < w; x += 2) {
-            const int id = pData->GetTerritoryID(x, y);
-            if (id <= 0)
-                continue;
-            signed char& known = closed[std::min(id, AI_COUNTRY_SLOTS)];
-            if (id >= AI_COUNTRY_SLOTS || known < 0) {
-                const XCountry* c = pData->GetCountry(id);
-                known = c && static_cast<int>(c->nID) < allowed.size() && !allowed[static_cast<int>(c->nID)] &&
-                        !pData->IsMyTerritoryControl(c);
-            }
-            if (known)
-                table(x, y) = true;
-        }
+    CloseTerritories(table, [&](const XCountry* c) {
+        return c && static_cast<int>(c->nID) < allowed.size() && !allowed[static_cast<int>(c->nID)] &&
+               !pData->IsMyTerritoryControl(c);
+    });
+}
+
+aiTurnsMemo& aiUtil::TransportMemo() const
+{
+    transportMemo.Refresh(pData);
+    return transportMemo;
 }
 
 void aiUtil::GetEnemyAirRings(myList<std::pair<int, myList<XPOS>>>& out) const

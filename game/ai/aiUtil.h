@@ -3,8 +3,10 @@
 // neighbouring countries, hexes that must not be entered, the use of unit
 // kinds, the odds of a hidden enemy ally.
 
+#include "game/ai/aiTurnsMemo.h"
 #include "game/ai/aiTypes.h"
 #include <utility>
+#include <vector>
 
 #include "include/helpers.h"
 
@@ -38,10 +40,27 @@ public:
     // their action radius.
     void GetEnemyAirRings(myList<std::pair<int, myList<XPOS>>>& out) const;
 
+    // The transport estimates' memo, first refreshed against the model.
+    aiTurnsMemo& TransportMemo() const;
+
     static aiUtil* theUtil;
 
 private:
+    // The map's hexes by the territory the rules give them (a coastal sea
+    // hex takes its one neighbouring land's); the terrain never changes.
+    struct Territory {
+        int id;
+        std::vector<XPOS> hexes;
+    };
+    const std::vector<Territory>& Territories() const;
+    // Sets the cells of the table's hexes of every territory `closed` holds for.
+    template <class Closed>
+    void CloseTerritories(myTable<bool>& table, Closed closed) const;
+
     XGameData* pData;
+    mutable std::vector<Territory> territories;
+    mutable int nTerritoriesWidth = -1, nTerritoriesHeight = -1;
+    mutable aiTurnsMemo transportMemo;
     myList<const XCountry*> lstNeighbors[AI_COUNTRY_SLOTS];
     myTable<myList<XPOS>> tblBoundaries;
 };

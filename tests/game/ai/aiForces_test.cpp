@@ -1,6 +1,7 @@
 // Unit kinds, own groups and enemy groups of the first computer player.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "game/ai/AITestGame.h"
@@ -282,5 +283,30 @@ TEST(aiEnForces, SavedGroupsComeBackAndDamageIsRefused)
         rewindWith(s, saved.substr(0, cut));
         EXPECT_FALSE(cutShort.Load(s));
         EXPECT_TRUE(cutShort.Groups().empty());
+    }
+}
+
+// Each group is answered by its own members' reach: nothing marked for one
+// group may count for the next, with the searches kept or not.
+TEST(aiMyGroup, CanBeDamagedAnswersEachGroupByItsOwnReach)
+{
+    AITestGame game(30, 8);
+    aiEnUnit enemy(game.enemy(U_LBOT_A, 10, 2));
+    aiMyForces forces;
+    aiMyGroup* near = forces.CreateGroup(TSK_READY, game.east, game.east);
+    near->Add(game.place(U_LBOT, 9, 3));
+    aiMyGroup* far = forces.CreateGroup(TSK_READY, game.west, game.west);
+    far->Add(game.place(U_LBOT, 0, 0));
+    myTable<bool> soft;
+    game.data.BuildSoftProhibitedTbl(soft, GREEN);
+    for (bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept" : "searched");
+        std::optional<aiReachMemo> memo;
+        if (kept)
+            memo.emplace(soft);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_TRUE(near->CanBeDamaged(&enemy, soft));
+            EXPECT_FALSE(far->CanBeDamaged(&enemy, soft));
+        }
     }
 }

@@ -62,3 +62,26 @@ TEST(aiMobileManager, APlanWithoutFootUnitsIsSaturatedAndBuysNoTransport)
     EXPECT_TRUE(manager.IsMobileSaturated(&plan, 3.0));
     EXPECT_EQ(manager.GetPosForNewTransport(&plan, {game.west}, nullptr, std), NO_XPOS);
 }
+
+// The estimates are kept between manning calls while nothing moves; what
+// they read must still count: here the transport's tables.
+TEST(aiMobileManager, KeptEstimatesFollowTheTables)
+{
+    AITestGame game(70, 8);
+    Ride ride(game, XPOS(0, 0), XPOS(0, 2));
+    aiMyUnit* foot = ride.foot->lstMembers.front();
+    {
+        aiMobileManager manager(game.data.logic_map, ride.std, ride.soft);
+        ASSERT_GT(manager.GetEst(ride.mobile, foot), 0.0);
+        manager.RemanMobileGroups(&ride.plan, 0.0);
+    }
+    ASSERT_EQ(ride.mobile->lstMembers.size(), 2u);
+    ride.mobile->Remove(foot);
+    ride.foot->Add(foot);
+    // The same units, but no hex open to the transport.
+    ride.std.fill(true);
+    aiMobileManager manager(game.data.logic_map, ride.std, ride.soft);
+    EXPECT_DOUBLE_EQ(manager.GetEst(ride.mobile, foot), 0.0);
+    manager.RemanMobileGroups(&ride.plan, 0.0);
+    EXPECT_EQ(ride.mobile->lstMembers.size(), 1u);
+}
