@@ -45,7 +45,9 @@ Logging gLog("code", "GameApp.cpp", Logging::Error);
 
 std::recursive_mutex gAppLock;
 std::atomic<GameAppDelegate*> gAppDelegate{nullptr};
-std::atomic<QuitHandler> gQuitHandler{nullptr};
+// Held while the handler runs, so removing it waits out a call in progress.
+std::mutex gQuitHandlerMutex;
+QuitHandler gQuitHandler = nullptr;
 std::atomic<bool> gQuitRequested{false};
 
 std::mutex gTapMutex;
@@ -94,6 +96,7 @@ bool isQuitKey(const Host::HostEvent& e)
 
 void setQuitHandler(QuitHandler handler)
 {
+    std::lock_guard<std::mutex> lock(gQuitHandlerMutex);
     gQuitHandler = handler;
 }
 
@@ -112,8 +115,9 @@ void setInputTap(InputTap tap, void* owner)
 int gameQuitRequested(int)
 {
     gQuitRequested = true;
-    if (QuitHandler handler = gQuitHandler.load())
-        handler();
+    std::lock_guard<std::mutex> lock(gQuitHandlerMutex);
+    if (gQuitHandler)
+        gQuitHandler();
     return 1;
 }
 

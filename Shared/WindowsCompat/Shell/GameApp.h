@@ -45,7 +45,8 @@ extern std::atomic<int> gNormalEvents;
 // Answers the process status: 0, or 1 when the application cannot start.
 int runApplication(int argc, char** argv, GameEntry entry);
 
-// The engine installs what a quit request does; null removes it.
+// The engine installs what a quit request does; null removes it. Removing
+// waits for a call in progress, so none comes after removal.
 void setQuitHandler(QuitHandler handler);
 // Whether the application has asked the game to quit during this run.
 bool gameQuitWasRequested();
