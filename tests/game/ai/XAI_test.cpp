@@ -14,7 +14,10 @@
 #include "game/ai/aiMyForces.h"
 #include "game/ai/aiMyGroup.h"
 #include "game/ai/aiRandom.h"
+#include "game/ai/aiPlan.h"
 #include "game/ai/aiTactic.h"
+#include "game/ai/aiTyper.h"
+#include "game/ai/aiUtil.h"
 #include "game/rules/XHistory.h"
 #include "support/Bytes.h"
 #include "support/LogCapture.h"
@@ -201,6 +204,27 @@ TEST(XAI, SavedStateComesBackAndADamagedOneStartsAfresh)
     LogCapture errors("ERROR");
     EXPECT_EQ(human->SendTurn(), 1);
     EXPECT_TRUE(errors.lines.empty());
+}
+
+// A player that goes clears the globals that point into it, and only those:
+// another live player's stay.
+TEST(XAI, DestroyingAPlayerClearsOnlyItsOwnGlobals)
+{
+    ScopedChdir cd(resourcesDir());
+    auto computer = GameSide("scenarios/train/miravel_drill.scn", 1, PT_AI);
+    auto first = std::make_unique<XAI>(computer.get());
+    {
+        XAI second(computer.get());
+        first.reset();
+        EXPECT_EQ(aiPlan::myForces, second.MyForces());
+        EXPECT_EQ(aiPlan::enForces, second.EnForces());
+        EXPECT_NE(aiUtil::theUtil, nullptr);
+        EXPECT_NE(aiTyper::theTyper, nullptr);
+    }
+    EXPECT_EQ(aiPlan::myForces, nullptr);
+    EXPECT_EQ(aiPlan::enForces, nullptr);
+    EXPECT_EQ(aiUtil::theUtil, nullptr);
+    EXPECT_EQ(aiTyper::theTyper, nullptr);
 }
 
 TEST(aiTactic, SearchWidthsShrinkWithTheGroup)
