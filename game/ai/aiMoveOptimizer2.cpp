@@ -332,9 +332,9 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     const int count = Count();
     if (count == 0 || n <= 0 || root->vecPos.size() != count || root->vecMP.size() != count)
         return false;
-    // Every unit's tables are filled afresh; their memory is kept.
-    vecPosDes.resize(count);
-    vecNegDes.resize(count);
+    RestoreDes();
+    vecPosDes.assign(count, nullptr);
+    vecNegDes.assign(count, nullptr);
     vecAlt.assign(count, NO_CHOICE);
     vecMP.resize(count);
     vecStart.resize(count);
@@ -342,7 +342,10 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
         vecMP[i] = root->vecMP[i];
         vecStart[i] = root->vecPos[i];
     }
-    KeepTables(soft, prohibited);
+    KeepTables(soft, prohibited, enProhibited);
+    const size_t cells = static_cast<size_t>(pMap->GetWidth()) * static_cast<size_t>(pMap->GetHeight());
+    if ((mapDes.size() + count) * cells > MAX_KEPT_DES_CELLS)
+        mapDes.clear();
     nReachCtx = -1;
     tblBlocked = prohibited;
     Fit(tblBlocked, pMap->GetWidth(), pMap->GetHeight());
@@ -422,15 +425,19 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     return overflow;
 }
 
-void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>& prohibited)
+void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>& prohibited,
+                                  const myTable<bool>& enProhibited)
 {
     // Bounded memory: a long search starts its kept fills afresh.
     const size_t MAX_KEPT = 4096;
     if (SameTable(soft, tblKeptSoft) && SameTable(prohibited, tblKeptProhibited) &&
+        SameTable(enProhibited, tblKeptEnProhibited) &&
         mapFills.size() + mapAreas.size() + mapReaches.size() < MAX_KEPT)
         return;
     tblKeptSoft = soft;
     tblKeptProhibited = prohibited;
+    tblKeptEnProhibited = enProhibited;
+    mapDes.clear();
     mapPullCost.clear();
     vecPullBounds.clear();
     mapFills.clear();

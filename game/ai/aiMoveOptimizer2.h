@@ -4,6 +4,7 @@
 // task units are placed together by an assignment of the most desirable
 // hexes. One object serves one group's tactical search.
 
+#include <array>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,7 @@ public:
     double GetDesirability(int unit, const XPOS& hex) const;
     // Builds the unit's two tables and sets its task value.
     void GenerateDesirability(int unit, const myTable<bool>& soft, myTable<bool>& enProhibited);
+    void BuildDesirability(int unit, const myTable<bool>& soft, myTable<bool>& enProhibited);
     // Whether the units can carry out the step one after another; writes
     // the order into the move.
     bool IsRealizable(aiMove* move);
@@ -123,8 +125,9 @@ private:
     const myVector<aiEnUnit*>& pEnUnits;
     const myVector<bool>& pTargets;
     const myVector<bool>& pThreats;
-    std::vector<myTable<double>> vecPosDes;
-    std::vector<myTable<double>> vecNegDes;
+    // Each unit's tables of this call, kept in mapDes.
+    std::vector<myTable<double>*> vecPosDes;
+    std::vector<myTable<double>*> vecNegDes;
     myTable<bool> tblBlocked;
     std::vector<std::vector<XPOS>> vecWays;
     std::vector<int> vecMP;
@@ -155,8 +158,23 @@ private:
 
     // Searches that repeat from root to root, kept while the caller's
     // tables stay the same.
-    void KeepTables(const myTable<bool>& soft, const myTable<bool>& prohibited);
-    myTable<bool> tblKeptSoft, tblKeptProhibited;
+    void KeepTables(const myTable<bool>& soft, const myTable<bool>& prohibited, const myTable<bool>& enProhibited);
+    myTable<bool> tblKeptSoft, tblKeptProhibited, tblKeptEnProhibited;
+    // Each unit's two tables and task value by its hex and points, before
+    // the pull and the sharing penalty.
+    struct KeptDes {
+        myTable<double> pos, neg;
+        int task = 10;
+    };
+    static constexpr size_t MAX_KEPT_DES_CELLS = 1u << 21;
+    std::map<std::array<int, 4>, KeptDes> mapDes;
+    struct DesUndo {
+        double* cell;
+        double old;
+    };
+    std::vector<DesUndo> vecDesUndo;
+    void ChangeDes(double& cell, double value);
+    void RestoreDes();
     // Start hexes the caller's table prohibits that this call frees, and
     // those it blocks as immobile, as cell indices in order: with the
     // caller's table they make tblBlocked.
