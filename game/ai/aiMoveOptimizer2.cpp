@@ -341,6 +341,12 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     for (int i = 0; i < count; ++i) {
         vecMP[i] = root->vecMP[i];
         vecStart[i] = root->vecPos[i];
+        // The placement reads its tables by cell.
+        if (vecStart[i].x < 0 || vecStart[i].y < 0 || vecStart[i].x >= pMap->GetWidth() ||
+            vecStart[i].y >= pMap->GetHeight()) {
+            report("A unit stands off the map");
+            return false;
+        }
     }
     KeepTables(soft, prohibited, enProhibited);
     const size_t cells = static_cast<size_t>(pMap->GetWidth()) * static_cast<size_t>(pMap->GetHeight());

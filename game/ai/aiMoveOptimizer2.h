@@ -102,10 +102,14 @@ private:
         std::vector<XPOS> taken;
     };
     std::vector<XPOS> vecPlacementCells;
-    // Each way's desirability, once the ways are final.
-    std::vector<std::vector<double>> vecWayDes;
-    // The unit standing on each way at the start, -1 for none.
-    std::vector<std::vector<int>> vecWayOwner;
+    // The ways once final, flat: unit i's run from vecWayFirst[i] to
+    // vecWayFirst[i + 1], each way's cell, the unit starting there (-1 for
+    // none) and its desirability; and the unit at each unit's start hex.
+    std::vector<int> vecWayFirst;
+    std::vector<int> vecWayCell;
+    std::vector<int> vecWayOwner;
+    std::vector<double> vecWayDes;
+    std::vector<int> vecStartUnit;
     struct KeyHash {
         size_t operator()(const std::vector<int>& key) const;
     };

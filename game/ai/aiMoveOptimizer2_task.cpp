@@ -18,13 +18,17 @@ const double NO_GAIN = -100000.0;
 bool aiMoveOptimizer2::ChainCheck(int u)
 {
     ++nStamp;
+    const XPOS* taken = &tblTaken(0, 0);
+    const int* unitAt = &tblUnitAt(0, 0);
+    const int width = pMap->GetWidth();
     XPOS h = vecStart[u];
     for (int steps = 0; h != NO_XPOS; ++steps) {
-        const int v = tblUnitAt(h.x, h.y);
+        const int c = h.y * width + h.x;
+        const int v = unitAt[c];
         if (v < 0 || vecStamp[v] == nStamp || steps > Count())
             return false;
         vecStamp[v] = nStamp;
-        const XPOS next = tblTaken(h.x, h.y);
+        const XPOS next = taken[c];
         if (next == h)
             break;
         h = next;
@@ -53,12 +57,14 @@ void aiMoveOptimizer2::CarryOutChain(int w)
 }
 
 // One pass; false when the placement failed, `finished` when it is done.
+// The heap holds units by index; a unit stands for its start hex's unit.
 bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finished)
 {
     myRevertHeap<PandReal>& heap = heapGains;
     if (heap._size != 7 * Count() + 10)
         heap.resize(7 * Count() + 10);
     heap._numelements = 1;
+    const XPOS* taken = &tblTaken(0, 0);
     for (int u : queue) {
         vecVisited[u] = 0;
         vecGain[u] = NO_GAIN;
@@ -66,45 +72,54 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
         if (!ChainCheck(u))
             return false;
         const bool chosen = vecChoice[u] != NO_CHOICE;
-        vecPotential[u] = chosen ? -vecWayDes[u][vecChoice[u]] : 100000.0;
-        for (int w = 0; w < static_cast<int>(vecWays[u].size()); ++w) {
-            const XPOS p = vecWays[u][w];
-            if (tblTaken(p.x, p.y) != NO_XPOS)
+        const int first = vecWayFirst[u];
+        const int last = vecWayFirst[u + 1];
+        const double potential = chosen ? -vecWayDes[first + vecChoice[u]] : 100000.0;
+        vecPotential[u] = potential;
+        const int stamp = vecStamp[u];
+        bool reached = false;
+        double best = NO_GAIN;
+        int alt = 0;
+        for (int k = first; k < last; ++k) {
+            if (taken[vecWayCell[k]] != NO_XPOS)
                 continue;
-            const int owner = vecWayOwner[u][w];
-            const bool open = owner < 0 || owner == u ||
-                              (vecChoice[owner] != NO_CHOICE && vecStamp[owner] != vecStamp[u]);
-            if (!open)
+            const int owner = vecWayOwner[k];
+            if (!(owner < 0 || owner == u || (vecChoice[owner] != NO_CHOICE && vecStamp[owner] != stamp)))
                 continue;
-            const double gain = vecPotential[u] + vecWayDes[u][w];
-            if (!vecReached[u] || gain > vecGain[u]) {
-                vecReached[u] = 1;
-                vecGain[u] = gain;
-                vecAlt[u] = w;
+            const double gain = potential + vecWayDes[k];
+            if (!reached || gain > best) {
+                reached = true;
+                best = gain;
+                alt = k - first;
             }
         }
-        if (vecReached[u] && chosen)
-            heap.Put(PandReal{vecStart[u].x, vecStart[u].y, vecGain[u]});
+        if (!reached)
+            continue;
+        vecReached[u] = 1;
+        vecGain[u] = best;
+        vecAlt[u] = alt;
+        if (chosen)
+            heap.Put(PandReal{u, 0, best});
     }
+    const avail_moves* links = &tblLinks(0, 0);
     while (heap._numelements > 1) {
         const PandReal top = heap.Get();
-        const int v = tblUnitAt(top.x, top.y);
+        const int v = vecStartUnit[top.x];
         if (v < 0 || vecVisited[v] || vecChoice[v] == NO_CHOICE)
             continue;
         vecVisited[v] = 1;
-        const XPOS h = Chosen(v);
-        const avail_moves& links = tblLinks(h.x, h.y);
-        for (int k = 0; k < links.num; ++k) {
-            const int w = links.unit[k];
+        const avail_moves& at = links[vecWayCell[vecWayFirst[v] + vecChoice[v]]];
+        for (int k = 0; k < at.num; ++k) {
+            const int w = at.unit[k];
             if (vecVisited[w])
                 continue;
-            const double gain = top.value + vecWayDes[w][links.way[k]] + vecPotential[w];
+            const double gain = top.value + vecWayDes[vecWayFirst[w] + at.way[k]] + vecPotential[w];
             if (gain > vecGain[w]) {
-                vecAlt[w] = links.way[k];
+                vecAlt[w] = at.way[k];
                 vecReached[w] = 1;
                 vecGain[w] = gain;
                 if (vecChoice[w] != NO_CHOICE)
-                    heap.Put(PandReal{vecStart[w].x, vecStart[w].y, gain});
+                    heap.Put(PandReal{w, 0, gain});
             }
         }
     }
@@ -125,17 +140,21 @@ void aiMoveOptimizer2::PreparePlacementMemo()
 {
     mapPlacements.clear();
     vecPlacementCells.clear();
-    vecWayDes.resize(Count());
-    vecWayOwner.resize(Count());
-    for (int i = 0; i < Count(); ++i) {
-        vecWayDes[i].clear();
-        vecWayOwner[i].clear();
-        for (const XPOS& p : vecWays[i]) {
-            vecWayDes[i].push_back(GetDesirability(i, p));
-            vecWayOwner[i].push_back(tblUnitAt(p.x, p.y));
-        }
-    }
     const int w = pMap->GetWidth();
+    vecWayFirst.assign(1, 0);
+    vecWayCell.clear();
+    vecWayOwner.clear();
+    vecWayDes.clear();
+    vecStartUnit.clear();
+    for (int i = 0; i < Count(); ++i) {
+        for (const XPOS& p : vecWays[i]) {
+            vecWayCell.push_back(p.y * w + p.x);
+            vecWayOwner.push_back(tblUnitAt(p.x, p.y));
+            vecWayDes.push_back(GetDesirability(i, p));
+        }
+        vecWayFirst.push_back(static_cast<int>(vecWayCell.size()));
+        vecStartUnit.push_back(tblUnitAt(vecStart[i].x, vecStart[i].y));
+    }
     std::vector<int> cells;
     for (int i = 0; i < Count(); ++i) {
         cells.push_back(vecStart[i].y * w + vecStart[i].x);
