@@ -436,9 +436,10 @@ void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>
 {
     // Bounded memory: a long search starts its kept fills afresh.
     const size_t MAX_KEPT = 4096;
+    if (mapReaches.size() >= MAX_KEPT_REACHES || vecReachStore.size() >= MAX_KEPT_REACHES)
+        ClearReaches();
     if (SameTable(soft, tblKeptSoft) && SameTable(prohibited, tblKeptProhibited) &&
-        SameTable(enProhibited, tblKeptEnProhibited) &&
-        mapFills.size() + mapAreas.size() + mapReaches.size() < MAX_KEPT)
+        SameTable(enProhibited, tblKeptEnProhibited) && mapFills.size() + mapAreas.size() < MAX_KEPT)
         return;
     tblKeptSoft = soft;
     tblKeptProhibited = prohibited;
@@ -458,29 +459,6 @@ size_t aiMoveOptimizer2::KeyHash::operator()(const std::vector<int>& key) const
     for (int v : key)
         h = (h ^ static_cast<unsigned>(v)) * 1099511628211ull;
     return h;
-}
-
-const myList<XPOS>& aiMoveOptimizer2::FutureReach(int i, const XPOS& hex, int mp,
-                                                  const std::vector<int>& blockedHere)
-{
-    // This call's freed and immobile hexes stand in the key as one number.
-    if (nReachCtx < 0) {
-        std::vector<int> ctx(vecFreed);
-        ctx.push_back(-1);
-        ctx.insert(ctx.end(), vecImmobile.begin(), vecImmobile.end());
-        nReachCtx = mapReachCtx.emplace(std::move(ctx), static_cast<int>(mapReachCtx.size())).first->second;
-    }
-    const aiMyUnit* u = pMyUnits[i];
-    std::vector<int>& key = vecReachKey;
-    key.assign({static_cast<int>(u->GetAbility()), u->GetMaxMP(), hex.x, hex.y, mp, nReachCtx});
-    key.insert(key.end(), blockedHere.begin(), blockedHere.end());
-    auto it = mapReaches.find(key);
-    if (it == mapReaches.end()) {
-        myList<XPOS> reach;
-        pMap->GetNearestAreas(reach, u->GetAbility(), hex, u->GetMaxMP(), mp, false, tblBlocked, true, false);
-        it = mapReaches.emplace(key, std::move(reach)).first;
-    }
-    return it->second;
 }
 
 bool aiMoveOptimizer2::IsRealizable(aiMove* move)

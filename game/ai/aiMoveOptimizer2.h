@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -208,10 +209,31 @@ private:
     const myList<XPOS>& TargetArea(int rings, const myTable<bool>& soft);
     // Future reaches by ability, movement, hex, points, this call's freed
     // and immobile hexes (as an id) and the further hexes blocked.
-    std::unordered_map<std::vector<int>, myList<XPOS>, KeyHash> mapReaches;
+    std::unordered_map<std::vector<int>, const myList<XPOS>*, KeyHash> mapReaches;
     std::map<std::vector<int>, int> mapReachCtx;
     int nReachCtx = -1;
     std::vector<int> vecReachKey;
+    // Every reach searched, with the blocked marks of the cells its search
+    // read (the reach and its neighbours): the same marks there give the
+    // same reach whatever else is blocked. Found by ability, movement,
+    // hex and points.
+    struct KeptReach {
+        myList<XPOS> reach;
+        std::vector<int> cells;
+        std::vector<char> marks;
+        bool checkable = false;
+    };
+    struct ArrayHash {
+        size_t operator()(const std::array<int, 5>& key) const;
+    };
+    std::vector<std::unique_ptr<KeptReach>> vecReachStore;
+    std::unordered_map<std::array<int, 5>, std::vector<const KeptReach*>, ArrayHash> mapReachVariants;
+    myTable<int> tblReachMark;
+    int nReachMark = 0;
+    static constexpr size_t MAX_KEPT_REACHES = 1u << 16;
+    static constexpr size_t MAX_REACH_VARIANTS = 16;
+    void ClearReaches();
+    const KeptReach* SearchReach(int i, const XPOS& hex, int mp);
     // The unit's reach from the hex for the future estimate; blockedHere
     // holds the further hexes blocked, as ordered cell indices.
     const myList<XPOS>& FutureReach(int i, const XPOS& hex, int mp, const std::vector<int>& blockedHere);
