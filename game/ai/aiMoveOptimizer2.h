@@ -111,6 +111,8 @@ private:
     std::vector<int> vecWayOwner;
     std::vector<double> vecWayDes;
     std::vector<int> vecStartUnit;
+    // Per way: its cell when the placement reads it, else -1.
+    std::vector<int> vecWayKey;
     struct KeyHash {
         size_t operator()(const std::vector<int>& key) const;
     };

@@ -166,20 +166,22 @@ void aiMoveOptimizer2::PreparePlacementMemo()
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     for (int c : cells)
         vecPlacementCells.push_back(XPOS(c % w, c / w));
+    vecWayKey.clear();
+    for (int c : vecWayCell)
+        vecWayKey.push_back(std::binary_search(cells.begin(), cells.end(), c) ? c : -1);
 }
 
 // The placement depends only on the taken marks of its cells: the same
-// marks give the same choices and marks again.
+// marks give the same choices and marks again. Those marks are the units
+// before `first`, each on its chosen hex, so their chosen hexes among the
+// cells stand for them.
 bool aiMoveOptimizer2::rNextMoveSpendMPForTaskMOVE(int first)
 {
-    const int w = pMap->GetWidth();
     std::vector<int>& key = vecPlacementKey;
     key.clear();
     key.push_back(first);
-    for (const XPOS& c : vecPlacementCells) {
-        const XPOS t = tblTaken(c.x, c.y);
-        key.push_back(t == NO_XPOS ? -1 : t.y * w + t.x);
-    }
+    for (int k = nFirst; k != first && k != LAST; k = pNext[k])
+        key.push_back(vecChoice[k] == NO_CHOICE ? -2 : vecWayKey[vecWayFirst[k] + vecChoice[k]]);
     auto it = mapPlacements.find(key);
     if (it == mapPlacements.end()) {
         Placement made;
