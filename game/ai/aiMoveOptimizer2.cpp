@@ -185,9 +185,15 @@ void aiMoveOptimizer2::MakeOrder()
 
 void aiMoveOptimizer2::MakeLinks()
 {
-    if (tblLinks.width() != pMap->GetWidth() || tblLinks.height() != pMap->GetHeight())
-        tblLinks.resize(pMap->GetWidth(), pMap->GetHeight());
-    tblLinks.fill(avail_moves());
+    const int width = pMap->GetWidth();
+    if (tblLinks.width() != width || tblLinks.height() != pMap->GetHeight()) {
+        tblLinks.resize(width, pMap->GetHeight());
+        tblLinks.fill(avail_moves());
+    } else {
+        for (int c : vecLinkCells)
+            tblLinks(c % width, c / width) = avail_moves();
+    }
+    vecLinkCells.clear();
     for (int i = 0; i < Count(); ++i) {
         if (!IsTask(i))
             continue;
@@ -198,6 +204,8 @@ void aiMoveOptimizer2::MakeLinks()
                 QV_assert_failed("tblLinks[p].num!=8", "aiMoveOptimizer2", __LINE__);
                 continue;
             }
+            if (links.num == 0)
+                vecLinkCells.push_back(vecWays[i][w].y * width + vecWays[i][w].x);
             links.unit[links.num] = i;
             links.way[links.num] = w;
             ++links.num;
@@ -363,8 +371,17 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
             vecFreed.push_back(vecStart[i].y * pMap->GetWidth() + vecStart[i].x);
         }
     std::sort(vecFreed.begin(), vecFreed.end());
-    Fit(tblUnitAt, pMap->GetWidth(), pMap->GetHeight());
-    tblUnitAt.fill(-1);
+    // The work tables are cleared where the last call wrote them.
+    if (tblUnitAt.width() != pMap->GetWidth() || tblUnitAt.height() != pMap->GetHeight()) {
+        tblUnitAt.resize(pMap->GetWidth(), pMap->GetHeight());
+        tblUnitAt.fill(-1);
+    } else {
+        for (int c : vecStartCells)
+            tblUnitAt(c % pMap->GetWidth(), c / pMap->GetWidth()) = -1;
+    }
+    vecStartCells.clear();
+    for (int i = 0; i < count; ++i)
+        vecStartCells.push_back(vecStart[i].y * pMap->GetWidth() + vecStart[i].x);
     nTaskThreshold = 5;
     for (int i = 0; i < count; ++i)
         GenerateDesirability(i, soft, enProhibited);
@@ -380,8 +397,14 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     BlockImmobile(tolerance);
     ReduceCombinations();
     BuildWays(tolerance);
-    Fit(tblTaken, pMap->GetWidth(), pMap->GetHeight());
-    tblTaken.fill(NO_XPOS);
+    // Marks stand only on ways.
+    if (tblTaken.width() != pMap->GetWidth() || tblTaken.height() != pMap->GetHeight()) {
+        tblTaken.resize(pMap->GetWidth(), pMap->GetHeight());
+        tblTaken.fill(NO_XPOS);
+    } else {
+        for (int c : vecWayCell)
+            tblTaken(c % pMap->GetWidth(), c / pMap->GetWidth()) = NO_XPOS;
+    }
     vecChoice.assign(count, NO_CHOICE);
     WidenCombinations();
     if (bNoMoves)

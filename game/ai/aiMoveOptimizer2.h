@@ -146,6 +146,9 @@ private:
     std::vector<char> vecRealDone;
     myTable<int> tblUnitAt;
     myTable<avail_moves> tblLinks;
+    // The cells of tblUnitAt and tblLinks that the last call set.
+    std::vector<int> vecStartCells;
+    std::vector<int> vecLinkCells;
     std::vector<int> vecChoice;
     std::vector<int> vecAlt;
     std::vector<int> pNext;
