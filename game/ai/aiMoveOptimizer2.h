@@ -119,7 +119,7 @@ private:
     std::unordered_map<std::vector<int>, Placement, KeyHash> mapPlacements;
     std::vector<int> vecPlacementKey;
     bool PlacementPass(const std::vector<int>& queue, bool& finished);
-    bool ChainCheck(int u);
+    bool ChainCheck(int u, const XPOS* taken, const int* unitAt, int width);
     void CarryOutChain(int w);
     void ClearTaskChoices(int first);
 

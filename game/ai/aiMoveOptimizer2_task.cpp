@@ -15,19 +15,18 @@ const double NO_GAIN = -100000.0;
 
 // Stamps u and every unit that moved onto the start hex of a stamped unit;
 // false on a closed ring of such units.
-bool aiMoveOptimizer2::ChainCheck(int u)
+bool aiMoveOptimizer2::ChainCheck(int u, const XPOS* taken, const int* unitAt, int width)
 {
-    ++nStamp;
-    const XPOS* taken = &tblTaken(0, 0);
-    const int* unitAt = &tblUnitAt(0, 0);
-    const int width = pMap->GetWidth();
+    const int stamp = ++nStamp;
+    int* stamps = vecStamp.data();
+    const int count = Count();
     XPOS h = vecStart[u];
     for (int steps = 0; h != NO_XPOS; ++steps) {
         const int c = h.y * width + h.x;
         const int v = unitAt[c];
-        if (v < 0 || vecStamp[v] == nStamp || steps > Count())
+        if (v < 0 || stamps[v] == stamp || steps > count)
             return false;
-        vecStamp[v] = nStamp;
+        stamps[v] = stamp;
         const XPOS next = taken[c];
         if (next == h)
             break;
@@ -65,11 +64,13 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
         heap.resize(7 * Count() + 10);
     heap._numelements = 1;
     const XPOS* taken = &tblTaken(0, 0);
+    const int* unitAt = &tblUnitAt(0, 0);
+    const int width = pMap->GetWidth();
     for (int u : queue) {
         vecVisited[u] = 0;
         vecGain[u] = NO_GAIN;
         vecReached[u] = 0;
-        if (!ChainCheck(u))
+        if (!ChainCheck(u, taken, unitAt, width))
             return false;
         const bool chosen = vecChoice[u] != NO_CHOICE;
         const int first = vecWayFirst[u];
