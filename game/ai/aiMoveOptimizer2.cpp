@@ -194,6 +194,7 @@ void aiMoveOptimizer2::MakeLinks()
             tblLinks(c % width, c / width) = avail_moves();
     }
     vecLinkCells.clear();
+    bLinksFull = false;
     for (int i = 0; i < Count(); ++i) {
         if (!IsTask(i))
             continue;
@@ -202,6 +203,7 @@ void aiMoveOptimizer2::MakeLinks()
             if (links.num == MAX_LINKS) {
                 // Only units sharing a hex get here; the further links are left out.
                 QV_assert_failed("tblLinks[p].num!=8", "aiMoveOptimizer2", __LINE__);
+                bLinksFull = true;
                 continue;
             }
             if (links.num == 0)
@@ -360,7 +362,6 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     const size_t cells = static_cast<size_t>(pMap->GetWidth()) * static_cast<size_t>(pMap->GetHeight());
     if ((mapDes.size() + count) * cells > MAX_KEPT_DES_CELLS)
         mapDes.clear();
-    nReachCtx = -1;
     tblBlocked = prohibited;
     Fit(tblBlocked, pMap->GetWidth(), pMap->GetHeight());
     vecFreed.clear();
@@ -459,7 +460,7 @@ void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>
 {
     // Bounded memory: a long search starts its kept fills afresh.
     const size_t MAX_KEPT = 4096;
-    if (mapReaches.size() >= MAX_KEPT_REACHES || vecReachStore.size() >= MAX_KEPT_REACHES)
+    if (vecReachStore.size() >= MAX_KEPT_REACHES)
         ClearReaches();
     if (SameTable(soft, tblKeptSoft) && SameTable(prohibited, tblKeptProhibited) &&
         SameTable(enProhibited, tblKeptEnProhibited) && mapFills.size() + mapAreas.size() < MAX_KEPT)
@@ -472,8 +473,6 @@ void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>
     vecPullBounds.clear();
     mapFills.clear();
     mapAreas.clear();
-    mapReaches.clear();
-    mapReachCtx.clear();
 }
 
 size_t aiMoveOptimizer2::KeyHash::operator()(const std::vector<int>& key) const
@@ -529,39 +528,6 @@ bool aiMoveOptimizer2::IsRealizable(aiMove* move)
     for (int k = 0; k < count; ++k)
         move->vecOrder[k] = order[k];
     return true;
-}
-
-double aiMoveOptimizer2::EstimateMoveForFuture(const aiMove* move)
-{
-    const int count = Count();
-    std::vector<XPOS> blockedHere;
-    std::vector<int> blockedCells;
-    for (int i = 0; i < count; ++i) {
-        const XPOS h = move->vecPos[i];
-        const myList<XPOS>& reach = FutureReach(i, h, move->vecMP[i], blockedCells);
-        if (reach.size() <= 1 && !tblBlocked(h.x, h.y)) {
-            tblBlocked(h.x, h.y) = true;
-            blockedHere.push_back(h);
-            const int cell = h.y * pMap->GetWidth() + h.x;
-            blockedCells.insert(std::lower_bound(blockedCells.begin(), blockedCells.end(), cell), cell);
-        }
-    }
-    double sum = 0.0;
-    for (int i = 0; i < count; ++i) {
-        const myList<XPOS>& reach = FutureReach(i, move->vecPos[i], move->vecMP[i], blockedCells);
-        double best = -10000.0;
-        bool any = false;
-        for (const XPOS& p : reach) {
-            const double d = GetDesirability(i, p);
-            if (!any || d > best)
-                best = d;
-            any = true;
-        }
-        sum += best;
-    }
-    for (const XPOS& h : blockedHere)
-        tblBlocked(h.x, h.y) = false;
-    return sum;
 }
 
 int GetTotalHPOfStandingOn(const aiMyGroup* group, const aiMove* move, const XCountry* country,

@@ -121,6 +121,18 @@ private:
     bool PlacementPass(const std::vector<int>& queue, bool& finished);
     bool ChainCheck(int u, const XPOS* taken, const int* unitAt, int width);
     void CarryOutChain(int w);
+    // Each task unit's best open way of the last pass, its chain then, and
+    // whether a change since may have moved it.
+    void ScanWays(int u, double potential, const XPOS* taken);
+    void StaleAt(const XPOS& hex);
+    std::vector<char> vecScanStale;
+    std::vector<char> vecScanReached;
+    std::vector<double> vecScanBest;
+    std::vector<int> vecScanAlt;
+    std::vector<std::vector<int>> vecScanChain;
+    std::vector<int> vecChainNow;
+    // A hex had more ways than links: the link lists are incomplete.
+    bool bLinksFull = false;
     void ClearTaskChoices(int first);
 
     void RankCandidates(myList<aiMove*>& candidates, aiMove* root, int n, double pos, double neg);
@@ -212,18 +224,12 @@ private:
                                   const myTable<bool>& soft);
     // The target's land widened by `rings` rings.
     const myList<XPOS>& TargetArea(int rings, const myTable<bool>& soft);
-    // Future reaches by ability, movement, hex, points, this call's freed
-    // and immobile hexes (as an id) and the further hexes blocked.
-    std::unordered_map<std::vector<int>, const myList<XPOS>*, KeyHash> mapReaches;
-    std::map<std::vector<int>, int> mapReachCtx;
-    int nReachCtx = -1;
-    std::vector<int> vecReachKey;
     // Every reach searched, with the blocked marks of the cells its search
     // read (the reach and its neighbours): the same marks there give the
     // same reach whatever else is blocked. Found by ability, movement,
     // hex and points.
     struct KeptReach {
-        myList<XPOS> reach;
+        std::vector<XPOS> reach;
         std::vector<int> cells;
         std::vector<char> marks;
         bool checkable = false;
@@ -238,10 +244,12 @@ private:
     static constexpr size_t MAX_KEPT_REACHES = 1u << 16;
     static constexpr size_t MAX_REACH_VARIANTS = 16;
     void ClearReaches();
+    myList<XPOS> lstReachFound;
+    std::vector<XPOS> vecBlockedHere;
     const KeptReach* SearchReach(int i, const XPOS& hex, int mp);
-    // The unit's reach from the hex for the future estimate; blockedHere
-    // holds the further hexes blocked, as ordered cell indices.
-    const myList<XPOS>& FutureReach(int i, const XPOS& hex, int mp, const std::vector<int>& blockedHere);
+    // The unit's reach from the hex over tblBlocked as it stands, for the
+    // future estimate.
+    const std::vector<XPOS>& FutureReach(int i, const XPOS& hex, int mp);
 };
 
 // Hit points of the group's units that stand in the country after the move.

@@ -1,7 +1,9 @@
 #include "game/ai/aiMoveOptimizer2.h"
 
+#include <algorithm>
 #include <limits>
 
+#include "game/ai/aiMove.h"
 #include "game/ai/aiUnit.h"
 #include "game/rules/XLogicMap.h"
 
@@ -17,9 +19,6 @@ size_t aiMoveOptimizer2::ArrayHash::operator()(const std::array<int, 5>& key) co
 
 void aiMoveOptimizer2::ClearReaches()
 {
-    mapReaches.clear();
-    mapReachCtx.clear();
-    nReachCtx = -1;
     mapReachVariants.clear();
     vecReachStore.clear();
 }
@@ -30,7 +29,9 @@ const aiMoveOptimizer2::KeptReach* aiMoveOptimizer2::SearchReach(int i, const XP
 {
     const aiMyUnit* u = pMyUnits[i];
     auto kept = std::make_unique<KeptReach>();
-    pMap->GetNearestAreas(kept->reach, u->GetAbility(), hex, u->GetMaxMP(), mp, false, tblBlocked, true, false);
+    myList<XPOS>& found = lstReachFound;
+    pMap->GetNearestAreas(found, u->GetAbility(), hex, u->GetMaxMP(), mp, false, tblBlocked, true, false);
+    kept->reach.assign(found.begin(), found.end());
     const UNIT_ABILITY ua = u->GetAbility();
     kept->checkable = ua != UA_HOP && ua != UA_HOP2;
     if (kept->checkable) {
@@ -61,46 +62,60 @@ const aiMoveOptimizer2::KeptReach* aiMoveOptimizer2::SearchReach(int i, const XP
     return vecReachStore.back().get();
 }
 
-const myList<XPOS>& aiMoveOptimizer2::FutureReach(int i, const XPOS& hex, int mp,
-                                                  const std::vector<int>& blockedHere)
+const std::vector<XPOS>& aiMoveOptimizer2::FutureReach(int i, const XPOS& hex, int mp)
 {
-    // This call's freed and immobile hexes stand in the key as one number.
-    if (nReachCtx < 0) {
-        std::vector<int> ctx(vecFreed);
-        ctx.push_back(-1);
-        ctx.insert(ctx.end(), vecImmobile.begin(), vecImmobile.end());
-        nReachCtx = mapReachCtx.emplace(std::move(ctx), static_cast<int>(mapReachCtx.size())).first->second;
-    }
     const aiMyUnit* u = pMyUnits[i];
-    std::vector<int>& key = vecReachKey;
-    key.assign({static_cast<int>(u->GetAbility()), u->GetMaxMP(), hex.x, hex.y, mp, nReachCtx});
-    key.insert(key.end(), blockedHere.begin(), blockedHere.end());
-    auto it = mapReaches.find(key);
-    if (it != mapReaches.end())
-        return *it->second;
     std::vector<const KeptReach*>& variants =
         mapReachVariants[std::array<int, 5>{static_cast<int>(u->GetAbility()), u->GetMaxMP(), hex.x, hex.y, mp}];
     const bool* blocked = &tblBlocked(0, 0);
-    const KeptReach* found = nullptr;
-    for (const KeptReach* v : variants) {
+    for (size_t k = 0; k < variants.size(); ++k) {
+        const KeptReach* v = variants[k];
         if (!v->checkable)
             continue;
         bool same = true;
         for (size_t c = 0; same && c < v->cells.size(); ++c)
             same = blocked[v->cells[c]] == (v->marks[c] != 0);
         if (same) {
-            found = v;
-            break;
+            // The last one found is tried first next time.
+            std::rotate(variants.begin(), variants.begin() + static_cast<long>(k), variants.begin() + static_cast<long>(k) + 1);
+            return v->reach;
         }
     }
-    if (!found) {
-        found = SearchReach(i, hex, mp);
-        if (variants.size() >= MAX_REACH_VARIANTS)
-            variants.erase(variants.begin());
-        variants.push_back(found);
-    }
-    mapReaches.emplace(key, &found->reach);
+    const KeptReach* found = SearchReach(i, hex, mp);
+    if (variants.size() >= MAX_REACH_VARIANTS)
+        variants.pop_back();
+    variants.insert(variants.begin(), found);
     return found->reach;
+}
+
+double aiMoveOptimizer2::EstimateMoveForFuture(const aiMove* move)
+{
+    const int count = Count();
+    std::vector<XPOS>& blockedHere = vecBlockedHere;
+    blockedHere.clear();
+    for (int i = 0; i < count; ++i) {
+        const XPOS h = move->vecPos[i];
+        if (FutureReach(i, h, move->vecMP[i]).size() <= 1 && !tblBlocked(h.x, h.y)) {
+            tblBlocked(h.x, h.y) = true;
+            blockedHere.push_back(h);
+        }
+    }
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const std::vector<XPOS>& reach = FutureReach(i, move->vecPos[i], move->vecMP[i]);
+        double best = -10000.0;
+        bool any = false;
+        for (const XPOS& p : reach) {
+            const double d = GetDesirability(i, p);
+            if (!any || d > best)
+                best = d;
+            any = true;
+        }
+        sum += best;
+    }
+    for (const XPOS& h : blockedHere)
+        tblBlocked(h.x, h.y) = false;
+    return sum;
 }
 
 } // namespace Windows

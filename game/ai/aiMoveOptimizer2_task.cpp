@@ -20,6 +20,7 @@ bool aiMoveOptimizer2::ChainCheck(int u, const XPOS* taken, const int* unitAt, i
     const int stamp = ++nStamp;
     int* stamps = vecStamp.data();
     const int count = Count();
+    vecChainNow.clear();
     XPOS h = vecStart[u];
     for (int steps = 0; h != NO_XPOS; ++steps) {
         const int c = h.y * width + h.x;
@@ -27,6 +28,7 @@ bool aiMoveOptimizer2::ChainCheck(int u, const XPOS* taken, const int* unitAt, i
         if (v < 0 || stamps[v] == stamp || steps > count)
             return false;
         stamps[v] = stamp;
+        vecChainNow.push_back(v);
         const XPOS next = taken[c];
         if (next == h)
             break;
@@ -35,11 +37,22 @@ bool aiMoveOptimizer2::ChainCheck(int u, const XPOS* taken, const int* unitAt, i
     return true;
 }
 
+// The units with a way on the hex must look at their ways again.
+void aiMoveOptimizer2::StaleAt(const XPOS& hex)
+{
+    const avail_moves& at = tblLinks(hex.x, hex.y);
+    for (int k = 0; k < at.num; ++k)
+        vecScanStale[at.unit[k]] = 1;
+}
+
 void aiMoveOptimizer2::CarryOutChain(int w)
 {
     for (int steps = 0; w >= 0 && steps <= Count(); ++steps) {
+        vecScanStale[w] = 1;
+        StaleAt(vecStart[w]);
         if (vecChoice[w] != NO_CHOICE) {
             const XPOS old = Chosen(w);
+            StaleAt(old);
             if (tblTaken(old.x, old.y) == vecStart[w])
                 tblTaken(old.x, old.y) = NO_XPOS;
         }
@@ -47,12 +60,39 @@ void aiMoveOptimizer2::CarryOutChain(int w)
         if (vecChoice[w] == NO_CHOICE)
             return;
         const XPOS q = Chosen(w);
+        StaleAt(q);
         const XPOS prev = tblTaken(q.x, q.y);
         tblTaken(q.x, q.y) = vecStart[w];
         if (prev == NO_XPOS)
             return;
         w = tblUnitAt(prev.x, prev.y);
     }
+}
+
+void aiMoveOptimizer2::ScanWays(int u, double potential, const XPOS* taken)
+{
+    const int first = vecWayFirst[u];
+    const int last = vecWayFirst[u + 1];
+    const int stamp = vecStamp[u];
+    bool reached = false;
+    double best = NO_GAIN;
+    int alt = 0;
+    for (int k = first; k < last; ++k) {
+        if (taken[vecWayCell[k]] != NO_XPOS)
+            continue;
+        const int owner = vecWayOwner[k];
+        if (!(owner < 0 || owner == u || (vecChoice[owner] != NO_CHOICE && vecStamp[owner] != stamp)))
+            continue;
+        const double gain = potential + vecWayDes[k];
+        if (!reached || gain > best) {
+            reached = true;
+            best = gain;
+            alt = k - first;
+        }
+    }
+    vecScanReached[u] = reached ? 1 : 0;
+    vecScanBest[u] = best;
+    vecScanAlt[u] = alt;
 }
 
 // One pass; false when the placement failed, `finished` when it is done.
@@ -74,33 +114,22 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
             return false;
         const bool chosen = vecChoice[u] != NO_CHOICE;
         const int first = vecWayFirst[u];
-        const int last = vecWayFirst[u + 1];
         const double potential = chosen ? -vecWayDes[first + vecChoice[u]] : 100000.0;
         vecPotential[u] = potential;
-        const int stamp = vecStamp[u];
-        bool reached = false;
-        double best = NO_GAIN;
-        int alt = 0;
-        for (int k = first; k < last; ++k) {
-            if (taken[vecWayCell[k]] != NO_XPOS)
-                continue;
-            const int owner = vecWayOwner[k];
-            if (!(owner < 0 || owner == u || (vecChoice[owner] != NO_CHOICE && vecStamp[owner] != stamp)))
-                continue;
-            const double gain = potential + vecWayDes[k];
-            if (!reached || gain > best) {
-                reached = true;
-                best = gain;
-                alt = k - first;
-            }
+        // The best open way stays as found while the unit's choice, its
+        // ways' marks and owners and its chain stay the same.
+        if (vecScanStale[u] || bLinksFull || vecScanChain[u] != vecChainNow) {
+            ScanWays(u, potential, taken);
+            vecScanChain[u] = vecChainNow;
+            vecScanStale[u] = 0;
         }
-        if (!reached)
+        if (!vecScanReached[u])
             continue;
         vecReached[u] = 1;
-        vecGain[u] = best;
-        vecAlt[u] = alt;
+        vecGain[u] = vecScanBest[u];
+        vecAlt[u] = vecScanAlt[u];
         if (chosen)
-            heap.Put(PandReal{u, 0, best});
+            heap.Put(PandReal{u, 0, vecScanBest[u]});
     }
     const avail_moves* links = &tblLinks(0, 0);
     while (heap._numelements > 1) {
@@ -215,6 +244,11 @@ bool aiMoveOptimizer2::PlaceTaskUnits(int first)
     vecVisited.assign(Count(), 0);
     vecStamp.assign(Count(), 0);
     nStamp = 0;
+    vecScanStale.assign(Count(), 1);
+    vecScanReached.assign(Count(), 0);
+    vecScanBest.assign(Count(), NO_GAIN);
+    vecScanAlt.assign(Count(), 0);
+    vecScanChain.resize(Count());
     if (bNoMoves)
         for (int u : queue) {
             int own = NO_CHOICE;
