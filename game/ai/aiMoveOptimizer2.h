@@ -131,6 +131,7 @@ private:
     std::vector<int> vecScanAlt;
     std::vector<std::vector<int>> vecScanChain;
     std::vector<int> vecChainNow;
+    int nChainNow = 0;
     // A hex had more ways than links: the link lists are incomplete.
     bool bLinksFull = false;
     void ClearTaskChoices(int first);

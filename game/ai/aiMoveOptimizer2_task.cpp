@@ -11,6 +11,17 @@ namespace {
 
 const double NO_GAIN = -100000.0;
 
+// Chains are short, mostly one unit: compared in place.
+bool SameChain(const std::vector<int>& a, const int* b, int n)
+{
+    if (static_cast<int>(a.size()) != n)
+        return false;
+    for (int k = 0; k < n; ++k)
+        if (a[k] != b[k])
+            return false;
+    return true;
+}
+
 } // namespace
 
 // Stamps u and every unit that moved onto the start hex of a stamped unit;
@@ -20,7 +31,8 @@ bool aiMoveOptimizer2::ChainCheck(int u, const XPOS* taken, const int* unitAt, i
     const int stamp = ++nStamp;
     int* stamps = vecStamp.data();
     const int count = Count();
-    vecChainNow.clear();
+    int* chain = vecChainNow.data();
+    nChainNow = 0;
     XPOS h = vecStart[u];
     for (int steps = 0; h != NO_XPOS; ++steps) {
         const int c = h.y * width + h.x;
@@ -28,7 +40,7 @@ bool aiMoveOptimizer2::ChainCheck(int u, const XPOS* taken, const int* unitAt, i
         if (v < 0 || stamps[v] == stamp || steps > count)
             return false;
         stamps[v] = stamp;
-        vecChainNow.push_back(v);
+        chain[nChainNow++] = v;
         const XPOS next = taken[c];
         if (next == h)
             break;
@@ -118,9 +130,9 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
         vecPotential[u] = potential;
         // The best open way stays as found while the unit's choice, its
         // ways' marks and owners and its chain stay the same.
-        if (vecScanStale[u] || bLinksFull || vecScanChain[u] != vecChainNow) {
+        if (vecScanStale[u] || bLinksFull || !SameChain(vecScanChain[u], vecChainNow.data(), nChainNow)) {
             ScanWays(u, potential, taken);
-            vecScanChain[u] = vecChainNow;
+            vecScanChain[u].assign(vecChainNow.begin(), vecChainNow.begin() + nChainNow);
             vecScanStale[u] = 0;
         }
         if (!vecScanReached[u])
@@ -249,6 +261,8 @@ bool aiMoveOptimizer2::PlaceTaskUnits(int first)
     vecScanBest.assign(Count(), NO_GAIN);
     vecScanAlt.assign(Count(), 0);
     vecScanChain.resize(Count());
+    // A chain visits each unit at most once.
+    vecChainNow.resize(Count() + 1);
     if (bNoMoves)
         for (int u : queue) {
             int own = NO_CHOICE;
