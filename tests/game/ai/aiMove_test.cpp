@@ -214,10 +214,10 @@ TEST(aiMoveOptimizer2, AKeptOptimizerAnswersAsAFreshOne)
     } tables[] = {{&search.std, &search.enemyStd}, {&closed, &search.enemyStd}, {&search.std, &search.enemyStd},
                   {&search.std, &enemyClosed}};
     aiMoveOptimizer2 kept(search.mine, search.enemies, search.targets, search.threats, &game.data,
-                          game.data.logic_map, nullptr);
+                          game.data.logic_map, game.east);
     const auto generate = [&](aiMoveOptimizer2& o, aiMove* root, int t) {
         myList<aiMove*> out;
-        o.GenerateGoodMoves(out, root, 8, 0.0, 0.2, search.soft, *tables[t].std,
+        o.GenerateGoodMoves(out, root, 8, 2.0, 0.2, search.soft, *tables[t].std,
                             const_cast<myTable<bool>&>(*tables[t].enemy));
         return out;
     };
@@ -230,13 +230,13 @@ TEST(aiMoveOptimizer2, AKeptOptimizerAnswersAsAFreshOne)
     // The first root under every set of tables, the same hexes with fewer
     // points, then the moves found.
     myList<aiMove*> roots{&start, &start, &start, &start, &tired}, owned;
-    for (int step = 0; step < 12 && !roots.empty(); ++step) {
+    for (int step = 0; step < 16 && !roots.empty(); ++step) {
         aiMove* root = roots.front();
         roots.pop_front();
-        const int t = step < 4 ? step : step == 4 ? 3 : step % 4;
+        const int t = step < 4 ? step : step == 4 ? 3 : 0;
         myList<aiMove*> got = generate(kept, root, t);
         aiMoveOptimizer2 fresh(search.mine, search.enemies, search.targets, search.threats, &game.data,
-                               game.data.logic_map, nullptr);
+                               game.data.logic_map, game.east);
         myList<aiMove*> expected = generate(fresh, root, t);
         ASSERT_EQ(got.size(), expected.size()) << step;
         for (auto g = got.begin(), e = expected.begin(); g != got.end(); ++g, ++e) {
