@@ -475,14 +475,6 @@ void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>
     mapAreas.clear();
 }
 
-size_t aiMoveOptimizer2::KeyHash::operator()(const std::vector<int>& key) const
-{
-    size_t h = 1469598103934665603ull;
-    for (int v : key)
-        h = (h ^ static_cast<unsigned>(v)) * 1099511628211ull;
-    return h;
-}
-
 bool aiMoveOptimizer2::IsRealizable(aiMove* move)
 {
     const aiMove* parent = move->pParent;

@@ -113,8 +113,16 @@ private:
     std::vector<int> vecStartUnit;
     // Per way: its cell when the placement reads it, else -1.
     std::vector<int> vecWayKey;
+    // FNV-1a over a key of ints.
     struct KeyHash {
-        size_t operator()(const std::vector<int>& key) const;
+        template <class Key>
+        size_t operator()(const Key& key) const
+        {
+            size_t h = 1469598103934665603ull;
+            for (int v : key)
+                h = (h ^ static_cast<unsigned>(v)) * 1099511628211ull;
+            return h;
+        }
     };
     std::unordered_map<std::vector<int>, Placement, KeyHash> mapPlacements;
     std::vector<int> vecPlacementKey;
@@ -235,11 +243,8 @@ private:
         std::vector<char> marks;
         bool checkable = false;
     };
-    struct ArrayHash {
-        size_t operator()(const std::array<int, 5>& key) const;
-    };
     std::vector<std::unique_ptr<KeptReach>> vecReachStore;
-    std::unordered_map<std::array<int, 5>, std::vector<const KeptReach*>, ArrayHash> mapReachVariants;
+    std::unordered_map<std::array<int, 5>, std::vector<const KeptReach*>, KeyHash> mapReachVariants;
     myTable<int> tblReachMark;
     int nReachMark = 0;
     static constexpr size_t MAX_KEPT_REACHES = 1u << 16;

@@ -9,14 +9,6 @@
 
 namespace Windows {
 
-size_t aiMoveOptimizer2::ArrayHash::operator()(const std::array<int, 5>& key) const
-{
-    size_t h = 1469598103934665603ull;
-    for (int v : key)
-        h = (h ^ static_cast<unsigned>(v)) * 1099511628211ull;
-    return h;
-}
-
 void aiMoveOptimizer2::ClearReaches()
 {
     mapReachVariants.clear();
