@@ -133,6 +133,8 @@ private:
     // whether a change since may have moved it.
     void ScanWays(int u, double potential, const XPOS* taken);
     void StaleAt(const XPOS& hex);
+    void ChainStaleAt(const XPOS& hex);
+    std::vector<char> vecChainStale;
     std::vector<char> vecScanStale;
     std::vector<char> vecScanReached;
     std::vector<double> vecScanBest;

@@ -57,6 +57,20 @@ void aiMoveOptimizer2::StaleAt(const XPOS& hex)
         vecScanStale[at.unit[k]] = 1;
 }
 
+// The mark on the hex changed: every chain through the unit starting there
+// must be checked again.
+void aiMoveOptimizer2::ChainStaleAt(const XPOS& hex)
+{
+    const int x = tblUnitAt(hex.x, hex.y);
+    if (x < 0)
+        return;
+    vecChainStale[x] = 1;
+    for (int u = 0; u < Count(); ++u)
+        if (vecScanChain[u].size() > 1 &&
+            std::find(vecScanChain[u].begin(), vecScanChain[u].end(), x) != vecScanChain[u].end())
+            vecChainStale[u] = 1;
+}
+
 void aiMoveOptimizer2::CarryOutChain(int w)
 {
     for (int steps = 0; w >= 0 && steps <= Count(); ++steps) {
@@ -65,14 +79,17 @@ void aiMoveOptimizer2::CarryOutChain(int w)
         if (vecChoice[w] != NO_CHOICE) {
             const XPOS old = Chosen(w);
             StaleAt(old);
-            if (tblTaken(old.x, old.y) == vecStart[w])
+            if (tblTaken(old.x, old.y) == vecStart[w]) {
                 tblTaken(old.x, old.y) = NO_XPOS;
+                ChainStaleAt(old);
+            }
         }
         vecChoice[w] = vecAlt[w];
         if (vecChoice[w] == NO_CHOICE)
             return;
         const XPOS q = Chosen(w);
         StaleAt(q);
+        ChainStaleAt(q);
         const XPOS prev = tblTaken(q.x, q.y);
         tblTaken(q.x, q.y) = vecStart[w];
         if (prev == NO_XPOS)
@@ -122,18 +139,22 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
         vecVisited[u] = 0;
         vecGain[u] = NO_GAIN;
         vecReached[u] = 0;
-        if (!ChainCheck(u, taken, unitAt, width))
-            return false;
         const bool chosen = vecChoice[u] != NO_CHOICE;
         const int first = vecWayFirst[u];
         const double potential = chosen ? -vecWayDes[first + vecChoice[u]] : 100000.0;
         vecPotential[u] = potential;
-        // The best open way stays as found while the unit's choice, its
-        // ways' marks and owners and its chain stay the same.
-        if (vecScanStale[u] || bLinksFull || !SameChain(vecScanChain[u], vecChainNow.data(), nChainNow)) {
-            ScanWays(u, potential, taken);
-            vecScanChain[u].assign(vecChainNow.begin(), vecChainNow.begin() + nChainNow);
-            vecScanStale[u] = 0;
+        // A chain whose marks stayed the same passes its check again; the
+        // best open way stays as found while the unit's choice, its ways'
+        // marks and owners and its chain stay the same.
+        if (vecChainStale[u] || vecScanStale[u] || bLinksFull) {
+            if (!ChainCheck(u, taken, unitAt, width))
+                return false;
+            vecChainStale[u] = 0;
+            if (vecScanStale[u] || bLinksFull || !SameChain(vecScanChain[u], vecChainNow.data(), nChainNow)) {
+                ScanWays(u, potential, taken);
+                vecScanChain[u].assign(vecChainNow.begin(), vecChainNow.begin() + nChainNow);
+                vecScanStale[u] = 0;
+            }
         }
         if (!vecScanReached[u])
             continue;
@@ -257,6 +278,7 @@ bool aiMoveOptimizer2::PlaceTaskUnits(int first)
     vecStamp.assign(Count(), 0);
     nStamp = 0;
     vecScanStale.assign(Count(), 1);
+    vecChainStale.assign(Count(), 1);
     vecScanReached.assign(Count(), 0);
     vecScanBest.assign(Count(), NO_GAIN);
     vecScanAlt.assign(Count(), 0);
