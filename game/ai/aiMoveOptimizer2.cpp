@@ -451,6 +451,7 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
             it = candidates.erase(it);
         }
     }
+    ForgetReachSlots();
     SelectOutput(out, candidates, n);
     return overflow;
 }

@@ -252,6 +252,13 @@ private:
     static constexpr size_t MAX_KEPT_REACHES = 1u << 16;
     static constexpr size_t MAX_REACH_VARIANTS = 16;
     void ClearReaches();
+    struct ReachSlot {
+        XPOS hex;
+        int mp;
+        std::vector<const KeptReach*>* variants;
+    };
+    std::vector<std::vector<ReachSlot>> vecReachSlots;
+    void ForgetReachSlots();
     myList<XPOS> lstReachFound;
     std::vector<XPOS> vecBlockedHere;
     const KeptReach* SearchReach(int i, const XPOS& hex, int mp);

@@ -11,8 +11,15 @@ namespace Windows {
 
 void aiMoveOptimizer2::ClearReaches()
 {
+    ForgetReachSlots();
     mapReachVariants.clear();
     vecReachStore.clear();
+}
+
+void aiMoveOptimizer2::ForgetReachSlots()
+{
+    for (std::vector<ReachSlot>& slots : vecReachSlots)
+        slots.clear();
 }
 
 // A step search reads the blocked table only at the neighbours of the hexes
@@ -57,8 +64,21 @@ const aiMoveOptimizer2::KeptReach* aiMoveOptimizer2::SearchReach(int i, const XP
 const std::vector<XPOS>& aiMoveOptimizer2::FutureReach(int i, const XPOS& hex, int mp)
 {
     const aiMyUnit* u = pMyUnits[i];
-    std::vector<const KeptReach*>& variants =
-        mapReachVariants[std::array<int, 5>{static_cast<int>(u->GetAbility()), u->GetMaxMP(), hex.x, hex.y, mp}];
+    // A unit has few hexes and points in one call's moves: their lists of
+    // variants are found once per call.
+    if (static_cast<int>(vecReachSlots.size()) < Count())
+        vecReachSlots.resize(Count());
+    std::vector<const KeptReach*>* found = nullptr;
+    for (const ReachSlot& slot : vecReachSlots[i])
+        if (slot.hex == hex && slot.mp == mp) {
+            found = slot.variants;
+            break;
+        }
+    if (!found) {
+        found = &mapReachVariants[std::array<int, 5>{static_cast<int>(u->GetAbility()), u->GetMaxMP(), hex.x, hex.y, mp}];
+        vecReachSlots[i].push_back(ReachSlot{hex, mp, found});
+    }
+    std::vector<const KeptReach*>& variants = *found;
     const bool* blocked = &tblBlocked(0, 0);
     for (size_t k = 0; k < variants.size(); ++k) {
         const KeptReach* v = variants[k];
@@ -73,11 +93,11 @@ const std::vector<XPOS>& aiMoveOptimizer2::FutureReach(int i, const XPOS& hex, i
             return v->reach;
         }
     }
-    const KeptReach* found = SearchReach(i, hex, mp);
+    const KeptReach* searched = SearchReach(i, hex, mp);
     if (variants.size() >= MAX_REACH_VARIANTS)
         variants.pop_back();
-    variants.insert(variants.begin(), found);
-    return found->reach;
+    variants.insert(variants.begin(), searched);
+    return searched->reach;
 }
 
 double aiMoveOptimizer2::EstimateMoveForFuture(const aiMove* move)
