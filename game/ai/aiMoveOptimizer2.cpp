@@ -343,6 +343,7 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     if (count == 0 || n <= 0 || root->vecPos.size() != count || root->vecMP.size() != count)
         return false;
     RestoreDes();
+    ++nBlockedGen;
     vecPosDes.assign(count, nullptr);
     vecNegDes.assign(count, nullptr);
     vecAlt.assign(count, NO_CHOICE);

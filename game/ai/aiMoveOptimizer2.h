@@ -252,12 +252,17 @@ private:
     static constexpr size_t MAX_KEPT_REACHES = 1u << 16;
     static constexpr size_t MAX_REACH_VARIANTS = 16;
     void ClearReaches();
+    // Per unit: its hexes and points of this call, their variants, and the
+    // variant found last while tblBlocked stood as at nBlockedGen.
     struct ReachSlot {
         XPOS hex;
         int mp;
         std::vector<const KeptReach*>* variants;
+        int gen;
+        const KeptReach* last;
     };
     std::vector<std::vector<ReachSlot>> vecReachSlots;
+    int nBlockedGen = 0;
     void ForgetReachSlots();
     myList<XPOS> lstReachFound;
     std::vector<XPOS> vecBlockedHere;

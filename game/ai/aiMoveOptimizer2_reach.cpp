@@ -18,6 +18,7 @@ void aiMoveOptimizer2::ClearReaches()
 
 void aiMoveOptimizer2::ForgetReachSlots()
 {
+    ++nBlockedGen;
     for (std::vector<ReachSlot>& slots : vecReachSlots)
         slots.clear();
 }
@@ -68,17 +69,23 @@ const std::vector<XPOS>& aiMoveOptimizer2::FutureReach(int i, const XPOS& hex, i
     // variants are found once per call.
     if (static_cast<int>(vecReachSlots.size()) < Count())
         vecReachSlots.resize(Count());
-    std::vector<const KeptReach*>* found = nullptr;
-    for (const ReachSlot& slot : vecReachSlots[i])
-        if (slot.hex == hex && slot.mp == mp) {
-            found = slot.variants;
+    ReachSlot* slot = nullptr;
+    for (ReachSlot& known : vecReachSlots[i])
+        if (known.hex == hex && known.mp == mp) {
+            slot = &known;
             break;
         }
-    if (!found) {
-        found = &mapReachVariants[std::array<int, 5>{static_cast<int>(u->GetAbility()), u->GetMaxMP(), hex.x, hex.y, mp}];
-        vecReachSlots[i].push_back(ReachSlot{hex, mp, found});
+    if (!slot) {
+        auto* variants =
+            &mapReachVariants[std::array<int, 5>{static_cast<int>(u->GetAbility()), u->GetMaxMP(), hex.x, hex.y, mp}];
+        vecReachSlots[i].push_back(ReachSlot{hex, mp, variants, -1, nullptr});
+        slot = &vecReachSlots[i].back();
     }
-    std::vector<const KeptReach*>& variants = *found;
+    // Nothing was blocked or freed since this reach was last found.
+    if (slot->gen == nBlockedGen && slot->last)
+        return slot->last->reach;
+    slot->gen = nBlockedGen;
+    std::vector<const KeptReach*>& variants = *slot->variants;
     const bool* blocked = &tblBlocked(0, 0);
     for (size_t k = 0; k < variants.size(); ++k) {
         const KeptReach* v = variants[k];
@@ -90,6 +97,7 @@ const std::vector<XPOS>& aiMoveOptimizer2::FutureReach(int i, const XPOS& hex, i
         if (same) {
             // The last one found is tried first next time.
             std::rotate(variants.begin(), variants.begin() + static_cast<long>(k), variants.begin() + static_cast<long>(k) + 1);
+            slot->last = v;
             return v->reach;
         }
     }
@@ -97,6 +105,7 @@ const std::vector<XPOS>& aiMoveOptimizer2::FutureReach(int i, const XPOS& hex, i
     if (variants.size() >= MAX_REACH_VARIANTS)
         variants.pop_back();
     variants.insert(variants.begin(), searched);
+    slot->last = searched;
     return searched->reach;
 }
 
@@ -109,6 +118,7 @@ double aiMoveOptimizer2::EstimateMoveForFuture(const aiMove* move)
         const XPOS h = move->vecPos[i];
         if (FutureReach(i, h, move->vecMP[i]).size() <= 1 && !tblBlocked(h.x, h.y)) {
             tblBlocked(h.x, h.y) = true;
+            ++nBlockedGen;
             blockedHere.push_back(h);
         }
     }
@@ -127,6 +137,8 @@ double aiMoveOptimizer2::EstimateMoveForFuture(const aiMove* move)
     }
     for (const XPOS& h : blockedHere)
         tblBlocked(h.x, h.y) = false;
+    if (!blockedHere.empty())
+        ++nBlockedGen;
     return sum;
 }
 
