@@ -37,9 +37,12 @@ public:
                            const myTable<bool>& soft, const myTable<bool>& prohibited,
                            myTable<bool>& enProhibited);
 
-    double GetPosDesirability(int unit, const XPOS& hex) const;
-    double GetNegDesirability(int unit, const XPOS& hex) const;
-    double GetDesirability(int unit, const XPOS& hex) const;
+    double GetPosDesirability(int unit, const XPOS& hex) const { return (*vecPosDes[unit])(hex.x, hex.y); }
+    double GetNegDesirability(int unit, const XPOS& hex) const { return (*vecNegDes[unit])(hex.x, hex.y); }
+    double GetDesirability(int unit, const XPOS& hex) const
+    {
+        return GetPosDesirability(unit, hex) + GetNegDesirability(unit, hex);
+    }
     // Builds the unit's two tables and sets its task value.
     void GenerateDesirability(int unit, const myTable<bool>& soft, myTable<bool>& enProhibited);
     void BuildDesirability(int unit, const myTable<bool>& soft, myTable<bool>& enProhibited);

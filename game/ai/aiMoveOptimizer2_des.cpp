@@ -39,21 +39,6 @@ double ValueOf(const aiUnit* u)
 
 } // namespace
 
-double aiMoveOptimizer2::GetPosDesirability(int unit, const XPOS& hex) const
-{
-    return (*vecPosDes[unit])(hex.x, hex.y);
-}
-
-double aiMoveOptimizer2::GetNegDesirability(int unit, const XPOS& hex) const
-{
-    return (*vecNegDes[unit])(hex.x, hex.y);
-}
-
-double aiMoveOptimizer2::GetDesirability(int unit, const XPOS& hex) const
-{
-    return GetPosDesirability(unit, hex) + GetNegDesirability(unit, hex);
-}
-
 void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, myTable<bool>& enProhibited)
 {
     const XPOS start = vecStart[i];
