@@ -182,6 +182,7 @@ private:
     int nFirst = 0;
     int nTaskThreshold = 5;
     // Working storage of the task placement, one entry per unit.
+    std::vector<int> vecQueue;
     std::vector<double> vecPotential;
     std::vector<char> vecVisited;
     std::vector<int> vecStamp;

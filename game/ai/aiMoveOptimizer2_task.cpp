@@ -187,11 +187,15 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
         }
     }
     int best = -1;
-    for (int u : queue)
-        if (vecReached[u] && vecGain[u] > 0.0 &&
-            (best < 0 || vecGain[u] > vecGain[best]))
+    double bestGain = 0.0;
+    for (int u : queue) {
+        const double gain = vecGain[u];
+        if (vecReached[u] && gain > 0.0 && (best < 0 || gain > bestGain)) {
             best = u;
-    if (best < 0 || vecGain[best] <= 0.00001) {
+            bestGain = gain;
+        }
+    }
+    if (best < 0 || bestGain <= 0.00001) {
         finished = true;
         return true;
     }
@@ -268,7 +272,8 @@ bool aiMoveOptimizer2::rNextMoveSpendMPForTaskMOVE(int first)
 
 bool aiMoveOptimizer2::PlaceTaskUnits(int first)
 {
-    std::vector<int> queue;
+    std::vector<int>& queue = vecQueue;
+    queue.clear();
     for (int i = first; i != LAST && static_cast<int>(queue.size()) < Count(); i = pNext[i]) {
         queue.push_back(i);
         vecChoice[i] = NO_CHOICE;
