@@ -185,9 +185,16 @@ void aiMoveOptimizer2::MakeOrder()
 
 void aiMoveOptimizer2::MakeLinks()
 {
-    if (tblLinks.width() != pMap->GetWidth() || tblLinks.height() != pMap->GetHeight())
-        tblLinks.resize(pMap->GetWidth(), pMap->GetHeight());
-    tblLinks.fill(avail_moves());
+    const int width = pMap->GetWidth();
+    if (tblLinks.width() != width || tblLinks.height() != pMap->GetHeight()) {
+        tblLinks.resize(width, pMap->GetHeight());
+        tblLinks.fill(avail_moves());
+    } else {
+        for (int c : vecLinkCells)
+            tblLinks(c % width, c / width) = avail_moves();
+    }
+    vecLinkCells.clear();
+    bLinksFull = false;
     for (int i = 0; i < Count(); ++i) {
         if (!IsTask(i))
             continue;
@@ -196,8 +203,11 @@ void aiMoveOptimizer2::MakeLinks()
             if (links.num == MAX_LINKS) {
                 // Only units sharing a hex get here; the further links are left out.
                 QV_assert_failed("tblLinks[p].num!=8", "aiMoveOptimizer2", __LINE__);
+                bLinksFull = true;
                 continue;
             }
+            if (links.num == 0)
+                vecLinkCells.push_back(vecWays[i][w].y * width + vecWays[i][w].x);
             links.unit[links.num] = i;
             links.way[links.num] = w;
             ++links.num;
@@ -332,18 +342,27 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     const int count = Count();
     if (count == 0 || n <= 0 || root->vecPos.size() != count || root->vecMP.size() != count)
         return false;
-    // Every unit's tables are filled afresh; their memory is kept.
-    vecPosDes.resize(count);
-    vecNegDes.resize(count);
+    RestoreDes();
+    ++nBlockedGen;
+    vecPosDes.assign(count, nullptr);
+    vecNegDes.assign(count, nullptr);
     vecAlt.assign(count, NO_CHOICE);
     vecMP.resize(count);
     vecStart.resize(count);
     for (int i = 0; i < count; ++i) {
         vecMP[i] = root->vecMP[i];
         vecStart[i] = root->vecPos[i];
+        // The placement reads its tables by cell.
+        if (vecStart[i].x < 0 || vecStart[i].y < 0 || vecStart[i].x >= pMap->GetWidth() ||
+            vecStart[i].y >= pMap->GetHeight()) {
+            report("A unit stands off the map");
+            return false;
+        }
     }
-    KeepTables(soft, prohibited);
-    nReachCtx = -1;
+    KeepTables(soft, prohibited, enProhibited);
+    const size_t cells = static_cast<size_t>(pMap->GetWidth()) * static_cast<size_t>(pMap->GetHeight());
+    if ((mapDes.size() + count) * cells > MAX_KEPT_DES_CELLS)
+        mapDes.clear();
     tblBlocked = prohibited;
     Fit(tblBlocked, pMap->GetWidth(), pMap->GetHeight());
     vecFreed.clear();
@@ -354,8 +373,17 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
             vecFreed.push_back(vecStart[i].y * pMap->GetWidth() + vecStart[i].x);
         }
     std::sort(vecFreed.begin(), vecFreed.end());
-    Fit(tblUnitAt, pMap->GetWidth(), pMap->GetHeight());
-    tblUnitAt.fill(-1);
+    // The work tables are cleared where the last call wrote them.
+    if (tblUnitAt.width() != pMap->GetWidth() || tblUnitAt.height() != pMap->GetHeight()) {
+        tblUnitAt.resize(pMap->GetWidth(), pMap->GetHeight());
+        tblUnitAt.fill(-1);
+    } else {
+        for (int c : vecStartCells)
+            tblUnitAt(c % pMap->GetWidth(), c / pMap->GetWidth()) = -1;
+    }
+    vecStartCells.clear();
+    for (int i = 0; i < count; ++i)
+        vecStartCells.push_back(vecStart[i].y * pMap->GetWidth() + vecStart[i].x);
     nTaskThreshold = 5;
     for (int i = 0; i < count; ++i)
         GenerateDesirability(i, soft, enProhibited);
@@ -371,8 +399,14 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     BlockImmobile(tolerance);
     ReduceCombinations();
     BuildWays(tolerance);
-    Fit(tblTaken, pMap->GetWidth(), pMap->GetHeight());
-    tblTaken.fill(NO_XPOS);
+    // Marks stand only on ways.
+    if (tblTaken.width() != pMap->GetWidth() || tblTaken.height() != pMap->GetHeight()) {
+        tblTaken.resize(pMap->GetWidth(), pMap->GetHeight());
+        tblTaken.fill(NO_XPOS);
+    } else {
+        for (int c : vecWayCell)
+            tblTaken(c % pMap->GetWidth(), c / pMap->GetWidth()) = NO_XPOS;
+    }
     vecChoice.assign(count, NO_CHOICE);
     WidenCombinations();
     if (bNoMoves)
@@ -418,56 +452,29 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
             it = candidates.erase(it);
         }
     }
+    ForgetReachSlots();
     SelectOutput(out, candidates, n);
     return overflow;
 }
 
-void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>& prohibited)
+void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>& prohibited,
+                                  const myTable<bool>& enProhibited)
 {
     // Bounded memory: a long search starts its kept fills afresh.
     const size_t MAX_KEPT = 4096;
+    if (vecReachStore.size() >= MAX_KEPT_REACHES)
+        ClearReaches();
     if (SameTable(soft, tblKeptSoft) && SameTable(prohibited, tblKeptProhibited) &&
-        mapFills.size() + mapAreas.size() + mapReaches.size() < MAX_KEPT)
+        SameTable(enProhibited, tblKeptEnProhibited) && mapFills.size() + mapAreas.size() < MAX_KEPT)
         return;
     tblKeptSoft = soft;
     tblKeptProhibited = prohibited;
+    tblKeptEnProhibited = enProhibited;
+    mapDes.clear();
     mapPullCost.clear();
     vecPullBounds.clear();
     mapFills.clear();
     mapAreas.clear();
-    mapReaches.clear();
-    mapReachCtx.clear();
-}
-
-size_t aiMoveOptimizer2::KeyHash::operator()(const std::vector<int>& key) const
-{
-    size_t h = 1469598103934665603ull;
-    for (int v : key)
-        h = (h ^ static_cast<unsigned>(v)) * 1099511628211ull;
-    return h;
-}
-
-const myList<XPOS>& aiMoveOptimizer2::FutureReach(int i, const XPOS& hex, int mp,
-                                                  const std::vector<int>& blockedHere)
-{
-    // This call's freed and immobile hexes stand in the key as one number.
-    if (nReachCtx < 0) {
-        std::vector<int> ctx(vecFreed);
-        ctx.push_back(-1);
-        ctx.insert(ctx.end(), vecImmobile.begin(), vecImmobile.end());
-        nReachCtx = mapReachCtx.emplace(std::move(ctx), static_cast<int>(mapReachCtx.size())).first->second;
-    }
-    const aiMyUnit* u = pMyUnits[i];
-    std::vector<int>& key = vecReachKey;
-    key.assign({static_cast<int>(u->GetAbility()), u->GetMaxMP(), hex.x, hex.y, mp, nReachCtx});
-    key.insert(key.end(), blockedHere.begin(), blockedHere.end());
-    auto it = mapReaches.find(key);
-    if (it == mapReaches.end()) {
-        myList<XPOS> reach;
-        pMap->GetNearestAreas(reach, u->GetAbility(), hex, u->GetMaxMP(), mp, false, tblBlocked, true, false);
-        it = mapReaches.emplace(key, std::move(reach)).first;
-    }
-    return it->second;
 }
 
 bool aiMoveOptimizer2::IsRealizable(aiMove* move)
@@ -515,39 +522,6 @@ bool aiMoveOptimizer2::IsRealizable(aiMove* move)
     for (int k = 0; k < count; ++k)
         move->vecOrder[k] = order[k];
     return true;
-}
-
-double aiMoveOptimizer2::EstimateMoveForFuture(const aiMove* move)
-{
-    const int count = Count();
-    std::vector<XPOS> blockedHere;
-    std::vector<int> blockedCells;
-    for (int i = 0; i < count; ++i) {
-        const XPOS h = move->vecPos[i];
-        const myList<XPOS>& reach = FutureReach(i, h, move->vecMP[i], blockedCells);
-        if (reach.size() <= 1 && !tblBlocked(h.x, h.y)) {
-            tblBlocked(h.x, h.y) = true;
-            blockedHere.push_back(h);
-            const int cell = h.y * pMap->GetWidth() + h.x;
-            blockedCells.insert(std::lower_bound(blockedCells.begin(), blockedCells.end(), cell), cell);
-        }
-    }
-    double sum = 0.0;
-    for (int i = 0; i < count; ++i) {
-        const myList<XPOS>& reach = FutureReach(i, move->vecPos[i], move->vecMP[i], blockedCells);
-        double best = -10000.0;
-        bool any = false;
-        for (const XPOS& p : reach) {
-            const double d = GetDesirability(i, p);
-            if (!any || d > best)
-                best = d;
-            any = true;
-        }
-        sum += best;
-    }
-    for (const XPOS& h : blockedHere)
-        tblBlocked(h.x, h.y) = false;
-    return sum;
 }
 
 int GetTotalHPOfStandingOn(const aiMyGroup* group, const aiMove* move, const XCountry* country,

@@ -4,7 +4,9 @@
 // task units are placed together by an assignment of the most desirable
 // hexes. One object serves one group's tactical search.
 
+#include <array>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -35,11 +37,15 @@ public:
                            const myTable<bool>& soft, const myTable<bool>& prohibited,
                            myTable<bool>& enProhibited);
 
-    double GetPosDesirability(int unit, const XPOS& hex) const;
-    double GetNegDesirability(int unit, const XPOS& hex) const;
-    double GetDesirability(int unit, const XPOS& hex) const;
+    double GetPosDesirability(int unit, const XPOS& hex) const { return (*vecPosDes[unit])(hex.x, hex.y); }
+    double GetNegDesirability(int unit, const XPOS& hex) const { return (*vecNegDes[unit])(hex.x, hex.y); }
+    double GetDesirability(int unit, const XPOS& hex) const
+    {
+        return GetPosDesirability(unit, hex) + GetNegDesirability(unit, hex);
+    }
     // Builds the unit's two tables and sets its task value.
     void GenerateDesirability(int unit, const myTable<bool>& soft, myTable<bool>& enProhibited);
+    void BuildDesirability(int unit, const myTable<bool>& soft, myTable<bool>& enProhibited);
     // Whether the units can carry out the step one after another; writes
     // the order into the move.
     bool IsRealizable(aiMove* move);
@@ -100,18 +106,47 @@ private:
         std::vector<XPOS> taken;
     };
     std::vector<XPOS> vecPlacementCells;
-    // Each way's desirability, once the ways are final.
-    std::vector<std::vector<double>> vecWayDes;
-    // The unit standing on each way at the start, -1 for none.
-    std::vector<std::vector<int>> vecWayOwner;
+    // The ways once final, flat: unit i's run from vecWayFirst[i] to
+    // vecWayFirst[i + 1], each way's cell, the unit starting there (-1 for
+    // none) and its desirability; and the unit at each unit's start hex.
+    std::vector<int> vecWayFirst;
+    std::vector<int> vecWayCell;
+    std::vector<int> vecWayOwner;
+    std::vector<double> vecWayDes;
+    std::vector<int> vecStartUnit;
+    // Per way: its cell when the placement reads it, else -1.
+    std::vector<int> vecWayKey;
+    // FNV-1a over a key of ints.
     struct KeyHash {
-        size_t operator()(const std::vector<int>& key) const;
+        template <class Key>
+        size_t operator()(const Key& key) const
+        {
+            size_t h = 1469598103934665603ull;
+            for (int v : key)
+                h = (h ^ static_cast<unsigned>(v)) * 1099511628211ull;
+            return h;
+        }
     };
     std::unordered_map<std::vector<int>, Placement, KeyHash> mapPlacements;
     std::vector<int> vecPlacementKey;
     bool PlacementPass(const std::vector<int>& queue, bool& finished);
-    bool ChainCheck(int u);
+    bool ChainCheck(int u, const XPOS* taken, const int* unitAt, int width);
     void CarryOutChain(int w);
+    // Each task unit's best open way of the last pass, its chain then, and
+    // whether a change since may have moved it.
+    void ScanWays(int u, double potential, const XPOS* taken);
+    void StaleAt(const XPOS& hex);
+    void ChainStaleAt(const XPOS& hex);
+    std::vector<char> vecChainStale;
+    std::vector<char> vecScanStale;
+    std::vector<char> vecScanReached;
+    std::vector<double> vecScanBest;
+    std::vector<int> vecScanAlt;
+    std::vector<std::vector<int>> vecScanChain;
+    std::vector<int> vecChainNow;
+    int nChainNow = 0;
+    // A hex had more ways than links: the link lists are incomplete.
+    bool bLinksFull = false;
     void ClearTaskChoices(int first);
 
     void RankCandidates(myList<aiMove*>& candidates, aiMove* root, int n, double pos, double neg);
@@ -123,8 +158,9 @@ private:
     const myVector<aiEnUnit*>& pEnUnits;
     const myVector<bool>& pTargets;
     const myVector<bool>& pThreats;
-    std::vector<myTable<double>> vecPosDes;
-    std::vector<myTable<double>> vecNegDes;
+    // Each unit's tables of this call, kept in mapDes.
+    std::vector<myTable<double>*> vecPosDes;
+    std::vector<myTable<double>*> vecNegDes;
     myTable<bool> tblBlocked;
     std::vector<std::vector<XPOS>> vecWays;
     std::vector<int> vecMP;
@@ -136,6 +172,9 @@ private:
     std::vector<char> vecRealDone;
     myTable<int> tblUnitAt;
     myTable<avail_moves> tblLinks;
+    // The cells of tblUnitAt and tblLinks that the last call set.
+    std::vector<int> vecStartCells;
+    std::vector<int> vecLinkCells;
     std::vector<int> vecChoice;
     std::vector<int> vecAlt;
     std::vector<int> pNext;
@@ -143,6 +182,7 @@ private:
     int nFirst = 0;
     int nTaskThreshold = 5;
     // Working storage of the task placement, one entry per unit.
+    std::vector<int> vecQueue;
     std::vector<double> vecPotential;
     std::vector<char> vecVisited;
     std::vector<int> vecStamp;
@@ -155,8 +195,23 @@ private:
 
     // Searches that repeat from root to root, kept while the caller's
     // tables stay the same.
-    void KeepTables(const myTable<bool>& soft, const myTable<bool>& prohibited);
-    myTable<bool> tblKeptSoft, tblKeptProhibited;
+    void KeepTables(const myTable<bool>& soft, const myTable<bool>& prohibited, const myTable<bool>& enProhibited);
+    myTable<bool> tblKeptSoft, tblKeptProhibited, tblKeptEnProhibited;
+    // Each unit's two tables and task value by its hex and points, before
+    // the pull and the sharing penalty.
+    struct KeptDes {
+        myTable<double> pos, neg;
+        int task = 10;
+    };
+    static constexpr size_t MAX_KEPT_DES_CELLS = 1u << 21;
+    std::map<std::array<int, 4>, KeptDes> mapDes;
+    struct DesUndo {
+        double* cell;
+        double old;
+    };
+    std::vector<DesUndo> vecDesUndo;
+    void ChangeDes(double& cell, double value);
+    void RestoreDes();
     // Start hexes the caller's table prohibits that this call frees, and
     // those it blocks as immobile, as cell indices in order: with the
     // caller's table they make tblBlocked.
@@ -184,15 +239,41 @@ private:
                                   const myTable<bool>& soft);
     // The target's land widened by `rings` rings.
     const myList<XPOS>& TargetArea(int rings, const myTable<bool>& soft);
-    // Future reaches by ability, movement, hex, points, this call's freed
-    // and immobile hexes (as an id) and the further hexes blocked.
-    std::unordered_map<std::vector<int>, myList<XPOS>, KeyHash> mapReaches;
-    std::map<std::vector<int>, int> mapReachCtx;
-    int nReachCtx = -1;
-    std::vector<int> vecReachKey;
-    // The unit's reach from the hex for the future estimate; blockedHere
-    // holds the further hexes blocked, as ordered cell indices.
-    const myList<XPOS>& FutureReach(int i, const XPOS& hex, int mp, const std::vector<int>& blockedHere);
+    // Every reach searched, with the blocked marks of the cells its search
+    // read (the reach and its neighbours): the same marks there give the
+    // same reach whatever else is blocked. Found by ability, movement,
+    // hex and points.
+    struct KeptReach {
+        std::vector<XPOS> reach;
+        std::vector<int> cells;
+        std::vector<char> marks;
+        bool checkable = false;
+    };
+    std::vector<std::unique_ptr<KeptReach>> vecReachStore;
+    std::unordered_map<std::array<int, 5>, std::vector<const KeptReach*>, KeyHash> mapReachVariants;
+    myTable<int> tblReachMark;
+    int nReachMark = 0;
+    static constexpr size_t MAX_KEPT_REACHES = 1u << 16;
+    static constexpr size_t MAX_REACH_VARIANTS = 16;
+    void ClearReaches();
+    // Per unit: its hexes and points of this call, their variants, and the
+    // variant found last while tblBlocked stood as at nBlockedGen.
+    struct ReachSlot {
+        XPOS hex;
+        int mp;
+        std::vector<const KeptReach*>* variants;
+        int gen;
+        const KeptReach* last;
+    };
+    std::vector<std::vector<ReachSlot>> vecReachSlots;
+    int nBlockedGen = 0;
+    void ForgetReachSlots();
+    myList<XPOS> lstReachFound;
+    std::vector<XPOS> vecBlockedHere;
+    const KeptReach* SearchReach(int i, const XPOS& hex, int mp);
+    // The unit's reach from the hex over tblBlocked as it stands, for the
+    // future estimate.
+    const std::vector<XPOS>& FutureReach(int i, const XPOS& hex, int mp);
 };
 
 // Hit points of the group's units that stand in the country after the move.

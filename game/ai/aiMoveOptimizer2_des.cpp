@@ -1,6 +1,7 @@
 #include "game/ai/aiMoveOptimizer2.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <iterator>
@@ -38,28 +39,45 @@ double ValueOf(const aiUnit* u)
 
 } // namespace
 
-double aiMoveOptimizer2::GetPosDesirability(int unit, const XPOS& hex) const
-{
-    return vecPosDes[unit](hex.x, hex.y);
-}
-
-double aiMoveOptimizer2::GetNegDesirability(int unit, const XPOS& hex) const
-{
-    return vecNegDes[unit](hex.x, hex.y);
-}
-
-double aiMoveOptimizer2::GetDesirability(int unit, const XPOS& hex) const
-{
-    return GetPosDesirability(unit, hex) + GetNegDesirability(unit, hex);
-}
-
 void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, myTable<bool>& enProhibited)
+{
+    const XPOS start = vecStart[i];
+    tblUnitAt(start.x, start.y) = i;
+    // The tables depend on the unit's hex and points only while the
+    // caller's tables stay the same (KeepTables).
+    const std::array<int, 4> key{i, start.x, start.y, vecMP[i]};
+    auto [it, fresh] = mapDes.try_emplace(key);
+    KeptDes& kept = it->second;
+    vecPosDes[i] = &kept.pos;
+    vecNegDes[i] = &kept.neg;
+    if (fresh) {
+        BuildDesirability(i, soft, enProhibited);
+        kept.task = pMyUnits[i]->nTaskValue;
+    }
+    pMyUnits[i]->nTaskValue = kept.task;
+}
+
+// The kept tables get the pull and the sharing penalty of one call only:
+// every cell they change is logged and restored before the next call.
+void aiMoveOptimizer2::ChangeDes(double& cell, double value)
+{
+    vecDesUndo.push_back(DesUndo{&cell, cell});
+    cell = value;
+}
+
+void aiMoveOptimizer2::RestoreDes()
+{
+    for (auto it = vecDesUndo.rbegin(); it != vecDesUndo.rend(); ++it)
+        *it->cell = it->old;
+    vecDesUndo.clear();
+}
+
+void aiMoveOptimizer2::BuildDesirability(int i, const myTable<bool>& soft, myTable<bool>& enProhibited)
 {
     aiMyUnit* u = pMyUnits[i];
     const XPOS start = vecStart[i];
-    tblUnitAt(start.x, start.y) = i;
-    myTable<double>& pos = vecPosDes[i];
-    myTable<double>& neg = vecNegDes[i];
+    myTable<double>& pos = *vecPosDes[i];
+    myTable<double>& neg = *vecNegDes[i];
     if (pos.width() != pMap->GetWidth() || pos.height() != pMap->GetHeight()) {
         pos.resize(pMap->GetWidth(), pMap->GetHeight());
         neg.resize(pMap->GetWidth(), pMap->GetHeight());
@@ -167,7 +185,7 @@ void aiMoveOptimizer2::AddEnemyThreat(int i, const myList<PandR>& reach, int j, 
             risk = 0.3 * full * g(2.0 * r);
         else
             risk = full * g(r / 2.0);
-        vecNegDes[i](h.x, h.y) -= risk;
+        (*vecNegDes[i])(h.x, h.y) -= risk;
         MarkNeg(h.x, h.y);
     }
 }
@@ -192,7 +210,7 @@ void aiMoveOptimizer2::AddEnemyTarget(int i, const myList<PandR>& reach, int j, 
         } else {
             val = v * (1.0 - 0.9 * f / perTurn);
         }
-        double& cell = vecPosDes[i](h.x, h.y);
+        double& cell = (*vecPosDes[i])(h.x, h.y);
         if (val > cell)
             cell = val;
     }
@@ -201,7 +219,7 @@ void aiMoveOptimizer2::AddEnemyTarget(int i, const myList<PandR>& reach, int j, 
 void aiMoveOptimizer2::AddTargetCountry(int i, const myTable<bool>& soft)
 {
     aiMyUnit* u = pMyUnits[i];
-    myTable<double>& pos = vecPosDes[i];
+    myTable<double>& pos = *vecPosDes[i];
     const double value = ValueOf(u);
     const XPOS capital = pTarget->capital.capital_position[0];
     int rings = 0;
@@ -334,9 +352,9 @@ void aiMoveOptimizer2::ApplyTargetPull(double pull, const myTable<bool>& soft)
         double value = pull * (0.5 * (1.0 - r) + 1.5 / (r + 1.0));
         if (pursuing)
             value /= 3.0;
-        double& cell = vecPosDes[kept](h.x, h.y);
+        double& cell = (*vecPosDes[kept])(h.x, h.y);
         if (value > cell)
-            cell = value;
+            ChangeDes(cell, value);
     }
 }
 
@@ -361,7 +379,7 @@ void aiMoveOptimizer2::ApplySharingPenalty()
             for (const XPOS& h : ways) {
                 const double d = GetPosDesirability(i, h) - p0;
                 if (d > 0.0)
-                    vecNegDes[k](h.x, h.y) -= 0.3 * d * d / total;
+                    ChangeDes((*vecNegDes[k])(h.x, h.y), (*vecNegDes[k])(h.x, h.y) - 0.3 * d * d / total);
             }
         }
     }

@@ -11,20 +11,37 @@ namespace {
 
 const double NO_GAIN = -100000.0;
 
+// Chains are short, mostly one unit: compared in place.
+bool SameChain(const std::vector<int>& a, const int* b, int n)
+{
+    if (static_cast<int>(a.size()) != n)
+        return false;
+    for (int k = 0; k < n; ++k)
+        if (a[k] != b[k])
+            return false;
+    return true;
+}
+
 } // namespace
 
 // Stamps u and every unit that moved onto the start hex of a stamped unit;
 // false on a closed ring of such units.
-bool aiMoveOptimizer2::ChainCheck(int u)
+bool aiMoveOptimizer2::ChainCheck(int u, const XPOS* taken, const int* unitAt, int width)
 {
-    ++nStamp;
+    const int stamp = ++nStamp;
+    int* stamps = vecStamp.data();
+    const int count = Count();
+    int* chain = vecChainNow.data();
+    nChainNow = 0;
     XPOS h = vecStart[u];
     for (int steps = 0; h != NO_XPOS; ++steps) {
-        const int v = tblUnitAt(h.x, h.y);
-        if (v < 0 || vecStamp[v] == nStamp || steps > Count())
+        const int c = h.y * width + h.x;
+        const int v = unitAt[c];
+        if (v < 0 || stamps[v] == stamp || steps > count)
             return false;
-        vecStamp[v] = nStamp;
-        const XPOS next = tblTaken(h.x, h.y);
+        stamps[v] = stamp;
+        chain[nChainNow++] = v;
+        const XPOS next = taken[c];
         if (next == h)
             break;
         h = next;
@@ -32,18 +49,47 @@ bool aiMoveOptimizer2::ChainCheck(int u)
     return true;
 }
 
+// The units with a way on the hex must look at their ways again.
+void aiMoveOptimizer2::StaleAt(const XPOS& hex)
+{
+    const avail_moves& at = tblLinks(hex.x, hex.y);
+    for (int k = 0; k < at.num; ++k)
+        vecScanStale[at.unit[k]] = 1;
+}
+
+// The mark on the hex changed: every chain through the unit starting there
+// must be checked again.
+void aiMoveOptimizer2::ChainStaleAt(const XPOS& hex)
+{
+    const int x = tblUnitAt(hex.x, hex.y);
+    if (x < 0)
+        return;
+    vecChainStale[x] = 1;
+    for (int u = 0; u < Count(); ++u)
+        if (vecScanChain[u].size() > 1 &&
+            std::find(vecScanChain[u].begin(), vecScanChain[u].end(), x) != vecScanChain[u].end())
+            vecChainStale[u] = 1;
+}
+
 void aiMoveOptimizer2::CarryOutChain(int w)
 {
     for (int steps = 0; w >= 0 && steps <= Count(); ++steps) {
+        vecScanStale[w] = 1;
+        StaleAt(vecStart[w]);
         if (vecChoice[w] != NO_CHOICE) {
             const XPOS old = Chosen(w);
-            if (tblTaken(old.x, old.y) == vecStart[w])
+            StaleAt(old);
+            if (tblTaken(old.x, old.y) == vecStart[w]) {
                 tblTaken(old.x, old.y) = NO_XPOS;
+                ChainStaleAt(old);
+            }
         }
         vecChoice[w] = vecAlt[w];
         if (vecChoice[w] == NO_CHOICE)
             return;
         const XPOS q = Chosen(w);
+        StaleAt(q);
+        ChainStaleAt(q);
         const XPOS prev = tblTaken(q.x, q.y);
         tblTaken(q.x, q.y) = vecStart[w];
         if (prev == NO_XPOS)
@@ -52,68 +98,104 @@ void aiMoveOptimizer2::CarryOutChain(int w)
     }
 }
 
+void aiMoveOptimizer2::ScanWays(int u, double potential, const XPOS* taken)
+{
+    const int first = vecWayFirst[u];
+    const int last = vecWayFirst[u + 1];
+    const int stamp = vecStamp[u];
+    bool reached = false;
+    double best = NO_GAIN;
+    int alt = 0;
+    for (int k = first; k < last; ++k) {
+        if (taken[vecWayCell[k]] != NO_XPOS)
+            continue;
+        const int owner = vecWayOwner[k];
+        if (!(owner < 0 || owner == u || (vecChoice[owner] != NO_CHOICE && vecStamp[owner] != stamp)))
+            continue;
+        const double gain = potential + vecWayDes[k];
+        if (!reached || gain > best) {
+            reached = true;
+            best = gain;
+            alt = k - first;
+        }
+    }
+    vecScanReached[u] = reached ? 1 : 0;
+    vecScanBest[u] = best;
+    vecScanAlt[u] = alt;
+}
+
 // One pass; false when the placement failed, `finished` when it is done.
+// The heap holds units by index; a unit stands for its start hex's unit.
 bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finished)
 {
     myRevertHeap<PandReal>& heap = heapGains;
     if (heap._size != 7 * Count() + 10)
         heap.resize(7 * Count() + 10);
     heap._numelements = 1;
+    const XPOS* taken = &tblTaken(0, 0);
+    const int* unitAt = &tblUnitAt(0, 0);
+    const int width = pMap->GetWidth();
     for (int u : queue) {
         vecVisited[u] = 0;
         vecGain[u] = NO_GAIN;
         vecReached[u] = 0;
-        if (!ChainCheck(u))
-            return false;
         const bool chosen = vecChoice[u] != NO_CHOICE;
-        vecPotential[u] = chosen ? -vecWayDes[u][vecChoice[u]] : 100000.0;
-        for (int w = 0; w < static_cast<int>(vecWays[u].size()); ++w) {
-            const XPOS p = vecWays[u][w];
-            if (tblTaken(p.x, p.y) != NO_XPOS)
-                continue;
-            const int owner = vecWayOwner[u][w];
-            const bool open = owner < 0 || owner == u ||
-                              (vecChoice[owner] != NO_CHOICE && vecStamp[owner] != vecStamp[u]);
-            if (!open)
-                continue;
-            const double gain = vecPotential[u] + vecWayDes[u][w];
-            if (!vecReached[u] || gain > vecGain[u]) {
-                vecReached[u] = 1;
-                vecGain[u] = gain;
-                vecAlt[u] = w;
+        const int first = vecWayFirst[u];
+        const double potential = chosen ? -vecWayDes[first + vecChoice[u]] : 100000.0;
+        vecPotential[u] = potential;
+        // A chain whose marks stayed the same passes its check again; the
+        // best open way stays as found while the unit's choice, its ways'
+        // marks and owners and its chain stay the same.
+        if (vecChainStale[u] || vecScanStale[u] || bLinksFull) {
+            if (!ChainCheck(u, taken, unitAt, width))
+                return false;
+            vecChainStale[u] = 0;
+            if (vecScanStale[u] || bLinksFull || !SameChain(vecScanChain[u], vecChainNow.data(), nChainNow)) {
+                ScanWays(u, potential, taken);
+                vecScanChain[u].assign(vecChainNow.begin(), vecChainNow.begin() + nChainNow);
+                vecScanStale[u] = 0;
             }
         }
-        if (vecReached[u] && chosen)
-            heap.Put(PandReal{vecStart[u].x, vecStart[u].y, vecGain[u]});
+        if (!vecScanReached[u])
+            continue;
+        vecReached[u] = 1;
+        vecGain[u] = vecScanBest[u];
+        vecAlt[u] = vecScanAlt[u];
+        if (chosen)
+            heap.Put(PandReal{u, 0, vecScanBest[u]});
     }
+    const avail_moves* links = &tblLinks(0, 0);
     while (heap._numelements > 1) {
         const PandReal top = heap.Get();
-        const int v = tblUnitAt(top.x, top.y);
+        const int v = vecStartUnit[top.x];
         if (v < 0 || vecVisited[v] || vecChoice[v] == NO_CHOICE)
             continue;
         vecVisited[v] = 1;
-        const XPOS h = Chosen(v);
-        const avail_moves& links = tblLinks(h.x, h.y);
-        for (int k = 0; k < links.num; ++k) {
-            const int w = links.unit[k];
+        const avail_moves& at = links[vecWayCell[vecWayFirst[v] + vecChoice[v]]];
+        for (int k = 0; k < at.num; ++k) {
+            const int w = at.unit[k];
             if (vecVisited[w])
                 continue;
-            const double gain = top.value + vecWayDes[w][links.way[k]] + vecPotential[w];
+            const double gain = top.value + vecWayDes[vecWayFirst[w] + at.way[k]] + vecPotential[w];
             if (gain > vecGain[w]) {
-                vecAlt[w] = links.way[k];
+                vecAlt[w] = at.way[k];
                 vecReached[w] = 1;
                 vecGain[w] = gain;
                 if (vecChoice[w] != NO_CHOICE)
-                    heap.Put(PandReal{vecStart[w].x, vecStart[w].y, gain});
+                    heap.Put(PandReal{w, 0, gain});
             }
         }
     }
     int best = -1;
-    for (int u : queue)
-        if (vecReached[u] && vecGain[u] > 0.0 &&
-            (best < 0 || vecGain[u] > vecGain[best]))
+    double bestGain = 0.0;
+    for (int u : queue) {
+        const double gain = vecGain[u];
+        if (vecReached[u] && gain > 0.0 && (best < 0 || gain > bestGain)) {
             best = u;
-    if (best < 0 || vecGain[best] <= 0.00001) {
+            bestGain = gain;
+        }
+    }
+    if (best < 0 || bestGain <= 0.00001) {
         finished = true;
         return true;
     }
@@ -125,17 +207,21 @@ void aiMoveOptimizer2::PreparePlacementMemo()
 {
     mapPlacements.clear();
     vecPlacementCells.clear();
-    vecWayDes.resize(Count());
-    vecWayOwner.resize(Count());
-    for (int i = 0; i < Count(); ++i) {
-        vecWayDes[i].clear();
-        vecWayOwner[i].clear();
-        for (const XPOS& p : vecWays[i]) {
-            vecWayDes[i].push_back(GetDesirability(i, p));
-            vecWayOwner[i].push_back(tblUnitAt(p.x, p.y));
-        }
-    }
     const int w = pMap->GetWidth();
+    vecWayFirst.assign(1, 0);
+    vecWayCell.clear();
+    vecWayOwner.clear();
+    vecWayDes.clear();
+    vecStartUnit.clear();
+    for (int i = 0; i < Count(); ++i) {
+        for (const XPOS& p : vecWays[i]) {
+            vecWayCell.push_back(p.y * w + p.x);
+            vecWayOwner.push_back(tblUnitAt(p.x, p.y));
+            vecWayDes.push_back(GetDesirability(i, p));
+        }
+        vecWayFirst.push_back(static_cast<int>(vecWayCell.size()));
+        vecStartUnit.push_back(tblUnitAt(vecStart[i].x, vecStart[i].y));
+    }
     std::vector<int> cells;
     for (int i = 0; i < Count(); ++i) {
         cells.push_back(vecStart[i].y * w + vecStart[i].x);
@@ -147,20 +233,22 @@ void aiMoveOptimizer2::PreparePlacementMemo()
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     for (int c : cells)
         vecPlacementCells.push_back(XPOS(c % w, c / w));
+    vecWayKey.clear();
+    for (int c : vecWayCell)
+        vecWayKey.push_back(std::binary_search(cells.begin(), cells.end(), c) ? c : -1);
 }
 
 // The placement depends only on the taken marks of its cells: the same
-// marks give the same choices and marks again.
+// marks give the same choices and marks again. Those marks are the units
+// before `first`, each on its chosen hex, so their chosen hexes among the
+// cells stand for them.
 bool aiMoveOptimizer2::rNextMoveSpendMPForTaskMOVE(int first)
 {
-    const int w = pMap->GetWidth();
     std::vector<int>& key = vecPlacementKey;
     key.clear();
     key.push_back(first);
-    for (const XPOS& c : vecPlacementCells) {
-        const XPOS t = tblTaken(c.x, c.y);
-        key.push_back(t == NO_XPOS ? -1 : t.y * w + t.x);
-    }
+    for (int k = nFirst; k != first && k != LAST; k = pNext[k])
+        key.push_back(vecChoice[k] == NO_CHOICE ? -2 : vecWayKey[vecWayFirst[k] + vecChoice[k]]);
     auto it = mapPlacements.find(key);
     if (it == mapPlacements.end()) {
         Placement made;
@@ -184,7 +272,8 @@ bool aiMoveOptimizer2::rNextMoveSpendMPForTaskMOVE(int first)
 
 bool aiMoveOptimizer2::PlaceTaskUnits(int first)
 {
-    std::vector<int> queue;
+    std::vector<int>& queue = vecQueue;
+    queue.clear();
     for (int i = first; i != LAST && static_cast<int>(queue.size()) < Count(); i = pNext[i]) {
         queue.push_back(i);
         vecChoice[i] = NO_CHOICE;
@@ -193,6 +282,14 @@ bool aiMoveOptimizer2::PlaceTaskUnits(int first)
     vecVisited.assign(Count(), 0);
     vecStamp.assign(Count(), 0);
     nStamp = 0;
+    vecScanStale.assign(Count(), 1);
+    vecChainStale.assign(Count(), 1);
+    vecScanReached.assign(Count(), 0);
+    vecScanBest.assign(Count(), NO_GAIN);
+    vecScanAlt.assign(Count(), 0);
+    vecScanChain.resize(Count());
+    // A chain visits each unit at most once.
+    vecChainNow.resize(Count() + 1);
     if (bNoMoves)
         for (int u : queue) {
             int own = NO_CHOICE;

@@ -55,6 +55,29 @@ aiMove* CopyChain(const aiMove* move)
     return head;
 }
 
+// A plan with its own copy of the move chain.
+aiFire* CopyFire(const aiFire& fire)
+{
+    auto* copy = new aiFire;
+    copy->dEst = fire.dEst;
+    copy->vecTargets = fire.vecTargets;
+    copy->vecKilled = fire.vecKilled;
+    copy->pMove = fire.pMove ? CopyChain(fire.pMove) : nullptr;
+    return copy;
+}
+
+// Whether two threat arguments make the same mask: an empty one sets
+// every flag, and flags past the end count as set.
+bool SameThreats(const myVector<bool>& a, const myVector<bool>& b)
+{
+    const auto flag = [](const myVector<bool>& v, int i) { return v.size() == 0 || i >= v.size() || v[i]; };
+    const int n = a.size() > b.size() ? a.size() : b.size();
+    for (int i = 0; i < n; ++i)
+        if (flag(a, i) != flag(b, i))
+            return false;
+    return true;
+}
+
 } // namespace
 
 int aiTactic::MovesPerRoot(int units, bool naval)
@@ -179,11 +202,7 @@ aiFire* aiTactic::GetSubOptimal(const aiMyGroup* group, const myVector<bool>& th
         if (fire)
             fire->pMove = nullptr;
     }
-    auto* result = new aiFire;
-    result->dEst = chosen->dEst;
-    result->vecTargets = chosen->vecTargets;
-    result->vecKilled = chosen->vecKilled;
-    result->pMove = CopyChain(chosen->pMove);
+    aiFire* result = CopyFire(*chosen);
     chosen->pMove = nullptr;
     report("Best Pos, Neg, Fire & Final: %f, %f, %f & %f", result->pMove->dPosEst, result->pMove->dNegEst,
            result->dEst, result->GetFinalEst());
@@ -221,7 +240,12 @@ aiFire* aiTactic::GetOptimal(const aiMyGroup* group, double bonus, const myTable
     advance();
     for (int i = 0; i < e; ++i)
         threats[i] = !(first && i < first->vecKilled.size() && first->vecKilled[i]);
-    std::unique_ptr<aiFire> second(GetSubOptimal(group, threats, bonus, soft, standard, enemy));
+    // The search depends on nothing else that changes here: the same mask
+    // gives the same plan.
+    const myVector<bool> cleared(e);
+    std::unique_ptr<aiFire> second(SameThreats(threats, cleared) && first
+                                       ? CopyFire(*first)
+                                       : GetSubOptimal(group, threats, bonus, soft, standard, enemy));
     advance();
     bool differ = false;
     for (int i = 0; i < e; ++i) {
@@ -230,7 +254,8 @@ aiFire* aiTactic::GetOptimal(const aiMyGroup* group, double bonus, const myTable
         differ = differ || a != b;
     }
     if (differ)
-        return done(GetSubOptimal(group, none, bonus, soft, standard, enemy));
+        return done(SameThreats(threats, none) && second ? CopyFire(*second)
+                                                          : GetSubOptimal(group, none, bonus, soft, standard, enemy));
     return done(second.release());
 }
 

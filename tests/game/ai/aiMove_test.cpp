@@ -190,6 +190,73 @@ TEST(aiMoveOptimizer2, RealizableOnlyWhenTheUnitsCanStepOneAfterAnother)
     EXPECT_FALSE(optimizer.IsRealizable(swap.get()));
 }
 
+// The optimizer keeps searches and tables from call to call; each call must
+// answer as a fresh optimizer given the same root and tables does, also
+// after the caller's tables change around the units.
+TEST(aiMoveOptimizer2, AKeptOptimizerAnswersAsAFreshOne)
+{
+    AITestGame game(16, 16);
+    XUnit* units[] = {game.place(U_TANK, 4, 4), game.place(U_TANK, 4, 6), game.place(U_LBOT, 5, 5),
+                      game.place(U_LBOT, 6, 4), game.place(U_GTOWER, 3, 7)};
+    Search search(game);
+    search.Units({units[0], units[1], units[2], units[3], units[4]},
+                 {game.enemy(U_LBOT_A, 6, 10), game.enemy(U_TANK_A, 9, 5)});
+    myTable<bool> closed = search.std;
+    closed(5, 7) = closed(6, 6) = closed(3, 5) = true;
+    // The enemies boxed in: their fire reaches only their own range.
+    myTable<bool> enemyClosed = search.enemyStd;
+    for (const XPOS& e : {XPOS(6, 10), XPOS(9, 5)})
+        for (int s = 0; s < 6; ++s)
+            enemyClosed(e.x + XLogicMap::pShifts[s].x, e.y + XLogicMap::pShifts[s].y) = true;
+    const struct {
+        const myTable<bool>* std;
+        const myTable<bool>* enemy;
+    } tables[] = {{&search.std, &search.enemyStd}, {&closed, &search.enemyStd}, {&search.std, &search.enemyStd},
+                  {&search.std, &enemyClosed}};
+    aiMoveOptimizer2 kept(search.mine, search.enemies, search.targets, search.threats, &game.data,
+                          game.data.logic_map, game.east);
+    const auto generate = [&](aiMoveOptimizer2& o, aiMove* root, int t) {
+        myList<aiMove*> out;
+        o.GenerateGoodMoves(out, root, 8, 2.0, 0.2, search.soft, *tables[t].std,
+                            const_cast<myTable<bool>&>(*tables[t].enemy));
+        return out;
+    };
+    aiMove start(search.mine);
+    // The same hexes with fewer points left.
+    myVector<int> few(start.vecMP.size());
+    for (int i = 0; i < few.size(); ++i)
+        few[i] = start.vecMP[i] / 2;
+    aiMove tired(start.vecPos, few, &start, 0.0, 0.0, 0.0);
+    // The first root under every set of tables, the same hexes with fewer
+    // points, then the moves found.
+    myList<aiMove*> roots{&start, &start, &start, &start, &tired}, owned;
+    for (int step = 0; step < 16 && !roots.empty(); ++step) {
+        aiMove* root = roots.front();
+        roots.pop_front();
+        const int t = step < 4 ? step : step == 4 ? 3 : 0;
+        myList<aiMove*> got = generate(kept, root, t);
+        aiMoveOptimizer2 fresh(search.mine, search.enemies, search.targets, search.threats, &game.data,
+                               game.data.logic_map, game.east);
+        myList<aiMove*> expected = generate(fresh, root, t);
+        ASSERT_EQ(got.size(), expected.size()) << step;
+        for (auto g = got.begin(), e = expected.begin(); g != got.end(); ++g, ++e) {
+            EXPECT_EQ((*g)->dFinalEst, (*e)->dFinalEst) << step;
+            EXPECT_EQ((*g)->dPosEst, (*e)->dPosEst) << step;
+            EXPECT_EQ((*g)->dNegEst, (*e)->dNegEst) << step;
+            for (int i = 0; i < (*g)->vecPos.size(); ++i) {
+                EXPECT_EQ((*g)->vecPos[i], (*e)->vecPos[i]) << step << " " << i;
+                EXPECT_EQ((*g)->vecMP[i], (*e)->vecMP[i]) << step << " " << i;
+            }
+        }
+        DeleteAll(expected);
+        for (aiMove* m : got)
+            if (m->CanBeRoot())
+                roots.push_back(m);
+        owned.insert(owned.end(), got.begin(), got.end());
+    }
+    DeleteAll(owned);
+}
+
 TEST(aiFireOptimizer, ShootsOnlyLivingEnemiesInRangeAndCountsAKillOnce)
 {
     AITestGame game;
