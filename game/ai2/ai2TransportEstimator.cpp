@@ -57,17 +57,38 @@ bool ai2TransportEstimator::Before(const Entry& a, const Entry& b) const
     return a.nCost < b.nCost || (a.nCost == b.nCost && a.nTab < b.nTab);
 }
 
+ai2TransportEstimator::Node& ai2TransportEstimator::NodeAt(int index)
+{
+    if (vecNodeStamp[index] != nStamp) {
+        // Untouched this search: unreached, at its place in the first order.
+        const int rank = vecRank[index % nCells];
+        vecNodes[index] = Node{rank < 0 ? -1 : index / nCells * nOpen + rank + 1, IMPASSABLE_COST};
+        vecNodeStamp[index] = nStamp;
+    }
+    return vecNodes[index];
+}
+
+ai2TransportEstimator::Entry& ai2TransportEstimator::SlotAt(int slot)
+{
+    if (vecSlotStamp[slot] != nStamp) {
+        const int i = vecOpen[(slot - 1) % nOpen];
+        vecHeap[slot] = Entry{(slot - 1) / nOpen, IMPASSABLE_COST, XPOS(i % nWidth, i / nWidth)};
+        vecSlotStamp[slot] = nStamp;
+    }
+    return vecHeap[slot];
+}
+
 void ai2TransportEstimator::Place(int slot, const Entry& e)
 {
-    vecHeap[slot] = e;
-    vecNodes[Index(e.nTab, e.pos)].nHeapPos = slot;
+    SlotAt(slot) = e;
+    NodeAt(Index(e.nTab, e.pos)).nHeapPos = slot;
 }
 
 void ai2TransportEstimator::SiftUp(int slot)
 {
-    const Entry e = vecHeap[slot];
-    while (slot > 1 && Before(e, vecHeap[slot / 2])) {
-        Place(slot, vecHeap[slot / 2]);
+    const Entry e = SlotAt(slot);
+    while (slot > 1 && Before(e, SlotAt(slot / 2))) {
+        Place(slot, SlotAt(slot / 2));
         slot /= 2;
     }
     Place(slot, e);
@@ -75,38 +96,28 @@ void ai2TransportEstimator::SiftUp(int slot)
 
 void ai2TransportEstimator::SiftDown(int slot)
 {
-    const Entry e = vecHeap[slot];
+    const Entry e = SlotAt(slot);
     for (;;) {
         int child = slot * 2;
         if (child > nHeapCount)
             break;
-        if (child + 1 <= nHeapCount && Before(vecHeap[child + 1], vecHeap[child]))
+        if (child + 1 <= nHeapCount && Before(SlotAt(child + 1), SlotAt(child)))
             ++child;
-        if (!Before(vecHeap[child], e))
+        if (!Before(SlotAt(child), e))
             break;
-        Place(slot, vecHeap[child]);
+        Place(slot, SlotAt(child));
         slot = child;
     }
     Place(slot, e);
 }
 
-void ai2TransportEstimator::HeapPut(const Entry& e)
-{
-    if (nHeapCount + 1 >= static_cast<int>(vecHeap.size())) {
-        QV_ASSERT(0 && "myHeap: Can't put element - out of space");
-        return;
-    }
-    vecHeap[++nHeapCount] = e;
-    SiftUp(nHeapCount);
-}
-
 ai2TransportEstimator::Entry ai2TransportEstimator::HeapGet()
 {
-    const Entry top = vecHeap[1];
-    vecNodes[Index(top.nTab, top.pos)].nHeapPos = -1;
-    const Entry last = vecHeap[nHeapCount--];
+    const Entry top = SlotAt(1);
+    NodeAt(Index(top.nTab, top.pos)).nHeapPos = -1;
+    const Entry last = SlotAt(nHeapCount--);
     if (nHeapCount >= 1) {
-        vecHeap[1] = last;
+        SlotAt(1) = last;
         SiftDown(1);
     }
     return top;
@@ -114,10 +125,10 @@ ai2TransportEstimator::Entry ai2TransportEstimator::HeapGet()
 
 void ai2TransportEstimator::HeapLower(int index, int cost)
 {
-    const int slot = vecNodes[index].nHeapPos;
+    const int slot = NodeAt(index).nHeapPos;
     if (slot < 1 || slot > nHeapCount)
         return;
-    vecHeap[slot].nCost = cost;
+    SlotAt(slot).nCost = cost;
     SiftUp(slot);
 }
 
@@ -170,11 +181,34 @@ void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& proh
         }
 }
 
-void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s)
+void ai2TransportEstimator::UseConvoy(const ai2TransportUnitStruc& s)
+{
+    ConvoyFill* use = nullptr;
+    for (ConvoyFill& f : aConvoys)
+        if (f.nUsed != 0 && f.key == keyConvoy) {
+            use = &f;
+            break;
+        }
+    if (!use) {
+        use = &aConvoys[0];
+        for (ConvoyFill& f : aConvoys)
+            if (f.nUsed < use->nUsed)
+                use = &f;
+        BuildConvoy(s, *use);
+        use->key = keyConvoy;
+    }
+    use->nUsed = ++nConvoyClock;
+    pConvoy = use->vecConvoy.data();
+    pOrigin = use->vecOrigin.data();
+}
+
+void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFill& fill)
 {
     const int w = pMap->GetWidth(), h = pMap->GetHeight(), n = s.nTransports;
     const size_t cells = static_cast<size_t>(w) * h;
     const double M4 = pTyper->GetMP(s.aKind[4]);
+    std::vector<int>& vecConvoy = fill.vecConvoy;
+    std::vector<XPOS>& vecOrigin = fill.vecOrigin;
     vecConvoy.assign(cells, IMPASSABLE_COST);
     vecCoverage.assign(cells, 0);
     vecOrigin.assign(cells, NO_XPOS);
@@ -237,25 +271,31 @@ void ai2TransportEstimator::ResetStates(int masks)
     if (vecNodes.size() < total) {
         vecNodes.resize(total);
         vecRoutes.resize(total);
+        vecNodeStamp.resize(total, 0);
     }
-    if (vecHeap.size() < total + 1)
+    if (vecHeap.size() < total + 1) {
         vecHeap.resize(total + 1);
+        vecSlotStamp.resize(total + 1, 0);
+    }
     vecOpen.clear();
+    vecRank.assign(static_cast<size_t>(cells), -1);
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y)
-            if (vecEnterable[x + y * w])
+            if (vecEnterable[x + y * w]) {
+                vecRank[x + y * w] = static_cast<int>(vecOpen.size());
                 vecOpen.push_back(x + y * w);
-    std::fill(vecNodes.begin(), vecNodes.begin() + static_cast<std::ptrdiff_t>(total),
-              Node{-1, IMPASSABLE_COST});
-    // Every open state enters the heap unreached, in the order (set, column,
-    // row); equal keys put in that order never move, so the heap is that list.
-    nHeapCount = 0;
-    for (int mask = 0; mask < masks; ++mask)
-        for (int i : vecOpen) {
-            ++nHeapCount;
-            vecHeap[nHeapCount] = Entry{mask, IMPASSABLE_COST, XPOS(i % w, i / w)};
-            vecNodes[static_cast<size_t>(mask) * cells + i].nHeapPos = nHeapCount;
-        }
+            }
+    nOpen = static_cast<int>(vecOpen.size());
+    // Every open state is in the heap unreached, in the order (set, column,
+    // row); equal keys put in that order never move, so the heap is that
+    // list. A new stamp stands for it: states and slots not written since
+    // read as that list.
+    if (++nStamp == 0) {
+        std::fill(vecNodeStamp.begin(), vecNodeStamp.end(), 0u);
+        std::fill(vecSlotStamp.begin(), vecSlotStamp.end(), 0u);
+        nStamp = 1;
+    }
+    nHeapCount = masks * nOpen;
 }
 
 void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
@@ -321,11 +361,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
     XPOS& final = out.final;
     XPOS& start = out.start;
     MarkHexes(A, prohibited);
-    if (!bConvoyBuilt || keyConvoyBuilt != keyConvoy) {
-        BuildConvoy(s);
-        keyConvoyBuilt = keyConvoy;
-        bConvoyBuilt = true;
-    }
+    UseConvoy(s);
 
     // Every state of every transport set, all unreached.
     const int w = pMap->GetWidth(), h = pMap->GetHeight(), masks = 1 << n;
@@ -339,13 +375,14 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
         first.aLoadPos[i] = NO_XPOS;
         first.aOrder[i] = -1;
     }
+    const TableView own(s.aLoadTbl[4], w, h);
     // The last such hex in column order.
     XPOS lastOwn = NO_XPOS;
     for (int x = w - 1; x >= 0 && lastOwn == NO_XPOS; --x)
         for (int y = h - 1; y >= 0; --y)
             if ((pFlags[x + y * w] & ai2StepCosts::VALID) &&
                 !(x < prohibited.width() && y < prohibited.height() && prohibited(x, y)) &&
-                Cell(s.aLoadTbl[4], XPOS(x, y)) < IMPASSABLE_COST) {
+                own.At(x, y) < IMPASSABLE_COST) {
                 lastOwn = XPOS(x, y);
                 break;
             }
@@ -360,11 +397,11 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y) {
             const XPOS p(x, y);
-            const int t = Cell(s.aLoadTbl[4], p);
+            const int t = own.At(x, y);
             const int index = Index(mask0, p);
             if (t >= IMPASSABLE_COST || !vecEnterable[x + y * w])
                 continue;
-            vecNodes[index].nCost = t;
+            NodeAt(index).nCost = t;
             vecRoutes[index] = first;
             vecRoutes[index].aLoadPos[4] = p;
             HeapLower(index, t);
@@ -380,7 +417,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
     int best = kSearchEnd;
     auto assign = [&](int index, const Route& from, int cost) {
         vecRoutes[index] = from;
-        vecNodes[index].nCost = cost;
+        NodeAt(index).nCost = cost;
         HeapLower(index, cost);
     };
     while (nHeapCount > 0) {
@@ -391,7 +428,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             break;
         const Route R = vecRoutes[Index(e.nTab, e.pos)];
         const XPOS hex = e.pos;
-        const int F = vecConvoy[hex.x + hex.y * w];
+        const int F = pConvoy[hex.x + hex.y * w];
         if (e.nTab == full) {
             if (c == 0 && best == kSearchEnd && F > kLoadBound) {
                 for (int i = 0; i < n; ++i) {
@@ -404,7 +441,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             }
             if (c + F < best) {
                 best = c + F;
-                final = vecOrigin[hex.x + hex.y * w];
+                final = pOrigin[hex.x + hex.y * w];
                 start = R.aLoadPos[4];
                 const int W = (best - 1) / U;
                 for (int i = 0; i < n; ++i) {
@@ -429,7 +466,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
                 const int ti = (v - 1) / M[i], tu = (c - 1) / U;
                 const int cost = tu < ti ? ti * U : c;
                 const int index = Index(e.nTab | (1 << i), hex);
-                const Node& there = vecNodes[index];
+                const Node& there = NodeAt(index);
                 if (!vecEnterable[hex.x + hex.y * w] || there.nHeapPos < 0)
                     continue;
                 // An unreached state has loaded nothing yet.
@@ -447,7 +484,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             if (!Enterable(m.x, m.y))
                 continue;
             const int index = Index(e.nTab, m);
-            const Node& there = vecNodes[index];
+            const Node& there = NodeAt(index);
             if (there.nHeapPos < 0)
                 continue;
             const int step = pStep[m.x + m.y * w];

@@ -113,6 +113,15 @@ private:
         XPOS start = NO_XPOS;
     };
     using Key = std::pair<uint64_t, uint64_t>;
+    // The convoy's movement points to the target by hex and the hex its
+    // trip there starts from. The plans try passenger sets in turn, so the
+    // last few fills are kept; the least recently used one is refilled.
+    struct ConvoyFill {
+        Key key{};
+        uint64_t nUsed = 0;
+        std::vector<int> vecConvoy;
+        std::vector<XPOS> vecOrigin;
+    };
 
     // The question's contents: kinds, flags and every table it reads.
     // `convoy`: the part of the question the convoy fill reads.
@@ -126,14 +135,19 @@ private:
     void ResetStates(int masks);
     int Index(int mask, const XPOS& p) const;
     bool Before(const Entry& a, const Entry& b) const;
-    void HeapPut(const Entry& e);
+    // A state or heap slot, set to its unreached first-order value when
+    // this search has not written it yet.
+    Node& NodeAt(int index);
+    Entry& SlotAt(int slot);
     Entry HeapGet();
     void HeapLower(int index, int cost);
     void Place(int slot, const Entry& e);
     void SiftUp(int slot);
     void SiftDown(int slot);
     // Movement points from every hex to the target, through the seed used.
-    void BuildConvoy(const ai2TransportUnitStruc& s);
+    void BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFill& fill);
+    // The fill of this question's convoy key, built when not kept.
+    void UseConvoy(const ai2TransportUnitStruc& s);
     // Fills the transport slots; false, with the answers given, when there
     // are too many transports or one cannot move.
     bool TakeTransports(ai2TransportUnitStruc& s, myList<double>& answers,
@@ -160,22 +174,28 @@ private:
     ai2StepCosts steps;
     const char* pFlags = nullptr;
     const int* pStep = nullptr;
-    // Enterable hexes in column order: the heap's first order.
+    // Enterable hexes in column order: the heap's first order; the place of
+    // each hex in it (-1: not enterable).
     std::vector<int> vecOpen;
+    std::vector<int> vecRank;
+    int nOpen = 0;
+    // States and slots written in the search of stamp nStamp.
+    std::vector<uint32_t> vecNodeStamp;
+    std::vector<uint32_t> vecSlotStamp;
+    uint32_t nStamp = 0;
     int nHeapCount = 0;
     int nSeedCapacity = 0;
     // Answers by the question's contents; the plans ask the same questions
     // many times a pass.
     std::map<Key, Answer> mapAnswers;
-    // The convoy tables hold the fill of keyConvoyBuilt; keyConvoy is the
-    // current question's.
+    // The current question's convoy key.
     Key keyConvoy{};
-    Key keyConvoyBuilt{};
-    bool bConvoyBuilt = false;
-    // The convoy's movement points to the target by hex, the hex its trip
-    // there starts from, and how many passengers' tables reach the hex.
-    std::vector<int> vecConvoy;
-    std::vector<XPOS> vecOrigin;
+    static const int CONVOYS_KEPT = 16;
+    ConvoyFill aConvoys[CONVOYS_KEPT];
+    uint64_t nConvoyClock = 0;
+    const int* pConvoy = nullptr;
+    const XPOS* pOrigin = nullptr;
+    // How many passengers' tables reach each hex, while filling.
     std::vector<int> vecCoverage;
     myHeap<PandR> heapSeeds;
 };
