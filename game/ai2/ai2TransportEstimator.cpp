@@ -52,43 +52,34 @@ int ai2TransportEstimator::Index(int mask, const XPOS& p) const
     return mask * nCells + p.x + p.y * nWidth;
 }
 
-bool ai2TransportEstimator::Before(const Entry& a, const Entry& b) const
+void ai2TransportEstimator::FreshNode(int index)
 {
-    return a.nCost < b.nCost || (a.nCost == b.nCost && a.nTab < b.nTab);
+    // Untouched this search: unreached, at its place in the first order.
+    const int rank = vecRank[index % nCells];
+    vecNodes[index] = Node{rank < 0 ? -1 : index / nCells * nOpen + rank + 1, IMPASSABLE_COST, nStamp};
 }
 
-ai2TransportEstimator::Node& ai2TransportEstimator::NodeAt(int index)
+void ai2TransportEstimator::FreshSlot(int slot)
 {
-    if (vecNodeStamp[index] != nStamp) {
-        // Untouched this search: unreached, at its place in the first order.
-        const int rank = vecRank[index % nCells];
-        vecNodes[index] = Node{rank < 0 ? -1 : index / nCells * nOpen + rank + 1, IMPASSABLE_COST};
-        vecNodeStamp[index] = nStamp;
-    }
-    return vecNodes[index];
-}
-
-ai2TransportEstimator::Entry& ai2TransportEstimator::SlotAt(int slot)
-{
-    if (vecSlotStamp[slot] != nStamp) {
-        const int i = vecOpen[(slot - 1) % nOpen];
-        vecHeap[slot] = Entry{(slot - 1) / nOpen, IMPASSABLE_COST, XPOS(i % nWidth, i / nWidth)};
-        vecSlotStamp[slot] = nStamp;
-    }
-    return vecHeap[slot];
+    const int mask = (slot - 1) / nOpen;
+    vecHeap[slot] =
+        Entry{HeapKey(IMPASSABLE_COST, mask), mask * nCells + vecOpen[(slot - 1) % nOpen], nStamp};
 }
 
 void ai2TransportEstimator::Place(int slot, const Entry& e)
 {
-    SlotAt(slot) = e;
-    NodeAt(Index(e.nTab, e.pos)).nHeapPos = slot;
+    vecHeap[slot] = e;
+    NodeAt(e.nState).nHeapPos = slot;
 }
 
 void ai2TransportEstimator::SiftUp(int slot)
 {
     const Entry e = SlotAt(slot);
-    while (slot > 1 && Before(e, SlotAt(slot / 2))) {
-        Place(slot, SlotAt(slot / 2));
+    while (slot > 1) {
+        const Entry& parent = SlotAt(slot / 2);
+        if (e.nKey >= parent.nKey)
+            break;
+        Place(slot, parent);
         slot /= 2;
     }
     Place(slot, e);
@@ -101,11 +92,12 @@ void ai2TransportEstimator::SiftDown(int slot)
         int child = slot * 2;
         if (child > nHeapCount)
             break;
-        if (child + 1 <= nHeapCount && Before(SlotAt(child + 1), SlotAt(child)))
+        if (child + 1 <= nHeapCount && SlotAt(child + 1).nKey < SlotAt(child).nKey)
             ++child;
-        if (!Before(SlotAt(child), e))
+        const Entry& next = SlotAt(child);
+        if (next.nKey >= e.nKey)
             break;
-        Place(slot, SlotAt(child));
+        Place(slot, next);
         slot = child;
     }
     Place(slot, e);
@@ -114,10 +106,10 @@ void ai2TransportEstimator::SiftDown(int slot)
 ai2TransportEstimator::Entry ai2TransportEstimator::HeapGet()
 {
     const Entry top = SlotAt(1);
-    NodeAt(Index(top.nTab, top.pos)).nHeapPos = -1;
+    NodeAt(top.nState).nHeapPos = -1;
     const Entry last = SlotAt(nHeapCount--);
     if (nHeapCount >= 1) {
-        SlotAt(1) = last;
+        vecHeap[1] = last;
         SiftDown(1);
     }
     return top;
@@ -128,7 +120,7 @@ void ai2TransportEstimator::HeapLower(int index, int cost)
     const int slot = NodeAt(index).nHeapPos;
     if (slot < 1 || slot > nHeapCount)
         return;
-    SlotAt(slot).nCost = cost;
+    SlotAt(slot).nKey = HeapKey(cost, index / nCells);
     SiftUp(slot);
 }
 
@@ -179,6 +171,17 @@ void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& proh
             vecEnterable[i] = (pFlags[i] & ai2StepCosts::VALID) &&
                               !(x < pw && y < ph && prohibited(x, y)) && costs[i] < IMPASSABLE_COST;
         }
+    nWidth = w;
+    nCells = static_cast<int>(cells);
+    vecOpen.clear();
+    vecRank.assign(cells, -1);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            if (vecEnterable[x + y * w]) {
+                vecRank[x + y * w] = static_cast<int>(vecOpen.size());
+                vecOpen.push_back(x + y * w);
+            }
+    nOpen = static_cast<int>(vecOpen.size());
 }
 
 void ai2TransportEstimator::UseConvoy(const ai2TransportUnitStruc& s)
@@ -263,36 +266,24 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFi
 
 void ai2TransportEstimator::ResetStates(int masks)
 {
-    const int w = pMap->GetWidth(), h = pMap->GetHeight(), cells = w * h;
-    nWidth = w;
-    nCells = cells;
+    const int cells = nCells;
     // Grown, never shrunk: later searches reuse the storage.
     const size_t total = static_cast<size_t>(masks) * cells;
     if (vecNodes.size() < total) {
         vecNodes.resize(total);
         vecRoutes.resize(total);
-        vecNodeStamp.resize(total, 0);
     }
-    if (vecHeap.size() < total + 1) {
+    if (vecHeap.size() < total + 1)
         vecHeap.resize(total + 1);
-        vecSlotStamp.resize(total + 1, 0);
-    }
-    vecOpen.clear();
-    vecRank.assign(static_cast<size_t>(cells), -1);
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y)
-            if (vecEnterable[x + y * w]) {
-                vecRank[x + y * w] = static_cast<int>(vecOpen.size());
-                vecOpen.push_back(x + y * w);
-            }
-    nOpen = static_cast<int>(vecOpen.size());
     // Every open state is in the heap unreached, in the order (set, column,
     // row); equal keys put in that order never move, so the heap is that
     // list. A new stamp stands for it: states and slots not written since
     // read as that list.
     if (++nStamp == 0) {
-        std::fill(vecNodeStamp.begin(), vecNodeStamp.end(), 0u);
-        std::fill(vecSlotStamp.begin(), vecSlotStamp.end(), 0u);
+        for (Node& node : vecNodes)
+            node.nStamp = 0;
+        for (Entry& e : vecHeap)
+            e.nStamp = 0;
         nStamp = 1;
     }
     nHeapCount = masks * nOpen;
@@ -319,7 +310,7 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
             s.aTurns[i] = kLoadBound;
         return;
     }
-    const Key key = MakeKey(s, kind, prohibited, keyConvoy);
+    const Key key = MakeKey(s, kind, prohibited, keyConvoy, keyClosed);
     auto found = mapAnswers.find(key);
     if (found == mapAnswers.end()) {
         if (mapAnswers.size() >= kAnswersKept)
@@ -360,7 +351,13 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
     }
     XPOS& final = out.final;
     XPOS& start = out.start;
-    MarkHexes(A, prohibited);
+    // The enterable hexes follow from the ability and the closed hexes.
+    if (!bMarked || A != uaMarked || keyClosed != keyMarked) {
+        MarkHexes(A, prohibited);
+        bMarked = true;
+        uaMarked = A;
+        keyMarked = keyClosed;
+    }
     UseConvoy(s);
 
     // Every state of every transport set, all unreached.
@@ -422,14 +419,16 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
     };
     while (nHeapCount > 0) {
         const Entry e = HeapGet();
-        const int c = e.nCost;
+        const int c = static_cast<int>(e.nKey >> 4);
+        const int mask = static_cast<int>(e.nKey & 15);
+        const int at = e.nState - mask * nCells;
+        const XPOS hex(at % w, at / w);
         // Keys leave the heap in rising order: nothing after this can win.
         if (c >= kSearchEnd || c >= best)
             break;
-        const Route R = vecRoutes[Index(e.nTab, e.pos)];
-        const XPOS hex = e.pos;
+        const Route R = vecRoutes[e.nState];
         const int F = pConvoy[hex.x + hex.y * w];
-        if (e.nTab == full) {
+        if (mask == full) {
             if (c == 0 && best == kSearchEnd && F > kLoadBound) {
                 for (int i = 0; i < n; ++i) {
                     turns[i] = 10000.0;
@@ -458,14 +457,14 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             // One working copy serves every transport of this step.
             Route work = R;
             for (int i = 0; i < n; ++i) {
-                if (e.nTab & (1 << i))
+                if (mask & (1 << i))
                     continue;
                 const int v = loads[i].At(hex.x, hex.y);
                 if (v > kLoadBound)
                     continue;
                 const int ti = (v - 1) / M[i], tu = (c - 1) / U;
                 const int cost = tu < ti ? ti * U : c;
-                const int index = Index(e.nTab | (1 << i), hex);
+                const int index = Index(mask | (1 << i), hex);
                 const Node& there = NodeAt(index);
                 if (!vecEnterable[hex.x + hex.y * w] || there.nHeapPos < 0)
                     continue;
@@ -483,7 +482,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             const XPOS m(hex.x + XLogicMap::pShifts[side].x, hex.y + XLogicMap::pShifts[side].y);
             if (!Enterable(m.x, m.y))
                 continue;
-            const int index = Index(e.nTab, m);
+            const int index = Index(mask, m);
             const Node& there = NodeAt(index);
             if (there.nHeapPos < 0)
                 continue;

@@ -87,6 +87,8 @@ private:
     struct Node {
         int nHeapPos = -1;
         int nCost = 0;
+        // The search that wrote it.
+        uint32_t nStamp = 0;
     };
     // ...and what only reached states carry: written when a state is
     // reached, never read before.
@@ -96,11 +98,14 @@ private:
         int aOrder[ai2TransportUnitStruc::SLOTS] = {};
         int nLoads = 0;
     };
+    // A heap entry: the cost and then the transport set in one key (lower
+    // first), and the state's index.
     struct Entry {
-        int nTab;
-        int nCost;
-        XPOS pos;
+        int64_t nKey;
+        int nState;
+        uint32_t nStamp;
     };
+    static int64_t HeapKey(int cost, int mask) { return static_cast<int64_t>(cost) * 16 + mask; }
 
     // What a search leaves in the question; `written` is false when it left
     // the question as it was.
@@ -125,20 +130,32 @@ private:
 
     // The question's contents: kinds, flags and every table it reads.
     // `convoy`: the part of the question the convoy fill reads.
+    // `closed`: the prohibited table's alone.
     Key MakeKey(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
-                const myTable<bool>& prohibited, Key& convoy) const;
+                const myTable<bool>& prohibited, Key& convoy, Key& closed) const;
     static void Apply(const Answer& a, ai2TransportUnitStruc& s);
     Answer Search(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
                   const myTable<bool>& prohibited, const int (&M)[4], int U, UNIT_ABILITY A);
-    // The hexes the unit may enter and their step costs, for this search.
+    // The hexes the unit may enter, their step costs and their order.
     void MarkHexes(UNIT_ABILITY ua, const myTable<bool>& prohibited);
     void ResetStates(int masks);
     int Index(int mask, const XPOS& p) const;
-    bool Before(const Entry& a, const Entry& b) const;
     // A state or heap slot, set to its unreached first-order value when
     // this search has not written it yet.
-    Node& NodeAt(int index);
-    Entry& SlotAt(int slot);
+    Node& NodeAt(int index)
+    {
+        if (vecNodes[index].nStamp != nStamp)
+            FreshNode(index);
+        return vecNodes[index];
+    }
+    Entry& SlotAt(int slot)
+    {
+        if (vecHeap[slot].nStamp != nStamp)
+            FreshSlot(slot);
+        return vecHeap[slot];
+    }
+    void FreshNode(int index);
+    void FreshSlot(int slot);
     Entry HeapGet();
     void HeapLower(int index, int cost);
     void Place(int slot, const Entry& e);
@@ -179,17 +196,20 @@ private:
     std::vector<int> vecOpen;
     std::vector<int> vecRank;
     int nOpen = 0;
-    // States and slots written in the search of stamp nStamp.
-    std::vector<uint32_t> vecNodeStamp;
-    std::vector<uint32_t> vecSlotStamp;
+    // The stamp of this search: states and slots with another are unwritten.
     uint32_t nStamp = 0;
     int nHeapCount = 0;
     int nSeedCapacity = 0;
     // Answers by the question's contents; the plans ask the same questions
     // many times a pass.
     std::map<Key, Answer> mapAnswers;
-    // The current question's convoy key.
+    // The current question's convoy key and prohibited table's key.
     Key keyConvoy{};
+    Key keyClosed{};
+    // What the marked hexes were built for.
+    bool bMarked = false;
+    UNIT_ABILITY uaMarked{};
+    Key keyMarked{};
     static const int CONVOYS_KEPT = 16;
     ConvoyFill aConvoys[CONVOYS_KEPT];
     uint64_t nConvoyClock = 0;

@@ -55,8 +55,11 @@ struct KeyMix {
 ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnitStruc& s,
                                                           AI_UNIT_KIND kind,
                                                           const myTable<bool>& prohibited,
-                                                          Key& convoy) const
+                                                          Key& convoy, Key& closed) const
 {
+    KeyMix alone;
+    alone.AddTable(&prohibited);
+    closed = {alone.a, alone.b};
     // First what the convoy fill reads, then the rest of the question.
     KeyMix mix;
     mix.Add(static_cast<uint64_t>(s.nTransports));
@@ -66,7 +69,8 @@ ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnit
         mix.Add(static_cast<uint64_t>(s.aKind[i]));
         mix.AddTable(s.aTargetTbl[i]);
     }
-    mix.AddTable(&prohibited);
+    mix.Add(closed.first);
+    mix.Add(closed.second);
     convoy = {mix.a, mix.b};
     for (int i = 0; i < s.nTransports; ++i) {
         mix.Add(static_cast<uint64_t>(s.aInside[i]));
