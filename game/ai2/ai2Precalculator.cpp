@@ -126,37 +126,61 @@ void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& sta
     const unsigned* zone =
         w > 0 && limited.width() == w && limited.height() == h ? &limited(0, 0) : nullptr;
     auto zoneOf = [&](int x, int y) { return zone ? zone[x + y * w] : limited(x, y); };
-    SeedSearch(tblShortest, starts);
+    SizeToMap(tblShortest);
+    tblShortest.fill(IMPASSABLE_COST);
     int* shortest = &tblShortest(0, 0);
-    while (heapSearch._numelements > 1) {
-        const PandR e = heapSearch.Get();
-        if (e.cost > cap)
-            break;
-        const XPOS p(e.x, e.y);
-        const int from = p.x + p.y * w;
-        for (int side = 0; side < 6; ++side) {
-            const XPOS n(p.x + XLogicMap::pShifts[side].x, p.y + XLogicMap::pShifts[side].y);
-            if (n.x < 0 || n.y < 0 || n.x >= w || n.y >= h)
+    // Costs are small integers: one bucket per cost up to the cap. A hex
+    // past the cap keeps its cost but is never expanded.
+    if (cap >= 0 && vecBuckets.size() < static_cast<size_t>(cap) + 1)
+        vecBuckets.resize(static_cast<size_t>(cap) + 1);
+    size_t queued = 0;
+    for (const XPOS& p : starts) {
+        if (!map->IsValidXY(p.x, p.y))
+            continue;
+        shortest[p.x + p.y * w] = 0;
+        if (cap >= 0) {
+            vecBuckets[0].push_back(p.x + p.y * w);
+            ++queued;
+        }
+    }
+    for (int cost = 0; cost <= cap && queued > 0; ++cost) {
+        std::vector<int>& bucket = vecBuckets[static_cast<size_t>(cost)];
+        // A zero step adds to the bucket being read.
+        for (size_t k = 0; k < bucket.size(); ++k) {
+            --queued;
+            const int from = bucket[k];
+            // A hex expanded at a lower cost adds nothing more.
+            if (shortest[from] < cost)
                 continue;
-            const int to = n.x + n.y * w;
-            if (!(flags[to] & ai2StepCosts::VALID))
-                continue;
-            if (e.cost > 0) {
-                const unsigned own = zoneOf(p.x, p.y);
-                if (own != 0 && own != zoneOf(n.x, n.y))
+            const XPOS p(from % w, from / w);
+            for (int side = 0; side < 6; ++side) {
+                const XPOS n(p.x + XLogicMap::pShifts[side].x, p.y + XLogicMap::pShifts[side].y);
+                if (n.x < 0 || n.y < 0 || n.x >= w || n.y >= h)
                     continue;
-            }
-            int s = step[to];
-            if (s == IMPASSABLE_COST && (flags[to] & ai2StepCosts::COASTAL_SEA))
-                s = (flags[from] & ai2StepCosts::COASTAL_SEA) ? seaStep : 10;
-            if (s >= IMPASSABLE_COST)
-                continue;
-            const int c = e.cost + s;
-            if (c < shortest[to]) {
-                shortest[to] = c;
-                heapSearch.Put(PandR{n.x, n.y, c});
+                const int to = n.x + n.y * w;
+                if (!(flags[to] & ai2StepCosts::VALID))
+                    continue;
+                if (cost > 0) {
+                    const unsigned own = zoneOf(p.x, p.y);
+                    if (own != 0 && own != zoneOf(n.x, n.y))
+                        continue;
+                }
+                int s = step[to];
+                if (s == IMPASSABLE_COST && (flags[to] & ai2StepCosts::COASTAL_SEA))
+                    s = (flags[from] & ai2StepCosts::COASTAL_SEA) ? seaStep : 10;
+                if (s >= IMPASSABLE_COST)
+                    continue;
+                const int c = cost + s;
+                if (c < shortest[to]) {
+                    shortest[to] = c;
+                    if (c <= cap) {
+                        vecBuckets[static_cast<size_t>(c)].push_back(to);
+                        ++queued;
+                    }
+                }
             }
         }
+        bucket.clear();
     }
     if (out.width() != w || out.height() != h)
         out.resize(w, h);

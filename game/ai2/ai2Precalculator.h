@@ -170,6 +170,8 @@ private:
     mutable std::unique_ptr<ai2TransportEstimator> pEstimator;
     // Scratch of the searches, kept so that only their content is refilled.
     myTable<int> tblShortest;
+    // Hexes by cost, for the turn searches.
+    std::vector<std::vector<int>> vecBuckets;
     // Scratch: the carried turns of the transport rule.
     myTable<double> tblCarried;
     ai2StepCosts steps;
