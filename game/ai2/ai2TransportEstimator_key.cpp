@@ -1,11 +1,12 @@
 #include "game/ai2/ai2TransportEstimator.h"
 
+#include <cstring>
+
 namespace Windows {
 
 namespace {
 
-// Two 64-bit mixes over the same values; tables go through four lanes
-// each, so the multiplications do not wait on one another.
+// Two 64-bit mixes over the same values.
 struct KeyMix {
     uint64_t a = 1469598103934665603ull;
     uint64_t b = 0x9E3779B97F4A7C15ull;
@@ -17,6 +18,8 @@ struct KeyMix {
         b ^= b >> 33;
     }
 
+    // A table's cells are contiguous: its bytes go through eight lanes of
+    // 64-bit words, so the multiplications do not wait on one another.
     template <class T>
     void AddTable(const myTable<T>* t)
     {
@@ -26,27 +29,24 @@ struct KeyMix {
         }
         const int w = t->width(), h = t->height();
         Add(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
-        uint64_t lane[4] = {1, 2, 3, 4};
-        for (int y = 0; y < h; ++y) {
-            // A row's cells are contiguous.
-            const T* row = &(*t)(0, y);
-            int x = 0;
-            for (; x + 4 <= w; x += 4)
-                for (int k = 0; k < 4; ++k)
-                    lane[k] = (lane[k] ^ Value(row[x + k])) * 0x9E3779B97F4A7C15ull + k;
-            for (; x < w; ++x)
-                lane[0] = (lane[0] ^ Value(row[x])) * 0x9E3779B97F4A7C15ull;
-            for (uint64_t& l : lane)
-                l ^= l >> 31;
-        }
+        if (w <= 0 || h <= 0)
+            return;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&(*t)(0, 0));
+        const size_t size = static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(T);
+        const uint64_t k = 0x9E3779B97F4A7C15ull;
+        uint64_t lane[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        size_t at = 0;
+        for (; at + 64 <= size; at += 64)
+            for (int i = 0; i < 8; ++i) {
+                uint64_t word;
+                std::memcpy(&word, bytes + at + 8 * i, 8);
+                lane[i] = (lane[i] ^ word) * k;
+                lane[i] ^= lane[i] >> 32;
+            }
+        for (; at < size; ++at)
+            lane[0] = (lane[0] ^ bytes[at]) * k + 1;
         for (uint64_t l : lane)
-            Add(l);
-    }
-
-    template <class T>
-    static uint64_t Value(T v)
-    {
-        return static_cast<uint64_t>(static_cast<int64_t>(v)) + 0x5bd1e995ull;
+            Add(l ^ (l >> 29));
     }
 };
 
