@@ -115,6 +115,10 @@ private:
     };
 
     static const myTable<double>& Find(const TurnMap& map, unsigned key);
+    // The table of the key, taken from the retired ones when there is one:
+    // the turn searches rewrite every cell. Retire empties a map into them.
+    myTable<double>& TableFor(TurnMap& map, unsigned key);
+    void Retire(TurnMap& map);
     // The country of an id 1..254 that exists and is not disabled.
     XCountry* ActiveCountry(int id) const;
     void TransRule(myTable<double>& out, const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
@@ -154,6 +158,7 @@ private:
     TurnMap mapEnTurnsToGetTrans, mapEnTurnsToGetSelf;
     TurnMap mapMyNavalTurnsToGet, mapEnNavalTurnsToGet;
     TurnMap mapVUnitTurnsToGetTrans, mapVUnitTurnsToGetSelf;
+    std::vector<TurnMap::node_type> vecSpareTables;
 
     std::map<unsigned, myList<XPOS>> mapMyBestGuerillaPoses, mapEnBestGuerillaPoses;
     std::map<unsigned, int> mapTurnToMyBestGuerilla, mapTurnToEnBestGuerilla;

@@ -271,7 +271,8 @@ void ai2TransportEstimator::ResetStates(int masks)
     const size_t total = static_cast<size_t>(masks) * cells;
     if (vecNodes.size() < total) {
         vecNodes.resize(total);
-        vecRoutes.resize(total);
+        // Left unwritten: a route is written when its state is reached.
+        pRoutes.reset(new Route[total]);
     }
     if (vecHeap.size() < total + 1)
         vecHeap.resize(total + 1);
@@ -366,10 +367,10 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
 
     // The start: wherever the unit's own table says it may be.
     int mask0 = 0;
-    Route first;
+    Route first{};
     for (int i = 0; i < ai2TransportUnitStruc::SLOTS; ++i) {
         first.aLoadMPs[i] = kNotYet;
-        first.aLoadPos[i] = NO_XPOS;
+        first.aLoadPos[i] = HexOf(NO_XPOS);
         first.aOrder[i] = -1;
     }
     const TableView own(s.aLoadTbl[4], w, h);
@@ -388,7 +389,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             mask0 |= 1 << i;
             first.aLoadMPs[i] = -1;
             first.aOrder[i] = -2 - i;
-            first.aLoadPos[i] = lastOwn;
+            first.aLoadPos[i] = HexOf(lastOwn);
         }
     bool any = false;
     for (int x = 0; x < w; ++x)
@@ -399,8 +400,8 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             if (t >= IMPASSABLE_COST || !vecEnterable[x + y * w])
                 continue;
             NodeAt(index).nCost = t;
-            vecRoutes[index] = first;
-            vecRoutes[index].aLoadPos[4] = p;
+            pRoutes[index] = first;
+            pRoutes[index].aLoadPos[4] = HexOf(p);
             HeapLower(index, t);
             any = true;
         }
@@ -413,7 +414,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
     const int full = masks - 1;
     int best = kSearchEnd;
     auto assign = [&](int index, const Route& from, int cost) {
-        vecRoutes[index] = from;
+        pRoutes[index] = from;
         NodeAt(index).nCost = cost;
         HeapLower(index, cost);
     };
@@ -426,22 +427,22 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
         // Keys leave the heap in rising order: nothing after this can win.
         if (c >= kSearchEnd || c >= best)
             break;
-        const Route R = vecRoutes[e.nState];
+        const Route R = pRoutes[e.nState];
         const int F = pConvoy[hex.x + hex.y * w];
         if (mask == full) {
             if (c == 0 && best == kSearchEnd && F > kLoadBound) {
                 for (int i = 0; i < n; ++i) {
                     turns[i] = 10000.0;
-                    loadAt[i] = R.aLoadPos[i];
+                    loadAt[i] = PosOf(R.aLoadPos[i]);
                     order[i] = R.aOrder[i];
                 }
                 final = hex;
-                start = R.aLoadPos[4];
+                start = PosOf(R.aLoadPos[4]);
             }
             if (c + F < best) {
                 best = c + F;
                 final = pOrigin[hex.x + hex.y * w];
-                start = R.aLoadPos[4];
+                start = PosOf(R.aLoadPos[4]);
                 const int W = (best - 1) / U;
                 for (int i = 0; i < n; ++i) {
                     const int ride = (R.aLoadMPs[i] - 1) / M[i], walk = (c - 1) / U;
@@ -449,7 +450,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
                     if (t < W)
                         t = W;
                     turns[i] = t;
-                    loadAt[i] = R.aLoadPos[i];
+                    loadAt[i] = PosOf(R.aLoadPos[i]);
                     order[i] = R.aOrder[i];
                 }
             }
@@ -469,10 +470,10 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
                 if (!vecEnterable[hex.x + hex.y * w] || there.nHeapPos < 0)
                     continue;
                 // An unreached state has loaded nothing yet.
-                const int had = there.nCost >= IMPASSABLE_COST ? kNotYet : vecRoutes[index].aLoadMPs[i];
+                const int had = there.nCost >= IMPASSABLE_COST ? kNotYet : pRoutes[index].aLoadMPs[i];
                 if (cost < there.nCost || (cost == there.nCost && v < had)) {
                     work.aLoadMPs[i] = v;
-                    work.aLoadPos[i] = hex;
+                    work.aLoadPos[i] = HexOf(hex);
                     work.aOrder[i] = ++work.nLoads;
                     assign(index, work, cost);
                 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -91,12 +92,18 @@ private:
         uint32_t nStamp = 0;
     };
     // ...and what only reached states carry: written when a state is
-    // reached, never read before.
+    // reached, never read before, so its storage is left unwritten.
+    struct Hex {
+        int x;
+        int y;
+    };
+    static Hex HexOf(const XPOS& p) { return Hex{p.x, p.y}; }
+    static XPOS PosOf(const Hex& h) { return XPOS(h.x, h.y); }
     struct Route {
-        int aLoadMPs[ai2TransportUnitStruc::SLOTS] = {};
-        XPOS aLoadPos[ai2TransportUnitStruc::SLOTS];
-        int aOrder[ai2TransportUnitStruc::SLOTS] = {};
-        int nLoads = 0;
+        int aLoadMPs[ai2TransportUnitStruc::SLOTS];
+        Hex aLoadPos[ai2TransportUnitStruc::SLOTS];
+        int aOrder[ai2TransportUnitStruc::SLOTS];
+        int nLoads;
     };
     // A heap entry: the cost and then the transport set in one key (lower
     // first), and the state's index.
@@ -182,7 +189,7 @@ private:
     // Kept between searches: states of every transport set and hex, and the
     // heap over them.
     std::vector<Node> vecNodes;
-    std::vector<Route> vecRoutes;
+    std::unique_ptr<Route[]> pRoutes;
     int nWidth = 0;
     int nCells = 0;
     std::vector<Entry> vecHeap;
