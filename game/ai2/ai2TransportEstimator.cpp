@@ -37,6 +37,7 @@ struct TableView {
             cells = &(*t)(0, 0);
     }
     int At(int x, int y) const { return cells ? cells[x + y * w] : Cell(t, XPOS(x, y)); }
+    int At(int cell) const { return cells ? cells[cell] : Cell(t, XPOS(cell % w, cell / w)); }
 };
 
 } // namespace
@@ -182,6 +183,15 @@ void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& proh
                 vecOpen.push_back(x + y * w);
             }
     nOpen = static_cast<int>(vecOpen.size());
+    // The enterable neighbours of every hex, side by side.
+    vecNeighbours.assign(cells * 6, -1);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int side = 0; side < 6; ++side) {
+                const XPOS m(x + XLogicMap::pShifts[side].x, y + XLogicMap::pShifts[side].y);
+                if (Enterable(m.x, m.y))
+                    vecNeighbours[static_cast<size_t>(x + y * w) * 6 + side] = m.x + m.y * w;
+            }
 }
 
 void ai2TransportEstimator::UseConvoy(const ai2TransportUnitStruc& s)
@@ -423,12 +433,11 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
         const int c = static_cast<int>(e.nKey >> 4);
         const int mask = static_cast<int>(e.nKey & 15);
         const int at = e.nState - mask * nCells;
-        const XPOS hex(at % w, at / w);
         // Keys leave the heap in rising order: nothing after this can win.
         if (c >= kSearchEnd || c >= best)
             break;
         const Route R = pRoutes[e.nState];
-        const int F = pConvoy[hex.x + hex.y * w];
+        const int F = pConvoy[at];
         if (mask == full) {
             if (c == 0 && best == kSearchEnd && F > kLoadBound) {
                 for (int i = 0; i < n; ++i) {
@@ -436,12 +445,12 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
                     loadAt[i] = PosOf(R.aLoadPos[i]);
                     order[i] = R.aOrder[i];
                 }
-                final = hex;
+                final = XPOS(at % w, at / w);
                 start = PosOf(R.aLoadPos[4]);
             }
             if (c + F < best) {
                 best = c + F;
-                final = pOrigin[hex.x + hex.y * w];
+                final = pOrigin[at];
                 start = PosOf(R.aLoadPos[4]);
                 const int W = (best - 1) / U;
                 for (int i = 0; i < n; ++i) {
@@ -460,34 +469,35 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             for (int i = 0; i < n; ++i) {
                 if (mask & (1 << i))
                     continue;
-                const int v = loads[i].At(hex.x, hex.y);
+                const int v = loads[i].At(at);
                 if (v > kLoadBound)
                     continue;
                 const int ti = (v - 1) / M[i], tu = (c - 1) / U;
                 const int cost = tu < ti ? ti * U : c;
-                const int index = Index(mask | (1 << i), hex);
+                const int index = e.nState + ((1 << i) * nCells);
                 const Node& there = NodeAt(index);
-                if (!vecEnterable[hex.x + hex.y * w] || there.nHeapPos < 0)
+                if (!vecEnterable[at] || there.nHeapPos < 0)
                     continue;
                 // An unreached state has loaded nothing yet.
                 const int had = there.nCost >= IMPASSABLE_COST ? kNotYet : pRoutes[index].aLoadMPs[i];
                 if (cost < there.nCost || (cost == there.nCost && v < had)) {
                     work.aLoadMPs[i] = v;
-                    work.aLoadPos[i] = HexOf(hex);
+                    work.aLoadPos[i] = Hex{at % w, at / w};
                     work.aOrder[i] = ++work.nLoads;
                     assign(index, work, cost);
                 }
             }
         }
+        const int* next = &vecNeighbours[static_cast<size_t>(at) * 6];
         for (int side = 0; side < 6; ++side) {
-            const XPOS m(hex.x + XLogicMap::pShifts[side].x, hex.y + XLogicMap::pShifts[side].y);
-            if (!Enterable(m.x, m.y))
+            const int m = next[side];
+            if (m < 0)
                 continue;
-            const int index = Index(mask, m);
+            const int index = mask * nCells + m;
             const Node& there = NodeAt(index);
             if (there.nHeapPos < 0)
                 continue;
-            const int step = pStep[m.x + m.y * w];
+            const int step = pStep[m];
             int cost = c + step;
             if (cost > there.nCost)
                 continue;

@@ -194,6 +194,8 @@ private:
     int nCells = 0;
     std::vector<Entry> vecHeap;
     std::vector<char> vecEnterable;
+    // Per hex, its six neighbours' indices; -1 where not enterable.
+    std::vector<int> vecNeighbours;
     // The map's hexes and this search's step costs.
     ai2StepCosts steps;
     const char* pFlags = nullptr;
