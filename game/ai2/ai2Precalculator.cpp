@@ -184,11 +184,9 @@ void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& sta
     }
     if (out.width() != w || out.height() != h)
         out.resize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int t = shortest[x + y * w];
-            out(x, y) = mp != 0 ? static_cast<double>(t) / mp + addend : t + addend;
-        }
+    double* turns = &out(0, 0);
+    for (int i = 0; i < w * h; ++i)
+        turns[i] = mp != 0 ? static_cast<double>(shortest[i]) / mp + addend : shortest[i] + addend;
 }
 
 void ai2Precalculator::GetSelfTblTurns(myTable<double>& out, const myList<XPOS>& starts,

@@ -57,7 +57,8 @@ void ai2TransportEstimator::FreshNode(int index)
 {
     // Untouched this search: unreached, at its place in the first order.
     const int rank = vecRank[index % nCells];
-    vecNodes[index] = Node{rank < 0 ? -1 : index / nCells * nOpen + rank + 1, IMPASSABLE_COST, nStamp};
+    vecNodes[index] =
+        Node{rank < 0 ? -1 : index / nCells * nOpen + rank + 1, IMPASSABLE_COST, nStamp, -1};
 }
 
 void ai2TransportEstimator::FreshSlot(int slot)
@@ -165,12 +166,13 @@ void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& proh
     pFlags = steps.Flags();
     const int* costs = pStep;
     vecEnterable.resize(cells);
+    vecOpenCell.resize(cells);
     const int pw = prohibited.width(), ph = prohibited.height();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int i = x + y * w;
-            vecEnterable[i] = (pFlags[i] & ai2StepCosts::VALID) &&
-                              !(x < pw && y < ph && prohibited(x, y)) && costs[i] < IMPASSABLE_COST;
+            vecOpenCell[i] = (pFlags[i] & ai2StepCosts::VALID) && !(x < pw && y < ph && prohibited(x, y));
+            vecEnterable[i] = vecOpenCell[i] && costs[i] < IMPASSABLE_COST;
         }
     nWidth = w;
     nCells = static_cast<int>(cells);
@@ -189,7 +191,7 @@ void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& proh
         for (int x = 0; x < w; ++x)
             for (int side = 0; side < 6; ++side) {
                 const XPOS m(x + XLogicMap::pShifts[side].x, y + XLogicMap::pShifts[side].y);
-                if (Enterable(m.x, m.y))
+                if (m.x >= 0 && m.y >= 0 && m.x < w && m.y < h && vecEnterable[m.x + m.y * w])
                     vecNeighbours[static_cast<size_t>(x + y * w) * 6 + side] = m.x + m.y * w;
             }
 }
@@ -281,8 +283,6 @@ void ai2TransportEstimator::ResetStates(int masks)
     const size_t total = static_cast<size_t>(masks) * cells;
     if (vecNodes.size() < total) {
         vecNodes.resize(total);
-        // Left unwritten: a route is written when its state is reached.
-        pRoutes.reset(new Route[total]);
     }
     if (vecHeap.size() < total + 1)
         vecHeap.resize(total + 1);
@@ -388,9 +388,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
     XPOS lastOwn = NO_XPOS;
     for (int x = w - 1; x >= 0 && lastOwn == NO_XPOS; --x)
         for (int y = h - 1; y >= 0; --y)
-            if ((pFlags[x + y * w] & ai2StepCosts::VALID) &&
-                !(x < prohibited.width() && y < prohibited.height() && prohibited(x, y)) &&
-                own.At(x, y) < IMPASSABLE_COST) {
+            if (vecOpenCell[x + y * w] && own.At(x + y * w) < IMPASSABLE_COST) {
                 lastOwn = XPOS(x, y);
                 break;
             }
@@ -402,16 +400,18 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             first.aLoadPos[i] = HexOf(lastOwn);
         }
     bool any = false;
+    vecRoutes.clear();
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y) {
-            const XPOS p(x, y);
-            const int t = own.At(x, y);
-            const int index = Index(mask0, p);
+            const int t = own.At(x + y * w);
             if (t >= IMPASSABLE_COST || !vecEnterable[x + y * w])
                 continue;
-            NodeAt(index).nCost = t;
-            pRoutes[index] = first;
-            pRoutes[index].aLoadPos[4] = HexOf(p);
+            const int index = Index(mask0, XPOS(x, y));
+            Node& node = NodeAt(index);
+            node.nCost = t;
+            node.nRoute = static_cast<int>(vecRoutes.size());
+            vecRoutes.push_back(first);
+            vecRoutes.back().aLoadPos[4] = Hex{x, y};
             HeapLower(index, t);
             any = true;
         }
@@ -423,9 +423,10 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
         {s.aLoadTbl[0], w, h}, {s.aLoadTbl[1], w, h}, {s.aLoadTbl[2], w, h}, {s.aLoadTbl[3], w, h}};
     const int full = masks - 1;
     int best = kSearchEnd;
-    auto assign = [&](int index, const Route& from, int cost) {
-        pRoutes[index] = from;
-        NodeAt(index).nCost = cost;
+    auto assign = [&](int index, int route, int cost) {
+        Node& node = NodeAt(index);
+        node.nRoute = route;
+        node.nCost = cost;
         HeapLower(index, cost);
     };
     while (nHeapCount > 0) {
@@ -436,7 +437,8 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
         // Keys leave the heap in rising order: nothing after this can win.
         if (c >= kSearchEnd || c >= best)
             break;
-        const Route R = pRoutes[e.nState];
+        const int rid = NodeAt(e.nState).nRoute;
+        const Route R = vecRoutes[static_cast<size_t>(rid)];
         const int F = pConvoy[at];
         if (mask == full) {
             if (c == 0 && best == kSearchEnd && F > kLoadBound) {
@@ -479,12 +481,13 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
                 if (!vecEnterable[at] || there.nHeapPos < 0)
                     continue;
                 // An unreached state has loaded nothing yet.
-                const int had = there.nCost >= IMPASSABLE_COST ? kNotYet : pRoutes[index].aLoadMPs[i];
+                const int had = there.nCost >= IMPASSABLE_COST ? kNotYet : vecRoutes[static_cast<size_t>(there.nRoute)].aLoadMPs[i];
                 if (cost < there.nCost || (cost == there.nCost && v < had)) {
                     work.aLoadMPs[i] = v;
                     work.aLoadPos[i] = Hex{at % w, at / w};
                     work.aOrder[i] = ++work.nLoads;
-                    assign(index, work, cost);
+                    vecRoutes.push_back(work);
+                    assign(index, static_cast<int>(vecRoutes.size()) - 1, cost);
                 }
             }
         }
@@ -505,7 +508,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             if (c / U != cost / U)
                 cost = step + ((c - 1) / U + 1) * U;
             if (cost < there.nCost)
-                assign(index, R, cost);
+                assign(index, rid, cost);
         }
     }
     return out;

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -90,9 +89,12 @@ private:
         int nCost = 0;
         // The search that wrote it.
         uint32_t nStamp = 0;
+        // Its route in vecRoutes; -1 while unreached.
+        int nRoute = -1;
     };
-    // ...and what only reached states carry: written when a state is
-    // reached, never read before, so its storage is left unwritten.
+    // ...and what only reached states carry. States reached by walking
+    // share their predecessor's route, so routes are kept apart, one per
+    // start hex and per load.
     struct Hex {
         int x;
         int y;
@@ -189,10 +191,12 @@ private:
     // Kept between searches: states of every transport set and hex, and the
     // heap over them.
     std::vector<Node> vecNodes;
-    std::unique_ptr<Route[]> pRoutes;
+    std::vector<Route> vecRoutes;
     int nWidth = 0;
     int nCells = 0;
     std::vector<Entry> vecHeap;
+    // Valid and not prohibited; and that with a finite step cost.
+    std::vector<char> vecOpenCell;
     std::vector<char> vecEnterable;
     // Per hex, its six neighbours' indices; -1 where not enterable.
     std::vector<int> vecNeighbours;
