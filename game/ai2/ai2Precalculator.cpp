@@ -125,7 +125,8 @@ void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& sta
     // A map-sized limited table is read straight from its cells.
     const unsigned* zone =
         w > 0 && limited.width() == w && limited.height() == h ? &limited(0, 0) : nullptr;
-    auto zoneOf = [&](int x, int y) { return zone ? zone[x + y * w] : limited(x, y); };
+    auto zoneOf = [&](int i) { return zone ? zone[i] : limited(i % w, i / w); };
+    const int* sides = steps.Neighbours();
     SizeToMap(tblShortest);
     tblShortest.fill(IMPASSABLE_COST);
     int* shortest = &tblShortest(0, 0);
@@ -152,17 +153,14 @@ void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& sta
             // A hex expanded at a lower cost adds nothing more.
             if (shortest[from] < cost)
                 continue;
-            const XPOS p(from % w, from / w);
+            const int* next = sides + static_cast<size_t>(from) * 6;
             for (int side = 0; side < 6; ++side) {
-                const XPOS n(p.x + XLogicMap::pShifts[side].x, p.y + XLogicMap::pShifts[side].y);
-                if (n.x < 0 || n.y < 0 || n.x >= w || n.y >= h)
-                    continue;
-                const int to = n.x + n.y * w;
-                if (!(flags[to] & ai2StepCosts::VALID))
+                const int to = next[side];
+                if (to < 0)
                     continue;
                 if (cost > 0) {
-                    const unsigned own = zoneOf(p.x, p.y);
-                    if (own != 0 && own != zoneOf(n.x, n.y))
+                    const unsigned own = zoneOf(from);
+                    if (own != 0 && own != zoneOf(to))
                         continue;
                 }
                 int s = step[to];

@@ -145,6 +145,14 @@ const int* ai2StepCosts::Get(const XLogicMap* map, UNIT_ABILITY ua)
                 if (map->IsValidXY(x, y))
                     vecFlags[x + y * w] = static_cast<char>(
                         VALID | (map->GetTerrain(XPOS(x, y)) == T_COASTAL_SEA ? COASTAL_SEA : 0));
+        vecSides.assign(cells * 6, -1);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int side = 0; side < 6; ++side) {
+                    const XPOS m(x + XLogicMap::pShifts[side].x, y + XLogicMap::pShifts[side].y);
+                    if (m.x >= 0 && m.y >= 0 && m.x < w && m.y < h && (vecFlags[m.x + m.y * w] & VALID))
+                        vecSides[static_cast<size_t>(x + y * w) * 6 + side] = m.x + m.y * w;
+                }
     }
     const bool known = ua >= 0 && ua < UNIT_ABILITY_COUNT;
     std::vector<int>& costs = vecCosts[known ? ua : UNIT_ABILITY_COUNT];
@@ -185,15 +193,7 @@ void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& proh
                 vecOpen.push_back(x + y * w);
             }
     nOpen = static_cast<int>(vecOpen.size());
-    // The enterable neighbours of every hex, side by side.
-    vecNeighbours.assign(cells * 6, -1);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (int side = 0; side < 6; ++side) {
-                const XPOS m(x + XLogicMap::pShifts[side].x, y + XLogicMap::pShifts[side].y);
-                if (m.x >= 0 && m.y >= 0 && m.x < w && m.y < h && vecEnterable[m.x + m.y * w])
-                    vecNeighbours[static_cast<size_t>(x + y * w) * 6 + side] = m.x + m.y * w;
-            }
+    pSides = steps.Neighbours();
 }
 
 void ai2TransportEstimator::UseConvoy(const ai2TransportUnitStruc& s)
@@ -491,10 +491,10 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
                 }
             }
         }
-        const int* next = &vecNeighbours[static_cast<size_t>(at) * 6];
+        const int* next = pSides + static_cast<size_t>(at) * 6;
         for (int side = 0; side < 6; ++side) {
             const int m = next[side];
-            if (m < 0)
+            if (m < 0 || !vecEnterable[m])
                 continue;
             const int index = mask * nCells + m;
             const Node& there = NodeAt(index);

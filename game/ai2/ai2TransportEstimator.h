@@ -29,11 +29,14 @@ public:
     static constexpr char COASTAL_SEA = 2;
 
     const int* Get(const XLogicMap* map, UNIT_ABILITY ua);
-    // Valid after Get.
+    // Valid after Get: the flags by hex, and per hex its six neighbours'
+    // indices side by side (-1 off the map or not valid).
     const char* Flags() const { return vecFlags.data(); }
+    const int* Neighbours() const { return vecSides.data(); }
 
 private:
     std::vector<char> vecFlags;
+    std::vector<int> vecSides;
     // Out-of-range classes use the last slot, filled afresh each time.
     std::vector<int> vecCosts[UNIT_ABILITY_COUNT + 1];
 };
@@ -198,12 +201,11 @@ private:
     // Valid and not prohibited; and that with a finite step cost.
     std::vector<char> vecOpenCell;
     std::vector<char> vecEnterable;
-    // Per hex, its six neighbours' indices; -1 where not enterable.
-    std::vector<int> vecNeighbours;
     // The map's hexes and this search's step costs.
     ai2StepCosts steps;
     const char* pFlags = nullptr;
     const int* pStep = nullptr;
+    const int* pSides = nullptr;
     // Enterable hexes in column order: the heap's first order; the place of
     // each hex in it (-1: not enterable).
     std::vector<int> vecOpen;
