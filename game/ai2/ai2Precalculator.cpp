@@ -208,10 +208,14 @@ void ai2Precalculator::GetTransTblTurns(myTable<double>& out, const myList<XPOS>
     const int navalMP = pTyper->GetMP(UK_NTRN);
     const int seaStep = navalMP > 0 ? mp * 10 / navalMP + 1 : IMPASSABLE_COST;
     GetTblTurns(out, starts, ua, mp, limited, addend, seaStep);
-    for (int y = 0; y < out.height(); ++y)
-        for (int x = 0; x < out.width(); ++x)
-            if (carried(x, y) <= out(x, y))
-                out(x, y) = carried(x, y);
+    if (out.width() <= 0 || out.height() <= 0)
+        return;
+    // Both tables have the map's size.
+    double* own = &out(0, 0);
+    const double* ride = &carried(0, 0);
+    for (int i = 0; i < out.width() * out.height(); ++i)
+        if (ride[i] <= own[i])
+            own[i] = ride[i];
 }
 
 void ai2Precalculator::TransRule(myTable<double>& out, const myList<XPOS>& starts,

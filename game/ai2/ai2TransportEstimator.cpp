@@ -170,9 +170,7 @@ void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& proh
 {
     const int w = pMap->GetWidth(), h = pMap->GetHeight();
     const size_t cells = static_cast<size_t>(w) * h;
-    pStep = steps.Get(pMap, ua);
-    pFlags = steps.Flags();
-    const int* costs = pStep;
+    const int* costs = steps.Get(pMap, ua);
     vecEnterable.resize(cells);
     vecOpenCell.resize(cells);
     const int pw = prohibited.width(), ph = prohibited.height();
@@ -182,8 +180,6 @@ void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& proh
             vecOpenCell[i] = (pFlags[i] & ai2StepCosts::VALID) && !(x < pw && y < ph && prohibited(x, y));
             vecEnterable[i] = vecOpenCell[i] && costs[i] < IMPASSABLE_COST;
         }
-    nWidth = w;
-    nCells = static_cast<int>(cells);
     vecOpen.clear();
     vecRank.assign(cells, -1);
     for (int x = 0; x < w; ++x)
@@ -193,7 +189,46 @@ void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& proh
                 vecOpen.push_back(x + y * w);
             }
     nOpen = static_cast<int>(vecOpen.size());
+}
+
+void ai2TransportEstimator::UseMarking(UNIT_ABILITY ua, const myTable<bool>& prohibited)
+{
+    pStep = steps.Get(pMap, ua);
+    pFlags = steps.Flags();
     pSides = steps.Neighbours();
+    nWidth = pMap->GetWidth();
+    nCells = nWidth * pMap->GetHeight();
+    if (bMarked && ua == uaMarked && keyClosed == keyMarked)
+        return;
+    Marking* keep = nullptr;
+    for (Marking& m : aMarkings)
+        if (m.bUsed && m.ua == ua && m.closed == keyClosed) {
+            keep = &m;
+            break;
+        }
+    const bool found = keep != nullptr;
+    if (!found) {
+        keep = &aMarkings[0];
+        for (Marking& m : aMarkings)
+            if (m.nUsed < keep->nUsed)
+                keep = &m;
+    }
+    // The current marking goes where the wanted one was kept, or in place
+    // of the least recently used one.
+    std::swap(vecOpenCell, keep->vecOpenCell);
+    std::swap(vecEnterable, keep->vecEnterable);
+    std::swap(vecOpen, keep->vecOpen);
+    std::swap(vecRank, keep->vecRank);
+    std::swap(nOpen, keep->nOpen);
+    std::swap(bMarked, keep->bUsed);
+    std::swap(uaMarked, keep->ua);
+    std::swap(keyMarked, keep->closed);
+    keep->nUsed = ++nMarkClock;
+    if (!found)
+        MarkHexes(ua, prohibited);
+    bMarked = true;
+    uaMarked = ua;
+    keyMarked = keyClosed;
 }
 
 void ai2TransportEstimator::UseConvoy(const ai2TransportUnitStruc& s)
@@ -362,13 +397,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
     }
     XPOS& final = out.final;
     XPOS& start = out.start;
-    // The enterable hexes follow from the ability and the closed hexes.
-    if (!bMarked || A != uaMarked || keyClosed != keyMarked) {
-        MarkHexes(A, prohibited);
-        bMarked = true;
-        uaMarked = A;
-        keyMarked = keyClosed;
-    }
+    UseMarking(A, prohibited);
     UseConvoy(s);
 
     // Every state of every transport set, all unreached.

@@ -148,8 +148,11 @@ private:
     static void Apply(const Answer& a, ai2TransportUnitStruc& s);
     Answer Search(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
                   const myTable<bool>& prohibited, const int (&M)[4], int U, UNIT_ABILITY A);
-    // The hexes the unit may enter, their step costs and their order.
+    // The hexes the unit may enter and their order.
     void MarkHexes(UNIT_ABILITY ua, const myTable<bool>& prohibited);
+    // The step costs, and the marking of the ability and the closed hexes
+    // (keyClosed): the current one, a kept one, or a new one.
+    void UseMarking(UNIT_ABILITY ua, const myTable<bool>& prohibited);
     void ResetStates(int masks);
     int Index(int mask, const XPOS& p) const;
     // A state or heap slot, set to its unreached first-order value when
@@ -225,6 +228,22 @@ private:
     bool bMarked = false;
     UNIT_ABILITY uaMarked{};
     Key keyMarked{};
+    // Markings kept for other abilities and closed hexes: the plans' questions
+    // go from plan to plan.
+    struct Marking {
+        bool bUsed = false;
+        UNIT_ABILITY ua{};
+        Key closed{};
+        uint64_t nUsed = 0;
+        std::vector<char> vecOpenCell;
+        std::vector<char> vecEnterable;
+        std::vector<int> vecOpen;
+        std::vector<int> vecRank;
+        int nOpen = 0;
+    };
+    static const int MARKINGS_KEPT = 8;
+    Marking aMarkings[MARKINGS_KEPT];
+    uint64_t nMarkClock = 0;
     static const int CONVOYS_KEPT = 16;
     ConvoyFill aConvoys[CONVOYS_KEPT];
     uint64_t nConvoyClock = 0;
