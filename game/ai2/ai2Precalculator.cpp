@@ -14,6 +14,10 @@ const double dMaxTurns = 20.0;
 
 namespace {
 
+// Movement points of turn searches kept by the searches' contents (16 KB
+// each on the largest map).
+const size_t kTurnsKept = 512;
+
 int IdOf(const XCountry* c)
 {
     return c ? static_cast<int>(c->nID) : 0;
@@ -114,12 +118,41 @@ void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& sta
                                    double addend, int seaStep)
 {
     const XLogicMap* map = pGameData->logic_map;
-    const int w = map->GetWidth(), h = map->GetHeight();
-    const int cap = static_cast<int>(mp * dMaxTurns);
-    if (w <= 0 || h <= 0) {
+    if (map->GetWidth() <= 0 || map->GetHeight() <= 0) {
         out.resize(0, 0);
         return;
     }
+    // The same starts, movement and limited countries give the same table.
+    ai2Digest digest;
+    digest.Add(static_cast<uint64_t>(ua));
+    digest.Add(static_cast<uint64_t>(static_cast<uint32_t>(mp)));
+    digest.Add(static_cast<uint64_t>(static_cast<uint32_t>(seaStep)));
+    digest.Add(starts.size());
+    for (const XPOS& p : starts)
+        digest.Add(static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32 |
+                   static_cast<uint32_t>(p.y));
+    const auto zones = LimitedDigest(limited);
+    digest.Add(zones.first);
+    digest.Add(zones.second);
+    const auto key = digest.Get();
+    const auto kept = mapTurnsKept.find(key);
+    if (kept != mapTurnsKept.end())
+        ToTurns(out, kept->second, mp, addend);
+    else
+        ToTurns(out, TurnSearch(key, starts, ua, mp, limited, seaStep), mp, addend);
+}
+
+const myTable<int>& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint64_t>& key,
+                                                 const myList<XPOS>& starts, UNIT_ABILITY ua,
+                                                 int mp, const myTable<unsigned>& limited,
+                                                 int seaStep)
+{
+    const XLogicMap* map = pGameData->logic_map;
+    const int w = map->GetWidth(), h = map->GetHeight();
+    const int cap = static_cast<int>(mp * dMaxTurns);
+    if (mapTurnsKept.size() >= kTurnsKept)
+        mapTurnsKept.clear();
+    myTable<int>& mps = mapTurnsKept[key];
     const int* step = steps.Get(map, ua);
     const char* flags = steps.Flags();
     // A map-sized limited table is read straight from its cells.
@@ -127,9 +160,9 @@ void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& sta
         w > 0 && limited.width() == w && limited.height() == h ? &limited(0, 0) : nullptr;
     auto zoneOf = [&](int i) { return zone ? zone[i] : limited(i % w, i / w); };
     const int* sides = steps.Neighbours();
-    SizeToMap(tblShortest);
-    tblShortest.fill(IMPASSABLE_COST);
-    int* shortest = &tblShortest(0, 0);
+    SizeToMap(mps);
+    mps.fill(IMPASSABLE_COST);
+    int* shortest = &mps(0, 0);
     // Costs are small integers: one bucket per cost up to the cap. A hex
     // past the cap keeps its cost but is never expanded.
     if (cap >= 0 && vecBuckets.size() < static_cast<size_t>(cap) + 1)
@@ -180,11 +213,32 @@ void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& sta
         }
         bucket.clear();
     }
+    return mps;
+}
+
+void ai2Precalculator::ToTurns(myTable<double>& out, const myTable<int>& mps, int mp,
+                               double addend)
+{
+    const int w = mps.width(), h = mps.height();
     if (out.width() != w || out.height() != h)
         out.resize(w, h);
+    if (w <= 0 || h <= 0)
+        return;
+    const int* shortest = &mps(0, 0);
     double* turns = &out(0, 0);
     for (int i = 0; i < w * h; ++i)
         turns[i] = mp != 0 ? static_cast<double>(shortest[i]) / mp + addend : shortest[i] + addend;
+}
+
+std::pair<uint64_t, uint64_t> ai2Precalculator::LimitedDigest(const myTable<unsigned>& limited) const
+{
+    if (&limited == &tblMyLimited)
+        return digestMyLimited;
+    if (&limited == &tblEnLimited)
+        return digestEnLimited;
+    ai2Digest digest;
+    digest.AddTable(&limited);
+    return digest.Get();
 }
 
 void ai2Precalculator::GetSelfTblTurns(myTable<double>& out, const myList<XPOS>& starts,

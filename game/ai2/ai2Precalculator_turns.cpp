@@ -125,6 +125,11 @@ void ai2Precalculator::BuildTblsLimitedCountries(const myList<XCountry*>& except
                 tblEnLimited(p.x, p.y) = static_cast<unsigned>(id);
         }
     }
+    ai2Digest my, en;
+    my.AddTable(&tblMyLimited);
+    en.AddTable(&tblEnLimited);
+    digestMyLimited = my.Get();
+    digestEnLimited = en.Get();
 }
 
 void ai2Precalculator::PrecalculatePossibleBorderViolationsTbl(const myList<XCountry*>&)

@@ -41,6 +41,34 @@ private:
     std::vector<int> vecCosts[UNIT_ABILITY_COUNT + 1];
 };
 
+// Two independent 64-bit hashes over values and whole tables: answers are
+// kept by the contents of their questions.
+class ai2Digest {
+public:
+    void Add(uint64_t v);
+    template <class T>
+    void AddTable(const myTable<T>* t)
+    {
+        if (!t) {
+            Add(0xFFFFFFFFFFFFull);
+            return;
+        }
+        const int w = t->width(), h = t->height();
+        Add(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
+        // A table's cells are contiguous.
+        if (w > 0 && h > 0)
+            AddBytes(reinterpret_cast<const unsigned char*>(&(*t)(0, 0)),
+                     static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(T));
+    }
+    std::pair<uint64_t, uint64_t> Get() const { return {a, b}; }
+
+private:
+    void AddBytes(const unsigned char* bytes, size_t size);
+
+    uint64_t a = 1469598103934665603ull;
+    uint64_t b = 0x9E3779B97F4A7C15ull;
+};
+
 // The question and the answer. Slots 0..3 are the transports, slot 4 the
 // unit. Every answer starts set.
 struct ai2TransportUnitStruc {
