@@ -56,16 +56,24 @@ int ai2TransportEstimator::Index(int mask, const XPOS& p) const
 void ai2TransportEstimator::FreshNode(int index)
 {
     // Untouched this search: unreached, at its place in the first order.
-    const int rank = vecRank[index % nCells];
-    vecNodes[index] =
-        Node{rank < 0 ? -1 : index / nCells * nOpen + rank + 1, IMPASSABLE_COST, nStamp, -1};
+    // At most 16 sets: counting them off is cheaper than a division.
+    int mask = 0, cell = index;
+    while (cell >= nCells) {
+        cell -= nCells;
+        ++mask;
+    }
+    const int rank = vecRank[cell];
+    vecNodes[index] = Node{rank < 0 ? -1 : mask * nOpen + rank + 1, IMPASSABLE_COST, nStamp, -1};
 }
 
 void ai2TransportEstimator::FreshSlot(int slot)
 {
-    const int mask = (slot - 1) / nOpen;
-    vecHeap[slot] =
-        Entry{HeapKey(IMPASSABLE_COST, mask), mask * nCells + vecOpen[(slot - 1) % nOpen], nStamp};
+    int mask = 0, rank = slot - 1;
+    while (rank >= nOpen) {
+        rank -= nOpen;
+        ++mask;
+    }
+    vecHeap[slot] = Entry{HeapKey(IMPASSABLE_COST, mask), mask * nCells + vecOpen[rank], nStamp};
 }
 
 void ai2TransportEstimator::Place(int slot, const Entry& e)
@@ -122,7 +130,8 @@ void ai2TransportEstimator::HeapLower(int index, int cost)
     const int slot = NodeAt(index).nHeapPos;
     if (slot < 1 || slot > nHeapCount)
         return;
-    SlotAt(slot).nKey = HeapKey(cost, index / nCells);
+    Entry& e = SlotAt(slot);
+    e.nKey = HeapKey(cost, static_cast<int>(e.nKey & 15));
     SiftUp(slot);
 }
 
