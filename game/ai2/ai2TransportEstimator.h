@@ -46,6 +46,12 @@ private:
 class ai2Digest {
 public:
     void Add(uint64_t v);
+    void Add(const std::pair<uint64_t, uint64_t>& v)
+    {
+        Add(v.first);
+        Add(v.second);
+    }
+    void AddBytes(const unsigned char* bytes, size_t size);
     template <class T>
     void AddTable(const myTable<T>* t)
     {
@@ -63,8 +69,6 @@ public:
     std::pair<uint64_t, uint64_t> Get() const { return {a, b}; }
 
 private:
-    void AddBytes(const unsigned char* bytes, size_t size);
-
     uint64_t a = 1469598103934665603ull;
     uint64_t b = 0x9E3779B97F4A7C15ull;
 };
@@ -172,7 +176,17 @@ private:
     // `convoy`: the part of the question the convoy fill reads.
     // `closed`: the prohibited table's alone.
     Key MakeKey(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
-                const myTable<bool>& prohibited, Key& convoy, Key& closed) const;
+                const myTable<bool>& prohibited, Key& convoy, Key& closed);
+    // A table's digest by its contents; tables seen lately are compared
+    // with a copy instead of hashed again.
+    template <class T>
+    Key Digest(const myTable<T>* t)
+    {
+        const int w = t ? t->width() : 0, h = t ? t->height() : 0;
+        const size_t size = w > 0 && h > 0 ? static_cast<size_t>(w) * h * sizeof(T) : 0;
+        return TableDigest(t, w, h, size ? static_cast<const void*>(&(*t)(0, 0)) : nullptr, size);
+    }
+    Key TableDigest(const void* table, int w, int h, const void* cells, size_t size);
     static void Apply(const Answer& a, ai2TransportUnitStruc& s);
     Answer Search(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
                   const myTable<bool>& prohibited, const int (&M)[4], int U, UNIT_ABILITY A);
@@ -246,6 +260,17 @@ private:
     uint32_t nStamp = 0;
     int nHeapCount = 0;
     int nSeedCapacity = 0;
+    struct TableSeen {
+        const void* pTable = nullptr;
+        int nWidth = 0;
+        int nHeight = 0;
+        std::vector<unsigned char> vecCopy;
+        Key digest{};
+        uint64_t nUsed = 0;
+    };
+    static const int TABLES_SEEN = 24;
+    TableSeen aSeen[TABLES_SEEN];
+    uint64_t nSeenClock = 0;
     // Answers by the question's contents; the plans ask the same questions
     // many times a pass.
     std::map<Key, Answer> mapAnswers;

@@ -31,14 +31,49 @@ void ai2Digest::AddBytes(const unsigned char* bytes, size_t size)
         Add(l ^ (l >> 29));
 }
 
+ai2TransportEstimator::Key ai2TransportEstimator::TableDigest(const void* table, int w, int h,
+                                                              const void* cells, size_t size)
+{
+    if (!table)
+        return {0xFFFFFFFFFFFFull, 0};
+    TableSeen* seen = nullptr;
+    for (TableSeen& t : aSeen)
+        if (t.pTable == table && t.nWidth == w && t.nHeight == h && t.vecCopy.size() == size) {
+            seen = &t;
+            break;
+        }
+    // A table asked about again is compared with its copy, which costs less
+    // than hashing it afresh.
+    if (seen && (size == 0 || std::memcmp(seen->vecCopy.data(), cells, size) == 0)) {
+        seen->nUsed = ++nSeenClock;
+        return seen->digest;
+    }
+    if (!seen) {
+        seen = &aSeen[0];
+        for (TableSeen& t : aSeen)
+            if (t.nUsed < seen->nUsed)
+                seen = &t;
+    }
+    ai2Digest digest;
+    digest.Add(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
+    digest.Add(size);
+    digest.AddBytes(static_cast<const unsigned char*>(cells), size);
+    seen->pTable = table;
+    seen->nWidth = w;
+    seen->nHeight = h;
+    seen->vecCopy.assign(static_cast<const unsigned char*>(cells),
+                         static_cast<const unsigned char*>(cells) + size);
+    seen->digest = digest.Get();
+    seen->nUsed = ++nSeenClock;
+    return seen->digest;
+}
+
 ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnitStruc& s,
                                                           AI_UNIT_KIND kind,
                                                           const myTable<bool>& prohibited,
-                                                          Key& convoy, Key& closed) const
+                                                          Key& convoy, Key& closed)
 {
-    ai2Digest alone;
-    alone.AddTable(&prohibited);
-    closed = alone.Get();
+    closed = Digest(&prohibited);
     // First what the convoy fill reads, then the rest of the question.
     ai2Digest mix;
     mix.Add(static_cast<uint64_t>(s.nTransports));
@@ -46,16 +81,16 @@ ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnit
     mix.Add(static_cast<uint64_t>(s.aKind[4]));
     for (int i = 0; i < s.nTransports; ++i) {
         mix.Add(static_cast<uint64_t>(s.aKind[i]));
-        mix.AddTable(s.aTargetTbl[i]);
+        mix.Add(Digest(s.aTargetTbl[i]));
     }
     mix.Add(closed.first);
     mix.Add(closed.second);
     convoy = mix.Get();
     for (int i = 0; i < s.nTransports; ++i) {
         mix.Add(static_cast<uint64_t>(s.aInside[i]));
-        mix.AddTable(s.aLoadTbl[i]);
+        mix.Add(Digest(s.aLoadTbl[i]));
     }
-    mix.AddTable(s.aLoadTbl[4]);
+    mix.Add(Digest(s.aLoadTbl[4]));
     return mix.Get();
 }
 
