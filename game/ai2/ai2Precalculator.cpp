@@ -14,6 +14,10 @@ const double dMaxTurns = 20.0;
 
 namespace {
 
+// Movement points of turn searches kept by the searches' contents (16 KB
+// each on the largest map).
+const size_t kTurnsKept = 512;
+
 int IdOf(const XCountry* c)
 {
     return c ? static_cast<int>(c->nID) : 0;
@@ -114,57 +118,127 @@ void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& sta
                                    double addend, int seaStep)
 {
     const XLogicMap* map = pGameData->logic_map;
-    const int w = map->GetWidth(), h = map->GetHeight();
-    const int cap = static_cast<int>(mp * dMaxTurns);
-    if (w <= 0 || h <= 0) {
+    if (map->GetWidth() <= 0 || map->GetHeight() <= 0) {
         out.resize(0, 0);
         return;
     }
+    // The same starts, movement and limited countries give the same table.
+    ai2Digest digest;
+    digest.Add(static_cast<uint64_t>(ua));
+    digest.Add(static_cast<uint64_t>(static_cast<uint32_t>(mp)));
+    digest.Add(static_cast<uint64_t>(static_cast<uint32_t>(seaStep)));
+    digest.Add(starts.size());
+    for (const XPOS& p : starts)
+        digest.Add(static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32 |
+                   static_cast<uint32_t>(p.y));
+    const auto zones = LimitedDigest(limited);
+    digest.Add(zones.first);
+    digest.Add(zones.second);
+    const auto key = digest.Get();
+    const auto kept = mapTurnsKept.find(key);
+    if (kept != mapTurnsKept.end())
+        ToTurns(out, kept->second, mp, addend);
+    else
+        ToTurns(out, TurnSearch(key, starts, ua, mp, limited, seaStep), mp, addend);
+}
+
+const myTable<int>& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint64_t>& key,
+                                                 const myList<XPOS>& starts, UNIT_ABILITY ua,
+                                                 int mp, const myTable<unsigned>& limited,
+                                                 int seaStep)
+{
+    const XLogicMap* map = pGameData->logic_map;
+    const int w = map->GetWidth(), h = map->GetHeight();
+    const int cap = static_cast<int>(mp * dMaxTurns);
+    if (mapTurnsKept.size() >= kTurnsKept)
+        mapTurnsKept.clear();
+    myTable<int>& mps = mapTurnsKept[key];
     const int* step = steps.Get(map, ua);
     const char* flags = steps.Flags();
     // A map-sized limited table is read straight from its cells.
     const unsigned* zone =
         w > 0 && limited.width() == w && limited.height() == h ? &limited(0, 0) : nullptr;
-    auto zoneOf = [&](int x, int y) { return zone ? zone[x + y * w] : limited(x, y); };
-    SeedSearch(tblShortest, starts);
-    int* shortest = &tblShortest(0, 0);
-    while (heapSearch._numelements > 1) {
-        const PandR e = heapSearch.Get();
-        if (e.cost > cap)
-            break;
-        const XPOS p(e.x, e.y);
-        const int from = p.x + p.y * w;
-        for (int side = 0; side < 6; ++side) {
-            const XPOS n(p.x + XLogicMap::pShifts[side].x, p.y + XLogicMap::pShifts[side].y);
-            if (n.x < 0 || n.y < 0 || n.x >= w || n.y >= h)
-                continue;
-            const int to = n.x + n.y * w;
-            if (!(flags[to] & ai2StepCosts::VALID))
-                continue;
-            if (e.cost > 0) {
-                const unsigned own = zoneOf(p.x, p.y);
-                if (own != 0 && own != zoneOf(n.x, n.y))
-                    continue;
-            }
-            int s = step[to];
-            if (s == IMPASSABLE_COST && (flags[to] & ai2StepCosts::COASTAL_SEA))
-                s = (flags[from] & ai2StepCosts::COASTAL_SEA) ? seaStep : 10;
-            if (s >= IMPASSABLE_COST)
-                continue;
-            const int c = e.cost + s;
-            if (c < shortest[to]) {
-                shortest[to] = c;
-                heapSearch.Put(PandR{n.x, n.y, c});
-            }
+    auto zoneOf = [&](int i) { return zone ? zone[i] : limited(i % w, i / w); };
+    const int* sides = steps.Neighbours();
+    SizeToMap(mps);
+    mps.fill(IMPASSABLE_COST);
+    int* shortest = &mps(0, 0);
+    // Costs are small integers: one bucket per cost up to the cap. A hex
+    // past the cap keeps its cost but is never expanded.
+    if (cap >= 0 && vecBuckets.size() < static_cast<size_t>(cap) + 1)
+        vecBuckets.resize(static_cast<size_t>(cap) + 1);
+    size_t queued = 0;
+    for (const XPOS& p : starts) {
+        if (!map->IsValidXY(p.x, p.y))
+            continue;
+        shortest[p.x + p.y * w] = 0;
+        if (cap >= 0) {
+            vecBuckets[0].push_back(p.x + p.y * w);
+            ++queued;
         }
     }
+    for (int cost = 0; cost <= cap && queued > 0; ++cost) {
+        std::vector<int>& bucket = vecBuckets[static_cast<size_t>(cost)];
+        // A zero step adds to the bucket being read.
+        for (size_t k = 0; k < bucket.size(); ++k) {
+            --queued;
+            const int from = bucket[k];
+            // A hex expanded at a lower cost adds nothing more.
+            if (shortest[from] < cost)
+                continue;
+            const int* next = sides + static_cast<size_t>(from) * 6;
+            for (int side = 0; side < 6; ++side) {
+                const int to = next[side];
+                if (to < 0)
+                    continue;
+                if (cost > 0) {
+                    const unsigned own = zoneOf(from);
+                    if (own != 0 && own != zoneOf(to))
+                        continue;
+                }
+                int s = step[to];
+                if (s == IMPASSABLE_COST && (flags[to] & ai2StepCosts::COASTAL_SEA))
+                    s = (flags[from] & ai2StepCosts::COASTAL_SEA) ? seaStep : 10;
+                if (s >= IMPASSABLE_COST)
+                    continue;
+                const int c = cost + s;
+                if (c < shortest[to]) {
+                    shortest[to] = c;
+                    if (c <= cap) {
+                        vecBuckets[static_cast<size_t>(c)].push_back(to);
+                        ++queued;
+                    }
+                }
+            }
+        }
+        bucket.clear();
+    }
+    return mps;
+}
+
+void ai2Precalculator::ToTurns(myTable<double>& out, const myTable<int>& mps, int mp,
+                               double addend)
+{
+    const int w = mps.width(), h = mps.height();
     if (out.width() != w || out.height() != h)
         out.resize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int t = shortest[x + y * w];
-            out(x, y) = mp != 0 ? static_cast<double>(t) / mp + addend : t + addend;
-        }
+    if (w <= 0 || h <= 0)
+        return;
+    const int* shortest = &mps(0, 0);
+    double* turns = &out(0, 0);
+    for (int i = 0; i < w * h; ++i)
+        turns[i] = mp != 0 ? static_cast<double>(shortest[i]) / mp + addend : shortest[i] + addend;
+}
+
+std::pair<uint64_t, uint64_t> ai2Precalculator::LimitedDigest(const myTable<unsigned>& limited) const
+{
+    if (&limited == &tblMyLimited)
+        return digestMyLimited;
+    if (&limited == &tblEnLimited)
+        return digestEnLimited;
+    ai2Digest digest;
+    digest.AddTable(&limited);
+    return digest.Get();
 }
 
 void ai2Precalculator::GetSelfTblTurns(myTable<double>& out, const myList<XPOS>& starts,
@@ -188,10 +262,14 @@ void ai2Precalculator::GetTransTblTurns(myTable<double>& out, const myList<XPOS>
     const int navalMP = pTyper->GetMP(UK_NTRN);
     const int seaStep = navalMP > 0 ? mp * 10 / navalMP + 1 : IMPASSABLE_COST;
     GetTblTurns(out, starts, ua, mp, limited, addend, seaStep);
-    for (int y = 0; y < out.height(); ++y)
-        for (int x = 0; x < out.width(); ++x)
-            if (carried(x, y) <= out(x, y))
-                out(x, y) = carried(x, y);
+    if (out.width() <= 0 || out.height() <= 0)
+        return;
+    // Both tables have the map's size.
+    double* own = &out(0, 0);
+    const double* ride = &carried(0, 0);
+    for (int i = 0; i < out.width() * out.height(); ++i)
+        if (ride[i] <= own[i])
+            own[i] = ride[i];
 }
 
 void ai2Precalculator::TransRule(myTable<double>& out, const myList<XPOS>& starts,

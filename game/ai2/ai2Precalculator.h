@@ -115,6 +115,10 @@ private:
     };
 
     static const myTable<double>& Find(const TurnMap& map, unsigned key);
+    // The table of the key, taken from the retired ones when there is one:
+    // the turn searches rewrite every cell. Retire empties a map into them.
+    myTable<double>& TableFor(TurnMap& map, unsigned key);
+    void Retire(TurnMap& map);
     // The country of an id 1..254 that exists and is not disabled.
     XCountry* ActiveCountry(int id) const;
     void TransRule(myTable<double>& out, const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
@@ -145,6 +149,17 @@ private:
 
     myTable<unsigned> tblMyLimited;
     myTable<unsigned> tblEnLimited;
+    // Their contents' digests, taken whenever they are rebuilt.
+    std::pair<uint64_t, uint64_t> digestMyLimited = ai2Digest().Get();
+    std::pair<uint64_t, uint64_t> digestEnLimited = ai2Digest().Get();
+    std::pair<uint64_t, uint64_t> LimitedDigest(const myTable<unsigned>& limited) const;
+    // Movement points from the starts, kept under the key; and turns from them.
+    const myTable<int>& TurnSearch(const std::pair<uint64_t, uint64_t>& key,
+                                   const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
+                                   const myTable<unsigned>& limited, int seaStep);
+    static void ToTurns(myTable<double>& out, const myTable<int>& mps, int mp, double addend);
+    // Movement points of the turn searches by their digests.
+    std::map<std::pair<uint64_t, uint64_t>, myTable<int>> mapTurnsKept;
     Zones aMyZones1, aMyZones2, aEnZones1, aEnZones2;
     UnitLists vecEnHolders, vecMyHolders, vecMyFireMans, vecEnFireMans;
     UnitLists vecMyBomderTargets;
@@ -154,6 +169,7 @@ private:
     TurnMap mapEnTurnsToGetTrans, mapEnTurnsToGetSelf;
     TurnMap mapMyNavalTurnsToGet, mapEnNavalTurnsToGet;
     TurnMap mapVUnitTurnsToGetTrans, mapVUnitTurnsToGetSelf;
+    std::vector<TurnMap::node_type> vecSpareTables;
 
     std::map<unsigned, myList<XPOS>> mapMyBestGuerillaPoses, mapEnBestGuerillaPoses;
     std::map<unsigned, int> mapTurnToMyBestGuerilla, mapTurnToEnBestGuerilla;
@@ -168,8 +184,8 @@ private:
 
     myHeap<PandR> heapSearch;
     mutable std::unique_ptr<ai2TransportEstimator> pEstimator;
-    // Scratch of the searches, kept so that only their content is refilled.
-    myTable<int> tblShortest;
+    // Hexes by cost, for the turn searches.
+    std::vector<std::vector<int>> vecBuckets;
     // Scratch: the carried turns of the transport rule.
     myTable<double> tblCarried;
     ai2StepCosts steps;

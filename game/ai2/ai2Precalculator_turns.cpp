@@ -36,10 +36,29 @@ void ai2Precalculator::PrecalculateTurnsForCountries()
     }
 }
 
+myTable<double>& ai2Precalculator::TableFor(TurnMap& map, unsigned key)
+{
+    auto found = map.find(key);
+    if (found != map.end())
+        return found->second;
+    if (vecSpareTables.empty())
+        return map[key];
+    TurnMap::node_type node = std::move(vecSpareTables.back());
+    vecSpareTables.pop_back();
+    node.key() = key;
+    return map.insert(std::move(node)).position->second;
+}
+
+void ai2Precalculator::Retire(TurnMap& map)
+{
+    while (!map.empty())
+        vecSpareTables.push_back(map.extract(map.begin()));
+}
+
 void ai2Precalculator::PrecalculateTurnsForUnits()
 {
-    mapUnitTurnsToGetSelf.clear();
-    mapUnitTurnsToGetTrans.clear();
+    Retire(mapUnitTurnsToGetSelf);
+    Retire(mapUnitTurnsToGetTrans);
     myList<XUnit*> units;
     pGameData->GetMyUnits(units);
     pGameData->GetEnUnits(units);
@@ -51,9 +70,9 @@ void ai2Precalculator::PrecalculateTurnsForUnits()
         const myTable<unsigned>& limited = enemy ? tblEnLimited : tblMyLimited;
         const myList<XPOS> start{u->GetPos()};
         const unsigned id = static_cast<unsigned>(u->GetID());
-        GetSelfTblTurns(mapUnitTurnsToGetSelf[id], start, u->m_info->ability, u->m_info->mp,
+        GetSelfTblTurns(TableFor(mapUnitTurnsToGetSelf, id), start, u->m_info->ability, u->m_info->mp,
                         limited, addend);
-        TransRule(mapUnitTurnsToGetTrans[id], start, u->m_info->ability, u->m_info->mp, limited,
+        TransRule(TableFor(mapUnitTurnsToGetTrans, id), start, u->m_info->ability, u->m_info->mp, limited,
                   addend);
     }
 }
@@ -67,16 +86,16 @@ void ai2Precalculator::PrecalculateTurnsForVUnits(const myList<ai2MyVirtualUnit*
         const myList<XPOS> start{v->pos};
         const UNIT_ABILITY ua = pTyper->GetAbility(v->kind);
         const int mp = pTyper->GetMP(v->kind);
-        GetSelfTblTurns(mapVUnitTurnsToGetSelf[v->nID], start, ua, mp, tblMyLimited,
+        GetSelfTblTurns(TableFor(mapVUnitTurnsToGetSelf, v->nID), start, ua, mp, tblMyLimited,
                         v->nReadyTurn);
-        TransRule(mapVUnitTurnsToGetTrans[v->nID], start, ua, mp, tblMyLimited, v->nReadyTurn);
+        TransRule(TableFor(mapVUnitTurnsToGetTrans, v->nID), start, ua, mp, tblMyLimited, v->nReadyTurn);
     }
 }
 
 void ai2Precalculator::ForgetVirtualUnits()
 {
-    mapVUnitTurnsToGetSelf.clear();
-    mapVUnitTurnsToGetTrans.clear();
+    Retire(mapVUnitTurnsToGetSelf);
+    Retire(mapVUnitTurnsToGetTrans);
 }
 
 void ai2Precalculator::BuildTblsLimitedCountries(const myList<XCountry*>& exceptions)
@@ -106,6 +125,11 @@ void ai2Precalculator::BuildTblsLimitedCountries(const myList<XCountry*>& except
                 tblEnLimited(p.x, p.y) = static_cast<unsigned>(id);
         }
     }
+    ai2Digest my, en;
+    my.AddTable(&tblMyLimited);
+    en.AddTable(&tblEnLimited);
+    digestMyLimited = my.Get();
+    digestEnLimited = en.Get();
 }
 
 void ai2Precalculator::PrecalculatePossibleBorderViolationsTbl(const myList<XCountry*>&)

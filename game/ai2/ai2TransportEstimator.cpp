@@ -37,6 +37,7 @@ struct TableView {
             cells = &(*t)(0, 0);
     }
     int At(int x, int y) const { return cells ? cells[x + y * w] : Cell(t, XPOS(x, y)); }
+    int At(int cell) const { return cells ? cells[cell] : Cell(t, XPOS(cell % w, cell / w)); }
 };
 
 } // namespace
@@ -52,22 +53,43 @@ int ai2TransportEstimator::Index(int mask, const XPOS& p) const
     return mask * nCells + p.x + p.y * nWidth;
 }
 
-bool ai2TransportEstimator::Before(const Entry& a, const Entry& b) const
+void ai2TransportEstimator::FreshNode(int index)
 {
-    return a.nCost < b.nCost || (a.nCost == b.nCost && a.nTab < b.nTab);
+    // Untouched this search: unreached, at its place in the first order.
+    // At most 16 sets: counting them off is cheaper than a division.
+    int mask = 0, cell = index;
+    while (cell >= nCells) {
+        cell -= nCells;
+        ++mask;
+    }
+    const int rank = vecRank[cell];
+    vecNodes[index] = Node{rank < 0 ? -1 : mask * nOpen + rank + 1, IMPASSABLE_COST, nStamp, -1};
+}
+
+void ai2TransportEstimator::FreshSlot(int slot)
+{
+    int mask = 0, rank = slot - 1;
+    while (rank >= nOpen) {
+        rank -= nOpen;
+        ++mask;
+    }
+    vecHeap[slot] = Entry{HeapKey(IMPASSABLE_COST, mask), mask * nCells + vecOpen[rank], nStamp};
 }
 
 void ai2TransportEstimator::Place(int slot, const Entry& e)
 {
     vecHeap[slot] = e;
-    vecNodes[Index(e.nTab, e.pos)].nHeapPos = slot;
+    NodeAt(e.nState).nHeapPos = slot;
 }
 
 void ai2TransportEstimator::SiftUp(int slot)
 {
-    const Entry e = vecHeap[slot];
-    while (slot > 1 && Before(e, vecHeap[slot / 2])) {
-        Place(slot, vecHeap[slot / 2]);
+    const Entry e = SlotAt(slot);
+    while (slot > 1) {
+        const Entry& parent = SlotAt(slot / 2);
+        if (e.nKey >= parent.nKey)
+            break;
+        Place(slot, parent);
         slot /= 2;
     }
     Place(slot, e);
@@ -75,36 +97,27 @@ void ai2TransportEstimator::SiftUp(int slot)
 
 void ai2TransportEstimator::SiftDown(int slot)
 {
-    const Entry e = vecHeap[slot];
+    const Entry e = SlotAt(slot);
     for (;;) {
         int child = slot * 2;
         if (child > nHeapCount)
             break;
-        if (child + 1 <= nHeapCount && Before(vecHeap[child + 1], vecHeap[child]))
+        if (child + 1 <= nHeapCount && SlotAt(child + 1).nKey < SlotAt(child).nKey)
             ++child;
-        if (!Before(vecHeap[child], e))
+        const Entry& next = SlotAt(child);
+        if (next.nKey >= e.nKey)
             break;
-        Place(slot, vecHeap[child]);
+        Place(slot, next);
         slot = child;
     }
     Place(slot, e);
 }
 
-void ai2TransportEstimator::HeapPut(const Entry& e)
-{
-    if (nHeapCount + 1 >= static_cast<int>(vecHeap.size())) {
-        QV_ASSERT(0 && "myHeap: Can't put element - out of space");
-        return;
-    }
-    vecHeap[++nHeapCount] = e;
-    SiftUp(nHeapCount);
-}
-
 ai2TransportEstimator::Entry ai2TransportEstimator::HeapGet()
 {
-    const Entry top = vecHeap[1];
-    vecNodes[Index(top.nTab, top.pos)].nHeapPos = -1;
-    const Entry last = vecHeap[nHeapCount--];
+    const Entry top = SlotAt(1);
+    NodeAt(top.nState).nHeapPos = -1;
+    const Entry last = SlotAt(nHeapCount--);
     if (nHeapCount >= 1) {
         vecHeap[1] = last;
         SiftDown(1);
@@ -114,10 +127,11 @@ ai2TransportEstimator::Entry ai2TransportEstimator::HeapGet()
 
 void ai2TransportEstimator::HeapLower(int index, int cost)
 {
-    const int slot = vecNodes[index].nHeapPos;
+    const int slot = NodeAt(index).nHeapPos;
     if (slot < 1 || slot > nHeapCount)
         return;
-    vecHeap[slot].nCost = cost;
+    Entry& e = SlotAt(slot);
+    e.nKey = HeapKey(cost, static_cast<int>(e.nKey & 15));
     SiftUp(slot);
 }
 
@@ -140,6 +154,14 @@ const int* ai2StepCosts::Get(const XLogicMap* map, UNIT_ABILITY ua)
                 if (map->IsValidXY(x, y))
                     vecFlags[x + y * w] = static_cast<char>(
                         VALID | (map->GetTerrain(XPOS(x, y)) == T_COASTAL_SEA ? COASTAL_SEA : 0));
+        vecSides.assign(cells * 6, -1);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int side = 0; side < 6; ++side) {
+                    const XPOS m(x + XLogicMap::pShifts[side].x, y + XLogicMap::pShifts[side].y);
+                    if (m.x >= 0 && m.y >= 0 && m.x < w && m.y < h && (vecFlags[m.x + m.y * w] & VALID))
+                        vecSides[static_cast<size_t>(x + y * w) * 6 + side] = m.x + m.y * w;
+                }
     }
     const bool known = ua >= 0 && ua < UNIT_ABILITY_COUNT;
     std::vector<int>& costs = vecCosts[known ? ua : UNIT_ABILITY_COUNT];
@@ -157,24 +179,95 @@ void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& proh
 {
     const int w = pMap->GetWidth(), h = pMap->GetHeight();
     const size_t cells = static_cast<size_t>(w) * h;
-    pStep = steps.Get(pMap, ua);
-    pFlags = steps.Flags();
-    const int* costs = pStep;
+    const int* costs = steps.Get(pMap, ua);
     vecEnterable.resize(cells);
+    vecOpenCell.resize(cells);
     const int pw = prohibited.width(), ph = prohibited.height();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int i = x + y * w;
-            vecEnterable[i] = (pFlags[i] & ai2StepCosts::VALID) &&
-                              !(x < pw && y < ph && prohibited(x, y)) && costs[i] < IMPASSABLE_COST;
+            vecOpenCell[i] = (pFlags[i] & ai2StepCosts::VALID) && !(x < pw && y < ph && prohibited(x, y));
+            vecEnterable[i] = vecOpenCell[i] && costs[i] < IMPASSABLE_COST;
         }
+    vecOpen.clear();
+    vecRank.assign(cells, -1);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            if (vecEnterable[x + y * w]) {
+                vecRank[x + y * w] = static_cast<int>(vecOpen.size());
+                vecOpen.push_back(x + y * w);
+            }
+    nOpen = static_cast<int>(vecOpen.size());
 }
 
-void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s)
+void ai2TransportEstimator::UseMarking(UNIT_ABILITY ua, const myTable<bool>& prohibited)
+{
+    pStep = steps.Get(pMap, ua);
+    pFlags = steps.Flags();
+    pSides = steps.Neighbours();
+    nWidth = pMap->GetWidth();
+    nCells = nWidth * pMap->GetHeight();
+    if (bMarked && ua == uaMarked && keyClosed == keyMarked)
+        return;
+    Marking* keep = nullptr;
+    for (Marking& m : aMarkings)
+        if (m.bUsed && m.ua == ua && m.closed == keyClosed) {
+            keep = &m;
+            break;
+        }
+    const bool found = keep != nullptr;
+    if (!found) {
+        keep = &aMarkings[0];
+        for (Marking& m : aMarkings)
+            if (m.nUsed < keep->nUsed)
+                keep = &m;
+    }
+    // The current marking goes where the wanted one was kept, or in place
+    // of the least recently used one.
+    std::swap(vecOpenCell, keep->vecOpenCell);
+    std::swap(vecEnterable, keep->vecEnterable);
+    std::swap(vecOpen, keep->vecOpen);
+    std::swap(vecRank, keep->vecRank);
+    std::swap(nOpen, keep->nOpen);
+    std::swap(bMarked, keep->bUsed);
+    std::swap(uaMarked, keep->ua);
+    std::swap(keyMarked, keep->closed);
+    keep->nUsed = ++nMarkClock;
+    if (!found)
+        MarkHexes(ua, prohibited);
+    bMarked = true;
+    uaMarked = ua;
+    keyMarked = keyClosed;
+}
+
+void ai2TransportEstimator::UseConvoy(const ai2TransportUnitStruc& s)
+{
+    ConvoyFill* use = nullptr;
+    for (ConvoyFill& f : aConvoys)
+        if (f.nUsed != 0 && f.key == keyConvoy) {
+            use = &f;
+            break;
+        }
+    if (!use) {
+        use = &aConvoys[0];
+        for (ConvoyFill& f : aConvoys)
+            if (f.nUsed < use->nUsed)
+                use = &f;
+        BuildConvoy(s, *use);
+        use->key = keyConvoy;
+    }
+    use->nUsed = ++nConvoyClock;
+    pConvoy = use->vecConvoy.data();
+    pOrigin = use->vecOrigin.data();
+}
+
+void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFill& fill)
 {
     const int w = pMap->GetWidth(), h = pMap->GetHeight(), n = s.nTransports;
     const size_t cells = static_cast<size_t>(w) * h;
     const double M4 = pTyper->GetMP(s.aKind[4]);
+    std::vector<int>& vecConvoy = fill.vecConvoy;
+    std::vector<XPOS>& vecOrigin = fill.vecOrigin;
     vecConvoy.assign(cells, IMPASSABLE_COST);
     vecCoverage.assign(cells, 0);
     vecOrigin.assign(cells, NO_XPOS);
@@ -229,33 +322,26 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s)
 
 void ai2TransportEstimator::ResetStates(int masks)
 {
-    const int w = pMap->GetWidth(), h = pMap->GetHeight(), cells = w * h;
-    nWidth = w;
-    nCells = cells;
+    const int cells = nCells;
     // Grown, never shrunk: later searches reuse the storage.
     const size_t total = static_cast<size_t>(masks) * cells;
     if (vecNodes.size() < total) {
         vecNodes.resize(total);
-        vecRoutes.resize(total);
     }
     if (vecHeap.size() < total + 1)
         vecHeap.resize(total + 1);
-    vecOpen.clear();
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y)
-            if (vecEnterable[x + y * w])
-                vecOpen.push_back(x + y * w);
-    std::fill(vecNodes.begin(), vecNodes.begin() + static_cast<std::ptrdiff_t>(total),
-              Node{-1, IMPASSABLE_COST});
-    // Every open state enters the heap unreached, in the order (set, column,
-    // row); equal keys put in that order never move, so the heap is that list.
-    nHeapCount = 0;
-    for (int mask = 0; mask < masks; ++mask)
-        for (int i : vecOpen) {
-            ++nHeapCount;
-            vecHeap[nHeapCount] = Entry{mask, IMPASSABLE_COST, XPOS(i % w, i / w)};
-            vecNodes[static_cast<size_t>(mask) * cells + i].nHeapPos = nHeapCount;
-        }
+    // Every open state is in the heap unreached, in the order (set, column,
+    // row); equal keys put in that order never move, so the heap is that
+    // list. A new stamp stands for it: states and slots not written since
+    // read as that list.
+    if (++nStamp == 0) {
+        for (Node& node : vecNodes)
+            node.nStamp = 0;
+        for (Entry& e : vecHeap)
+            e.nStamp = 0;
+        nStamp = 1;
+    }
+    nHeapCount = masks * nOpen;
 }
 
 void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
@@ -279,7 +365,7 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
             s.aTurns[i] = kLoadBound;
         return;
     }
-    const Key key = MakeKey(s, kind, prohibited, keyConvoy);
+    const Key key = MakeKey(s, kind, prohibited, keyConvoy, keyClosed);
     auto found = mapAnswers.find(key);
     if (found == mapAnswers.end()) {
         if (mapAnswers.size() >= kAnswersKept)
@@ -320,12 +406,8 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
     }
     XPOS& final = out.final;
     XPOS& start = out.start;
-    MarkHexes(A, prohibited);
-    if (!bConvoyBuilt || keyConvoyBuilt != keyConvoy) {
-        BuildConvoy(s);
-        keyConvoyBuilt = keyConvoy;
-        bConvoyBuilt = true;
-    }
+    UseMarking(A, prohibited);
+    UseConvoy(s);
 
     // Every state of every transport set, all unreached.
     const int w = pMap->GetWidth(), h = pMap->GetHeight(), masks = 1 << n;
@@ -333,19 +415,18 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
 
     // The start: wherever the unit's own table says it may be.
     int mask0 = 0;
-    Route first;
+    Route first{};
     for (int i = 0; i < ai2TransportUnitStruc::SLOTS; ++i) {
         first.aLoadMPs[i] = kNotYet;
-        first.aLoadPos[i] = NO_XPOS;
+        first.aLoadPos[i] = HexOf(NO_XPOS);
         first.aOrder[i] = -1;
     }
+    const TableView own(s.aLoadTbl[4], w, h);
     // The last such hex in column order.
     XPOS lastOwn = NO_XPOS;
     for (int x = w - 1; x >= 0 && lastOwn == NO_XPOS; --x)
         for (int y = h - 1; y >= 0; --y)
-            if ((pFlags[x + y * w] & ai2StepCosts::VALID) &&
-                !(x < prohibited.width() && y < prohibited.height() && prohibited(x, y)) &&
-                Cell(s.aLoadTbl[4], XPOS(x, y)) < IMPASSABLE_COST) {
+            if (vecOpenCell[x + y * w] && own.At(x + y * w) < IMPASSABLE_COST) {
                 lastOwn = XPOS(x, y);
                 break;
             }
@@ -354,19 +435,21 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             mask0 |= 1 << i;
             first.aLoadMPs[i] = -1;
             first.aOrder[i] = -2 - i;
-            first.aLoadPos[i] = lastOwn;
+            first.aLoadPos[i] = HexOf(lastOwn);
         }
     bool any = false;
+    vecRoutes.clear();
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y) {
-            const XPOS p(x, y);
-            const int t = Cell(s.aLoadTbl[4], p);
-            const int index = Index(mask0, p);
+            const int t = own.At(x + y * w);
             if (t >= IMPASSABLE_COST || !vecEnterable[x + y * w])
                 continue;
-            vecNodes[index].nCost = t;
-            vecRoutes[index] = first;
-            vecRoutes[index].aLoadPos[4] = p;
+            const int index = Index(mask0, XPOS(x, y));
+            Node& node = NodeAt(index);
+            node.nCost = t;
+            node.nRoute = static_cast<int>(vecRoutes.size());
+            vecRoutes.push_back(first);
+            vecRoutes.back().aLoadPos[4] = Hex{x, y};
             HeapLower(index, t);
             any = true;
         }
@@ -378,34 +461,37 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
         {s.aLoadTbl[0], w, h}, {s.aLoadTbl[1], w, h}, {s.aLoadTbl[2], w, h}, {s.aLoadTbl[3], w, h}};
     const int full = masks - 1;
     int best = kSearchEnd;
-    auto assign = [&](int index, const Route& from, int cost) {
-        vecRoutes[index] = from;
-        vecNodes[index].nCost = cost;
+    auto assign = [&](int index, int route, int cost) {
+        Node& node = NodeAt(index);
+        node.nRoute = route;
+        node.nCost = cost;
         HeapLower(index, cost);
     };
     while (nHeapCount > 0) {
         const Entry e = HeapGet();
-        const int c = e.nCost;
+        const int c = static_cast<int>(e.nKey >> 4);
+        const int mask = static_cast<int>(e.nKey & 15);
+        const int at = e.nState - mask * nCells;
         // Keys leave the heap in rising order: nothing after this can win.
         if (c >= kSearchEnd || c >= best)
             break;
-        const Route R = vecRoutes[Index(e.nTab, e.pos)];
-        const XPOS hex = e.pos;
-        const int F = vecConvoy[hex.x + hex.y * w];
-        if (e.nTab == full) {
+        const int rid = NodeAt(e.nState).nRoute;
+        const Route R = vecRoutes[static_cast<size_t>(rid)];
+        const int F = pConvoy[at];
+        if (mask == full) {
             if (c == 0 && best == kSearchEnd && F > kLoadBound) {
                 for (int i = 0; i < n; ++i) {
                     turns[i] = 10000.0;
-                    loadAt[i] = R.aLoadPos[i];
+                    loadAt[i] = PosOf(R.aLoadPos[i]);
                     order[i] = R.aOrder[i];
                 }
-                final = hex;
-                start = R.aLoadPos[4];
+                final = XPOS(at % w, at / w);
+                start = PosOf(R.aLoadPos[4]);
             }
             if (c + F < best) {
                 best = c + F;
-                final = vecOrigin[hex.x + hex.y * w];
-                start = R.aLoadPos[4];
+                final = pOrigin[at];
+                start = PosOf(R.aLoadPos[4]);
                 const int W = (best - 1) / U;
                 for (int i = 0; i < n; ++i) {
                     const int ride = (R.aLoadMPs[i] - 1) / M[i], walk = (c - 1) / U;
@@ -413,7 +499,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
                     if (t < W)
                         t = W;
                     turns[i] = t;
-                    loadAt[i] = R.aLoadPos[i];
+                    loadAt[i] = PosOf(R.aLoadPos[i]);
                     order[i] = R.aOrder[i];
                 }
             }
@@ -421,36 +507,38 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             // One working copy serves every transport of this step.
             Route work = R;
             for (int i = 0; i < n; ++i) {
-                if (e.nTab & (1 << i))
+                if (mask & (1 << i))
                     continue;
-                const int v = loads[i].At(hex.x, hex.y);
+                const int v = loads[i].At(at);
                 if (v > kLoadBound)
                     continue;
                 const int ti = (v - 1) / M[i], tu = (c - 1) / U;
                 const int cost = tu < ti ? ti * U : c;
-                const int index = Index(e.nTab | (1 << i), hex);
-                const Node& there = vecNodes[index];
-                if (!vecEnterable[hex.x + hex.y * w] || there.nHeapPos < 0)
+                const int index = e.nState + ((1 << i) * nCells);
+                const Node& there = NodeAt(index);
+                if (!vecEnterable[at] || there.nHeapPos < 0)
                     continue;
                 // An unreached state has loaded nothing yet.
-                const int had = there.nCost >= IMPASSABLE_COST ? kNotYet : vecRoutes[index].aLoadMPs[i];
+                const int had = there.nCost >= IMPASSABLE_COST ? kNotYet : vecRoutes[static_cast<size_t>(there.nRoute)].aLoadMPs[i];
                 if (cost < there.nCost || (cost == there.nCost && v < had)) {
                     work.aLoadMPs[i] = v;
-                    work.aLoadPos[i] = hex;
+                    work.aLoadPos[i] = Hex{at % w, at / w};
                     work.aOrder[i] = ++work.nLoads;
-                    assign(index, work, cost);
+                    vecRoutes.push_back(work);
+                    assign(index, static_cast<int>(vecRoutes.size()) - 1, cost);
                 }
             }
         }
+        const int* next = pSides + static_cast<size_t>(at) * 6;
         for (int side = 0; side < 6; ++side) {
-            const XPOS m(hex.x + XLogicMap::pShifts[side].x, hex.y + XLogicMap::pShifts[side].y);
-            if (!Enterable(m.x, m.y))
+            const int m = next[side];
+            if (m < 0 || !vecEnterable[m])
                 continue;
-            const int index = Index(e.nTab, m);
-            const Node& there = vecNodes[index];
+            const int index = mask * nCells + m;
+            const Node& there = NodeAt(index);
             if (there.nHeapPos < 0)
                 continue;
-            const int step = pStep[m.x + m.y * w];
+            const int step = pStep[m];
             int cost = c + step;
             if (cost > there.nCost)
                 continue;
@@ -458,7 +546,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             if (c / U != cost / U)
                 cost = step + ((c - 1) / U + 1) * U;
             if (cost < there.nCost)
-                assign(index, R, cost);
+                assign(index, rid, cost);
         }
     }
     return out;

@@ -29,13 +29,48 @@ public:
     static constexpr char COASTAL_SEA = 2;
 
     const int* Get(const XLogicMap* map, UNIT_ABILITY ua);
-    // Valid after Get.
+    // Valid after Get: the flags by hex, and per hex its six neighbours'
+    // indices side by side (-1 off the map or not valid).
     const char* Flags() const { return vecFlags.data(); }
+    const int* Neighbours() const { return vecSides.data(); }
 
 private:
     std::vector<char> vecFlags;
+    std::vector<int> vecSides;
     // Out-of-range classes use the last slot, filled afresh each time.
     std::vector<int> vecCosts[UNIT_ABILITY_COUNT + 1];
+};
+
+// Two independent 64-bit hashes over values and whole tables: answers are
+// kept by the contents of their questions.
+class ai2Digest {
+public:
+    void Add(uint64_t v);
+    void Add(const std::pair<uint64_t, uint64_t>& v)
+    {
+        Add(v.first);
+        Add(v.second);
+    }
+    void AddBytes(const unsigned char* bytes, size_t size);
+    template <class T>
+    void AddTable(const myTable<T>* t)
+    {
+        if (!t) {
+            Add(0xFFFFFFFFFFFFull);
+            return;
+        }
+        const int w = t->width(), h = t->height();
+        Add(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
+        // A table's cells are contiguous.
+        if (w > 0 && h > 0)
+            AddBytes(reinterpret_cast<const unsigned char*>(&(*t)(0, 0)),
+                     static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(T));
+    }
+    std::pair<uint64_t, uint64_t> Get() const { return {a, b}; }
+
+private:
+    uint64_t a = 1469598103934665603ull;
+    uint64_t b = 0x9E3779B97F4A7C15ull;
 };
 
 // The question and the answer. Slots 0..3 are the transports, slot 4 the
@@ -87,20 +122,34 @@ private:
     struct Node {
         int nHeapPos = -1;
         int nCost = 0;
+        // The search that wrote it.
+        uint32_t nStamp = 0;
+        // Its route in vecRoutes; -1 while unreached.
+        int nRoute = -1;
     };
-    // ...and what only reached states carry: written when a state is
-    // reached, never read before.
+    // ...and what only reached states carry. States reached by walking
+    // share their predecessor's route, so routes are kept apart, one per
+    // start hex and per load.
+    struct Hex {
+        int x;
+        int y;
+    };
+    static Hex HexOf(const XPOS& p) { return Hex{p.x, p.y}; }
+    static XPOS PosOf(const Hex& h) { return XPOS(h.x, h.y); }
     struct Route {
-        int aLoadMPs[ai2TransportUnitStruc::SLOTS] = {};
-        XPOS aLoadPos[ai2TransportUnitStruc::SLOTS];
-        int aOrder[ai2TransportUnitStruc::SLOTS] = {};
-        int nLoads = 0;
+        int aLoadMPs[ai2TransportUnitStruc::SLOTS];
+        Hex aLoadPos[ai2TransportUnitStruc::SLOTS];
+        int aOrder[ai2TransportUnitStruc::SLOTS];
+        int nLoads;
     };
+    // A heap entry: the cost and then the transport set in one key (lower
+    // first), and the state's index.
     struct Entry {
-        int nTab;
-        int nCost;
-        XPOS pos;
+        int64_t nKey;
+        int nState;
+        uint32_t nStamp;
     };
+    static int64_t HeapKey(int cost, int mask) { return static_cast<int64_t>(cost) * 16 + mask; }
 
     // What a search leaves in the question; `written` is false when it left
     // the question as it was.
@@ -113,27 +162,66 @@ private:
         XPOS start = NO_XPOS;
     };
     using Key = std::pair<uint64_t, uint64_t>;
+    // The convoy's movement points to the target by hex and the hex its
+    // trip there starts from. The plans try passenger sets in turn, so the
+    // last few fills are kept; the least recently used one is refilled.
+    struct ConvoyFill {
+        Key key{};
+        uint64_t nUsed = 0;
+        std::vector<int> vecConvoy;
+        std::vector<XPOS> vecOrigin;
+    };
 
     // The question's contents: kinds, flags and every table it reads.
     // `convoy`: the part of the question the convoy fill reads.
+    // `closed`: the prohibited table's alone.
     Key MakeKey(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
-                const myTable<bool>& prohibited, Key& convoy) const;
+                const myTable<bool>& prohibited, Key& convoy, Key& closed);
+    // A table's digest by its contents; tables seen lately are compared
+    // with a copy instead of hashed again.
+    template <class T>
+    Key Digest(const myTable<T>* t)
+    {
+        const int w = t ? t->width() : 0, h = t ? t->height() : 0;
+        const size_t size = w > 0 && h > 0 ? static_cast<size_t>(w) * h * sizeof(T) : 0;
+        return TableDigest(t, w, h, size ? static_cast<const void*>(&(*t)(0, 0)) : nullptr, size);
+    }
+    Key TableDigest(const void* table, int w, int h, const void* cells, size_t size);
     static void Apply(const Answer& a, ai2TransportUnitStruc& s);
     Answer Search(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
                   const myTable<bool>& prohibited, const int (&M)[4], int U, UNIT_ABILITY A);
-    // The hexes the unit may enter and their step costs, for this search.
+    // The hexes the unit may enter and their order.
     void MarkHexes(UNIT_ABILITY ua, const myTable<bool>& prohibited);
+    // The step costs, and the marking of the ability and the closed hexes
+    // (keyClosed): the current one, a kept one, or a new one.
+    void UseMarking(UNIT_ABILITY ua, const myTable<bool>& prohibited);
     void ResetStates(int masks);
     int Index(int mask, const XPOS& p) const;
-    bool Before(const Entry& a, const Entry& b) const;
-    void HeapPut(const Entry& e);
+    // A state or heap slot, set to its unreached first-order value when
+    // this search has not written it yet.
+    Node& NodeAt(int index)
+    {
+        if (vecNodes[index].nStamp != nStamp)
+            FreshNode(index);
+        return vecNodes[index];
+    }
+    Entry& SlotAt(int slot)
+    {
+        if (vecHeap[slot].nStamp != nStamp)
+            FreshSlot(slot);
+        return vecHeap[slot];
+    }
+    void FreshNode(int index);
+    void FreshSlot(int slot);
     Entry HeapGet();
     void HeapLower(int index, int cost);
     void Place(int slot, const Entry& e);
     void SiftUp(int slot);
     void SiftDown(int slot);
     // Movement points from every hex to the target, through the seed used.
-    void BuildConvoy(const ai2TransportUnitStruc& s);
+    void BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFill& fill);
+    // The fill of this question's convoy key, built when not kept.
+    void UseConvoy(const ai2TransportUnitStruc& s);
     // Fills the transport slots; false, with the answers given, when there
     // are too many transports or one cannot move.
     bool TakeTransports(ai2TransportUnitStruc& s, myList<double>& answers,
@@ -155,27 +243,66 @@ private:
     int nWidth = 0;
     int nCells = 0;
     std::vector<Entry> vecHeap;
+    // Valid and not prohibited; and that with a finite step cost.
+    std::vector<char> vecOpenCell;
     std::vector<char> vecEnterable;
     // The map's hexes and this search's step costs.
     ai2StepCosts steps;
     const char* pFlags = nullptr;
     const int* pStep = nullptr;
-    // Enterable hexes in column order: the heap's first order.
+    const int* pSides = nullptr;
+    // Enterable hexes in column order: the heap's first order; the place of
+    // each hex in it (-1: not enterable).
     std::vector<int> vecOpen;
+    std::vector<int> vecRank;
+    int nOpen = 0;
+    // The stamp of this search: states and slots with another are unwritten.
+    uint32_t nStamp = 0;
     int nHeapCount = 0;
     int nSeedCapacity = 0;
+    struct TableSeen {
+        const void* pTable = nullptr;
+        int nWidth = 0;
+        int nHeight = 0;
+        std::vector<unsigned char> vecCopy;
+        Key digest{};
+        uint64_t nUsed = 0;
+    };
+    static const int TABLES_SEEN = 24;
+    TableSeen aSeen[TABLES_SEEN];
+    uint64_t nSeenClock = 0;
     // Answers by the question's contents; the plans ask the same questions
     // many times a pass.
     std::map<Key, Answer> mapAnswers;
-    // The convoy tables hold the fill of keyConvoyBuilt; keyConvoy is the
-    // current question's.
+    // The current question's convoy key and prohibited table's key.
     Key keyConvoy{};
-    Key keyConvoyBuilt{};
-    bool bConvoyBuilt = false;
-    // The convoy's movement points to the target by hex, the hex its trip
-    // there starts from, and how many passengers' tables reach the hex.
-    std::vector<int> vecConvoy;
-    std::vector<XPOS> vecOrigin;
+    Key keyClosed{};
+    // What the marked hexes were built for.
+    bool bMarked = false;
+    UNIT_ABILITY uaMarked{};
+    Key keyMarked{};
+    // Markings kept for other abilities and closed hexes: the plans' questions
+    // go from plan to plan.
+    struct Marking {
+        bool bUsed = false;
+        UNIT_ABILITY ua{};
+        Key closed{};
+        uint64_t nUsed = 0;
+        std::vector<char> vecOpenCell;
+        std::vector<char> vecEnterable;
+        std::vector<int> vecOpen;
+        std::vector<int> vecRank;
+        int nOpen = 0;
+    };
+    static const int MARKINGS_KEPT = 8;
+    Marking aMarkings[MARKINGS_KEPT];
+    uint64_t nMarkClock = 0;
+    static const int CONVOYS_KEPT = 16;
+    ConvoyFill aConvoys[CONVOYS_KEPT];
+    uint64_t nConvoyClock = 0;
+    const int* pConvoy = nullptr;
+    const XPOS* pOrigin = nullptr;
+    // How many passengers' tables reach each hex, while filling.
     std::vector<int> vecCoverage;
     myHeap<PandR> heapSeeds;
 };

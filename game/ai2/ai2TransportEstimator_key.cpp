@@ -1,79 +1,97 @@
 #include "game/ai2/ai2TransportEstimator.h"
 
+#include <cstring>
+
 namespace Windows {
 
-namespace {
+void ai2Digest::Add(uint64_t v)
+{
+    a = (a ^ v) * 1099511628211ull;
+    b = (b + v) * 0xff51afd7ed558ccdull;
+    b ^= b >> 33;
+}
 
-// Two 64-bit mixes over the same values; tables go through four lanes
-// each, so the multiplications do not wait on one another.
-struct KeyMix {
-    uint64_t a = 1469598103934665603ull;
-    uint64_t b = 0x9E3779B97F4A7C15ull;
-
-    void Add(uint64_t v)
-    {
-        a = (a ^ v) * 1099511628211ull;
-        b = (b + v) * 0xff51afd7ed558ccdull;
-        b ^= b >> 33;
-    }
-
-    template <class T>
-    void AddTable(const myTable<T>* t)
-    {
-        if (!t) {
-            Add(0xFFFFFFFFFFFFull);
-            return;
+// The bytes go through eight lanes of 64-bit words, so the multiplications
+// do not wait on one another.
+void ai2Digest::AddBytes(const unsigned char* bytes, size_t size)
+{
+    const uint64_t k = 0x9E3779B97F4A7C15ull;
+    uint64_t lane[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    size_t at = 0;
+    for (; at + 64 <= size; at += 64)
+        for (int i = 0; i < 8; ++i) {
+            uint64_t word;
+            std::memcpy(&word, bytes + at + 8 * i, 8);
+            lane[i] = (lane[i] ^ word) * k;
+            lane[i] ^= lane[i] >> 32;
         }
-        const int w = t->width(), h = t->height();
-        Add(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
-        uint64_t lane[4] = {1, 2, 3, 4};
-        for (int y = 0; y < h; ++y) {
-            // A row's cells are contiguous.
-            const T* row = &(*t)(0, y);
-            int x = 0;
-            for (; x + 4 <= w; x += 4)
-                for (int k = 0; k < 4; ++k)
-                    lane[k] = (lane[k] ^ Value(row[x + k])) * 0x9E3779B97F4A7C15ull + k;
-            for (; x < w; ++x)
-                lane[0] = (lane[0] ^ Value(row[x])) * 0x9E3779B97F4A7C15ull;
-            for (uint64_t& l : lane)
-                l ^= l >> 31;
+    for (; at < size; ++at)
+        lane[0] = (lane[0] ^ bytes[at]) * k + 1;
+    for (uint64_t l : lane)
+        Add(l ^ (l >> 29));
+}
+
+ai2TransportEstimator::Key ai2TransportEstimator::TableDigest(const void* table, int w, int h,
+                                                              const void* cells, size_t size)
+{
+    if (!table)
+        return {0xFFFFFFFFFFFFull, 0};
+    TableSeen* seen = nullptr;
+    for (TableSeen& t : aSeen)
+        if (t.pTable == table && t.nWidth == w && t.nHeight == h && t.vecCopy.size() == size) {
+            seen = &t;
+            break;
         }
-        for (uint64_t l : lane)
-            Add(l);
+    // A table asked about again is compared with its copy, which costs less
+    // than hashing it afresh.
+    if (seen && (size == 0 || std::memcmp(seen->vecCopy.data(), cells, size) == 0)) {
+        seen->nUsed = ++nSeenClock;
+        return seen->digest;
     }
-
-    template <class T>
-    static uint64_t Value(T v)
-    {
-        return static_cast<uint64_t>(static_cast<int64_t>(v)) + 0x5bd1e995ull;
+    if (!seen) {
+        seen = &aSeen[0];
+        for (TableSeen& t : aSeen)
+            if (t.nUsed < seen->nUsed)
+                seen = &t;
     }
-};
-
-} // namespace
+    ai2Digest digest;
+    digest.Add(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
+    digest.Add(size);
+    digest.AddBytes(static_cast<const unsigned char*>(cells), size);
+    seen->pTable = table;
+    seen->nWidth = w;
+    seen->nHeight = h;
+    seen->vecCopy.assign(static_cast<const unsigned char*>(cells),
+                         static_cast<const unsigned char*>(cells) + size);
+    seen->digest = digest.Get();
+    seen->nUsed = ++nSeenClock;
+    return seen->digest;
+}
 
 ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnitStruc& s,
                                                           AI_UNIT_KIND kind,
                                                           const myTable<bool>& prohibited,
-                                                          Key& convoy) const
+                                                          Key& convoy, Key& closed)
 {
+    closed = Digest(&prohibited);
     // First what the convoy fill reads, then the rest of the question.
-    KeyMix mix;
+    ai2Digest mix;
     mix.Add(static_cast<uint64_t>(s.nTransports));
     mix.Add(static_cast<uint64_t>(kind));
     mix.Add(static_cast<uint64_t>(s.aKind[4]));
     for (int i = 0; i < s.nTransports; ++i) {
         mix.Add(static_cast<uint64_t>(s.aKind[i]));
-        mix.AddTable(s.aTargetTbl[i]);
+        mix.Add(Digest(s.aTargetTbl[i]));
     }
-    mix.AddTable(&prohibited);
-    convoy = {mix.a, mix.b};
+    mix.Add(closed.first);
+    mix.Add(closed.second);
+    convoy = mix.Get();
     for (int i = 0; i < s.nTransports; ++i) {
         mix.Add(static_cast<uint64_t>(s.aInside[i]));
-        mix.AddTable(s.aLoadTbl[i]);
+        mix.Add(Digest(s.aLoadTbl[i]));
     }
-    mix.AddTable(s.aLoadTbl[4]);
-    return {mix.a, mix.b};
+    mix.Add(Digest(s.aLoadTbl[4]));
+    return mix.Get();
 }
 
 } // namespace Windows

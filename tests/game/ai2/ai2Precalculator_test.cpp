@@ -44,6 +44,26 @@ TEST(ai2TurnSearch, TurnsFromTheStartsPlusTheAddend)
     EXPECT_DOUBLE_EQ(t(3, 3), kUnreached + 1.0);
 }
 
+TEST(ai2TurnSearch, HexesPastTheCapKeepTheirFirstCostAndGoNoFurther)
+{
+    // One point a turn: the cap is 20 turns, 20 points. Open land costs 10.
+    Ai2Side side(TinyMap(), 1);
+    myTable<unsigned> free(8, 8);
+    free.fill(0);
+    myTable<double> t;
+    side.pre.GetSelfTblTurns(t, {XPOS(0, 0)}, UA_HEAVY, 1, free, 0.0);
+    const struct {
+        XPOS hex;
+        double turns;
+    } cases[] = {
+        {XPOS(0, 0), 0.0},  {XPOS(1, 1), 10.0}, {XPOS(2, 2), 20.0},
+        {XPOS(3, 3), 30.0},  // reached from a hex within the cap
+        {XPOS(4, 4), kUnreached},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(t(c.hex.x, c.hex.y), c.turns) << c.hex.x << "," << c.hex.y;
+}
+
 TEST(ai2TurnSearch, APathIntoALimitedCountryStaysThere)
 {
     Ai2Side side(Stripes(12, 8, 4), 3);
@@ -100,6 +120,16 @@ TEST(ai2TurnTables, AddendsOfUnitsAndPlannedUnits)
     EXPECT_DOUBLE_EQ(side.pre.GetTblTurnsToGet(v.get(), false)(2, 2), 1.0);
     side.pre.ForgetVirtualUnits();
     EXPECT_EQ(side.pre.GetTblTurnsToGet(v.get(), false).width(), 0);
+
+    // A later planned unit measures from its own hex only.
+    std::unique_ptr<ai2MyVirtualUnit> w(
+        factory.CreateMyVirtualUnit(UK_TANK, side.country(1), MPH_DEPLOYMENT, 0));
+    w->pos = XPOS(6, 6);
+    side.pre.PrecalculateTurnsForVUnits({w.get()});
+    EXPECT_EQ(side.pre.GetTblTurnsToGet(v.get(), false).width(), 0);
+    EXPECT_DOUBLE_EQ(side.pre.GetTblTurnsToGet(w.get(), false)(6, 6), 1.0);
+    EXPECT_GT(side.pre.GetTblTurnsToGet(w.get(), false)(2, 2), 1.0);
+    EXPECT_GT(side.pre.GetTblTurnsToGet(w.get(), true)(2, 2), 1.0);
 }
 
 TEST(ai2TurnTables, CountryTablesFollowTheTransportSwitch)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/ai2/Ai2TestGame.h"
 #include "game/rules/XUnit.h"
 
@@ -169,4 +171,42 @@ TEST(ai2TransportEstimator, OneEstimatorAnswersEachQuestionAsAFreshOne)
     EXPECT_EQ(late.Run(), 2.0);
     late.load(2, 2) = 10;
     EXPECT_EQ(late.Run(), 0.0);
+}
+
+TEST(ai2TransportEstimator, KeptFillsAndClosedHexesGiveFreshAnswers)
+{
+    // More convoys than one estimator keeps, asked again from another start
+    // cost, and closed hexes changed between two otherwise equal questions:
+    // each answer is a fresh estimator's.
+    auto ask = [](Trip& trip, int target, bool closeRoute, int startCost) {
+        trip.own(0, 0) = startCost;
+        trip.load(6, 6) = 10;
+        trip.target.fill(kFar);
+        trip.target(target % 8, target % 2 == 0 ? 0 : 7) = target;
+        trip.closed.fill(false);
+        if (closeRoute)
+            for (int y = 0; y < 8; ++y)
+                trip.closed(3, y) = true;
+        trip.s = ai2TransportUnitStruc();
+        trip.s.nTransports = 1;
+        trip.s.aKind[0] = UK_LTRN;
+        trip.s.aKind[4] = UK_TANK;
+        trip.s.aLoadTbl[0] = &trip.load;
+        trip.s.aLoadTbl[4] = &trip.own;
+        trip.s.aTargetTbl[0] = &trip.target;
+        trip.Run();
+    };
+    Trip shared;
+    for (int round = 0; round < 2; ++round)
+        for (int target = 0; target < 40; ++target)
+            for (bool closeRoute : {false, true}) {
+                ask(shared, target, closeRoute, round * 5);
+                Trip fresh;
+                ask(fresh, target, closeRoute, round * 5);
+                const std::string at = std::to_string(target) + (closeRoute ? " closed" : "");
+                EXPECT_EQ(shared.s.aTurns[0], fresh.s.aTurns[0]) << at;
+                EXPECT_EQ(shared.s.aPos[0], fresh.s.aPos[0]) << at;
+                EXPECT_EQ(shared.s.aPos[4], fresh.s.aPos[4]) << at;
+                EXPECT_EQ(shared.s.aStart[4], fresh.s.aStart[4]) << at;
+            }
 }
