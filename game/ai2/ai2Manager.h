@@ -5,10 +5,14 @@
 // distributes units, money and planned purchases over the plans. It also
 // remembers which plan each own unit served and saves the plans.
 
+#include <cstdint>
 #include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "game/ai2/ai2Kinds.h"
+#include "game/ai2/ai2Plan.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -84,6 +88,7 @@ public:
 
 private:
     class Distribution;
+    class TrialMemoScope;
 
     void FreePlans();
     // The unit goes: its hex is no longer promised.
@@ -119,6 +124,12 @@ private:
     ai2Typer* pTyper;
     ai2Precalculator* pPrecalculator;
     myTable<ai2MyVirtualUnit*> tblVUnits;
+    // The zone turns (with and without transports) of units and resources
+    // for each plan, kept while the disclosure trials run: every trial reads
+    // the same tables. Keyed by plan, item kind and id; never iterated.
+    using ZoneTurnsPair = std::pair<ai2Plan::ZoneTurns, ai2Plan::ZoneTurns>;
+    mutable std::unordered_map<std::uint64_t, ZoneTurnsPair> mapTrialTurns;
+    mutable bool bTrialMemo = false;
 };
 
 // Frees the plans of a list when it goes.

@@ -41,6 +41,22 @@ void FreeAll(myList<ai2Resource*>& resources)
 
 } // namespace
 
+// The trials of one choice read tables that stay as they are meanwhile.
+class ai2Manager::TrialMemoScope {
+public:
+    explicit TrialMemoScope(const ai2Manager& m) : m(m) { m.bTrialMemo = true; }
+    ~TrialMemoScope()
+    {
+        m.bTrialMemo = false;
+        m.mapTrialTurns.clear();
+    }
+    TrialMemoScope(const TrialMemoScope&) = delete;
+    TrialMemoScope& operator=(const TrialMemoScope&) = delete;
+
+private:
+    const ai2Manager& m;
+};
+
 double ai2Manager::Trial(myList<ai2Plan*>& plans, const myList<XCountry*>& disclosed) const
 {
     CreatePlans(plans);
@@ -58,6 +74,7 @@ void ai2Manager::GetCountriesToDisclose(myList<XCountry*>& out) const
     int n = !sc ? 0
                 : (pGameData->GetTurnNumber() == 0 ? sc->nFirstDisclosures
                                                    : sc->nFurtherDisclosures);
+    const TrialMemoScope memo(*this);
     myList<XCountry*> safe, urgent, other;
     GetSafeCountriesForDisclosure(safe);
     GetCountriesForUrgentDisclosure(urgent, other, safe);

@@ -2,6 +2,7 @@
 // planned purchases over the plans.
 #include "game/ai2/ai2Manager.h"
 
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -118,9 +119,19 @@ private:
         bool any = false;
     };
 
+    // What the scoring asks of a plan; it changes only when the plan gets
+    // an item.
+    struct PlanState {
+        double needMy = 0.0, needEn = 0.0;
+        bool zeroMine = false, zeroEnemy = false, enemyNotWeaker = false;
+    };
+
     void ListUnits();
     void Score(size_t y);
-    double MarkedZero(size_t y, bool mine, double s) const;
+    // The plan's usability of the item, from the trials' memo when it runs.
+    double UnitUsability(const ai2Plan* plan, const XUnit* u) const;
+    double ResourceUsability(const ai2Plan* plan, const ai2Resource* r) const;
+    void Refresh(size_t y);
     // Best plan of one item row; the item's score is 1.1 x best - second.
     void Consider(Kind kind, size_t x, const std::vector<double>& row, COLOR side, bool mine,
                   bool extraEnemyTest, Choice& choice) const;
@@ -140,6 +151,7 @@ private:
     std::vector<std::vector<double>> U, R, V;   // [item][plan]
     std::vector<bool> unitDone, resDone, vuDone;
     std::vector<bool> ownMark, enMark;
+    std::vector<PlanState> state;
 };
 
 ai2Manager::Distribution::Distribution(const ai2Manager& mgr, const myList<ai2Plan*>& pl,
@@ -157,8 +169,11 @@ ai2Manager::Distribution::Distribution(const ai2Manager& mgr, const myList<ai2Pl
     vuDone.assign(vus.size(), false);
     ownMark.assign(plans.size(), false);
     enMark.assign(plans.size(), false);
-    for (size_t y = 0; y < plans.size(); ++y)
+    state.resize(plans.size());
+    for (size_t y = 0; y < plans.size(); ++y) {
         Score(y);
+        Refresh(y);
+    }
 }
 
 void ai2Manager::Distribution::ListUnits()
@@ -198,9 +213,9 @@ void ai2Manager::Distribution::Score(size_t y)
             myList<XUnit*> aboard;
             gd->GetPassangers(aboard, u);
             for (const XUnit* p : aboard)
-                v += plan->GetUsability(p);
+                v += UnitUsability(plan, p);
         } else {
-            v = plan->GetUsability(u);
+            v = UnitUsability(plan, u);
         }
         if (unitMine[x])
             L += v * CostOf(u) / Pm;
@@ -223,7 +238,7 @@ void ai2Manager::Distribution::Score(size_t y)
                                          k->pCountry ? k->pCountry->nID : 0u, k->nTurn == -1);
         auto found = usability.find(key);
         if (found == usability.end())
-            found = usability.emplace(key, plan->GetUsability(k)).first;
+            found = usability.emplace(key, ResourceUsability(plan, k)).first;
         R[r][y] = found->second;
         if (res[r]->colOwner == me)
             L += R[r][y] / Pm;
@@ -299,15 +314,54 @@ void ai2Manager::Distribution::Score(size_t y)
     }
 }
 
-double ai2Manager::Distribution::MarkedZero(size_t y, bool mine, double s) const
+double ai2Manager::Distribution::UnitUsability(const ai2Plan* plan, const XUnit* u) const
+{
+    if (!m.bTrialMemo)
+        return plan->GetUsability(u);
+    const std::uint64_t key = (std::uint64_t{plan->GetID()} << 40) |
+                              static_cast<std::uint32_t>(u->GetID());
+    auto it = m.mapTrialTurns.find(key);
+    if (it == m.mapTrialTurns.end()) {
+        const AI_UNIT_KIND kind = m.pTyper->GetKind(u->GetType());
+        const bool mine = !gd->IsEnemy(u);
+        it = m.mapTrialTurns
+                 .emplace(key, ZoneTurnsPair(plan->GetZoneTurns(kind, mine, plan->TurnsOf(u, true)),
+                                             plan->GetZoneTurns(kind, mine, plan->TurnsOf(u, false))))
+                 .first;
+    }
+    return plan->GetUsability(u, it->second.first, it->second.second);
+}
+
+double ai2Manager::Distribution::ResourceUsability(const ai2Plan* plan, const ai2Resource* r) const
+{
+    if (!m.bTrialMemo || !plan->Counts(r))
+        return plan->GetUsability(r);
+    const unsigned country = r->pCountry ? r->pCountry->nID : 0u;
+    const std::uint64_t key = (std::uint64_t{plan->GetID()} << 40) | (std::uint64_t{1} << 39) |
+                              (static_cast<std::uint64_t>(r->colOwner & 0xff) << 16) | country;
+    auto it = m.mapTrialTurns.find(key);
+    if (it == m.mapTrialTurns.end()) {
+        const bool mine = r->colOwner == gd->player->color;
+        it = m.mapTrialTurns
+                 .emplace(key,
+                          ZoneTurnsPair(plan->GetZoneTurns(UK_TANK, mine, plan->TurnsOf(r, true)),
+                                        plan->GetZoneTurns(UK_TANK, mine, plan->TurnsOf(r, false))))
+                 .first;
+    }
+    return plan->GetUsability(r, it->second.first, it->second.second);
+}
+
+void ai2Manager::Distribution::Refresh(size_t y)
 {
     const ai2Plan* p = plans[y];
     const double g = GuerillaMoney(p->GetTarget());
-    if (mine && ownMark[y] && p->GetEstEnForces() <= p->GetEstMyForces() + g)
-        return 0.0;
-    if (!mine && enMark[y] && p->GetEstMyForces() <= p->GetEstEnForces() + g)
-        return 0.0;
-    return s;
+    const double my = p->GetEstMyForces(), en = p->GetEstEnForces();
+    PlanState& st = state[y];
+    st.needMy = p->GetMySupportNeed();
+    st.needEn = p->GetEnSupportNeed();
+    st.zeroMine = ownMark[y] && en <= my + g;
+    st.zeroEnemy = enMark[y] && my <= en + g;
+    st.enemyNotWeaker = my <= en + g;
 }
 
 bool ai2Manager::Distribution::GivesToTarget(const ai2Resource* r, const ai2Plan* p) const
@@ -322,11 +376,13 @@ void ai2Manager::Distribution::Consider(Kind kind, size_t x, const std::vector<d
 {
     double best = 0.0, second = 0.0;
     size_t bestPlan = 0;
+    const bool needMy = side == gd->player->color;
     for (size_t y = 0; y < plans.size(); ++y) {
-        double s = MarkedZero(y, mine, plans[y]->GetSupportNeed(side) * row[y]);
-        if (extraEnemyTest && GivesToTarget(res[x], plans[y]) &&
-            plans[y]->GetEstMyForces() <=
-                plans[y]->GetEstEnForces() + GuerillaMoney(plans[y]->GetTarget()))
+        const PlanState& st = state[y];
+        double s = (needMy ? st.needMy : st.needEn) * row[y];
+        if (mine ? st.zeroMine : st.zeroEnemy)
+            s = 0.0;
+        if (extraEnemyTest && st.enemyNotWeaker && GivesToTarget(res[x], plans[y]))
             s = 0.0;
         if (s > best) {
             second = best;
@@ -375,6 +431,7 @@ void ai2Manager::Distribution::Apply(const Choice& c, double& result)
         vuDone[c.item] = true;
         result += c.value;
     }
+    Refresh(c.plan);
 }
 
 double ai2Manager::Distribution::Run()

@@ -235,7 +235,8 @@ const myList<XPOS>& ai2Plan::Get2LstTo(AI_UNIT_KIND kind, bool mine) const
     return pPrecalculator->Get2LstTo(pTarget, pTyper->GetMaxWR(kind), mine);
 }
 
-double ai2Plan::GetEfficiencyOf(AI_UNIT_KIND kind, bool mine, const myTable<double>& turns) const
+ai2Plan::ZoneTurns ai2Plan::GetZoneTurns(AI_UNIT_KIND kind, bool mine,
+                                         const myTable<double>& turns) const
 {
     const myTable<unsigned>& limited =
         mine ? pPrecalculator->GetMyLimitedTbl() : pPrecalculator->GetEnLimitedTbl();
@@ -258,15 +259,31 @@ double ai2Plan::GetEfficiencyOf(AI_UNIT_KIND kind, bool mine, const myTable<doub
         }
         return t;
     };
-    const double t1 = least(Get1LstTo(kind, mine));
-    const double t2 = least(Get2LstTo(kind, mine));
-    return _GetEfficiency(t1) * (1.0 - dZoneWeight) + _GetEfficiency(t2) * dZoneWeight;
+    ZoneTurns z;
+    z.t1 = least(Get1LstTo(kind, mine));
+    z.t2 = least(Get2LstTo(kind, mine));
+    return z;
+}
+
+double ai2Plan::GetEfficiencyOf(const ZoneTurns& z) const
+{
+    return _GetEfficiency(z.t1) * (1.0 - dZoneWeight) + _GetEfficiency(z.t2) * dZoneWeight;
+}
+
+double ai2Plan::GetEfficiencyOf(AI_UNIT_KIND kind, bool mine, const myTable<double>& turns) const
+{
+    return GetEfficiencyOf(GetZoneTurns(kind, mine, turns));
+}
+
+const myTable<double>& ai2Plan::TurnsOf(const XUnit* unit, bool transports) const
+{
+    return pPrecalculator->GetTblTurnsToGet(unit, transports);
 }
 
 double ai2Plan::GetEfficiency(const XUnit* unit, bool transports) const
 {
     return GetEfficiencyOf(pTyper->GetKind(unit->GetType()), !pGameData->IsEnemy(unit),
-                           pPrecalculator->GetTblTurnsToGet(unit, transports));
+                           TurnsOf(unit, transports));
 }
 
 double ai2Plan::Usability(double priority, double withTransports, double alone, double p) const
@@ -276,8 +293,17 @@ double ai2Plan::Usability(double priority, double withTransports, double alone, 
 
 double ai2Plan::GetUsability(const XUnit* unit) const
 {
-    const double Et = GetEfficiency(unit, true);
-    const double Es = GetEfficiency(unit, false);
+    const AI_UNIT_KIND kind = pTyper->GetKind(unit->GetType());
+    const bool mine = !pGameData->IsEnemy(unit);
+    return GetUsability(unit, GetZoneTurns(kind, mine, TurnsOf(unit, true)),
+                        GetZoneTurns(kind, mine, TurnsOf(unit, false)));
+}
+
+double ai2Plan::GetUsability(const XUnit* unit, const ZoneTurns& withT,
+                             const ZoneTurns& alone) const
+{
+    const double Et = GetEfficiencyOf(withT);
+    const double Es = GetEfficiencyOf(alone);
     double p = 0.0;
     if (!unit->m_info || unit->m_info->mp == 0)
         p = 0.0;
@@ -288,17 +314,34 @@ double ai2Plan::GetUsability(const XUnit* unit) const
     return Usability(GetPriority(unit->GetColor()), Et, Es, p);
 }
 
+bool ai2Plan::Counts(const ai2Resource* r) const
+{
+    return r->nTurn != -1 || (r->pCountry && r->pCountry->nID == pTarget->nID);
+}
+
+const myTable<double>& ai2Plan::TurnsOf(const ai2Resource* r, bool transports) const
+{
+    return r->colOwner == pGameData->player->color
+               ? pPrecalculator->GetTblMyTurnsToGet(r->pCountry, transports)
+               : pPrecalculator->GetTblEnTurnsToGet(r->pCountry, transports);
+}
+
 double ai2Plan::GetUsability(const ai2Resource* r) const
 {
-    if (r->nTurn == -1 && (!r->pCountry || r->pCountry->nID != pTarget->nID))
+    if (!Counts(r))
         return 0.0;
     const bool mine = r->colOwner == pGameData->player->color;
-    auto turns = [&](bool trans) -> const myTable<double>& {
-        return mine ? pPrecalculator->GetTblMyTurnsToGet(r->pCountry, trans)
-                    : pPrecalculator->GetTblEnTurnsToGet(r->pCountry, trans);
-    };
-    const double Et = GetEfficiencyOf(UK_TANK, mine, turns(true));
-    const double Es = GetEfficiencyOf(UK_TANK, mine, turns(false));
+    return GetUsability(r, GetZoneTurns(UK_TANK, mine, TurnsOf(r, true)),
+                        GetZoneTurns(UK_TANK, mine, TurnsOf(r, false)));
+}
+
+double ai2Plan::GetUsability(const ai2Resource* r, const ZoneTurns& withT,
+                             const ZoneTurns& alone) const
+{
+    if (!Counts(r))
+        return 0.0;
+    const double Et = GetEfficiencyOf(withT);
+    const double Es = GetEfficiencyOf(alone);
     const double p = GetProbabilityOfTransporting(dTransK * pTyper->GetValue(UK_TANK) * Et);
     return Usability(GetPriority(r->colOwner), Et, Es, p);
 }

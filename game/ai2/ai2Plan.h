@@ -65,9 +65,24 @@ public:
     const myList<XPOS>& Get1LstTo(AI_UNIT_KIND kind, bool mine) const;
     const myList<XPOS>& Get2LstTo(AI_UNIT_KIND kind, bool mine) const;
     double GetEfficiencyOf(AI_UNIT_KIND kind, bool mine, const myTable<double>& turns) const;
+    // The least turns to each of the two target zones, which the efficiency
+    // weighs by the zone weight.
+    struct ZoneTurns {
+        double t1 = 1000.0, t2 = 1000.0;
+    };
+    ZoneTurns GetZoneTurns(AI_UNIT_KIND kind, bool mine, const myTable<double>& turns) const;
+    double GetEfficiencyOf(const ZoneTurns& z) const;
     double GetEfficiency(const XUnit* unit, bool transports) const;
     double GetUsability(const XUnit* unit) const;
     double GetUsability(const ai2Resource* r) const;
+    // The same from the zone turns with and without transports.
+    double GetUsability(const XUnit* unit, const ZoneTurns& withT, const ZoneTurns& alone) const;
+    double GetUsability(const ai2Resource* r, const ZoneTurns& withT, const ZoneTurns& alone) const;
+    // The tables the usability of a unit or a resource reads.
+    const myTable<double>& TurnsOf(const XUnit* unit, bool transports) const;
+    const myTable<double>& TurnsOf(const ai2Resource* r, bool transports) const;
+    // Resources of turn -1 count only for the plan against their country.
+    bool Counts(const ai2Resource* r) const;
     double GetUsability(const ai2MyVirtualUnit* v) const;
 
     void Add(XUnit* unit);
