@@ -116,7 +116,10 @@ public:
     // Every own unit is worth at least what it brings in 10 turns (11 after
     // combat; a planned unit its ready turn more).
     void UpdateGuaranteedAbsUsabilityWithoutTransports();
-    // Movement points from every hex to the target zones, per kind.
+    // Movement points from every hex to the target zones, per kind. The
+    // hexes closed on the way are taken now; a kind's table is filled when
+    // it is first read (the terrain and the zones stay as they are while
+    // the plan lives).
     void BuildTblsMPsToTarget();
     const myTable<int>& GetTblMPsToTarget(AI_UNIT_KIND kind) const;
     // Turns each passenger needs to the target with the transport (0.5
@@ -203,7 +206,11 @@ private:
     std::map<unsigned, double> mapVAbsUsability;
     // The transport chosen for each passenger, by unit id.
     std::map<unsigned, unsigned> mapTransportOf;
-    myTable<int> tblMPsToTarget[AI_UNIT_KIND_COUNT];
+    void FillTblMPsToTarget(int kind) const;
+    mutable myTable<int> tblMPsToTarget[AI_UNIT_KIND_COUNT];
+    mutable bool abMPsFilled[AI_UNIT_KIND_COUNT] = {};
+    bool bMPsBuilt = false;
+    myTable<bool> tblClosedForMPs;
     // An earlier kind that moves and reaches the target zones alike, or -1.
     int SameReach(AI_UNIT_KIND kind) const;
     // The passengers' gain over what they are worth without the transport.
