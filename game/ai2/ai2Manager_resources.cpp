@@ -132,12 +132,32 @@ private:
     double UnitUsability(const ai2Plan* plan, const XUnit* u) const;
     double ResourceUsability(const ai2Plan* plan, const ai2Resource* r) const;
     void Refresh(size_t y);
-    // Best plan of one item row; the item's score is 1.1 x best - second.
-    void Consider(Kind kind, size_t x, const std::vector<double>& row, COLOR side, bool mine,
-                  bool extraEnemyTest, Choice& choice) const;
     bool GivesToTarget(const ai2Resource* r, const ai2Plan* p) const;
     void Apply(const Choice& c, double& result);
     void TakeOut();
+
+    // Every item in choice order (units, resources, virtual units) with what
+    // its value in a plan reads.
+    struct Item {
+        Kind kind = UNIT;
+        size_t index = 0;
+        const std::vector<double>* row = nullptr;
+        bool needMy = false;    // scored by the plan's own support need
+        bool mine = false;      // my item: the own mark's test, else the enemy's
+        bool extra = false;     // the enemy's resource: the target test too
+    };
+    // An item's best plan, its best and second best value: its score is
+    // 1.1 x best - second.
+    struct Top {
+        double best = 0.0, second = 0.0;
+        size_t plan = 0;
+    };
+    void ListItems();
+    double Value(size_t i, size_t y) const;
+    void Rank(size_t i);
+    // Plan y got an item: new values in its column; an item's ranking is
+    // redone only when the plan held or now reaches its best two.
+    void Update(size_t y);
 
     const ai2Manager& m;
     const XGameData* gd;
@@ -152,6 +172,10 @@ private:
     std::vector<bool> unitDone, resDone, vuDone;
     std::vector<bool> ownMark, enMark;
     std::vector<PlanState> state;
+    std::vector<Item> items;
+    std::vector<double> values;   // [item * plans + plan]
+    std::vector<Top> tops;
+    std::vector<bool> itemDone;
 };
 
 ai2Manager::Distribution::Distribution(const ai2Manager& mgr, const myList<ai2Plan*>& pl,
@@ -173,6 +197,101 @@ ai2Manager::Distribution::Distribution(const ai2Manager& mgr, const myList<ai2Pl
     for (size_t y = 0; y < plans.size(); ++y) {
         Score(y);
         Refresh(y);
+    }
+    ListItems();
+}
+
+void ai2Manager::Distribution::ListItems()
+{
+    const COLOR me = gd->player->color;
+    for (size_t x = 0; x < units.size(); ++x) {
+        Item it;
+        it.kind = UNIT;
+        it.index = x;
+        it.row = &U[x];
+        it.needMy = units[x]->GetColor() == me;
+        it.mine = unitMine[x];
+        items.push_back(it);
+        itemDone.push_back(unitDone[x]);
+    }
+    for (size_t r = 0; r < res.size(); ++r) {
+        Item it;
+        it.kind = RESOURCE;
+        it.index = r;
+        it.row = &R[r];
+        it.needMy = it.mine = res[r]->colOwner == me;
+        it.extra = !it.mine;
+        items.push_back(it);
+        itemDone.push_back(false);
+    }
+    for (size_t v = 0; v < vus.size(); ++v) {
+        Item it;
+        it.kind = VUNIT;
+        it.index = v;
+        it.row = &V[v];
+        it.needMy = it.mine = true;
+        items.push_back(it);
+        itemDone.push_back(false);
+    }
+    const size_t P = plans.size();
+    values.assign(items.size() * P, 0.0);
+    tops.assign(items.size(), Top());
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (itemDone[i])
+            continue;
+        for (size_t y = 0; y < P; ++y)
+            values[i * P + y] = Value(i, y);
+        Rank(i);
+    }
+}
+
+double ai2Manager::Distribution::Value(size_t i, size_t y) const
+{
+    const Item& it = items[i];
+    const PlanState& st = state[y];
+    double s = (it.needMy ? st.needMy : st.needEn) * (*it.row)[y];
+    if (it.mine ? st.zeroMine : st.zeroEnemy)
+        s = 0.0;
+    if (it.extra && st.enemyNotWeaker && GivesToTarget(res[it.index], plans[y]))
+        s = 0.0;
+    return s;
+}
+
+void ai2Manager::Distribution::Rank(size_t i)
+{
+    const size_t P = plans.size();
+    const double* row = &values[i * P];
+    Top t;
+    for (size_t y = 0; y < P; ++y) {
+        const double s = row[y];
+        if (s > t.best) {
+            t.second = t.best;
+            t.best = s;
+            t.plan = y;
+        } else if (s > t.second) {
+            t.second = s;
+        }
+    }
+    tops[i] = t;
+}
+
+void ai2Manager::Distribution::Update(size_t y)
+{
+    const size_t P = plans.size();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (itemDone[i])
+            continue;
+        double& cell = values[i * P + y];
+        const double was = cell;
+        cell = Value(i, y);
+        const Top& t = tops[i];
+        // Values of 0 or less never rank; below the second best, away from
+        // the best plan, a value ranks nothing either.
+        if (was <= 0.0 && cell <= 0.0)
+            continue;
+        if (y != t.plan && was < t.second && cell < t.second)
+            continue;
+        Rank(i);
     }
 }
 
@@ -370,39 +489,6 @@ bool ai2Manager::Distribution::GivesToTarget(const ai2Resource* r, const ai2Plan
            (r->nMoneyPhase == MPH_DISCLOSE || r->pCountry->isVirgin());
 }
 
-void ai2Manager::Distribution::Consider(Kind kind, size_t x, const std::vector<double>& row,
-                                        COLOR side, bool mine, bool extraEnemyTest,
-                                        Choice& choice) const
-{
-    double best = 0.0, second = 0.0;
-    size_t bestPlan = 0;
-    const bool needMy = side == gd->player->color;
-    for (size_t y = 0; y < plans.size(); ++y) {
-        const PlanState& st = state[y];
-        double s = (needMy ? st.needMy : st.needEn) * row[y];
-        if (mine ? st.zeroMine : st.zeroEnemy)
-            s = 0.0;
-        if (extraEnemyTest && st.enemyNotWeaker && GivesToTarget(res[x], plans[y]))
-            s = 0.0;
-        if (s > best) {
-            second = best;
-            best = s;
-            bestPlan = y;
-        } else if (s > second) {
-            second = s;
-        }
-    }
-    const double score = 1.1 * best - second;
-    if (best > 0.0 && score > choice.score) {
-        choice.kind = kind;
-        choice.item = x;
-        choice.plan = bestPlan;
-        choice.value = best;
-        choice.score = score;
-        choice.any = true;
-    }
-}
-
 void ai2Manager::Distribution::Apply(const Choice& c, double& result)
 {
     ai2Plan* plan = plans[c.plan];
@@ -437,23 +523,29 @@ void ai2Manager::Distribution::Apply(const Choice& c, double& result)
 double ai2Manager::Distribution::Run()
 {
     double result = 0.0;
-    const COLOR me = gd->player->color;
     for (;;) {
         Choice choice;
-        for (size_t x = 0; x < units.size(); ++x)
-            if (!unitDone[x])
-                Consider(UNIT, x, U[x], units[x]->GetColor(), unitMine[x], false, choice);
-        for (size_t r = 0; r < res.size(); ++r)
-            if (!resDone[r]) {
-                const bool mine = res[r]->colOwner == me;
-                Consider(RESOURCE, r, R[r], res[r]->colOwner, mine, !mine, choice);
+        size_t chosen = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (itemDone[i])
+                continue;
+            const Top& t = tops[i];
+            const double score = 1.1 * t.best - t.second;
+            if (t.best > 0.0 && score > choice.score) {
+                choice.kind = items[i].kind;
+                choice.item = items[i].index;
+                choice.plan = t.plan;
+                choice.value = t.best;
+                choice.score = score;
+                choice.any = true;
+                chosen = i;
             }
-        for (size_t v = 0; v < vus.size(); ++v)
-            if (!vuDone[v])
-                Consider(VUNIT, v, V[v], me, true, false, choice);
+        }
         if (!choice.any)
             break;
+        itemDone[chosen] = true;
         Apply(choice, result);
+        Update(choice.plan);
     }
     if (!plans.empty())
         for (size_t x = 0; x < units.size(); ++x)
