@@ -174,11 +174,18 @@ const ai2GuerillaExpert::Rings& ai2GuerillaExpert::RingsOf(const XCountry* count
     if (found != mapRings.end())
         return found->second;
     Rings& rings = mapRings[key];
-    myList<XPOS> ring;
+    // A ring is the same around every hex: offsets from (0, 0), kept once.
+    auto& offsets = mapRingOffsets[std::make_pair(minWR, maxWR)];
+    if (offsets.empty()) {
+        myList<XPOS> ring;
+        XLogicMap::GetCircumferenceHexesNOVALIDCHECK(XPOS(0, 0), minWR, maxWR, ring);
+        offsets.assign(ring.begin(), ring.end());
+    }
+    const XLogicMap* map = pGameData->logic_map;
     for (const XPOS& h : country->lstLand) {
-        ring.clear();
-        pGameData->logic_map->GetCircumferenceHexes(h, minWR, maxWR, ring);
-        rings.hexes.insert(rings.hexes.end(), ring.begin(), ring.end());
+        for (const XPOS& o : offsets)
+            if (map->IsValidXY(h.x + o.x, h.y + o.y))
+                rings.hexes.push_back(XPOS(h.x + o.x, h.y + o.y));
         rings.end.push_back(rings.hexes.size());
     }
     return rings;

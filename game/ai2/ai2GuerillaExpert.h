@@ -70,6 +70,7 @@ private:
     };
     const Rings& RingsOf(const XCountry* country, int minWR, int maxWR);
     std::map<std::tuple<unsigned, int, int>, Rings> mapRings;
+    std::map<std::pair<int, int>, std::vector<XPOS>> mapRingOffsets;
 };
 
 } // namespace Windows
