@@ -19,6 +19,21 @@
 
 namespace Windows {
 
+namespace {
+
+bool SameTable(const myTable<unsigned>& a, const myTable<unsigned>& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    for (int x = 0; x < a.width(); ++x)
+        for (int y = 0; y < a.height(); ++y)
+            if (a(x, y) != b(x, y))
+                return false;
+    return true;
+}
+
+} // namespace
+
 ai2PlanList::~ai2PlanList()
 {
     for (ai2Plan* p : *this)
@@ -99,9 +114,17 @@ void ai2Manager::Proceed()
 
     CreatePlans(lstPlans);
 
+    // The zone turns the trials find serve the distribution below as long
+    // as the limited countries stay as they were.
+    const TrialMemoScope memo(*this);
+    const myTable<unsigned> myLimited = pPrecalculator->GetMyLimitedTbl();
+    const myTable<unsigned> enLimited = pPrecalculator->GetEnLimitedTbl();
     myList<XCountry*> disclose;
     GetCountriesToDisclose(disclose);
     pPrecalculator->BuildTblsLimitedCountries(disclose);
+    if (!SameTable(myLimited, pPrecalculator->GetMyLimitedTbl()) ||
+        !SameTable(enLimited, pPrecalculator->GetEnLimitedTbl()))
+        mapTrialTurns.clear();
     myList<ai2Resource*> resources;
     GetAllResources(resources, disclose);
     pPrecalculator->PrecalculatePossibleBorderViolationsTbl(disclose);
@@ -114,6 +137,8 @@ void ai2Manager::Proceed()
         delete r;
     pPrecalculator->PrecalculateTurnsForVUnits(cover);
     PreliminaryDistributeResources(lstPlans, left, cover);
+    bTrialMemo = false;
+    mapTrialTurns.clear();
     report("PreliminaryDistributeResources Is Done");
     for (ai2Resource* r : left)
         delete r;

@@ -88,7 +88,18 @@ public:
 
 private:
     class Distribution;
-    class TrialMemoScope;
+    // Keeps the zone turns of units and resources while it lives.
+    class TrialMemoScope {
+    public:
+        explicit TrialMemoScope(const ai2Manager& m);
+        ~TrialMemoScope();
+        TrialMemoScope(const TrialMemoScope&) = delete;
+        TrialMemoScope& operator=(const TrialMemoScope&) = delete;
+
+    private:
+        const ai2Manager& m;
+        bool bOwner;
+    };
 
     void FreePlans();
     // The unit goes: its hex is no longer promised.

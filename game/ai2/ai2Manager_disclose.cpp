@@ -41,21 +41,20 @@ void FreeAll(myList<ai2Resource*>& resources)
 
 } // namespace
 
-// The trials of one choice read tables that stay as they are meanwhile.
-class ai2Manager::TrialMemoScope {
-public:
-    explicit TrialMemoScope(const ai2Manager& m) : m(m) { m.bTrialMemo = true; }
-    ~TrialMemoScope()
-    {
-        m.bTrialMemo = false;
-        m.mapTrialTurns.clear();
-    }
-    TrialMemoScope(const TrialMemoScope&) = delete;
-    TrialMemoScope& operator=(const TrialMemoScope&) = delete;
+// The trials of one choice read tables that stay as they are meanwhile. A
+// scope opened inside another leaves the memo to the outer one.
+ai2Manager::TrialMemoScope::TrialMemoScope(const ai2Manager& m) : m(m), bOwner(!m.bTrialMemo)
+{
+    m.bTrialMemo = true;
+}
 
-private:
-    const ai2Manager& m;
-};
+ai2Manager::TrialMemoScope::~TrialMemoScope()
+{
+    if (!bOwner)
+        return;
+    m.bTrialMemo = false;
+    m.mapTrialTurns.clear();
+}
 
 double ai2Manager::Trial(myList<ai2Plan*>& plans, const myList<XCountry*>& disclosed) const
 {

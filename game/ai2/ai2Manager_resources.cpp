@@ -155,8 +155,8 @@ private:
     void ListItems();
     double Value(size_t i, size_t y) const;
     void Rank(size_t i);
-    // Plan y got an item: new values in its column; an item's ranking is
-    // redone only when the plan held or now reaches its best two.
+    // Plan y got an item: new values in its column; an item's best two
+    // follow from the change where they can, else its row is ranked again.
     void Update(size_t y);
 
     const ai2Manager& m;
@@ -284,14 +284,29 @@ void ai2Manager::Distribution::Update(size_t y)
         double& cell = values[i * P + y];
         const double was = cell;
         cell = Value(i, y);
-        const Top& t = tops[i];
-        // Values of 0 or less never rank; below the second best, away from
-        // the best plan, a value ranks nothing either.
+        Top& t = tops[i];
+        // Values of 0 or less never rank.
         if (was <= 0.0 && cell <= 0.0)
             continue;
-        if (y != t.plan && was < t.second && cell < t.second)
+        if (y == t.plan) {
+            // Still above every other plan: still the best.
+            if (cell > t.second)
+                t.best = cell;
+            else
+                Rank(i);
             continue;
-        Rank(i);
+        }
+        if (cell > t.best) {
+            t.second = t.best;
+            t.best = cell;
+            t.plan = y;
+        } else if (was < t.second && cell < t.second) {
+            // Neither of the best two, before or after.
+        } else if (was < t.second && cell < t.best && cell > t.second) {
+            t.second = cell;
+        } else {
+            Rank(i);
+        }
     }
 }
 

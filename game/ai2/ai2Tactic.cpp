@@ -289,16 +289,22 @@ void ai2Tactic::FillDesirability(ai2TacticMyUnit& rec)
     const XPOS at = u->GetPos();
     const int w = pLogicMap->GetWidth(), h = pLogicMap->GetHeight();
     const myTable<int>& M = rec.pPlan->GetTblMPsToTarget(pTyper->GetKind(u->GetType()));
-    myTable<int> W;
+    // The distances to the target: the plan's table when the unit stands
+    // where it reaches, else a fill from it; none (all 0) when neither
+    // reaches the unit.
+    myTable<int> filled;
+    const myTable<int>* W = nullptr;
     const bool sized = M.width() == w && M.height() == h && Valid(at);
-    if (sized && M(at.x, at.y) < IMPASSABLE_COST)
-        W = M;
-    else if (sized)
-        pLogicMap->GetNearestAreas(W, info->ability, M, info->mp, 10000, true, tblProhibited, 20);
-    if (W.width() != w || W.height() != h || !Valid(at) || W(at.x, at.y) >= IMPASSABLE_COST) {
-        W.resize(w, h);
-        W.fill(0);
+    if (sized && M(at.x, at.y) < IMPASSABLE_COST) {
+        W = &M;
+    } else if (sized) {
+        pLogicMap->GetNearestAreas(filled, info->ability, M, info->mp, 10000, true, tblProhibited,
+                                   20);
+        W = &filled;
     }
+    if (W && (W->width() != w || W->height() != h || !Valid(at) ||
+              (*W)(at.x, at.y) >= IMPASSABLE_COST))
+        W = nullptr;
     const double c = info->cost;
     myTable<double>& des = *rec.pTblDes;
     for (int x = 0; x < w; ++x)
@@ -309,7 +315,8 @@ void ai2Tactic::FillDesirability(ai2TacticMyUnit& rec)
             const double loss = D <= u->hp_left
                                     ? 0.6 * (info->hp > 0 ? D * info->cost / info->hp : 0)
                                     : c + 0.5 * info->wd;
-            des(x, y) = -double(W(x, y)) * c / (info->mp + 1) * 0.05 - 0.004 * loss;
+            const int distance = W ? (*W)(x, y) : 0;
+            des(x, y) = -double(distance) * c / (info->mp + 1) * 0.05 - 0.004 * loss;
         }
 }
 
