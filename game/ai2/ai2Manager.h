@@ -28,6 +28,18 @@ class ai2Util;
 struct ai2MyVirtualUnit;
 struct ai2Resource;
 
+// The best and the second best of a row of values, each above 0 (0 when
+// none), and the first index holding the best: what the distribution scores
+// an item by.
+struct ai2TopTwo {
+    double best = 0.0, second = 0.0;
+    size_t plan = 0;
+    void Rank(const double* row, size_t n);
+    // Entry y of the row was `was` and is now row[y]: the same as Rank
+    // again, without the pass over the row where the change allows.
+    void Change(size_t y, double was, const double* row, size_t n);
+};
+
 class ai2Manager {
 public:
     ai2Manager(XGameData* gd, ai2Util* util, ai2Typer* typer, ai2Precalculator* precalc);

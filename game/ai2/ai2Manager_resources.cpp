@@ -19,6 +19,49 @@
 
 namespace Windows {
 
+void ai2TopTwo::Rank(const double* row, size_t n)
+{
+    best = second = 0.0;
+    plan = 0;
+    for (size_t y = 0; y < n; ++y) {
+        const double s = row[y];
+        if (s > best) {
+            second = best;
+            best = s;
+            plan = y;
+        } else if (s > second) {
+            second = s;
+        }
+    }
+}
+
+void ai2TopTwo::Change(size_t y, double was, const double* row, size_t n)
+{
+    const double now = row[y];
+    // Values of 0 or less never rank.
+    if (was <= 0.0 && now <= 0.0)
+        return;
+    if (y == plan) {
+        // Still above every other plan: still the best.
+        if (now > second)
+            best = now;
+        else
+            Rank(row, n);
+        return;
+    }
+    if (now > best) {
+        second = best;
+        best = now;
+        plan = y;
+    } else if (was < second && now < second) {
+        // Neither of the best two, before or after.
+    } else if (was < second && now < best && now > second) {
+        second = now;
+    } else {
+        Rank(row, n);
+    }
+}
+
 double GetRealizationRatio(double ratio, double floor)
 {
     return floor + (1.0 - floor) / (ratio * ratio);
@@ -146,15 +189,8 @@ private:
         bool mine = false;      // my item: the own mark's test, else the enemy's
         bool extra = false;     // the enemy's resource: the target test too
     };
-    // An item's best plan, its best and second best value: its score is
-    // 1.1 x best - second.
-    struct Top {
-        double best = 0.0, second = 0.0;
-        size_t plan = 0;
-    };
     void ListItems();
     double Value(size_t i, size_t y) const;
-    void Rank(size_t i);
     // Plan y got an item: new values in its column; an item's best two
     // follow from the change where they can, else its row is ranked again.
     void Update(size_t y);
@@ -174,7 +210,7 @@ private:
     std::vector<PlanState> state;
     std::vector<Item> items;
     std::vector<double> values;   // [item * plans + plan]
-    std::vector<Top> tops;
+    std::vector<ai2TopTwo> tops;
     std::vector<bool> itemDone;
 };
 
@@ -235,13 +271,13 @@ void ai2Manager::Distribution::ListItems()
     }
     const size_t P = plans.size();
     values.assign(items.size() * P, 0.0);
-    tops.assign(items.size(), Top());
+    tops.assign(items.size(), ai2TopTwo());
     for (size_t i = 0; i < items.size(); ++i) {
         if (itemDone[i])
             continue;
         for (size_t y = 0; y < P; ++y)
             values[i * P + y] = Value(i, y);
-        Rank(i);
+        tops[i].Rank(values.data() + i * P, P);
     }
 }
 
@@ -257,24 +293,6 @@ double ai2Manager::Distribution::Value(size_t i, size_t y) const
     return s;
 }
 
-void ai2Manager::Distribution::Rank(size_t i)
-{
-    const size_t P = plans.size();
-    const double* row = &values[i * P];
-    Top t;
-    for (size_t y = 0; y < P; ++y) {
-        const double s = row[y];
-        if (s > t.best) {
-            t.second = t.best;
-            t.best = s;
-            t.plan = y;
-        } else if (s > t.second) {
-            t.second = s;
-        }
-    }
-    tops[i] = t;
-}
-
 void ai2Manager::Distribution::Update(size_t y)
 {
     const size_t P = plans.size();
@@ -284,29 +302,7 @@ void ai2Manager::Distribution::Update(size_t y)
         double& cell = values[i * P + y];
         const double was = cell;
         cell = Value(i, y);
-        Top& t = tops[i];
-        // Values of 0 or less never rank.
-        if (was <= 0.0 && cell <= 0.0)
-            continue;
-        if (y == t.plan) {
-            // Still above every other plan: still the best.
-            if (cell > t.second)
-                t.best = cell;
-            else
-                Rank(i);
-            continue;
-        }
-        if (cell > t.best) {
-            t.second = t.best;
-            t.best = cell;
-            t.plan = y;
-        } else if (was < t.second && cell < t.second) {
-            // Neither of the best two, before or after.
-        } else if (was < t.second && cell < t.best && cell > t.second) {
-            t.second = cell;
-        } else {
-            Rank(i);
-        }
+        tops[i].Change(y, was, values.data() + i * P, P);
     }
 }
 
@@ -544,7 +540,7 @@ double ai2Manager::Distribution::Run()
         for (size_t i = 0; i < items.size(); ++i) {
             if (itemDone[i])
                 continue;
-            const Top& t = tops[i];
+            const ai2TopTwo& t = tops[i];
             const double score = 1.1 * t.best - t.second;
             if (t.best > 0.0 && score > choice.score) {
                 choice.kind = items[i].kind;
