@@ -1,5 +1,7 @@
 #include "game/ai2/ai2Util.h"
 
+#include <algorithm>
+
 #include "game/rules/XCommands.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
@@ -129,10 +131,27 @@ double ai2Util::GetProbabilityToBeEnSecretAlly(const XCountry* country) const
 template <class Pred>
 void ai2Util::FillProhibited(myTable<bool>& table, Pred prohibits) const
 {
+    // The verdict is the country's: asked once per id.
+    signed char verdict[TERRITORY_COUNT];
+    std::fill(verdict, verdict + TERRITORY_COUNT, static_cast<signed char>(-1));
+    auto closes = [&](int id) {
+        const XCountry* c = id ? pGameData->GetCountry(id) : nullptr;
+        return c && c->am.amGuerilla > 0 && prohibits(c);
+    };
     for (int x = 0; x < table.width(); ++x)
         for (int y = 0; y < table.height(); ++y) {
-            const XCountry* c = pGameData->GetCountry(XPOS(x, y));
-            if (c && c->am.amGuerilla > 0 && prohibits(c))
+            if (!pGameData->IsValidXY(x, y))
+                continue;
+            const int id = pGameData->GetTerritoryID(x, y);
+            bool closed;
+            if (id >= 0 && id < TERRITORY_COUNT) {
+                if (verdict[id] < 0)
+                    verdict[id] = closes(id) ? 1 : 0;
+                closed = verdict[id] == 1;
+            } else {
+                closed = closes(id);
+            }
+            if (closed)
                 table(x, y) = true;
         }
 }
