@@ -164,6 +164,7 @@ double ai2Plan::CalculateEnPriority(bool disclosed) const
 
 void ai2Plan::TargetWillBeDisclosed()
 {
+    mapVTransportGain.clear();
     dMyPriority = CalculateMyPriority(true);
     dEnPriority = CalculateEnPriority(true);
     dZoneWeight = 0.75;
@@ -358,6 +359,7 @@ double ai2Plan::GetUsability(const ai2MyVirtualUnit* v) const
 void ai2Plan::Add(XUnit* unit)
 {
     if (unit->GetColor() == pGameData->player->color) {
+        mapVTransportGain.clear();
         lstMyUnits.push_back(unit);
         vecMyUnitIDs.push_back(static_cast<unsigned>(unit->GetID()));
         dEstMyForces += CostOf(unit);

@@ -5,6 +5,8 @@
 // efficiency, usability and support need the other modules ask of it.
 
 #include <map>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/ai2/ai2Kinds.h"
@@ -223,6 +225,12 @@ private:
     mutable myTable<bool> tblClosed;
     mutable bool bClosedBuilt = false;
     mutable std::map<unsigned, myTable<bool>> mapClosedFrom;
+    // What a planned transport adds, by what its passengers' choice reads of
+    // it: kind, country, ready turn, the free hexes it may start on and the
+    // game phase. Dropped whenever the plan's units, their guaranteed
+    // usability, its priority or its tables change.
+    using GainKey = std::tuple<int, unsigned, int, int, std::vector<std::pair<int, int>>>;
+    mutable std::map<GainKey, double> mapVTransportGain;
 };
 
 } // namespace Windows

@@ -41,6 +41,7 @@ int ai2Plan::SameReach(AI_UNIT_KIND kind) const
 
 void ai2Plan::BuildTblsMPsToTarget()
 {
+    mapVTransportGain.clear();
     pGameData->BuildSoftProhibitedTbl(tblClosedForMPs, pGameData->player->color);
     pUtil->FillMyInvasionProhibitedTbl(tblClosedForMPs, pTarget);
     bMPsBuilt = true;
@@ -270,7 +271,18 @@ double ai2Plan::GetMyTransportUsability(const XUnit* transport) const
 
 double ai2Plan::GetMyTransportUsability(const ai2MyVirtualUnit* transport) const
 {
-    return TransportGain(transport);
+    GainKey key(transport->kind, transport->pCountry ? transport->pCountry->nID : 0u,
+                transport->nReadyTurn, static_cast<int>(pGameData->game_phase), {});
+    std::vector<std::pair<int, int>>& hexes = std::get<4>(key);
+    hexes.reserve(transport->lstTerritory.size());
+    for (const XPOS& p : transport->lstTerritory)
+        hexes.emplace_back(p.x, p.y);
+    auto found = mapVTransportGain.find(key);
+    if (found != mapVTransportGain.end())
+        return found->second;
+    const double gain = TransportGain(transport);
+    mapVTransportGain.emplace(std::move(key), gain);
+    return gain;
 }
 
 void ai2Plan::UpdateGuaranteedAbsUsabilityForBestPassangers(const XUnit* transport)
