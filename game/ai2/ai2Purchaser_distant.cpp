@@ -45,6 +45,9 @@ void ai2Purchaser::BuildReach(Reach& r, const myList<XPOS>& zone, AI_UNIT_KIND k
     const int seaCost = MN > 0 ? Mk * 10 / MN + 1 : IMPASSABLE_COST;
     map->GetNearestAreas(r.own, pTyper->GetAbility(kind), zone, Mk, IMPASSABLE_COST, true,
                          tblIsMySoftProhibited, IMPASSABLE_COST);
+    // Without transports the score reads only the unit's own way.
+    if (!bUseTransports)
+        return;
     map->GetNearestAreas(r.land, pTyper->GetAbility(UK_LTRN), zone, pTyper->GetMP(UK_LTRN),
                          IMPASSABLE_COST, true, tblIsMySoftProhibited, IMPASSABLE_COST);
     map->GetNearestAreas(r.sea, pTyper->GetAbility(kind), zone, Mk, IMPASSABLE_COST, true,
@@ -55,10 +58,12 @@ double ai2Purchaser::Score(const Reach& r, const XPOS& h, AI_UNIT_KIND kind) con
 {
     const double Mk = pTyper->GetMP(kind), ML = pTyper->GetMP(UK_LTRN);
     const double e = _GetEfficiency(r.own(h.x, h.y) / Mk);
+    if (!bUseTransports)
+        return e;
     const double byLand = ML > 0 ? _GetEfficiency(r.land(h.x, h.y) / ML) : 0.0;
     const double bySea = _GetEfficiency(r.sea(h.x, h.y) / Mk);
     const double u = byLand > bySea ? byLand : bySea;
-    const double p = bUseTransports ? GetProbabilityOfTransporting(pTyper->GetValue(kind) * u) : 0.0;
+    const double p = GetProbabilityOfTransporting(pTyper->GetValue(kind) * u);
     return (1.0 - p) * e + p * u;
 }
 

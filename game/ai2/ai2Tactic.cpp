@@ -307,16 +307,24 @@ void ai2Tactic::FillDesirability(ai2TacticMyUnit& rec)
         W = nullptr;
     const double c = info->cost;
     myTable<double>& des = *rec.pTblDes;
+    if (w <= 0 || h <= 0 || des.width() != w || des.height() != h ||
+        tblEnDamage.width() != w || tblEnDamage.height() != h)
+        return;
+    // Every table here is the map's size: cells are read in place.
+    double* cells = &des(0, 0);
+    const int* damage = &tblEnDamage(0, 0);
+    const int* distances = W ? &(*W)(0, 0) : nullptr;
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y) {
             if (!Valid(XPOS(x, y)))
                 continue;
-            const int D = tblEnDamage(x, y);
+            const size_t k = static_cast<size_t>(x) + static_cast<size_t>(y) * w;
+            const int D = damage[k];
             const double loss = D <= u->hp_left
                                     ? 0.6 * (info->hp > 0 ? D * info->cost / info->hp : 0)
                                     : c + 0.5 * info->wd;
-            const int distance = W ? (*W)(x, y) : 0;
-            des(x, y) = -double(distance) * c / (info->mp + 1) * 0.05 - 0.004 * loss;
+            const int distance = distances ? distances[k] : 0;
+            cells[k] = -double(distance) * c / (info->mp + 1) * 0.05 - 0.004 * loss;
         }
 }
 
