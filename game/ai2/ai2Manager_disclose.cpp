@@ -187,14 +187,21 @@ XCountry* ai2Manager::GetMostUsableCountryForDisclosure(myList<XCountry*>& candi
 {
     double best = -1.0;
     XCountry* chosen = nullptr;
-    for (XCountry* c : candidates) {
-        ai2PlanList plans;
-        const double v = Trial(plans, myList<XCountry*>{c});
-        if (v > best) {
-            best = v;
-            chosen = c;
+    // A trial's value is never below 0, so a single country wins untried.
+    bool one = true;
+    for (const XCountry* c : candidates)
+        one = one && c->nID == candidates.front()->nID;
+    if (one && !candidates.empty())
+        chosen = candidates.front();
+    else
+        for (XCountry* c : candidates) {
+            ai2PlanList plans;
+            const double v = Trial(plans, myList<XCountry*>{c});
+            if (v > best) {
+                best = v;
+                chosen = c;
+            }
         }
-    }
     if (chosen)
         candidates.remove_if([&](const XCountry* c) { return c->nID == chosen->nID; });
     return chosen;
