@@ -261,14 +261,14 @@ ai2Plan::ZoneTurns ai2Plan::GetZoneTurns(AI_UNIT_KIND kind, bool mine,
         return t;
     };
     ZoneTurns z;
-    z.t1 = least(Get1LstTo(kind, mine));
-    z.t2 = least(Get2LstTo(kind, mine));
+    z.e1 = _GetEfficiency(least(Get1LstTo(kind, mine)));
+    z.e2 = _GetEfficiency(least(Get2LstTo(kind, mine)));
     return z;
 }
 
 double ai2Plan::GetEfficiencyOf(const ZoneTurns& z) const
 {
-    return _GetEfficiency(z.t1) * (1.0 - dZoneWeight) + _GetEfficiency(z.t2) * dZoneWeight;
+    return z.e1 * (1.0 - dZoneWeight) + z.e2 * dZoneWeight;
 }
 
 double ai2Plan::GetEfficiencyOf(AI_UNIT_KIND kind, bool mine, const myTable<double>& turns) const

@@ -67,10 +67,10 @@ public:
     const myList<XPOS>& Get1LstTo(AI_UNIT_KIND kind, bool mine) const;
     const myList<XPOS>& Get2LstTo(AI_UNIT_KIND kind, bool mine) const;
     double GetEfficiencyOf(AI_UNIT_KIND kind, bool mine, const myTable<double>& turns) const;
-    // The least turns to each of the two target zones, which the efficiency
-    // weighs by the zone weight.
+    // The efficiencies of the least turns to each of the two target zones,
+    // which the plan weighs by its zone weight.
     struct ZoneTurns {
-        double t1 = 1000.0, t2 = 1000.0;
+        double e1 = 0.0, e2 = 0.0;
     };
     ZoneTurns GetZoneTurns(AI_UNIT_KIND kind, bool mine, const myTable<double>& turns) const;
     double GetEfficiencyOf(const ZoneTurns& z) const;
