@@ -3,6 +3,8 @@
 // hexes (built once from the map), invasion-prohibited hexes and the chance
 // that a country is the enemy's hidden ally.
 
+#include <vector>
+
 #include "include/helpers.h"
 
 namespace Windows {
@@ -48,7 +50,16 @@ private:
     template <class Pred>
     void FillProhibited(myTable<bool>& table, Pred prohibits) const;
 
+    // The map's valid hexes that belong to a territory, with its id; the
+    // territories never change, so the list is made at its first use.
+    struct TerritoryHex {
+        int x, y, id;
+    };
+    const std::vector<TerritoryHex>& TerritoryHexes() const;
+
     XGameData* pGameData;
+    mutable std::vector<TerritoryHex> vecTerritoryHexes;
+    mutable bool bTerritoryHexes = false;
     myVector<myList<const XCountry*>> vecNeighbors;
     myVector<myList<XPOS>> vecBoundary;
     myTable<myList<XPOS>> tblBoundary;
