@@ -122,6 +122,8 @@ void ai2Manager::Proceed()
     myList<XCountry*> disclose;
     GetCountriesToDisclose(disclose);
     pPrecalculator->BuildTblsLimitedCountries(disclose);
+    for (ai2Plan* p : lstPlans)
+        p->ForgetZoneCells();
     if (!SameTable(myLimited, pPrecalculator->GetMyLimitedTbl()) ||
         !SameTable(enLimited, pPrecalculator->GetEnLimitedTbl()))
         mapTrialTurns.clear();

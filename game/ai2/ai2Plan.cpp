@@ -236,33 +236,82 @@ const myList<XPOS>& ai2Plan::Get2LstTo(AI_UNIT_KIND kind, bool mine) const
     return pPrecalculator->Get2LstTo(pTarget, pTyper->GetMaxWR(kind), mine);
 }
 
-ai2Plan::ZoneTurns ai2Plan::GetZoneTurns(AI_UNIT_KIND kind, bool mine,
-                                         const myTable<double>& turns) const
+const ai2Plan::ZoneCells& ai2Plan::CellsOf(int which, AI_UNIT_KIND kind, bool mine) const
 {
+    const auto key = std::make_tuple(which, pTyper->GetMaxWR(kind), mine);
+    auto found = mapZoneCells.find(key);
+    if (found != mapZoneCells.end())
+        return found->second;
+    ZoneCells& z = mapZoneCells[key];
+    const myList<XPOS>& zone = which == 1 ? Get1LstTo(kind, mine) : Get2LstTo(kind, mine);
     const myTable<unsigned>& limited =
         mine ? pPrecalculator->GetMyLimitedTbl() : pPrecalculator->GetEnLimitedTbl();
     const XLogicMap* map = pGameData->logic_map;
+    const int w = map->GetWidth(), h = map->GetHeight();
     const int id = static_cast<int>(pTarget->nID);
+    for (const XPOS& p : zone) {
+        if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) {
+            z.regular = false;
+            z.cells.clear();
+            break;
+        }
+        // A hex of a limited country counts only in the target itself.
+        if (p.x >= limited.width() || p.y >= limited.height() || limited(p.x, p.y) == 0 ||
+            map->GetTerritory(p) == id)
+            z.cells.push_back(p.x + p.y * w);
+    }
+    return z;
+}
+
+void ai2Plan::ForgetZoneCells()
+{
+    mapZoneCells.clear();
+}
+
+double ai2Plan::LeastTurns(int which, AI_UNIT_KIND kind, bool mine,
+                           const myTable<double>& turns) const
+{
+    const XLogicMap* map = pGameData->logic_map;
     const int tw = turns.width(), th = turns.height();
-    const double* cells = tw > 0 && th > 0 ? &turns(0, 0) : nullptr;
-    auto least = [&](const myList<XPOS>& zone) {
-        double t = 1000.0;
-        for (const XPOS& p : zone) {
-            if (p.x >= tw || p.y >= th)
-                continue;
-            // Only a nearer hex needs the look-ups of the limited table.
-            const double v = p.x >= 0 && p.y >= 0 ? cells[p.x + p.y * tw] : turns(p.x, p.y);
-            if (v >= t)
-                continue;
-            if (p.x >= limited.width() || p.y >= limited.height() || limited(p.x, p.y) == 0 ||
-                map->GetTerritory(p) == id)
+    double t = 1000.0;
+    const ZoneCells& z = CellsOf(which, kind, mine);
+    if (z.regular && tw == map->GetWidth() && th == map->GetHeight()) {
+        if (tw > 0 && th > 0) {
+            const double* cells = &turns(0, 0);
+            for (int k : z.cells) {
+                const double v = cells[k];
+                if (v >= t)
+                    continue;
                 t = v;
+            }
         }
         return t;
-    };
+    }
+    const myList<XPOS>& zone = which == 1 ? Get1LstTo(kind, mine) : Get2LstTo(kind, mine);
+    const myTable<unsigned>& limited =
+        mine ? pPrecalculator->GetMyLimitedTbl() : pPrecalculator->GetEnLimitedTbl();
+    const int id = static_cast<int>(pTarget->nID);
+    const double* cells = tw > 0 && th > 0 ? &turns(0, 0) : nullptr;
+    for (const XPOS& p : zone) {
+        if (p.x >= tw || p.y >= th)
+            continue;
+        // Only a nearer hex needs the look-ups of the limited table.
+        const double v = p.x >= 0 && p.y >= 0 ? cells[p.x + p.y * tw] : turns(p.x, p.y);
+        if (v >= t)
+            continue;
+        if (p.x >= limited.width() || p.y >= limited.height() || limited(p.x, p.y) == 0 ||
+            map->GetTerritory(p) == id)
+            t = v;
+    }
+    return t;
+}
+
+ai2Plan::ZoneTurns ai2Plan::GetZoneTurns(AI_UNIT_KIND kind, bool mine,
+                                         const myTable<double>& turns) const
+{
     ZoneTurns z;
-    z.e1 = _GetEfficiency(least(Get1LstTo(kind, mine)));
-    z.e2 = _GetEfficiency(least(Get2LstTo(kind, mine)));
+    z.e1 = _GetEfficiency(LeastTurns(1, kind, mine, turns));
+    z.e2 = _GetEfficiency(LeastTurns(2, kind, mine, turns));
     return z;
 }
 

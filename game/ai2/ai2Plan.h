@@ -73,6 +73,9 @@ public:
         double e1 = 0.0, e2 = 0.0;
     };
     ZoneTurns GetZoneTurns(AI_UNIT_KIND kind, bool mine, const myTable<double>& turns) const;
+    // The limited-country tables changed: the zone hexes that count are
+    // sorted out again.
+    void ForgetZoneCells();
     double GetEfficiencyOf(const ZoneTurns& z) const;
     double GetEfficiency(const XUnit* unit, bool transports) const;
     double GetUsability(const XUnit* unit) const;
@@ -225,6 +228,17 @@ private:
     mutable myTable<bool> tblClosed;
     mutable bool bClosedBuilt = false;
     mutable std::map<unsigned, myTable<bool>> mapClosedFrom;
+    // The cells (x + y x width) of a zone's hexes that count for the side,
+    // in zone order; none when a hex lies off the map (then the zone is
+    // walked as it is). By zone (1 or 2), weapon range and side.
+    struct ZoneCells {
+        bool regular = true;
+        std::vector<int> cells;
+    };
+    const ZoneCells& CellsOf(int which, AI_UNIT_KIND kind, bool mine) const;
+    double LeastTurns(int which, AI_UNIT_KIND kind, bool mine,
+                      const myTable<double>& turns) const;
+    mutable std::map<std::tuple<int, int, bool>, ZoneCells> mapZoneCells;
     // What a planned transport adds, by what its passengers' choice reads of
     // it: kind, country, ready turn, the free hexes it may start on and the
     // game phase. Dropped whenever the plan's units, their guaranteed
