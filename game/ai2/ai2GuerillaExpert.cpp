@@ -1,7 +1,5 @@
 #include "game/ai2/ai2GuerillaExpert.h"
 
-#include <algorithm>
-
 #include "game/ai2/ai2Typer.h"
 #include "game/ai2/ai2Util.h"
 #include "game/rules/XCountry.h"
@@ -35,16 +33,6 @@ bool EnemyHolds(const XGameData* gd, const XCountry* c)
 bool IHold(const XGameData* gd, const XCountry* c)
 {
     return gd->IsMyTotalControl(c);
-}
-
-bool SameTable(const myTable<bool>& a, const myTable<bool>& b)
-{
-    if (a.width() != b.width() || a.height() != b.height())
-        return false;
-    if (a.width() == 0 || a.height() == 0)
-        return true;
-    const bool* pa = &a(0, 0);
-    return std::equal(pa, pa + static_cast<size_t>(a.width()) * a.height(), &b(0, 0));
 }
 
 } // namespace
@@ -112,7 +100,7 @@ ai2GuerillaExpert::Fills& ai2GuerillaExpert::FillsFor(bool attackersMine,
                                                        const myTable<bool>& closed)
 {
     for (auto& f : vecFills)
-        if (f->attackersMine == attackersMine && SameTable(f->closed, closed))
+        if (f->attackersMine == attackersMine && ai2SameTable(f->closed, closed))
             return *f;
     if (vecFills.size() >= MAX_FILLS)
         vecFills.erase(vecFills.begin());

@@ -19,21 +19,6 @@
 
 namespace Windows {
 
-namespace {
-
-bool SameTable(const myTable<unsigned>& a, const myTable<unsigned>& b)
-{
-    if (a.width() != b.width() || a.height() != b.height())
-        return false;
-    for (int x = 0; x < a.width(); ++x)
-        for (int y = 0; y < a.height(); ++y)
-            if (a(x, y) != b(x, y))
-                return false;
-    return true;
-}
-
-} // namespace
-
 ai2PlanList::~ai2PlanList()
 {
     for (ai2Plan* p : *this)
@@ -124,8 +109,8 @@ void ai2Manager::Proceed()
     pPrecalculator->BuildTblsLimitedCountries(disclose);
     for (ai2Plan* p : lstPlans)
         p->ForgetZoneCells();
-    if (!SameTable(myLimited, pPrecalculator->GetMyLimitedTbl()) ||
-        !SameTable(enLimited, pPrecalculator->GetEnLimitedTbl()))
+    if (!ai2SameTable(myLimited, pPrecalculator->GetMyLimitedTbl()) ||
+        !ai2SameTable(enLimited, pPrecalculator->GetEnLimitedTbl()))
         mapTrialTurns.clear();
     myList<ai2Resource*> resources;
     GetAllResources(resources, disclose);

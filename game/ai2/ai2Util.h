@@ -22,6 +22,19 @@ bool ai2IssueCommand(XGameData* gameData, XBasicCmd* cmd);
 // players' thoughts; the caller keeps the record.
 void ai2ExecuteCommand(COMMAND_DATA* data);
 
+// Two tables of the same size and cells.
+template <class T>
+bool ai2SameTable(const myTable<T>& a, const myTable<T>& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    for (int x = 0; x < a.width(); ++x)
+        for (int y = 0; y < a.height(); ++y)
+            if (!(a(x, y) == b(x, y)))
+                return false;
+    return true;
+}
+
 class ai2Util {
 public:
     static const int TERRITORY_COUNT = 256;
