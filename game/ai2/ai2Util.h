@@ -3,6 +3,7 @@
 // hexes (built once from the map), invasion-prohibited hexes and the chance
 // that a country is the enemy's hidden ally.
 
+#include <algorithm>
 #include <vector>
 
 #include "include/helpers.h"
@@ -28,11 +29,11 @@ bool ai2SameTable(const myTable<T>& a, const myTable<T>& b)
 {
     if (a.width() != b.width() || a.height() != b.height())
         return false;
-    for (int x = 0; x < a.width(); ++x)
-        for (int y = 0; y < a.height(); ++y)
-            if (!(a(x, y) == b(x, y)))
-                return false;
-    return true;
+    if (a.width() == 0 || a.height() == 0)
+        return true;
+    // Cells are stored in one block.
+    const T* pa = &a(0, 0);
+    return std::equal(pa, pa + static_cast<size_t>(a.width()) * a.height(), &b(0, 0));
 }
 
 class ai2Util {
