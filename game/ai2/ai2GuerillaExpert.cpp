@@ -69,8 +69,9 @@ int ai2GuerillaExpert::BestPlaces(myList<XPOS>& places, const XCountry* country,
     if (tblMinTurns.width() != map->GetWidth() || tblMinTurns.height() != map->GetHeight())
         tblMinTurns.resize(map->GetWidth(), map->GetHeight());
     tblMinTurns.fill(IMPASSABLE_COST);
-    AddPresentAttackers(tblMinTurns, country, attackers, closed);
-    AddBoughtAttackers(tblMinTurns, country, side, closed);
+    Fills& fills = FillsFor(side.attackersMine, closed);
+    AddPresentAttackers(tblMinTurns, country, attackers, fills);
+    AddBoughtAttackers(tblMinTurns, country, side, fills);
 
     int best = -1;
     XPOS place = NO_XPOS;
@@ -95,42 +96,87 @@ int ai2GuerillaExpert::BestPlaces(myList<XPOS>& places, const XCountry* country,
     return boundary ? 0 : best;
 }
 
+ai2GuerillaExpert::Fills& ai2GuerillaExpert::FillsFor(bool attackersMine,
+                                                       const myTable<bool>& closed)
+{
+    for (auto& f : vecFills)
+        if (f->attackersMine == attackersMine && ai2SameTable(f->closed, closed))
+            return *f;
+    if (vecFills.size() >= MAX_FILLS)
+        vecFills.erase(vecFills.begin());
+    vecFills.push_back(std::make_unique<Fills>());
+    Fills& f = *vecFills.back();
+    f.attackersMine = attackersMine;
+    f.closed = closed;
+    return f;
+}
+
 void ai2GuerillaExpert::AddPresentAttackers(myTable<int>& minTurns, const XCountry* country,
-                                            const myList<XUnit*>& attackers,
-                                            const myTable<bool>& closed)
+                                            const myList<XUnit*>& attackers, Fills& fills)
 {
     for (int k = UK_INFA; k <= UK_BTSH; ++k) {
         const AI_UNIT_KIND kind = static_cast<AI_UNIT_KIND>(k);
         const int M = pTyper->GetMP(kind);
         if (pTyper->GetWD(kind) == 0 || M == 0)
             continue;
-        myList<XPOS> starts;
-        for (const XUnit* u : attackers)
-            if (pTyper->GetKind(u->GetType()) == kind)
-                starts.push_back(u->GetPos());
-        myTable<int> cost;
-        pGameData->logic_map->GetNearestAreas(cost, pTyper->GetAbility(kind), starts, M, 20 * M,
-                                              false, closed, IMPASSABLE_COST);
+        myTable<int>& cost = fills.cost[k];
+        if (!fills.filled[k]) {
+            myList<XPOS> starts;
+            for (const XUnit* u : attackers)
+                if (pTyper->GetKind(u->GetType()) == kind)
+                    starts.push_back(u->GetPos());
+            pGameData->logic_map->GetNearestAreas(cost, pTyper->GetAbility(kind), starts, M,
+                                                  20 * M, false, fills.closed, IMPASSABLE_COST);
+            fills.filled[k] = true;
+        }
         LowerFrom(minTurns, country, cost, k, 0);
     }
 }
 
 void ai2GuerillaExpert::AddBoughtAttackers(myTable<int>& minTurns, const XCountry* country,
-                                           const Side& side, const myTable<bool>& closed)
+                                           const Side& side, Fills& fills)
 {
-    myList<XPOS> starts;
-    for (int id = 0; id < ai2Util::TERRITORY_COUNT - 1; ++id) {
-        const XCountry* c = pGameData->GetCountry(id);
-        if (c && side.canBuyIn(pGameData, c) && c->am.amTotalRevenue != 0)
-            starts.insert(starts.end(), c->lstLand.begin(), c->lstLand.end());
-    }
     const int M = pTyper->GetMP(UK_TANK);
     if (M == 0)
         return;
-    myTable<int> cost;
-    pGameData->logic_map->GetNearestAreas(cost, pTyper->GetAbility(UK_TANK), starts, M, 20 * M,
-                                          false, closed, IMPASSABLE_COST);
+    myTable<int>& cost = fills.cost[BOUGHT_SLOT];
+    if (!fills.filled[BOUGHT_SLOT]) {
+        myList<XPOS> starts;
+        for (int id = 0; id < ai2Util::TERRITORY_COUNT - 1; ++id) {
+            const XCountry* c = pGameData->GetCountry(id);
+            if (c && side.canBuyIn(pGameData, c) && c->am.amTotalRevenue != 0)
+                starts.insert(starts.end(), c->lstLand.begin(), c->lstLand.end());
+        }
+        pGameData->logic_map->GetNearestAreas(cost, pTyper->GetAbility(UK_TANK), starts, M,
+                                              20 * M, false, fills.closed, IMPASSABLE_COST);
+        fills.filled[BOUGHT_SLOT] = true;
+    }
     LowerFrom(minTurns, country, cost, UK_TANK, 1);
+}
+
+const ai2GuerillaExpert::Rings& ai2GuerillaExpert::RingsOf(const XCountry* country, int minWR,
+                                                            int maxWR)
+{
+    const auto key = std::make_tuple(country->nID, minWR, maxWR);
+    auto found = mapRings.find(key);
+    if (found != mapRings.end())
+        return found->second;
+    Rings& rings = mapRings[key];
+    // A ring is the same around every hex: offsets from (0, 0), kept once.
+    auto& offsets = mapRingOffsets[std::make_pair(minWR, maxWR)];
+    if (offsets.empty()) {
+        myList<XPOS> ring;
+        XLogicMap::GetCircumferenceHexesNOVALIDCHECK(XPOS(0, 0), minWR, maxWR, ring);
+        offsets.assign(ring.begin(), ring.end());
+    }
+    const XLogicMap* map = pGameData->logic_map;
+    for (const XPOS& h : country->lstLand) {
+        for (const XPOS& o : offsets)
+            if (map->IsValidXY(h.x + o.x, h.y + o.y))
+                rings.hexes.push_back(XPOS(h.x + o.x, h.y + o.y));
+        rings.end.push_back(rings.hexes.size());
+    }
+    return rings;
 }
 
 void ai2GuerillaExpert::LowerFrom(myTable<int>& minTurns, const XCountry* country,
@@ -138,15 +184,23 @@ void ai2GuerillaExpert::LowerFrom(myTable<int>& minTurns, const XCountry* countr
 {
     const AI_UNIT_KIND k = static_cast<AI_UNIT_KIND>(kind);
     const int M = pTyper->GetMP(k);
+    const Rings& rings = RingsOf(country, pTyper->GetMinWR(k), pTyper->GetMaxWR(k));
+    size_t i = 0, from = 0;
     for (const XPOS& h : country->lstLand) {
-        myList<XPOS> ring;
-        pGameData->logic_map->GetCircumferenceHexes(h, pTyper->GetMinWR(k), pTyper->GetMaxWR(k),
-                                                    ring);
-        for (const XPOS& r : ring) {
-            const int t = (cost(r.x, r.y) + M - 1) / M + extra;
-            if (t < minTurns(h.x, h.y))
-                minTurns(h.x, h.y) = t;
+        const size_t to = rings.end[i++];
+        if (from == to)
+            continue;
+        // Turns grow with the cost, so the cheapest hex of the ring decides.
+        int least = cost(rings.hexes[from].x, rings.hexes[from].y);
+        for (size_t j = from + 1; j < to; ++j) {
+            const int c = cost(rings.hexes[j].x, rings.hexes[j].y);
+            if (c < least)
+                least = c;
         }
+        from = to;
+        const int t = (least + M - 1) / M + extra;
+        if (t < minTurns(h.x, h.y))
+            minTurns(h.x, h.y) = t;
     }
 }
 

@@ -2,6 +2,12 @@
 // The best hexes for guerillas in a country: the free hex the attackers need
 // the most turns to bring under fire.
 
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "game/ai2/ai2Kinds.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -28,12 +34,25 @@ public:
 
 private:
     struct Side;
+    // The attackers' cost tables from one side's starts with one set of
+    // closed hexes; many countries close the same hexes. The last slot is
+    // the units the attackers can buy.
+    struct Fills {
+        bool attackersMine = false;
+        myTable<bool> closed;
+        myTable<int> cost[AI_UNIT_KIND_COUNT + 1];
+        bool filled[AI_UNIT_KIND_COUNT + 1] = {};
+    };
+    static const int BOUGHT_SLOT = AI_UNIT_KIND_COUNT;
+    // Kept for the expert's life, at most this many sets.
+    static const size_t MAX_FILLS = 8;
+    Fills& FillsFor(bool attackersMine, const myTable<bool>& closed);
 
     int BestPlaces(myList<XPOS>& places, const XCountry* country, const Side& side);
     void AddPresentAttackers(myTable<int>& minTurns, const XCountry* country,
-                             const myList<XUnit*>& attackers, const myTable<bool>& closed);
+                             const myList<XUnit*>& attackers, Fills& fills);
     void AddBoughtAttackers(myTable<int>& minTurns, const XCountry* country, const Side& side,
-                            const myTable<bool>& closed);
+                            Fills& fills);
     // Lowers minTurns on the country's land from a cost table of kind k.
     void LowerFrom(myTable<int>& minTurns, const XCountry* country, const myTable<int>& cost,
                    int kind, int extra);
@@ -42,6 +61,16 @@ private:
     ai2Util* pUtil;
     ai2Typer* pTyper;
     myTable<int> tblMinTurns;
+    std::vector<std::unique_ptr<Fills>> vecFills;
+    // The hexes at weapon range of every land hex of a country, by country
+    // id and range; hex i's ring ends at end[i].
+    struct Rings {
+        std::vector<XPOS> hexes;
+        std::vector<size_t> end;
+    };
+    const Rings& RingsOf(const XCountry* country, int minWR, int maxWR);
+    std::map<std::tuple<unsigned, int, int>, Rings> mapRings;
+    std::map<std::pair<int, int>, std::vector<XPOS>> mapRingOffsets;
 };
 
 } // namespace Windows

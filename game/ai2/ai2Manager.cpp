@@ -99,9 +99,19 @@ void ai2Manager::Proceed()
 
     CreatePlans(lstPlans);
 
+    // The zone turns the trials find serve the distribution below as long
+    // as the limited countries stay as they were.
+    const TrialMemoScope memo(*this);
+    const myTable<unsigned> myLimited = pPrecalculator->GetMyLimitedTbl();
+    const myTable<unsigned> enLimited = pPrecalculator->GetEnLimitedTbl();
     myList<XCountry*> disclose;
     GetCountriesToDisclose(disclose);
     pPrecalculator->BuildTblsLimitedCountries(disclose);
+    for (ai2Plan* p : lstPlans)
+        p->ForgetZoneCells();
+    if (!ai2SameTable(myLimited, pPrecalculator->GetMyLimitedTbl()) ||
+        !ai2SameTable(enLimited, pPrecalculator->GetEnLimitedTbl()))
+        mapTrialTurns.clear();
     myList<ai2Resource*> resources;
     GetAllResources(resources, disclose);
     pPrecalculator->PrecalculatePossibleBorderViolationsTbl(disclose);
@@ -114,6 +124,8 @@ void ai2Manager::Proceed()
         delete r;
     pPrecalculator->PrecalculateTurnsForVUnits(cover);
     PreliminaryDistributeResources(lstPlans, left, cover);
+    bTrialMemo = false;
+    mapTrialTurns.clear();
     report("PreliminaryDistributeResources Is Done");
     for (ai2Resource* r : left)
         delete r;

@@ -5,10 +5,14 @@
 // distributes units, money and planned purchases over the plans. It also
 // remembers which plan each own unit served and saves the plans.
 
+#include <cstdint>
 #include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "game/ai2/ai2Kinds.h"
+#include "game/ai2/ai2Plan.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -23,6 +27,18 @@ class ai2Typer;
 class ai2Util;
 struct ai2MyVirtualUnit;
 struct ai2Resource;
+
+// The best and the second best of a row of values, each above 0 (0 when
+// none), and the first index holding the best: what the distribution scores
+// an item by.
+struct ai2TopTwo {
+    double best = 0.0, second = 0.0;
+    size_t plan = 0;
+    void Rank(const double* row, size_t n);
+    // Entry y of the row was `was` and is now row[y]: the same as Rank
+    // again, without the pass over the row where the change allows.
+    void Change(size_t y, double was, const double* row, size_t n);
+};
 
 class ai2Manager {
 public:
@@ -84,6 +100,18 @@ public:
 
 private:
     class Distribution;
+    // Keeps the zone turns of units and resources while it lives.
+    class TrialMemoScope {
+    public:
+        explicit TrialMemoScope(const ai2Manager& m);
+        ~TrialMemoScope();
+        TrialMemoScope(const TrialMemoScope&) = delete;
+        TrialMemoScope& operator=(const TrialMemoScope&) = delete;
+
+    private:
+        const ai2Manager& m;
+        bool bOwner;
+    };
 
     void FreePlans();
     // The unit goes: its hex is no longer promised.
@@ -119,6 +147,12 @@ private:
     ai2Typer* pTyper;
     ai2Precalculator* pPrecalculator;
     myTable<ai2MyVirtualUnit*> tblVUnits;
+    // The zone turns (with and without transports) of units and resources
+    // for each plan, kept while the disclosure trials run: every trial reads
+    // the same tables. Keyed by plan, item kind and id; never iterated.
+    using ZoneTurnsPair = std::pair<ai2Plan::ZoneTurns, ai2Plan::ZoneTurns>;
+    mutable std::unordered_map<std::uint64_t, ZoneTurnsPair> mapTrialTurns;
+    mutable bool bTrialMemo = false;
 };
 
 // Frees the plans of a list when it goes.

@@ -41,6 +41,21 @@ void FreeAll(myList<ai2Resource*>& resources)
 
 } // namespace
 
+// The trials of one choice read tables that stay as they are meanwhile. A
+// scope opened inside another leaves the memo to the outer one.
+ai2Manager::TrialMemoScope::TrialMemoScope(const ai2Manager& m) : m(m), bOwner(!m.bTrialMemo)
+{
+    m.bTrialMemo = true;
+}
+
+ai2Manager::TrialMemoScope::~TrialMemoScope()
+{
+    if (!bOwner)
+        return;
+    m.bTrialMemo = false;
+    m.mapTrialTurns.clear();
+}
+
 double ai2Manager::Trial(myList<ai2Plan*>& plans, const myList<XCountry*>& disclosed) const
 {
     CreatePlans(plans);
@@ -58,6 +73,7 @@ void ai2Manager::GetCountriesToDisclose(myList<XCountry*>& out) const
     int n = !sc ? 0
                 : (pGameData->GetTurnNumber() == 0 ? sc->nFirstDisclosures
                                                    : sc->nFurtherDisclosures);
+    const TrialMemoScope memo(*this);
     myList<XCountry*> safe, urgent, other;
     GetSafeCountriesForDisclosure(safe);
     GetCountriesForUrgentDisclosure(urgent, other, safe);
@@ -171,14 +187,21 @@ XCountry* ai2Manager::GetMostUsableCountryForDisclosure(myList<XCountry*>& candi
 {
     double best = -1.0;
     XCountry* chosen = nullptr;
-    for (XCountry* c : candidates) {
-        ai2PlanList plans;
-        const double v = Trial(plans, myList<XCountry*>{c});
-        if (v > best) {
-            best = v;
-            chosen = c;
+    // A trial's value is never below 0, so a single country wins untried.
+    bool one = true;
+    for (const XCountry* c : candidates)
+        one = one && c->nID == candidates.front()->nID;
+    if (one && !candidates.empty())
+        chosen = candidates.front();
+    else
+        for (XCountry* c : candidates) {
+            ai2PlanList plans;
+            const double v = Trial(plans, myList<XCountry*>{c});
+            if (v > best) {
+                best = v;
+                chosen = c;
+            }
         }
-    }
     if (chosen)
         candidates.remove_if([&](const XCountry* c) { return c->nID == chosen->nID; });
     return chosen;

@@ -2,6 +2,7 @@
 // planned purchases over the plans.
 #include "game/ai2/ai2Manager.h"
 
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -17,6 +18,49 @@
 #include "game/rules/XUnit.h"
 
 namespace Windows {
+
+void ai2TopTwo::Rank(const double* row, size_t n)
+{
+    best = second = 0.0;
+    plan = 0;
+    for (size_t y = 0; y < n; ++y) {
+        const double s = row[y];
+        if (s > best) {
+            second = best;
+            best = s;
+            plan = y;
+        } else if (s > second) {
+            second = s;
+        }
+    }
+}
+
+void ai2TopTwo::Change(size_t y, double was, const double* row, size_t n)
+{
+    const double now = row[y];
+    // Values of 0 or less never rank.
+    if (was <= 0.0 && now <= 0.0)
+        return;
+    if (y == plan) {
+        // Still above every other plan: still the best.
+        if (now > second)
+            best = now;
+        else
+            Rank(row, n);
+        return;
+    }
+    if (now > best) {
+        second = best;
+        best = now;
+        plan = y;
+    } else if (was < second && now < second) {
+        // Neither of the best two, before or after.
+    } else if (was < second && now < best && now > second) {
+        second = now;
+    } else {
+        Rank(row, n);
+    }
+}
 
 double GetRealizationRatio(double ratio, double floor)
 {
@@ -118,15 +162,38 @@ private:
         bool any = false;
     };
 
+    // What the scoring asks of a plan; it changes only when the plan gets
+    // an item.
+    struct PlanState {
+        double needMy = 0.0, needEn = 0.0;
+        bool zeroMine = false, zeroEnemy = false, enemyNotWeaker = false;
+    };
+
     void ListUnits();
     void Score(size_t y);
-    double MarkedZero(size_t y, bool mine, double s) const;
-    // Best plan of one item row; the item's score is 1.1 x best - second.
-    void Consider(Kind kind, size_t x, const std::vector<double>& row, COLOR side, bool mine,
-                  bool extraEnemyTest, Choice& choice) const;
+    // The plan's usability of the item, from the trials' memo when it runs.
+    double UnitUsability(const ai2Plan* plan, const XUnit* u) const;
+    double ResourceUsability(const ai2Plan* plan, const ai2Resource* r) const;
+    void Refresh(size_t y);
     bool GivesToTarget(const ai2Resource* r, const ai2Plan* p) const;
     void Apply(const Choice& c, double& result);
     void TakeOut();
+
+    // Every item in choice order (units, resources, virtual units) with what
+    // its value in a plan reads.
+    struct Item {
+        Kind kind = UNIT;
+        size_t index = 0;
+        const std::vector<double>* row = nullptr;
+        bool needMy = false;    // scored by the plan's own support need
+        bool mine = false;      // my item: the own mark's test, else the enemy's
+        bool extra = false;     // the enemy's resource: the target test too
+    };
+    void ListItems();
+    double Value(size_t i, size_t y) const;
+    // Plan y got an item: new values in its column; an item's best two
+    // follow from the change where they can, else its row is ranked again.
+    void Update(size_t y);
 
     const ai2Manager& m;
     const XGameData* gd;
@@ -140,6 +207,11 @@ private:
     std::vector<std::vector<double>> U, R, V;   // [item][plan]
     std::vector<bool> unitDone, resDone, vuDone;
     std::vector<bool> ownMark, enMark;
+    std::vector<PlanState> state;
+    std::vector<Item> items;
+    std::vector<double> values;   // [item * plans + plan]
+    std::vector<ai2TopTwo> tops;
+    std::vector<bool> itemDone;
 };
 
 ai2Manager::Distribution::Distribution(const ai2Manager& mgr, const myList<ai2Plan*>& pl,
@@ -157,8 +229,81 @@ ai2Manager::Distribution::Distribution(const ai2Manager& mgr, const myList<ai2Pl
     vuDone.assign(vus.size(), false);
     ownMark.assign(plans.size(), false);
     enMark.assign(plans.size(), false);
-    for (size_t y = 0; y < plans.size(); ++y)
+    state.resize(plans.size());
+    for (size_t y = 0; y < plans.size(); ++y) {
         Score(y);
+        Refresh(y);
+    }
+    ListItems();
+}
+
+void ai2Manager::Distribution::ListItems()
+{
+    const COLOR me = gd->player->color;
+    for (size_t x = 0; x < units.size(); ++x) {
+        Item it;
+        it.kind = UNIT;
+        it.index = x;
+        it.row = &U[x];
+        it.needMy = units[x]->GetColor() == me;
+        it.mine = unitMine[x];
+        items.push_back(it);
+        itemDone.push_back(unitDone[x]);
+    }
+    for (size_t r = 0; r < res.size(); ++r) {
+        Item it;
+        it.kind = RESOURCE;
+        it.index = r;
+        it.row = &R[r];
+        it.needMy = it.mine = res[r]->colOwner == me;
+        it.extra = !it.mine;
+        items.push_back(it);
+        itemDone.push_back(false);
+    }
+    for (size_t v = 0; v < vus.size(); ++v) {
+        Item it;
+        it.kind = VUNIT;
+        it.index = v;
+        it.row = &V[v];
+        it.needMy = it.mine = true;
+        items.push_back(it);
+        itemDone.push_back(false);
+    }
+    const size_t P = plans.size();
+    values.assign(items.size() * P, 0.0);
+    tops.assign(items.size(), ai2TopTwo());
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (itemDone[i])
+            continue;
+        for (size_t y = 0; y < P; ++y)
+            values[i * P + y] = Value(i, y);
+        tops[i].Rank(values.data() + i * P, P);
+    }
+}
+
+double ai2Manager::Distribution::Value(size_t i, size_t y) const
+{
+    const Item& it = items[i];
+    const PlanState& st = state[y];
+    double s = (it.needMy ? st.needMy : st.needEn) * (*it.row)[y];
+    if (it.mine ? st.zeroMine : st.zeroEnemy)
+        s = 0.0;
+    if (it.extra && st.enemyNotWeaker && GivesToTarget(res[it.index], plans[y]))
+        s = 0.0;
+    return s;
+}
+
+void ai2Manager::Distribution::Update(size_t y)
+{
+    const size_t P = plans.size();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (itemDone[i])
+            continue;
+        double& cell = values[i * P + y];
+        const double was = cell;
+        cell = Value(i, y);
+        tops[i].Change(y, was, values.data() + i * P, P);
+    }
 }
 
 void ai2Manager::Distribution::ListUnits()
@@ -198,9 +343,9 @@ void ai2Manager::Distribution::Score(size_t y)
             myList<XUnit*> aboard;
             gd->GetPassangers(aboard, u);
             for (const XUnit* p : aboard)
-                v += plan->GetUsability(p);
+                v += UnitUsability(plan, p);
         } else {
-            v = plan->GetUsability(u);
+            v = UnitUsability(plan, u);
         }
         if (unitMine[x])
             L += v * CostOf(u) / Pm;
@@ -223,7 +368,7 @@ void ai2Manager::Distribution::Score(size_t y)
                                          k->pCountry ? k->pCountry->nID : 0u, k->nTurn == -1);
         auto found = usability.find(key);
         if (found == usability.end())
-            found = usability.emplace(key, plan->GetUsability(k)).first;
+            found = usability.emplace(key, ResourceUsability(plan, k)).first;
         R[r][y] = found->second;
         if (res[r]->colOwner == me)
             L += R[r][y] / Pm;
@@ -299,52 +444,60 @@ void ai2Manager::Distribution::Score(size_t y)
     }
 }
 
-double ai2Manager::Distribution::MarkedZero(size_t y, bool mine, double s) const
+double ai2Manager::Distribution::UnitUsability(const ai2Plan* plan, const XUnit* u) const
+{
+    if (!m.bTrialMemo)
+        return plan->GetUsability(u);
+    const std::uint64_t key = (std::uint64_t{plan->GetID()} << 40) |
+                              static_cast<std::uint32_t>(u->GetID());
+    auto it = m.mapTrialTurns.find(key);
+    if (it == m.mapTrialTurns.end()) {
+        const AI_UNIT_KIND kind = m.pTyper->GetKind(u->GetType());
+        const bool mine = !gd->IsEnemy(u);
+        it = m.mapTrialTurns
+                 .emplace(key, ZoneTurnsPair(plan->GetZoneTurns(kind, mine, plan->TurnsOf(u, true)),
+                                             plan->GetZoneTurns(kind, mine, plan->TurnsOf(u, false))))
+                 .first;
+    }
+    return plan->GetUsability(u, it->second.first, it->second.second);
+}
+
+double ai2Manager::Distribution::ResourceUsability(const ai2Plan* plan, const ai2Resource* r) const
+{
+    if (!m.bTrialMemo || !plan->Counts(r))
+        return plan->GetUsability(r);
+    const unsigned country = r->pCountry ? r->pCountry->nID : 0u;
+    const std::uint64_t key = (std::uint64_t{plan->GetID()} << 40) | (std::uint64_t{1} << 39) |
+                              (static_cast<std::uint64_t>(r->colOwner & 0xff) << 16) | country;
+    auto it = m.mapTrialTurns.find(key);
+    if (it == m.mapTrialTurns.end()) {
+        const bool mine = r->colOwner == gd->player->color;
+        it = m.mapTrialTurns
+                 .emplace(key,
+                          ZoneTurnsPair(plan->GetZoneTurns(UK_TANK, mine, plan->TurnsOf(r, true)),
+                                        plan->GetZoneTurns(UK_TANK, mine, plan->TurnsOf(r, false))))
+                 .first;
+    }
+    return plan->GetUsability(r, it->second.first, it->second.second);
+}
+
+void ai2Manager::Distribution::Refresh(size_t y)
 {
     const ai2Plan* p = plans[y];
     const double g = GuerillaMoney(p->GetTarget());
-    if (mine && ownMark[y] && p->GetEstEnForces() <= p->GetEstMyForces() + g)
-        return 0.0;
-    if (!mine && enMark[y] && p->GetEstMyForces() <= p->GetEstEnForces() + g)
-        return 0.0;
-    return s;
+    const double my = p->GetEstMyForces(), en = p->GetEstEnForces();
+    PlanState& st = state[y];
+    st.needMy = p->GetMySupportNeed();
+    st.needEn = p->GetEnSupportNeed();
+    st.zeroMine = ownMark[y] && en <= my + g;
+    st.zeroEnemy = enMark[y] && my <= en + g;
+    st.enemyNotWeaker = my <= en + g;
 }
 
 bool ai2Manager::Distribution::GivesToTarget(const ai2Resource* r, const ai2Plan* p) const
 {
     return r->pCountry && r->pCountry->nID == p->GetID() &&
            (r->nMoneyPhase == MPH_DISCLOSE || r->pCountry->isVirgin());
-}
-
-void ai2Manager::Distribution::Consider(Kind kind, size_t x, const std::vector<double>& row,
-                                        COLOR side, bool mine, bool extraEnemyTest,
-                                        Choice& choice) const
-{
-    double best = 0.0, second = 0.0;
-    size_t bestPlan = 0;
-    for (size_t y = 0; y < plans.size(); ++y) {
-        double s = MarkedZero(y, mine, plans[y]->GetSupportNeed(side) * row[y]);
-        if (extraEnemyTest && GivesToTarget(res[x], plans[y]) &&
-            plans[y]->GetEstMyForces() <=
-                plans[y]->GetEstEnForces() + GuerillaMoney(plans[y]->GetTarget()))
-            s = 0.0;
-        if (s > best) {
-            second = best;
-            best = s;
-            bestPlan = y;
-        } else if (s > second) {
-            second = s;
-        }
-    }
-    const double score = 1.1 * best - second;
-    if (best > 0.0 && score > choice.score) {
-        choice.kind = kind;
-        choice.item = x;
-        choice.plan = bestPlan;
-        choice.value = best;
-        choice.score = score;
-        choice.any = true;
-    }
 }
 
 void ai2Manager::Distribution::Apply(const Choice& c, double& result)
@@ -375,28 +528,35 @@ void ai2Manager::Distribution::Apply(const Choice& c, double& result)
         vuDone[c.item] = true;
         result += c.value;
     }
+    Refresh(c.plan);
 }
 
 double ai2Manager::Distribution::Run()
 {
     double result = 0.0;
-    const COLOR me = gd->player->color;
     for (;;) {
         Choice choice;
-        for (size_t x = 0; x < units.size(); ++x)
-            if (!unitDone[x])
-                Consider(UNIT, x, U[x], units[x]->GetColor(), unitMine[x], false, choice);
-        for (size_t r = 0; r < res.size(); ++r)
-            if (!resDone[r]) {
-                const bool mine = res[r]->colOwner == me;
-                Consider(RESOURCE, r, R[r], res[r]->colOwner, mine, !mine, choice);
+        size_t chosen = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (itemDone[i])
+                continue;
+            const ai2TopTwo& t = tops[i];
+            const double score = 1.1 * t.best - t.second;
+            if (t.best > 0.0 && score > choice.score) {
+                choice.kind = items[i].kind;
+                choice.item = items[i].index;
+                choice.plan = t.plan;
+                choice.value = t.best;
+                choice.score = score;
+                choice.any = true;
+                chosen = i;
             }
-        for (size_t v = 0; v < vus.size(); ++v)
-            if (!vuDone[v])
-                Consider(VUNIT, v, V[v], me, true, false, choice);
+        }
         if (!choice.any)
             break;
+        itemDone[chosen] = true;
         Apply(choice, result);
+        Update(choice.plan);
     }
     if (!plans.empty())
         for (size_t x = 0; x < units.size(); ++x)

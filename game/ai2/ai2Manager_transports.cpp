@@ -70,23 +70,13 @@ void ai2Manager::DistributeTransports()
         for (size_t x = 0; x < transports.size(); ++x) {
             if (given[x])
                 continue;
-            double best = 0.0, second = 0.0;
-            size_t plan = 0;
-            for (size_t y = 0; y < plans.size(); ++y) {
-                const double v = T[x][y];
-                if (v > best) {
-                    second = best;
-                    best = v;
-                    plan = y;
-                } else if (v > second) {
-                    second = v;
-                }
-            }
-            const double diff = best - second;
+            ai2TopTwo top;
+            top.Rank(T[x].data(), plans.size());
+            const double diff = top.best - top.second;
             if (diff > bestDiff) {
                 bestDiff = diff;
                 chosen = x;
-                chosenPlan = plan;
+                chosenPlan = top.plan;
             }
         }
         if (chosen == transports.size())

@@ -164,6 +164,7 @@ double ai2Plan::CalculateEnPriority(bool disclosed) const
 
 void ai2Plan::TargetWillBeDisclosed()
 {
+    mapVTransportGain.clear();
     dMyPriority = CalculateMyPriority(true);
     dEnPriority = CalculateEnPriority(true);
     dZoneWeight = 0.75;
@@ -235,38 +236,104 @@ const myList<XPOS>& ai2Plan::Get2LstTo(AI_UNIT_KIND kind, bool mine) const
     return pPrecalculator->Get2LstTo(pTarget, pTyper->GetMaxWR(kind), mine);
 }
 
-double ai2Plan::GetEfficiencyOf(AI_UNIT_KIND kind, bool mine, const myTable<double>& turns) const
+const ai2Plan::ZoneCells& ai2Plan::CellsOf(int which, AI_UNIT_KIND kind, bool mine) const
 {
+    const auto key = std::make_tuple(which, pTyper->GetMaxWR(kind), mine);
+    auto found = mapZoneCells.find(key);
+    if (found != mapZoneCells.end())
+        return found->second;
+    ZoneCells& z = mapZoneCells[key];
+    const myList<XPOS>& zone = which == 1 ? Get1LstTo(kind, mine) : Get2LstTo(kind, mine);
     const myTable<unsigned>& limited =
         mine ? pPrecalculator->GetMyLimitedTbl() : pPrecalculator->GetEnLimitedTbl();
     const XLogicMap* map = pGameData->logic_map;
+    const int w = map->GetWidth(), h = map->GetHeight();
     const int id = static_cast<int>(pTarget->nID);
+    for (const XPOS& p : zone) {
+        if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) {
+            z.regular = false;
+            z.cells.clear();
+            break;
+        }
+        // A hex of a limited country counts only in the target itself.
+        if (p.x >= limited.width() || p.y >= limited.height() || limited(p.x, p.y) == 0 ||
+            map->GetTerritory(p) == id)
+            z.cells.push_back(p.x + p.y * w);
+    }
+    return z;
+}
+
+void ai2Plan::ForgetZoneCells()
+{
+    mapZoneCells.clear();
+}
+
+double ai2Plan::LeastTurns(int which, AI_UNIT_KIND kind, bool mine,
+                           const myTable<double>& turns) const
+{
+    const XLogicMap* map = pGameData->logic_map;
     const int tw = turns.width(), th = turns.height();
-    const double* cells = tw > 0 && th > 0 ? &turns(0, 0) : nullptr;
-    auto least = [&](const myList<XPOS>& zone) {
-        double t = 1000.0;
-        for (const XPOS& p : zone) {
-            if (p.x >= tw || p.y >= th)
-                continue;
-            // Only a nearer hex needs the look-ups of the limited table.
-            const double v = p.x >= 0 && p.y >= 0 ? cells[p.x + p.y * tw] : turns(p.x, p.y);
-            if (v >= t)
-                continue;
-            if (p.x >= limited.width() || p.y >= limited.height() || limited(p.x, p.y) == 0 ||
-                map->GetTerritory(p) == id)
+    double t = 1000.0;
+    const ZoneCells& z = CellsOf(which, kind, mine);
+    if (z.regular && tw == map->GetWidth() && th == map->GetHeight()) {
+        if (tw > 0 && th > 0) {
+            const double* cells = &turns(0, 0);
+            for (int k : z.cells) {
+                const double v = cells[k];
+                if (v >= t)
+                    continue;
                 t = v;
+            }
         }
         return t;
-    };
-    const double t1 = least(Get1LstTo(kind, mine));
-    const double t2 = least(Get2LstTo(kind, mine));
-    return _GetEfficiency(t1) * (1.0 - dZoneWeight) + _GetEfficiency(t2) * dZoneWeight;
+    }
+    const myList<XPOS>& zone = which == 1 ? Get1LstTo(kind, mine) : Get2LstTo(kind, mine);
+    const myTable<unsigned>& limited =
+        mine ? pPrecalculator->GetMyLimitedTbl() : pPrecalculator->GetEnLimitedTbl();
+    const int id = static_cast<int>(pTarget->nID);
+    const double* cells = tw > 0 && th > 0 ? &turns(0, 0) : nullptr;
+    for (const XPOS& p : zone) {
+        if (p.x >= tw || p.y >= th)
+            continue;
+        // Only a nearer hex needs the look-ups of the limited table.
+        const double v = p.x >= 0 && p.y >= 0 ? cells[p.x + p.y * tw] : turns(p.x, p.y);
+        if (v >= t)
+            continue;
+        if (p.x >= limited.width() || p.y >= limited.height() || limited(p.x, p.y) == 0 ||
+            map->GetTerritory(p) == id)
+            t = v;
+    }
+    return t;
+}
+
+ai2Plan::ZoneTurns ai2Plan::GetZoneTurns(AI_UNIT_KIND kind, bool mine,
+                                         const myTable<double>& turns) const
+{
+    ZoneTurns z;
+    z.e1 = _GetEfficiency(LeastTurns(1, kind, mine, turns));
+    z.e2 = _GetEfficiency(LeastTurns(2, kind, mine, turns));
+    return z;
+}
+
+double ai2Plan::GetEfficiencyOf(const ZoneTurns& z) const
+{
+    return z.e1 * (1.0 - dZoneWeight) + z.e2 * dZoneWeight;
+}
+
+double ai2Plan::GetEfficiencyOf(AI_UNIT_KIND kind, bool mine, const myTable<double>& turns) const
+{
+    return GetEfficiencyOf(GetZoneTurns(kind, mine, turns));
+}
+
+const myTable<double>& ai2Plan::TurnsOf(const XUnit* unit, bool transports) const
+{
+    return pPrecalculator->GetTblTurnsToGet(unit, transports);
 }
 
 double ai2Plan::GetEfficiency(const XUnit* unit, bool transports) const
 {
     return GetEfficiencyOf(pTyper->GetKind(unit->GetType()), !pGameData->IsEnemy(unit),
-                           pPrecalculator->GetTblTurnsToGet(unit, transports));
+                           TurnsOf(unit, transports));
 }
 
 double ai2Plan::Usability(double priority, double withTransports, double alone, double p) const
@@ -276,8 +343,17 @@ double ai2Plan::Usability(double priority, double withTransports, double alone, 
 
 double ai2Plan::GetUsability(const XUnit* unit) const
 {
-    const double Et = GetEfficiency(unit, true);
-    const double Es = GetEfficiency(unit, false);
+    const AI_UNIT_KIND kind = pTyper->GetKind(unit->GetType());
+    const bool mine = !pGameData->IsEnemy(unit);
+    return GetUsability(unit, GetZoneTurns(kind, mine, TurnsOf(unit, true)),
+                        GetZoneTurns(kind, mine, TurnsOf(unit, false)));
+}
+
+double ai2Plan::GetUsability(const XUnit* unit, const ZoneTurns& withT,
+                             const ZoneTurns& alone) const
+{
+    const double Et = GetEfficiencyOf(withT);
+    const double Es = GetEfficiencyOf(alone);
     double p = 0.0;
     if (!unit->m_info || unit->m_info->mp == 0)
         p = 0.0;
@@ -288,17 +364,34 @@ double ai2Plan::GetUsability(const XUnit* unit) const
     return Usability(GetPriority(unit->GetColor()), Et, Es, p);
 }
 
+bool ai2Plan::Counts(const ai2Resource* r) const
+{
+    return r->nTurn != -1 || (r->pCountry && r->pCountry->nID == pTarget->nID);
+}
+
+const myTable<double>& ai2Plan::TurnsOf(const ai2Resource* r, bool transports) const
+{
+    return r->colOwner == pGameData->player->color
+               ? pPrecalculator->GetTblMyTurnsToGet(r->pCountry, transports)
+               : pPrecalculator->GetTblEnTurnsToGet(r->pCountry, transports);
+}
+
 double ai2Plan::GetUsability(const ai2Resource* r) const
 {
-    if (r->nTurn == -1 && (!r->pCountry || r->pCountry->nID != pTarget->nID))
+    if (!Counts(r))
         return 0.0;
     const bool mine = r->colOwner == pGameData->player->color;
-    auto turns = [&](bool trans) -> const myTable<double>& {
-        return mine ? pPrecalculator->GetTblMyTurnsToGet(r->pCountry, trans)
-                    : pPrecalculator->GetTblEnTurnsToGet(r->pCountry, trans);
-    };
-    const double Et = GetEfficiencyOf(UK_TANK, mine, turns(true));
-    const double Es = GetEfficiencyOf(UK_TANK, mine, turns(false));
+    return GetUsability(r, GetZoneTurns(UK_TANK, mine, TurnsOf(r, true)),
+                        GetZoneTurns(UK_TANK, mine, TurnsOf(r, false)));
+}
+
+double ai2Plan::GetUsability(const ai2Resource* r, const ZoneTurns& withT,
+                             const ZoneTurns& alone) const
+{
+    if (!Counts(r))
+        return 0.0;
+    const double Et = GetEfficiencyOf(withT);
+    const double Es = GetEfficiencyOf(alone);
     const double p = GetProbabilityOfTransporting(dTransK * pTyper->GetValue(UK_TANK) * Et);
     return Usability(GetPriority(r->colOwner), Et, Es, p);
 }
@@ -315,6 +408,7 @@ double ai2Plan::GetUsability(const ai2MyVirtualUnit* v) const
 void ai2Plan::Add(XUnit* unit)
 {
     if (unit->GetColor() == pGameData->player->color) {
+        mapVTransportGain.clear();
         lstMyUnits.push_back(unit);
         vecMyUnitIDs.push_back(static_cast<unsigned>(unit->GetID()));
         dEstMyForces += CostOf(unit);

@@ -5,6 +5,8 @@
 // efficiency, usability and support need the other modules ask of it.
 
 #include <map>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/ai2/ai2Kinds.h"
@@ -65,9 +67,27 @@ public:
     const myList<XPOS>& Get1LstTo(AI_UNIT_KIND kind, bool mine) const;
     const myList<XPOS>& Get2LstTo(AI_UNIT_KIND kind, bool mine) const;
     double GetEfficiencyOf(AI_UNIT_KIND kind, bool mine, const myTable<double>& turns) const;
+    // The efficiencies of the least turns to each of the two target zones,
+    // which the plan weighs by its zone weight.
+    struct ZoneTurns {
+        double e1 = 0.0, e2 = 0.0;
+    };
+    ZoneTurns GetZoneTurns(AI_UNIT_KIND kind, bool mine, const myTable<double>& turns) const;
+    // The limited-country tables changed: the zone hexes that count are
+    // sorted out again.
+    void ForgetZoneCells();
+    double GetEfficiencyOf(const ZoneTurns& z) const;
     double GetEfficiency(const XUnit* unit, bool transports) const;
     double GetUsability(const XUnit* unit) const;
     double GetUsability(const ai2Resource* r) const;
+    // The same from the zone turns with and without transports.
+    double GetUsability(const XUnit* unit, const ZoneTurns& withT, const ZoneTurns& alone) const;
+    double GetUsability(const ai2Resource* r, const ZoneTurns& withT, const ZoneTurns& alone) const;
+    // The tables the usability of a unit or a resource reads.
+    const myTable<double>& TurnsOf(const XUnit* unit, bool transports) const;
+    const myTable<double>& TurnsOf(const ai2Resource* r, bool transports) const;
+    // Resources of turn -1 count only for the plan against their country.
+    bool Counts(const ai2Resource* r) const;
     double GetUsability(const ai2MyVirtualUnit* v) const;
 
     void Add(XUnit* unit);
@@ -101,7 +121,10 @@ public:
     // Every own unit is worth at least what it brings in 10 turns (11 after
     // combat; a planned unit its ready turn more).
     void UpdateGuaranteedAbsUsabilityWithoutTransports();
-    // Movement points from every hex to the target zones, per kind.
+    // Movement points from every hex to the target zones, per kind. The
+    // hexes closed on the way are taken now; a kind's table is filled when
+    // it is first read (the terrain and the zones stay as they are while
+    // the plan lives).
     void BuildTblsMPsToTarget();
     const myTable<int>& GetTblMPsToTarget(AI_UNIT_KIND kind) const;
     // Turns each passenger needs to the target with the transport (0.5
@@ -188,7 +211,11 @@ private:
     std::map<unsigned, double> mapVAbsUsability;
     // The transport chosen for each passenger, by unit id.
     std::map<unsigned, unsigned> mapTransportOf;
-    myTable<int> tblMPsToTarget[AI_UNIT_KIND_COUNT];
+    void FillTblMPsToTarget(int kind) const;
+    mutable myTable<int> tblMPsToTarget[AI_UNIT_KIND_COUNT];
+    mutable bool abMPsFilled[AI_UNIT_KIND_COUNT] = {};
+    bool bMPsBuilt = false;
+    myTable<bool> tblClosedForMPs;
     // An earlier kind that moves and reaches the target zones alike, or -1.
     int SameReach(AI_UNIT_KIND kind) const;
     // The passengers' gain over what they are worth without the transport.
@@ -201,6 +228,23 @@ private:
     mutable myTable<bool> tblClosed;
     mutable bool bClosedBuilt = false;
     mutable std::map<unsigned, myTable<bool>> mapClosedFrom;
+    // The cells (x + y x width) of a zone's hexes that count for the side,
+    // in zone order; none when a hex lies off the map (then the zone is
+    // walked as it is). By zone (1 or 2), weapon range and side.
+    struct ZoneCells {
+        bool regular = true;
+        std::vector<int> cells;
+    };
+    const ZoneCells& CellsOf(int which, AI_UNIT_KIND kind, bool mine) const;
+    double LeastTurns(int which, AI_UNIT_KIND kind, bool mine,
+                      const myTable<double>& turns) const;
+    mutable std::map<std::tuple<int, int, bool>, ZoneCells> mapZoneCells;
+    // What a planned transport adds, by what its passengers' choice reads of
+    // it: kind, country, ready turn, the free hexes it may start on and the
+    // game phase. Dropped whenever the plan's units, their guaranteed
+    // usability, its priority or its tables change.
+    using GainKey = std::tuple<int, unsigned, int, int, std::vector<std::pair<int, int>>>;
+    mutable std::map<GainKey, double> mapVTransportGain;
 };
 
 } // namespace Windows

@@ -41,47 +41,58 @@ int ai2Plan::SameReach(AI_UNIT_KIND kind) const
 
 void ai2Plan::BuildTblsMPsToTarget()
 {
+    mapVTransportGain.clear();
+    pGameData->BuildSoftProhibitedTbl(tblClosedForMPs, pGameData->player->color);
+    pUtil->FillMyInvasionProhibitedTbl(tblClosedForMPs, pTarget);
+    bMPsBuilt = true;
+    for (bool& filled : abMPsFilled)
+        filled = false;
+}
+
+void ai2Plan::FillTblMPsToTarget(int k) const
+{
     XLogicMap* map = pGameData->logic_map;
-    myTable<bool> closed;
-    pGameData->BuildSoftProhibitedTbl(closed, pGameData->player->color);
-    pUtil->FillMyInvasionProhibitedTbl(closed, pTarget);
     const int w = map->GetWidth(), h = map->GetHeight();
     // Work tables: a fill into the last fill's table clears only what it wrote.
     static myTable<int> t1, t2;
-    for (int k = 0; k < AI_UNIT_KIND_COUNT; ++k) {
-        const AI_UNIT_KIND kind = static_cast<AI_UNIT_KIND>(k);
-        const int M = pTyper->GetMP(kind);
-        myTable<int>& out = tblMPsToTarget[k];
-        if (out.width() != w || out.height() != h)
-            out.resize(w, h);
-        out.fill(0);
-        // A tower goes nowhere: its table stays 0.
-        if (M == 0)
-            continue;
-        const UNIT_ABILITY ua = pTyper->GetAbility(kind);
-        const myList<XPOS>& z1 = Get1LstTo(kind, true);
-        const myList<XPOS>& z2 = Get2LstTo(kind, true);
-        if (const int j = SameReach(kind); j >= 0) {
-            out = tblMPsToTarget[j];
-            continue;
-        }
-        map->GetNearestAreas(t1, ua, z1, M, IMPASSABLE_COST, true, closed, IMPASSABLE_COST);
-        map->GetNearestAreas(t2, ua, z2, M, IMPASSABLE_COST, true, closed, IMPASSABLE_COST);
-        for (int x = 0; x < w; ++x)
-            for (int y = 0; y < h; ++y) {
-                if (!map->IsValidXY(x, y))
-                    continue;
-                const double e1 = _GetEfficiency(static_cast<double>(t1(x, y)) / M);
-                const double e2 = _GetEfficiency(static_cast<double>(t2(x, y)) / M);
-                out(x, y) = static_cast<int>(M * _GetTurns(e1 * (1.0 - dZoneWeight) + e2 * dZoneWeight));
-            }
+    const AI_UNIT_KIND kind = static_cast<AI_UNIT_KIND>(k);
+    const int M = pTyper->GetMP(kind);
+    myTable<int>& out = tblMPsToTarget[k];
+    abMPsFilled[k] = true;
+    if (out.width() != w || out.height() != h)
+        out.resize(w, h);
+    out.fill(0);
+    // A tower goes nowhere: its table stays 0.
+    if (M == 0)
+        return;
+    const UNIT_ABILITY ua = pTyper->GetAbility(kind);
+    const myList<XPOS>& z1 = Get1LstTo(kind, true);
+    const myList<XPOS>& z2 = Get2LstTo(kind, true);
+    if (const int j = SameReach(kind); j >= 0) {
+        out = GetTblMPsToTarget(static_cast<AI_UNIT_KIND>(j));
+        return;
     }
+    const myTable<bool>& closed = tblClosedForMPs;
+    map->GetNearestAreas(t1, ua, z1, M, IMPASSABLE_COST, true, closed, IMPASSABLE_COST);
+    map->GetNearestAreas(t2, ua, z2, M, IMPASSABLE_COST, true, closed, IMPASSABLE_COST);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            if (!map->IsValidXY(x, y))
+                continue;
+            const double e1 = _GetEfficiency(static_cast<double>(t1(x, y)) / M);
+            const double e2 = _GetEfficiency(static_cast<double>(t2(x, y)) / M);
+            out(x, y) = static_cast<int>(M * _GetTurns(e1 * (1.0 - dZoneWeight) + e2 * dZoneWeight));
+        }
 }
 
 const myTable<int>& ai2Plan::GetTblMPsToTarget(AI_UNIT_KIND kind) const
 {
     static const myTable<int> none;
-    return kind >= 0 && kind < AI_UNIT_KIND_COUNT ? tblMPsToTarget[kind] : none;
+    if (kind < 0 || kind >= AI_UNIT_KIND_COUNT)
+        return none;
+    if (bMPsBuilt && !abMPsFilled[kind])
+        FillTblMPsToTarget(kind);
+    return tblMPsToTarget[kind];
 }
 
 myList<double> ai2Plan::GetMyTurnsToTarget(const XUnit* transport,
@@ -260,7 +271,18 @@ double ai2Plan::GetMyTransportUsability(const XUnit* transport) const
 
 double ai2Plan::GetMyTransportUsability(const ai2MyVirtualUnit* transport) const
 {
-    return TransportGain(transport);
+    GainKey key(transport->kind, transport->pCountry ? transport->pCountry->nID : 0u,
+                transport->nReadyTurn, static_cast<int>(pGameData->game_phase), {});
+    std::vector<std::pair<int, int>>& hexes = std::get<4>(key);
+    hexes.reserve(transport->lstTerritory.size());
+    for (const XPOS& p : transport->lstTerritory)
+        hexes.emplace_back(p.x, p.y);
+    auto found = mapVTransportGain.find(key);
+    if (found != mapVTransportGain.end())
+        return found->second;
+    const double gain = TransportGain(transport);
+    mapVTransportGain.emplace(std::move(key), gain);
+    return gain;
 }
 
 void ai2Plan::UpdateGuaranteedAbsUsabilityForBestPassangers(const XUnit* transport)

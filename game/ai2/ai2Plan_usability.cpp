@@ -45,6 +45,7 @@ double ai2Plan::GetGuaranteedAbsUsability(const ai2MyVirtualUnit* v) const
 
 void ai2Plan::SetGuaranteedAbsUsability(const XUnit* unit, double value)
 {
+    mapVTransportGain.clear();
     mapAbsUsability[static_cast<unsigned>(unit->GetID())] = value;
 }
 
@@ -55,6 +56,7 @@ void ai2Plan::SetGuaranteedAbsUsability(const ai2MyVirtualUnit* v, double value)
 
 void ai2Plan::UpdateGuaranteedAbsUsabilityWithoutTransports()
 {
+    mapVTransportGain.clear();
     mapAbsUsability.clear();
     mapVAbsUsability.clear();
     mapTransportOf.clear();

@@ -5,6 +5,8 @@
 // the paying countries are visited in country id order.
 
 #include <map>
+#include <tuple>
+#include <vector>
 
 #include "game/ai2/ai2Kinds.h"
 #include "game/ai2/ai2VirtualUnit.h"
@@ -57,6 +59,11 @@ private:
     struct Reach;
     void BuildReach(Reach& r, const myList<XPOS>& zone, AI_UNIT_KIND kind);
     double Score(const Reach& r, const XPOS& h, AI_UNIT_KIND kind) const;
+    // The zone-weighted score of every land hex of c (in its list order)
+    // for a unit of the kind bought there for the plan. The tables behind it
+    // read only the real units, which stay put while the purchaser lives.
+    const std::vector<double>& DistantScores(const ai2Plan* plan, const XCountry* c,
+                                             AI_UNIT_KIND kind);
     // Busy hexes and the countries my units would invade on the way from c
     // to the target.
     void BuildProhibited(const XCountry* target, const XCountry* c);
@@ -73,6 +80,8 @@ private:
     myTable<ai2MyVirtualUnit*>& tblVUnits;
     myTable<bool> tblIsMySoftProhibited;
     myTable<unsigned> tblIsSrc;
+    // By plan id, paying country id and kind.
+    std::map<std::tuple<unsigned, unsigned, int>, std::vector<double>> mapDistantScores;
 };
 
 } // namespace Windows

@@ -45,6 +45,9 @@ void ai2Purchaser::BuildReach(Reach& r, const myList<XPOS>& zone, AI_UNIT_KIND k
     const int seaCost = MN > 0 ? Mk * 10 / MN + 1 : IMPASSABLE_COST;
     map->GetNearestAreas(r.own, pTyper->GetAbility(kind), zone, Mk, IMPASSABLE_COST, true,
                          tblIsMySoftProhibited, IMPASSABLE_COST);
+    // Without transports the score reads only the unit's own way.
+    if (!bUseTransports)
+        return;
     map->GetNearestAreas(r.land, pTyper->GetAbility(UK_LTRN), zone, pTyper->GetMP(UK_LTRN),
                          IMPASSABLE_COST, true, tblIsMySoftProhibited, IMPASSABLE_COST);
     map->GetNearestAreas(r.sea, pTyper->GetAbility(kind), zone, Mk, IMPASSABLE_COST, true,
@@ -55,11 +58,32 @@ double ai2Purchaser::Score(const Reach& r, const XPOS& h, AI_UNIT_KIND kind) con
 {
     const double Mk = pTyper->GetMP(kind), ML = pTyper->GetMP(UK_LTRN);
     const double e = _GetEfficiency(r.own(h.x, h.y) / Mk);
+    if (!bUseTransports)
+        return e;
     const double byLand = ML > 0 ? _GetEfficiency(r.land(h.x, h.y) / ML) : 0.0;
     const double bySea = _GetEfficiency(r.sea(h.x, h.y) / Mk);
     const double u = byLand > bySea ? byLand : bySea;
-    const double p = bUseTransports ? GetProbabilityOfTransporting(pTyper->GetValue(kind) * u) : 0.0;
+    const double p = GetProbabilityOfTransporting(pTyper->GetValue(kind) * u);
     return (1.0 - p) * e + p * u;
+}
+
+const std::vector<double>& ai2Purchaser::DistantScores(const ai2Plan* plan, const XCountry* c,
+                                                       AI_UNIT_KIND kind)
+{
+    const auto key = std::make_tuple(plan->GetID(), c->nID, static_cast<int>(kind));
+    auto found = mapDistantScores.find(key);
+    if (found != mapDistantScores.end())
+        return found->second;
+    BuildProhibited(plan->GetTarget(), c);
+    Reach first, second;
+    BuildReach(first, plan->Get1LstTo(kind, true), kind);
+    BuildReach(second, plan->Get2LstTo(kind, true), kind);
+    const double w = plan->GetZoneWeight();
+    std::vector<double>& scores = mapDistantScores[key];
+    scores.reserve(c->lstLand.size());
+    for (const XPOS& h : c->lstLand)
+        scores.push_back(w * Score(first, h, kind) + (1.0 - w) * Score(second, h, kind));
+    return scores;
 }
 
 void ai2Purchaser::ScheduleDistantPurchases(int& n, ai2Plan* plan, const XCountry* c,
@@ -69,12 +93,7 @@ void ai2Purchaser::ScheduleDistantPurchases(int& n, ai2Plan* plan, const XCountr
     // The tables change nothing, so a budget too small skips them.
     if (n < pTyper->GetValue(kind) || pTyper->GetMP(kind) == 0)
         return;
-    const XCountry* T = plan->GetTarget();
-    BuildProhibited(T, c);
-    Reach first, second;
-    BuildReach(first, plan->Get1LstTo(kind, true), kind);
-    BuildReach(second, plan->Get2LstTo(kind, true), kind);
-    const double w = plan->GetZoneWeight();
+    const std::vector<double>& scores = DistantScores(plan, c, kind);
     for (;;) {
         if (n < pTyper->GetValue(kind))
             return;
@@ -84,10 +103,11 @@ void ai2Purchaser::ScheduleDistantPurchases(int& n, ai2Plan* plan, const XCountr
             return;
         double best = 0.0;
         XPOS at = NO_XPOS;
+        size_t i = 0;
         for (const XPOS& h : c->lstLand) {
+            const double score = scores[i++];
             if (!IsFree(h) || !CanStand(kind, h))
                 continue;
-            const double score = w * Score(first, h, kind) + (1.0 - w) * Score(second, h, kind);
             if (score > best) {
                 best = score;
                 at = h;

@@ -289,27 +289,42 @@ void ai2Tactic::FillDesirability(ai2TacticMyUnit& rec)
     const XPOS at = u->GetPos();
     const int w = pLogicMap->GetWidth(), h = pLogicMap->GetHeight();
     const myTable<int>& M = rec.pPlan->GetTblMPsToTarget(pTyper->GetKind(u->GetType()));
-    myTable<int> W;
+    // The distances to the target: the plan's table when the unit stands
+    // where it reaches, else a fill from it; none (all 0) when neither
+    // reaches the unit.
+    myTable<int> filled;
+    const myTable<int>* W = nullptr;
     const bool sized = M.width() == w && M.height() == h && Valid(at);
-    if (sized && M(at.x, at.y) < IMPASSABLE_COST)
-        W = M;
-    else if (sized)
-        pLogicMap->GetNearestAreas(W, info->ability, M, info->mp, 10000, true, tblProhibited, 20);
-    if (W.width() != w || W.height() != h || !Valid(at) || W(at.x, at.y) >= IMPASSABLE_COST) {
-        W.resize(w, h);
-        W.fill(0);
+    if (sized && M(at.x, at.y) < IMPASSABLE_COST) {
+        W = &M;
+    } else if (sized) {
+        pLogicMap->GetNearestAreas(filled, info->ability, M, info->mp, 10000, true, tblProhibited,
+                                   20);
+        W = &filled;
     }
+    if (W && (W->width() != w || W->height() != h || !Valid(at) ||
+              (*W)(at.x, at.y) >= IMPASSABLE_COST))
+        W = nullptr;
     const double c = info->cost;
     myTable<double>& des = *rec.pTblDes;
+    if (w <= 0 || h <= 0 || des.width() != w || des.height() != h ||
+        tblEnDamage.width() != w || tblEnDamage.height() != h)
+        return;
+    // Every table here is the map's size: cells are read in place.
+    double* cells = &des(0, 0);
+    const int* damage = &tblEnDamage(0, 0);
+    const int* distances = W ? &(*W)(0, 0) : nullptr;
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y) {
             if (!Valid(XPOS(x, y)))
                 continue;
-            const int D = tblEnDamage(x, y);
+            const size_t k = static_cast<size_t>(x) + static_cast<size_t>(y) * w;
+            const int D = damage[k];
             const double loss = D <= u->hp_left
                                     ? 0.6 * (info->hp > 0 ? D * info->cost / info->hp : 0)
                                     : c + 0.5 * info->wd;
-            des(x, y) = -double(W(x, y)) * c / (info->mp + 1) * 0.05 - 0.004 * loss;
+            const int distance = distances ? distances[k] : 0;
+            cells[k] = -double(distance) * c / (info->mp + 1) * 0.05 - 0.004 * loss;
         }
 }
 

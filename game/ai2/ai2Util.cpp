@@ -1,5 +1,7 @@
 #include "game/ai2/ai2Util.h"
 
+#include <algorithm>
+
 #include "game/rules/XCommands.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
@@ -126,15 +128,44 @@ double ai2Util::GetProbabilityToBeEnSecretAlly(const XCountry* country) const
     return counted > 0 ? static_cast<double>(allies - disclosed) / counted : 0.0;
 }
 
+const std::vector<ai2Util::TerritoryHex>& ai2Util::TerritoryHexes() const
+{
+    if (!bTerritoryHexes) {
+        const XLogicMap* map = pGameData->logic_map;
+        for (int x = 0; x < map->GetWidth(); ++x)
+            for (int y = 0; y < map->GetHeight(); ++y)
+                if (pGameData->IsValidXY(x, y))
+                    if (const int id = pGameData->GetTerritoryID(x, y))
+                        vecTerritoryHexes.push_back({x, y, id});
+        bTerritoryHexes = true;
+    }
+    return vecTerritoryHexes;
+}
+
 template <class Pred>
 void ai2Util::FillProhibited(myTable<bool>& table, Pred prohibits) const
 {
-    for (int x = 0; x < table.width(); ++x)
-        for (int y = 0; y < table.height(); ++y) {
-            const XCountry* c = pGameData->GetCountry(XPOS(x, y));
-            if (c && c->am.amGuerilla > 0 && prohibits(c))
-                table(x, y) = true;
+    // The verdict is the country's: asked once per id.
+    signed char verdict[TERRITORY_COUNT];
+    std::fill(verdict, verdict + TERRITORY_COUNT, static_cast<signed char>(-1));
+    auto closes = [&](int id) {
+        const XCountry* c = pGameData->GetCountry(id);
+        return c && c->am.amGuerilla > 0 && prohibits(c);
+    };
+    for (const TerritoryHex& h : TerritoryHexes()) {
+        if (h.x >= table.width() || h.y >= table.height())
+            continue;
+        bool closed;
+        if (h.id >= 0 && h.id < TERRITORY_COUNT) {
+            if (verdict[h.id] < 0)
+                verdict[h.id] = closes(h.id) ? 1 : 0;
+            closed = verdict[h.id] == 1;
+        } else {
+            closed = closes(h.id);
         }
+        if (closed)
+            table(h.x, h.y) = true;
+    }
 }
 
 void ai2Util::FillMyInvasionProhibitedTbl(myTable<bool>& table, const XCountry* except) const

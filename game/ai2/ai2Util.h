@@ -3,6 +3,9 @@
 // hexes (built once from the map), invasion-prohibited hexes and the chance
 // that a country is the enemy's hidden ally.
 
+#include <algorithm>
+#include <vector>
+
 #include "include/helpers.h"
 
 namespace Windows {
@@ -19,6 +22,19 @@ bool ai2IssueCommand(XGameData* gameData, XBasicCmd* cmd);
 // Hands a debug record to the game screen while it shows the computer
 // players' thoughts; the caller keeps the record.
 void ai2ExecuteCommand(COMMAND_DATA* data);
+
+// Two tables of the same size and cells.
+template <class T>
+bool ai2SameTable(const myTable<T>& a, const myTable<T>& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    if (a.width() == 0 || a.height() == 0)
+        return true;
+    // Cells are stored in one block.
+    const T* pa = &a(0, 0);
+    return std::equal(pa, pa + static_cast<size_t>(a.width()) * a.height(), &b(0, 0));
+}
 
 class ai2Util {
 public:
@@ -48,7 +64,16 @@ private:
     template <class Pred>
     void FillProhibited(myTable<bool>& table, Pred prohibits) const;
 
+    // The map's valid hexes that belong to a territory, with its id; the
+    // territories never change, so the list is made at its first use.
+    struct TerritoryHex {
+        int x, y, id;
+    };
+    const std::vector<TerritoryHex>& TerritoryHexes() const;
+
     XGameData* pGameData;
+    mutable std::vector<TerritoryHex> vecTerritoryHexes;
+    mutable bool bTerritoryHexes = false;
     myVector<myList<const XCountry*>> vecNeighbors;
     myVector<myList<XPOS>> vecBoundary;
     myTable<myList<XPOS>> tblBoundary;

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "game/ai2/Ai2TestGame.h"
 #include "game/ai2/ai2Plan.h"
@@ -86,6 +87,38 @@ TEST(ai2Distribution, RealizationRatioAndEmptyPlanLists)
     EXPECT_EQ(side.manager.PreliminaryDistributeResources({}, res, none), 0.0);
     EXPECT_EQ(res.size(), 1u);   // still the caller's
     FreeAll(res);
+}
+
+// A row's best two after one entry changes equal a fresh ranking, ties
+// (the first index keeps the best), zeros and negatives included.
+TEST(ai2Distribution, BestTwoFollowAChangeAsAFreshRankingDoes)
+{
+    const double levels[] = {-1.0, 0.0, 0.5, 1.0, 1.0, 2.0, 3.0};
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (size_t n : {1u, 2u, 3u, 6u}) {
+        std::vector<double> row(n);
+        for (double& v : row)
+            v = levels[next(7)];
+        ai2TopTwo kept;
+        kept.Rank(row.data(), n);
+        for (int step = 0; step < 2000; ++step) {
+            const size_t y = next(static_cast<unsigned>(n));
+            const double was = row[y];
+            row[y] = levels[next(7)];
+            kept.Change(y, was, row.data(), n);
+            ai2TopTwo fresh;
+            fresh.Rank(row.data(), n);
+            ASSERT_EQ(kept.best, fresh.best) << n << " plans, step " << step;
+            ASSERT_EQ(kept.second, fresh.second) << n << " plans, step " << step;
+            if (fresh.best > 0.0) {
+                ASSERT_EQ(kept.plan, fresh.plan) << n << " plans, step " << step;
+            }
+        }
+    }
 }
 
 TEST(ai2Distribution, UnwantedUnitsEndInTheFirstPlanButNotTransports)

@@ -92,6 +92,37 @@ TEST(ai2Plan, AnEmptyZoneCountsAsOutOfReach)
     EXPECT_EQ(plan->GetEfficiencyOf(UK_TANK, true, myTable<double>()), 0.0);
 }
 
+// A kind's movement table is filled when first read, but from the hexes
+// that were closed when the tables were asked for.
+TEST(ai2Plan, MovementTablesKeepTheHexesClosedWhenAskedFor)
+{
+    PlanSide side;
+    auto early = side.Plan(3);
+    early->BuildTblsMPsToTarget();
+    auto reference = side.Plan(3);
+    reference->BuildTblsMPsToTarget();
+    const myTable<int> before = reference->GetTblMPsToTarget(UK_TANK);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 4 + y % 2; x < 8; x += 2)
+            side.game.enemy(U_TANK_A, x, y);
+    auto late = side.Plan(3);
+    late->BuildTblsMPsToTarget();
+    const myTable<int>& after = late->GetTblMPsToTarget(UK_TANK);
+    const myTable<int>& kept = early->GetTblMPsToTarget(UK_TANK);
+    ASSERT_EQ(kept.width(), before.width());
+    ASSERT_EQ(kept.height(), before.height());
+    bool closedNow = false;
+    for (int x = 0; x < before.width(); ++x)
+        for (int y = 0; y < before.height(); ++y)
+            if ((x + y) % 2 == 0) {
+                EXPECT_EQ(kept(x, y), before(x, y)) << x << "," << y;
+                closedNow = closedNow || after(x, y) != before(x, y);
+            }
+    EXPECT_TRUE(closedNow);   // the enemies do close hexes
+    for (int x = 0; x < 12; x += 2)
+        EXPECT_EQ(early->GetTblMPsToTarget(UK_TOWR)(x, 0), 0);   // a tower goes nowhere
+}
+
 TEST(ai2Plan, SpendingCountsEachTurnOfMoney)
 {
     PlanSide side;
