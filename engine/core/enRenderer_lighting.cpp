@@ -163,8 +163,7 @@ void enRenderer::renderReflection()
     camera->getLocalTransform(&kept);
     buildReflectionMatrix(&mirrored, &kept);
     // Mirrored without the land clearance: the reflection eye is under water.
-    camera->LocalTransform = mirrored;
-    D3DXMatrixInverse(&camera->ViewMatrix, nullptr, &mirrored);
+    camera->pureSetLocalTransform(&mirrored);
     const D3DXMATRIX projection = camera->ProjectionMatrix;
     setReflectionClipProjectionMatrix();
     Client->renderWorld();
