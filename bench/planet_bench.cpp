@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+#include <GL/gl.h>
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include "bench/EngineBenchFolder.h"
 #include "engine/core/enDevice.h"
@@ -68,6 +70,14 @@ public:
 
 PlanetClient gClient;
 
+// CPU time of every thread of the process, the GL's included.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 bool loadMap(const char* name)
 {
     if (gLoaded == name)
@@ -106,13 +116,18 @@ void BM_PlanetFrame(benchmark::State& state, const char* map, int shadowsLevel)
         gEngine->pRenderer->renderFrame();
     uint32_t* stats = gEngine->pDevice->Stats;
     const uint32_t draws = stats[enDevice::STAT_INDEXED_DRAWS], triangles = stats[enDevice::STAT_PRIMITIVES];
+    const double cpuAtStart = processCpuMs();
     for (auto _ : state)
         gEngine->pRenderer->renderFrame();
+    // The GL's own threads finish the last frame inside the counted time.
+    glFinish();
+    const double cpu = processCpuMs() - cpuAtStart;
     const double frames = double(std::max<int64_t>(state.iterations(), 1));
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["patches"] = double(gMap->GetPatchesAcross() * gMap->GetPatchesDown());
     state.counters["draws"] = double(stats[enDevice::STAT_INDEXED_DRAWS] - draws) / frames;
     state.counters["triangles"] = double(stats[enDevice::STAT_PRIMITIVES] - triangles) / frames;
+    state.counters["all_cpu_ms"] = cpu / frames;
 }
 
 void registerFrames()
