@@ -68,7 +68,8 @@ private:
 };
 
 // The segment p-q against the triangle a b c: -1 degenerate triangle, 0 no
-// intersection, 1 one point (in out), 2 the segment lies in its plane.
+// intersection, 1 one point (in out), 2 the segment lies in its plane; the
+// meshes' test under the boxes' name.
 int intersect_RayTriangle3(const D3DXVECTOR3* p, const D3DXVECTOR3* q, const D3DXVECTOR3* a, const D3DXVECTOR3* b,
                            const D3DXVECTOR3* c, D3DXVECTOR3* out);
 

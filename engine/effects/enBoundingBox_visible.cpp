@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/enEngine.h"
+#include "engine/core/enMesh.h"
 #include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enCamera.h"
 
@@ -125,30 +126,7 @@ int enBoundingBox::getBBoxIntersectionPointLocal(D3DXVECTOR3* out, const D3DXVEC
 int intersect_RayTriangle3(const D3DXVECTOR3* p, const D3DXVECTOR3* q, const D3DXVECTOR3* a, const D3DXVECTOR3* b,
                            const D3DXVECTOR3* c, D3DXVECTOR3* out)
 {
-    const D3DXVECTOR3 u = *b - *a, v = *c - *a;
-    D3DXVECTOR3 n;
-    D3DXVec3Cross(&n, &u, &v);
-    if (n.x == 0.0f && n.y == 0.0f && n.z == 0.0f)
-        return -1;
-    const D3DXVECTOR3 dir = *q - *p, w0 = *p - *a;
-    const float num = -D3DXVec3Dot(&n, &w0), den = D3DXVec3Dot(&n, &dir);
-    if (std::fabs(den) < 1e-8f)
-        return num == 0.0f ? 2 : 0;
-    const float r = num / den;
-    if (r < 0.0f || r > 1.0f)
-        return 0;
-    *out = *p + dir * r;
-    const float uu = D3DXVec3Dot(&u, &u), uv = D3DXVec3Dot(&u, &v), vv = D3DXVec3Dot(&v, &v);
-    const D3DXVECTOR3 w = *out - *a;
-    const float wu = D3DXVec3Dot(&w, &u), wv = D3DXVec3Dot(&w, &v);
-    const float D = uv * uv - uu * vv;
-    const float s = (uv * wv - vv * wu) / D;
-    if (s < 0.0f || s > 1.0f)
-        return 0;
-    const float t = (uv * wu - uu * wv) / D;
-    if (t < 0.0f || s + t > 1.0f)
-        return 0;
-    return 1;
+    return intersect_RayTriangle(p, q, a, b, c, out);
 }
 
 } // namespace Windows
