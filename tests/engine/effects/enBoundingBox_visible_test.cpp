@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/enEngine.h"
+#include "engine/core/enRenderer.h"
 #include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enCamera.h"
 
@@ -89,4 +90,32 @@ TEST(RayTriangle, DegenerateAndInPlaneSegmentsAreNoHits)
     EXPECT_EQ(2, intersect_RayTriangle3(&inPlaneP, &inPlaneQ, &a, &b, &c, &out));
     const D3DXVECTOR3 shortQ(0.2f, 0.2f, -0.5f);
     EXPECT_EQ(0, intersect_RayTriangle3(&p, &shortQ, &a, &b, &c, &out));
+}
+
+TEST_F(CameraView, TheReflectionCameraSeesTheMirrorImageOfTheView)
+{
+    // Looking down at the sea (level 0, no map shown) from 300 up.
+    D3DXMATRIX view, placement, mirrored;
+    const D3DXVECTOR3 eye(0, 300, -200), at(0, 0, 100), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixInverse(&placement, nullptr, &view);
+    camera.setLocalTransform(&placement);
+    const struct {
+        D3DXVECTOR3 min, max;
+        int visible;
+    } cases[] = {
+        {{-5, -5, 95}, {5, 5, 105}, 1},     // where the camera looks
+        {{-5, 395, -5}, {5, 405, 5}, 0},    // above the camera
+        {{-5, -5, -405}, {5, 5, -395}, 0},  // behind it
+        {{395, -5, 95}, {405, 5, 105}, 0},  // off to the side
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(visible(c.min, c.max, 1), c.visible) << c.min.x << "," << c.min.y << "," << c.min.z;
+    enRenderer::buildReflectionMatrix(&mirrored, &placement);
+    camera.pureSetLocalTransform(&mirrored);
+    ASSERT_TRUE(camera.bClipPlanes);
+    for (const auto& c : cases) {
+        const D3DXVECTOR3 min(c.min.x, -c.max.y, c.min.z), max(c.max.x, -c.min.y, c.max.z);
+        EXPECT_EQ(visible(min, max, 1), c.visible) << "mirrored " << c.min.x << "," << c.min.y << "," << c.min.z;
+    }
 }
