@@ -222,9 +222,10 @@ private:
     // the mode lasts whatever happens to the drawables.
     std::vector<std::unique_ptr<Retained>> retained;
     bool bHolding = false;
-    // Land-lighting textures last left holding only the clear grey.
+    // Land-lighting textures last left holding only the clear grey: the
+    // device texture's creation number and the device's reset count then.
     struct LightingBlank {
-        const void* texture = nullptr;
+        uint64_t texture = 0;
         int resets = 0;
     };
     LightingBlank lightingBlank[10];

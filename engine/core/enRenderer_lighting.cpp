@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
 #include "Shared/DirectXCompat/Direct3D/IDirect3DDeviceImp.h"
 #include "engine/core/enDevice.h"
 #include "engine/core/enEngine.h"
@@ -307,18 +308,29 @@ bool enRenderer::hasCasters(int column, int row, int forTerrain) const
 
 // A blank mark holds while the texture is the one marked and the device
 // has not been reset since.
+namespace {
+
+// The device texture's creation number; 0 without one.
+uint64_t creationOf(const enTexture* t)
+{
+    const auto* d3d = t ? static_cast<const Quorvel::ID3DXTextureImp*>(t->GetD3DTexture()) : nullptr;
+    return d3d ? d3d->mCreation : 0;
+}
+
+} // namespace
+
 void enRenderer::markLightingBlank(uint32_t index)
 {
     LightingBlank& b = lightingBlank[index];
-    b.texture = pLandLighting[index] ? pLandLighting[index]->GetD3DTexture() : nullptr;
+    b.texture = creationOf(pLandLighting[index]);
     b.resets = Quorvel::IDirect3DDeviceImp::resetCount();
 }
 
 bool enRenderer::isLightingBlank(uint32_t index) const
 {
     const LightingBlank& b = lightingBlank[index];
-    return index < nLandLighting && pLandLighting[index] && b.texture &&
-           b.texture == pLandLighting[index]->GetD3DTexture() && b.resets == Quorvel::IDirect3DDeviceImp::resetCount();
+    return index < nLandLighting && b.texture != 0 && b.texture == creationOf(pLandLighting[index]) &&
+           b.resets == Quorvel::IDirect3DDeviceImp::resetCount();
 }
 
 } // namespace Windows
