@@ -196,6 +196,12 @@ private:
     void endOffscreen();
     static bool inOffscreen();
 
+    // The caster test of a queue-1 group over its ground.
+    bool casterShade(const enShadingGroup& group, int forTerrain, float* shade) const;
+    bool hasCasters(int column, int row, int forTerrain) const;
+    void markLightingBlank(uint32_t index);
+    bool isLightingBlank(uint32_t index) const;
+
     void append(int q, enShadingGroup* group);
     void sortQueue(int q, int (*compare)(const void*, const void*));
     void drawQueue(int q);
@@ -216,6 +222,13 @@ private:
     // the mode lasts whatever happens to the drawables.
     std::vector<std::unique_ptr<Retained>> retained;
     bool bHolding = false;
+    // Land-lighting textures last left holding only the clear grey: the
+    // device texture's creation number and the device's reset count then.
+    struct LightingBlank {
+        uint64_t texture = 0;
+        int resets = 0;
+    };
+    LightingBlank lightingBlank[10];
 };
 
 // Set by apiDrawScene while a pass draws: 1 in the reflection pass.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
+#include "Shared/DirectXCompat/Direct3D/IDirect3DDeviceImp.h"
 #include "engine/core/enDevice.h"
 #include "engine/core/enEngine.h"
 #include "engine/core/enMap.h"
@@ -72,6 +74,8 @@ void enRenderer::setShadowsLevel(int level, unsigned long enabled)
     for (enTexture*& t : pLandLighting)
         SAFE_RELEASE(t);
     nLandLighting = 0;
+    for (LightingBlank& b : lightingBlank)
+        b = LightingBlank{};
     if (enabled == 1 && rm) {
         unsigned long size = 1ul << n;
         for (int i = 0; i < n; ++i, size = std::max(size / 2, 64ul)) {
@@ -160,8 +164,7 @@ void enRenderer::renderReflection()
     camera->getLocalTransform(&kept);
     buildReflectionMatrix(&mirrored, &kept);
     // Mirrored without the land clearance: the reflection eye is under water.
-    camera->LocalTransform = mirrored;
-    D3DXMatrixInverse(&camera->ViewMatrix, nullptr, &mirrored);
+    camera->pureSetLocalTransform(&mirrored);
     const D3DXMATRIX projection = camera->ProjectionMatrix;
     setReflectionClipProjectionMatrix();
     Client->renderWorld();
@@ -205,7 +208,10 @@ bool enRenderer::inOffscreen()
 
 void enRenderer::PrepareLandLightingRendering(unsigned long index)
 {
-    if (index >= nLandLighting || !beginOffscreen(pLandLighting[index]))
+    if (index >= nLandLighting)
+        return;
+    lightingBlank[index] = LightingBlank{};
+    if (!beginOffscreen(pLandLighting[index]))
         return;
     enDevice* d = device();
     d->apiSetVertexShaderLegacy(FVF_LIGHTING);
@@ -250,27 +256,81 @@ enTexture* enRenderer::PrepareLightingForPatch(int column, int row, int forTerra
         camera->getWorldPosition(&eye);
     const D3DXVECTOR3 between = centre - eye;
     const uint32_t index = LightingIndexForDistance(D3DXVec3Length(&between));
+    // A patch without casters needs only the clear grey: a texture that
+    // holds just that is used as it is, without another pass into it.
+    if (isLightingBlank(index) && !hasCasters(column, row, forTerrain))
+        return pLandLighting[index];
     PrepareLandLightingRendering(index);
-    int lastMaterial = -1;
+    const bool cleared = inOffscreen();
+    int lastMaterial = -1, drawn = 0;
     for (uint32_t i = 0; i < nCount[1]; ++i) {
         enShadingGroup* g = pQueues[1][i];
         if (int(g->PatchColumn) != column || int(g->PatchRow) != row)
             continue;
         float shade = 0.0f;
-        if (g->Material != MAT_SHADOW_MESH) {
-            const float x = g->Matrices[2]._14, y = g->Matrices[2]._24, z = g->Matrices[2]._34;
-            if (!CasterShade(y, map->getLandGeometryLevel(x, z), map->getLandLevel(x, z), forTerrain, &shade))
-                continue;
+        if (!casterShade(*g, forTerrain, &shade))
+            continue;
+        if (g->Material != MAT_SHADOW_MESH)
             g->MaterialColors.Emissive.r = g->MaterialColors.Emissive.g = g->MaterialColors.Emissive.b = shade;
-        }
         if (g->Material != lastMaterial) {
             d->apiSetShader(g);
             lastMaterial = g->Material;
         }
         d->apiDrawShadingGroup(g);
+        ++drawn;
     }
     FinishLandLightingRendering();
+    if (cleared && drawn == 0)
+        markLightingBlank(index);
     return pLandLighting[index];
+}
+
+bool enRenderer::casterShade(const enShadingGroup& g, int forTerrain, float* shade) const
+{
+    *shade = 0.0f;
+    if (g.Material == MAT_SHADOW_MESH)
+        return true;
+    const enMap* map = shownMap();
+    const float x = g.Matrices[2]._14, y = g.Matrices[2]._24, z = g.Matrices[2]._34;
+    return CasterShade(y, map->getLandGeometryLevel(x, z), map->getLandLevel(x, z), forTerrain, shade);
+}
+
+bool enRenderer::hasCasters(int column, int row, int forTerrain) const
+{
+    for (uint32_t i = 0; i < nCount[1]; ++i) {
+        const enShadingGroup& g = *pQueues[1][i];
+        float shade = 0.0f;
+        if (int(g.PatchColumn) == column && int(g.PatchRow) == row && casterShade(g, forTerrain, &shade))
+            return true;
+    }
+    return false;
+}
+
+// A blank mark holds while the texture is the one marked and the device
+// has not been reset since.
+namespace {
+
+// The device texture's creation number; 0 without one.
+uint64_t creationOf(const enTexture* t)
+{
+    const auto* d3d = t ? static_cast<const Quorvel::ID3DXTextureImp*>(t->GetD3DTexture()) : nullptr;
+    return d3d ? d3d->mCreation : 0;
+}
+
+} // namespace
+
+void enRenderer::markLightingBlank(uint32_t index)
+{
+    LightingBlank& b = lightingBlank[index];
+    b.texture = creationOf(pLandLighting[index]);
+    b.resets = Quorvel::IDirect3DDeviceImp::resetCount();
+}
+
+bool enRenderer::isLightingBlank(uint32_t index) const
+{
+    const LightingBlank& b = lightingBlank[index];
+    return index < nLandLighting && b.texture != 0 && b.texture == creationOf(pLandLighting[index]) &&
+           b.resets == Quorvel::IDirect3DDeviceImp::resetCount();
 }
 
 } // namespace Windows

@@ -144,11 +144,6 @@ int enBoundingBox::IsPointInside_Box(const D3DXVECTOR3* p) const
            p->z < max.z;
 }
 
-int enBoundingBox::IsVisible(int) const
-{
-    return 1;
-}
-
 int enBoundingBox::IsSphereIntersected(const D3DXVECTOR3* a, const D3DXVECTOR3* b) const
 {
     // Nearest point of the segment to the centre, against the radius.

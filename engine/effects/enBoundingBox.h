@@ -36,9 +36,14 @@ public:
     int IsPointInside_BoxXZ(const D3DXVECTOR3* p) const;
     // Within the world box on all three axes, bounds excluded.
     int IsPointInside_Box(const D3DXVECTOR3* p) const;
-    // Whether the main camera may see the box. No view frustum is kept yet,
-    // so every box counts as in view.
+    // Whether the main camera may see the box: 0 when its bounding sphere
+    // lies outside a side of the view; with exact set, 1 only when a corner
+    // is inside the view, an edge crosses a side of it or a corner ray of
+    // the view meets the box. 1 while the camera has no clip planes.
     int IsVisible(int exact) const;
+    // Where the ray from start through end meets the box, in the box's
+    // space; 0 when it misses.
+    int getBBoxIntersectionPointLocal(D3DXVECTOR3* out, const D3DXVECTOR3* start, const D3DXVECTOR3* end) const;
     // Whether the segment a-b meets the bounding sphere.
     int IsSphereIntersected(const D3DXVECTOR3* a, const D3DXVECTOR3* b) const;
     // Where the segment a-b enters the world box; 0 when it misses.
@@ -57,8 +62,15 @@ public:
     int bDebugVisible = 0;
 
 private:
+    D3DXMATRIX* getBoxWorldTransform(D3DXMATRIX* out) const;
     void Recompute();
     void Grow(const D3DXVECTOR3& p);
 };
+
+// The segment p-q against the triangle a b c: -1 degenerate triangle, 0 no
+// intersection, 1 one point (in out), 2 the segment lies in its plane; the
+// meshes' test under the boxes' name.
+int intersect_RayTriangle3(const D3DXVECTOR3* p, const D3DXVECTOR3* q, const D3DXVECTOR3* a, const D3DXVECTOR3* b,
+                           const D3DXVECTOR3* c, D3DXVECTOR3* out);
 
 } // namespace Windows

@@ -38,6 +38,7 @@ D3DXMATRIX* enCamera::setLocalTransform(D3DXMATRIX* m)
             LocalTransform._42 = land + MIN_TRANSFORM_CLEARANCE;
     }
     refreshViewMatrix();
+    UpdateClipPlanes();
     return m;
 }
 
@@ -67,6 +68,7 @@ void enCamera::apiSetViewPort(const D3DVIEWPORT8* viewport, float fov, float nea
     ViewPort = *viewport;
     const float aspect = viewport->Height ? float(viewport->Width) / float(viewport->Height) : 1.0f;
     D3DXMatrixPerspectiveFovLH(&ProjectionMatrix, fov, aspect, nearZ, farZ);
+    UpdateClipPlanes();
 }
 
 void enCamera::apiSetViewPort(const D3DVIEWPORT8* viewport, float columnFov, float fov, float nearZ,
@@ -75,6 +77,7 @@ void enCamera::apiSetViewPort(const D3DVIEWPORT8* viewport, float columnFov, flo
     ViewPort = *viewport;
     const float aspect = std::tan(columnFov * 0.5f) / std::tan(fov * 0.5f);
     D3DXMatrixPerspectiveFovLH(&ProjectionMatrix, fov, aspect, nearZ, farZ);
+    UpdateClipPlanes();
 }
 
 D3DXMATRIX* enCamera::getWorldTransform(D3DXMATRIX* out) const

@@ -40,6 +40,14 @@ public:
                         float farZ);
     // No owner node: the world transform is the local one.
     D3DXMATRIX* getWorldTransform(D3DXMATRIX* out) const;
+    // Stores the placement as given and refreshes the view matrix and the
+    // clip planes, with no land following.
+    void pureSetLocalTransform(const D3DXMATRIX* m);
+    // Unit world direction of the pick ray through screen point (x, y).
+    D3DXVECTOR3* apiGetClickDirection(D3DXVECTOR3* out, int x, int y) const;
+    // Recomputes the corner rays and side planes from the placement and the
+    // view port. Placing the camera and setting its view port call it too.
+    void UpdateClipPlanes();
 
     int LandFollowing = 0;
     // While set the camera is not lifted above the land.
@@ -48,6 +56,14 @@ public:
     float LandFollowHeight = 0.0f;
     D3DVIEWPORT8 ViewPort{};
     D3DXMATRIX ProjectionMatrix;
+    // Frustum sides in world space, normals out of the view: top, left,
+    // bottom, right; valid only while bClipPlanes is set (a view port and a
+    // projection were there to build them from).
+    D3DXPLANE SidePlanes[4]{};
+    // Unit pick rays through the view port's top-right, top-left,
+    // bottom-left and bottom-right corners.
+    D3DXVECTOR3 CornerRays[4]{};
+    bool bClipPlanes = false;
 
 private:
     void refreshViewMatrix();

@@ -1,5 +1,6 @@
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -49,6 +50,12 @@ void ID3DXTextureImp::checkExtensions()
         gCompressedDXT = 1;
         log().info("GL_EXT_texture_compression_s3tc");
     }
+}
+
+uint64_t ID3DXTextureImp::nextCreation()
+{
+    static std::atomic<uint64_t> made{0};
+    return ++made;
 }
 
 ID3DXTextureImp::ID3DXTextureImp(IDirect3DDevice8* device) : mTarget(GL_TEXTURE_2D), mDevice(device), mDesc{}, mMips{}

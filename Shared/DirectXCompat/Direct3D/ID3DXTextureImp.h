@@ -30,6 +30,11 @@ public:
     explicit ID3DXTextureImp(Windows::IDirect3DDevice8* device);
     ~ID3DXTextureImp() override;
 
+    // Differs for every texture made, also for one made where a released
+    // one lay.
+    const uint64_t mCreation = nextCreation();
+    static uint64_t nextCreation();
+
     QV_IUNKNOWN_IMP
     Windows::HRESULT GetDevice(Windows::IDirect3DDevice8**) override { return 0; }
     Windows::HRESULT SetPrivateData(Windows::REFGUID, const void*, Windows::DWORD, Windows::DWORD) override { return 0; }

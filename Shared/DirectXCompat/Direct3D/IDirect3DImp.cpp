@@ -1,5 +1,7 @@
 #include "Shared/DirectXCompat/Direct3D/IDirect3DImp.h"
 
+#include <malloc.h>
+
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -36,6 +38,16 @@ D3DADAPTER_IDENTIFIER8 makeIdentifier()
 }
 
 D3DADAPTER_IDENTIFIER8 gCheatAdapterIdentifier = makeIdentifier();
+
+// A software GL allocates its frame's binning memory and frees it again every
+// frame; with the heap trimmed after each free, every frame faults those
+// pages in anew, which costs more than the drawing. Freed memory stays in
+// the heap up to this much.
+void keepFreedMemory()
+{
+    static const bool once = mallopt(M_TRIM_THRESHOLD, 256 << 20) != 0;
+    (void)once;
+}
 
 } // namespace
 
@@ -220,6 +232,7 @@ HRESULT IDirect3DImp::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWind
 {
     if (!device)
         return QV_D3D_FAIL;
+    keepFreedMemory();
     auto* imp = new IDirect3DDeviceImp();
     imp->mWindow = focusWindow;
     imp->mBehaviorFlags = behaviorFlags;
