@@ -1,7 +1,8 @@
 // Frames per second drawing each sample map's planet at 800 x 600 on the
-// machine's GL (llvmpipe here): the terrain patches through the world tree,
-// the water's reflection pass, land-lighting shadows and the small map, with
-// the camera circling the planet.
+// machine's GL (llvmpipe here), set up by the game's 3-D view: the terrain
+// patches through the world tree, the water surfaces with their reflection
+// pass, the sky, land-lighting shadows and the small map, with the camera
+// circling the planet.
 
 #include <algorithm>
 #include <cmath>
@@ -18,10 +19,8 @@
 #include "engine/core/enEngine.h"
 #include "engine/core/enMap.h"
 #include "engine/core/enRenderer.h"
-#include "engine/core/enWorld.h"
 #include "engine/effects/enCamera.h"
-#include "game/rules/XMap.h"
-#include "include/stream.h"
+#include "screens/game/X3DViewport.h"
 
 using namespace Windows;
 
@@ -32,10 +31,9 @@ const int WARM_UP_FRAMES = 10;
 
 enEngine* gEngine = nullptr;
 std::string gLoaded;
-std::unique_ptr<enMap> gMap;
-std::unique_ptr<enWorld> gWorld;
+std::unique_ptr<X3DViewport> gView;
 
-// Stands in for the game screen: the world is the only window.
+// Stands in for the game screen: the 3-D view is the only window.
 class PlanetClient : public enRenderClient {
 public:
     bool isGameRunning() override { return true; }
@@ -43,7 +41,7 @@ public:
     void updateCamera() override
     {
         angle += 0.02f;
-        const float w = gMap->GetWorldWidth(), d = gMap->GetWorldDepth();
+        const float w = gView->pMap->GetWorldWidth(), d = gView->pMap->GetWorldDepth();
         const D3DXVECTOR3 at(w / 2 + w / 4 * std::cos(angle), 0, -d / 2 + d / 4 * std::sin(angle));
         const D3DXVECTOR3 eye(at.x - 300 * std::cos(angle), 450, at.z - 300 * std::sin(angle)), up(0, 1, 0);
         D3DXMATRIX view, placement;
@@ -55,15 +53,15 @@ public:
     {
         renderWorld();
         enRenderer* r = gEngine->pRenderer;
-        r->DrawOriginalSmallMap(EN_SMALL_MAP_TEX_MAIN, gMap->pSkyTexture);
-        r->DrawFeaturesOnSmallMap(EN_SMALL_MAP_TEX_MAIN, gMap.get(), nullptr, nullptr, nullptr);
+        r->DrawOriginalSmallMap(EN_SMALL_MAP_TEX_MAIN, gView->pMap->pSkyTexture);
+        r->DrawFeaturesOnSmallMap(EN_SMALL_MAP_TEX_MAIN, gView->pMap, nullptr, nullptr, nullptr);
     }
     enLightSource* getNearestSource(const D3DXVECTOR3&, float* distance) override
     {
         *distance = 1e10f;
         return nullptr;
     }
-    void renderWorld() override { gWorld->Draw(1, 0.02f); }
+    void renderWorld() override { gView->renderWorld(1); }
 
     float angle = 0.0f;
 };
@@ -78,26 +76,19 @@ double processCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// The view installs itself as the renderer's client; the bench's client,
+// which moves the camera, takes its place.
 bool loadMap(const char* name)
 {
     if (gLoaded == name)
         return true;
-    gEngine->pMap = nullptr;
-    gWorld.reset();
-    gMap.reset();
     gLoaded.clear();
-    XMap file;
-    if (!file.Assign(name))
+    gView = std::make_unique<X3DViewport>();
+    std::string map(name);
+    gView->Load(map.data());
+    enRenderer::Client = &gClient;
+    if (!gView->pMap || !gView->pWorld)
         return false;
-    std::unique_ptr<XFileStream> stream(file.GetPhysicMapStream());
-    gMap = std::make_unique<enMap>();
-    if (!stream || gMap->Load(stream.get()) != 0)
-        return false;
-    gEngine->pMap = gMap.get();
-    if (gEngine->pSun)
-        gMap->GetSun(gEngine->pSun);
-    gWorld = std::make_unique<enWorld>();
-    gWorld->initializeTree(gMap.get());
     gLoaded = name;
     return true;
 }
@@ -124,7 +115,7 @@ void BM_PlanetFrame(benchmark::State& state, const char* map, int shadowsLevel)
     const double cpu = processCpuMs() - cpuAtStart;
     const double frames = double(std::max<int64_t>(state.iterations(), 1));
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["patches"] = double(gMap->GetPatchesAcross() * gMap->GetPatchesDown());
+    state.counters["patches"] = double(gView->pMap->GetPatchesAcross() * gView->pMap->GetPatchesDown());
     state.counters["draws"] = double(stats[enDevice::STAT_INDEXED_DRAWS] - draws) / frames;
     state.counters["triangles"] = double(stats[enDevice::STAT_PRIMITIVES] - triangles) / frames;
     state.counters["all_cpu_ms"] = cpu / frames;
@@ -159,9 +150,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     enRenderer::Client = nullptr;
-    gEngine->pMap = nullptr;
-    gWorld.reset();
-    gMap.reset();
+    gView.reset();
     gEngine->grCleanup();
     delete gEngine;
     return 0;
