@@ -557,9 +557,11 @@ void myFillZeroes(T* p, int n)
 }
 
 // The computer players' reasoning trace: one line of debug output per
-// call. The platform discards debug output, so this costs next to nothing.
+// call. Nothing is built while no debugger reads the output.
 inline void report(const char* text)
 {
+    if (!IsDebuggerPresent())
+        return;
     std::string line(text ? text : "");
     line += '\n';
     OutputDebugStringA(line.c_str());
@@ -578,6 +580,8 @@ template <class... A>
     requires(sizeof...(A) >= 1 && sizeof...(A) <= 4 && (std::is_arithmetic_v<A> && ...))
 void report(const char* format, A... values)
 {
+    if (!IsDebuggerPresent())
+        return;
     char text[256];
     formatReport(text, format, values...);
     report(static_cast<const char*>(text));

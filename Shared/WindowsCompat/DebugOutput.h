@@ -6,4 +6,11 @@ namespace Windows {
 
 void OutputDebugStringA(const char* text);
 
+// Whether anything reads the debugger's output; callers skip building
+// text nobody reads.
+inline bool IsDebuggerPresent()
+{
+    return false;
+}
+
 } // namespace Windows

@@ -362,7 +362,7 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     KeepTables(soft, prohibited, enProhibited);
     const size_t cells = static_cast<size_t>(pMap->GetWidth()) * static_cast<size_t>(pMap->GetHeight());
     if ((mapDes.size() + count) * cells > MAX_KEPT_DES_CELLS)
-        mapDes.clear();
+        DropKeptDes();
     tblBlocked = prohibited;
     Fit(tblBlocked, pMap->GetWidth(), pMap->GetHeight());
     vecFreed.clear();
@@ -470,7 +470,7 @@ void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>
     tblKeptSoft = soft;
     tblKeptProhibited = prohibited;
     tblKeptEnProhibited = enProhibited;
-    mapDes.clear();
+    DropKeptDes();
     mapPullCost.clear();
     vecPullBounds.clear();
     mapFills.clear();

@@ -28,6 +28,7 @@ public:
     aiMoveOptimizer2(const myVector<aiMyUnit*>& myUnits, const myVector<aiEnUnit*>& enUnits,
                      const myVector<bool>& targets, const myVector<bool>& threats, XGameData* data, XLogicMap* map,
                      const XCountry* target);
+    ~aiMoveOptimizer2();
     aiMoveOptimizer2(const aiMoveOptimizer2&) = delete;
     aiMoveOptimizer2& operator=(const aiMoveOptimizer2&) = delete;
 
@@ -205,6 +206,13 @@ private:
     };
     static constexpr size_t MAX_KEPT_DES_CELLS = 1u << 21;
     std::map<std::array<int, 4>, KeptDes> mapDes;
+    // Dropped entries keep their tables' storage for the next fresh key,
+    // in this search or a later one.
+    using KeptDesMap = std::map<std::array<int, 4>, KeptDes>;
+    struct SpareDes;
+    static SpareDes& Spares();
+    void DropKeptDes();
+    KeptDes& TakeKeptDes(const std::array<int, 4>& key, bool& fresh);
     struct DesUndo {
         double* cell;
         double old;

@@ -46,8 +46,8 @@ void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, my
     // The tables depend on the unit's hex and points only while the
     // caller's tables stay the same (KeepTables).
     const std::array<int, 4> key{i, start.x, start.y, vecMP[i]};
-    auto [it, fresh] = mapDes.try_emplace(key);
-    KeptDes& kept = it->second;
+    bool fresh = false;
+    KeptDes& kept = TakeKeptDes(key, fresh);
     vecPosDes[i] = &kept.pos;
     vecNegDes[i] = &kept.neg;
     if (fresh) {
@@ -55,6 +55,61 @@ void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, my
         kept.task = pMyUnits[i]->nTaskValue;
     }
     pMyUnits[i]->nTaskValue = kept.task;
+}
+
+// Bounds the spare tables one thread keeps between searches.
+constexpr size_t MAX_SPARE_DES_CELLS = size_t{1} << 19;
+
+struct aiMoveOptimizer2::SpareDes {
+    std::vector<KeptDesMap::node_type> nodes;
+    size_t cells = 0;
+
+    static size_t CellsOf(const KeptDesMap::node_type& node)
+    {
+        return static_cast<size_t>(node.mapped().pos.width()) * static_cast<size_t>(node.mapped().pos.height());
+    }
+};
+
+aiMoveOptimizer2::SpareDes& aiMoveOptimizer2::Spares()
+{
+    static thread_local SpareDes spares;
+    return spares;
+}
+
+aiMoveOptimizer2::~aiMoveOptimizer2()
+{
+    DropKeptDes();
+}
+
+void aiMoveOptimizer2::DropKeptDes()
+{
+    SpareDes& spares = Spares();
+    while (!mapDes.empty()) {
+        auto node = mapDes.extract(mapDes.begin());
+        const size_t cells = SpareDes::CellsOf(node);
+        if (spares.cells + cells > MAX_SPARE_DES_CELLS)
+            continue;
+        spares.cells += cells;
+        spares.nodes.push_back(std::move(node));
+    }
+}
+
+// A fresh key reuses a dropped entry: its tables are refilled whole.
+aiMoveOptimizer2::KeptDes& aiMoveOptimizer2::TakeKeptDes(const std::array<int, 4>& key, bool& fresh)
+{
+    auto it = mapDes.find(key);
+    fresh = it == mapDes.end();
+    if (!fresh)
+        return it->second;
+    SpareDes& spares = Spares();
+    if (spares.nodes.empty())
+        return mapDes.try_emplace(key).first->second;
+    auto node = std::move(spares.nodes.back());
+    spares.nodes.pop_back();
+    spares.cells -= SpareDes::CellsOf(node);
+    node.key() = key;
+    node.mapped().task = 10;
+    return mapDes.insert(std::move(node)).position->second;
 }
 
 // The kept tables get the pull and the sharing penalty of one call only:

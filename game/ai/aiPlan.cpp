@@ -193,6 +193,8 @@ void aiPlan::GetMyGroups(myList<aiMyMobileGroup*>& out) const
 
 void aiPlan::ShowStatusQuo() const
 {
+    if (!IsDebuggerPresent())
+        return;
     std::string line = "P " + std::to_string(GetID()) + " :";
     for (const aiMyGroup* g : lstMyGroups)
         line += " G" + std::to_string(g->GetID());
