@@ -151,19 +151,8 @@ const myTable<int>& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
     const int w = map->GetWidth(), h = map->GetHeight();
     const int cap = static_cast<int>(mp * dMaxTurns);
     if (mapTurnsKept.size() >= kTurnsKept)
-        while (!mapTurnsKept.empty())
-            vecSpareKept.push_back(mapTurnsKept.extract(mapTurnsKept.begin()));
-    // Called only for a key not kept, so the insertion always takes place.
-    KeptMap::iterator slot;
-    if (vecSpareKept.empty()) {
-        slot = mapTurnsKept.try_emplace(key).first;
-    } else {
-        KeptMap::node_type node = std::move(vecSpareKept.back());
-        vecSpareKept.pop_back();
-        node.key() = key;
-        slot = mapTurnsKept.insert(std::move(node)).position;
-    }
-    myTable<int>& mps = slot->second;
+        mapTurnsKept.clear();
+    myTable<int>& mps = mapTurnsKept[key];
     const int* step = steps.Get(map, ua);
     const char* flags = steps.Flags();
     // A map-sized limited table is read straight from its cells.

@@ -158,11 +158,8 @@ private:
                                    const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
                                    const myTable<unsigned>& limited, int seaStep);
     static void ToTurns(myTable<double>& out, const myTable<int>& mps, int mp, double addend);
-    // Movement points of the turn searches by their digests; when full, its
-    // tables go to the spares and are written again by later searches.
-    using KeptMap = std::map<std::pair<uint64_t, uint64_t>, myTable<int>>;
-    KeptMap mapTurnsKept;
-    std::vector<KeptMap::node_type> vecSpareKept;
+    // Movement points of the turn searches by their digests.
+    std::map<std::pair<uint64_t, uint64_t>, myTable<int>> mapTurnsKept;
     Zones aMyZones1, aMyZones2, aEnZones1, aEnZones2;
     UnitLists vecEnHolders, vecMyHolders, vecMyFireMans, vecEnFireMans;
     UnitLists vecMyBomderTargets;
