@@ -181,6 +181,22 @@ double TrialValue(const Plan& plan, const myList<XUnit*>& trial, const myList<do
     return sum;
 }
 
+// At least the trial's total: each usability at the fewest turns it can be
+// given, or 0 when less; summed in the same order, so it is never rounded
+// below the total.
+template <class Plan>
+double TrialBound(const Plan& plan, const myList<XUnit*>& trial, double fewestTurns)
+{
+    // A little above, so that no rounding of the efficiency can pass it.
+    const double margin = 1.0 + 1e-9;
+    double sum = 0.0;
+    for (const XUnit* x : trial) {
+        const double most = plan.GetMyAbsUsability(x, fewestTurns) * margin;
+        sum += most > 0.0 ? most : 0.0;
+    }
+    return sum;
+}
+
 } // namespace
 
 double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
@@ -230,6 +246,10 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v) 
     double S = 0.0;
     const double fast = _GetEfficiency(GetGamePhase(pGameData->game_phase) == MPH_GUERILLA ? 1.0 : 2.0);
     const size_t capacity = pTyper->GetTransportCapacity(v->kind);
+    // The search starts the transport at its ready turn's movement points,
+    // so no passenger's answer is below one turn less (plus the half turn).
+    const bool bounded = v->nReadyTurn >= 1;
+    const double fewest = bounded ? v->nReadyTurn - 1 + kHalfTurn : 0.0;
     while (P.size() < capacity) {
         XUnit* best = nullptr;
         for (XUnit* u : C) {
@@ -237,6 +257,9 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v) 
                 continue;
             myList<XUnit*> trial = P;
             trial.push_back(u);
+            // A trial that cannot beat the best so far needs no search.
+            if (bounded && TrialBound(*this, trial, fewest) - GetGuaranteedAbsUsability(u) <= S)
+                continue;
             XPOS start = NO_XPOS;
             const myList<double> turns = GetMyTurnsToTarget(v, trial, start);
             const double N = TrialValue(*this, trial, turns) - GetGuaranteedAbsUsability(u);

@@ -210,3 +210,25 @@ TEST(ai2TransportEstimator, KeptFillsAndClosedHexesGiveFreshAnswers)
                 EXPECT_EQ(shared.s.aStart[4], fresh.s.aStart[4]) << at;
             }
 }
+
+TEST(ai2TransportEstimator, NoAnswerBelowTheTurnBeforeTheStart)
+{
+    // Plans skip passenger trials by this bound: a unit that starts with r
+    // turns' points spent gives no answer below r - 1, and meets it when the
+    // passenger is aboard at once on the target.
+    for (int r = 1; r <= 4; ++r)
+        for (int loadAt : {10, 101, 250}) {
+            Trip trip;
+            trip.own(2, 2) = 20 * r;
+            trip.own(5, 5) = 20 * r;
+            trip.load(2, 2) = loadAt;
+            trip.load(4, 4) = 10;
+            trip.target(2, 2) = 0;
+            trip.target(6, 6) = 0;
+            const double turns = trip.Run();
+            EXPECT_GE(turns, r - 1.0) << r << " " << loadAt;
+            if (loadAt == 10) {
+                EXPECT_EQ(turns, r - 1.0) << r;
+            }
+        }
+}
