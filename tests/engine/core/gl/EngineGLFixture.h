@@ -8,10 +8,14 @@
 #include "Shared/DirectXCompat/Direct3D/DeviceFixture.h"
 #include "engine/core/enDevice.h"
 #include "engine/core/enEngine.h"
+#include "engine/core/enMap.h"
 #include "engine/core/enResourceManager.h"
 #include "engine/core/enSurface.h"
 #include "engine/core/enTexture.h"
+#include "game/rules/XMap.h"
 #include "include/helpers.h"
+#include "include/stream.h"
+#include "tests/support/TestSupport.h"
 
 namespace korvane_test {
 
@@ -35,6 +39,9 @@ protected:
 
     void TearDown() override
     {
+        if (engine)
+            engine->pMap = nullptr;
+        map.reset();
         if (engine) {
             SAFE_DELETE(engine->pResourceManager);
             SAFE_DELETE(engine->pDevice);
@@ -43,8 +50,23 @@ protected:
         DeviceFixture::TearDown();
     }
 
+    // Reads a sample map's terrain from the resources folder into `map`
+    // and makes it the engine's.
+    void LoadTerrain(const char* name)
+    {
+        ScopedChdir cwd(resourcesDir());
+        Windows::XMap file;
+        ASSERT_TRUE(file.Assign(name));
+        std::unique_ptr<Windows::XFileStream> stream(file.GetPhysicMapStream());
+        ASSERT_TRUE(stream);
+        map = std::make_unique<Windows::enMap>();
+        ASSERT_EQ(0, map->Load(stream.get())) << map->GetLastError();
+        engine->pMap = map.get();
+    }
+
     std::unique_ptr<Windows::enEngine> engine;
     Windows::enDevice* owner = nullptr;
+    std::unique_ptr<Windows::enMap> map;
 };
 
 } // namespace korvane_test

@@ -40,14 +40,9 @@ protected:
         enTexture::InitializeUsageSpecifiers();
         engine->pRenderer = new enRenderer();
         engine->pSun = new enSceneDescription{};
-        ScopedChdir cwd(resourcesDir());
-        XMap file;
-        ASSERT_TRUE(file.Assign("miravel.map"));
-        std::unique_ptr<XFileStream> stream(file.GetPhysicMapStream());
-        ASSERT_TRUE(stream);
-        map = std::make_unique<enMap>();
-        ASSERT_EQ(0, map->Load(stream.get())) << map->GetLastError();
-        engine->pMap = map.get();
+        LoadTerrain("miravel.map");
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(map->GetSun(engine->pSun));
         world = std::make_unique<enWorld>();
         world->initializeTree(map.get());
@@ -85,7 +80,6 @@ protected:
         return readSmallFrame(SIZE, SMALL);
     }
 
-    std::unique_ptr<enMap> map;
     std::unique_ptr<enWorld> world;
 };
 

@@ -34,14 +34,9 @@ protected:
         owner->AttachDirect3D(d3d);
         renderer = new enRenderer();
         engine->pRenderer = renderer;
-        ScopedChdir cwd(resourcesDir());
-        XMap file;
-        ASSERT_TRUE(file.Assign("miravel.map"));
-        std::unique_ptr<XFileStream> stream(file.GetPhysicMapStream());
-        ASSERT_TRUE(stream);
-        map = std::make_unique<enMap>();
-        ASSERT_EQ(0, map->Load(stream.get())) << map->GetLastError();
-        engine->pMap = map.get();
+        LoadTerrain("miravel.map");
+        if (HasFatalFailure())
+            return;
         // Level 9: one texture, which every patch uses.
         renderer->setShadowsLevel(9, 1);
         ASSERT_EQ(1u, renderer->nLandLighting);
@@ -117,7 +112,6 @@ protected:
     }
 
     enRenderer* renderer = nullptr;
-    std::unique_ptr<enMap> map;
     std::vector<enResource*> held;
     enShadingGroup caster;
 };
