@@ -10,8 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/EngineBenchFolder.h"
-#include "engine/core/enDevice.h"
-#include "engine/core/enEngine.h"
+#include "engine/core/device/enDevice.h"
+#include "engine/core/framework/enEngine.h"
 
 using namespace Windows;
 

@@ -15,10 +15,10 @@
 #include <time.h>
 
 #include "bench/EngineBenchFolder.h"
-#include "engine/core/enDevice.h"
-#include "engine/core/enEngine.h"
-#include "engine/core/enMap.h"
-#include "engine/core/enRenderer.h"
+#include "engine/core/device/enDevice.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/terrain/enMap.h"
+#include "engine/core/render/enRenderer.h"
 #include "engine/effects/enCamera.h"
 #include "screens/game/X3DViewport.h"
 

@@ -35,6 +35,20 @@ online      ^online/
 screens     ^screens/
 '
 
+# engine/core's folders by concern; every engine core file sits in one.
+engine_core='framework input device render resources texture mesh text sound terrain world water'
+misplaced=0
+if [ -d engine/core ]; then
+  while IFS= read -r file; do
+    rest=${file#engine/core/}
+    concern=${rest%%/*}
+    if [ "$concern" = "$rest" ] || [[ " $engine_core " != *" $concern "* ]]; then
+      echo "$file: engine/core files sit in one of its folders: $engine_core" >&2
+      misplaced=1
+    fi
+  done < <(find engine/core -type f \( -name '*.h' -o -name '*.cpp' \) | LC_ALL=C sort)
+fi
+
 folders=()
 for d in include Shared game engine ui online screens tests; do
   [ -d "$d" ] && folders+=("$d")
@@ -103,7 +117,7 @@ FNR == NR { have[$0] = 1; next }
     close(file)
 }
 END { exit bad }
-' "$list" "$list" && echo "check-layers: every include keeps to the layers" && exit 0
+' "$list" "$list" && [ $misplaced -eq 0 ] && echo "check-layers: every include keeps to the layers" && exit 0
 
-echo "check-layers: includes above their layer (see the table in scripts/check-layers.sh)" >&2
+echo "check-layers: includes above their layer, or files outside their folders (see the tables in scripts/check-layers.sh)" >&2
 exit 1

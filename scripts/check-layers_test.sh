@@ -31,7 +31,7 @@ plant game/rules/XRulesDisplay.h '#pragma once' '#include "include/helpers.h"' '
 plant include/helpers.h '#pragma once' '#include "Shared/WindowsCompat/DebugOutput.h"'
 plant Shared/WindowsCompat/DebugOutput.h '#pragma once'
 plant Shared/WindowsCompat/Shell/Shell.h '#pragma once' '#include "Shared/WindowsCompat/DebugOutput.h"'
-plant engine/core/enEngine.h '#pragma once' '#include "Shared/WindowsCompat/Shell/Shell.h"'
+plant engine/core/framework/enEngine.h '#pragma once' '#include "Shared/WindowsCompat/Shell/Shell.h"'
 plant tests/game/rules/XRulesDisplay_test.cpp '#include "game/rules/XRulesDisplay.h"' \
   '#include "support/TestSupport.h"'
 expect pass
@@ -53,9 +53,17 @@ expect fail 'tests/game/rules/XMap_test.cpp:1: rules includes "engine/core/Pictu
 rm "$work/tree/tests/game/rules/XMap_test.cpp"
 
 # A header included relative to its own folder counts too.
-plant game/ai/XAITemplate.h '#pragma once' '#include "../../engine/core/enEngine.h"'
+plant game/ai/XAITemplate.h '#pragma once' '#include "../../engine/core/framework/enEngine.h"'
 expect fail 'game/ai/XAITemplate.h:2: ai includes'
 rm "$work/tree/game/ai/XAITemplate.h"
+
+# An engine core file outside the folders by concern.
+plant engine/core/enLoose.h '#pragma once'
+expect fail 'engine/core/enLoose.h: engine/core files sit in one of its folders'
+rm "$work/tree/engine/core/enLoose.h"
+plant engine/core/misc/enLoose.h '#pragma once'
+expect fail 'engine/core/misc/enLoose.h: engine/core files sit in one of its folders'
+rm -r "$work/tree/engine/core/misc"
 
 expect pass
 [ $failures -eq 0 ] && echo "check-layers_test: all cases pass"

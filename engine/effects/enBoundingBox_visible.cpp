@@ -2,8 +2,8 @@
 // tests it uses.
 #include <cmath>
 
-#include "engine/core/enEngine.h"
-#include "engine/core/enMesh.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/mesh/enMesh.h"
 #include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enCamera.h"
 

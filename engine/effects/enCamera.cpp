@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/enEngine.h"
-#include "engine/core/enMap.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/terrain/enMap.h"
 
 namespace Windows {
 

@@ -1,8 +1,8 @@
 #include "engine/effects/enEffectsFactory.h"
 
-#include "engine/core/enEngine.h"
-#include "engine/core/enResourceManager.h"
-#include "engine/core/enSoundBuffer.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "engine/core/sound/enSoundBuffer.h"
 #include "engine/effects/enSoundEffect.h"
 
 namespace Windows {

@@ -1,7 +1,7 @@
 // The factory's static geometry effects.
-#include "engine/core/enEngine.h"
-#include "engine/core/enMesh.h"
-#include "engine/core/enResourceManager.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/mesh/enMesh.h"
+#include "engine/core/resources/enResourceManager.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enGeometryEffect.h"
 #include "include/helpers.h"

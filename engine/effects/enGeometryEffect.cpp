@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/core/enEngine.h"
-#include "engine/core/enMesh.h"
-#include "engine/core/enSkin.h"
-#include "engine/core/enTexture.h"
-#include "engine/core/enTimer.h"
-#include "engine/core/enVertexBuffer.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/mesh/enMesh.h"
+#include "engine/core/mesh/enSkin.h"
+#include "engine/core/texture/enTexture.h"
+#include "engine/core/framework/enTimer.h"
+#include "engine/core/device/enVertexBuffer.h"
 #include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enCamera.h"
 #include "include/helpers.h"

@@ -3,7 +3,7 @@
 // ".smd" file by the effects factory) through its shading group.
 
 #include "Shared/DirectXCompat/D3DXMath.h"
-#include "engine/core/enRenderer.h"
+#include "engine/core/render/enRenderer.h"
 #include "engine/effects/enEffect.h"
 
 namespace Windows {

@@ -1,6 +1,6 @@
 #include "engine/effects/enSoundEffect.h"
 
-#include "engine/core/enSoundBuffer.h"
+#include "engine/core/sound/enSoundBuffer.h"
 #include "include/helpers.h"
 
 namespace Windows {

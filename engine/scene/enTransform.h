@@ -4,7 +4,7 @@
 // position); an owner node carries it along.
 
 #include "Shared/DirectXCompat/D3DXMath.h"
-#include "engine/core/enUIDObject.h"
+#include "engine/core/resources/enUIDObject.h"
 
 namespace Windows {
 

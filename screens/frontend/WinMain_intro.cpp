@@ -5,8 +5,8 @@
 #include "Shared/WindowsCompat/Movie/CPlayWnd.h"
 #include "Shared/WindowsCompat/Shell/GameApp.h"
 #include "Shared/WindowsCompat/Shell/WinSmall.h"
-#include "engine/core/enDevice.h"
-#include "engine/core/enEngine.h"
+#include "engine/core/device/enDevice.h"
+#include "engine/core/framework/enEngine.h"
 #include "include/enVuzazuProfile.h"
 #include "include/stream.h"
 

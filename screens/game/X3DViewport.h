@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/enRenderer.h"
+#include "engine/core/render/enRenderer.h"
 #include "ui/XWin.h"
 
 namespace Windows {

@@ -1,12 +1,12 @@
 // The view's map set-up: terrain, world tree, water, sky and sun.
 #include <memory>
 
-#include "engine/core/enEngine.h"
-#include "engine/core/enHMap.h"
-#include "engine/core/enMap.h"
-#include "engine/core/enWater.h"
-#include "engine/core/enWorld.h"
-#include "engine/core/enWorldPatch.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/terrain/enHMap.h"
+#include "engine/core/terrain/enMap.h"
+#include "engine/core/water/enWater.h"
+#include "engine/core/world/enWorld.h"
+#include "engine/core/world/enWorldPatch.h"
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enGeometryEffect.h"

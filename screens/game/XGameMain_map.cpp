@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "Shared/DirectXCompat/D3DXMath.h"
-#include "engine/core/enEngine.h"
-#include "engine/core/enMap.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/terrain/enMap.h"
 #include "engine/effects/enCamera.h"
 #include "game/rules/XGameData.h"
 #include "screens/game/X3DViewport.h"

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/core/enComplexSprite.h"
-#include "engine/core/enEngine.h"
-#include "engine/core/enResourceManager.h"
-#include "engine/core/enTexture.h"
+#include "engine/core/render/enComplexSprite.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "engine/core/texture/enTexture.h"
 #include "game/rules/XMap.h"
 #include "include/XSmartLog.h"
 #include "include/helpers.h"

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/enEngine.h"
-#include "engine/core/enFileSystemManager.h"
-#include "engine/core/enResourceManager.h"
-#include "engine/core/enTimer.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/resources/enFileSystemManager.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "engine/core/framework/enTimer.h"
 #include "support/TestPictures.h"
 #include "support/TestSupport.h"
 #include "tools/assetgen/AssetBytes.h"

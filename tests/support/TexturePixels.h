@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
-#include "engine/core/enTexture.h"
+#include "engine/core/texture/enTexture.h"
 
 namespace korvane_test {
 

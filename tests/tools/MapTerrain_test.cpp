@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/enMap.h"
-#include "engine/core/enMapPatch.h"
-#include "engine/core/enWorld.h"
+#include "engine/core/terrain/enMap.h"
+#include "engine/core/terrain/enMapPatch.h"
+#include "engine/core/world/enWorld.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XMap.h"
 #include "include/stream.h"

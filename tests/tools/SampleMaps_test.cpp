@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/enEngine.h"
-#include "engine/core/enResourceManager.h"
-#include "engine/core/enTexture.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "engine/core/texture/enTexture.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"

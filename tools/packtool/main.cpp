@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/core/enFileSystemManager.h"
+#include "engine/core/resources/enFileSystemManager.h"
 
 namespace fs = std::filesystem;
 using Windows::enFileSystemManager;

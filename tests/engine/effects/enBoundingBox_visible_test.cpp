@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/enEngine.h"
-#include "engine/core/enRenderer.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/render/enRenderer.h"
 #include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enCamera.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/enEngine.h"
-#include "engine/core/enMap.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/terrain/enMap.h"
 #include "engine/effects/enCamera.h"
 
 using namespace Windows;

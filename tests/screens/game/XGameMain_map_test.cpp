@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/enEngine.h"
-#include "engine/core/enMap.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/terrain/enMap.h"
 #include "engine/effects/enCamera.h"
 #include "game/rules/XCommands_phase.h"
 #include "game/rules/XCountry.h"

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/enComplexSprite.h"
-#include "engine/core/enEngine.h"
-#include "engine/core/enResourceManager.h"
-#include "engine/core/enTexture.h"
+#include "engine/core/render/enComplexSprite.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "engine/core/texture/enTexture.h"
 #include "game/rules/XMap.h"
 #include "include/helpers.h"
 #include "support/LogCapture.h"

@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "Shared/DirectXCompat/Direct3D/DeviceFixture.h"
-#include "engine/core/enDevice.h"
-#include "engine/core/enEngine.h"
-#include "engine/core/enMap.h"
-#include "engine/core/enResourceManager.h"
-#include "engine/core/enSurface.h"
-#include "engine/core/enTexture.h"
+#include "engine/core/device/enDevice.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/terrain/enMap.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "engine/core/device/enSurface.h"
+#include "engine/core/texture/enTexture.h"
 #include "game/rules/XMap.h"
 #include "include/helpers.h"
 #include "include/stream.h"

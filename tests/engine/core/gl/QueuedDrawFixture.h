@@ -3,7 +3,7 @@
 // a black window.
 
 #include "EngineGLFixture.h"
-#include "engine/core/enRenderer.h"
+#include "engine/core/render/enRenderer.h"
 
 namespace korvane_test {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "EngineGLFixture.h"
-#include "engine/core/enIndexBuffer.h"
-#include "engine/core/enRenderer.h"
-#include "engine/core/enVertexBuffer.h"
-#include "engine/core/enVertexShader.h"
+#include "engine/core/device/enIndexBuffer.h"
+#include "engine/core/render/enRenderer.h"
+#include "engine/core/device/enVertexBuffer.h"
+#include "engine/core/render/enVertexShader.h"
 #include "tools/texgen/TexGen.h"
 
 namespace korvane_test {

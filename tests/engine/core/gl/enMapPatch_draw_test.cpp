@@ -4,7 +4,7 @@
 
 #include "Shared/DirectXCompat/Direct3D/DeviceFixture.h"
 #include "Shared/DirectXCompat/Direct3D/VertexRenderList.h"
-#include "engine/core/enMapPatch.h"
+#include "engine/core/terrain/enMapPatch.h"
 
 using namespace Windows;
 using namespace korvane_test;

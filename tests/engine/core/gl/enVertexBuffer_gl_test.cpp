@@ -5,8 +5,8 @@
 
 #include "EngineGLFixture.h"
 #include "Shared/DirectXCompat/Direct3D/IDirect3DVertexBufferImp.h"
-#include "engine/core/enIndexBuffer.h"
-#include "engine/core/enVertexBuffer.h"
+#include "engine/core/device/enIndexBuffer.h"
+#include "engine/core/device/enVertexBuffer.h"
 #include "include/stream.h"
 #include "support/TestPictures.h"
 

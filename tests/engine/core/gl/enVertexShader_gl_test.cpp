@@ -5,7 +5,7 @@
 
 #include "EngineGLFixture.h"
 #include "Shared/DirectXCompat/Direct3D/DXVertexShaderImp.h"
-#include "engine/core/enVertexShader.h"
+#include "engine/core/render/enVertexShader.h"
 #include "support/LogCapture.h"
 
 using namespace Windows;

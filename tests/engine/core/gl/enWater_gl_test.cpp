@@ -2,10 +2,10 @@
 #include <cstring>
 
 #include "QueuedDrawFixture.h"
-#include "engine/core/enIndexBuffer.h"
-#include "engine/core/enMesh.h"
-#include "engine/core/enVertexBuffer.h"
-#include "engine/core/enWater.h"
+#include "engine/core/device/enIndexBuffer.h"
+#include "engine/core/mesh/enMesh.h"
+#include "engine/core/device/enVertexBuffer.h"
+#include "engine/core/water/enWater.h"
 #include "tools/assetgen/MeshGen.h"
 #include "tools/texgen/TexGen.h"
 

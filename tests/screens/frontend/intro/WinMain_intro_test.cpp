@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Shared/WindowsCompat/Movie/MoviePlayer.h"
-#include "engine/core/enEngine.h"
+#include "engine/core/framework/enEngine.h"
 #include "include/enVuzazuProfile.h"
 #include "screens/frontend/WinMain.h"
 #include "support/GLTestContext.h"

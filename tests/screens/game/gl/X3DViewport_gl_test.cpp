@@ -6,10 +6,10 @@
 #include <memory>
 #include <utility>
 
-#include "engine/core/enFileSystemManager.h"
-#include "engine/core/enMap.h"
-#include "engine/core/enRenderer.h"
-#include "engine/core/enWorld.h"
+#include "engine/core/resources/enFileSystemManager.h"
+#include "engine/core/terrain/enMap.h"
+#include "engine/core/render/enRenderer.h"
+#include "engine/core/world/enWorld.h"
 #include "engine/core/gl/QueuedDrawFixture.h"
 #include "engine/core/gl/ReferenceFrame.h"
 #include "engine/effects/enEffectsFactory.h"

@@ -1,0 +1,3 @@
+#pragma once
+// The index buffer is declared beside the vertex buffer.
+#include "engine/core/device/enVertexBuffer.h"

@@ -1,3 +1,0 @@
-#pragma once
-// The index buffer is declared beside the vertex buffer.
-#include "engine/core/enVertexBuffer.h"

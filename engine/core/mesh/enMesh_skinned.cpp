@@ -1,0 +1,199 @@
+#include <cstdio>
+
+#include "Shared/Elements/QVAssert.h"
+#include "engine/core/resources/enIniFileParser.h"
+#include "engine/core/mesh/enMesh.h"
+#include "engine/core/mesh/enSkin.h"
+#include "include/XSmartLog.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+int enMeshSkinFromIni(enTextureSkin2** skin, enIniFileParser* params);
+
+namespace {
+
+const char* const WHAT = "skinned mesh";
+const unsigned KEY_BYTES = 48;
+const unsigned BONE_BYTES = 144;
+
+bool readMatrix(enChunkReader& in, D3DXMATRIX& m)
+{
+    float* f = &m._11;
+    for (int i = 0; i < 16; ++i)
+        if (!in.f32(f[i]))
+            return false;
+    return true;
+}
+
+} // namespace
+
+enRigidSkinnedMesh::~enRigidSkinnedMesh()
+{
+    SAFE_RELEASE(pSkin);
+}
+
+int enRigidSkinnedMesh::InitializeINIParams(enIniFileParser* params)
+{
+    const int hr = enMeshSkinFromIni(&pSkin, params);
+    if (!params)
+        return hr;
+    params->m_nSectionLevel = -1;
+    if (params->setSection("animations", 0) != EN_S_OK)
+        return hr;
+    animations[0] = {0, 0, 1};
+    for (int k = 0;; ++k) {
+        int type = 0, first = 0, last = 0;
+        if (params->getInt(&type, "addAnimation", k, 0) != EN_S_OK)
+            break;
+        params->getInt(&first, "addAnimation", k, 1);
+        params->getInt(&last, "addAnimation", k, 2);
+        if (type >= 0 && type < EN_ANIMATION_COUNT && first >= 0 && last >= 0)
+            animations[type] = {uint32_t(first), uint32_t(last), 1};
+    }
+    return hr;
+}
+
+bool enRigidSkinnedMesh::readKeysAndBones(enChunkReader& in)
+{
+    if (!in.fits(uint64_t(nKeys) * nBones, KEY_BYTES) ||
+        !in.fits(uint64_t(nKeys) * nBones * KEY_BYTES + uint64_t(nBones) * BONE_BYTES, 1)) {
+        enRefuseBlock(WHAT, "key or bone count exceeds the data");
+        return false;
+    }
+    keys.resize(size_t(nKeys) * nBones);
+    for (enSkinKey& k : keys) {
+        in.f32(k.rotation.x);
+        in.f32(k.rotation.y);
+        in.f32(k.rotation.z);
+        in.f32(k.rotation.w);
+        k.rotation.w = -k.rotation.w;
+        for (float& f : k.kept)
+            in.f32(f);
+        in.f32(k.translation.x);
+        in.f32(k.translation.y);
+        in.f32(k.translation.z);
+        in.f32(k.translation.w);
+    }
+    bones.resize(nBones);
+    for (enRigidSkinnedMeshBone& b : bones) {
+        in.u32(b.nFirstChild);
+        in.u32(b.nNextSibling);
+        in.u32(b.nParent);
+        readMatrix(in, b.kept);
+        readMatrix(in, b.offset);
+        in.u32(b.nType);
+    }
+    return true;
+}
+
+// Every listed animation lies within the keys.
+bool enRigidSkinnedMesh::checkTable() const
+{
+    for (const enAnimationEntry& e : animations)
+        if (e.bPresent && (e.nFirst > e.nLast || e.nLast >= nKeys))
+            return false;
+    return true;
+}
+
+// The bone links form a tree from bone 0: no bone is reached twice.
+bool enRigidSkinnedMesh::checkHierarchy() const
+{
+    std::vector<char> seen(nBones, 0);
+    std::vector<uint32_t> todo{0};
+    while (!todo.empty()) {
+        const uint32_t b = todo.back();
+        todo.pop_back();
+        if (seen[b])
+            return false;
+        seen[b] = 1;
+        for (uint32_t c = bones[b].nFirstChild; c < nBones; c = bones[c].nNextSibling) {
+            if (seen[c])
+                return false;
+            todo.push_back(c);
+            if (todo.size() > nBones)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Every vertex names a bone the skinning program is given.
+bool enRigidSkinnedMesh::checkVertexBones() const
+{
+    if (vertices.nStride != sizeof(enRigidSkinnedMeshVertex))
+        return false;
+    for (unsigned i = 0; i < vertices.nCount; ++i) {
+        const float r = vertices.floatAt(i, 32);
+        if (!(r >= 0.0f) || unsigned(r / 4.0f) >= nDrawnBones)
+            return false;
+    }
+    return true;
+}
+
+int enRigidSkinnedMesh::CreateFromMemory(void** cursor, unsigned long size)
+{
+    if (!cursor || !*cursor)
+        return EN_E_FAIL;
+    enChunkReader in(static_cast<const unsigned char*>(*cursor), size);
+    if (!in.hasTag(RM00tag))
+        return EN_E_FAIL;
+    uint32_t drawn = 0;
+    in.skip(4);
+    if (!in.u32(drawn) || !in.u32(nKeys) || !in.u32(nBones) || !in.fits(384, 1)) {
+        enRefuseBlock(WHAT, "truncated header");
+        return EN_E_FAIL;
+    }
+    if (nKeys == 0 || nBones == 0 || nBones > EN_MAX_BONES) {
+        enRefuseBlock(WHAT, "bad key or bone count");
+        return EN_E_FAIL;
+    }
+    nDrawnBones = std::min(drawn, nBones);
+    if (nDrawnBones > EN_MAX_DRAWN_BONES) {
+        XSmartLog::WriteWarning("%s: %u bones drawn, only %u fit", WHAT, nDrawnBones, EN_MAX_DRAWN_BONES);
+        nDrawnBones = EN_MAX_DRAWN_BONES;
+    }
+    if (animations[0].bPresent) {
+        in.skip(384);
+    } else {
+        for (enAnimationEntry& e : animations) {
+            in.u32(e.nFirst);
+            in.u32(e.nLast);
+            in.u32(e.bPresent);
+        }
+    }
+    if (!readKeysAndBones(in))
+        return EN_E_FAIL;
+    if (!checkTable()) {
+        enRefuseBlock(WHAT, "an animation lies outside the keys");
+        return EN_E_FAIL;
+    }
+    if (!checkHierarchy()) {
+        enRefuseBlock(WHAT, "the bone links loop");
+        return EN_E_FAIL;
+    }
+    if (!vertices.read(in, WHAT) || !indices.read(in, WHAT))
+        return EN_E_FAIL;
+    if (!checkVertexBones()) {
+        enRefuseBlock(WHAT, "a vertex names a bone that is not drawn");
+        return EN_E_FAIL;
+    }
+    for (uint16_t i : indices.indices)
+        if (i >= vertices.nCount) {
+            enRefuseBlock(WHAT, "an index lies outside the vertices");
+            return EN_E_FAIL;
+        }
+    own.assign(nBones, D3DXMATRIX());
+    for (D3DXMATRIX& m : own)
+        D3DXMatrixIdentity(&m);
+    pCurrent = own.data();
+    const int hr = buffers.make(&vertices, &indices);
+    if (hr < 0) {
+        QV_assert_failed("!FAILED(hr)", "enResource", __LINE__);
+        return hr;
+    }
+    *cursor = const_cast<unsigned char*>(in.cursor());
+    return EN_S_OK;
+}
+
+} // namespace Windows

@@ -1,0 +1,229 @@
+// One frame: the frame's set-up and the passes over the ten queues.
+#include "engine/core/render/enRenderer.h"
+
+#include <algorithm>
+
+#include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
+#include "engine/core/device/enDevice.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/terrain/enMap.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "engine/core/text/enTextString.h"
+#include "engine/core/texture/enTexture.h"
+#include "engine/core/framework/enTimer.h"
+#include "engine/effects/enCamera.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+namespace {
+
+const float FOV = 1.0471976f;         // 60 degrees
+const float COLUMN_FOV = 0.17453292f; // 10 degrees
+const float NEAR_Z = 9.9f;
+const float FAR_Z = 10000.0f;
+
+// Vertex shaders and materials of the water passes.
+const int VS_WATER_SURFACE = 10;
+const int VS_REFLECTIVE_WATER = 13;
+const int VS_WATER_CLIP_PLANE = 14;
+const int MAT_WATER_SHADING = 36;
+const int MAT_CLIP_PLANE = 37;
+
+enDevice* device()
+{
+    return enEngine::theEngine ? enEngine::theEngine->pDevice : nullptr;
+}
+
+bool mapLoaded()
+{
+    return enRenderer::Client && enRenderer::Client->isMapLoaded();
+}
+
+bool waterShading()
+{
+    return enEngine::theEngine && enEngine::theEngine->Params.WaterShading;
+}
+
+// c50: patch-local texture coordinates; c51: the detail texture's.
+void setPatchConstants(enDevice* d, const enShadingGroup& g)
+{
+    const enMap* map = enEngine::theEngine->pMap;
+    if (!map || map->GetPatchesAcross() <= 0 || map->GetPatchesDown() <= 0)
+        return;
+    const float sizeX = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float sizeZ = map->GetWorldDepth() / float(map->GetPatchesDown());
+    if (sizeX <= 0 || sizeZ <= 0)
+        return;
+    const float col = -float(g.PatchColumn), row = -float(g.PatchRow);
+    const float patch[4] = {1.0f / sizeX, 1.0f / sizeZ, col, row};
+    const float detail[4] = {0.01f, 0.01f, col, row};
+    d->apiSetVertexShaderConstant(50, patch, 1);
+    d->apiSetVertexShaderConstant(51, detail, 1);
+}
+
+void draw(enDevice* d, enShadingGroup* g)
+{
+    d->apiSetShader(g);
+    d->apiDrawShadingGroup(g);
+}
+
+} // namespace
+
+void enRenderer::renderFrame()
+{
+    syncUiOnly();
+    enEngine* engine = enEngine::theEngine;
+    enDevice* d = device();
+    if (!engine || !d || d->IsDeviceReady() != 0)
+        return;
+    D3DVIEWPORT8 viewport = d->GetViewport();
+    if (engine->pMainCamera) {
+        if (engine->bComposedShot)
+            engine->pMainCamera->apiSetViewPort(&viewport, COLUMN_FOV, FOV, NEAR_Z, FAR_Z);
+        else
+            engine->pMainCamera->apiSetViewPort(&viewport, FOV, NEAR_Z, FAR_Z);
+    }
+    enString::setView(viewport, engine->pMainCamera);
+    if (Client && Client->isGameRunning() && Client->isMapLoaded())
+        Client->updateCamera();
+    if (engine->bRestoreStrings) {
+        enString::restoreStrings();
+        engine->bRestoreStrings = 0;
+    }
+    if (engine->pTimer)
+        engine->pTimer->inBeginFrame();
+    if (d->apiBeginScene() < 0)
+        return;
+    d->apiClear();
+    if (waterShading() && mapLoaded() && !engine->bUiOnly)
+        renderReflection();
+    engine->drawStats();
+    if (!engine->bUiOnly && Client)
+        Client->drawWindows();
+    engine->drawCursor();
+    apiDrawScene(0);
+    IDirect3DDevice8* raw = d->GetDevice();
+    raw->EndScene();
+    raw->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+int enRenderer::apiDrawScene(int reflectionPass)
+{
+    syncUiOnly();
+    g_isReflection = reflectionPass;
+    enDevice* d = device();
+    if (d && d->GetDevice()) {
+        sortQueue(1, compareMaterials);
+        for (int q = 0; q < QUEUES; ++q) {
+            if (reflectionPass && q != 2 && q != 5 && q != 6 && q != 7)
+                continue;
+            if (q == 0)
+                drawTerrain();
+            else if (q == 3 || q == 4)
+                drawWater(q);
+            else if (q != 1)
+                drawQueue(q);
+        }
+        if (reflectionPass)
+            drawClipPlanes();
+    }
+    for (int q = 0; q < QUEUES; ++q)
+        resetCount(q, q != 9);
+    return 0;
+}
+
+void enRenderer::drawQueue(int q)
+{
+    if (q == 2)
+        sortQueue(q, compareTextures);
+    else if (q == 5 || q == 7)
+        sortQueue(q, compareZdepth);
+    enDevice* d = device();
+    for (uint32_t i = 0; i < nCount[q]; ++i)
+        draw(d, pQueues[q][i]);
+    resetCount(q, q != 9);
+}
+
+void enRenderer::drawTerrain()
+{
+    enDevice* d = device();
+    const uint32_t units = d->GetCaps().MaxSimultaneousTextures;
+    uint32_t most = 0;
+    for (uint32_t i = 0; i < nCount[0]; ++i) {
+        enShadingGroup* g = pQueues[0][i];
+        enTexture* lighting = bShadowsEnabled ? PrepareLightingForPatch(int(g->PatchColumn), int(g->PatchRow), 1) : nullptr;
+        d->apiSetShader(g);
+        setPatchConstants(d, *g);
+        if (lighting) {
+            d->apiSetTexture(1, lighting);
+            if (auto* t = static_cast<Quorvel::ID3DXTextureImp*>(lighting->GetD3DTexture()))
+                t->UpdateVertexRegisterAddress(81);
+        } else if (units >= 3) {
+            enResourceManager* cache = enEngine::theEngine->pResourceManager;
+            enResource* halftone = nullptr;
+            if (cache && cache->GetResource("halftone.tga", &halftone, 0, true) == 0) {
+                d->apiSetTexture(1, static_cast<enTexture*>(halftone));
+                SAFE_RELEASE(halftone);
+            }
+        } else {
+            d->apiSetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+            d->apiSetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+        }
+        if (!lighting)
+            Quorvel::ID3DXTextureImp::DefaultVertexRegisterAddress(81);
+        if (units > 2)
+            d->apiSetTexture(2, g->pTextures[2]);
+        d->apiDrawShadingGroup(g);
+        most = std::max(most, g->PrimCount);
+    }
+    d->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES] = std::max(d->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES], most);
+    resetCount(0, true);
+}
+
+// Water of the map (3) and beyond it (4); drawn only over a loaded map.
+void enRenderer::drawWater(int q)
+{
+    if (!mapLoaded())
+        return;
+    enDevice* d = device();
+    for (uint32_t i = 0; i < nCount[q]; ++i) {
+        enShadingGroup* g = pQueues[q][i];
+        if (!waterShading()) {
+            Quorvel::ID3DXTextureImp::DefaultVertexRegisterAddress(81);
+            g->VertexShader = VS_WATER_SURFACE;
+            draw(d, g);
+            continue;
+        }
+        g->VertexShader = VS_REFLECTIVE_WATER;
+        d->apiSetShader(g);
+        d->apiApplyMaterial(MAT_WATER_SHADING);
+        d->apiSetTexture(1, pReflection);
+        d->apiSetTexture(2, g->pTextures[1]);
+        if (q == 3)
+            d->apiSetTexture(3, g->pTextures[3]);
+        D3DXMATRIX m;
+        D3DXMatrixTranspose(&m, &g->Matrices[2]);
+        d->apiSetVertexShaderConstant(20, &m._11, 4);
+        d->apiDrawShadingGroup(g);
+    }
+    resetCount(q, true);
+    if (q == 3)
+        resetCount(1, true);
+}
+
+void enRenderer::drawClipPlanes()
+{
+    enDevice* d = device();
+    for (uint32_t i = 0; i < nCount[3]; ++i) {
+        enShadingGroup* g = pQueues[3][i];
+        g->VertexShader = VS_WATER_CLIP_PLANE;
+        d->apiSetShader(g);
+        d->apiApplyMaterial(MAT_CLIP_PLANE);
+        d->apiDrawShadingGroup(g);
+    }
+    resetCount(1, true);
+    resetCount(3, true);
+}
+
+} // namespace Windows

@@ -1,0 +1,336 @@
+// Off-screen passes: the land-lighting textures the shadow casters are
+// drawn into, and the water's reflection from a camera mirrored in the sea.
+#include <algorithm>
+#include <cmath>
+
+#include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
+#include "Shared/DirectXCompat/Direct3D/IDirect3DDeviceImp.h"
+#include "engine/core/device/enDevice.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/terrain/enMap.h"
+#include "engine/core/render/enRenderer.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "engine/core/device/enSurface.h"
+#include "engine/core/texture/enTexture.h"
+#include "engine/effects/enCamera.h"
+#include "include/XSmartLog.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+namespace {
+
+const EN_TEXTURE_TYPE LIGHTING_TARGET = EN_TEXTURE_TYPE(8);
+const uint32_t NO_SHADOW_GREY = 0xFF808080;
+const float REFLECTION_SIZE = 512.0f;
+const int MAT_SHADOW_MESH = 9;
+const uint32_t FVF_LIGHTING = 0x144; // XYZRHW | DIFFUSE | TEX1
+
+// Kept between the start and the end of an off-screen pass (land
+// lighting, the small map).
+IDirect3DSurface8* back_buffer_old = nullptr;
+IDirect3DSurface8* pzsb_old = nullptr;
+IDirect3DSurface8* pSurf_t = nullptr;
+
+enDevice* device()
+{
+    return enEngine::theEngine ? enEngine::theEngine->pDevice : nullptr;
+}
+
+enResourceManager* cache()
+{
+    return enEngine::theEngine ? enEngine::theEngine->pResourceManager : nullptr;
+}
+
+enMap* shownMap()
+{
+    return enEngine::theEngine ? enEngine::theEngine->pMap : nullptr;
+}
+
+D3DXPLANE seaPlane()
+{
+    const D3DXVECTOR3 point(0, shownMap() ? shownMap()->fWaterLevel : 0.0f, 0), up(0, 1, 0);
+    D3DXPLANE plane;
+    D3DXPlaneFromPointNormal(&plane, &point, &up);
+    return plane;
+}
+
+IDirect3DSurface8* levelZero(enTexture* t)
+{
+    IDirect3DSurface8* s = nullptr;
+    if (t && t->GetD3DTexture())
+        t->GetD3DTexture()->GetSurfaceLevel(0, &s);
+    return s;
+}
+
+} // namespace
+
+void enRenderer::setShadowsLevel(int level, unsigned long enabled)
+{
+    enResourceManager* rm = cache();
+    bShadowsEnabled = int(enabled);
+    level = std::clamp(level, 0, 10);
+    const int n = 10 - level;
+    for (enTexture*& t : pLandLighting)
+        SAFE_RELEASE(t);
+    nLandLighting = 0;
+    for (LightingBlank& b : lightingBlank)
+        b = LightingBlank{};
+    if (enabled == 1 && rm) {
+        unsigned long size = 1ul << n;
+        for (int i = 0; i < n; ++i, size = std::max(size / 2, 64ul)) {
+            if (rm->CreateResourceTexture(&pLandLighting[i], LIGHTING_TARGET, size, size, true) != 0 ||
+                !pLandLighting[i]) {
+                for (enTexture*& t : pLandLighting)
+                    SAFE_RELEASE(t);
+                XSmartLog::WriteWarning("Can't set shadows detalization. Attempting to reduce to %d level", level + 1);
+                setShadowsLevel(level + 1, 1);
+                return;
+            }
+        }
+        nLandLighting = uint32_t(n);
+    }
+    fReflectionWidth = fReflectionHeight = REFLECTION_SIZE;
+    SAFE_RELEASE(pReflection);
+    SAFE_RELEASE(pReflectionDepth);
+    if (!rm)
+        return;
+    if (rm->CreateResourceTexture(&pReflection, LIGHTING_TARGET, 512, 512, true) != 0)
+        XSmartLog::WriteWarning("Can't create renderTarget for reflections. Switching to non-reflective water");
+    if (rm->CreateResourceSurface(&pReflectionDepth, 1, 512, 512, true) != 0)
+        XSmartLog::WriteWarning("Can't create Z for reflections. Switching to non-reflective water");
+}
+
+void enRenderer::buildReflectionMatrix(D3DXMATRIX* out, const D3DXMATRIX* in)
+{
+    const D3DXPLANE plane = seaPlane();
+    D3DXMATRIX r;
+    D3DXMatrixReflect(&r, &plane);
+    D3DXMatrixMultiply(out, in, &r);
+    out->_21 = -out->_21;
+    out->_22 = -out->_22;
+    out->_23 = -out->_23;
+}
+
+D3DXMATRIX enRenderer::ClipProjection(const D3DXMATRIX& view, const D3DXMATRIX& projection, const D3DXPLANE& plane)
+{
+    D3DXMATRIX vp, inv, m;
+    D3DXMatrixMultiply(&vp, &view, &projection);
+    if (!D3DXMatrixInverse(&inv, nullptr, &vp))
+        return projection;
+    D3DXMatrixTranspose(&m, &inv);
+    D3DXPLANE p;
+    D3DXPlaneNormalize(&p, &plane);
+    D3DXVECTOR4 v(p.a, p.b, p.c, p.d), c;
+    D3DXVec4Transform(&c, &v, &m);
+    if (c.w == 0.0f)
+        return projection;
+    if (c.w > 0.0f) {
+        v = D3DXVECTOR4(-p.a, -p.b, -p.c, -p.d);
+        D3DXVec4Transform(&c, &v, &m);
+    }
+    D3DXMATRIX clip;
+    D3DXMatrixIdentity(&clip);
+    clip._13 = 0.25f * c.x;
+    clip._23 = 0.25f * c.y;
+    clip._33 = 0.25f * c.z;
+    clip._43 = 0.25f * c.w;
+    D3DXMATRIX out;
+    D3DXMatrixMultiply(&out, &projection, &clip);
+    return out;
+}
+
+void enRenderer::setReflectionClipProjectionMatrix()
+{
+    enCamera* camera = enEngine::theEngine ? enEngine::theEngine->pMainCamera : nullptr;
+    if (camera)
+        camera->ProjectionMatrix = ClipProjection(camera->ViewMatrix, camera->ProjectionMatrix, seaPlane());
+}
+
+void enRenderer::renderReflection()
+{
+    enDevice* d = device();
+    enCamera* camera = enEngine::theEngine ? enEngine::theEngine->pMainCamera : nullptr;
+    if (!d || !d->GetDevice() || !camera || !Client || !Client->isMapLoaded() || !pReflection)
+        return;
+    IDirect3DDevice8* raw = d->GetDevice();
+    IDirect3DSurface8 *target = nullptr, *depth = nullptr;
+    raw->GetRenderTarget(&target);
+    raw->GetDepthStencilSurface(&depth);
+    IDirect3DSurface8* surface = levelZero(pReflection);
+    d->apiSetRenderTarget(surface, pReflectionDepth ? pReflectionDepth->GetD3DSurface() : nullptr);
+    raw->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x00808080, 1.0f, 0);
+    D3DXMATRIX kept, mirrored;
+    camera->getLocalTransform(&kept);
+    buildReflectionMatrix(&mirrored, &kept);
+    // Mirrored without the land clearance: the reflection eye is under water.
+    camera->pureSetLocalTransform(&mirrored);
+    const D3DXMATRIX projection = camera->ProjectionMatrix;
+    setReflectionClipProjectionMatrix();
+    Client->renderWorld();
+    camera->ProjectionMatrix = projection;
+    apiDrawScene(1);
+    camera->setLocalTransform(&kept);
+    SAFE_RELEASE(surface);
+    d->apiSetRenderTarget(target, depth);
+    SAFE_RELEASE(target);
+    SAFE_RELEASE(depth);
+}
+
+bool enRenderer::beginOffscreen(enTexture* target)
+{
+    enDevice* d = device();
+    if (!d || !d->GetDevice() || !target || !target->GetD3DTexture())
+        return false;
+    endOffscreen();
+    IDirect3DDevice8* raw = d->GetDevice();
+    raw->GetRenderTarget(&back_buffer_old);
+    raw->GetDepthStencilSurface(&pzsb_old);
+    pSurf_t = levelZero(target);
+    d->apiSetRenderTarget(pSurf_t, nullptr);
+    return true;
+}
+
+void enRenderer::endOffscreen()
+{
+    enDevice* d = device();
+    SAFE_RELEASE(pSurf_t);
+    if (d && back_buffer_old)
+        d->apiSetRenderTarget(back_buffer_old, pzsb_old);
+    SAFE_RELEASE(back_buffer_old);
+    SAFE_RELEASE(pzsb_old);
+}
+
+bool enRenderer::inOffscreen()
+{
+    return pSurf_t != nullptr;
+}
+
+void enRenderer::PrepareLandLightingRendering(unsigned long index)
+{
+    if (index >= nLandLighting)
+        return;
+    lightingBlank[index] = LightingBlank{};
+    if (!beginOffscreen(pLandLighting[index]))
+        return;
+    enDevice* d = device();
+    d->apiSetVertexShaderLegacy(FVF_LIGHTING);
+    d->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, NO_SHADOW_GREY, 1.0f, 0);
+}
+
+void enRenderer::FinishLandLightingRendering()
+{
+    endOffscreen();
+}
+
+uint32_t enRenderer::LightingIndexForDistance(float d) const
+{
+    if (nLandLighting == 0)
+        return 0;
+    const float steps = std::max(d, 0.0f) / 500.0f;
+    return steps >= float(nLandLighting - 1) ? nLandLighting - 1 : uint32_t(steps);
+}
+
+bool enRenderer::CasterShade(float y, float geometry, float land, int forTerrain, float* shade)
+{
+    if (!forTerrain) {
+        *shade = 0.0f;
+        return geometry <= land;
+    }
+    *shade = land <= geometry ? 0.35f : std::max((y - geometry) * 0.02f, 0.35f);
+    return *shade <= 0.49f;
+}
+
+enTexture* enRenderer::PrepareLightingForPatch(int column, int row, int forTerrain)
+{
+    enMap* map = shownMap();
+    enDevice* d = device();
+    enCamera* camera = enEngine::theEngine ? enEngine::theEngine->pMainCamera : nullptr;
+    if (!map || !d || nLandLighting == 0 || map->GetPatchesAcross() <= 0 || map->GetPatchesDown() <= 0)
+        return nullptr;
+    const float sizeX = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float sizeZ = map->GetWorldDepth() / float(map->GetPatchesDown());
+    D3DXVECTOR3 centre((float(column) + 0.5f) * sizeX, 0, -(float(row) + 0.5f) * sizeZ), eye(0, 0, 0);
+    centre.y = map->getLandLevel(centre.x, centre.z);
+    if (camera)
+        camera->getWorldPosition(&eye);
+    const D3DXVECTOR3 between = centre - eye;
+    const uint32_t index = LightingIndexForDistance(D3DXVec3Length(&between));
+    // A patch without casters needs only the clear grey: a texture that
+    // holds just that is used as it is, without another pass into it.
+    if (isLightingBlank(index) && !hasCasters(column, row, forTerrain))
+        return pLandLighting[index];
+    PrepareLandLightingRendering(index);
+    const bool cleared = inOffscreen();
+    int lastMaterial = -1, drawn = 0;
+    for (uint32_t i = 0; i < nCount[1]; ++i) {
+        enShadingGroup* g = pQueues[1][i];
+        if (int(g->PatchColumn) != column || int(g->PatchRow) != row)
+            continue;
+        float shade = 0.0f;
+        if (!casterShade(*g, forTerrain, &shade))
+            continue;
+        if (g->Material != MAT_SHADOW_MESH)
+            g->MaterialColors.Emissive.r = g->MaterialColors.Emissive.g = g->MaterialColors.Emissive.b = shade;
+        if (g->Material != lastMaterial) {
+            d->apiSetShader(g);
+            lastMaterial = g->Material;
+        }
+        d->apiDrawShadingGroup(g);
+        ++drawn;
+    }
+    FinishLandLightingRendering();
+    if (cleared && drawn == 0)
+        markLightingBlank(index);
+    return pLandLighting[index];
+}
+
+bool enRenderer::casterShade(const enShadingGroup& g, int forTerrain, float* shade) const
+{
+    *shade = 0.0f;
+    if (g.Material == MAT_SHADOW_MESH)
+        return true;
+    const enMap* map = shownMap();
+    const float x = g.Matrices[2]._14, y = g.Matrices[2]._24, z = g.Matrices[2]._34;
+    return CasterShade(y, map->getLandGeometryLevel(x, z), map->getLandLevel(x, z), forTerrain, shade);
+}
+
+bool enRenderer::hasCasters(int column, int row, int forTerrain) const
+{
+    for (uint32_t i = 0; i < nCount[1]; ++i) {
+        const enShadingGroup& g = *pQueues[1][i];
+        float shade = 0.0f;
+        if (int(g.PatchColumn) == column && int(g.PatchRow) == row && casterShade(g, forTerrain, &shade))
+            return true;
+    }
+    return false;
+}
+
+// A blank mark holds while the texture is the one marked and the device
+// has not been reset since.
+namespace {
+
+// The device texture's creation number; 0 without one.
+uint64_t creationOf(const enTexture* t)
+{
+    const auto* d3d = t ? static_cast<const Quorvel::ID3DXTextureImp*>(t->GetD3DTexture()) : nullptr;
+    return d3d ? d3d->mCreation : 0;
+}
+
+} // namespace
+
+void enRenderer::markLightingBlank(uint32_t index)
+{
+    LightingBlank& b = lightingBlank[index];
+    b.texture = creationOf(pLandLighting[index]);
+    b.resets = Quorvel::IDirect3DDeviceImp::resetCount();
+}
+
+bool enRenderer::isLightingBlank(uint32_t index) const
+{
+    const LightingBlank& b = lightingBlank[index];
+    return index < nLandLighting && b.texture != 0 && b.texture == creationOf(pLandLighting[index]) &&
+           b.resets == Quorvel::IDirect3DDeviceImp::resetCount();
+}
+
+} // namespace Windows

@@ -1,0 +1,126 @@
+#pragma once
+// The engine's shader programs: one resource per EN_VERTEXSHADER_TYPE,
+// holding the device handle (vertex program, fragment program or a
+// pretransformed vertex format) and the constants loaded when it is chosen.
+
+#include <sstream>
+
+#include "engine/core/device/enDevice.h"
+#include "engine/core/resources/enResource.h"
+
+namespace Windows {
+
+struct enShadingGroup;
+
+// Vertex constant registers the programs read.
+enum : int {
+    CV_WORLDVIEWPROJ = 0,
+    CV_WORLD = 4,
+    CV_DISPLACEMENT_SCALE = 4,
+    CV_FRAMEWEIGHTS = 16,
+    CV_CLEAN_CONSTS = 17,
+    CV_PROJECTOR_WORLDVIEWPROJ = 20,
+    CV_MAP_DIMS1 = 50,
+    CV_MAP_DIMS2 = 51,
+    VSR_TEXTURECOORDMODIFIERS = 80,
+    CV_TEX_DIMS = 81,
+    CV_RIGIDBUMP1 = 82,
+    CV_WATERSURFACE1 = 86,
+    VSR_GLIGHT_POSITION = 87,
+    CV_INVPROJxINVVIEW = 88,
+    VSR_SPRITECOLOR = 89,
+    CV_CONSTANTS = 90,
+    VSR_MAT_DIFFUSExLOCALLIGHT = 91,
+    VSR_LIGHT_POSITION = 92,
+    VSR_MAT_DIFFUSExLIGHT = 93,
+    VSR_MAT_EMISSIVE_AMBIENT = 94,
+    VSR_LOCALLIGHT_POSITION = 95,
+};
+
+// The shader types: vertex programs 0, 1, 4 to 15; pretransformed formats 2
+// and 3; none 16; fragment programs 17 and 18.
+enum : int {
+    EN_VS_RIGIDSKINNING = 0,
+    EN_VS_MAP = 1,
+    EN_VS_PRETRANSFORMED2 = 2,
+    EN_VS_PRETRANSFORMED1 = 3,
+    EN_VS_STATICMESH = 4,
+    EN_VS_PARTICLES = 5,
+    EN_VS_3DSPRITE = 6,
+    EN_VS_3DORIENTEDSPRITE = 7,
+    EN_VS_FRAMEANIMATEDMESH = 8,
+    EN_VS_BORDERMESH = 9,
+    EN_VS_WATERSURFACE = 10,
+    EN_VS_SURF = 11,
+    EN_VS_WATERLIGHTING = 12,
+    EN_VS_REFLECTIVEWATER = 13,
+    EN_VS_WATERCLIPPLANE = 14,
+    EN_VS_BUMP = 15,
+    EN_VS_NONE = 16,
+    EN_PS_WATER = 17,
+    EN_PS_BUMP = 18,
+};
+
+// The program texts, built by initShaderPrograms and kept until exit.
+extern char* dwRigidSkinningShaderVertexShader;
+extern char* dwMapShaderVertexShader;
+extern char* dwStaticMeshShaderVertexShader;
+extern char* dw3DOrientedSpriteShaderVertexShader;
+extern char* dwBumpVertexShaderVertexShader;
+extern char* dwBumpPixelShaderPixelShader;
+extern char* dwBorderMeshShaderVertexShader;
+extern char* dwSurfShaderVertexShader;
+extern char* dw3DSpriteShaderVertexShader;
+extern char* dwSimpleParticleSystemShaderVertexShader;
+extern char* dwFrameAnimatedMeshShaderVertexShader;
+extern char* dwWaterSurfaceShaderVertexShader;
+extern char* dwWaterClipPlaneShaderVertexShader;
+extern char* dwReflectiveWaterShaderVertexShader;
+extern char* dwWaterLightingShaderVertexShader;
+extern char* dwPixelShaderPixelShader;
+extern char* dwFlatCoveringVertexShader;
+
+// Builds the seventeen texts at its first call; later calls do nothing.
+void initShaderPrograms();
+// Ends the stream's text with a newline and stores a copy of it in *text.
+void copyIt(char** text, std::ostringstream& stream);
+
+class enVertexShader : public enPlainResource {
+public:
+    static const int MAX_CONSTANTS = 50;
+    struct Constant {
+        float value[4];
+        int reg; // -1 ends the list
+    };
+
+    enVertexShader();
+    ~enVertexShader() override = default;
+
+    // Creates the device object of the type and fills the constant list; 0.
+    int Initialize(int type);
+
+    // The sun's direction into c92; at every scene begin.
+    static void apiSetupShadersScene();
+    // The constant list into the vertex or the pixel registers.
+    void apiSetVertexShaderConstants();
+    void apiSetPixelShaderConstants();
+    // The group's matrices, lights and texture modifiers for this type.
+    void apiSetVertexShaderVariables(enShadingGroup* group);
+
+    int GetType() const { return ShaderType; }
+    DWORD GetHandle() const { return dwHandle; }
+    const Constant* GetConstants() const { return Constants; }
+
+private:
+    void addConstant(int reg, float x, float y, float z, float w);
+    void setLocalLight(enDevice* device, const enShadingGroup& g);
+    void setSunColours(enDevice* device, const enShadingGroup& g);
+    void setMatrices(enDevice* device, const enShadingGroup& g);
+    void setCameraPosition(enDevice* device);
+
+    int ShaderType = -1;
+    Constant Constants[MAX_CONSTANTS + 1];
+    DWORD dwHandle = 0;
+};
+
+} // namespace Windows

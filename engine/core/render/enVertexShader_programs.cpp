@@ -1,0 +1,362 @@
+// The program texts: ARB vertex and fragment programs assembled from shared
+// fragments and the register numbers of the constant table.
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "engine/core/render/enVertexShader.h"
+
+namespace Windows {
+
+char* dwRigidSkinningShaderVertexShader = nullptr;
+char* dwMapShaderVertexShader = nullptr;
+char* dwStaticMeshShaderVertexShader = nullptr;
+char* dw3DOrientedSpriteShaderVertexShader = nullptr;
+char* dwBumpVertexShaderVertexShader = nullptr;
+char* dwBumpPixelShaderPixelShader = nullptr;
+char* dwBorderMeshShaderVertexShader = nullptr;
+char* dwSurfShaderVertexShader = nullptr;
+char* dw3DSpriteShaderVertexShader = nullptr;
+char* dwSimpleParticleSystemShaderVertexShader = nullptr;
+char* dwFrameAnimatedMeshShaderVertexShader = nullptr;
+char* dwWaterSurfaceShaderVertexShader = nullptr;
+char* dwWaterClipPlaneShaderVertexShader = nullptr;
+char* dwReflectiveWaterShaderVertexShader = nullptr;
+char* dwWaterLightingShaderVertexShader = nullptr;
+char* dwPixelShaderPixelShader = nullptr;
+char* dwFlatCoveringVertexShader = nullptr;
+
+void copyIt(char** text, std::ostringstream& stream)
+{
+    stream << '\n';
+    const std::string s = stream.str();
+    *text = strdup(s.c_str());
+}
+
+namespace {
+
+// c[n] of the programs.
+std::string c(int n)
+{
+    return "program.env[" + std::to_string(n) + "]";
+}
+
+std::string head(const char* name)
+{
+    return std::string("!!ARBvp1.0\n# ") + name + "\n"
+           "PARAM zero = {0, 0, 0, 0};\n"
+           "TEMP oPos, n, d, t, col, tc;\n";
+}
+
+// The four dot products of src with c0-c3 into oPos.
+std::string basicTransform(const char* src)
+{
+    std::string s;
+    for (int i = 0; i < 4; ++i)
+        s += std::string("DP4 oPos.") + "xyzw"[i] + ", " + src + ", " + c(CV_WORLDVIEWPROJ + i) + ";\n";
+    return s;
+}
+
+const char* const finishTransform = "MOV result.position, oPos;\n";
+
+// n = the dot products of src with c4, c5, c6 (DP3 or DP4).
+std::string normalToWorld(const char* op, const char* src)
+{
+    std::string s;
+    for (int i = 0; i < 3; ++i)
+        s += std::string(op) + " n." + "xyz"[i] + ", " + src + ", " + c(CV_WORLD + i) + ";\n";
+    return s;
+}
+
+// d.<k> = d.<k> when threshold < d.<k>, else 0.
+std::string lit(char k, const std::string& threshold)
+{
+    std::string dk = std::string("d.") + k;
+    return std::string("SLT t.") + k + ", " + threshold + ", " + dk + ";\n" + "MUL " + dk + ", " + dk + ", t." + k +
+           ";\n";
+}
+
+// result.texcoord[unit] = (T.x*c80.x + c80.y, T.y*c80.z + c80.w, c17.z, c17.w).
+std::string modTex(int unit, const char* src)
+{
+    return "MAD tc.x, " + std::string(src) + ".x, " + c(VSR_TEXTURECOORDMODIFIERS) + ".x, " +
+           c(VSR_TEXTURECOORDMODIFIERS) + ".y;\n" + "MAD tc.y, " + src + ".y, " + c(VSR_TEXTURECOORDMODIFIERS) +
+           ".z, " + c(VSR_TEXTURECOORDMODIFIERS) + ".w;\n" + "MOV tc.zw, " + c(CV_CLEAN_CONSTS) + ";\n" +
+           "MOV result.texcoord[" + std::to_string(unit) + "], tc;\n";
+}
+
+// result.texcoord[unit] = (src.x, src.y, c17.z, c17.w).
+std::string plainTex(int unit, const char* src)
+{
+    return "MOV tc, " + c(CV_CLEAN_CONSTS) + ";\nMOV tc.xy, " + src + ";\nMOV result.texcoord[" +
+           std::to_string(unit) + "], tc;\n";
+}
+
+// Normalises the xyz of a temporary.
+std::string normalise(const char* v)
+{
+    return std::string("DP3 t.w, ") + v + ", " + v + ";\nRSQ t.w, t.w;\nMUL " + v + ".xyz, " + v + ", t.w;\n";
+}
+
+// spec.z = (n.half)^exponent when n.light > 0, from the eye at c86 and the
+// point pos; uses TEMP view.
+std::string specular(const char* normal, const char* pos, const std::string& exponent)
+{
+    return std::string("SUB view, ") + c(CV_WATERSURFACE1) + ", " + pos + ";\n" + normalise("view") +
+           "ADD view, view, " + c(VSR_LIGHT_POSITION) + ";\n" + normalise("view") + "DP3 spec.x, " + normal + ", " +
+           c(VSR_LIGHT_POSITION) + ";\n" + "DP3 spec.y, " + normal + ", view;\n" + "MOV spec.w, " + exponent +
+           ";\nLIT spec, spec;\n";
+}
+
+std::string terrain()
+{
+    std::ostringstream s;
+    s << head("1.1 dwMapShaderVertexShader") << basicTransform("vertex.position") << finishTransform
+      << normalToWorld("DP4", "vertex.normal") << "DP3 d.x, " << c(VSR_LIGHT_POSITION) << ", n;\n"
+      << "MUL d.x, d.x, d.x;\n" << lit('x', c(CV_CONSTANTS) + ".x")
+      << "MAD col, d.x, " << c(VSR_MAT_DIFFUSExLIGHT) << ", " << c(VSR_MAT_EMISSIVE_AMBIENT) << ";\n"
+      << "ADD t.y, vertex.position.y, " << c(CV_CONSTANTS) << ".y;\n"
+      << "MUL col.w, t.y, " << c(CV_CONSTANTS) << ".z;\n"
+      << "MOV result.color, col;\n"
+      << "MOV tc, " << c(CV_CLEAN_CONSTS) << ";\n"
+      << "MAD tc.x, vertex.position.x, " << c(CV_MAP_DIMS1) << ".x, " << c(CV_MAP_DIMS1) << ".z;\n"
+      << "MAD tc.y, -vertex.position.z, " << c(CV_MAP_DIMS1) << ".y, " << c(CV_MAP_DIMS1) << ".w;\n"
+      << "MOV result.texcoord[0], tc;\n"
+      << "MAD tc.x, tc.x, " << c(CV_TEX_DIMS) << ".x, " << c(CV_TEX_DIMS) << ".z;\n"
+      << "MAD tc.y, tc.y, " << c(CV_TEX_DIMS) << ".y, " << c(CV_TEX_DIMS) << ".w;\n"
+      << "MOV result.texcoord[1], tc;\n"
+      << "MUL tc.x, vertex.position.x, " << c(CV_MAP_DIMS2) << ".x;\n"
+      << "MUL tc.y, -vertex.position.z, " << c(CV_MAP_DIMS2) << ".y;\n"
+      << "MOV result.texcoord[2], tc;\nEND\n";
+    return s.str();
+}
+
+// Static (4) and border (9) meshes.
+std::string mesh(const char* name, bool border)
+{
+    std::ostringstream s;
+    s << head(name) << basicTransform("vertex.position") << finishTransform;
+    if (border)
+        s << normalToWorld("DP4", "vertex.normal");
+    else
+        s << normalToWorld("DP3", "vertex.normal") << "MOV n.w, " << c(CV_CLEAN_CONSTS) << ".w;\n";
+    s << "DP3 d.x, " << c(VSR_LIGHT_POSITION) << ", n;\n" << lit('x', c(CV_CONSTANTS) + ".x");
+    if (border)
+        s << "MUL t, vertex.color, " << c(VSR_MAT_EMISSIVE_AMBIENT) << ";\n"
+          << "MAD result.color, d.x, " << c(VSR_MAT_DIFFUSExLIGHT) << ", t;\n";
+    else
+        s << "MAD result.color, d.x, " << c(VSR_MAT_DIFFUSExLIGHT) << ", " << c(VSR_MAT_EMISSIVE_AMBIENT) << ";\n";
+    s << modTex(0, "vertex.texcoord[0]") << modTex(1, "vertex.texcoord[0]") << "END\n";
+    return s.str();
+}
+
+std::string frameAnimated()
+{
+    std::ostringstream s;
+    s << head("1.8 dwFrameAnimatedMeshShaderVertexShader") << "TEMP p, nb;\n"
+      << "MUL p, vertex.position, " << c(CV_FRAMEWEIGHTS) << ".y;\n"
+      << "MAD p, vertex.attrib[6], " << c(CV_FRAMEWEIGHTS) << ".x, p;\n"
+      << "MUL nb, vertex.normal, " << c(CV_FRAMEWEIGHTS) << ".y;\n"
+      << "MAD nb, vertex.attrib[7], " << c(CV_FRAMEWEIGHTS) << ".x, nb;\n"
+      << basicTransform("p") << finishTransform << normalToWorld("DP4", "nb")
+      << "DP3 d.x, " << c(VSR_LIGHT_POSITION) << ", n;\n" << lit('x', c(CV_CONSTANTS) + ".x")
+      << "MAD result.color, d.x, " << c(VSR_MAT_DIFFUSExLIGHT) << ", " << c(VSR_MAT_EMISSIVE_AMBIENT) << ";\n"
+      << plainTex(0, "vertex.texcoord[0]") << plainTex(1, "vertex.texcoord[0]") << "END\n";
+    return s.str();
+}
+
+// The bone transform of a skinned vertex: position into oPos, the normal
+// back in world space into w.
+std::string skinned(const char* name)
+{
+    std::ostringstream s;
+    s << head(name) << "PARAM bones[88] = { program.env[0..87] };\nADDRESS a;\nTEMP s, w;\n"
+      << "ARL a.x, vertex.attrib[6].x;\n";
+    for (int i = 0; i < 4; ++i)
+        s << "DP4 oPos." << "xyzw"[i] << ", vertex.position, bones[a.x + " << i << "];\n";
+    s << finishTransform;
+    for (int i = 0; i < 3; ++i)
+        s << "DP3 s." << "xyz"[i] << ", vertex.normal, bones[a.x + " << i << "];\n";
+    for (int i = 0; i < 3; ++i)
+        s << "DP3 w." << "xyz"[i] << ", s, " << c(CV_INVPROJxINVVIEW + i) << ";\n";
+    s << "MOV w.w, " << c(CV_CLEAN_CONSTS) << ".w;\n"
+      << "DP3 d.x, w, " << c(VSR_LIGHT_POSITION) << ";\n" << lit('x', "zero.x")
+      << "DP3 d.y, w, " << c(VSR_LOCALLIGHT_POSITION) << ";\n" << lit('y', "zero.x");
+    return s.str();
+}
+
+std::string rigidSkinning()
+{
+    std::ostringstream s;
+    s << skinned("1.0 dwRigidSkinningShaderVertexShader")
+      << "MUL col, d.x, " << c(VSR_MAT_DIFFUSExLIGHT) << ";\n"
+      << "MOV col.w, " << c(CV_CLEAN_CONSTS) << ".z;\n"
+      << "MAD col, d.y, " << c(VSR_MAT_DIFFUSExLOCALLIGHT) << ", col;\n"
+      << "ADD result.color, col, " << c(VSR_MAT_EMISSIVE_AMBIENT) << ";\n"
+      << "MOV result.texcoord[0], vertex.texcoord[0];\nMOV result.texcoord[1], vertex.texcoord[0];\nEND\n";
+    return s.str();
+}
+
+std::string bump()
+{
+    std::ostringstream s;
+    s << skinned("1.15 dwBumpVertexShaderVertexShader") << "TEMP r, e, view, spec;\n";
+    for (int i = 0; i < 4; ++i)
+        s << "DP4 r." << "xyzw"[i] << ", oPos, " << c(CV_RIGIDBUMP1 + i) << ";\n";
+    s << "MUL col, d.x, " << c(VSR_MAT_DIFFUSExLIGHT) << ";\n"
+      << "MOV col.w, " << c(CV_CLEAN_CONSTS) << ".w;\n"
+      << "MAD col, d.y, " << c(VSR_MAT_DIFFUSExLOCALLIGHT) << ", col;\n"
+      << plainTex(0, "vertex.texcoord[0]") << plainTex(1, "vertex.texcoord[0]")
+      << "SUB e, r, " << c(CV_WATERSURFACE1) << ";\n"
+      << "DP3 t.x, e, w;\nADD t.x, t.x, t.x;\nMUL t, w, t.x;\nSUB result.texcoord[2], e, t;\n"
+      << specular("w", "r", c(VSR_GLIGHT_POSITION) + ".w")
+      << "MUL t, spec.z, " << c(VSR_MAT_DIFFUSExLIGHT) << ";\n"
+      << "MOV t.w, " << c(CV_CLEAN_CONSTS) << ".z;\n"
+      << "ADD col, col, t;\n"
+      << "ADD result.color, col, " << c(VSR_MAT_EMISSIVE_AMBIENT) << ";\nEND\n";
+    return s.str();
+}
+
+// Oriented sprite (7), camera-facing sprite (6) and particle (5).
+std::string sprite(const char* name, bool corner, bool vertexColour, bool modifiers)
+{
+    std::ostringstream s;
+    s << head(name) << basicTransform("vertex.position");
+    if (corner)
+        s << "ADD oPos.x, oPos.x, vertex.attrib[6].x;\nADD oPos.y, oPos.y, vertex.attrib[6].y;\n";
+    s << finishTransform;
+    s << "MOV result.color, " << (vertexColour ? std::string("vertex.color") : c(VSR_SPRITECOLOR)) << ";\n";
+    if (modifiers)
+        s << modTex(0, "vertex.texcoord[0]") << modTex(1, "vertex.texcoord[0]");
+    else
+        s << "MOV result.texcoord[0], vertex.texcoord[0];\nMOV result.texcoord[1], vertex.texcoord[0];\n";
+    s << "END\n";
+    return s.str();
+}
+
+std::string surf()
+{
+    const std::string k = c(CV_DISPLACEMENT_SCALE);
+    std::ostringstream s;
+    s << head("1.11 dwSurfShaderVertexShader") << "TEMP q, sc;\n"
+      << "MOV sc, " << k << ".xxxw;\nMAD q, vertex.normal, sc, vertex.position;\n"
+      << "MUL t, vertex.normal, vertex.attrib[6].x;\nMOV sc, " << k << ".yyyw;\nMAD q, t, sc, q;\n"
+      << "MOV sc, " << k << ".zzzw;\nMAD q, vertex.attrib[7], sc, q;\n"
+      << basicTransform("q") << finishTransform << "MOV result.color, " << c(VSR_MAT_EMISSIVE_AMBIENT) << ";\n"
+      << modTex(0, "vertex.texcoord[0]") << modTex(1, "vertex.texcoord[0]") << "END\n";
+    return s.str();
+}
+
+// Water surface (10) and reflective water (13).
+std::string water(bool reflective)
+{
+    std::ostringstream s;
+    s << head(reflective ? "1.13 dwReflectiveWaterShaderVertexShader" : "1.10 dwWaterSurfaceShaderVertexShader")
+      << "TEMP view, spec, p;\n" << basicTransform("vertex.position") << finishTransform
+      << normalToWorld("DP4", "vertex.normal") << specular("n", "vertex.position", c(CV_CONSTANTS) + ".w");
+    if (!reflective) {
+        s << "DP3 d.x, " << c(VSR_LIGHT_POSITION) << ", n;\n" << lit('x', c(CV_CONSTANTS) + ".x")
+          << "MAD col, d.x, " << c(VSR_MAT_DIFFUSExLIGHT) << ", " << c(VSR_MAT_EMISSIVE_AMBIENT) << ";\n"
+          << "ADD t.x, spec.z, spec.z;\n"
+          << "MAD result.color, t.x, " << c(VSR_MAT_DIFFUSExLIGHT) << ", col;\n"
+          << "MUL tc.xy, vertex.texcoord[0], " << c(CV_CONSTANTS) << ".y;\n"
+          << "MOV tc.zw, vertex.texcoord[0];\nMOV result.texcoord[0], tc;\n"
+          << "MOV result.texcoord[1], vertex.texcoord[1];\nMOV result.texcoord[2], vertex.texcoord[2];\nEND\n";
+        return s.str();
+    }
+    for (int i = 0; i < 4; ++i)
+        s << "DP4 p." << "xyzw"[i] << ", vertex.position, " << c(CV_PROJECTOR_WORLDVIEWPROJ + i) << ";\n";
+    s << "RCP t.w, p.w;\nMUL p.xy, p, t.w;\nMOV p.zw, " << c(CV_CONSTANTS) << ".z;\n"
+      << "MOV result.texcoord[1], p;\n"
+      << plainTex(0, "vertex.texcoord[0]") << plainTex(2, "vertex.texcoord[1]")
+      << "MUL tc.xy, vertex.texcoord[0], " << c(CV_CONSTANTS) << ".y;\n"
+      << "MOV tc.zw, " << c(CV_CLEAN_CONSTS) << ";\nMOV result.texcoord[3], tc;\n"
+      << "MUL col, spec.z, " << c(VSR_MAT_DIFFUSExLIGHT) << ";\n"
+      << "MOV col.w, " << c(CV_CLEAN_CONSTS) << ".w;\nMOV result.color, col;\nEND\n";
+    return s.str();
+}
+
+std::string waterLighting()
+{
+    std::ostringstream s;
+    s << head("1.12 dwWaterLightingShaderVertexShader") << basicTransform("vertex.position") << finishTransform
+      << "MOV tc, " << c(CV_CLEAN_CONSTS) << ";\n"
+      << "MAD tc.x, vertex.texcoord[2].x, " << c(CV_TEX_DIMS) << ".x, " << c(CV_TEX_DIMS) << ".z;\n"
+      << "MAD tc.y, vertex.texcoord[2].y, " << c(CV_TEX_DIMS) << ".y, " << c(CV_TEX_DIMS) << ".w;\n"
+      << "MOV result.texcoord[0], tc;\n"
+      << plainTex(1, "vertex.texcoord[1]") << plainTex(2, "vertex.texcoord[0]")
+      << "MOV result.color, " << c(CV_CLEAN_CONSTS) << ".w;\nEND\n";
+    return s.str();
+}
+
+// Clip plane (14) and the flat covering: the position and one colour.
+std::string flat(const char* name, int colour)
+{
+    std::ostringstream s;
+    s << head(name) << basicTransform("vertex.position") << finishTransform << "MOV result.color, " << c(colour)
+      << ";\nMOV result.texcoord[0], vertex.texcoord[0];\nEND\n";
+    return s.str();
+}
+
+std::string waterFragment()
+{
+    return "!!ARBfp1.0\n# 2.1 dwPixelShaderPixelShader\n"
+           "TEMP t0, t1, t2, t3, off, r;\n"
+           "TEX t0, fragment.texcoord[0], texture[0], 2D;\n"
+           "MAD off, t0, {0.07, 0.07, 0, 0}, fragment.texcoord[1];\n"
+           "MUL off, off, {512, 512, 0, 1};\n"
+           "TEX t1, off, texture[1], RECT;\n"
+           "TEX t2, fragment.texcoord[2], texture[2], 2D;\n"
+           "TXB t3, fragment.texcoord[3], texture[3], 2D;\n"
+           "LRP r.xyz, {0.6, 0.6, 0.6, 1.0}, t1, {0.5, 0.5, 0.65, 0.58};\n"
+           "MAD r.xyz, t3.w, fragment.color, r;\n"
+           "MUL r.w, t2.w, {0.58, 0.58, 0.58, 0.58};\n"
+           "MOV result.color, r;\nEND\n";
+}
+
+std::string bumpFragment()
+{
+    return "!!ARBfp1.0\n# 2.2 dwBumpPixelShaderPixelShader\n"
+           "TEMP t0, t1, t2, r;\n"
+           "TEX t0, fragment.texcoord[0], texture[0], 2D;\n"
+           "TEX t1, fragment.texcoord[1], texture[1], 2D;\n"
+           "TEX t2, fragment.texcoord[2], texture[2], CUBE;\n"
+           "ADD r, t0, t2;\nMUL r, r, t1;\nMUL result.color, r, fragment.color;\nEND\n";
+}
+
+void store(char** text, const std::string& body)
+{
+    std::ostringstream s;
+    s << body;
+    copyIt(text, s);
+}
+
+} // namespace
+
+void initShaderPrograms()
+{
+    static bool initDone = false;
+    if (initDone)
+        return;
+    initDone = true;
+    store(&dwRigidSkinningShaderVertexShader, rigidSkinning());
+    store(&dwMapShaderVertexShader, terrain());
+    store(&dwStaticMeshShaderVertexShader, mesh("1.4 dwStaticMeshShaderVertexShader", false));
+    store(&dw3DOrientedSpriteShaderVertexShader, sprite("1.7 dw3DOrientedSpriteShaderVertexShader", false, false, true));
+    store(&dwBumpVertexShaderVertexShader, bump());
+    store(&dwBumpPixelShaderPixelShader, bumpFragment());
+    store(&dwBorderMeshShaderVertexShader, mesh("1.9 dwBorderMeshShaderVertexShader", true));
+    store(&dwSurfShaderVertexShader, surf());
+    store(&dw3DSpriteShaderVertexShader, sprite("1.6 dw3DSpriteShaderVertexShader", true, false, false));
+    store(&dwSimpleParticleSystemShaderVertexShader,
+          sprite("1.5 dwSimpleParticleSystemShaderVertexShader", true, true, false));
+    store(&dwFrameAnimatedMeshShaderVertexShader, frameAnimated());
+    store(&dwWaterSurfaceShaderVertexShader, water(false));
+    store(&dwWaterClipPlaneShaderVertexShader, flat("1.14 dwWaterClipPlaneShaderVertexShader", VSR_MAT_EMISSIVE_AMBIENT));
+    store(&dwReflectiveWaterShaderVertexShader, water(true));
+    store(&dwWaterLightingShaderVertexShader, waterLighting());
+    store(&dwPixelShaderPixelShader, waterFragment());
+    store(&dwFlatCoveringVertexShader, flat("1.16 dwFlatCoveringVertexShader", VSR_SPRITECOLOR));
+}
+
+} // namespace Windows

@@ -1,0 +1,112 @@
+#include "engine/core/sound/enWaveFile.h"
+
+#include <cstring>
+
+#include "Shared/Elements/QVAssert.h"
+#include "include/XSmartLog.h"
+
+namespace Windows {
+
+namespace {
+
+// The first place of the four-byte tag in [from, end), or null.
+const uint8_t* findTag(const uint8_t* from, const uint8_t* end, const char* tag)
+{
+    for (const uint8_t* p = from; end - p >= 4; ++p)
+        if (std::memcmp(p, tag, 4) == 0)
+            return p;
+    return nullptr;
+}
+
+uint16_t le16(const uint8_t* p)
+{
+    return (uint16_t)(p[0] | (p[1] << 8));
+}
+
+uint32_t le32(const uint8_t* p)
+{
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+} // namespace
+
+HRESULT enWaveFile::OpenFromMemory(uint8_t* data, unsigned long size, unsigned long)
+{
+    delete m_pwfx;
+    m_pwfx = nullptr;
+    m_dwSize = 0;
+    m_ulDataSize = (uint32_t)size;
+    m_pbData = m_pbDataCur = nullptr;
+    if (!data)
+        return EN_FAIL;
+    const uint8_t* end = data + size;
+    const uint8_t* fmt = findTag(data, end, "fmt ");
+    if (!fmt || end - (fmt + 8) < 16) {
+        XSmartLog::WriteError("Sound: no WAVE format chunk");
+        return EN_FAIL;
+    }
+    const uint8_t* f = fmt + 8;
+    WAVEFORMATEX w{le16(f), le16(f + 2), le32(f + 4), le32(f + 8), le16(f + 12), le16(f + 14), 0};
+    const uint8_t* tag = findTag(f, end, "data");
+    if (!tag || end - tag < 8) {
+        XSmartLog::WriteError("Sound: no WAVE data chunk");
+        return EN_FAIL;
+    }
+    if (w.wFormatTag != WAVE_FORMAT_PCM || (w.wBitsPerSample != 8 && w.wBitsPerSample != 16) ||
+        w.nChannels < 1 || w.nChannels > 8 || w.nSamplesPerSec < 1000 ||
+        w.nSamplesPerSec > 192000) {
+        XSmartLog::WriteError("Sound: unsupported WAVE format (tag %u, %u channels, %u bits, %u Hz)",
+                              w.wFormatTag, w.nChannels, w.wBitsPerSample, w.nSamplesPerSec);
+        return EN_FAIL;
+    }
+    w.nBlockAlign = (WORD)(w.nChannels * w.wBitsPerSample / 8);
+    w.nAvgBytesPerSec = w.nSamplesPerSec * w.nBlockAlign;
+    uint8_t* samples = const_cast<uint8_t*>(tag) + 8;
+    uint32_t length = le32(tag + 4);
+    uint32_t room = (uint32_t)(end - samples);
+    if (length > room) {
+        XSmartLog::WriteWarning("Sound: WAVE data length %u cut to the %u bytes present", length,
+                                room);
+        length = room;
+    }
+    length -= length % w.nBlockAlign;
+    m_pwfx = new WAVEFORMATEX(w);
+    m_dwSize = length;
+    m_pbData = m_pbDataCur = samples;
+    return EN_OK;
+}
+
+HRESULT enWaveFile::Read(uint8_t* dst, unsigned long bytes, unsigned long, int, int frequency)
+{
+    if (!m_pbDataCur || !m_pwfx)
+        return EN_NOT_INITIALIZED;
+    if (!dst)
+        return EN_FAIL;
+    unsigned long n = bytes;
+    uint8_t* last = m_pbData + m_dwSize;
+    if (m_pbDataCur + n > last)
+        n = (unsigned long)(last - m_pbDataCur);
+    if ((DWORD)frequency == m_pwfx->nSamplesPerSec) {
+        std::memcpy(dst, m_pbDataCur, n);
+    } else {
+        QV_ASSERT((DWORD)frequency == m_pwfx->nSamplesPerSec);
+        n = 0;
+    }
+    std::memset(dst + n, m_pwfx->wBitsPerSample == 8 ? 0x80 : 0, bytes - n);
+    return EN_OK;
+}
+
+HRESULT enWaveFile::ResetFile()
+{
+    m_pbDataCur = m_pbData;
+    return EN_OK;
+}
+
+float enWaveFile::getLength()
+{
+    if (!m_pwfx || m_pwfx->nAvgBytesPerSec == 0)
+        return 0.0f;
+    return (float)m_dwSize / (float)m_pwfx->nAvgBytesPerSec;
+}
+
+} // namespace Windows

@@ -1,0 +1,105 @@
+#pragma once
+// One square of terrain: a scene node holding the patch's vertices
+// (position and normal, 24 bytes each), its triangle-strip indices and its
+// textures, read from the map file. The world tree draws it when in view.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Shared/DirectXCompat/Direct3D/D3D8.h"
+#include "engine/core/render/enRenderer.h"
+#include "engine/scene/enTransform.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+class enMap;
+class enTexture;
+class enVertexBuffer;
+class enIndexBuffer;
+
+// Geometry of a patch as its "VB00" and "IB00" chunks hold it.
+struct enMapPatchGeometry {
+    static const unsigned VERTEX_TYPE = 5;      // position, normal
+    static const unsigned VERTEX_BYTES = 24;
+    static const unsigned VERTEX_FLOATS = 6;
+
+    std::vector<float> vertices;                // VERTEX_FLOATS per vertex
+    std::vector<uint16_t> indices;
+
+    unsigned VertexCount() const { return (unsigned)(vertices.size() / VERTEX_FLOATS); }
+    // Reads one chunk from the size bytes at data; false with the fault in
+    // error when the tag, the type or a count does not fit the bytes.
+    bool ReadVertexChunk(const unsigned char* data, unsigned long size, std::string& error);
+    bool ReadIndexChunk(const unsigned char* data, unsigned long size, std::string& error);
+    // Every index names a vertex and a strip has at least one triangle.
+    bool Check(std::string& error) const;
+    // Axis-aligned bounds of the positions; (1e10..-1e10) when empty.
+    void GetBoundingBox(D3DXVECTOR3* min, D3DXVECTOR3* max) const;
+};
+
+class enMapPatch : public enTransform {
+public:
+    // Material types: with a third texture stage, and without.
+    static const int MATERIAL_THREE_STAGES = 38;
+    static const int MATERIAL_TWO_STAGES = 25;
+
+    // Takes the geometry; copies the texture list, whose non-empty entries
+    // each bring one reference that the patch keeps.
+    enMapPatch(enMapPatchGeometry&& geometry, const myVector<enTexture*>& textures, unsigned long x,
+               unsigned long y, enMap* map);
+    ~enMapPatch() override;
+
+    // Fills the drawing record from the patch's resources.
+    void apiFillShadingGroup();
+    // Submits the patch's shading group to the engine's renderer (its
+    // buffers made at the first draw); 0.
+    int Draw() override;
+    // The group the patch submits, filled for the main camera.
+    const enShadingGroup& GetShadingGroup() const { return Group; }
+    // The detail texture of stage 2; the patch keeps a reference.
+    void setDetailTexture(enTexture* t);
+
+    // Draws the patch on the device with the caller's vertex shader (the
+    // position-and-normal layout) and the current textures. Device buffers
+    // are made at the first draw and kept until released.
+    HRESULT DrawWithDevice(IDirect3DDevice8* device, DWORD vertexShader);
+    void grReleaseDeviceObjects();
+
+    const enMapPatchGeometry& GetGeometry() const { return geometry; }
+    const myVector<enTexture*>& GetTextures() const { return textures; }
+    enTexture* GetStageTexture(int stage) const { return stage >= 0 && stage < 3 ? pStage[stage] : nullptr; }
+    enMap* GetMap() const { return pMap; }
+
+    // The drawing record.
+    unsigned long nPatchX = 0;
+    unsigned long nPatchY = 0;
+    int nMaterialType = MATERIAL_TWO_STAGES;
+    int nVertexShaderType = 1;
+    D3DPRIMITIVETYPE nPrimitiveType = D3DPT_TRIANGLESTRIP;
+    unsigned nVertexCount = 0;
+    unsigned nPrimitiveCount = 0;
+    D3DMATERIAL8 Material{};
+    // Times the patch was queued since it was made.
+    unsigned nDrawCount = 0;
+
+private:
+    HRESULT CreateDeviceBuffers(IDirect3DDevice8* device);
+    // The engine's buffers for the group; false when they cannot be made.
+    bool CreateGroupBuffers();
+    void FillGroup();
+
+    enShadingGroup Group;
+    enVertexBuffer* pVB = nullptr;
+    enIndexBuffer* pIB = nullptr;
+
+    enMapPatchGeometry geometry;
+    myVector<enTexture*> textures;
+    enMap* pMap;
+    enTexture* pStage[3] = {nullptr, nullptr, nullptr};
+    IDirect3DVertexBuffer8* pDeviceVB = nullptr;
+    IDirect3DIndexBuffer8* pDeviceIB = nullptr;
+};
+
+} // namespace Windows

@@ -1,0 +1,147 @@
+// The patch's own path onto the Direct3D device, and its shading group.
+
+#include <cstring>
+
+#include "engine/core/terrain/enMapPatch.h"
+
+#include "engine/core/device/enDevice.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "engine/core/device/enVertexBuffer.h"
+#include "engine/core/render/enVertexShader.h"
+#include "engine/effects/enCamera.h"
+
+namespace Windows {
+
+namespace {
+
+const DWORD LOCK_DISCARD = 0x2000;
+
+template <class Buffer>
+HRESULT Fill(Buffer* buffer, const void* data, UINT bytes)
+{
+    BYTE* out = nullptr;
+    HRESULT hr = buffer->Lock(0, bytes, &out, LOCK_DISCARD);
+    if (hr != 0 || !out)
+        return hr != 0 ? hr : (HRESULT)-2020;
+    std::memcpy(out, data, bytes);
+    return buffer->Unlock();
+}
+
+} // namespace
+
+HRESULT enMapPatch::CreateDeviceBuffers(IDirect3DDevice8* device)
+{
+    const UINT vbBytes = (UINT)(geometry.vertices.size() * sizeof(float));
+    const UINT ibBytes = (UINT)(geometry.indices.size() * sizeof(uint16_t));
+    HRESULT hr = device->CreateVertexBuffer(vbBytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &pDeviceVB);
+    if (hr == 0)
+        hr = Fill(pDeviceVB, geometry.vertices.data(), vbBytes);
+    if (hr == 0)
+        hr = device->CreateIndexBuffer(ibBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT,
+                                       &pDeviceIB);
+    if (hr == 0)
+        hr = Fill(pDeviceIB, geometry.indices.data(), ibBytes);
+    if (hr != 0)
+        grReleaseDeviceObjects();
+    return hr;
+}
+
+HRESULT enMapPatch::DrawWithDevice(IDirect3DDevice8* device, DWORD vertexShader)
+{
+    if (!device || nPrimitiveCount == 0)
+        return (HRESULT)-2020;
+    if (!pDeviceVB || !pDeviceIB) {
+        const HRESULT hr = CreateDeviceBuffers(device);
+        if (hr != 0)
+            return hr;
+    }
+    device->SetMaterial(&Material);
+    device->SetVertexShader(vertexShader);
+    device->SetStreamSource(0, pDeviceVB, enMapPatchGeometry::VERTEX_BYTES);
+    device->SetIndices(pDeviceIB, 0);
+    return device->DrawIndexedPrimitive(nPrimitiveType, 0, nVertexCount, 0, nPrimitiveCount);
+}
+
+void enMapPatch::grReleaseDeviceObjects()
+{
+    if (pDeviceVB)
+        pDeviceVB->Release();
+    if (pDeviceIB)
+        pDeviceIB->Release();
+    pDeviceVB = nullptr;
+    pDeviceIB = nullptr;
+}
+
+} // namespace Windows
+
+namespace Windows {
+
+bool enMapPatch::CreateGroupBuffers()
+{
+    enEngine* engine = enEngine::theEngine;
+    enResourceManager* rm = engine ? engine->pResourceManager : nullptr;
+    if (pVB && pIB)
+        return true;
+    if (!rm || nPrimitiveCount == 0)
+        return false;
+    void* out = nullptr;
+    if (rm->CreateResourceVB(&pVB, enMapPatchGeometry::VERTEX_TYPE, geometry.VertexCount(), true) != 0 || !pVB ||
+        pVB->apiLock(&out) != 0 || !out) {
+        SAFE_RELEASE(pVB);
+        return false;
+    }
+    std::memcpy(out, geometry.vertices.data(), geometry.vertices.size() * sizeof(float));
+    pVB->apiUnlock(1);
+    out = nullptr;
+    if (rm->CreateResourceIB(&pIB, 0, (unsigned long)geometry.indices.size(), true) != 0 || !pIB ||
+        pIB->apiLock(&out) != 0 || !out) {
+        SAFE_RELEASE(pIB);
+        return false;
+    }
+    std::memcpy(out, geometry.indices.data(), geometry.indices.size() * sizeof(uint16_t));
+    pIB->apiUnlock(1);
+    return true;
+}
+
+void enMapPatch::FillGroup()
+{
+    enEngine* engine = enEngine::theEngine;
+    enShadingGroup& g = Group;
+    g.pOwner = this;
+    g.pVB = pVB;
+    g.pIB = pIB;
+    g.pTextures[0] = pStage[0];
+    g.pTextures[2] = pStage[2];
+    const bool threeStages = engine->pDevice && engine->pDevice->GetCaps().MaxSimultaneousTextures >= 3;
+    g.Material = threeStages ? MATERIAL_THREE_STAGES : MATERIAL_TWO_STAGES;
+    g.MaterialColors = Material;
+    g.VertexShader = EN_VS_MAP;
+    g.PrimitiveType = nPrimitiveType;
+    g.MinIndex = 0;
+    g.NumVertices = nVertexCount;
+    g.StartIndex = 0;
+    g.PrimCount = nPrimitiveCount;
+    g.PatchColumn = uint32_t(nPatchX);
+    g.PatchRow = uint32_t(nPatchY);
+    // Patch vertices are in world coordinates.
+    D3DXMATRIX viewProjection;
+    D3DXMatrixIdentity(&viewProjection);
+    if (engine->pMainCamera)
+        D3DXMatrixMultiply(&viewProjection, &engine->pMainCamera->ViewMatrix, &engine->pMainCamera->ProjectionMatrix);
+    D3DXMatrixTranspose(&g.Matrices[1], &viewProjection);
+    D3DXMatrixIdentity(&g.Matrices[2]);
+}
+
+int enMapPatch::Draw()
+{
+    ++nDrawCount;
+    enEngine* engine = enEngine::theEngine;
+    if (!engine || !engine->pRenderer || !engine->pDevice || !CreateGroupBuffers())
+        return 0;
+    FillGroup();
+    engine->pRenderer->apiAddShadingGroup(&Group, 1, 0);
+    return 0;
+}
+
+} // namespace Windows

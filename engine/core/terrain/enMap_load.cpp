@@ -1,0 +1,458 @@
+// Reading the terrain stream of a map file. Every count and size is checked
+// against its limit and every read against the end of the stream.
+
+#include <cstring>
+
+#include "Shared/Elements/QVAssert.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/terrain/enMap.h"
+#include "engine/core/terrain/enMapPatch.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "engine/core/texture/enTexture.h"
+#include "engine/core/framework/enTimer.h"
+#include "include/XSmartLog.h"
+#include "include/stream.h"
+
+namespace Windows {
+
+namespace {
+
+// Kinds the map textures are made as.
+const EN_TEXTURE_TYPE PATCH_TEXTURE = (EN_TEXTURE_TYPE)0;
+const EN_TEXTURE_TYPE WATER_TEXTURE = (EN_TEXTURE_TYPE)1;
+
+// Assertion lines of the map's blocks, as the log has always named them.
+const unsigned LINE_VB = 224, LINE_IB = 232, LINE_PATCH_TEXTURE = 249, LINE_HMAP = 280;
+const unsigned LINE_MAP_TEXTURE[4] = {290, 300, 310, 320};
+
+uint32_t LE32(const unsigned char* b)
+{
+    return (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24;
+}
+
+float LEFloat(const unsigned char* b)
+{
+    const uint32_t bits = LE32(b);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+void ReadMaterial(const unsigned char* b, D3DMATERIAL8& m)
+{
+    D3DCOLORVALUE* colours[4] = {&m.Diffuse, &m.Ambient, &m.Specular, &m.Emissive};
+    for (int i = 0; i < 4; ++i)
+        *colours[i] = {LEFloat(b + 16 * i), LEFloat(b + 16 * i + 4), LEFloat(b + 16 * i + 8),
+                       LEFloat(b + 16 * i + 12)};
+    m.Power = LEFloat(b + 64);
+}
+
+// A texture made from picture bytes: through the resource cache when the
+// engine has one, else on its own. One reference for the caller; none when
+// the picture cannot be decoded.
+enTexture* MakeTexture(std::vector<unsigned char>& bytes, EN_TEXTURE_TYPE kind)
+{
+    enEngine* engine = enEngine::theEngine;
+    if (engine && engine->pResourceManager) {
+        enTexture* texture = nullptr;
+        void* cursor = bytes.data();
+        if (engine->pResourceManager->CreateResourceTextureFromMemory(&texture, kind, &cursor,
+                                                                      bytes.size(), false) < 0)
+            return nullptr;
+        return texture;
+    }
+    enTexture* texture = new enTexture();
+    if (texture->CreateFromMemory(bytes.data(), (unsigned long)bytes.size(), kind) != enTexture::EN_OK) {
+        intrusive_ptr_release(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
+} // namespace
+
+// Reads fields and blocks; the first fault is kept and every later read fails.
+class enMap::Reader {
+public:
+    explicit Reader(XStream* s) : stream(s) {}
+
+    bool Bytes(void* out, int n, const char* what)
+    {
+        if (!ok)
+            return false;
+        if (n > 0 && !stream->Read(out, n))
+            return Fault(std::string("the stream ends inside ") + what);
+        return true;
+    }
+    bool U32(uint32_t& v, const char* what)
+    {
+        unsigned char b[4];
+        if (!Bytes(b, 4, what))
+            return false;
+        v = LE32(b);
+        return true;
+    }
+    bool Int(int& v, const char* what)
+    {
+        uint32_t u = 0;
+        if (!U32(u, what))
+            return false;
+        v = (int)u;
+        return true;
+    }
+    bool Float(float& v, const char* what)
+    {
+        unsigned char b[4];
+        if (!Bytes(b, 4, what))
+            return false;
+        v = LEFloat(b);
+        return true;
+    }
+    // A count in 0..max.
+    bool Count(int& v, int max, const char* what)
+    {
+        if (!Int(v, what))
+            return false;
+        if (v < 0 || v > max)
+            return Fault(std::string("the count of ") + what + " (" + std::to_string(v) +
+                         ") is out of range");
+        return true;
+    }
+    // A length no larger than the work buffer.
+    bool BlockSize(uint32_t& n, unsigned line, const char* what)
+    {
+        if (!U32(n, what))
+            return false;
+        if (n > WORK_BUFFER_BYTES) {
+            QV_assert_failed("item_size <= buf.size()", "enMap", line);
+            return Fault(std::string("the block of ") + what + " (" + std::to_string(n) +
+                         " bytes) is larger than the " + std::to_string(WORK_BUFFER_BYTES) +
+                         "-byte buffer");
+        }
+        return true;
+    }
+    // A sized block into the buffer.
+    bool Block(unsigned line, const char* what)
+    {
+        uint32_t n = 0;
+        if (!BlockSize(n, line, what))
+            return false;
+        buffer.resize(n);
+        return Bytes(buffer.data(), (int)n, what);
+    }
+    bool SkipBlock(unsigned line, const char* what)
+    {
+        uint32_t n = 0;
+        if (!BlockSize(n, line, what))
+            return false;
+        if (n > 0 && stream->Seek((long)n, SM_CURRENT) != 0)
+            return Fault(std::string("the stream ends inside ") + what);
+        return true;
+    }
+    bool Fault(const std::string& text)
+    {
+        if (ok)
+            error = text;
+        ok = false;
+        return false;
+    }
+
+    XStream* stream;
+    std::vector<unsigned char> buffer;
+    std::string error;
+    bool ok = true;
+};
+
+namespace {
+
+struct Head {
+    uint32_t width = 0, height = 0;
+    float w = 0, h = 0, water = 0;
+    int across = 0, down = 0;
+};
+
+bool ReadHead(enMap::Reader& in, Head& head)
+{
+    in.U32(head.width, "the terrain width");
+    in.U32(head.height, "the terrain height");
+    in.Float(head.w, "the column step");
+    in.Float(head.h, "the half-row step");
+    in.Float(head.water, "the water level");
+    in.Count(head.across, enMap::MAX_PATCHES_A_SIDE, "patches across");
+    in.Count(head.down, enMap::MAX_PATCHES_A_SIDE, "patches down");
+    if (!in.ok)
+        return false;
+    if (head.width == 0 || head.height == 0 || head.width > enMap::MAX_HEXES_A_SIDE ||
+        head.height > enMap::MAX_HEXES_A_SIDE)
+        return in.Fault("the terrain size is out of range");
+    if (!(head.w > 0.0f && head.w < 1e4f && head.h > 0.0f && head.h < 1e4f))
+        return in.Fault("the hex steps are out of range");
+    if (head.water != head.water)
+        return in.Fault("the water level is no number");
+    if (head.across < 1 || head.down < 1)
+        return in.Fault("the terrain has no patches");
+    return true;
+}
+
+// One patch block: its geometry and its texture list (first entry made,
+// the others left empty and skipped).
+enMapPatch* ReadPatch(enMap::Reader& in, enMap* map, int x, int y)
+{
+    enMapPatchGeometry geometry;
+    std::string fault;
+    if (!in.Block(LINE_VB, "patch vertices"))
+        return nullptr;
+    if (!geometry.ReadVertexChunk(in.buffer.data(), (unsigned long)in.buffer.size(), fault) ||
+        !in.Block(LINE_IB, "patch indices") ||
+        !geometry.ReadIndexChunk(in.buffer.data(), (unsigned long)in.buffer.size(), fault) ||
+        !geometry.Check(fault)) {
+        in.Fault(fault.empty() ? in.error : fault);
+        return nullptr;
+    }
+    int count = 0;
+    if (!in.Count(count, enMap::MAX_PATCH_TEXTURES, "patch textures"))
+        return nullptr;
+    if (count < 1) {
+        in.Fault("a patch has no texture");
+        return nullptr;
+    }
+    myVector<enTexture*> textures(count);
+    if (!in.Block(LINE_PATCH_TEXTURE, "a patch texture"))
+        return nullptr;
+    textures[0] = MakeTexture(in.buffer, PATCH_TEXTURE);
+    if (!textures[0]) {
+        in.Fault("a patch texture is no picture");
+        return nullptr;
+    }
+    for (int i = 1; i < count; ++i) {
+        if (!in.SkipBlock(LINE_PATCH_TEXTURE, "a patch texture")) {
+            intrusive_ptr_release(textures[0]);
+            return nullptr;
+        }
+    }
+    return new enMapPatch(std::move(geometry), textures, (unsigned long)x, (unsigned long)y, map);
+}
+
+} // namespace
+
+int enMap::Fail(const std::string& error)
+{
+    szError = error;
+    XSmartLog::WriteError("Terrain refused: %s", error.c_str());
+    Clear();
+    return EN_E_FAIL;
+}
+
+int enMap::Load(XStream* stream)
+{
+    Clear();
+    szError.clear();
+    if (!stream)
+        return Fail("no terrain stream");
+    Reader in(stream);
+    Head head;
+    if (!ReadHead(in, head))
+        return Fail(in.error);
+    nWidth = head.width;
+    nHeight = head.height;
+    fHexWidth = head.w;
+    fHexHeight = head.h;
+    fWaterLevel = head.water;
+    tblPatches.resize(head.across, head.down);
+    const float started = enTimer::TimerCommand(TIMER_GETAPPTIME);
+    for (int x = 0; x < head.across; ++x) {
+        for (int y = 0; y < head.down; ++y) {
+            enMapPatch* patch = ReadPatch(in, this, x, y);
+            if (!patch)
+                return Fail(in.error);
+            tblPatches(x, y) = patch;
+        }
+    }
+    XSmartLog::WriteDebug("Loading Map : %d",
+                          (int)((enTimer::TimerCommand(TIMER_GETAPPTIME) - started) * 1000.0f));
+    if (!ReadHeightMap(in) || !ReadMapTextures(in) || !LoadParams(in) || !LoadForest(in) ||
+        !LoadSeaCoast(in))
+        return Fail(in.error);
+    ApplyParamsToPatches();
+    lstOffsets.clear();
+    return EN_S_OK;
+}
+
+bool enMap::ReadHeightMap(Reader& in)
+{
+    if (!in.Block(LINE_HMAP, "the height map"))
+        return false;
+    pHMap = new enHMap();
+    if (pHMap->CreateFromMemory(in.buffer.data(), (unsigned long)in.buffer.size()) != EN_S_OK)
+        return in.Fault("the height map does not match its size");
+    pHMap->fSpacingX = 2.0f * (float)nWidth * fHexWidth / (float)pHMap->GetWidth();
+    pHMap->fSpacingZ = 2.0f * (float)nHeight * fHexHeight / (float)pHMap->GetHeight();
+    pHMap->modifyGeometry();
+    return true;
+}
+
+bool enMap::ReadMapTextures(Reader& in)
+{
+    enTexture** slots[4] = {&pWaterTexture, &pOuterWaterTexture, &pSkyTexture, &pDetailTexture};
+    for (int i = 0; i < 4; ++i) {
+        if (!in.Block(LINE_MAP_TEXTURE[i], "a map texture"))
+            return false;
+        *slots[i] = MakeTexture(in.buffer, i < 3 ? WATER_TEXTURE : PATCH_TEXTURE);
+        if (!*slots[i])
+            return in.Fault("a map texture is no picture");
+    }
+    return true;
+}
+
+bool enMap::LoadParams(Reader& in)
+{
+    unsigned char b[enMapParams::BYTES];
+    if (!in.Bytes(b, sizeof b, "the parameter block"))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        Params.Colour[i] = LEFloat(b + 4 * i);
+    Params.SunDirection = D3DXVECTOR3(LEFloat(b + 16), LEFloat(b + 20), LEFloat(b + 24));
+    ReadMaterial(b + 28, Params.SunMaterial);
+    ReadMaterial(b + 96, Params.LandMaterial);
+    ReadMaterial(b + 164, Params.WaterMaterial);
+    for (int i = 0; i < 4; ++i)
+        Params.ClearColour[i] = LEFloat(b + 232 + 4 * i);
+    return true;
+}
+
+bool enMap::LoadForest(Reader& in)
+{
+    int count = 0;
+    if (!in.Count(count, MAX_FOREST, "forest placements"))
+        return false;
+    Forest.clear();
+    for (int i = 0; i < count; ++i) {
+        unsigned char b[4 * enEffectPersistentInstance::WORDS];
+        if (!in.Bytes(b, sizeof b, "the forest block"))
+            return false;
+        enEffectPersistentInstance record;
+        record.EffectType = (int)LE32(b);
+        record.Position = D3DXVECTOR3(LEFloat(b + 4), LEFloat(b + 8), LEFloat(b + 12));
+        for (int w = 0; w < 33; ++w)
+            record.Rest[w] = LE32(b + 16 + 4 * w);
+        Forest.push_back(record);
+    }
+    return true;
+}
+
+bool enMap::ReadPolylines(Reader& in, std::list<enPolyline>& out, bool reversed)
+{
+    int lines = 0;
+    if (!in.Count(lines, MAX_POLYLINES, "polylines"))
+        return false;
+    for (int l = 0; l < lines; ++l) {
+        int points = 0;
+        if (!in.Count(points, MAX_POLYLINE_POINTS, "polyline points"))
+            return false;
+        enPolyline line;
+        for (int p = 0; p < points; ++p) {
+            float u = 0, y = 0, v = 0;
+            if (!in.Float(u, "a polyline") || !in.Float(y, "a polyline") || !in.Float(v, "a polyline"))
+                return false;
+            const float x = u * (float)nWidth * fHexWidth;
+            const float z = v * (float)nHeight * fHexHeight;
+            const D3DXVECTOR3 point(x, getLandLevel(x, z), z);
+            if (reversed)
+                line.push_front(point);
+            else
+                line.push_back(point);
+        }
+        out.push_back(std::move(line));
+    }
+    return true;
+}
+
+bool enMap::LoadSeaCoast(Reader& in)
+{
+    return ReadPolylines(in, lstSeaCoast, false);
+}
+
+int enMap::LoadRivers(XStream& stream)
+{
+    Reader in(&stream);
+    if (!ReadPolylines(in, lstRivers, true)) {
+        XSmartLog::WriteError("Rivers refused: %s", in.error.c_str());
+        return EN_E_FAIL;
+    }
+    return EN_S_OK;
+}
+
+void enMap::ApplyParamsToPatches()
+{
+    for (int x = 0; x < tblPatches.width(); ++x) {
+        for (int y = 0; y < tblPatches.height(); ++y) {
+            enMapPatch* patch = tblPatches(x, y);
+            patch->Material = Params.LandMaterial;
+            patch->setDetailTexture(pDetailTexture);
+        }
+    }
+}
+
+} // namespace Windows
+
+namespace Windows {
+
+namespace {
+
+// Decodes the buffer into an existing texture; a picture that does not
+// decode leaves the texture as it was.
+bool Refill(enMap::Reader& in, enTexture* texture, EN_TEXTURE_TYPE kind)
+{
+    if (!texture)
+        return true;
+    enTexture fresh;
+    if (fresh.CreateFromMemory(in.buffer.data(), (unsigned long)in.buffer.size(), kind) != enTexture::EN_OK)
+        return in.Fault("a texture is no picture");
+    return texture->CreateFromMemory(in.buffer.data(), (unsigned long)in.buffer.size(), kind) ==
+           enTexture::EN_OK;
+}
+
+} // namespace
+
+int enMap::reLoad(XStream* stream)
+{
+    szError.clear();
+    if (!stream || !pHMap) {
+        szError = "no terrain to reload";
+        return EN_E_FAIL;
+    }
+    Reader in(stream);
+    Head head;
+    ReadHead(in, head);
+    for (int x = 0; in.ok && x < tblPatches.width(); ++x) {
+        for (int y = 0; in.ok && y < tblPatches.height(); ++y) {
+            int count = 0;
+            if (!in.SkipBlock(LINE_VB, "patch vertices") || !in.SkipBlock(LINE_IB, "patch indices") ||
+                !in.Count(count, MAX_PATCH_TEXTURES, "patch textures"))
+                break;
+            for (int i = 0; i < count && in.ok; ++i) {
+                if (in.Block(LINE_PATCH_TEXTURE, "a patch texture") && i == 0)
+                    Refill(in, tblPatches(x, y)->GetTextures()[0], PATCH_TEXTURE);
+            }
+        }
+    }
+    in.SkipBlock(LINE_HMAP, "the height map");
+    enTexture* waters[3] = {pWaterTexture, pOuterWaterTexture, pSkyTexture};
+    for (int i = 0; i < 3 && in.ok; ++i) {
+        if (in.Block(LINE_MAP_TEXTURE[i], "a map texture"))
+            Refill(in, waters[i], WATER_TEXTURE);
+    }
+    if (!in.ok) {
+        szError = in.error;
+        XSmartLog::WriteError("Terrain reload refused: %s", in.error.c_str());
+        return EN_E_FAIL;
+    }
+    nWidth = head.width;
+    nHeight = head.height;
+    fHexWidth = head.w;
+    fHexHeight = head.h;
+    fWaterLevel = head.water;
+    return EN_S_OK;
+}
+
+} // namespace Windows

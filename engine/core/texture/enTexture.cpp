@@ -1,0 +1,147 @@
+#include "engine/core/texture/enTexture.h"
+
+#include "Shared/DirectXCompat/Direct3D/D3D8.h"
+#include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
+#include "Shared/Elements/QVAssert.h"
+#include "engine/core/device/enVertexBuffer_io.h"
+#include "include/XSmartLog.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+namespace {
+
+uint32_t nextSerial = 1;
+
+const char* const DEFAULT_POOL_FAILED = "Creation of default pool texture failed!!!";
+
+} // namespace
+
+enTexture::enTexture() : nSerial(nextSerial++) {}
+
+enTexture::~enTexture()
+{
+    SAFE_RELEASE(pTexture);
+}
+
+void enTexture::readDescription()
+{
+    nLevels = pTexture->GetLevelCount();
+    pTexture->GetLevelDesc(0, &Desc);
+}
+
+int enTexture::load(const void* data, unsigned long length, uint32_t width, uint32_t height, int levels,
+                    D3DXIMAGE_INFO* info)
+{
+    IDirect3DDevice8* device = enBufferIO::device();
+    const Usage& row = UsageSpecifiers[nUsageType];
+    const D3DFORMAT format = row.chosen[TextureOptions[0] ? 1 : 0];
+    auto once = [&] {
+        SAFE_RELEASE(pTexture);
+        if (row.kind == 1)
+            return D3DXCreateCubeTextureFromFileInMemoryEx(device, data, UINT(length), height, UINT(levels), row.usage,
+                                                           format, D3DPOOL(row.pool), 4, 5, row.colorKey, info,
+                                                           nullptr, &pTexture);
+        return D3DXCreateTextureFromFileInMemoryEx(device, data, UINT(length), width, height, UINT(levels), row.usage,
+                                                   format, D3DPOOL(row.pool), 4, 5, row.colorKey, info, nullptr,
+                                                   &pTexture);
+    };
+    const uint32_t pool = row.kind == 0 ? row.pool : 1;
+    const int hr = enBufferIO::createWithRetry(pool, DEFAULT_POOL_FAILED, once);
+    if (hr != 0)
+        SAFE_RELEASE(pTexture);
+    return hr;
+}
+
+int enTexture::CreateFromMemory(const void* data, unsigned long length, EN_TEXTURE_TYPE type)
+{
+    SAFE_RELEASE(pTexture);
+    if (nUsageType == EN_TEXTURE_TYPE_NOT_SET)
+        nUsageType = type;
+    if (nUsageType < 0 || nUsageType >= USAGE_TYPES)
+        return EN_E_INVALIDARG;
+    const Usage& row = UsageSpecifiers[nUsageType];
+    const int levels = row.mipChain ? 0 : 1;
+    const uint32_t divisor = TextureOptions[1] ? TextureOptions[1] : 1;
+    const bool reduce = divisor != 1 && row.scalable;
+    D3DXIMAGE_INFO info{};
+    int hr = load(data, length, 0, 0, reduce ? -2 : levels, reduce ? &info : nullptr);
+    if (hr != 0)
+        return hr;
+    if (reduce) {
+        hr = load(data, length, info.Width / divisor, info.Height / divisor, levels, nullptr);
+        if (hr != 0)
+            return hr;
+    }
+    readDescription();
+    SAFE_DELETE_ARRAY(pData);
+    nDataLength = 0;
+    return EN_S_OK;
+}
+
+int enTexture::createEmpty(uint32_t width, uint32_t height, uint32_t levels)
+{
+    IDirect3DDevice8* device = enBufferIO::device();
+    if (!device)
+        return EN_E_FAIL;
+    const Usage& row = UsageSpecifiers[nUsageType];
+    const D3DFORMAT format = row.chosen[TextureOptions[0] ? 1 : 0];
+    const int hr = enBufferIO::createWithRetry(row.pool, DEFAULT_POOL_FAILED, [&] {
+        SAFE_RELEASE(pTexture);
+        return device->CreateTexture(width, height, levels, row.usage, format, D3DPOOL(row.pool), &pTexture);
+    });
+    if (hr != 0 || !pTexture) {
+        SAFE_RELEASE(pTexture);
+        return hr ? hr : EN_E_FAIL;
+    }
+    readDescription();
+    return EN_S_OK;
+}
+
+int enTexture::Create(EN_TEXTURE_TYPE type, uint32_t width, uint32_t height)
+{
+    if (type < 0 || type >= USAGE_TYPES)
+        return EN_E_INVALIDARG;
+    nUsageType = type;
+    return createEmpty(width, height, UsageSpecifiers[type].mipChain ? 0 : 1);
+}
+
+int enTexture::ReCreate()
+{
+    if (pTexture)
+        return EN_E_FAIL;
+    if (nUsageType < 0 || nUsageType >= USAGE_TYPES)
+        return EN_E_FAIL;
+    if (pData) {
+        QV_assert_failed("0 && \"enTexture 'Data' member should always be 0\"", "enTexture", __LINE__);
+        return load(pData, nDataLength, Desc.Width, Desc.Height, int(nLevels), nullptr);
+    }
+    return createEmpty(Desc.Width, Desc.Height, nLevels);
+}
+
+int enTexture::grDestroyDeviceObjects(int)
+{
+    SAFE_RELEASE(pTexture);
+    return EN_S_OK;
+}
+
+int enTexture::grCreateDeviceObjects(int)
+{
+    return pTexture ? EN_E_FAIL : ReCreate();
+}
+
+int enTexture::grReleaseDeviceObjects()
+{
+    if (nUsageType >= 0 && nUsageType < USAGE_TYPES && UsageSpecifiers[nUsageType].pool == 0)
+        SAFE_RELEASE(pTexture);
+    return EN_S_OK;
+}
+
+int enTexture::grRestoreDeviceObjects()
+{
+    if (nUsageType >= 0 && nUsageType < USAGE_TYPES && UsageSpecifiers[nUsageType].pool == 0)
+        return ReCreate();
+    return EN_S_OK;
+}
+
+} // namespace Windows

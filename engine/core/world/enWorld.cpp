@@ -1,0 +1,167 @@
+#include "engine/core/world/enWorld.h"
+
+#include "Shared/Elements/QVAssert.h"
+#include "engine/core/terrain/enMap.h"
+#include "engine/core/world/enWorldPatch.h"
+#include "engine/effects/enEffect.h"
+
+namespace Windows {
+
+namespace {
+
+const int SKY_EFFECT_TYPE = 231;
+const float NO_DISTANCE = 1e10f;
+
+float StartDistance(enTransform* t, const D3DXVECTOR3* start)
+{
+    if (!t)
+        return NO_DISTANCE;
+    D3DXVECTOR3 p;
+    t->getWorldPosition(&p);
+    const D3DXVECTOR3 d = p - *start;
+    return D3DXVec3Dot(&d, &d);
+}
+
+} // namespace
+
+enWorld::~enWorld()
+{
+    CleanUp();
+}
+
+void enWorld::initializeTree(enMap* map)
+{
+    CleanUp();
+    pMap = map;
+    if (!map || map->GetPatchesAcross() < 1 || map->GetPatchesDown() < 1)
+        return;
+    pRoot = new enWorldPatch();
+    pRoot->initializeTree(map, nullptr, 0, 0, (unsigned long)map->GetPatchesAcross(),
+                          (unsigned long)map->GetPatchesDown());
+    pRoot->findNeighbours();
+}
+
+void enWorld::CleanUp()
+{
+    removeOuterObjects();
+    if (pRoot)
+        pRoot->cleanUp();
+    delete pRoot;
+    pRoot = nullptr;
+}
+
+void enWorld::Draw(int update, float dt, int paused)
+{
+    if (dt > 0.2f)
+        dt = 0.2f;
+    if (update && !paused) {
+        for (enTransform* t : lstOuterObjects)
+            t->apiUpdate(dt);
+        if (pRoot)
+            pRoot->maintainObjects();
+    }
+    if (pRoot) {
+        pRoot->apiUpdate(dt, 1);
+        pRoot->drawPatch();
+    }
+    for (enTransform* t : lstOuterObjects)
+        t->apiRenderEffect();
+}
+
+void enWorld::addOuterObject(enTransform* t)
+{
+    if (!t)
+        return;
+    const enEffect* e = dynamic_cast<const enEffect*>(t);
+    if (t->getClassID() != ENCLASS_WATERSURFACE && !(e && e->getType() == SKY_EFFECT_TYPE))
+        QV_assert_failed("Object->getClassID() == ENCLASS_WATERSURFACE || ((enEffect*)Object)->getType() "
+                         "== ENET_EFFECT_GEOMETRY_SKY",
+                         "enWorld", 1324);
+    intrusive_ptr_add_ref(t);
+    lstOuterObjects.push_back(t);
+}
+
+void enWorld::removeOuterObjects()
+{
+    for (enTransform* t : lstOuterObjects)
+        intrusive_ptr_release(t);
+    lstOuterObjects.clear();
+}
+
+void enWorld::addObject(enTransform* t)
+{
+    if (t && !(pRoot && pRoot->feedTree(t)))
+        addOuterObject(t);
+}
+
+void enWorld::validateOuterObjects() const
+{
+    if ((int)lstOuterObjects.size() > MAX_OUTER_OBJECTS)
+        QV_assert_failed("0", "enWorld", 1344);
+}
+
+void enWorld::removeEffectsOfParent(enTransform* parent, int type)
+{
+    if (pRoot)
+        pRoot->removeEffectsOfParent(parent, type);
+}
+
+void enWorld::removeAllEffectsOfType(int type)
+{
+    if (pRoot)
+        pRoot->removeAllEffectsOfType(type);
+}
+
+int enWorld::isAnyEffectActive()
+{
+    return pRoot ? pRoot->isAnyEffectActive() : 0;
+}
+
+void enWorld::detectCollision(enTransform* self, enTransform** hit, D3DXVECTOR3* start,
+                              D3DXVECTOR3* end, D3DXVECTOR3* point)
+{
+    float best = StartDistance(*hit, start);
+    if (pRoot)
+        pRoot->detectCollision(self, hit, start, end, point, &best);
+}
+
+void enWorld::findNearestIntersectedTransform(enTransform** hit, D3DXVECTOR3* start,
+                                              D3DXVECTOR3* end, int classId)
+{
+    *hit = nullptr;
+    float best = NO_DISTANCE;
+    if (pRoot)
+        pRoot->findNearestIntersectedTransform(hit, start, end, classId, &best);
+}
+
+void enWorld::removeTargettingEffects(unsigned long uid)
+{
+    enTransform* target = pRoot ? pRoot->findTransform(uid) : nullptr;
+    removeTargettingEffects(target);
+}
+
+void enWorld::removeTargettingEffects(enTransform* target)
+{
+    if (!target) {
+        QV_assert_failed("Target != NULL", "enWorld", 1280);
+        return;
+    }
+    if (pRoot)
+        pRoot->removeTargettingEffects(target);
+}
+
+void enWorld::findEffectsByClassIDAndMaxDistance(std::list<enTransform*>* out, int classId,
+                                                 enTransform* centre, float maxDistance)
+{
+    D3DXVECTOR3 c;
+    centre->getWorldPosition(&c);
+    if (pRoot)
+        pRoot->findEffectsByClassID(out, classId);
+    for (enTransform* t : lstOuterObjects)
+        if (t->getClassID() == classId)
+            out->push_back(t);
+    const float limit = maxDistance * maxDistance;
+    out->remove_if([&](enTransform* t) { return StartDistance(t, &c) > limit; });
+}
+
+} // namespace Windows

@@ -1,0 +1,269 @@
+#include <cmath>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/text/enFont.h"
+#include "engine/core/text/enTextString.h"
+#include "engine/core/texture/enTexture.h"
+#include "include/helpers.h"
+#include "support/AssetTestEnv.h"
+#include "support/LogCapture.h"
+#include "tools/assetgen/FontGen.h"
+
+using namespace Windows;
+using namespace korvane_test;
+using assetgen::Bytes;
+
+namespace {
+
+const int FAIL = (int)0x80004005;
+// The card switches are on unless stored negative: glyphs grow by the shifts.
+const float SHIFT = 0.45f;
+
+class FontFolder : public AssetFolder {
+protected:
+    FontFolder()
+    {
+        for (const char* page : {"systemfont10.tga", "systemfont13.tga"})
+            picture(page, 64, 32);
+        start();
+    }
+    // A font read from the bytes; null when refused.
+    enFont* read(Bytes bytes, int* hr = nullptr)
+    {
+        enFont* font = new enFont();
+        const int code = font->CreateFromMemory(bytes.data(), (unsigned long)bytes.size());
+        if (hr)
+            *hr = code;
+        if (code != 0)
+            SAFE_RELEASE(font);
+        return font;
+    }
+    // A font of two records: 'A' (advance 7) and 'B' (advance 5), height 9.
+    static Bytes small(uint32_t id = 0x49000, uint32_t secondCode = 'B')
+    {
+        Bytes b;
+        assetgen::put32(b, id);
+        for (uint32_t code : {uint32_t('A'), secondCode}) {
+            assetgen::put32(b, code);
+            for (int i = 0; i < 8; ++i)
+                assetgen::putFloat(b, 0.1f * float(i));
+            assetgen::putFloat(b, code == 'A' ? 7.0f : 5.0f);
+            assetgen::putFloat(b, 9.0f);
+        }
+        return b;
+    }
+    static Bytes generated() { return assetgen::systemFonts()[0].fnt; }
+};
+
+} // namespace
+
+TEST_F(FontFolder, ReadsTheGeneratedFontWithItsPage)
+{
+    file("systemfont10.fnt", generated());
+    enFont* font = get<enFont>("systemfont10.fnt");
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->GetTexture(), nullptr);
+    EXPECT_EQ(std::string(font->GetTexture()->GetName()), "systemfont10.tga");
+    const int cw = assetgen::cellWidth(10);
+    EXPECT_NEAR(font->GetGlyph('A').g[8], cw + SHIFT, 1e-4);
+    EXPECT_EQ(font->GetGlyph('A').g[9], 10.0f);
+    EXPECT_EQ(font->GetCharSpacing(), 1);   // the advance of '`' truncated
+    EXPECT_EQ(font->GetGlyph(200).g[8], 0.0f);
+    SAFE_RELEASE(font);
+}
+
+TEST_F(FontFolder, RefusesBadIdentifiersCodesAndShortFiles)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"id below the table", small(0x48FFF), "identifier outside"},
+        {"id past the table", small(0x49006), "identifier outside"},
+        {"code 256", small(0x49000, 256), "above 255"},
+        {"three bytes", Bytes{0, 0x90, 4}, "shorter than its identifier"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log("font");
+        int hr = 0;
+        EXPECT_EQ(read(c.bytes, &hr), nullptr) << c.name;
+        EXPECT_EQ(hr, FAIL) << c.name;
+        ASSERT_EQ(log.lines.size(), 1u) << c.name;
+        EXPECT_NE(log.lines[0].find(c.message), std::string::npos) << log.lines[0];
+    }
+    Bytes tail = small();
+    tail.resize(tail.size() + 10, 0xEE);   // ignored, not a record
+    enFont* font = read(tail);
+    ASSERT_NE(font, nullptr);
+    EXPECT_NEAR(font->GetGlyph('B').g[8], 5.0f + SHIFT, 1e-5);
+    SAFE_RELEASE(font);
+}
+
+TEST_F(FontFolder, SurvivesSpoiltFiles)
+{
+    Bytes good = small();
+    const Bytes gen = generated();
+    good.insert(good.end(), gen.begin() + 4, gen.begin() + 4 + 44 * 8);
+    mutations(good, 1, [&](Bytes bad) {
+        enFont* font = read(bad);
+        if (font) {
+            enString s;
+            s.Initialize(font, 1, 3, EN_CENTERED);
+            s.SetText("AB`A");
+            s.GetTextWidth();
+            SAFE_RELEASE(font);
+        }
+    });
+}
+
+class TextFolder : public FontFolder {
+protected:
+    TextFolder()
+    {
+        font = read(small());
+        text.Initialize(font, 0, 20, EN_CENTERED);
+    }
+    ~TextFolder() override { SAFE_RELEASE(font); }
+    // Vertex v of the laid-out text: x, y, z, u, v.
+    const float* vertex(unsigned v) const { return &text.GetVertices()[v * enString::FLOATS_PER_VERTEX]; }
+
+    enFont* font = nullptr;
+    enString text;
+};
+
+TEST_F(TextFolder, BuffersStartAtTenCharactersAndGrowInSteps)
+{
+    EXPECT_EQ(text.GetVertexRoom(), 60u);
+    EXPECT_EQ(text.GetIndexRoom(), 60u);
+    text.SetText("AAAAAAAAAAA");
+    EXPECT_EQ(text.GetVertexRoom(), 90u);
+    EXPECT_EQ(text.GetIndexRoom(), 90u);
+    enString other;
+    other.Initialize(font, 0, 20, EN_CENTERED);
+    other.SetText(std::string(25, 'A').c_str());
+    EXPECT_EQ(other.GetVertexRoom(), 150u);
+    other.SetText("AB");
+    EXPECT_EQ(other.GetVertexRoom(), 150u);
+    EXPECT_EQ(other.GetIndices()[149], 149);
+}
+
+TEST_F(TextFolder, WidthAddsAdvancesAndSpacing)
+{
+    text.fCharSpacing = 0.0f;
+    text.SetText("AB");
+    EXPECT_EQ(text.GetTextWidth(), unsigned(7 + 5 + 2 * SHIFT));
+    text.fCharSpacing = 2.0f;
+    EXPECT_EQ(text.GetTextWidth(), unsigned(7 + 5 + 2 * SHIFT + 4));
+    EXPECT_EQ(text.getTextWidth("BBB"), int(3 * (5 + SHIFT) + 6));
+}
+
+TEST_F(TextFolder, LaysOutCentredLabelsAndTopLeftScreenText)
+{
+    text.fCharSpacing = 1.0f;
+    text.SetText("AB");
+    // A label: a font pixel is half a world unit; the text is centred.
+    const float w = float(text.GetTextWidth());
+    const float a = 7 + SHIFT, hW = font->GetGlyph('W').g[9];
+    EXPECT_FLOAT_EQ(vertex(0)[0], -w * 0.25f);
+    EXPECT_FLOAT_EQ(vertex(0)[1], hW * 0.25f);
+    EXPECT_FLOAT_EQ(vertex(1)[0], -w * 0.25f + a * 0.5f);
+    EXPECT_FLOAT_EQ(vertex(2)[1], hW * 0.25f - 9 * 0.5f);
+    EXPECT_FLOAT_EQ(vertex(6)[0], -w * 0.25f + a * 0.5f + 1.0f);
+    EXPECT_FLOAT_EQ(vertex(1)[3], font->GetGlyph('A').g[3]);   // top-right u
+    EXPECT_FLOAT_EQ(vertex(1)[4], font->GetGlyph('A').g[2]);   // top-right v
+
+    // Screen text at a pixel: its first corner projects onto that pixel's centre.
+    enString screen;
+    screen.Initialize(font, 1, 3, EN_TOPLEFT);
+    screen.SetPosition(100, 50, 10.0f);
+    screen.SetText("A");
+    D3DXMATRIX vis;
+    screen.getVisualizationTransform(&vis);
+    const float* v0 = &screen.GetVertices()[0];
+    D3DXVECTOR4 p(v0[0], v0[1], v0[2], 1), clip;
+    D3DXVec4Transform(&clip, &p, &vis);
+    const float px = (clip.x / clip.w + 1) * 0.5f * enString::View.fWidth;
+    const float py = (1 - clip.y / clip.w) * 0.5f * enString::View.fHeight;
+    EXPECT_NEAR(px, 100.5f, 1e-2);
+    EXPECT_NEAR(py, 50.5f, 1e-2);
+    // The glyph is 7.45 pixels wide and 9 high on the screen.
+    D3DXVECTOR4 q(screen.GetVertices()[25], screen.GetVertices()[26], 0, 1);   // vertex 5: bottom-right
+    D3DXVec4Transform(&clip, &q, &vis);
+    EXPECT_NEAR((clip.x / clip.w + 1) * 0.5f * enString::View.fWidth - px, a, 1e-2);
+    EXPECT_NEAR((1 - clip.y / clip.w) * 0.5f * enString::View.fHeight - py, 9.0f, 1e-2);
+}
+
+TEST_F(TextFolder, RestoringStringsLaysScreenTextOutForTheNewViewport)
+{
+    enString screen;
+    screen.Initialize(font, 1, 3, EN_TOPLEFT);
+    screen.SetPosition(100, 50, 10.0f);
+    screen.SetText("A");
+    const float before = screen.GetVertices()[5];   // vertex 1: top-right x
+    const enTextView saved = enString::View;
+    D3DVIEWPORT8 wide{};
+    wide.Width = unsigned(saved.fWidth * 2);
+    wide.Height = unsigned(saved.fHeight);
+    enString::setView(wide, nullptr);
+    enString::restoreStrings();
+    // A pixel is half as wide in the wider viewport.
+    EXPECT_NEAR(screen.GetVertices()[5], before * 0.5f, 1e-4);
+    enString::View = saved;
+}
+
+TEST_F(TextFolder, DuplicatedTextIsBounded)
+{
+    struct Case {
+        const char* text;
+        int count;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"x", 5, "xxxxx"},
+        {"x", 0, ""},
+        {"x", -3, ""},
+        {"abc", 100, ""},   // 199 characters at most
+    };
+    for (const Case& c : cases) {
+        text.setDuplicatedText(c.text, c.count);
+        if (c.count == 100) {
+            ASSERT_EQ(text.GetLength(), enString::DUPLICATE_LIMIT);
+            EXPECT_EQ(std::string(text.GetText()).substr(0, 6), "abcabc");
+        } else {
+            EXPECT_EQ(std::string(text.GetText()), c.expected);
+        }
+    }
+}
+
+TEST_F(TextFolder, DrawsOnlyTextThatShows)
+{
+    text.SetText("");
+    text.Draw();
+    EXPECT_EQ(text.nSubmitted, 0u);
+    text.SetText("A");
+    text.Draw();
+    EXPECT_EQ(text.nSubmitted, 1u);
+    text.nEffectType = 78;
+    engine.Params.DrawHitpoints = 0;
+    text.Draw();
+    EXPECT_EQ(text.nSubmitted, 1u);
+    engine.Params.DrawHitpoints = 1;
+    text.bVisible = 0;
+    text.apiRenderEffect();
+    EXPECT_EQ(text.nSubmitted, 1u);
+}
+
+TEST_F(TextFolder, HitPointLabelsShrinkNearTheCamera)
+{
+    text.nEffectType = 78;
+    D3DXMatrixTranslation(&text.worldTransform, 0, 0, 225);   // the camera is at the origin
+    D3DXMATRIX vis, plain;
+    text.getVisualizationTransform(&vis);
+    D3DXMatrixMultiply(&plain, &text.worldTransform, &enString::View.view);
+    D3DXMatrixMultiply(&plain, &plain, &enString::View.projection);
+    EXPECT_NEAR(vis._11, plain._11 * 0.5f, 1e-5);
+}

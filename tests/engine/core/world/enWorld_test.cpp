@@ -1,0 +1,283 @@
+// The world tree: building over the patch grid, filing, the frame's
+// updates, searches, removals, picking and collision.
+
+#include <deque>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "TerrainStream.h"
+#include "engine/core/terrain/enMap.h"
+#include "engine/core/terrain/enMapPatch.h"
+#include "engine/core/framework/enTimer.h"
+#include "engine/core/world/enWorld.h"
+#include "engine/core/world/enWorldPatch.h"
+#include "engine/effects/enBoundingBox.h"
+#include "engine/effects/enEffect.h"
+
+using namespace Windows;
+
+namespace {
+
+// A node with a cube of half-side r around its position, whose polygons
+// are its box, counting its updates.
+class Node : public enEffect {
+public:
+    Node(float x, float z, float r = 1.0f, int activity = 3)
+    {
+        static int next = 1;
+        nID = next++;
+        nActivityType = activity;
+        setLocalPosition(x, 0, z);
+        pBBox->Set(D3DXVECTOR3(-r, -r, -r), D3DXVECTOR3(r, r, r));
+    }
+    int apiUpdate(float dt) override
+    {
+        ++updates;
+        lastDt = dt;
+        return dies ? EN_NODE_DIED : 0;
+    }
+    int getPolygonIntersectionPoint(D3DXVECTOR3* out, const D3DXVECTOR3* a,
+                                    const D3DXVECTOR3* b) const override
+    {
+        return solid && pBBox->getBBoxIntersectionPointWorld(out, a, b);
+    }
+    int updates = 0;
+    float lastDt = 0.0f;
+    bool dies = false;
+    bool solid = true;
+};
+
+// Holds the test's reference to a node.
+struct Hold {
+    explicit Hold(Node* n) : node(n) {}
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    ~Hold() { intrusive_ptr_release(node); }
+    Node* operator->() const { return node; }
+    Node* node;
+};
+
+class WorldTree : public ::testing::Test {
+protected:
+    // 12 x 8 hexes of 30 x 17 in a 3 x 2 patch grid: 120 x 68 per patch.
+    void Build(int across = 3, int down = 2)
+    {
+        terrain_test::TerrainSpec spec;
+        spec.columns = 12;
+        spec.halfRows = 8;
+        spec.across = across;
+        spec.down = down;
+        XMemoryStream stream;
+        terrain_test::Fill(stream, terrain_test::Build(spec));
+        ASSERT_EQ(0, map.Load(&stream)) << map.GetLastError();
+        world.initializeTree(&map);
+        ASSERT_TRUE(world.getRoot());
+    }
+    enWorldPatch* LeafOf(int x, int y)
+    {
+        return Find(world.getRoot(), map.GetPatch(x, y));
+    }
+    static enWorldPatch* Find(enWorldPatch* p, enMapPatch* patch)
+    {
+        if (p->pLandPatch == patch)
+            return p;
+        for (enWorldPatch* c : p->children)
+            if (enWorldPatch* f = c ? Find(c, patch) : nullptr)
+                return f;
+        return nullptr;
+    }
+    static void Leaves(enWorldPatch* p, std::multiset<enMapPatch*>& out)
+    {
+        if (p->IsLeaf())
+            out.insert(p->pLandPatch);
+        for (enWorldPatch* c : p->children)
+            if (c)
+                Leaves(c, out);
+    }
+
+    enMap map;
+    enWorld world;
+};
+
+} // namespace
+
+TEST_F(WorldTree, EveryPatchIsOneLeafForAnyGridSize)
+{
+    for (auto [across, down] : {std::pair{3, 2}, std::pair{2, 2}, std::pair{1, 3}, std::pair{5, 1}}) {
+        Build(across, down);
+        std::multiset<enMapPatch*> leaves;
+        Leaves(world.getRoot(), leaves);
+        ASSERT_EQ((size_t)(across * down), leaves.size()) << across << "x" << down;
+        for (int x = 0; x < across; ++x)
+            for (int y = 0; y < down; ++y)
+                EXPECT_EQ(1u, leaves.count(map.GetPatch(x, y))) << x << ", " << y;
+    }
+    // Neighbours: east of the first patch is the second; nothing to the west.
+    Build(2, 2);
+    enWorldPatch* first = LeafOf(0, 0);
+    EXPECT_EQ(LeafOf(1, 0), first->neighbours[2]);
+    EXPECT_EQ(LeafOf(0, 1), first->neighbours[4]);
+    EXPECT_EQ(LeafOf(1, 1), first->neighbours[3]);
+    EXPECT_FALSE(first->neighbours[6]);
+    EXPECT_FALSE(first->neighbours[0]);
+}
+
+TEST_F(WorldTree, FilesNodesBySizeAndPlace)
+{
+    Build();
+    Hold small(new Node(300, -100));            // in patch (2, 1)
+    Hold large(new Node(180, -68, 150));        // too large to descend
+    Hold edge(new Node(120, -30));              // on the line between patches 0 and 1
+    Hold away(new Node(5000, -100));
+    EXPECT_EQ(1, world.getRoot()->feedTree(small.node));
+    EXPECT_EQ(LeafOf(2, 1), small->pWorldPatch);
+    EXPECT_EQ(1, world.getRoot()->feedTree(large.node));
+    EXPECT_EQ(world.getRoot(), large->pWorldPatch);
+    EXPECT_EQ(1, world.getRoot()->feedTree(edge.node));
+    EXPECT_EQ(LeafOf(0, 0), edge->pWorldPatch);
+    EXPECT_EQ(0, world.getRoot()->feedTree(away.node));
+    world.addObject(away.node);
+    EXPECT_EQ(1u, world.getOuterObjects().size());
+    EXPECT_EQ(2u, away->GetRefCount());
+}
+
+TEST_F(WorldTree, FullListsRefuseInsteadOfOverflowing)
+{
+    Build();
+    std::vector<Node*> nodes;
+    for (int i = 0; i < enWorldPatch::NodeList::CAPACITY + 20; ++i) {
+        nodes.push_back(new Node(300, -100));
+        world.addObject(nodes.back());
+    }
+    EXPECT_EQ(enWorldPatch::NodeList::CAPACITY, LeafOf(2, 1)->NodeCount(3));
+    EXPECT_EQ(20u, world.getOuterObjects().size());
+    // A freed slot takes a node again once the list is compacted.
+    world.getRoot()->removeTransform(nodes[5]);
+    Hold extra(new Node(300, -100));
+    EXPECT_EQ(1, world.getRoot()->feedTree(extra.node));
+    EXPECT_EQ(enWorldPatch::NodeList::CAPACITY, LeafOf(2, 1)->NodeCount(3));
+    world.CleanUp();
+    for (Node* n : nodes)
+        intrusive_ptr_release(n);
+}
+
+TEST_F(WorldTree, FrameUpdatesEachNodeOnceAndDropsTheDead)
+{
+    Build();
+    enTimer::m_lastFrameTime = 10.0f;
+    Hold always(new Node(300, -100, 1, 0));
+    Hold idle(new Node(30, -30, 1, 3));
+    Hold dying(new Node(200, -30, 1, 0));
+    for (Node* n : {always.node, idle.node, dying.node})
+        world.addObject(n);
+    // Filed this frame: not updated again in it.
+    world.Draw(0, 0.05f);
+    EXPECT_EQ(0, always->updates);
+    EXPECT_EQ(0, idle->updates);
+
+    dying->dies = true;
+    world.Draw(1, 0.05f);
+    EXPECT_EQ(1, always->updates);
+    EXPECT_FLOAT_EQ(0.05f, always->lastDt);
+    EXPECT_FALSE(dying->pWorldPatch);
+    EXPECT_EQ(1u, dying->GetRefCount());
+
+    // The visibility pass runs a tenth of a second on, with the time since the last one.
+    enTimer::m_lastFrameTime = 10.5f;
+    world.Draw(1, 0.05f);
+    EXPECT_EQ(2, always->updates);
+    EXPECT_EQ(1, idle->updates);
+    EXPECT_FLOAT_EQ(0.5f, idle->lastDt);
+    // Every visible leaf draws its patch each frame.
+    EXPECT_EQ(3u, map.GetPatch(0, 0)->nDrawCount);
+}
+
+TEST_F(WorldTree, SearchesAndRemovals)
+{
+    Build();
+    Hold parent(new Node(10, -10));
+    std::deque<Hold> children;
+    for (int i = 0; i < 4; ++i) {
+        children.emplace_back(new Node(40.0f + 80 * i, -20));
+        children.back()->pParent = parent.node;
+        children.back()->nEffectType = i < 3 ? 7 : 8;
+        world.addObject(children.back().node);
+    }
+    EXPECT_EQ(children[2].node, world.getRoot()->findTransform(children[2]->nID));
+    EXPECT_FALSE(world.getRoot()->findTransform(999999));
+
+    std::set<enTransform*> sevens = {children[0].node, children[1].node, children[2].node};
+    unsigned long skip = 2;
+    enTransform* third = world.getRoot()->findEffectOfParent(parent.node, 7, &skip);
+    EXPECT_TRUE(sevens.count(third));
+    EXPECT_EQ(0u, skip);
+    skip = 5;
+    EXPECT_FALSE(world.getRoot()->findEffectOfParent(parent.node, 7, &skip));
+    EXPECT_EQ(2u, skip);
+
+    // Distance filter: exactly 80 away stays; an older entry farther away goes.
+    Hold far(new Node(1000, -1000));
+    std::list<enTransform*> out = {far.node};
+    world.findEffectsByClassIDAndMaxDistance(&out, ENCLASS_TRANSFORM, children[0].node, 80.0f);
+    EXPECT_EQ((std::set<enTransform*>{children[0].node, children[1].node}),
+              std::set<enTransform*>(out.begin(), out.end()));
+
+    EXPECT_EQ(0, world.getRoot()->removeTransform(999999ul));
+    out.clear();
+    world.getRoot()->findEffectsByClassID(&out, 0);
+    EXPECT_EQ(4u, out.size());
+
+    world.removeEffectsOfParent(parent.node, 8);
+    EXPECT_FALSE(children[3]->pWorldPatch);
+    EXPECT_TRUE(children[3]->getDeathFlag());
+    world.removeAllEffectsOfType(7);
+    out.clear();
+    world.getRoot()->findEffectsByClassID(&out, 0);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(WorldTree, PickingAndCollisionHitTheNearestNode)
+{
+    Build();
+    Hold nearUnit(new Node(100, -50, 5));
+    Hold farUnit(new Node(200, -50, 5));
+    Hold hollow(new Node(60, -50, 5));
+    nearUnit->nClassID = farUnit->nClassID = hollow->nClassID = ENCLASS_MESHINSTANCE;
+    hollow->solid = false;
+    for (Node* n : {nearUnit.node, farUnit.node, hollow.node})
+        world.addObject(n);
+    D3DXVECTOR3 start(0, 0, -50), end(300, 0, -50);
+    enTransform* hit = nullptr;
+    world.findNearestIntersectedTransform(&hit, &start, &end, ENCLASS_MESHINSTANCE);
+    EXPECT_EQ(nearUnit.node, hit);
+    world.findNearestIntersectedTransform(&hit, &start, &end, ENCLASS_WATERSURFACE);
+    EXPECT_FALSE(hit);
+    D3DXVECTOR3 aside(0, 0, -80), past(300, 0, -80);
+    world.findNearestIntersectedTransform(&hit, &aside, &past, ENCLASS_ANY);
+    EXPECT_FALSE(hit);
+
+    // Something dropped onto a collidable node comes to rest on its top.
+    farUnit->bCollision = 1;
+    EXPECT_FLOAT_EQ(5.0f, map.getFallLevel(200, -50, nullptr, &world));
+    EXPECT_FLOAT_EQ(map.getLandLevel(200, -50), map.getFallLevel(200, -50, farUnit.node, &world));
+    EXPECT_FLOAT_EQ(map.getLandLevel(100, -50), map.getFallLevel(100, -50, nullptr, &world));
+}
+
+TEST(BoundingBox, SphereTestMeetsSegmentsThatPassThrough)
+{
+    enBoundingBox box(nullptr, D3DXVECTOR3(-1, -1, -1), D3DXVECTOR3(1, 1, 1));
+    struct Case {
+        D3DXVECTOR3 a, b;
+        bool hits;
+    } cases[] = {
+        {{-10, 0, 0}, {10, 0, 0}, true},        // straight through
+        {{-10, 1.6f, 0}, {10, 1.6f, 0}, true},  // within the radius of sqrt(3)
+        {{-10, 1.8f, 0}, {10, 1.8f, 0}, false}, // just outside it
+        {{-10, 0, 0}, {-5, 0, 0}, false},       // ends before the sphere
+        {{0.5f, 0, 0}, {0.5f, 0, 0}, true},     // a point inside
+        {{5, 5, 5}, {5, 5, 5}, false},          // a point outside
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.hits, box.IsSphereIntersected(&c.a, &c.b) != 0) << c.a.x << " " << c.a.y;
+}
