@@ -458,7 +458,7 @@ bool ai2TransportEstimator::SeedStarts(const ai2TransportUnitStruc& s, int w, in
     return any;
 }
 
-void ai2TransportEstimator::Assign(int index, int route, int cost)
+inline void ai2TransportEstimator::Assign(int index, int route, int cost)
 {
     Node& node = NodeAt(index);
     node.nRoute = route;
@@ -498,7 +498,7 @@ void ai2TransportEstimator::Arrive(Frame& f, int cost, int at, const Route& rout
     }
 }
 
-void ai2TransportEstimator::Board(const Frame& f, int state, int cost, int mask, int at, int route)
+inline void ai2TransportEstimator::Board(const Frame& f, int state, int cost, int mask, int at, int route)
 {
     // One working copy serves every transport of this step.
     Route work = vecRoutes[static_cast<size_t>(route)];
@@ -528,7 +528,7 @@ void ai2TransportEstimator::Board(const Frame& f, int state, int cost, int mask,
     }
 }
 
-void ai2TransportEstimator::Walk(int cost, int mask, int at, int route, int U)
+inline void ai2TransportEstimator::Walk(int cost, int mask, int at, int route, int U)
 {
     const int* next = pSides + static_cast<size_t>(at) * 6;
     for (int side = 0; side < 6; ++side) {

@@ -155,10 +155,13 @@ private:
         int nState;
         uint32_t nStamp;
     };
-    // The transport set takes the key's low bits: one a transport.
+    // The transport set takes the key's low bits, one bit a transport.
     static constexpr int MASK_BITS = ai2TransportUnitStruc::MAX_TRANSPORTS;
     static constexpr int64_t MASK_PART = (int64_t{1} << MASK_BITS) - 1;
-    static int64_t HeapKey(int cost, int mask) { return static_cast<int64_t>(cost) * (MASK_PART + 1) + mask; }
+    static int64_t HeapKey(int cost, int mask)
+    {
+        return static_cast<int64_t>(cost) * (MASK_PART + 1) + mask;
+    }
     static int CostOfKey(int64_t key) { return static_cast<int>(key >> MASK_BITS); }
     static int MaskOfKey(int64_t key) { return static_cast<int>(key & MASK_PART); }
 
@@ -202,8 +205,8 @@ private:
     Answer Search(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
                   const myTable<bool>& prohibited,
                   const int (&M)[ai2TransportUnitStruc::MAX_TRANSPORTS], int U, UNIT_ABILITY A);
-    // The steps of a search. Frame: its question, its bounds and its best
-    // answer so far.
+    // The steps of a search (the inner ones inline: they run for every
+    // state). Frame: its question, its bounds and its best answer so far.
     struct Frame;
     // The route of the start states: transports the unit is aboard are
     // loaded at the last start hex; the set of those in `mask`.
@@ -214,11 +217,11 @@ private:
     // Every transport aboard at the hex: the convoy's trip from there.
     void Arrive(Frame& f, int cost, int at, const Route& route);
     // The transports not yet aboard take the unit aboard at the hex.
-    void Board(const Frame& f, int state, int cost, int mask, int at, int route);
+    inline void Board(const Frame& f, int state, int cost, int mask, int at, int route);
     // The unit walks on to the neighbours, its transport set unchanged.
-    void Walk(int cost, int mask, int at, int route, int U);
+    inline void Walk(int cost, int mask, int at, int route, int U);
     // The state is reached by the route at the cost.
-    void Assign(int index, int route, int cost);
+    inline void Assign(int index, int route, int cost);
     // The hexes the unit may enter and their order.
     void MarkHexes(UNIT_ABILITY ua, const myTable<bool>& prohibited);
     // The step costs, and the marking of the ability and the closed hexes
