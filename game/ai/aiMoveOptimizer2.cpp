@@ -335,15 +335,9 @@ void aiMoveOptimizer2::SelectOutput(myList<aiMove*>& out, myList<aiMove*>& candi
     candidates.clear();
 }
 
-bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int n, double pull, double tolerance,
-                                         const myTable<bool>& soft, const myTable<bool>& prohibited,
-                                         myTable<bool>& enProhibited)
+bool aiMoveOptimizer2::TakeRoot(const aiMove* root)
 {
     const int count = Count();
-    if (count == 0 || n <= 0 || root->vecPos.size() != count || root->vecMP.size() != count)
-        return false;
-    RestoreDes();
-    ++nBlockedGen;
     vecPosDes.assign(count, nullptr);
     vecNegDes.assign(count, nullptr);
     vecAlt.assign(count, NO_CHOICE);
@@ -359,21 +353,25 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
             return false;
         }
     }
-    KeepTables(soft, prohibited, enProhibited);
-    const size_t cells = static_cast<size_t>(pMap->GetWidth()) * static_cast<size_t>(pMap->GetHeight());
-    if ((mapDes.size() + count) * cells > MAX_KEPT_DES_CELLS)
-        DropKeptDes();
+    return true;
+}
+
+void aiMoveOptimizer2::PrepareBlocked(const myTable<bool>& prohibited)
+{
     tblBlocked = prohibited;
     Fit(tblBlocked, pMap->GetWidth(), pMap->GetHeight());
     vecFreed.clear();
     vecImmobile.clear();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < Count(); ++i)
         if (vecMP[i] > 0 && tblBlocked(vecStart[i].x, vecStart[i].y)) {
             tblBlocked(vecStart[i].x, vecStart[i].y) = false;
             vecFreed.push_back(vecStart[i].y * pMap->GetWidth() + vecStart[i].x);
         }
     std::sort(vecFreed.begin(), vecFreed.end());
-    // The work tables are cleared where the last call wrote them.
+}
+
+void aiMoveOptimizer2::ClearStartCells()
+{
     if (tblUnitAt.width() != pMap->GetWidth() || tblUnitAt.height() != pMap->GetHeight()) {
         tblUnitAt.resize(pMap->GetWidth(), pMap->GetHeight());
         tblUnitAt.fill(-1);
@@ -382,8 +380,26 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
             tblUnitAt(c % pMap->GetWidth(), c / pMap->GetWidth()) = -1;
     }
     vecStartCells.clear();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < Count(); ++i)
         vecStartCells.push_back(vecStart[i].y * pMap->GetWidth() + vecStart[i].x);
+}
+
+void aiMoveOptimizer2::ClearTaken()
+{
+    // Marks stand only on ways.
+    if (tblTaken.width() != pMap->GetWidth() || tblTaken.height() != pMap->GetHeight()) {
+        tblTaken.resize(pMap->GetWidth(), pMap->GetHeight());
+        tblTaken.fill(NO_XPOS);
+    } else {
+        for (int c : vecWayCell)
+            tblTaken(c % pMap->GetWidth(), c / pMap->GetWidth()) = NO_XPOS;
+    }
+}
+
+void aiMoveOptimizer2::PrepareWays(double pull, double tolerance, const myTable<bool>& soft,
+                                   myTable<bool>& enProhibited)
+{
+    const int count = Count();
     nTaskThreshold = 5;
     for (int i = 0; i < count; ++i)
         GenerateDesirability(i, soft, enProhibited);
@@ -399,14 +415,7 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     BlockImmobile(tolerance);
     ReduceCombinations();
     BuildWays(tolerance);
-    // Marks stand only on ways.
-    if (tblTaken.width() != pMap->GetWidth() || tblTaken.height() != pMap->GetHeight()) {
-        tblTaken.resize(pMap->GetWidth(), pMap->GetHeight());
-        tblTaken.fill(NO_XPOS);
-    } else {
-        for (int c : vecWayCell)
-            tblTaken(c % pMap->GetWidth(), c / pMap->GetWidth()) = NO_XPOS;
-    }
+    ClearTaken();
     vecChoice.assign(count, NO_CHOICE);
     WidenCombinations();
     if (bNoMoves)
@@ -416,10 +425,12 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     nTaskThreshold = ailevel != 3 ? 1 : 5;
     MakeLinks();
     PreparePlacementMemo();
+}
 
-    myList<aiMove*> candidates;
-    bool overflow = false;
+bool aiMoveOptimizer2::Enumerate(myList<aiMove*>& candidates, aiMove* root, int n)
+{
     int combinations = 0;
+    bool overflow = false;
     while (rNextMove(nFirst)) {
         double pos = 0.0, neg = 0.0;
         const double e = EstimateMove(pos, neg);
@@ -433,17 +444,20 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
         }
     }
     report("Combs: %d", combinations);
-    // The choices still standing after an overflow are given up.
-    for (int i = 0; i < count; ++i)
+    return overflow;
+}
+
+void aiMoveOptimizer2::DropChoices()
+{
+    for (int i = 0; i < Count(); ++i)
         if (vecChoice[i] != NO_CHOICE) {
             Drop(i);
             vecChoice[i] = NO_CHOICE;
         }
-    if (candidates.empty()) {
-        bNoMoves = 1;
-        return false;
-    }
-    bNoMoves = 0;
+}
+
+void aiMoveOptimizer2::KeepRealizable(myList<aiMove*>& candidates)
+{
     for (auto it = candidates.begin(); it != candidates.end();) {
         if (IsRealizable(*it)) {
             ++it;
@@ -452,6 +466,37 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
             it = candidates.erase(it);
         }
     }
+}
+
+bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int n, double pull, double tolerance,
+                                         const myTable<bool>& soft, const myTable<bool>& prohibited,
+                                         myTable<bool>& enProhibited)
+{
+    const int count = Count();
+    if (count == 0 || n <= 0 || root->vecPos.size() != count || root->vecMP.size() != count)
+        return false;
+    RestoreDes();
+    ++nBlockedGen;
+    if (!TakeRoot(root))
+        return false;
+    KeepTables(soft, prohibited, enProhibited);
+    const size_t cells = static_cast<size_t>(pMap->GetWidth()) * static_cast<size_t>(pMap->GetHeight());
+    if ((mapDes.size() + count) * cells > MAX_KEPT_DES_CELLS)
+        DropKeptDes();
+    PrepareBlocked(prohibited);
+    ClearStartCells();
+    PrepareWays(pull, tolerance, soft, enProhibited);
+
+    myList<aiMove*> candidates;
+    const bool overflow = Enumerate(candidates, root, n);
+    // The choices still standing after an overflow are given up.
+    DropChoices();
+    if (candidates.empty()) {
+        bNoMoves = 1;
+        return false;
+    }
+    bNoMoves = 0;
+    KeepRealizable(candidates);
     ForgetReachSlots();
     SelectOutput(out, candidates, n);
     return overflow;

@@ -150,6 +150,21 @@ private:
     bool bLinksFull = false;
     void ClearTaskChoices(int first);
 
+    // The steps of GenerateGoodMoves.
+    // Takes the root's hexes and points; false when a unit stands off the map.
+    bool TakeRoot(const aiMove* root);
+    // The caller's prohibited table with the moving units' start hexes freed.
+    void PrepareBlocked(const myTable<bool>& prohibited);
+    // Clears the work tables where the last call wrote them.
+    void ClearStartCells();
+    void ClearTaken();
+    // Every unit's tables, its ways and their order for the enumeration.
+    void PrepareWays(double pull, double tolerance, const myTable<bool>& soft, myTable<bool>& enProhibited);
+    // Every combination of ways, the best n kept; true when it stopped at
+    // its cap.
+    bool Enumerate(myList<aiMove*>& candidates, aiMove* root, int n);
+    void DropChoices();
+    void KeepRealizable(myList<aiMove*>& candidates);
     void RankCandidates(myList<aiMove*>& candidates, aiMove* root, int n, double pos, double neg);
     void SelectOutput(myList<aiMove*>& out, myList<aiMove*>& candidates, int n);
 

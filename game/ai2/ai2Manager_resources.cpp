@@ -84,6 +84,23 @@ int CostOf(const XUnit* u)
     return u->m_info ? u->m_info->cost : 0;
 }
 
+// A unit is worth more to the plan it was remembered for.
+constexpr double kRememberedPlanGain = 1.3;
+// Enemy units in the plan's territory are worth more when the plan controls
+// more than this share of it, by this much for each share above it.
+constexpr double kControlledShare = 0.5;
+constexpr double kControlGain = 6.0;
+// Keeps the ratio of the two sides' forces finite.
+constexpr double kForceMargin = 0.001;
+// The realization a side reaches with an overwhelming force: in a neutral
+// country, in a held country not yet attacked, and everywhere else.
+constexpr double kRealizationNeutral = 2.5;
+constexpr double kRealizationHeldQuiet = 3.0;
+constexpr double kRealizationContested = 2.0;
+// Guerilla money and purchases in the plan's target itself count this much
+// more.
+constexpr double kOwnGuerillaGain = 2.0;
+
 } // namespace
 
 int ai2Manager::Revenue(const XCountry* c, int turn) const
@@ -170,7 +187,23 @@ private:
     };
 
     void ListUnits();
+    // Plan y's column of values and its realizations.
     void Score(size_t y);
+    // The steps of the score. `mine` and `theirs`: both sides' forces for
+    // the plan, each by its side's priority.
+    void ScoreUnits(size_t y, double& mine, double& theirs);
+    // The unit's usability for the plan, a transport's that of its
+    // passengers; a unit aboard is done and counts nothing.
+    double UnitValue(size_t x, const ai2Plan* plan);
+    void ScoreResources(size_t y, double& mine, double& theirs);
+    void ScoreVirtualUnits(size_t y, double& mine);
+    void AddGuerillaMoney(const XCountry* target, double& mine, double& theirs) const;
+    // Both sides' realizations from the ratio of their forces, kept in the
+    // plan.
+    void Realize(size_t y, double ratio, bool held, double& own, double& enemy) const;
+    // What the holds and a neutral target leave of them for the values.
+    void LimitRealizations(size_t y, bool myHold, bool enHold, double& own, double& enemy);
+    void ScaleColumn(size_t y, double own, double enemy);
     // The plan's usability of the item, from the trials' memo when it runs.
     double UnitUsability(const ai2Plan* plan, const XUnit* u) const;
     double ResourceUsability(const ai2Plan* plan, const ai2Resource* r) const;
@@ -329,35 +362,63 @@ void ai2Manager::Distribution::ListUnits()
 
 void ai2Manager::Distribution::Score(size_t y)
 {
+    const XCountry* target = plans[y]->GetTarget();
+    double mine = 0.0, theirs = 0.0;
+    ScoreUnits(y, mine, theirs);
+    ScoreResources(y, mine, theirs);
+    ScoreVirtualUnits(y, mine);
+    AddGuerillaMoney(target, mine, theirs);
+
+    const double ratio = (mine + kForceMargin) / (theirs + kForceMargin);
+    const bool myHold = gd->IsMyTotalControl(target), enHold = gd->IsEnemyTotalControl(target);
+    double own, enemy;
+    Realize(y, ratio, myHold || enHold, own, enemy);
+    LimitRealizations(y, myHold, enHold, own, enemy);
+    ScaleColumn(y, own, enemy);
+}
+
+double ai2Manager::Distribution::UnitValue(size_t x, const ai2Plan* plan)
+{
+    XUnit* u = units[x];
+    double v = 0.0;
+    if (u->IsInside()) {
+        unitDone[x] = true;
+    } else if (Capacity(u) > 0) {
+        myList<XUnit*> aboard;
+        gd->GetPassangers(aboard, u);
+        for (const XUnit* p : aboard)
+            v += UnitUsability(plan, p);
+    } else {
+        v = UnitUsability(plan, u);
+    }
+    return v;
+}
+
+void ai2Manager::Distribution::ScoreUnits(size_t y, double& mine, double& theirs)
+{
     const ai2Plan* plan = plans[y];
-    const XCountry* C = plan->GetTarget();
-    const double Pm = plan->GetMyPriority(), Pe = plan->GetEnPriority();
-    double L = 0.0, D = 0.0;
+    const double myPriority = plan->GetMyPriority(), enPriority = plan->GetEnPriority();
     const XLogicMap* map = gd->logic_map;
     for (size_t x = 0; x < units.size(); ++x) {
         XUnit* u = units[x];
-        double v = 0.0;
-        if (u->IsInside()) {
-            unitDone[x] = true;
-        } else if (Capacity(u) > 0) {
-            myList<XUnit*> aboard;
-            gd->GetPassangers(aboard, u);
-            for (const XUnit* p : aboard)
-                v += UnitUsability(plan, p);
-        } else {
-            v = UnitUsability(plan, u);
-        }
+        double v = UnitValue(x, plan);
         if (unitMine[x])
-            L += v * CostOf(u) / Pm;
+            mine += v * CostOf(u) / myPriority;
         else
-            D += v * CostOf(u) / Pe;
+            theirs += v * CostOf(u) / enPriority;
         if (unitMine[x] && m.GetRememberedPlan(u) == plan->GetID())
-            v *= 1.3;
-        if (!unitMine[x] && plan->GetControl() > 0.5 &&
+            v *= kRememberedPlanGain;
+        if (!unitMine[x] && plan->GetControl() > kControlledShare &&
             map->GetTerritory(u->GetPos()) == static_cast<int>(plan->GetID()))
-            v *= 1.0 + (plan->GetControl() - 0.5) * 6.0;
+            v *= 1.0 + (plan->GetControl() - kControlledShare) * kControlGain;
         U[x][y] = v;
     }
+}
+
+void ai2Manager::Distribution::ScoreResources(size_t y, double& mine, double& theirs)
+{
+    const ai2Plan* plan = plans[y];
+    const double myPriority = plan->GetMyPriority(), enPriority = plan->GetEnPriority();
     const COLOR me = gd->player->color;
     // A resource's usability depends on its owner and country only (and on
     // whether it is money of turn -1), so equal resources share one value.
@@ -371,48 +432,67 @@ void ai2Manager::Distribution::Score(size_t y)
             found = usability.emplace(key, ResourceUsability(plan, k)).first;
         R[r][y] = found->second;
         if (res[r]->colOwner == me)
-            L += R[r][y] / Pm;
+            mine += R[r][y] / myPriority;
         else
-            D += R[r][y] / Pe;
+            theirs += R[r][y] / enPriority;
     }
+}
+
+void ai2Manager::Distribution::ScoreVirtualUnits(size_t y, double& mine)
+{
+    const ai2Plan* plan = plans[y];
+    const double myPriority = plan->GetMyPriority();
     for (size_t v = 0; v < vus.size(); ++v) {
         V[v][y] = plan->GetUsability(vus[v]);
-        L += V[v][y] * m.pTyper->GetValue(vus[v]->kind) / Pm;
+        mine += V[v][y] * m.pTyper->GetValue(vus[v]->kind) / myPriority;
     }
-    const double g = GuerillaMoney(C);
-    if (gd->IsDisclosedEnemy(C))
-        D += g;
-    if (gd->IsDisclosedAlly(C))
-        L += g;
-    const double mq = GetMTransform((L + 0.001) / (D + 0.001));
-    if (C->isVirgin() && !gd->IsHiddenAlly(C))
-        D += mq * g;
-    if (C->isVirgin())
-        L += (1.0 - mq) * g;
+}
 
-    const double F = (L + 0.001) / (D + 0.001);
-    const bool myHold = gd->IsMyTotalControl(C), enHold = gd->IsEnemyTotalControl(C);
-    double h = C->isVirgin() ? 2.5 : 2.0;
-    if (myHold || enHold)
-        h = C->WasAttacked() ? 2.0 : 3.0;
-    double own, enemy;
-    if (F >= 1.0) {
-        own = GetRealizationRatio(F, h);
+void ai2Manager::Distribution::AddGuerillaMoney(const XCountry* target, double& mine,
+                                                double& theirs) const
+{
+    const double money = GuerillaMoney(target);
+    if (gd->IsDisclosedEnemy(target))
+        theirs += money;
+    if (gd->IsDisclosedAlly(target))
+        mine += money;
+    // A neutral country's money goes more to the side with the weaker force.
+    const double theirShare = GetMTransform((mine + kForceMargin) / (theirs + kForceMargin));
+    if (target->isVirgin() && !gd->IsHiddenAlly(target))
+        theirs += theirShare * money;
+    if (target->isVirgin())
+        mine += (1.0 - theirShare) * money;
+}
+
+void ai2Manager::Distribution::Realize(size_t y, double ratio, bool held, double& own,
+                                       double& enemy) const
+{
+    const XCountry* target = plans[y]->GetTarget();
+    double limit = target->isVirgin() ? kRealizationNeutral : kRealizationContested;
+    if (held)
+        limit = target->WasAttacked() ? kRealizationContested : kRealizationHeldQuiet;
+    if (ratio >= 1.0) {
+        own = GetRealizationRatio(ratio, limit);
         enemy = 1.0 / own;
     } else {
-        enemy = GetRealizationRatio(1.0 / F, h);
+        enemy = GetRealizationRatio(1.0 / ratio, limit);
         own = 1.0 / enemy;
     }
     plans[y]->dMyRealization = own;
     plans[y]->dEnRealization = enemy;
+}
 
+void ai2Manager::Distribution::LimitRealizations(size_t y, bool myHold, bool enHold, double& own,
+                                                 double& enemy)
+{
+    const XCountry* target = plans[y]->GetTarget();
     if (myHold) {
         own = 1.0;
         enemy = enemy < 1.0 ? enemy : 1.0;
-    } else if (!C->isVirgin() && !enHold) {
+    } else if (!target->isVirgin() && !enHold) {
         own = 1.0;
     }
-    if (C->isVirgin() && gd->GetTurnNumber() > 0) {
+    if (target->isVirgin() && gd->GetTurnNumber() > 0) {
         if (own < 1.0) {
             own = 1.0;
             ownMark[y] = true;
@@ -425,22 +505,28 @@ void ai2Manager::Distribution::Score(size_t y)
     if (enHold) {
         own = own < 1.0 ? own : 1.0;
         enemy = 1.0;
-    } else if (!C->isVirgin() && !myHold) {
+    } else if (!target->isVirgin() && !myHold) {
         enemy = 1.0;
     }
+}
 
+void ai2Manager::Distribution::ScaleColumn(size_t y, double own, double enemy)
+{
+    const XCountry* target = plans[y]->GetTarget();
+    const COLOR me = gd->player->color;
     for (size_t x = 0; x < units.size(); ++x)
         U[x][y] *= unitMine[x] ? own : enemy;
     for (size_t r = 0; r < res.size(); ++r) {
         R[r][y] *= res[r]->colOwner == me ? own : enemy;
         if (res[r]->nMoneyPhase == MPH_GUERILLA && res[r]->pCountry &&
-            res[r]->pCountry->nID == C->nID)
-            R[r][y] *= 2.0;
+            res[r]->pCountry->nID == target->nID)
+            R[r][y] *= kOwnGuerillaGain;
     }
     for (size_t v = 0; v < vus.size(); ++v) {
         V[v][y] *= own;
-        if (vus[v]->phase == MPH_GUERILLA && vus[v]->pCountry && vus[v]->pCountry->nID == C->nID)
-            V[v][y] *= 2.0;
+        if (vus[v]->phase == MPH_GUERILLA && vus[v]->pCountry &&
+            vus[v]->pCountry->nID == target->nID)
+            V[v][y] *= kOwnGuerillaGain;
     }
 }
 

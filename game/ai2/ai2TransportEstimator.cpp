@@ -14,6 +14,9 @@ const int kTargetBound = 100000;
 const int kLoadBound = 1000000;
 const int kSearchEnd = 10000000;
 const int kNotYet = 100000;
+// The turns of a unit aboard from the start whose convoy cannot reach the
+// target.
+const double kNoTripTurns = 10000.0;
 // Answers kept before the store starts again.
 const size_t kAnswersKept = 20000;
 
@@ -131,7 +134,7 @@ void ai2TransportEstimator::HeapLower(int index, int cost)
     if (slot < 1 || slot > nHeapCount)
         return;
     Entry& e = SlotAt(slot);
-    e.nKey = HeapKey(cost, static_cast<int>(e.nKey & 15));
+    e.nKey = HeapKey(cost, MaskOfKey(e.nKey));
     SiftUp(slot);
 }
 
@@ -265,7 +268,7 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFi
 {
     const int w = pMap->GetWidth(), h = pMap->GetHeight(), n = s.nTransports;
     const size_t cells = static_cast<size_t>(w) * h;
-    const double M4 = pTyper->GetMP(s.aKind[4]);
+    const double unitMP = pTyper->GetMP(s.aKind[UNIT_SLOT]);
     std::vector<int>& vecConvoy = fill.vecConvoy;
     std::vector<XPOS>& vecOrigin = fill.vecOrigin;
     vecConvoy.assign(cells, IMPASSABLE_COST);
@@ -283,7 +286,7 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFi
                 if (v > kTargetBound)
                     continue;
                 ++vecCoverage[at];
-                const int wv = static_cast<int>(M4 * (static_cast<double>(v) / Mi));
+                const int wv = static_cast<int>(unitMP * (static_cast<double>(v) / Mi));
                 int& f = vecConvoy[at];
                 f = f >= IMPASSABLE_COST ? wv : (wv > f ? wv : f);
             }
@@ -384,59 +387,58 @@ void ai2TransportEstimator::Apply(const Answer& a, ai2TransportUnitStruc& s)
         s.aPos[i] = a.aPos[i];
         s.aOrder[i] = a.aOrder[i];
     }
-    s.aPos[4] = a.final;
-    s.aStart[4] = a.start;
+    s.aPos[UNIT_SLOT] = a.final;
+    s.aStart[UNIT_SLOT] = a.start;
 }
 
-ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUnitStruc& s,
-                                                            AI_UNIT_KIND,
-                                                            const myTable<bool>& prohibited,
-                                                            const int (&M)[4], int U,
-                                                            UNIT_ABILITY A)
+// One search's question, what it reads of the transports, and its best
+// answer so far.
+struct ai2TransportEstimator::Frame {
+    const int n;
+    const int (&M)[ai2TransportUnitStruc::MAX_TRANSPORTS];
+    const int U;
+    const int w;
+    // The set with every transport aboard.
+    const int full;
+    const TableView loads[ai2TransportUnitStruc::MAX_TRANSPORTS];
+    // The cheapest cost to the target so far.
+    int best;
+    Answer& out;
+};
+
+ai2TransportEstimator::Route ai2TransportEstimator::StartRoute(const ai2TransportUnitStruc& s,
+                                                               const XPOS& lastStart, int& mask)
 {
-    const int n = s.nTransports;
-    Answer out;
-    double* turns = out.aTurns;
-    XPOS* loadAt = out.aPos;
-    int* order = out.aOrder;
-    for (int i = 0; i < n; ++i) {
-        turns[i] = kLoadBound;
-        loadAt[i] = NO_XPOS;
-        order[i] = -1;
-    }
-    XPOS& final = out.final;
-    XPOS& start = out.start;
-    UseMarking(A, prohibited);
-    UseConvoy(s);
-
-    // Every state of every transport set, all unreached.
-    const int w = pMap->GetWidth(), h = pMap->GetHeight(), masks = 1 << n;
-    ResetStates(masks);
-
-    // The start: wherever the unit's own table says it may be.
-    int mask0 = 0;
     Route first{};
     for (int i = 0; i < ai2TransportUnitStruc::SLOTS; ++i) {
         first.aLoadMPs[i] = kNotYet;
         first.aLoadPos[i] = HexOf(NO_XPOS);
         first.aOrder[i] = -1;
     }
-    const TableView own(s.aLoadTbl[4], w, h);
-    // The last such hex in column order.
-    XPOS lastOwn = NO_XPOS;
-    for (int x = w - 1; x >= 0 && lastOwn == NO_XPOS; --x)
-        for (int y = h - 1; y >= 0; --y)
-            if (vecOpenCell[x + y * w] && own.At(x + y * w) < IMPASSABLE_COST) {
-                lastOwn = XPOS(x, y);
-                break;
-            }
-    for (int i = 0; i < n; ++i)
+    mask = 0;
+    for (int i = 0; i < s.nTransports; ++i)
         if (s.aInside[i]) {
-            mask0 |= 1 << i;
+            mask |= 1 << i;
             first.aLoadMPs[i] = -1;
             first.aOrder[i] = -2 - i;
-            first.aLoadPos[i] = HexOf(lastOwn);
+            first.aLoadPos[i] = HexOf(lastStart);
         }
+    return first;
+}
+
+bool ai2TransportEstimator::SeedStarts(const ai2TransportUnitStruc& s, int w, int h)
+{
+    const TableView own(s.aLoadTbl[UNIT_SLOT], w, h);
+    // The last start hex in column order.
+    XPOS lastStart = NO_XPOS;
+    for (int x = w - 1; x >= 0 && lastStart == NO_XPOS; --x)
+        for (int y = h - 1; y >= 0; --y)
+            if (vecOpenCell[x + y * w] && own.At(x + y * w) < IMPASSABLE_COST) {
+                lastStart = XPOS(x, y);
+                break;
+            }
+    int mask = 0;
+    const Route first = StartRoute(s, lastStart, mask);
     bool any = false;
     vecRoutes.clear();
     for (int x = 0; x < w; ++x)
@@ -444,110 +446,149 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(const ai2TransportUn
             const int t = own.At(x + y * w);
             if (t >= IMPASSABLE_COST || !vecEnterable[x + y * w])
                 continue;
-            const int index = Index(mask0, XPOS(x, y));
+            const int index = Index(mask, XPOS(x, y));
             Node& node = NodeAt(index);
             node.nCost = t;
             node.nRoute = static_cast<int>(vecRoutes.size());
             vecRoutes.push_back(first);
-            vecRoutes.back().aLoadPos[4] = Hex{x, y};
+            vecRoutes.back().aLoadPos[UNIT_SLOT] = Hex{x, y};
             HeapLower(index, t);
             any = true;
         }
-    if (!any || nHeapCount == 0)
+    return any;
+}
+
+inline void ai2TransportEstimator::Assign(int index, int route, int cost)
+{
+    Node& node = NodeAt(index);
+    node.nRoute = route;
+    node.nCost = cost;
+    HeapLower(index, cost);
+}
+
+void ai2TransportEstimator::Arrive(Frame& f, int cost, int at, const Route& route)
+{
+    Answer& out = f.out;
+    const int trip = pConvoy[at];
+    const XPOS start = PosOf(route.aLoadPos[UNIT_SLOT]);
+    if (cost == 0 && f.best == kSearchEnd && trip > kLoadBound) {
+        // Aboard from the start, and the convoy cannot reach the target.
+        for (int i = 0; i < f.n; ++i) {
+            out.aTurns[i] = kNoTripTurns;
+            out.aPos[i] = PosOf(route.aLoadPos[i]);
+            out.aOrder[i] = route.aOrder[i];
+        }
+        out.final = XPOS(at % f.w, at / f.w);
+        out.start = start;
+    }
+    if (cost + trip >= f.best)
+        return;
+    f.best = cost + trip;
+    out.final = pOrigin[at];
+    out.start = start;
+    const int fewest = (f.best - 1) / f.U;
+    for (int i = 0; i < f.n; ++i) {
+        const int ride = (route.aLoadMPs[i] - 1) / f.M[i], walk = (cost - 1) / f.U;
+        int t = (ride > walk ? ride : walk) + (trip - 1) / f.U;
+        if (t < fewest)
+            t = fewest;
+        out.aTurns[i] = t;
+        out.aPos[i] = PosOf(route.aLoadPos[i]);
+        out.aOrder[i] = route.aOrder[i];
+    }
+}
+
+inline void ai2TransportEstimator::Board(const Frame& f, int state, int cost, int mask, int at, int route)
+{
+    // One working copy serves every transport of this step.
+    Route work = vecRoutes[static_cast<size_t>(route)];
+    for (int i = 0; i < f.n; ++i) {
+        if (mask & (1 << i))
+            continue;
+        const int v = f.loads[i].At(at);
+        if (v > kLoadBound)
+            continue;
+        const int ti = (v - 1) / f.M[i], tu = (cost - 1) / f.U;
+        const int boarded = tu < ti ? ti * f.U : cost;
+        const int index = state + ((1 << i) * nCells);
+        const Node& there = NodeAt(index);
+        if (!vecEnterable[at] || there.nHeapPos < 0)
+            continue;
+        // An unreached state has loaded nothing yet.
+        const int had = there.nCost >= IMPASSABLE_COST
+                            ? kNotYet
+                            : vecRoutes[static_cast<size_t>(there.nRoute)].aLoadMPs[i];
+        if (boarded < there.nCost || (boarded == there.nCost && v < had)) {
+            work.aLoadMPs[i] = v;
+            work.aLoadPos[i] = Hex{at % f.w, at / f.w};
+            work.aOrder[i] = ++work.nLoads;
+            vecRoutes.push_back(work);
+            Assign(index, static_cast<int>(vecRoutes.size()) - 1, boarded);
+        }
+    }
+}
+
+inline void ai2TransportEstimator::Walk(int cost, int mask, int at, int route, int U)
+{
+    const int* next = pSides + static_cast<size_t>(at) * 6;
+    for (int side = 0; side < 6; ++side) {
+        const int m = next[side];
+        if (m < 0 || !vecEnterable[m])
+            continue;
+        const int index = mask * nCells + m;
+        const Node& there = NodeAt(index);
+        if (there.nHeapPos < 0)
+            continue;
+        const int step = pStep[m];
+        int reached = cost + step;
+        if (reached > there.nCost)
+            continue;
+        // A step that does not fit into this turn starts the next one.
+        if (cost / U != reached / U)
+            reached = step + ((cost - 1) / U + 1) * U;
+        if (reached < there.nCost)
+            Assign(index, route, reached);
+    }
+}
+
+ai2TransportEstimator::Answer ai2TransportEstimator::Search(
+    const ai2TransportUnitStruc& s, AI_UNIT_KIND, const myTable<bool>& prohibited,
+    const int (&M)[ai2TransportUnitStruc::MAX_TRANSPORTS], int U, UNIT_ABILITY A)
+{
+    const int n = s.nTransports;
+    Answer out;
+    for (int i = 0; i < n; ++i) {
+        out.aTurns[i] = kLoadBound;
+        out.aPos[i] = NO_XPOS;
+        out.aOrder[i] = -1;
+    }
+    UseMarking(A, prohibited);
+    UseConvoy(s);
+
+    // Every state of every transport set, all unreached.
+    const int w = pMap->GetWidth(), h = pMap->GetHeight(), masks = 1 << n;
+    ResetStates(masks);
+    if (!SeedStarts(s, w, h) || nHeapCount == 0)
         return out;
     out.written = true;
 
-    const TableView loads[ai2TransportUnitStruc::MAX_TRANSPORTS] = {
-        {s.aLoadTbl[0], w, h}, {s.aLoadTbl[1], w, h}, {s.aLoadTbl[2], w, h}, {s.aLoadTbl[3], w, h}};
-    const int full = masks - 1;
-    int best = kSearchEnd;
-    auto assign = [&](int index, int route, int cost) {
-        Node& node = NodeAt(index);
-        node.nRoute = route;
-        node.nCost = cost;
-        HeapLower(index, cost);
-    };
+    Frame f{n, M, U, w, masks - 1,
+            {{s.aLoadTbl[0], w, h}, {s.aLoadTbl[1], w, h}, {s.aLoadTbl[2], w, h}, {s.aLoadTbl[3], w, h}},
+            kSearchEnd, out};
     while (nHeapCount > 0) {
         const Entry e = HeapGet();
-        const int c = static_cast<int>(e.nKey >> 4);
-        const int mask = static_cast<int>(e.nKey & 15);
+        const int c = CostOfKey(e.nKey);
+        const int mask = MaskOfKey(e.nKey);
         const int at = e.nState - mask * nCells;
         // Keys leave the heap in rising order: nothing after this can win.
-        if (c >= kSearchEnd || c >= best)
+        if (c >= kSearchEnd || c >= f.best)
             break;
-        const int rid = NodeAt(e.nState).nRoute;
-        const Route R = vecRoutes[static_cast<size_t>(rid)];
-        const int F = pConvoy[at];
-        if (mask == full) {
-            if (c == 0 && best == kSearchEnd && F > kLoadBound) {
-                for (int i = 0; i < n; ++i) {
-                    turns[i] = 10000.0;
-                    loadAt[i] = PosOf(R.aLoadPos[i]);
-                    order[i] = R.aOrder[i];
-                }
-                final = XPOS(at % w, at / w);
-                start = PosOf(R.aLoadPos[4]);
-            }
-            if (c + F < best) {
-                best = c + F;
-                final = pOrigin[at];
-                start = PosOf(R.aLoadPos[4]);
-                const int W = (best - 1) / U;
-                for (int i = 0; i < n; ++i) {
-                    const int ride = (R.aLoadMPs[i] - 1) / M[i], walk = (c - 1) / U;
-                    int t = (ride > walk ? ride : walk) + (F - 1) / U;
-                    if (t < W)
-                        t = W;
-                    turns[i] = t;
-                    loadAt[i] = PosOf(R.aLoadPos[i]);
-                    order[i] = R.aOrder[i];
-                }
-            }
-        } else {
-            // One working copy serves every transport of this step.
-            Route work = R;
-            for (int i = 0; i < n; ++i) {
-                if (mask & (1 << i))
-                    continue;
-                const int v = loads[i].At(at);
-                if (v > kLoadBound)
-                    continue;
-                const int ti = (v - 1) / M[i], tu = (c - 1) / U;
-                const int cost = tu < ti ? ti * U : c;
-                const int index = e.nState + ((1 << i) * nCells);
-                const Node& there = NodeAt(index);
-                if (!vecEnterable[at] || there.nHeapPos < 0)
-                    continue;
-                // An unreached state has loaded nothing yet.
-                const int had = there.nCost >= IMPASSABLE_COST ? kNotYet : vecRoutes[static_cast<size_t>(there.nRoute)].aLoadMPs[i];
-                if (cost < there.nCost || (cost == there.nCost && v < had)) {
-                    work.aLoadMPs[i] = v;
-                    work.aLoadPos[i] = Hex{at % w, at / w};
-                    work.aOrder[i] = ++work.nLoads;
-                    vecRoutes.push_back(work);
-                    assign(index, static_cast<int>(vecRoutes.size()) - 1, cost);
-                }
-            }
-        }
-        const int* next = pSides + static_cast<size_t>(at) * 6;
-        for (int side = 0; side < 6; ++side) {
-            const int m = next[side];
-            if (m < 0 || !vecEnterable[m])
-                continue;
-            const int index = mask * nCells + m;
-            const Node& there = NodeAt(index);
-            if (there.nHeapPos < 0)
-                continue;
-            const int step = pStep[m];
-            int cost = c + step;
-            if (cost > there.nCost)
-                continue;
-            // A step that does not fit into this turn starts the next one.
-            if (c / U != cost / U)
-                cost = step + ((c - 1) / U + 1) * U;
-            if (cost < there.nCost)
-                assign(index, rid, cost);
-        }
+        const int route = NodeAt(e.nState).nRoute;
+        if (mask == f.full)
+            Arrive(f, c, at, vecRoutes[static_cast<size_t>(route)]);
+        else
+            Board(f, e.nState, c, mask, at, route);
+        Walk(c, mask, at, route, U);
     }
     return out;
 }
@@ -622,19 +663,19 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
     myTable<int> built[ai2TransportUnitStruc::SLOTS];
     if (!TakeTransports(s, answers, targets, unit, transports, prohibited, built))
         return;
-    s.aKind[4] = pTyper->GetKind(unit->GetType());
+    s.aKind[UNIT_SLOT] = pTyper->GetKind(unit->GetType());
     if (bUsePrecalculator) {
-        s.aLoadTbl[4] = &pPrecalculator->GetTblMPs(unit);
+        s.aLoadTbl[UNIT_SLOT] = &pPrecalculator->GetTblMPs(unit);
     } else {
-        myTable<int>& own = built[4];
+        myTable<int>& own = built[UNIT_SLOT];
         own.resize(pMap->GetWidth(), pMap->GetHeight());
         own.fill(IMPASSABLE_COST);
         const XPOS p = unit->GetPos();
         if (pMap->IsValidXY(p.x, p.y) && unit->m_info)
             own(p.x, p.y) = unit->m_info->mp - unit->GetMP(0);
-        s.aLoadTbl[4] = &own;
+        s.aLoadTbl[UNIT_SLOT] = &own;
     }
-    GetTurnsToTarget(s, s.aKind[4], prohibited);
+    GetTurnsToTarget(s, s.aKind[UNIT_SLOT], prohibited);
     for (int k = 0; k < s.nTransports; ++k)
         answers.push_back(s.aTurns[k]);
 }
@@ -647,12 +688,12 @@ XPOS ai2TransportEstimator::GetTurnsToTargetRealUnitsVirtTrans(
     myTable<int> built[ai2TransportUnitStruc::SLOTS];
     if (!TakeTransports(s, answers, targets, nullptr, transports, prohibited, built))
         return NO_XPOS;
-    s.aKind[4] = kind;
-    s.aLoadTbl[4] = own;
+    s.aKind[UNIT_SLOT] = kind;
+    s.aLoadTbl[UNIT_SLOT] = own;
     GetTurnsToTarget(s, kind, prohibited);
     for (int k = 0; k < s.nTransports; ++k)
         answers.push_back(s.aTurns[k]);
-    return s.aStart[4];
+    return s.aStart[UNIT_SLOT];
 }
 
 } // namespace Windows

@@ -73,24 +73,29 @@ private:
     uint64_t b = 0x9E3779B97F4A7C15ull;
 };
 
-// The question and the answer. Slots 0..3 are the transports, slot 4 the
-// unit. Every answer starts set.
+// The question and the answer. The first slots are the transports, the
+// last one (UNIT_SLOT) the unit. Every answer starts set.
 struct ai2TransportUnitStruc {
-    static const int SLOTS = 5;
     static const int MAX_TRANSPORTS = 4;
+    static constexpr int UNIT_SLOT = MAX_TRANSPORTS;
+    static const int SLOTS = UNIT_SLOT + 1;
+    // The turns of a transport the search gave no answer for.
+    static constexpr double UNANSWERED_TURNS = 168430.0;
 
     int nTransports = 0;
     int aInside[SLOTS] = {};
-    double aTurns[SLOTS] = {168430.0, 168430.0, 168430.0, 168430.0, 168430.0};
+    double aTurns[SLOTS] = {UNANSWERED_TURNS, UNANSWERED_TURNS, UNANSWERED_TURNS, UNANSWERED_TURNS,
+                            UNANSWERED_TURNS};
     // Up to 100000: the transport reaches the target from the hex.
     const myTable<int>* aTargetTbl[SLOTS] = {};
     // Transports: movement points until they can take the unit aboard on
-    // the hex. Slot 4: the unit's movement points spent where it starts.
+    // the hex. The unit's slot: its movement points spent where it starts.
     const myTable<int>* aLoadTbl[SLOTS] = {};
     AI_UNIT_KIND aKind[SLOTS] = {UK_INFA, UK_INFA, UK_INFA, UK_INFA, UK_INFA};
-    // Where each transport takes the unit aboard; slot 4: the final hex.
+    // Where each transport takes the unit aboard; the unit's slot: the
+    // final hex.
     XPOS aPos[SLOTS] = {NO_XPOS, NO_XPOS, NO_XPOS, NO_XPOS, NO_XPOS};
-    // Slot 4: where the unit's route starts.
+    // The unit's slot: where its route starts.
     XPOS aStart[SLOTS] = {NO_XPOS, NO_XPOS, NO_XPOS, NO_XPOS, NO_XPOS};
     int aOrder[SLOTS] = {-1, -1, -1, -1, -1};
 };
@@ -118,6 +123,7 @@ public:
                                             const myTable<bool>& prohibited);
 
 private:
+    static constexpr int UNIT_SLOT = ai2TransportUnitStruc::UNIT_SLOT;
     // What the heap needs of a state (every state, every search)...
     struct Node {
         int nHeapPos = -1;
@@ -149,7 +155,15 @@ private:
         int nState;
         uint32_t nStamp;
     };
-    static int64_t HeapKey(int cost, int mask) { return static_cast<int64_t>(cost) * 16 + mask; }
+    // The transport set takes the key's low bits, one bit a transport.
+    static constexpr int MASK_BITS = ai2TransportUnitStruc::MAX_TRANSPORTS;
+    static constexpr int64_t MASK_PART = (int64_t{1} << MASK_BITS) - 1;
+    static int64_t HeapKey(int cost, int mask)
+    {
+        return static_cast<int64_t>(cost) * (MASK_PART + 1) + mask;
+    }
+    static int CostOfKey(int64_t key) { return static_cast<int>(key >> MASK_BITS); }
+    static int MaskOfKey(int64_t key) { return static_cast<int>(key & MASK_PART); }
 
     // What a search leaves in the question; `written` is false when it left
     // the question as it was.
@@ -189,7 +203,25 @@ private:
     Key TableDigest(const void* table, int w, int h, const void* cells, size_t size);
     static void Apply(const Answer& a, ai2TransportUnitStruc& s);
     Answer Search(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
-                  const myTable<bool>& prohibited, const int (&M)[4], int U, UNIT_ABILITY A);
+                  const myTable<bool>& prohibited,
+                  const int (&M)[ai2TransportUnitStruc::MAX_TRANSPORTS], int U, UNIT_ABILITY A);
+    // The steps of a search (the inner ones inline: they run for every
+    // state). Frame: its question, its bounds and its best answer so far.
+    struct Frame;
+    // The route of the start states: transports the unit is aboard are
+    // loaded at the last start hex; the set of those in `mask`.
+    static Route StartRoute(const ai2TransportUnitStruc& s, const XPOS& lastStart, int& mask);
+    // Every start hex of the unit's own table as a state in the heap; false
+    // when there is none.
+    bool SeedStarts(const ai2TransportUnitStruc& s, int w, int h);
+    // Every transport aboard at the hex: the convoy's trip from there.
+    void Arrive(Frame& f, int cost, int at, const Route& route);
+    // The transports not yet aboard take the unit aboard at the hex.
+    inline void Board(const Frame& f, int state, int cost, int mask, int at, int route);
+    // The unit walks on to the neighbours, its transport set unchanged.
+    inline void Walk(int cost, int mask, int at, int route, int U);
+    // The state is reached by the route at the cost.
+    inline void Assign(int index, int route, int cost);
     // The hexes the unit may enter and their order.
     void MarkHexes(UNIT_ABILITY ua, const myTable<bool>& prohibited);
     // The step costs, and the marking of the ability and the closed hexes

@@ -78,7 +78,7 @@ ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnit
     ai2Digest mix;
     mix.Add(static_cast<uint64_t>(s.nTransports));
     mix.Add(static_cast<uint64_t>(kind));
-    mix.Add(static_cast<uint64_t>(s.aKind[4]));
+    mix.Add(static_cast<uint64_t>(s.aKind[UNIT_SLOT]));
     for (int i = 0; i < s.nTransports; ++i) {
         mix.Add(static_cast<uint64_t>(s.aKind[i]));
         mix.Add(Digest(s.aTargetTbl[i]));
@@ -90,7 +90,7 @@ ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnit
         mix.Add(static_cast<uint64_t>(s.aInside[i]));
         mix.Add(Digest(s.aLoadTbl[i]));
     }
-    mix.Add(Digest(s.aLoadTbl[4]));
+    mix.Add(Digest(s.aLoadTbl[UNIT_SLOT]));
     return mix.Get();
 }
 
