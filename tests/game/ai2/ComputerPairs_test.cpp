@@ -15,7 +15,11 @@
 #include "game/ai/XAI.h"
 #include "game/ai/aiRandom.h"
 #include "game/ai2/XAI2.h"
+#include "game/rules/XCommands_setup.h"
+#include "game/rules/XHistory.h"
 #include "game/rules/XPlayer.h"
+#include "include/enVuzazuProfile.h"
+#include "support/PrefsTestEnv.h"
 
 using namespace Windows;
 using namespace korvane_test;
@@ -67,9 +71,18 @@ std::unique_ptr<XAITemplate> MakePlayer(bool second, XGameData* side)
     return std::make_unique<XAI>(side);
 }
 
-// Plays `turns` turn pairs; counts the set-ups each side handed over.
-void PlayPair(const char* script, const Pairing& pairing, uint32_t seed, int turns,
-              int setups[2])
+// What each side handed over.
+struct PairRecord {
+    int setups[2] = {0, 0};
+};
+
+bool IsLandTransport(UNIT_TYPE t)
+{
+    return t == U_LTRANSP || t == U_LTRANSP_A;
+}
+
+// Plays `turns` turn pairs.
+void PlayPair(const char* script, const Pairing& pairing, uint32_t seed, int turns, PairRecord& r)
 {
     ScopedChdir cd(resourcesDir());
     std::srand(seed);
@@ -96,7 +109,7 @@ void PlayPair(const char* script, const Pairing& pairing, uint32_t seed, int tur
             EXPECT_EQ(me.GetTurnNumber(me.player->color), turn);
             ASSERT_EQ(watcher->ReciveTurn(), 1);
             for (const XBasicCmd* cmd : Commands(*watcher->turn_history))
-                setups[s] += cmd->GetType() == CMD_SETUP || cmd->GetType() == CMD_SETUP_GUERILLA;
+                r.setups[s] += cmd->GetType() == CMD_SETUP || cmd->GetType() == CMD_SETUP_GUERILLA;
             EXPECT_TRUE(ShowReceivedTurn(*watcher));
             EXPECT_TRUE(Snapshot(*watcher) == Snapshot(me));
             if (::testing::Test::HasFailure())
@@ -115,12 +128,12 @@ TEST_P(ComputerPairs, DeathmatchSidesAgreeFromTheFirstTurnOn)
 {
     for (uint32_t seed : kSeeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        int setups[2] = {0, 0};
-        PlayPair(kKaldris, GetParam(), seed, kPairTurns, setups);
+        PairRecord r;
+        PlayPair(kKaldris, GetParam(), seed, kPairTurns, r);
         ASSERT_FALSE(::testing::Test::HasFailure());
         // Both sides set up units.
-        EXPECT_GT(setups[0], 0);
-        EXPECT_GT(setups[1], 0);
+        EXPECT_GT(r.setups[0], 0);
+        EXPECT_GT(r.setups[1], 0);
     }
 }
 
@@ -133,10 +146,47 @@ TEST_P(ComputerPairs, OrdinaryGamesOnTheOtherSampleScenariosWriteNoAssertion)
                                    "scenarios/net/orvanth_open.scn"};
     for (const char* script : scripts) {
         SCOPED_TRACE(script);
-        int setups[2] = {0, 0};
-        PlayPair(script, GetParam(), 7, kPairTurns + 1, setups);
+        PairRecord r;
+        PlayPair(script, GetParam(), 7, kPairTurns + 1, r);
         ASSERT_FALSE(::testing::Test::HasFailure());
     }
+}
+
+// The western front is all land. With transports in its plans the second
+// player weighs a new land transport against the units it gives up for it,
+// and buys one only now and then (it bought them turn after turn, a third
+// of its units, when a unit given up and taken back was counted as worth
+// nothing).
+TEST(SecondPlayerTransports, FewLandTransportsAreBoughtOnTheWesternFront)
+{
+    PrefsTestEnv prefs;
+    enVuzazuProfile::WriteInt("misc", "AI2UseTransports", 1);
+    ScopedChdir cd(resourcesDir());
+    GameOptions o;
+    o.turns = 5;
+    o.ownErrorLines = {"AI thinking ...", "AI has made move"};
+    const Tally t = PlayAgainst<XAI2>("scenarios/western_front.scn", o);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    XMemoryStream bytes;
+    bytes.Write(t.history.data(), static_cast<int>(t.history.size()));
+    bytes.Seek(0, SM_BEGIN);
+    XHistory history(nullptr);
+    ASSERT_NE(history.Restore(&bytes), 0);
+    int bought = 0, transports = 0;
+    for (const XBasicCmd* cmd : Commands(history)) {
+        UNIT_TYPE type = U_EOF;
+        if (cmd->GetType() == CMD_SETUP)
+            type = static_cast<const XSetupCmd*>(cmd)->type;
+        else if (cmd->GetType() == CMD_SETUP_GUERILLA)
+            type = static_cast<const XSetupGuerillaCmd*>(cmd)->type;
+        // The computer plays the aliens here.
+        if (type < U_LBOT_A || type >= U_EOF)
+            continue;
+        ++bought;
+        transports += IsLandTransport(type);
+    }
+    ASSERT_GT(bought, 20);
+    EXPECT_LE(5 * transports, bought) << transports << " land transports of " << bought;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ComputerPairs, ::testing::ValuesIn(kPairings),
