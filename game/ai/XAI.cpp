@@ -195,8 +195,6 @@ void XAI::StageEnd()
         ShowInfo();
         bar->UpdateProgressBar(100);
     }
-    if ((pData->game_type & GT_DEATHMATCH) && pData->GetTurnNumber() == 0)
-        pData->game_history->RedoAll(false);
     pData->SendTurn();
     pData->EndTurn();
     if (bar)
@@ -206,11 +204,11 @@ void XAI::StageEnd()
 void XAI::PlayTurn()
 {
     pData->ReciveTurn();
-    if (!((pData->game_type & GT_DEATHMATCH) && pData->GetTurnNumber() == 0)) {
-        pData->turn_history->RedoFromBeginTillEndPhase(false, GPH_COMBAT);
-        pMyForces->RemoveDead();
-        pData->turn_history->RedoFromCurrentTillEnd(false);
-    }
+    // Every received turn, a deathmatch's first included, is applied here
+    // and only here, so both sides apply the same commands in one order.
+    pData->turn_history->RedoFromBeginTillEndPhase(false, GPH_COMBAT);
+    pMyForces->RemoveDead();
+    pData->turn_history->RedoFromCurrentTillEnd(false);
     MoveTurnToGameHistory();
 }
 

@@ -84,9 +84,10 @@ private:
 class XLogicMap;
 // Marks every hex outside the country.
 void DisableAllExcept(myTable<bool>& table, const class XCountry* country, const XGameData* data);
-// The free land hex of the country farthest, for the kind, from the sources.
+// The free land hex of the country that a unit of kind `placed` can stand
+// on, farthest, for `kind`, from the sources.
 XPOS GetFreeFarest(const class XCountry* country, const myList<XPOS>& sources, AI_UNIT_KIND kind, XLogicMap* map,
-                   const myTable<bool>& prohibited);
+                   const myTable<bool>& prohibited, AI_UNIT_KIND placed);
 
 // Some listed enemy unit can reach the hex by its next turn.
 bool CanReachNextTurn(const XPOS& target, const myList<aiEnUnit*>& units, XGameData* data,

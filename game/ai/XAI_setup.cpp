@@ -31,8 +31,9 @@ void DisableAllExcept(myTable<bool>& table, const XCountry* country, const XGame
 }
 
 XPOS GetFreeFarest(const XCountry* country, const myList<XPOS>& sources, AI_UNIT_KIND kind, XLogicMap* map,
-                   const myTable<bool>& prohibited)
+                   const myTable<bool>& prohibited, AI_UNIT_KIND placed)
 {
+    const UNIT_ABILITY stands = aiTyper::theTyper->GetAbility(placed);
     static myTable<int> tblDistance;
     tblDistance.resize(map->GetWidth(), map->GetHeight());
     tblDistance.fill(IMPASSABLE_COST);
@@ -43,6 +44,10 @@ XPOS GetFreeFarest(const XCountry* country, const myList<XPOS>& sources, AI_UNIT
     double bestDistance = 0.0;
     for (const XPOS& h : country->lstLand) {
         if (!map->IsValidXY(h.x, h.y) || map->GetUnit(h.x, h.y))
+            continue;
+        // A hex the sources cannot reach may be one the placed unit cannot
+        // stand on either.
+        if (map->GetCostOfMoving(h, stands) == IMPASSABLE_COST)
             continue;
         if (tblDistance(h.x, h.y) > bestDistance) {
             bestDistance = tblDistance(h.x, h.y);
@@ -106,7 +111,7 @@ void XAI::SetupGuerilla()
             for (const aiEnUnit* e : enemies)
                 sources.push_back(e->GetPos());
             pData->BuildSoftProhibitedTbl(tblIsProhibitedForEnemy, enemy);
-            const XPOS hide = GetFreeFarest(c, sources, UK_TANK, map, tblIsProhibitedForEnemy);
+            const XPOS hide = GetFreeFarest(c, sources, UK_TANK, map, tblIsProhibitedForEnemy, UK_INFA);
             if (hide != NO_XPOS) {
                 aiMyGroup* g = NewGroupOf(pMyForces, plan, TSK_READY, c, c);
                 g->SetTask(TSK_AVOID);

@@ -38,6 +38,17 @@ int TransportMP()
     return aiTyper::theTyper ? aiTyper::theTyper->GetMP(UK_LTRN) : 0;
 }
 
+// Only a unit the transport's type can take aboard is a passenger for it:
+// a naval unit or another transport never is.
+bool CanCarry(const aiMyMobileGroup* t, const aiMyUnit* u)
+{
+    const aiMyUnit* tr = t->GetTransport();
+    const XUnit* carrier = tr ? tr->GetUnit() : nullptr;
+    const XUnit* x = u->GetUnit();
+    return carrier && x && x->m_info && x->m_info->ability != UA_NAVAL &&
+           XUnit::CanOneTransportAnother(carrier->GetType(), x->GetType()) > 0;
+}
+
 } // namespace
 
 void aiMobileManager::CandidatesOf(const aiPlan* plan, myList<aiMyUnit*>& out) const
@@ -137,6 +148,8 @@ void aiMobileManager::RemanMobileGroups(aiPlan* plan, double threshold) const
                 continue;
             double d = 0.0;
             for (aiMyUnit* u : candidates) {
+                if (!CanCarry(t, u))
+                    continue;
                 const double e = KeptEst(t, u);
                 if (e > d)
                     d = e;
@@ -165,6 +178,8 @@ aiMyUnit* aiMobileManager::GetBestPassanger(const aiMyMobileGroup* t, const myLi
     double best = KeptEst(t, nullptr);
     aiMyUnit* chosen = nullptr;
     for (aiMyUnit* u : candidates) {
+        if (!CanCarry(t, u))
+            continue;
         const double e = KeptEst(t, u);
         if (e > best) {
             best = e;

@@ -39,11 +39,6 @@ XRulesDisplay* ProgressBar(bool evenInSimulation = false)
 
 } // namespace
 
-bool XAI2::IsFirstDeathmatchTurn() const
-{
-    return (pGameData->game_type & GT_DEATHMATCH) && pGameData->GetTurnNumber() == 0;
-}
-
 void XAI2::MakeMove()
 {
     DecideTransports();
@@ -80,9 +75,6 @@ void XAI2::MakeMove()
     XSmartLog::WriteError("AI has made move");
     if (XRulesDisplay* bar = ProgressBar(true))
         bar->UpdateProgressBar(100);
-    // The opponent's first deathmatch turn was kept, not applied: apply it now.
-    if (IsFirstDeathmatchTurn())
-        pGameData->game_history->RedoAll(false);
     pGameData->SendTurn();
     pGameData->EndTurn();
     if (XRulesDisplay* bar = ProgressBar())
@@ -93,10 +85,10 @@ void XAI2::PlayTurn()
 {
     pGameData->ReciveTurn();
     XHistory* turn = pGameData->turn_history;
-    if (!IsFirstDeathmatchTurn()) {
-        turn->RedoFromBeginTillEndPhase(false, GPH_COMBAT);
-        turn->RedoFromCurrentTillEnd(false);
-    }
+    // Every received turn, a deathmatch's first included, is applied here
+    // and only here, so both sides apply the same commands in one order.
+    turn->RedoFromBeginTillEndPhase(false, GPH_COMBAT);
+    turn->RedoFromCurrentTillEnd(false);
     // The game history owns the received commands from here on.
     pGameData->game_history->AppendTurn(*turn);
 }

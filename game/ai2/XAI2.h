@@ -46,8 +46,6 @@ public:
 private:
     // Any own unit that can carry switches transport planning on.
     void DecideTransports();
-    // Turn 0 of a deathmatch applies the received turn only at its end.
-    bool IsFirstDeathmatchTurn() const;
     // A first computer player's state, read by a temporary one and dropped.
     void DropFirstPlayerState(XStream& s);
 

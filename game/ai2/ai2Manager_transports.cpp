@@ -36,6 +36,7 @@ struct ai2Manager::Offer {
         ai2Plan* plan;
         ai2MyVirtualUnit* unit;
         int returned[ai2MyVirtualUnit::SPENT_TURNS];
+        double usability;   // its guaranteed usability when it was given up
     };
     std::vector<Money> money;
     std::vector<Unit> units;
@@ -130,7 +131,7 @@ bool ai2Manager::EvaluateNewTransport(AI_UNIT_KIND kind, const XCountry* c, int 
         }
         from->Remove(unit);
         ForgetHex(unit);
-        Offer::Unit given{from, unit, {}};
+        Offer::Unit given{from, unit, {}, least};
         for (int j = 0; j < ai2MyVirtualUnit::SPENT_TURNS; ++j) {
             const int s = unit->aSpent[j];
             if (j <= turn && money < K) {
@@ -158,9 +159,11 @@ bool ai2Manager::EvaluateNewTransport(AI_UNIT_KIND kind, const XCountry* c, int 
             delete probe;
         }
     }
-    // The units given up come back until a purchase takes them.
+    // The units given up come back, with their usability, until a purchase
+    // takes them: one back without it would cost nothing to give up again.
     for (const Offer::Unit& u : offer.units) {
         u.plan->Add(u.unit);
+        u.plan->SetGuaranteedAbsUsability(u.unit, u.usability);
         PromiseHex(u.unit);
     }
     return reachable;

@@ -368,7 +368,9 @@ int XLogicMap::PathSearch::BuildPath(myList<PandR>& res, int found) const
         const XPOS p = PosOf(i);
         res.push_front(PandR{p.x, p.y, Best(i)});
     }
-    QV_ASSERT(res.size() < 100);
+    // A path visits each hex once at most: a longer one went round a loop
+    // of predecessors.
+    QV_ASSERT(guard >= 0);
     return Best(found);
 }
 

@@ -4,6 +4,9 @@
 // (HUMANS), RED units are the enemy. The computer player's statics point
 // at this game for the fixture's life.
 
+#include <functional>
+#include <utility>
+
 #include "game/ai/aiEnGroup.h"
 #include "game/ai/aiMyGroup.h"
 #include "game/ai/aiPlan.h"
@@ -18,8 +21,11 @@ namespace korvane_test {
 
 class AITestGame : public CommandTestGame {
 public:
-    explicit AITestGame(int width = 12, int height = 12)
-        : CommandTestGame(Map(width, height)), typer(Windows::HUMANS), util(&data)
+    // `terrain` gives a hex's terrain; open land everywhere without it.
+    explicit AITestGame(int width = 12, int height = 12,
+                        std::function<int(int, int)> terrain = nullptr)
+        : CommandTestGame(Map(width, height, std::move(terrain))), typer(Windows::HUMANS),
+          util(&data)
     {
         using namespace Windows;
         data.game_phase = GPH_COMBAT;
@@ -44,11 +50,13 @@ public:
             aiPlan::pData = nullptr;
     }
 
-    static TinyMap Map(int width, int height)
+    static TinyMap Map(int width, int height, std::function<int(int, int)> terrain)
     {
         TinyMap map = TwoCountries();
         map.width = width;
         map.height = height;
+        if (terrain)
+            map.terrain = std::move(terrain);
         return map;
     }
 

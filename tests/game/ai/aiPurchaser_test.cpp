@@ -4,6 +4,8 @@
 #include "game/ai/AITestGame.h"
 #include "game/ai/XAI.h"
 #include "game/ai/aiPurchaser.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XUnit.h"
 
 using namespace Windows;
 using namespace korvane_test;
@@ -38,15 +40,31 @@ TEST(aiPurchaser, TheFarthestFreeHexOrNoneWhenEveryHexIsTaken)
     myTable<bool> open(8, 4);
     open.fill(false);
     // West is x < 6: the farthest of its land from (5, 1) lies at x = 0.
-    const XPOS far = GetFreeFarest(game.west, {XPOS(5, 1)}, UK_TANK, game.data.logic_map, open);
+    const XPOS far = GetFreeFarest(game.west, {XPOS(5, 1)}, UK_TANK, game.data.logic_map, open, UK_INFA);
     EXPECT_EQ(far.x, 0);
     for (const XPOS& p : game.west->lstLand)
         game.place(U_LBOT, p.x, p.y);
-    EXPECT_EQ(GetFreeFarest(game.west, {XPOS(5, 1)}, UK_TANK, game.data.logic_map, open), NO_XPOS);
+    EXPECT_EQ(GetFreeFarest(game.west, {XPOS(5, 1)}, UK_TANK, game.data.logic_map, open, UK_INFA),
+              NO_XPOS);
 
     myTable<bool> table(8, 4);
     table.fill(false);
     DisableAllExcept(table, game.west, &game.data);
     EXPECT_FALSE(table(2, 2));
     EXPECT_TRUE(table(6, 2));
+}
+
+// Land no tank reaches is the farthest of all; where infantry cannot stand
+// either (terrain 5 here, the column x = 0), the hidden unit goes to the
+// farthest hex it can stand on.
+TEST(aiPurchaser, TheFarthestFreeHexIsOneThePlacedUnitCanStandOn)
+{
+    AITestGame game(8, 4, [](int x, int) { return x == 0 ? 5 : 2; });
+    myTable<bool> open(8, 4);
+    open.fill(false);
+    const XPOS far = GetFreeFarest(game.west, {XPOS(5, 1)}, UK_TANK, game.data.logic_map, open, UK_INFA);
+    ASSERT_NE(far, NO_XPOS);
+    EXPECT_EQ(far.x, 1);
+    game.west->am.amGuerilla = 5;
+    EXPECT_TRUE(game.data.CanSetupGuerillaHere(far.x, far.y, XUnit::Get(U_LBOT)));
 }

@@ -230,7 +230,7 @@ TEST(XAI2, RunsBehindTheProgressBarAndShowsItsPlansOnlyOnAScreen)
     EXPECT_TRUE(quiet.screen.planLines.empty());
 }
 
-TEST(XAI2, FirstDeathmatchTurnAppliesTheReceivedTurnJustBeforeSendingItsOwn)
+TEST(XAI2, FirstDeathmatchTurnAppliesTheReceivedTurnOnceBeforeItsOwn)
 {
     GameAgainstAI2 game("scenarios/net/orvanth_open.scn", GT_DEATHMATCH);
     XGameData* human = game.human.get();
@@ -263,7 +263,7 @@ TEST(XAI2, FirstDeathmatchTurnAppliesTheReceivedTurnJustBeforeSendingItsOwn)
         ASSERT_TRUE(ShowReceivedTurn(*human));
         EXPECT_TRUE(Snapshot(*human) == Snapshot(*computer));
     }
-    // Turn 0 saw the disclosure only after its own phases; turn 1 from the
-    // start.
-    EXPECT_EQ(seenBeforeSending, (std::vector<bool>{false, true}));
+    // The first turn, too, played with the disclosure applied (it is not
+    // kept back for the end of the turn).
+    EXPECT_EQ(seenBeforeSending, (std::vector<bool>{true, true}));
 }

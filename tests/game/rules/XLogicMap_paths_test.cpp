@@ -499,24 +499,30 @@ TEST(PathHops, HopsLandOnlyWhereFlightIsAllowed)
 
 // ------------------------------------------------------------- robustness
 
-TEST(PathLimits, APathOfAHundredStepsIsReportedAndReturned)
+// A long path is a reachable state on a large map (the 64 x 64 sample has
+// paths of well over a hundred hexes): it is returned whole, unreported.
+TEST(PathLimits, APathOfAHundredStepsOrMoreIsReturnedWhole)
 {
     XLogicMap map;
-    ASSERT_TRUE(loadBytes(map, uniformBytes(1, 202, 3)));
-    myTable<bool> none(1, 202);
+    ASSERT_TRUE(loadBytes(map, uniformBytes(1, 302, 3)));
+    myTable<bool> none(1, 302);
     none.fill(false);
     myList<PandR> path;
     AssertCapture asserts;
-    EXPECT_EQ(map.GetOptimalPathAndCost(path, UA_LIGHT, XPOS(0, 0), XPOS(0, 198), 10, 5000, none, 0),
-              990);
-    EXPECT_EQ(path.size(), 99u);
-    EXPECT_TRUE(asserts.lines.empty());
-
-    EXPECT_EQ(map.GetOptimalPathAndCost(path, UA_LIGHT, XPOS(0, 0), XPOS(0, 200), 10, 5000, none, 0),
-              1000);
-    EXPECT_EQ(path.size(), 100u);
-    ASSERT_EQ(asserts.lines.size(), 1u);
-    EXPECT_NE(asserts.lines[0].find("res.size() < 100"), std::string::npos);
+    const struct {
+        int y, cost;
+        size_t steps;
+    } cases[] = {{198, 990, 99u}, {200, 1000, 100u}, {300, 1500, 150u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.y);
+        EXPECT_EQ(map.GetOptimalPathAndCost(path, UA_LIGHT, XPOS(0, 0), XPOS(0, c.y), 10, 5000,
+                                            none, 0),
+                  c.cost);
+        EXPECT_EQ(path.size(), c.steps);
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(path.back().y, c.y);
+    }
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
 
 // The heap holds width x height x 7 entries. A search that fills it drops

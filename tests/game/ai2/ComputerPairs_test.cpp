@@ -1,0 +1,214 @@
+// Both computer players against each other and against themselves in a
+// local game, turn by turn as the series plays them: after each hand-over a
+// watching side that replays every turn in order must see the sender's
+// game, and neither player writes an assertion or an error line of its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/ai/ComputerGame.h"
+#include "game/ai/XAI.h"
+#include "game/ai/aiRandom.h"
+#include "game/ai2/XAI2.h"
+#include "game/rules/XCommands_setup.h"
+#include "game/rules/XHistory.h"
+#include "game/rules/XPlayer.h"
+#include "include/enVuzazuProfile.h"
+#include "support/PrefsTestEnv.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace {
+
+// Fewer turns under the sanitizers, as in the other whole-game tests.
+#if defined(__SANITIZE_ADDRESS__)
+const int kPairTurns = 1;
+const int kOrdinaryTurns = 1;
+const int kTransportTurns = 3;
+const std::vector<uint32_t> kSeeds = {1};
+#else
+const int kPairTurns = 2;
+const int kOrdinaryTurns = 3;
+const int kTransportTurns = 5;
+const std::vector<uint32_t> kSeeds = {1, 2};
+#endif
+
+const char* const kKaldris = "scenarios/net/kaldris_war.scn";
+
+struct Pairing {
+    const char* name;
+    bool second[2];     // the side is played by the second player
+};
+
+void PrintTo(const Pairing& p, std::ostream* os)
+{
+    *os << p.name;
+}
+
+const Pairing kPairings[] = {
+    {"XAIvsXAI", {false, false}},
+    {"XAIvsXAI2", {false, true}},
+    {"XAI2vsXAI2", {true, true}},
+};
+
+// The distinct lines with their counts, for a failure's message.
+std::string Summary(const std::vector<std::string>& lines)
+{
+    std::map<std::string, int> counts;
+    for (const std::string& line : lines)
+        ++counts[line];
+    std::string out;
+    for (const auto& [line, n] : counts)
+        out += std::to_string(n) + " x " + line + "\n";
+    return out;
+}
+
+std::unique_ptr<XAITemplate> MakePlayer(bool second, XGameData* side)
+{
+    if (second)
+        return std::make_unique<XAI2>(side);
+    return std::make_unique<XAI>(side);
+}
+
+// What each side handed over.
+struct PairRecord {
+    int setups[2] = {0, 0};
+};
+
+bool IsLandTransport(UNIT_TYPE t)
+{
+    return t == U_LTRANSP || t == U_LTRANSP_A;
+}
+
+// Plays `turns` turn pairs.
+void PlayPair(const char* script, const Pairing& pairing, uint32_t seed, int turns, PairRecord& r)
+{
+    ScopedChdir cd(resourcesDir());
+    std::srand(seed);
+    aiRandom::Seed(seed);
+    std::unique_ptr<XGameData> sides[2] = {GameSide(script, 0, PT_AI), GameSide(script, 1, PT_AI)};
+    auto watcher = GameSide(script, 0, PT_HUMAN);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    std::unique_ptr<XAITemplate> players[2] = {MakePlayer(pairing.second[0], sides[0].get()),
+                                               MakePlayer(pairing.second[1], sides[1].get())};
+    for (int turn = 1; turn <= turns; ++turn) {
+        for (int s = 0; s < 2; ++s) {
+            SCOPED_TRACE("turn " + std::to_string(turn) + ", side " + std::to_string(s));
+            XGameData& me = *sides[s];
+            {
+                LogCapture errors("ERROR");
+                AssertCapture asserts;
+                players[s]->MakeMove();
+                EXPECT_TRUE(asserts.lines.empty()) << Summary(asserts.lines);
+                const auto unexpected =
+                    UnexpectedErrors(errors, {"AI thinking ...", "AI has made move"});
+                EXPECT_TRUE(unexpected.empty()) << Summary(unexpected);
+            }
+            EXPECT_EQ(me.game_phase, GPH_END_TURN);
+            EXPECT_EQ(me.GetTurnNumber(me.player->color), turn);
+            ASSERT_EQ(watcher->ReciveTurn(), 1);
+            for (const XBasicCmd* cmd : Commands(*watcher->turn_history))
+                r.setups[s] += cmd->GetType() == CMD_SETUP || cmd->GetType() == CMD_SETUP_GUERILLA;
+            EXPECT_TRUE(ShowReceivedTurn(*watcher));
+            EXPECT_TRUE(Snapshot(*watcher) == Snapshot(me));
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+}
+
+class ComputerPairs : public ::testing::TestWithParam<Pairing> {};
+
+} // namespace
+
+// The scenario opens with set-ups of its own; a deathmatch's first turn
+// applies the received turn once, in the order the turns were played.
+TEST_P(ComputerPairs, DeathmatchSidesAgreeFromTheFirstTurnOn)
+{
+    for (uint32_t seed : kSeeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        PairRecord r;
+        PlayPair(kKaldris, GetParam(), seed, kPairTurns, r);
+        ASSERT_FALSE(::testing::Test::HasFailure());
+        // Both sides set up units.
+        EXPECT_GT(r.setups[0], 0);
+        EXPECT_GT(r.setups[1], 0);
+    }
+}
+
+// The other sample scenarios, one seed: no assertion and no error line
+// either (Kaldris is played above).
+TEST_P(ComputerPairs, OrdinaryGamesOnTheOtherSampleScenariosWriteNoAssertion)
+{
+    const char* const scripts[] = {"scenarios/train/miravel_drill.scn",
+                                   "scenarios/western_front.scn",
+                                   "scenarios/net/orvanth_open.scn"};
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        PairRecord r;
+        PlayPair(script, GetParam(), 7, kOrdinaryTurns, r);
+        ASSERT_FALSE(::testing::Test::HasFailure());
+    }
+}
+
+// The western front is all land. With transports in its plans the second
+// player weighs a new land transport against the units it gives up for it,
+// and buys one only now and then (it bought them turn after turn, a third
+// of its units, when a unit given up and taken back was counted as worth
+// nothing).
+TEST(SecondPlayerTransports, FewLandTransportsAreBoughtOnTheWesternFront)
+{
+    PrefsTestEnv prefs;
+    enVuzazuProfile::WriteInt("misc", "AI2UseTransports", 1);
+    ScopedChdir cd(resourcesDir());
+    GameOptions o;
+    o.turns = kTransportTurns;
+    o.ownErrorLines = {"AI thinking ...", "AI has made move"};
+    const Tally t = PlayAgainst<XAI2>("scenarios/western_front.scn", o);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    XMemoryStream bytes;
+    bytes.Write(t.history.data(), static_cast<int>(t.history.size()));
+    bytes.Seek(0, SM_BEGIN);
+    XHistory history(nullptr);
+    ASSERT_NE(history.Restore(&bytes), 0);
+    int bought = 0, transports = 0;
+    for (const XBasicCmd* cmd : Commands(history)) {
+        UNIT_TYPE type = U_EOF;
+        if (cmd->GetType() == CMD_SETUP)
+            type = static_cast<const XSetupCmd*>(cmd)->type;
+        else if (cmd->GetType() == CMD_SETUP_GUERILLA)
+            type = static_cast<const XSetupGuerillaCmd*>(cmd)->type;
+        // The computer plays the aliens here.
+        if (type < U_LBOT_A || type >= U_EOF)
+            continue;
+        ++bought;
+        transports += IsLandTransport(type);
+    }
+    ASSERT_GT(bought, 10);
+    EXPECT_LE(5 * transports, bought) << transports << " land transports of " << bought;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ComputerPairs, ::testing::ValuesIn(kPairings),
+                         [](const ::testing::TestParamInfo<Pairing>& i) { return i.param.name; });
+
+// A human side in a local deathmatch against either player: the computer's
+// first turn applies the human's once, and the models agree.
+TEST(HumanDeathmatch, AgainstEitherPlayerTheModelsAgree)
+{
+    ScopedChdir cd(resourcesDir());
+    GameOptions o;
+    o.turns = kPairTurns;
+    o.ownErrorLines = {"AI thinking ...", "AI has made move"};
+    std::srand(3);
+    aiRandom::Seed(3);
+    const Tally first = PlayAgainst<XAI>(kKaldris, o);
+    EXPECT_EQ(first.turnsEnded, kPairTurns) << first;
+    const Tally second = PlayAgainst<XAI2>(kKaldris, o);
+    EXPECT_EQ(second.turnsEnded, kPairTurns) << second;
+}
