@@ -171,7 +171,8 @@ TEST(aiMyForces, SavedGroupsComeBackByteForByte)
     EXPECT_EQ(loaded.CreateGroup(TSK_READY, nullptr, nullptr)->GetID(), forces.Groups().back()->GetID() + 1);
 }
 
-TEST(aiMyForces, DamagedStateLeavesNoGroupsAndSaysSo)
+// The forces write no error line: the player that reads them writes one.
+TEST(aiMyForces, DamagedStateLeavesNoGroupsForThePlayerToReport)
 {
     AITestGame game;
     aiMyForces forces;
@@ -185,7 +186,7 @@ TEST(aiMyForces, DamagedStateLeavesNoGroupsAndSaysSo)
         rewindWith(s, saved.substr(0, cut));
         EXPECT_FALSE(loaded.Load(s)) << cut;
         EXPECT_TRUE(loaded.Groups().empty());
-        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_TRUE(log.lines.empty());
     }
     // Any field changed to a wild value either loads or is refused cleanly.
     for (size_t at = 0; at + 4 <= saved.size(); at += 4)
@@ -284,6 +285,32 @@ TEST(aiEnForces, SavedGroupsComeBackAndDamageIsRefused)
         EXPECT_FALSE(cutShort.Load(s));
         EXPECT_TRUE(cutShort.Groups().empty());
     }
+}
+
+// Each player counts its own group ids: another player's forces, their
+// loading included, never hand out an id this player's groups have.
+TEST(aiForces, EachPlayersForcesCountTheirOwnGroupIds)
+{
+    AITestGame game;
+    aiMyForces mine;
+    aiEnForces theirs;
+    mine.Group({game.place(U_LBOT, 2, 2), game.place(U_LTRANSP, 8, 2)});
+    theirs.UpdateGroups(nullptr, {game.enemy(U_LBOT_A, 2, 6), game.enemy(U_LBOT_A, 9, 6)});
+    ASSERT_EQ(mine.NextID(), 2);
+    ASSERT_EQ(theirs.NextID(), 2);
+    for (const std::string& other : {std::string(Bytes().i(0).i(0).bytes), std::string(8, '\xFF'),
+                                     std::string(2, '\0')}) {
+        XMemoryStream s;
+        aiMyForces otherMine;
+        rewindWith(s, other);
+        otherMine.Load(s);
+        aiEnForces otherTheirs;
+        rewindWith(s, other);
+        otherTheirs.Load(s);
+        otherMine.CreateGroup(TSK_READY, nullptr, nullptr);
+    }
+    EXPECT_EQ(mine.CreateGroup(TSK_READY, nullptr, nullptr)->GetID(), 2);
+    EXPECT_EQ(theirs.CreateGroup(EG_DEFENDER, nullptr, nullptr)->GetID(), 2);
 }
 
 // Each group is answered by its own members' reach: nothing marked for one
