@@ -75,7 +75,7 @@ bool aiEnForces::Load(XStream& s)
             highest = g->id;
     }
     int next = 0;
-    ok = ok && aiGetInt(s, next) && next > highest;
+    ok = ok && aiGetInt(s, next) && next > highest && next <= AI_MAX_STORED_GROUP_ID;
     if (!ok) {
         Clear();
         nNextID = 0;

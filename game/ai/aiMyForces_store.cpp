@@ -61,7 +61,7 @@ bool aiMyForces::Load(XStream& s)
             highest = g->GetID();
     }
     int next = 0;
-    ok = ok && aiGetInt(s, next) && next > highest && EachUnitOnce();
+    ok = ok && aiGetInt(s, next) && next > highest && next <= AI_MAX_STORED_GROUP_ID && EachUnitOnce();
     if (!ok) {
         Clear();
         nNextID = 0;

@@ -286,8 +286,8 @@ TEST(XAI, ADamagedStateGivesAFreshPlayerBesideAnotherFirstPlayer)
         flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
         damaged.push_back(flipped);
     }
-    // No groups and no counter.
-    damaged.push_back(Bytes().i(0).bytes);
+    // No groups, and a counter that would overflow at the next group.
+    damaged.push_back(Bytes().i(0).i(0x7FFFFFFF).i(0).i(0).i(0).bytes);
 
     const std::string other = games[1].Saved();
     int refused = 0;

@@ -7,6 +7,7 @@
 #include "game/ai/AITestGame.h"
 #include "game/ai/aiGrouper.h"
 #include "game/ai/aiMyMobileGroup.h"
+#include "game/ai/aiStore.h"
 
 using namespace Windows;
 using namespace korvane_test;
@@ -284,6 +285,35 @@ TEST(aiEnForces, SavedGroupsComeBackAndDamageIsRefused)
         rewindWith(s, saved.substr(0, cut));
         EXPECT_FALSE(cutShort.Load(s));
         EXPECT_TRUE(cutShort.Groups().empty());
+    }
+}
+
+// A stored group counter lies above the stored ids and below a bound that
+// leaves room to count on; a counter beyond it is refused, so the next
+// group never overflows the id.
+TEST(aiForces, StoredGroupCountersAreBounded)
+{
+    AITestGame game;
+    const struct {
+        int next;
+        bool loads;
+    } rows[] = {{0x7FFFFFFF, false}, {AI_MAX_STORED_GROUP_ID + 1, false}, {-1, false},
+                {AI_MAX_STORED_GROUP_ID, true}, {0, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.next);
+        // No groups, then the counter.
+        const std::string state = Bytes().i(0).i(r.next).bytes;
+        XMemoryStream s;
+        aiMyForces mine;
+        rewindWith(s, state);
+        EXPECT_EQ(mine.Load(s), r.loads);
+        aiEnForces theirs;
+        rewindWith(s, state);
+        EXPECT_EQ(theirs.Load(s), r.loads);
+        const int expected = r.loads ? r.next : 0;
+        EXPECT_EQ(mine.CreateGroup(TSK_READY, nullptr, nullptr)->GetID(), expected);
+        EXPECT_EQ(mine.CreateGroup(TSK_READY, nullptr, nullptr)->GetID(), expected + 1);
+        EXPECT_EQ(theirs.CreateGroup(EG_DEFENDER, nullptr, nullptr)->GetID(), expected);
     }
 }
 
