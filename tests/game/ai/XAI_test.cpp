@@ -315,6 +315,51 @@ TEST(XAI, ADamagedStateGivesAFreshPlayerBesideAnotherFirstPlayer)
             g.PlayTurn(screen);
 }
 
+namespace {
+
+// The computer side's game history after `turns` turns of the script; with
+// `reload` the player is saved after every turn and replaced by a new one
+// that loads the state, as a saved game is resumed.
+std::string PlayedHistory(const char* script, int turns, bool reload)
+{
+    TestDisplay screen;
+    aiRandom::Seed(7);
+    GameAgainstHuman game(script);
+    for (int turn = 1; turn <= turns; ++turn) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
+        game.PlayTurn(screen);
+        if (!reload)
+            continue;
+        const std::string saved = game.Saved();
+        game.player = std::make_unique<XAI>(game.computer.get());
+        LogCapture errors("ERROR");
+        XMemoryStream s;
+        rewindWith(s, saved);
+        game.player->Load(s);
+        EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
+        EXPECT_TRUE(game.Saved() == saved);
+    }
+    XMemoryStream s;
+    game.computer->game_history->Store(&s);
+    return streamBytes(s);
+}
+
+} // namespace
+
+// Whatever steers the player's play is in its saved state or is rebuilt
+// from the game: saved and resumed at every turn, it plays the game it
+// plays unsaved.
+TEST(XAI, ASavedAndResumedPlayerPlaysTheGameItPlaysUnsaved)
+{
+    ScopedChdir cd(resourcesDir());
+    const char* script = "scenarios/western_front.scn";
+    const int turns = kWholeGames ? 10 : 3;
+    const std::string unsaved = PlayedHistory(script, turns, false);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const std::string resumed = PlayedHistory(script, turns, true);
+    EXPECT_TRUE(resumed == unsaved);
+}
+
 // A player that goes clears the globals that point into it, and only those:
 // another live player's stay.
 TEST(XAI, DestroyingAPlayerClearsOnlyItsOwnGlobals)
