@@ -58,17 +58,29 @@ XAI::~XAI()
 
 void XAI::Destroy()
 {
+    // The plans and groups read the published game data as they go: this
+    // player's, whatever another player published last (its game may be
+    // gone). Another player's globals come back afterwards; those that
+    // point into this player are cleared.
+    XGameData* const data = aiPlan::pData;
+    aiMyForces* const myForces = aiPlan::myForces == pMyForces ? nullptr : aiPlan::myForces;
+    aiEnForces* const enForces = aiPlan::enForces == pEnForces ? nullptr : aiPlan::enForces;
+    aiUtil* const util = aiUtil::theUtil == pUtil ? nullptr : aiUtil::theUtil;
+    aiTyper* const typer = aiTyper::theTyper == pTyper ? nullptr : aiTyper::theTyper;
+    PublishGlobals();
     SAFE_DELETE(pManager);
     SAFE_DELETE(pMyForces);
     SAFE_DELETE(pEnForces);
     SAFE_DELETE(pScripter);
-    if (aiUtil::theUtil == pUtil)
-        aiUtil::theUtil = nullptr;
     SAFE_DELETE(pUtil);
-    if (aiTyper::theTyper == pTyper)
-        aiTyper::theTyper = nullptr;
     SAFE_DELETE(pTyper);
     SAFE_DELETE(pExecutor);
+    aiUnit::pData = aiMyGroup::pData = aiEnGroup::pData = aiMyForces::pData = aiEnForces::pData =
+        aiPlan::pData = data;
+    aiPlan::myForces = myForces;
+    aiPlan::enForces = enForces;
+    aiUtil::theUtil = util;
+    aiTyper::theTyper = typer;
 }
 
 void XAI::Build()
@@ -262,6 +274,8 @@ void XAI::Save(XStream& s)
 
 void XAI::NewForces()
 {
+    // The old plans and groups go against this player's game data.
+    PublishGlobals();
     SAFE_DELETE(pManager);
     SAFE_DELETE(pMyForces);
     SAFE_DELETE(pEnForces);

@@ -79,6 +79,9 @@ private:
     aiTyper* pTyper = nullptr;
     aiMyForces* pMyForces = nullptr;
     aiEnForces* pEnForces = nullptr;
+    // The group the tactical search took last, for its progress bar; none
+    // at first.
+    mutable int nLastSearchedGroup = -1;
 };
 
 class XLogicMap;

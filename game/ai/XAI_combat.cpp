@@ -128,7 +128,7 @@ aiFire* XAI::GetOptimal(aiMyGroup* g) const
     pUtil->FillInvasionProhibitedTbl(tblIsProhibitedSoft, exempt);
     pData->BuildSoftProhibitedTbl(tblIsProhibitedForEnemy, pData->opponent->color);
     const double bonus = TargetBonus(g);
-    aiTactic tactic(pData->logic_map, pData);
+    aiTactic tactic(pData->logic_map, pData, nLastSearchedGroup);
     std::unique_ptr<aiFire> fire(tactic.GetOptimal(g, bonus, tblIsProhibitedSoft, tblIsProhibited,
                                                    tblIsProhibitedForEnemy));
     if (!fire)

@@ -37,7 +37,7 @@ void aiEnForces::Clear()
 
 aiEnGroup* aiEnForces::CreateGroup(AI_ENGROUP_TYPE status, const XCountry* home, const XCountry* target)
 {
-    auto* g = new aiEnGroup(status, home, target);
+    auto* g = new aiEnGroup(nNextID++, status, home, target);
     lstGroups.push_back(g);
     return g;
 }

@@ -37,11 +37,14 @@ public:
     void ShowTask() const;
 
     void Save(XStream& s) const;
-    // False, with the forces left empty, on a short or corrupt record.
+    // False, with the forces left empty, on a short or corrupt record; the
+    // player that reads it writes the one error line.
     bool Load(XStream& s);
 
     const myList<aiEnGroup*>& Groups() const { return lstGroups; }
     const myList<aiEnGroup*>& Retired() const { return lstRetired; }
+    // The id the next group gets.
+    int NextID() const { return nNextID; }
 
     static XGameData* pData;
 
@@ -52,6 +55,8 @@ private:
 
     myList<aiEnGroup*> lstRetired;
     myList<aiEnGroup*> lstGroups;
+    // This player's own counter, as for the own groups.
+    int nNextID = 0;
 };
 
 } // namespace Windows

@@ -53,13 +53,13 @@ void aiEnForces::Save(XStream& s) const
         for (const aiEnUnit* m : g->lstMembers)
             aiPutInt(s, m->GetID());
     }
-    aiPutInt(s, aiEnGroup::next_id);
+    aiPutInt(s, nNextID);
 }
 
 bool aiEnForces::Load(XStream& s)
 {
     Clear();
-    aiEnGroup::next_id = 0;
+    nNextID = 0;
     int n = 0;
     bool ok = aiGetInt(s, n) && n >= 0 && n <= AI_MAX_STORED_GROUPS;
     std::set<int> ids;
@@ -75,14 +75,14 @@ bool aiEnForces::Load(XStream& s)
             highest = g->id;
     }
     int next = 0;
-    ok = ok && aiGetInt(s, next) && next > highest;
+    ok = ok && aiGetInt(s, next) && next > highest && next <= AI_MAX_STORED_GROUP_ID;
     if (!ok) {
         Clear();
-        aiEnGroup::next_id = 0;
-        XSmartLog::WriteError("Computer player: the stored enemy groups are damaged; they are dropped");
+        nNextID = 0;
+        XSmartLog::WriteDebug("Computer player: the stored enemy groups are damaged; they are dropped");
         return false;
     }
-    aiEnGroup::next_id = next;
+    nNextID = next;
     return true;
 }
 

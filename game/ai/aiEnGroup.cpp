@@ -11,10 +11,9 @@
 namespace Windows {
 
 XGameData* aiEnGroup::pData = nullptr;
-int aiEnGroup::next_id = 0;
 
-aiEnGroup::aiEnGroup(AI_ENGROUP_TYPE s, const XCountry* home, const XCountry* target)
-    : id(next_id++), status(s), pTarget(target), pHome(home)
+aiEnGroup::aiEnGroup(int groupID, AI_ENGROUP_TYPE s, const XCountry* home, const XCountry* target)
+    : id(groupID), status(s), pTarget(target), pHome(home)
 {
 }
 

@@ -16,7 +16,8 @@ class aiMyGroup;
 
 class aiEnGroup {
 public:
-    aiEnGroup(AI_ENGROUP_TYPE status, const XCountry* home, const XCountry* target);
+    // The id comes from the enemy forces that make the group.
+    aiEnGroup(int id, AI_ENGROUP_TYPE status, const XCountry* home, const XCountry* target);
     ~aiEnGroup();
     aiEnGroup(const aiEnGroup&) = delete;
     aiEnGroup& operator=(const aiEnGroup&) = delete;
@@ -37,7 +38,6 @@ public:
     bool IsAlive() const { return alive != 0; }
 
     static XGameData* pData;
-    static int next_id;
 
     int id;
     AI_ENGROUP_TYPE status;

@@ -45,7 +45,8 @@ public:
                        bool ownTerritory) const;
 
     void Save(XStream& s) const;
-    // False, with no plans left, on a short or corrupt record.
+    // False, with no plans left, on a short or corrupt record; the player
+    // that reads it writes the one error line.
     bool Load(XStream& s);
 
     const myList<aiPlan*>& Plans() const { return lstPlans; }

@@ -27,7 +27,7 @@ bool aiManager::Load(XStream& s)
     }
     if (!ok) {
         ClearPlans();
-        XSmartLog::WriteError("Computer player: the stored plans are damaged; they are dropped");
+        XSmartLog::WriteDebug("Computer player: the stored plans are damaged; they are dropped");
     }
     return ok;
 }

@@ -43,14 +43,16 @@ const XCountry* aiMyForces::CountryAt(const XPOS& p) const
 
 aiMyGroup* aiMyForces::CreateGroup(AI_TASK task, const XCountry* target, const XCountry* home)
 {
-    aiMyGroup* g = task == TSK_MOBILE ? new aiMyMobileGroup(target, home) : new aiMyGroup(task, target, home);
+    const int id = TakeID();
+    aiMyGroup* g =
+        task == TSK_MOBILE ? new aiMyMobileGroup(id, target, home) : new aiMyGroup(id, task, target, home);
     lstGroups.push_back(g);
     return g;
 }
 
 aiMyVirtualGroup* aiMyForces::CreateVirtualGroup(AI_VIRTUAL_GROUP_TYPE type, const XCountry* country)
 {
-    auto* g = new aiMyVirtualGroup(type, country);
+    auto* g = new aiMyVirtualGroup(TakeID(), type, country);
     lstGroups.push_back(g);
     return g;
 }
@@ -130,7 +132,7 @@ aiMyVirtualGroup* aiMyForces::SeparateGroup(aiMyVirtualGroup* base, int value)
     const int baseValue = base->GetValue();
     if (!(baseValue > value))
         QV_assert_failed("pBaseGroup->GetValue() > nValue", "aiForces", __LINE__);
-    auto* g = new aiMyVirtualGroup(base->vgType, base->pHome);
+    auto* g = new aiMyVirtualGroup(TakeID(), base->vgType, base->pHome);
     if (base->GetPlan()) {
         base->GetPlan()->Add(g);
         g->dPrevTurns = g->dTurns;

@@ -47,15 +47,20 @@ public:
     void ShowTask() const;
 
     void Save(XStream& s) const;
-    // False, with the forces left empty, on a short or corrupt record.
+    // False, with the forces left empty, on a short or corrupt record; the
+    // player that reads it writes the one error line.
     bool Load(XStream& s);
 
     const myList<aiMyGroup*>& Groups() const { return lstGroups; }
+    // The id the next group gets.
+    int NextID() const { return nNextID; }
 
     static XGameData* pData;
 
 private:
     void Clear();
+    // The counter is read, then incremented.
+    int TakeID() { return nNextID++; }
     // No unit is a member of two groups.
     bool EachUnitOnce() const;
     aiMyVirtualGroup* CreateVirtualGroup(AI_VIRTUAL_GROUP_TYPE type, const XCountry* country);
@@ -64,6 +69,9 @@ private:
     const XCountry* CountryAt(const XPOS& p) const;
 
     myList<aiMyGroup*> lstGroups;
+    // Group ids are this player's own: another player's groups, or its
+    // loading, never touch them.
+    int nNextID = 0;
 };
 
 // The duty a unit's ability calls for; `otherwise` for other abilities.

@@ -39,13 +39,13 @@ void aiMyForces::Save(XStream& s) const
         aiPutInt(s, g->GetTask());
         g->Save(s);
     }
-    aiPutInt(s, aiMyGroup::next_id);
+    aiPutInt(s, nNextID);
 }
 
 bool aiMyForces::Load(XStream& s)
 {
     Clear();
-    aiMyGroup::next_id = 0;
+    nNextID = 0;
     int n = 0;
     bool ok = aiGetInt(s, n) && n >= 0 && n <= AI_MAX_STORED_GROUPS;
     std::set<int> ids;
@@ -61,14 +61,14 @@ bool aiMyForces::Load(XStream& s)
             highest = g->GetID();
     }
     int next = 0;
-    ok = ok && aiGetInt(s, next) && next > highest && EachUnitOnce();
+    ok = ok && aiGetInt(s, next) && next > highest && next <= AI_MAX_STORED_GROUP_ID && EachUnitOnce();
     if (!ok) {
         Clear();
-        aiMyGroup::next_id = 0;
-        XSmartLog::WriteError("Computer player: the stored own groups are damaged; they are dropped");
+        nNextID = 0;
+        XSmartLog::WriteDebug("Computer player: the stored own groups are damaged; they are dropped");
         return false;
     }
-    aiMyGroup::next_id = next;
+    nNextID = next;
     return true;
 }
 

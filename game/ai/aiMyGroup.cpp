@@ -17,10 +17,9 @@
 namespace Windows {
 
 XGameData* aiMyGroup::pData = nullptr;
-int aiMyGroup::next_id = 0;
 
-aiMyGroup::aiMyGroup(AI_TASK t, const XCountry* target, const XCountry* home)
-    : id(next_id++), task(t), pTarget(target), pHome(home)
+aiMyGroup::aiMyGroup(int groupID, AI_TASK t, const XCountry* target, const XCountry* home)
+    : id(groupID), task(t), pTarget(target), pHome(home)
 {
     report(" G%d : was created", id);
 }
@@ -422,8 +421,8 @@ bool aiMyGroup::Load(XStream& s)
     return true;
 }
 
-aiMyVirtualGroup::aiMyVirtualGroup(AI_VIRTUAL_GROUP_TYPE type, const XCountry* country)
-    : aiMyGroup(TSK_READY, country, country), vgType(type)
+aiMyVirtualGroup::aiMyVirtualGroup(int groupID, AI_VIRTUAL_GROUP_TYPE type, const XCountry* country)
+    : aiMyGroup(groupID, TSK_READY, country, country), vgType(type)
 {
     if (country)
         storedPos = country->capital.capital_position[0];

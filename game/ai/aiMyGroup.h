@@ -22,7 +22,8 @@ class aiUnit;
 
 class aiMyGroup {
 public:
-    aiMyGroup(AI_TASK task, const XCountry* target, const XCountry* home);
+    // The id comes from the own forces that make the group.
+    aiMyGroup(int id, AI_TASK task, const XCountry* target, const XCountry* home);
     virtual ~aiMyGroup();
     aiMyGroup(const aiMyGroup&) = delete;
     aiMyGroup& operator=(const aiMyGroup&) = delete;
@@ -85,7 +86,6 @@ public:
     bool Load(XStream& s);
 
     static XGameData* pData;
-    static int next_id;
 
     int id;
     AI_TASK task;
@@ -138,7 +138,7 @@ private:
 
 class aiMyVirtualGroup : public aiMyGroup {
 public:
-    aiMyVirtualGroup(AI_VIRTUAL_GROUP_TYPE type, const XCountry* country);
+    aiMyVirtualGroup(int id, AI_VIRTUAL_GROUP_TYPE type, const XCountry* country);
 
     AI_VIRTUAL_GROUP_TYPE GetVirtualType() const override { return vgType; }
     int GetValue() const override;

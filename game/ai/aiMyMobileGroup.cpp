@@ -7,8 +7,8 @@
 
 namespace Windows {
 
-aiMyMobileGroup::aiMyMobileGroup(const XCountry* target, const XCountry* home)
-    : aiMyGroup(TSK_MOBILE, target, home)
+aiMyMobileGroup::aiMyMobileGroup(int groupID, const XCountry* target, const XCountry* home)
+    : aiMyGroup(groupID, TSK_MOBILE, target, home)
 {
 }
 

@@ -14,7 +14,7 @@ class aiMove;
 
 class aiMyMobileGroup : public aiMyGroup {
 public:
-    aiMyMobileGroup(const XCountry* target, const XCountry* home);
+    aiMyMobileGroup(int id, const XCountry* target, const XCountry* home);
     // Free units nobody took over go with the group.
     ~aiMyMobileGroup() override;
 

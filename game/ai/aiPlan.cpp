@@ -241,6 +241,21 @@ void aiPlan::Save(XStream& s) const
         aiPutInt(s, static_cast<int>(b->nID));
 }
 
+namespace {
+
+// The listed group with the id, or none: a stored id is looked up without
+// an assertion, since a damaged state may name anything.
+template <class Group>
+Group* FindByID(const myList<Group*>& groups, int id)
+{
+    for (Group* g : groups)
+        if (g->GetID() == id)
+            return g;
+    return nullptr;
+}
+
+} // namespace
+
 bool aiPlan::Load(XStream& s)
 {
     int k = 0, n = 0;
@@ -254,7 +269,7 @@ bool aiPlan::Load(XStream& s)
         int gid = 0, vid = 0;
         if (!aiGetInt(s, gid) || !aiGetInt(s, vid))
             return false;
-        aiMyGroup* g = myForces ? myForces->GetGroup(gid) : nullptr;
+        aiMyGroup* g = myForces ? FindByID(myForces->Groups(), gid) : nullptr;
         if (!g || g->GetPlan())
             return false;
         for (const auto& seen : stored)
@@ -267,7 +282,9 @@ bool aiPlan::Load(XStream& s)
         const XCountry* home = g->pHome;
         Add(g);
         g->pHome = home;
-        g->SetVictim(vid == -1 || !enForces ? nullptr : enForces->GetGroup(vid));
+        // A victim the stored enemy groups lack is none; the next turn finds
+        // the victims anew.
+        g->SetVictim(vid == -1 || !enForces ? nullptr : FindByID(enForces->Groups(), vid));
     }
     int bases = 0;
     if (!aiGetDouble(s, dFactor) || !aiGetInt(s, bases) || bases < 0 || bases >= AI_COUNTRY_SLOTS)

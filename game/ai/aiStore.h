@@ -13,6 +13,10 @@ namespace Windows {
 const int AI_MAX_STORED_UNITS = 8192;
 // No stored list may hold more groups than that either.
 const int AI_MAX_STORED_GROUPS = 8192;
+// A stored group counter lies above every stored group id and below this:
+// no game makes that many groups, and the counting goes on from it for as
+// many again before an int would overflow.
+const int AI_MAX_STORED_GROUP_ID = 1 << 30;
 
 inline void aiPutInt(XStream& s, int value)
 {

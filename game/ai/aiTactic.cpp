@@ -212,8 +212,7 @@ aiFire* aiTactic::GetSubOptimal(const aiMyGroup* group, const myVector<bool>& th
 aiFire* aiTactic::GetOptimal(const aiMyGroup* group, double bonus, const myTable<bool>& soft,
                              const myTable<bool>& standard, myTable<bool>& enemy) const
 {
-    static int idPrevGroup = 0;
-    const bool fresh = group->GetID() != idPrevGroup;
+    const bool fresh = group->GetID() != nLastSearched;
     XRulesDisplay* bar = fresh ? aiProgressBar() : nullptr;
     auto advance = [bar] {
         if (bar)
@@ -221,7 +220,7 @@ aiFire* aiTactic::GetOptimal(const aiMyGroup* group, double bonus, const myTable
     };
     auto done = [&](aiFire* result) {
         advance();
-        idPrevGroup = group->GetID();
+        nLastSearched = group->GetID();
         return result;
     };
     const AI_TASK task = group->GetTask();

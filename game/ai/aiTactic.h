@@ -15,7 +15,13 @@ class aiMyGroup;
 
 class aiTactic {
 public:
-    aiTactic(XLogicMap* map, XGameData* data) : pMap(map), pData(data) {}
+    // lastSearched: the player's id of the group it searched last (-1 at
+    // first); the progress bar skips a group searched again right after
+    // itself.
+    aiTactic(XLogicMap* map, XGameData* data, int& lastSearched)
+        : pMap(map), pData(data), nLastSearched(lastSearched)
+    {
+    }
 
     // Decides which enemy units count as a threat by up to three searches.
     aiFire* GetOptimal(const aiMyGroup* group, double bonus, const myTable<bool>& soft,
@@ -31,6 +37,7 @@ public:
 private:
     XLogicMap* pMap;
     XGameData* pData;
+    int& nLastSearched;
 };
 
 void GetRootMoves(myList<aiMove*>& out, const myList<aiMove*>& in);

@@ -60,15 +60,13 @@ bool XBasicCmd::ReadText(XStream* in, char (&text)[256])
     return true;
 }
 
-void XBasicCmd::RemoveSetupUnit(XGameData* gd, unsigned unitID, int unitType)
+void XBasicCmd::RemovePlacedUnit()
 {
-    if (!gd || !gd->all_units || unitID == 0)
+    const unsigned placed = nPlacedUnit;
+    nPlacedUnit = 0;
+    if (!pGameData || !pGameData->all_units || placed == 0)
         return;
-    // A plane is no unit: its strip stays taken.
-    if (unitType >= 0 && unitType < UNIT_TYPE_COUNT &&
-        _units_data[unitType].ability == UA_FLY)
-        return;
-    delete gd->all_units->Remove(unitID);
+    delete pGameData->all_units->Remove(placed);
 }
 
 } // namespace Windows

@@ -131,8 +131,14 @@ protected:
     static bool WriteText(XStream* out, const char (&text)[256]);
     static bool ReadText(XStream* in, char (&text)[256]);
 
-    // Destroying a set-up takes its unit out of the model.
-    static void RemoveSetupUnit(XGameData* gd, unsigned unitID, int unitType);
+    // Destroying a set-up takes the unit its last application placed out
+    // of the model, and no other: a refused or failed set-up placed none,
+    // whatever unit its id names.
+    void RemovePlacedUnit();
+
+    // The id of the unit the last application placed, 0 for none (a plane,
+    // a refusal, a failure). Not stored.
+    unsigned nPlacedUnit = 0;
 
     // Called after units changed places: `unit` now stands on pos, or none
     // when a unit has just left it. Carries the invasion rule (attack,

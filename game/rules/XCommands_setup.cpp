@@ -13,7 +13,7 @@ XSetupCmd::XSetupCmd(UNIT_TYPE t, unsigned country, int hexX, int hexY, GAME_PHA
 
 XSetupCmd::~XSetupCmd()
 {
-    RemoveSetupUnit(pGameData, unit_id, type);
+    RemovePlacedUnit();
 }
 
 bool XSetupCmd::Store(XStream* out) const
@@ -39,7 +39,7 @@ XDumbSetupCmd::XDumbSetupCmd(unsigned country, unsigned unitID, UNIT_TYPE t, int
 
 XDumbSetupCmd::~XDumbSetupCmd()
 {
-    RemoveSetupUnit(pGameData, unit_id, type);
+    RemovePlacedUnit();
 }
 
 bool XDumbSetupCmd::Store(XStream* out) const
@@ -65,7 +65,7 @@ XSetupGuerillaCmd::XSetupGuerillaCmd(unsigned country, unsigned unitID, UNIT_TYP
 
 XSetupGuerillaCmd::~XSetupGuerillaCmd()
 {
-    RemoveSetupUnit(pGameData, unit_id, type);
+    RemovePlacedUnit();
 }
 
 bool XSetupGuerillaCmd::Store(XStream* out) const

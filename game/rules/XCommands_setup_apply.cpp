@@ -178,6 +178,7 @@ bool XSetupCmd::ApplyCommand(bool show)
     XUnit* unit = PlaceNewUnit(pGameData, info, unit_id, x, y);
     if (!unit)
         return false;
+    nPlacedUnit = unit_id;
     Charge(country->PhasePool(phase), info->cost);
     if (show) {
         ShowUnit(unit);
@@ -219,6 +220,7 @@ bool XSetupGuerillaCmd::ApplyCommand(bool show)
     XUnit* unit = PlaceNewUnit(pGameData, info, unit_id, x, y);
     if (!unit)
         return false;
+    nPlacedUnit = unit_id;
     Charge(country->am.amGuerilla, info->cost);
     if (show)
         ShowUnit(unit);
@@ -275,6 +277,7 @@ void XDumbSetupCmd::PlaceOnHex(XUnit* unit, bool show)
     }
     unit->ChangePos(x, y);
     pGameData->all_units->Add(unit);
+    nPlacedUnit = unit_id;
     unit->look_at = unit->FindNearestBorderOrUnit();
     if (show)
         ShowUnit(unit);
@@ -293,6 +296,7 @@ void XDumbSetupCmd::PlaceAboard(XUnit* unit, XUnit* transport)
     }
     unit->mp_left = mp;
     pGameData->all_units->Add(unit);
+    nPlacedUnit = unit_id;
 }
 
 void XDumbSetupCmd::PlaceCapitalPlane(const UNIT* info, bool show)

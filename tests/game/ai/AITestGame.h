@@ -37,8 +37,6 @@ public:
         ailevel = 3;
         aiUnit::pData = aiMyGroup::pData = aiEnGroup::pData = aiMyForces::pData = aiEnForces::pData =
             aiPlan::pData = &data;
-        aiMyGroup::next_id = 0;
-        aiEnGroup::next_id = 0;
         util.BuildNeigborsVector();
     }
     ~AITestGame()

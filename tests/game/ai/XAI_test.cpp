@@ -114,9 +114,6 @@ void PlayOneTurn(WatchingDisplay& screen, bool simulation)
     auto human = GameSide("scenarios/train/miravel_drill.scn", 0, PT_HUMAN);
     auto computer = GameSide("scenarios/train/miravel_drill.scn", 1, PT_AI);
     aiRandom::Seed(7);
-    // The bar skips a group whose id is the last one searched (0 at
-    // first): this game's groups take ids no earlier game used.
-    aiMyGroup::next_id += 100;
     XGameData::ai_simulation = simulation;
     {
         XAI ai(computer.get());
@@ -204,6 +201,163 @@ TEST(XAI, SavedStateComesBackAndADamagedOneStartsAfresh)
     LogCapture errors("ERROR");
     EXPECT_EQ(human->SendTurn(), 1);
     EXPECT_TRUE(errors.lines.empty());
+}
+
+namespace {
+
+// A game of the script against a scripted human, its computer side played
+// by a first player; several live in one process.
+struct GameAgainstHuman {
+    explicit GameAgainstHuman(const char* script)
+        : human(GameSide(script, 0, PT_HUMAN)), computer(GameSide(script, 1, PT_AI)),
+          player(std::make_unique<XAI>(computer.get()))
+    {
+    }
+
+    // The human's turn and the player's answer, shown on the human's side;
+    // no assertion and no error line but the player's own turn lines.
+    void PlayTurn(TestDisplay& screen)
+    {
+        screen.computerTurn = [this] { player->MakeMove(); };
+        XGameData::bTurnMade = false;
+        ScriptedHumanTurn(*human);
+        {
+            LogCapture errors("ERROR");
+            AssertCapture asserts;
+            EXPECT_EQ(human->SendTurn(), 1);
+            EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+            EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
+        }
+        EXPECT_EQ(computer->game_phase, GPH_END_TURN);
+        EXPECT_EQ(human->ReciveTurn(), 1);
+        EXPECT_TRUE(ShowReceivedTurn(*human));
+        EXPECT_TRUE(Snapshot(*human) == Snapshot(*computer));
+    }
+
+    std::string Saved() const
+    {
+        XMemoryStream s;
+        player->Save(s);
+        return streamBytes(s);
+    }
+
+    std::unique_ptr<XGameData> human;
+    std::unique_ptr<XGameData> computer;
+    std::unique_ptr<XAI> player;
+};
+
+} // namespace
+
+// A damaged state (cut short, a bit flipped, a field set to the largest
+// int) is either read whole or refused with one error line, and a refusal
+// leaves the player as a new one on the same game would be. The other
+// first player in the process plays on with its groups untouched, and so
+// does the reloaded one.
+TEST(XAI, ADamagedStateGivesAFreshPlayerBesideAnotherFirstPlayer)
+{
+    ScopedChdir cd(resourcesDir());
+    TestDisplay screen;
+    aiRandom::Seed(7);
+    GameAgainstHuman games[2] = {GameAgainstHuman("scenarios/western_front.scn"),
+                                 GameAgainstHuman("scenarios/western_front.scn")};
+    for (int turn = 0; turn < 3; ++turn)
+        for (GameAgainstHuman& g : games)
+            g.PlayTurn(screen);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const std::string saved = games[0].Saved();
+    ASSERT_GT(saved.size(), 16u);
+    const std::string fresh = [&] {
+        XAI made(games[0].computer.get());
+        XMemoryStream s;
+        made.Save(s);
+        return streamBytes(s);
+    }();
+
+    std::vector<std::string> damaged;
+    for (size_t cut : {size_t(0), size_t(4), size_t(8), saved.size() / 2, saved.size() - 4})
+        damaged.push_back(saved.substr(0, cut));
+    for (size_t at = 0; at + 4 <= saved.size(); at += 4) {
+        std::string big = saved;
+        setIntAt(big, at, 0x7FFFFFFF);
+        damaged.push_back(big);
+    }
+    for (size_t bit = 5; bit < saved.size() * 8; bit += 37) {
+        std::string flipped = saved;
+        flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
+        damaged.push_back(flipped);
+    }
+    // No groups, and a counter that would overflow at the next group.
+    damaged.push_back(Bytes().i(0).i(0x7FFFFFFF).i(0).i(0).i(0).bytes);
+
+    const std::string other = games[1].Saved();
+    int refused = 0;
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        SCOPED_TRACE("damaged state " + std::to_string(i));
+        LogCapture errors("ERROR");
+        AssertCapture asserts;
+        XMemoryStream s;
+        rewindWith(s, damaged[i]);
+        games[0].player->Load(s);
+        // Loading touched nothing of the other player.
+        EXPECT_TRUE(games[1].Saved() == other);
+        if (errors.lines.empty())
+            continue;
+        ++refused;
+        EXPECT_EQ(errors.lines.size(), 1u) << errors.lines.back();
+        EXPECT_TRUE(errors.contains("starts afresh")) << errors.lines.front();
+        EXPECT_TRUE(games[0].Saved() == fresh);
+    }
+    EXPECT_GT(refused, 0);
+
+    // The last state was refused: a fresh player and the other play on.
+    for (int turn = 0; turn < 2; ++turn)
+        for (GameAgainstHuman& g : games)
+            g.PlayTurn(screen);
+}
+
+namespace {
+
+// The computer side's game history after `turns` turns of the script; with
+// `reload` the player is saved after every turn and replaced by a new one
+// that loads the state, as a saved game is resumed.
+std::string PlayedHistory(const char* script, int turns, bool reload)
+{
+    TestDisplay screen;
+    aiRandom::Seed(7);
+    GameAgainstHuman game(script);
+    for (int turn = 1; turn <= turns; ++turn) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
+        game.PlayTurn(screen);
+        if (!reload)
+            continue;
+        const std::string saved = game.Saved();
+        game.player = std::make_unique<XAI>(game.computer.get());
+        LogCapture errors("ERROR");
+        XMemoryStream s;
+        rewindWith(s, saved);
+        game.player->Load(s);
+        EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
+        EXPECT_TRUE(game.Saved() == saved);
+    }
+    XMemoryStream s;
+    game.computer->game_history->Store(&s);
+    return streamBytes(s);
+}
+
+} // namespace
+
+// Whatever steers the player's play is in its saved state or is rebuilt
+// from the game: saved and resumed at every turn, it plays the game it
+// plays unsaved.
+TEST(XAI, ASavedAndResumedPlayerPlaysTheGameItPlaysUnsaved)
+{
+    ScopedChdir cd(resourcesDir());
+    const char* script = "scenarios/western_front.scn";
+    const int turns = kWholeGames ? 10 : 3;
+    const std::string unsaved = PlayedHistory(script, turns, false);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const std::string resumed = PlayedHistory(script, turns, true);
+    EXPECT_TRUE(resumed == unsaved);
 }
 
 // A player that goes clears the globals that point into it, and only those:

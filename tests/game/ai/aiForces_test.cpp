@@ -7,6 +7,7 @@
 #include "game/ai/AITestGame.h"
 #include "game/ai/aiGrouper.h"
 #include "game/ai/aiMyMobileGroup.h"
+#include "game/ai/aiStore.h"
 
 using namespace Windows;
 using namespace korvane_test;
@@ -171,7 +172,8 @@ TEST(aiMyForces, SavedGroupsComeBackByteForByte)
     EXPECT_EQ(loaded.CreateGroup(TSK_READY, nullptr, nullptr)->GetID(), forces.Groups().back()->GetID() + 1);
 }
 
-TEST(aiMyForces, DamagedStateLeavesNoGroupsAndSaysSo)
+// The forces write no error line: the player that reads them writes one.
+TEST(aiMyForces, DamagedStateLeavesNoGroupsForThePlayerToReport)
 {
     AITestGame game;
     aiMyForces forces;
@@ -185,7 +187,7 @@ TEST(aiMyForces, DamagedStateLeavesNoGroupsAndSaysSo)
         rewindWith(s, saved.substr(0, cut));
         EXPECT_FALSE(loaded.Load(s)) << cut;
         EXPECT_TRUE(loaded.Groups().empty());
-        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_TRUE(log.lines.empty());
     }
     // Any field changed to a wild value either loads or is refused cleanly.
     for (size_t at = 0; at + 4 <= saved.size(); at += 4)
@@ -284,6 +286,61 @@ TEST(aiEnForces, SavedGroupsComeBackAndDamageIsRefused)
         EXPECT_FALSE(cutShort.Load(s));
         EXPECT_TRUE(cutShort.Groups().empty());
     }
+}
+
+// A stored group counter lies above the stored ids and below a bound that
+// leaves room to count on; a counter beyond it is refused, so the next
+// group never overflows the id.
+TEST(aiForces, StoredGroupCountersAreBounded)
+{
+    AITestGame game;
+    const struct {
+        int next;
+        bool loads;
+    } rows[] = {{0x7FFFFFFF, false}, {AI_MAX_STORED_GROUP_ID + 1, false}, {-1, false},
+                {AI_MAX_STORED_GROUP_ID, true}, {0, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.next);
+        // No groups, then the counter.
+        const std::string state = Bytes().i(0).i(r.next).bytes;
+        XMemoryStream s;
+        aiMyForces mine;
+        rewindWith(s, state);
+        EXPECT_EQ(mine.Load(s), r.loads);
+        aiEnForces theirs;
+        rewindWith(s, state);
+        EXPECT_EQ(theirs.Load(s), r.loads);
+        const int expected = r.loads ? r.next : 0;
+        EXPECT_EQ(mine.CreateGroup(TSK_READY, nullptr, nullptr)->GetID(), expected);
+        EXPECT_EQ(mine.CreateGroup(TSK_READY, nullptr, nullptr)->GetID(), expected + 1);
+        EXPECT_EQ(theirs.CreateGroup(EG_DEFENDER, nullptr, nullptr)->GetID(), expected);
+    }
+}
+
+// Each player counts its own group ids: another player's forces, their
+// loading included, never hand out an id this player's groups have.
+TEST(aiForces, EachPlayersForcesCountTheirOwnGroupIds)
+{
+    AITestGame game;
+    aiMyForces mine;
+    aiEnForces theirs;
+    mine.Group({game.place(U_LBOT, 2, 2), game.place(U_LTRANSP, 8, 2)});
+    theirs.UpdateGroups(nullptr, {game.enemy(U_LBOT_A, 2, 6), game.enemy(U_LBOT_A, 9, 6)});
+    ASSERT_EQ(mine.NextID(), 2);
+    ASSERT_EQ(theirs.NextID(), 2);
+    for (const std::string& other : {std::string(Bytes().i(0).i(0).bytes), std::string(8, '\xFF'),
+                                     std::string(2, '\0')}) {
+        XMemoryStream s;
+        aiMyForces otherMine;
+        rewindWith(s, other);
+        otherMine.Load(s);
+        aiEnForces otherTheirs;
+        rewindWith(s, other);
+        otherTheirs.Load(s);
+        otherMine.CreateGroup(TSK_READY, nullptr, nullptr);
+    }
+    EXPECT_EQ(mine.CreateGroup(TSK_READY, nullptr, nullptr)->GetID(), 2);
+    EXPECT_EQ(theirs.CreateGroup(EG_DEFENDER, nullptr, nullptr)->GetID(), 2);
 }
 
 // Each group is answered by its own members' reach: nothing marked for one

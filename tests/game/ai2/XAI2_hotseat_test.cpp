@@ -29,8 +29,9 @@ struct HotSeatRecord {
 // `turns` turn pairs of the script, side 0 played by XAI, side 1 by XAI2.
 // A third side of the game, played by nobody, is shown every turn either
 // side hands over: after each hand-over it must see the game the sender
-// sees.
-HotSeatRecord PlayHotSeat(const char* script, int turns)
+// sees. With `reload` both players are saved after every pair and replaced
+// by new ones that load their states, as a saved game is resumed.
+HotSeatRecord PlayHotSeat(const char* script, int turns, bool reload = false)
 {
     ScopedChdir cd(resourcesDir());
     std::srand(kSeed);
@@ -39,9 +40,9 @@ HotSeatRecord PlayHotSeat(const char* script, int turns)
     std::unique_ptr<XGameData> sides[2] = {GameSide(script, 0, PT_AI, type),
                                            GameSide(script, 1, PT_AI, type)};
     auto watcher = GameSide(script, 0, PT_HUMAN, type);
-    XAI first(sides[0].get());
-    XAI2 second(sides[1].get());
-    XAITemplate* players[2] = {&first, &second};
+    auto first = std::make_unique<XAI>(sides[0].get());
+    auto second = std::make_unique<XAI2>(sides[1].get());
+    XAITemplate* players[2] = {first.get(), second.get()};
 
     HotSeatRecord r;
     for (int turn = 1; turn <= turns; ++turn) {
@@ -69,6 +70,28 @@ HotSeatRecord PlayHotSeat(const char* script, int turns)
         }
         if (::testing::Test::HasFailure())
             break;
+        if (reload) {
+            std::string saved[2];
+            for (int s = 0; s < 2; ++s) {
+                XMemoryStream state;
+                players[s]->Save(state);
+                saved[s] = streamBytes(state);
+            }
+            first = std::make_unique<XAI>(sides[0].get());
+            second = std::make_unique<XAI2>(sides[1].get());
+            players[0] = first.get();
+            players[1] = second.get();
+            LogCapture errors("ERROR");
+            for (int s = 0; s < 2; ++s) {
+                XMemoryStream state;
+                rewindWith(state, saved[s]);
+                players[s]->Load(state);
+                XMemoryStream again;
+                players[s]->Save(again);
+                EXPECT_TRUE(streamBytes(again) == saved[s]) << s;
+            }
+            EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
+        }
     }
     for (int s = 0; s < 2; ++s) {
         XMemoryStream bytes;
@@ -99,4 +122,17 @@ TEST(ComputersInHotSeat, TheSecondPlayerAgainstTheFirstPlaysTheSameGameFromTheSa
     // Compared whole: the histories are too long to print.
     EXPECT_TRUE(again.histories[0] == first.histories[0]);
     EXPECT_TRUE(again.histories[1] == first.histories[1]);
+}
+
+// Both players saved and resumed at every turn pair play the game they
+// play unsaved.
+TEST(ComputersInHotSeat, PlayersSavedAndResumedAtEveryTurnPairPlayTheSameGame)
+{
+    const char* script = "scenarios/net/orvanth_open.scn";
+    const int turns = kWholeGames ? 10 : 3;
+    const HotSeatRecord unsaved = PlayHotSeat(script, turns);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const HotSeatRecord resumed = PlayHotSeat(script, turns, true);
+    EXPECT_TRUE(resumed.histories[0] == unsaved.histories[0]);
+    EXPECT_TRUE(resumed.histories[1] == unsaved.histories[1]);
 }

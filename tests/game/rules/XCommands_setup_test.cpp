@@ -621,6 +621,51 @@ TEST(DiscloseCommand, TheGameDataShowsAHumanPlayersDisclosureOnly)
     }
 }
 
+// A set-up that placed nothing owns no unit: dropping it leaves the unit
+// its id names, and the hex that unit stands on.
+TEST(SetupUndo, DroppingASetupThatPlacedNothingLeavesTheUnitItsIdNames)
+{
+    const struct {
+        const char* name;
+        XBasicCmd* (*make)();
+        bool apply;
+    } rows[] = {
+        {"a purchase never applied", [] {
+             auto* c = new XSetupCmd(U_TANK, 1, 2, 4, GPH_DEPLOYMENT, -1);
+             c->unit_id = 4200;
+             return (XBasicCmd*)c;
+         }, false},
+        // The hex is taken: the purchase with that id places nothing.
+        {"a purchase onto a taken hex", [] {
+             auto* c = new XSetupCmd(U_TANK, 1, 2, 6, GPH_DEPLOYMENT, -1);
+             c->unit_id = 4200;
+             return (XBasicCmd*)c;
+         }, true},
+        {"a guerilla never applied",
+         [] { return (XBasicCmd*)new XSetupGuerillaCmd(2, 4200, U_LBOT, 8, 4, -1); }, false},
+        // Logged as a scenario error; nothing is placed.
+        {"a scenario unit with the id of a unit there is",
+         [] { return (XBasicCmd*)new XDumbSetupCmd(1, 4200, U_TANK, 2, 4, 0); }, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetupGame game;
+        XUnit* existing = game.placeWithID(U_LBOT, 4200, 2, 6);
+        const std::string before = game.ModelBytes();
+        XBasicCmd* cmd = r.make();
+        cmd->pGameData = &game.data;
+        if (r.apply) {
+            LogCapture log;
+            cmd->ApplyCommand(false);
+        }
+        EXPECT_EQ(game.ModelBytes(), before);
+        delete cmd;
+        EXPECT_EQ(game.data.all_units->Find(4200), existing);
+        EXPECT_EQ(game.at(2, 6), existing);
+        EXPECT_EQ(game.ModelBytes(), before);
+    }
+}
+
 // ---------------------------------------------------------------- undo and show
 
 TEST(SetupUndo, ReplayingBeforeTheCursorRebuildsTheModel)

@@ -10,6 +10,7 @@
 #include "game/rules/XHistory.h"
 #include "support/HistoryAccess.h"
 #include "support/HistoryTestRecords.h"
+#include "support/CommandTestGame.h"
 #include "support/UnitTestGame.h"
 
 using namespace Windows;
@@ -283,23 +284,27 @@ TEST(CommandRecords, AFailedReadKeepsTheFieldsNotYetRead)
 TEST(SetupCommands, DestroyingASetupTakesItsUnitOutOfTheModel)
 {
     UnitStatics keep;
-    UnitTestGame game;
-    XUnit* tank = game.placeWithID(U_TANK, 4101, 2, 2);
-    XUnit* lbot = game.placeWithID(U_LBOT, 4102, 4, 2);
+    korvane_test::CommandTestGame game;
     XUnit* other = game.placeWithID(U_LBOT, 4103, 6, 2);
-    ASSERT_TRUE(tank && lbot && other);
+    ASSERT_TRUE(other);
 
-    auto* setup = new XSetupCmd(U_TANK, 1, 2, 2, GPH_DEPLOYMENT, -1);
+    // The units the set-ups placed themselves.
+    auto* setup = new XSetupCmd(U_TANK, 1, 2, 4, GPH_DEPLOYMENT, -1);
     setup->unit_id = 4101;
     setup->pGameData = &game.data;
+    ASSERT_TRUE(setup->ApplyCommand(false));
+    ASSERT_NE(game.at(2, 4), nullptr);
     delete setup;
     EXPECT_EQ(game.data.all_units->Find(4101), nullptr);
-    EXPECT_EQ(game.at(2, 2), nullptr);
+    EXPECT_EQ(game.at(2, 4), nullptr);
 
-    auto* guerilla = new XSetupGuerillaCmd(1, 4102, U_LBOT, 4, 2, -1);
+    auto* guerilla = new XSetupGuerillaCmd(1, 4102, U_LBOT, 4, 4, -1);
     guerilla->pGameData = &game.data;
+    ASSERT_TRUE(guerilla->ApplyCommand(false));
+    ASSERT_NE(game.data.all_units->Find(4102), nullptr);
     delete guerilla;
     EXPECT_EQ(game.data.all_units->Find(4102), nullptr);
+    EXPECT_EQ(game.at(4, 4), nullptr);
 
     // Without game data, or for a plane, nothing leaves the model.
     delete new XDumbSetupCmd(1, 4103, U_LBOT, 6, 2, 0);

@@ -7,6 +7,7 @@
 #include "support/CommandTestGame.h"
 #include "support/HistoryTestRecords.h"
 #include "game/rules/XCommands.h"
+#include "game/rules/XUnitList.h"
 
 using namespace Windows;
 using korvane_test::CommandTestGame;
@@ -139,4 +140,49 @@ TEST(ReceivedSetupCheck, ATurnsFirstPhaseIsTheOneItsFirstPhaseChangeEnds)
     EXPECT_TRUE(game.Show(storedHistory(turn)));
     EXPECT_EQ(game.west->am.amGuerilla, 18);
     EXPECT_EQ(game.west->nBank, 20);
+}
+
+// A refused set-up placed nothing, so dropping it takes nothing away: the
+// unit its id names stays in the model and on its hex, whichever way the
+// history lets the command go.
+TEST(ReceivedSetupCheck, DroppingARefusedSetupLeavesTheUnitItsIdNames)
+{
+    const struct {
+        const char* what;
+        GAME_PHASE turnPhase;
+        XBasicCmd* (*setup)();
+    } refused[] = {
+        {"a purchase", GPH_DEPLOYMENT, [] { return (XBasicCmd*)Purchase(U_TANK, 1, 2, GPH_DEPLOYMENT, 4200); }},
+        {"a guerilla", GPH_GUERILLA,
+         [] { return (XBasicCmd*)new XSetupGuerillaCmd(1, 4200, U_TANK, 2, 4, -1); }},
+    };
+    const struct {
+        const char* how;
+        void (*drop)(XGameData&);
+    } drops[] = {
+        {"the history is destroyed",
+         [](XGameData& d) {
+             delete d.turn_history;
+             d.turn_history = new XHistory(&d);
+         }},
+        {"the refused command is erased",
+         [](XGameData& d) { d.turn_history->RedoTillNextIfPossible(false); }},
+    };
+    for (const auto& c : refused)
+        for (const auto& d : drops) {
+            SCOPED_TRACE(std::string(c.what) + ", " + d.how);
+            ReceivedSetup game;
+            game.west->am.amGuerilla = 20;
+            game.west->colAttackedBy = RED;
+            XUnit* existing = game.placeWithID(U_TANK, 4200, 4, 6);
+            const std::string before = game.ModelBytes();
+            LogCapture log;
+            EXPECT_FALSE(game.Show(game.Turn(c.turnPhase, c.setup())));
+            EXPECT_TRUE(log.contains("Refused a command No. "));
+            d.drop(game.data);
+            EXPECT_EQ(game.data.all_units->Find(4200), existing);
+            EXPECT_EQ(game.at(4, 6), existing);
+            EXPECT_EQ(game.at(2, 4), nullptr);
+            EXPECT_EQ(game.ModelBytes(), before);
+        }
 }

@@ -11,6 +11,7 @@
 #include "support/HistoryAccess.h"
 #include "support/HistoryTestRecords.h"
 #include "support/TestDisplay.h"
+#include "support/CommandTestGame.h"
 #include "support/UnitTestGame.h"
 
 using namespace Windows;
@@ -158,18 +159,21 @@ TEST(HistoryOwnership, DroppingAnUndoneSetupTakesItsUnitOutOfTheModel)
 {
     UnitStatics keep;
     Probe probe;    // outlives the game, whose histories report into it
-    UnitTestGame game;
+    korvane_test::CommandTestGame game;
+    korvane_test::CommandTestGame::Conquer(game.west, GREEN);
+    game.west->nBank = 20;
     XHistory& turn = *game.data.turn_history;
-    auto* setup = new Logged<XSetupCmd>(probe, "buy", U_TANK, 1u, 2, 2, GPH_DEPLOYMENT, -1);
+    auto* setup = new XSetupCmd(U_TANK, 1u, 2, 4, GPH_DEPLOYMENT, -1);
     turn.Add(setup, false, true);
-    setup->unit_id = 4101;          // what its application chose
-    game.placeWithID(U_TANK, 4101, 2, 2);
+    const unsigned id = setup->unit_id;     // what its application chose
+    ASSERT_NE(id, 0u);
+    ASSERT_EQ(game.at(2, 4), game.data.all_units->Find(id));
 
     turn.Back();
-    EXPECT_NE(game.data.all_units->Find(4101), nullptr);   // undone, not yet dropped
+    EXPECT_NE(game.data.all_units->Find(id), nullptr);   // undone, not yet dropped
     turn.Add(new Order(probe, "next", 7u), false, true);
-    EXPECT_EQ(game.data.all_units->Find(4101), nullptr);
-    EXPECT_EQ(game.at(2, 2), nullptr);
+    EXPECT_EQ(game.data.all_units->Find(id), nullptr);
+    EXPECT_EQ(game.at(2, 4), nullptr);
 }
 
 // ---------------------------------------------------------------- undo, redo
