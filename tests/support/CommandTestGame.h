@@ -2,7 +2,6 @@
 // A game of two countries and a game screen that records what the rules
 // show, for the tests of the set-up, country, phase and message commands.
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,15 +21,8 @@ public:
     explicit CommandTestGame(TinyMap map = TwoCountries()) : UnitTestGame(map)
     {
         const Windows::XPOS capitals[] = {Windows::XPOS(2, 2), Windows::XPOS(8, 2)};
-        for (int i = 0; i < 2; ++i) {
-            auto* c = new Windows::XCountry();
-            // Stored whole, so the bytes after the empty names must be set.
-            std::memset(c->szKeyName, 0, sizeof c->szKeyName);
-            std::memset(c->szName, 0, sizeof c->szName);
-            c->capital.capital_position[0] = capitals[i];
-            c->capital.capital_size = 1;
-            data.country_list->SetCountry(i + 1, c);
-        }
+        for (int i = 0; i < 2; ++i)
+            addCountry(i + 1, capitals[i]);
         data.country_list->Init(&data);
         west = (*data.country_list)[1];
         east = (*data.country_list)[2];

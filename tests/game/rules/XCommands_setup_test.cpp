@@ -13,11 +13,7 @@
 #include "support/HistoryTestRecords.h"
 
 using namespace Windows;
-using korvane_test::Asserted;
-using korvane_test::CommandTestGame;
-using korvane_test::LogCapture;
-using korvane_test::RecordingScreen;
-using korvane_test::TinyMap;
+using namespace korvane_test;
 
 namespace {
 

@@ -14,10 +14,7 @@
 #include "support/UnitTestGame.h"
 
 using namespace Windows;
-using korvane_test::LogCapture;
-using korvane_test::TinyMap;
-using korvane_test::UnitStatics;
-using korvane_test::UnitTestGame;
+using namespace korvane_test;
 
 namespace {
 
@@ -39,12 +36,8 @@ public:
                          const std::vector<XPOS>& capitals = {XPOS(2, 2), XPOS(8, 2)})
         : UnitTestGame(map)
     {
-        for (size_t i = 0; i < capitals.size(); ++i) {
-            auto* c = new XCountry();
-            c->capital.capital_position[0] = capitals[i];
-            c->capital.capital_size = 1;
-            data.country_list->SetCountry((int)i + 1, c);
-        }
+        for (size_t i = 0; i < capitals.size(); ++i)
+            addCountry((int)i + 1, capitals[i]);
         data.country_list->Init(&data);
         west = country(1);
         east = country(2);
