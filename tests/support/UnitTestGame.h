@@ -25,6 +25,16 @@ struct TinyMap {
     std::function<int(int, int)> territory = [](int, int) { return 1; };
 };
 
+// Open land 12 hexes wide: country 1 west of x = 6, country 2 from x = 6 on.
+inline TinyMap TwoCountries(int height = 8)
+{
+    TinyMap map;
+    map.width = 12;
+    map.height = height;
+    map.territory = [](int x, int) { return x < 6 ? 1 : 2; };
+    return map;
+}
+
 class UnitTestGame {
 public:
     explicit UnitTestGame(const TinyMap& map = TinyMap(), Windows::RACE race = Windows::HUMANS)

@@ -78,11 +78,8 @@ public:
 
     static TinyMap Map()
     {
-        TinyMap map;
-        map.width = 12;
-        map.height = 10;
+        TinyMap map = TwoCountries(10);
         map.terrain = [](int x, int) { return x >= 10 ? 1 : 2; };
-        map.territory = [](int x, int) { return x < 6 ? 1 : 2; };
         return map;
     }
 

@@ -183,7 +183,7 @@ TEST(PurchaseSetup, APlaneKeepsTheStripItTookThroughStoreAndReplay)
 
 TEST(PurchaseSetup, APurchaseThatPlacesNothingChargesNothing)
 {
-    TinyMap map = CommandTestGame::TwoCountries();
+    TinyMap map = TwoCountries();
     map.terrain = [](int x, int y) { return x == 4 && y == 4 ? 1 : 2; };   // a coastal sea hex
     const struct {
         const char* name;

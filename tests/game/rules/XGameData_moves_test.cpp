@@ -28,14 +28,7 @@ public:
         data.country_list->Init(&data);
     }
 
-    static TinyMap Map()
-    {
-        TinyMap map;
-        map.width = 12;
-        map.height = 10;
-        map.territory = [](int x, int) { return x < 6 ? 1 : 2; };
-        return map;
-    }
+    static TinyMap Map() { return TwoCountries(10); }
 
     // A passenger put aboard, with its movement points as given.
     XUnit* board(XUnit* transport, UNIT_TYPE type, int mp)

@@ -18,18 +18,8 @@ using namespace korvane_test;
 
 namespace {
 
-// Two countries side by side on a 12 x 8 map: country 1 west of x = 6,
-// country 2 from x = 6 on. The capitals are (2, 2) and (8, 2).
-TinyMap TwoCountries()
-{
-    TinyMap map;
-    map.width = 12;
-    map.height = 8;
-    map.territory = [](int x, int) { return x < 6 ? 1 : 2; };
-    return map;
-}
-
-// Countries 1, 2, ... with the given capitals, their hexes collected.
+// Countries 1, 2, ... with the given capitals, their hexes collected; by
+// default the two countries of a 12 x 8 map with capitals (2, 2) and (8, 2).
 class CountryGame : public UnitTestGame {
 public:
     explicit CountryGame(const TinyMap& map = TwoCountries(),
