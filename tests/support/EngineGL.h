@@ -8,8 +8,8 @@
 
 #include "Shared/DirectXCompat/Direct3D/DeviceFixture.h"
 #include "engine/core/device/enDevice.h"
-#include "engine/core/framework/enEngine.h"
 #include "engine/core/device/enSurface.h"
+#include "engine/core/framework/enEngine.h"
 #include "engine/core/render/enRenderer.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/terrain/enMap.h"
@@ -18,7 +18,7 @@
 #include "game/rules/XMap.h"
 #include "include/helpers.h"
 #include "include/stream.h"
-#include "tests/support/TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace korvane_test {
 
