@@ -138,11 +138,18 @@ TEST(enVuzazuProfile, CatalogueHoldsEverySettingOnce)
     for (int i = 0; i < vuzazu_settings_count; ++i) {
         const VUZAZU_SETTING& s = vuzazu_settings[i];
         EXPECT_EQ(FindVuzazuSetting(s.section, s.key), &s) << s.section << "/" << s.key;
-        for (int j = 0; j < 7; ++j)
-            perSection[j] += std::strcmp(s.section, sections[j]) == 0;
+        int in = 0;
+        for (int j = 0; j < 7; ++j) {
+            const bool here = std::strcmp(s.section, sections[j]) == 0;
+            perSection[j] += here;
+            in += here;
+        }
+        // Every setting lies in one of the sections, and a text setting has
+        // a default text where the others have none.
+        EXPECT_EQ(in, 1) << s.section << "/" << s.key;
+        EXPECT_EQ(s.sDefault != nullptr, s.kind == VSK_STRING) << s.section << "/" << s.key;
     }
     const int expected[7] = {28, 6, 17, 2, 13, 5, 28};
     for (int j = 0; j < 7; ++j)
         EXPECT_EQ(perSection[j], expected[j]) << sections[j];
-    EXPECT_EQ(vuzazu_settings_count, 99);
 }

@@ -2,7 +2,6 @@
 // A game of two countries and a game screen that records what the rules
 // show, for the tests of the set-up, country, phase and message commands.
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,7 +9,7 @@
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
 #include "include/XSmartLog.h"
-#include "support/TestDisplay.h"
+#include "support/RecordingScreen.h"
 #include "support/UnitTestGame.h"
 
 namespace korvane_test {
@@ -22,28 +21,12 @@ public:
     explicit CommandTestGame(TinyMap map = TwoCountries()) : UnitTestGame(map)
     {
         const Windows::XPOS capitals[] = {Windows::XPOS(2, 2), Windows::XPOS(8, 2)};
-        for (int i = 0; i < 2; ++i) {
-            auto* c = new Windows::XCountry();
-            // Stored whole, so the bytes after the empty names must be set.
-            std::memset(c->szKeyName, 0, sizeof c->szKeyName);
-            std::memset(c->szName, 0, sizeof c->szName);
-            c->capital.capital_position[0] = capitals[i];
-            c->capital.capital_size = 1;
-            data.country_list->SetCountry(i + 1, c);
-        }
+        for (int i = 0; i < 2; ++i)
+            addCountry(i + 1, capitals[i]);
         data.country_list->Init(&data);
         west = (*data.country_list)[1];
         east = (*data.country_list)[2];
         data.game_phase = Windows::GPH_DEPLOYMENT;
-    }
-
-    static TinyMap TwoCountries()
-    {
-        TinyMap map;
-        map.width = 12;
-        map.height = 8;
-        map.territory = [](int x, int) { return x < 6 ? 1 : 2; };
-        return map;
     }
 
     // Colour c invaded the country, placed its guerillas and holds the capital.
@@ -66,49 +49,6 @@ public:
 
     Windows::XCountry* west = nullptr;
     Windows::XCountry* east = nullptr;
-};
-
-// One record the rules handed to the screen.
-struct ShownRecord {
-    int kind;
-    unsigned executor;
-    unsigned target;
-    int x;
-    int value;
-    float fParam;
-    std::string text;
-    Windows::D3DXMATRIX camera;
-};
-
-class RecordingScreen : public TestDisplay {
-public:
-    explicit RecordingScreen(Windows::XGameData* gd = nullptr) { pGameData = gd; }
-
-    void ExecuteCommand(Windows::COMMAND_DATA* d) override
-    {
-        shown.push_back({d->nCommand, d->nExecutor, d->nTarget, d->pos.x, d->nParam, d->fParam,
-                         d->szText, d->matCamera});
-    }
-    void SetupUnit(Windows::XUnit* unit, bool) override { setups.push_back(unit->GetID()); }
-    void MakeSound(int id) override { sounds.push_back(id); }
-
-    std::vector<int> Kinds() const
-    {
-        std::vector<int> kinds;
-        for (const ShownRecord& r : shown)
-            kinds.push_back(r.kind);
-        return kinds;
-    }
-    // Nothing at all reached the screen.
-    bool Untouched() const
-    {
-        return shown.empty() && setups.empty() && sounds.empty() && focusGained == 0 &&
-               lstUpdatedCountries.empty();
-    }
-
-    std::vector<ShownRecord> shown;
-    std::vector<int> setups;
-    std::vector<int> sounds;
 };
 
 // Asks for the game channel's debug lines and answers whether they print:

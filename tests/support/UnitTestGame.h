@@ -25,6 +25,16 @@ struct TinyMap {
     std::function<int(int, int)> territory = [](int, int) { return 1; };
 };
 
+// Open land 12 hexes wide: country 1 west of x = 6, country 2 from x = 6 on.
+inline TinyMap TwoCountries(int height = 8)
+{
+    TinyMap map;
+    map.width = 12;
+    map.height = height;
+    map.territory = [](int x, int) { return x < 6 ? 1 : 2; };
+    return map;
+}
+
 class UnitTestGame {
 public:
     explicit UnitTestGame(const TinyMap& map = TinyMap(), Windows::RACE race = Windows::HUMANS)
@@ -53,9 +63,26 @@ public:
         return unit;
     }
 
+    // A RED unit: its ids count up from 1.
+    Windows::XUnit* enemy(Windows::UNIT_TYPE type, int x, int y)
+    {
+        return placeWithID(type, ++redIDs, x, y);
+    }
+
     Windows::XUnit* at(int x, int y) const { return data.logic_map->GetUnit(x, y); }
 
+    // Country id in the list, its capital of one hex on the given one.
+    Windows::XCountry* addCountry(int id, const Windows::XPOS& capital)
+    {
+        auto* c = new Windows::XCountry();
+        c->capital.capital_position[0] = capital;
+        c->capital.capital_size = 1;
+        data.country_list->SetCountry(id, c);
+        return c;
+    }
+
     Windows::XGameData data;
+    int redIDs = 0;
 };
 
 // Keeps the statics units read and write as they were.

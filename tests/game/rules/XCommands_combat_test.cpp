@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,14 +13,7 @@
 #include "support/UnitTestGame.h"
 
 using namespace Windows;
-using korvane_test::Bytes;
-using korvane_test::LogCapture;
-using korvane_test::record;
-using korvane_test::restoreFrom;
-using korvane_test::streamBytes;
-using korvane_test::TinyMap;
-using korvane_test::UnitStatics;
-using korvane_test::UnitTestGame;
+using namespace korvane_test;
 
 namespace {
 
@@ -86,27 +78,10 @@ public:
 
     static TinyMap Map()
     {
-        TinyMap map;
-        map.width = 12;
-        map.height = 10;
+        TinyMap map = TwoCountries(10);
         map.terrain = [](int x, int) { return x >= 10 ? 1 : 2; };
-        map.territory = [](int x, int) { return x < 6 ? 1 : 2; };
         return map;
     }
-
-    XCountry* addCountry(int id, const XPOS& capital)
-    {
-        auto* c = new XCountry();
-        // The stored record carries the whole name fields.
-        std::memset(c->szKeyName, 0, sizeof c->szKeyName);
-        std::memset(c->szName, 0, sizeof c->szName);
-        c->capital.capital_position[0] = capital;
-        c->capital.capital_size = 1;
-        data.country_list->SetCountry(id, c);
-        return c;
-    }
-
-    XUnit* enemy(UNIT_TYPE type, int x, int y) { return placeWithID(type, ++redIDs, x, y); }
 
     // A passenger of the transport's side put aboard with the points given.
     XUnit* board(XUnit* transport, UNIT_TYPE type, int mp)
@@ -142,7 +117,6 @@ public:
     XCountry* east = nullptr;
     RecordingScreen screen;
     korvane_test::TurnStart start{data};
-    int redIDs = 0;
 };
 
 unsigned ID(const XUnit* unit)

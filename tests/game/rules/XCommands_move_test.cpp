@@ -14,10 +14,7 @@
 #include "support/UnitTestGame.h"
 
 using namespace Windows;
-using korvane_test::LogCapture;
-using korvane_test::TinyMap;
-using korvane_test::UnitStatics;
-using korvane_test::UnitTestGame;
+using namespace korvane_test;
 
 namespace {
 
@@ -29,12 +26,8 @@ public:
     InvasionGame() : UnitTestGame(Map())
     {
         const XPOS capitals[] = {{4, 4}, {8, 2}, {12, 2}};
-        for (int id = 1; id <= 3; ++id) {
-            auto* c = new XCountry();
-            c->capital.capital_position[0] = capitals[id - 1];
-            c->capital.capital_size = 1;
-            data.country_list->SetCountry(id, c);
-        }
+        for (int id = 1; id <= 3; ++id)
+            addCountry(id, capitals[id - 1]);
         data.country_list->Init(&data);
     }
 
@@ -49,7 +42,6 @@ public:
     }
 
     XCountry* country(int id) const { return data.GetCountry(id); }
-    XUnit* enemy(UNIT_TYPE type, int x, int y) { return placeWithID(type, ++redIDs, x, y); }
 
     // Applies a new move of the unit from where it stands.
     bool move(XUnit* unit, int x, int y, bool show = false)
@@ -67,8 +59,6 @@ public:
         data.all_units->Store(&s);
         return korvane_test::streamBytes(s);
     }
-
-    int redIDs = 0;
 };
 
 // A game screen that keeps what the rules tell it.

@@ -8,9 +8,7 @@
 #include "support/CommandTestGame.h"
 
 using namespace Windows;
-using korvane_test::CommandTestGame;
-using korvane_test::LogCapture;
-using korvane_test::RecordingScreen;
+using namespace korvane_test;
 
 namespace {
 

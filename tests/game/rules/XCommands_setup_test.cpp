@@ -13,11 +13,7 @@
 #include "support/HistoryTestRecords.h"
 
 using namespace Windows;
-using korvane_test::Asserted;
-using korvane_test::CommandTestGame;
-using korvane_test::LogCapture;
-using korvane_test::RecordingScreen;
-using korvane_test::TinyMap;
+using namespace korvane_test;
 
 namespace {
 
@@ -187,7 +183,7 @@ TEST(PurchaseSetup, APlaneKeepsTheStripItTookThroughStoreAndReplay)
 
 TEST(PurchaseSetup, APurchaseThatPlacesNothingChargesNothing)
 {
-    TinyMap map = CommandTestGame::TwoCountries();
+    TinyMap map = TwoCountries();
     map.terrain = [](int x, int y) { return x == 4 && y == 4 ? 1 : 2; };   // a coastal sea hex
     const struct {
         const char* name;

@@ -11,10 +11,7 @@
 #include "support/UnitTestGame.h"
 
 using namespace Windows;
-using korvane_test::LogCapture;
-using korvane_test::TinyMap;
-using korvane_test::UnitStatics;
-using korvane_test::UnitTestGame;
+using namespace korvane_test;
 
 namespace {
 
@@ -28,9 +25,11 @@ class AirGame : public UnitTestGame {
 public:
     AirGame() : UnitTestGame(Map())
     {
-        west = addCountry(1, XPOS(2, 2), GREEN);
-        east = addCountry(2, XPOS(14, 2), GREEN);
-        far = addCountry(3, XPOS(16, 2), GREEN);
+        west = addCountry(1, XPOS(2, 2));
+        east = addCountry(2, XPOS(14, 2));
+        far = addCountry(3, XPOS(16, 2));
+        for (XCountry* c : {west, east, far})
+            c->colCapitalColor = GREEN;
         data.country_list->Init(&data);
     }
 
@@ -41,16 +40,6 @@ public:
         map.height = 12;
         map.territory = [](int x, int) { return x < 10 ? 1 : x < 15 ? 2 : 3; };
         return map;
-    }
-
-    XCountry* addCountry(int id, const XPOS& capital, COLOR holder)
-    {
-        auto* c = new XCountry();
-        c->capital.capital_position[0] = capital;
-        c->capital.capital_size = 1;
-        c->colCapitalColor = holder;
-        data.country_list->SetCountry(id, c);
-        return c;
     }
 
     static void plane(XCountry* c, int strip, int action = 0)
@@ -64,12 +53,9 @@ public:
         carrier->nPlanesAction[strip] = (unsigned char)action;
     }
 
-    XUnit* enemy(UNIT_TYPE type, int x, int y) { return placeWithID(type, ++redIDs, x, y); }
-
     XCountry* west = nullptr;
     XCountry* east = nullptr;
     XCountry* far = nullptr;
-    int redIDs = 0;
 };
 
 // A screen that only notes the aviation selection being dropped.

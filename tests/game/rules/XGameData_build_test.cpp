@@ -15,10 +15,7 @@
 #include "support/TestSupport.h"
 
 using namespace Windows;
-using korvane_test::LogCapture;
-using korvane_test::resourcesDir;
-using korvane_test::ScopedChdir;
-using korvane_test::TempDir;
+using namespace korvane_test;
 
 namespace {
 

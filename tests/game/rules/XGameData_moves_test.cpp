@@ -13,10 +13,7 @@
 #include "support/UnitTestGame.h"
 
 using namespace Windows;
-using korvane_test::LogCapture;
-using korvane_test::TinyMap;
-using korvane_test::UnitStatics;
-using korvane_test::UnitTestGame;
+using namespace korvane_test;
 
 namespace {
 
@@ -31,25 +28,7 @@ public:
         data.country_list->Init(&data);
     }
 
-    static TinyMap Map()
-    {
-        TinyMap map;
-        map.width = 12;
-        map.height = 10;
-        map.territory = [](int x, int) { return x < 6 ? 1 : 2; };
-        return map;
-    }
-
-    XCountry* addCountry(int id, const XPOS& capital)
-    {
-        auto* c = new XCountry();
-        c->capital.capital_position[0] = capital;
-        c->capital.capital_size = 1;
-        data.country_list->SetCountry(id, c);
-        return c;
-    }
-
-    XUnit* enemy(UNIT_TYPE type, int x, int y) { return placeWithID(type, ++redIDs, x, y); }
+    static TinyMap Map() { return TwoCountries(10); }
 
     // A passenger put aboard, with its movement points as given.
     XUnit* board(XUnit* transport, UNIT_TYPE type, int mp)
@@ -62,7 +41,6 @@ public:
 
     XCountry* west = nullptr;
     XCountry* east = nullptr;
-    int redIDs = 0;
 };
 
 bool Contains(const myList<XPOS>& list, const XPOS& p)

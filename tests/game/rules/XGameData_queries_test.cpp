@@ -14,37 +14,20 @@
 #include "support/UnitTestGame.h"
 
 using namespace Windows;
-using korvane_test::LogCapture;
-using korvane_test::TinyMap;
-using korvane_test::UnitStatics;
-using korvane_test::UnitTestGame;
+using namespace korvane_test;
 
 namespace {
 
-// Two countries side by side on a 12 x 8 map: country 1 west of x = 6,
-// country 2 from x = 6 on. The capitals are (2, 2) and (8, 2).
-TinyMap TwoCountries()
-{
-    TinyMap map;
-    map.width = 12;
-    map.height = 8;
-    map.territory = [](int x, int) { return x < 6 ? 1 : 2; };
-    return map;
-}
-
-// Countries 1, 2, ... with the given capitals, their hexes collected.
+// Countries 1, 2, ... with the given capitals, their hexes collected; by
+// default the two countries of a 12 x 8 map with capitals (2, 2) and (8, 2).
 class CountryGame : public UnitTestGame {
 public:
     explicit CountryGame(const TinyMap& map = TwoCountries(),
                          const std::vector<XPOS>& capitals = {XPOS(2, 2), XPOS(8, 2)})
         : UnitTestGame(map)
     {
-        for (size_t i = 0; i < capitals.size(); ++i) {
-            auto* c = new XCountry();
-            c->capital.capital_position[0] = capitals[i];
-            c->capital.capital_size = 1;
-            data.country_list->SetCountry((int)i + 1, c);
-        }
+        for (size_t i = 0; i < capitals.size(); ++i)
+            addCountry((int)i + 1, capitals[i]);
         data.country_list->Init(&data);
         west = country(1);
         east = country(2);

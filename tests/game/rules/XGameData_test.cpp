@@ -8,9 +8,7 @@
 #include "support/UnitTestGame.h"
 
 using namespace Windows;
-using korvane_test::TinyMap;
-using korvane_test::UnitStatics;
-using korvane_test::UnitTestGame;
+using namespace korvane_test;
 
 TEST(GameData, StartsWithEmptyPartsAndTheWindowsGodMode)
 {

@@ -10,10 +10,7 @@
 #include "game/rules/XUnitList.h"
 
 using namespace Windows;
-using korvane_test::CommandTestGame;
-using korvane_test::LogCapture;
-using korvane_test::restoreFrom;
-using korvane_test::storedHistory;
+using namespace korvane_test;
 
 namespace {
 

@@ -15,13 +15,7 @@
 #include "support/UnitTestGame.h"
 
 using namespace Windows;
-using korvane_test::Bytes;
-using korvane_test::LogCapture;
-using korvane_test::record;
-using korvane_test::restoreFrom;
-using korvane_test::storedHistory;
-using korvane_test::UnitStatics;
-using korvane_test::UnitTestGame;
+using namespace korvane_test;
 
 namespace {
 

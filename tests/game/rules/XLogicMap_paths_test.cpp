@@ -11,9 +11,7 @@
 #include "support/UnitTestGame.h"
 
 using namespace Windows;
-using korvane_test::AssertCapture;
-using korvane_test::loadBytes;
-using korvane_test::logicMapBytes;
+using namespace korvane_test;
 
 namespace {
 

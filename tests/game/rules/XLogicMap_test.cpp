@@ -10,11 +10,7 @@
 #include "support/LogicMapTestMaps.h"
 
 using namespace Windows;
-using korvane_test::appendInt;
-using korvane_test::loadBytes;
-using korvane_test::LogCapture;
-using korvane_test::logicMapBytes;
-using korvane_test::storeBytes;
+using namespace korvane_test;
 
 namespace {
 

@@ -13,10 +13,7 @@
 #include "support/TestSupport.h"
 
 using namespace Windows;
-using korvane_test::AssertCapture;
-using korvane_test::LogCapture;
-using korvane_test::PrefsTestEnv;
-using korvane_test::TempDir;
+using namespace korvane_test;
 
 namespace {
 

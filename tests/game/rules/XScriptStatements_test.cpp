@@ -30,12 +30,7 @@
 #include "support/UnitTestGame.h"
 
 using namespace Windows;
-using korvane_test::appendInt;
-using korvane_test::AssertCapture;
-using korvane_test::LogCapture;
-using korvane_test::PrefsTestEnv;
-using korvane_test::TempDir;
-using korvane_test::UnitTestGame;
+using namespace korvane_test;
 
 namespace {
 

@@ -3,34 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "support/TestDisplay.h"
+#include "support/RecordingScreen.h"
 #include "support/UnitTestGame.h"
 
 using namespace Windows;
-using korvane_test::intAt;
-using korvane_test::LogCapture;
-using korvane_test::rewindWith;
-using korvane_test::setIntAt;
-using korvane_test::streamBytes;
-using korvane_test::TinyMap;
-using korvane_test::UnitStatics;
-using korvane_test::UnitTestGame;
+using namespace korvane_test;
 
 namespace {
-
-class RecordingScreen : public korvane_test::TestDisplay {
-public:
-    void ExecuteCommand(COMMAND_DATA* data) override
-    {
-        records.push_back({data->nCommand, data->nExecutor, data->fParam});
-    }
-    struct Record {
-        int kind;
-        unsigned executor;
-        float speed;
-    };
-    std::vector<Record> records;
-};
 
 std::vector<int> idsOf(const XUnitList& list)
 {
@@ -200,16 +179,16 @@ TEST(UnitList, RemoveDeadKeepsAircraftAndCitiesAtZero)
               (std::vector<int>{plane->GetID(), city->GetID(), hurt->GetID(), transport->GetID()}));
     EXPECT_EQ(game.at(2, 2), nullptr);
     // Only the tank's model leaves the map: the passenger was aboard.
-    ASSERT_EQ(screen.records.size(), 1u);
-    EXPECT_EQ(screen.records[0].kind, CD_REMOVE);
-    EXPECT_EQ(screen.records[0].executor, (unsigned)tankID);
-    EXPECT_EQ(screen.records[0].speed, 1.0f);
+    ASSERT_EQ(screen.shown.size(), 1u);
+    EXPECT_EQ(screen.shown[0].kind, CD_REMOVE);
+    EXPECT_EQ(screen.shown[0].executor, (unsigned)tankID);
+    EXPECT_EQ(screen.shown[0].fParam, 1.0f);
 
     plane->hp_left = -1;
     city->hp_left = -1;
     list.RemoveDead(false);
     EXPECT_EQ(idsOf(list), (std::vector<int>{hurt->GetID(), transport->GetID()}));
-    EXPECT_EQ(screen.records.size(), 1u);
+    EXPECT_EQ(screen.shown.size(), 1u);
 }
 
 TEST(UnitList, RemoveDeadWithoutAScreen)

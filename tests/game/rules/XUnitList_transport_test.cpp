@@ -5,13 +5,7 @@
 #include "support/UnitTestGame.h"
 
 using namespace Windows;
-using korvane_test::intAt;
-using korvane_test::LogCapture;
-using korvane_test::rewindWith;
-using korvane_test::setIntAt;
-using korvane_test::streamBytes;
-using korvane_test::UnitStatics;
-using korvane_test::UnitTestGame;
+using namespace korvane_test;
 
 namespace {
 

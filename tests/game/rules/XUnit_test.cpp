@@ -4,36 +4,11 @@
 #include <numbers>
 #include <string>
 
-#include "support/TestDisplay.h"
+#include "support/RecordingScreen.h"
 #include "support/UnitTestGame.h"
 
 using namespace Windows;
-using korvane_test::LogCapture;
-using korvane_test::TinyMap;
-using korvane_test::UnitStatics;
-using korvane_test::UnitTestGame;
-
-namespace {
-
-// Records what the units hand the game screen.
-class RecordingScreen : public korvane_test::TestDisplay {
-public:
-    void ExecuteCommand(COMMAND_DATA* data) override
-    {
-        kinds.push_back(data->nCommand);
-        executors.push_back(data->nExecutor);
-        targets.push_back(data->nTarget);
-        texts.push_back(data->szText);
-        speeds.push_back(data->fParam);
-    }
-    std::vector<int> kinds;
-    std::vector<unsigned> executors;
-    std::vector<unsigned> targets;
-    std::vector<std::string> texts;
-    std::vector<float> speeds;
-};
-
-} // namespace
+using namespace korvane_test;
 
 // ---------------------------------------------------------------- ids
 
@@ -411,21 +386,21 @@ TEST(Unit, ThoughtsReachTheScreenOnlyWhileShowAIIsOn)
     RecordingScreen screen;
 
     tank->ChangeThoughts("attack", true);
-    EXPECT_TRUE(screen.kinds.empty());
+    EXPECT_TRUE(screen.shown.empty());
 
     screen.bShowAI = 1;
     const std::string longText(400, 'x');
     tank->ChangeThoughts(longText.c_str(), true);
-    ASSERT_EQ(screen.kinds.size(), 1u);
-    EXPECT_EQ(screen.kinds[0], CD_THOUGHTS);
-    EXPECT_EQ(screen.executors[0], (unsigned)tank->GetID());
-    EXPECT_EQ(screen.targets[0], 1u);
-    EXPECT_EQ(screen.speeds[0], 1.0f);
-    EXPECT_EQ(screen.texts[0], std::string(255, 'x'));
+    ASSERT_EQ(screen.shown.size(), 1u);
+    EXPECT_EQ(screen.shown[0].kind, CD_THOUGHTS);
+    EXPECT_EQ(screen.shown[0].executor, (unsigned)tank->GetID());
+    EXPECT_EQ(screen.shown[0].target, 1u);
+    EXPECT_EQ(screen.shown[0].fParam, 1.0f);
+    EXPECT_EQ(screen.shown[0].text, std::string(255, 'x'));
 
     ASSERT_TRUE(tank->GoIn(transport));
     tank->ChangeThoughts("hidden", false);
-    EXPECT_EQ(screen.kinds.size(), 1u);
+    EXPECT_EQ(screen.shown.size(), 1u);
 }
 
 TEST(Unit, ThoughtsWithoutAScreenDoNothing)

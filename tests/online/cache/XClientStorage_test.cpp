@@ -18,11 +18,7 @@
 #include "support/TestSupport.h"
 
 using namespace Windows;
-using korvane_test::CacheTest;
-using korvane_test::Drop;
-using korvane_test::FileSizeLimit;
-using korvane_test::readFile;
-using korvane_test::writeFile;
+using namespace korvane_test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -47,13 +43,6 @@ PLAYER5_RECORD player(const char* name, int wins)
     p.wins = wins;
     std::strcpy(p.country, "Ardania");
     return p;
-}
-
-void fill(XMemoryStream& s, const std::string& bytes)
-{
-    s.Clear();
-    s.Write(bytes.data(), static_cast<int>(bytes.size()));
-    s.Seek(0, SM_BEGIN);
 }
 
 void writeStamp(const std::string& path, long when)
@@ -282,10 +271,10 @@ TEST_F(ClientStorage, WaitingTurnsAreNeverReplaced)
     EXPECT_EQ(XClientStorage::GetInPack(4, &bad), 0);
 
     XMemoryStream out;
-    fill(out, "first");
+    rewindWith(out, "first");
     EXPECT_EQ(XClientStorage::GetOutPack(4, nullptr), 0);
     ASSERT_EQ(XClientStorage::PutOutPack(4, &out), 1);
-    fill(out, "second");
+    rewindWith(out, "second");
     EXPECT_EQ(XClientStorage::PutOutPack(4, &out), 0);
     XMemoryStream got;
     ASSERT_EQ(XClientStorage::GetOutPack(4, &got), 1);
@@ -304,9 +293,9 @@ TEST_F(ClientStorage, History)
     EXPECT_EQ(XClientStorage::RestoreHistory(2, &got), 0);
 
     XMemoryStream turn;
-    fill(turn, "one;");
+    rewindWith(turn, "one;");
     ASSERT_EQ(XClientStorage::StoreTurn(2, &turn), 1);
-    fill(turn, "two;");
+    rewindWith(turn, "two;");
     ASSERT_EQ(XClientStorage::StoreTurn(2, &turn), 1);
     ASSERT_EQ(XClientStorage::RestoreHistory(2, &got), 1);
     EXPECT_EQ(korvane_test::streamBytes(got), "one;two;");
@@ -373,7 +362,7 @@ TEST_F(ClientStorage, ADroppedWriteOfAGameFileKeepsItWhole)
     GAME_RECORD r = gameRecord(8, "first", "second");
     ASSERT_EQ(XClientStorage::StoreGR(8, &r), 1);
     XMemoryStream turn;
-    fill(turn, std::string(64, 't'));
+    rewindWith(turn, std::string(64, 't'));
     ASSERT_EQ(XClientStorage::StoreTurn(8, &turn), 1);
     {
         FileSizeLimit limit(100);

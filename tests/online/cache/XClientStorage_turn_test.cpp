@@ -14,11 +14,7 @@
 #include "support/TestSupport.h"
 
 using namespace Windows;
-using korvane_test::CacheTest;
-using korvane_test::Drop;
-using korvane_test::FileSizeLimit;
-using korvane_test::readFile;
-using korvane_test::writeFile;
+using namespace korvane_test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -34,14 +30,8 @@ protected:
         XPacket in;
         in.PackData(PACKET_BLOCK, "theirs;", 7);
         EXPECT_EQ(XClientStorage::PutInPack(ID, &in), 1);
-        put(m_received, "theirs;");
-        put(m_turn, "mine;");
-    }
-
-    static void put(XMemoryStream& s, const std::string& bytes)
-    {
-        s.Write(bytes.data(), static_cast<int>(bytes.size()));
-        s.Seek(0, SM_BEGIN);
+        rewindWith(m_received, "theirs;");
+        rewindWith(m_turn, "mine;");
     }
 
     int commit() { return XClientStorage::CommitTurn(ID, &m_received, &m_turn); }
@@ -106,7 +96,7 @@ TEST_F(TurnCommit, AnInterruptedCommitWithoutAReceivedTurnKeepsTheWaitingOne)
 TEST_F(TurnCommit, ATurnWaitingForUploadRefusesTheNextAndChangesNothing)
 {
     XMemoryStream waiting;
-    put(waiting, "earlier;");
+    rewindWith(waiting, "earlier;");
     ASSERT_EQ(XClientStorage::PutOutPack(ID, &waiting), 1);
     EXPECT_EQ(commit(), 0);
     EXPECT_EQ(history(), "old;");

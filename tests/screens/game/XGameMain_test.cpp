@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -63,16 +65,26 @@ TEST(GameMain, IsTheOneControllerWhileItLives)
 
 TEST(GameMain, CommandRecordsStartCleared)
 {
-    COMMAND_DATA cmd;
+    // Made over memory full of other bytes, so only the constructor clears it.
+    alignas(COMMAND_DATA) unsigned char memory[sizeof(COMMAND_DATA)];
+    std::memset(memory, 0xA5, sizeof memory);
+    COMMAND_DATA& cmd = *new (memory) COMMAND_DATA();
     EXPECT_EQ(cmd.nCommand, 0);
     EXPECT_EQ(cmd.nExecutor, 0u);
+    EXPECT_EQ(cmd.nTarget, 0u);
     EXPECT_EQ(cmd.pos, XPOS(0, 0));
+    EXPECT_EQ(cmd.pos2, XPOS(0, 0));
+    EXPECT_EQ(cmd.nParam, 0);
     EXPECT_EQ(cmd.fParam, 0.0f);
     EXPECT_TRUE(cmd.lstPath.empty());
+    EXPECT_EQ(cmd.nParam2, 0);
+    EXPECT_EQ(cmd.nParam3, 0);
+    EXPECT_EQ(cmd.nParam4, 0);
     EXPECT_STREQ(cmd.szText, "");
     EXPECT_STREQ(cmd.szText2, "");
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(cmd.matCamera.m[i / 4][i % 4], 0.0f);
+    cmd.~COMMAND_DATA();
 }
 
 TEST(GameMain, PlaybackTimeFollowsTheKind)
@@ -94,8 +106,8 @@ TEST(GameMain, PlaybackTimeFollowsTheKind)
         {CD_MOVE, 999, 9.0f, 9.0f},     // a unit that is gone: unchanged
         {CD_SHOT, id, 9.0f, 5.0f},      // the type's fire speed
         {CD_BOMB, 999, 9.0f, 5.0f},     // no attacker
-        {14, id, 9.0f, 5.0f},
-        {18, id, 9.0f, 5.0f},
+        {CD_BOMBING, id, 9.0f, 5.0f},
+        {CD_CHANGE_BASE, id, 9.0f, 5.0f},
         {CD_REMOVE, id, 9.0f, 0.3f},
     };
     for (const auto& c : cases) {
@@ -115,24 +127,42 @@ TEST(GameMain, WithoutAViewOrModelNothingIsQueued)
 {
     ASSERT_EQ(X3DViewport::World, nullptr);
     XGameMain screen;
+    screen.fCommandTimeout = 9.0f;
     send(CD_MOVE, 5, screen);
+    EXPECT_FLOAT_EQ(screen.fCommandTimeout, 9.0f);     // no model: no unit to time
     send(CD_SHOT, 5, screen);
     EXPECT_FLOAT_EQ(screen.fCommandTimeout, 5.0f);
     screen.ExecuteCommand(nullptr);
+    EXPECT_FLOAT_EQ(screen.fCommandTimeout, 5.0f);
     screen.SetupUnit(nullptr, false);
     screen.MakeSound(593);
+    EXPECT_TRUE(screen.lstUpdatedCountries.empty());
+    // Without a view the aviation selection is still dropped.
+    screen.nSelectedBase = 13256;
     screen.UnselectAviation(true);
+    EXPECT_EQ(screen.nSelectedBase, 0u);
 }
 
 TEST(GameMain, CountryUpdatesQueueInOrder)
 {
     XGameMain screen;
-    screen.UpdateCountry({1, 7, 0, 0});
-    screen.UpdateCountry({5, 9, 2, 0});
-    ASSERT_EQ(screen.lstUpdatedCountries.size(), 2u);
-    EXPECT_EQ(screen.lstUpdatedCountries.front().nCountry, 7u);
-    EXPECT_EQ(screen.lstUpdatedCountries.back().nType, 5);
-    EXPECT_EQ(screen.lstUpdatedCountries.back().nBorderColor, 2);
+    // The rules reach the screen through the display it installed.
+    ASSERT_EQ(XRulesDisplay::theDisplay, &screen);
+    const UPDATE_COUNTRY_REC sent[] = {
+        {UC_INVADED, 7, 0, 0},
+        {UC_DISCLOSED, 9, RED, 0},
+        {UC_INVADED, 3, 0, 0},
+    };
+    for (const UPDATE_COUNTRY_REC& rec : sent)
+        XRulesDisplay::theDisplay->UpdateCountry(rec);
+    ASSERT_EQ(screen.lstUpdatedCountries.size(), std::size(sent));
+    size_t i = 0;
+    for (const UPDATE_COUNTRY_REC& got : screen.lstUpdatedCountries) {
+        EXPECT_EQ(got.nType, sent[i].nType) << i;
+        EXPECT_EQ(got.nCountry, sent[i].nCountry) << i;
+        EXPECT_EQ(got.nBorderColor, sent[i].nBorderColor) << i;
+        ++i;
+    }
 }
 
 TEST(GameMain, UnselectingAviationEndsTheBaseMark)

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "Shared/WindowsCompat/Shell/WinThreads.h"
@@ -18,6 +20,14 @@ namespace {
 
 std::atomic<bool> gGo{false};
 std::atomic<bool> gEnded{false};
+// Set when a thread of ignoresCancellation has ended all the way: its
+// thread-local objects go after the thread's own clean-up, which frees an
+// abandoned handle.
+std::promise<void> gGone;
+
+struct SignalsWhenGone {
+    ~SignalsWhenGone() { gGone.set_value(); }
+};
 
 unsigned long waitsForGo(void* param)
 {
@@ -34,6 +44,8 @@ unsigned long sleepsForever(void*)
 
 unsigned long ignoresCancellation(void*)
 {
+    static thread_local SignalsWhenGone signal;
+    (void)signal;
     pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
     while (!gGo)
         std::this_thread::yield();
@@ -73,14 +85,16 @@ TEST(WinThreads, AThreadThatWillNotEndIsLeftToFreeItself)
 {
     gGo = false;
     gEnded = false;
+    gGone = std::promise<void>();
+    std::future<void> gone = gGone.get_future();
     HANDLE t = CreateThread(nullptr, 0, ignoresCancellation, nullptr, 0, nullptr);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(TerminateThread(t, 0), 1);
     EXPECT_FALSE(gEnded); // still running, not killed
     gGo = true;
-    while (!gEnded)
-        std::this_thread::yield();
-    usleep(20000); // let it finish freeing itself
+    // Freed by itself (the sanitizers watch) before the test ends.
+    EXPECT_EQ(gone.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(gEnded);
 }
 
 TEST(WinThreads, InertFunctions)

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "EngineGLFixture.h"
 #include "ReferenceFrame.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/terrain/enMapPatch.h"
@@ -12,6 +11,7 @@
 #include "engine/core/world/enWorld.h"
 #include "game/rules/XMap.h"
 #include "include/stream.h"
+#include "support/EngineGL.h"
 #include "tests/support/TestSupport.h"
 
 using namespace Windows;
@@ -27,18 +27,14 @@ std::string referencePath()
     return (std::filesystem::path(__FILE__).parent_path() / "data" / "planet_miravel.png").string();
 }
 
-class PlanetGL : public EngineGL {
+class PlanetGL : public EngineRendererGL {
 protected:
-    void SetUp() override
+    void Prepare() override
     {
-        EngineGL::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        owner->InitializeVertexShaders();
+        EngineRendererGL::Prepare();
         // Render-target formats are chosen from the Direct3D object.
         owner->AttachDirect3D(d3d);
         enTexture::InitializeUsageSpecifiers();
-        engine->pRenderer = new enRenderer();
         engine->pSun = new enSceneDescription{};
         LoadTerrain("miravel.map");
         if (HasFatalFailure())
@@ -47,16 +43,10 @@ protected:
         world = std::make_unique<enWorld>();
         world->initializeTree(map.get());
     }
-    void TearDown() override
+    void CleanUp() override
     {
-        if (engine) {
-            engine->pMap = nullptr;
-            SAFE_RELEASE(engine->pMainCamera);
-            SAFE_DELETE(engine->pRenderer);
-        }
         world.reset();
-        map.reset();
-        EngineGL::TearDown();
+        EngineRendererGL::CleanUp();
     }
 
     // Looking down at the map's middle from the south, high above it.
@@ -75,7 +65,7 @@ protected:
         owner->apiBeginScene();
         owner->apiClear();
         world->Draw(1, 0.0f);
-        engine->pRenderer->apiDrawScene(0);
+        renderer->apiDrawScene(0);
         static_assert(SIZE == FRAME);
         return readSmallFrame(SIZE, SMALL);
     }

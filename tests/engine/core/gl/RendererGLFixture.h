@@ -1,38 +1,26 @@
 #pragma once
-// An engine fixture with a renderer, and the textures and screen quads the
+// The engine fixture with a renderer, and the textures and screen quads the
 // render-queue tests draw.
 #include <cstring>
 #include <vector>
 
-#include "EngineGLFixture.h"
 #include "engine/core/device/enIndexBuffer.h"
-#include "engine/core/render/enRenderer.h"
 #include "engine/core/device/enVertexBuffer.h"
 #include "engine/core/render/enVertexShader.h"
+#include "support/EngineGL.h"
 #include "tools/texgen/TexGen.h"
 
 namespace korvane_test {
 
 using namespace Windows;
 
-class RendererGL : public EngineGL {
+class RendererGL : public EngineRendererGL {
 protected:
-    void SetUp() override
-    {
-        EngineGL::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        owner->InitializeVertexShaders();
-        renderer = new enRenderer();
-        engine->pRenderer = renderer;
-    }
-    void TearDown() override
+    void CleanUp() override
     {
         for (enResource* r : held)
             SAFE_RELEASE(r);
-        if (engine)
-            SAFE_DELETE(engine->pRenderer);
-        EngineGL::TearDown();
+        EngineRendererGL::CleanUp();
     }
 
     enTexture* texture(uint32_t argb)
@@ -81,14 +69,6 @@ protected:
         return g;
     }
 
-    void frame()
-    {
-        owner->apiBeginScene();
-        owner->apiClear();
-        renderer->apiDrawScene(0);
-    }
-
-    enRenderer* renderer = nullptr;
     std::vector<enResource*> held;
     std::vector<enShadingGroup> groups = std::vector<enShadingGroup>();
 };

@@ -1,6 +1,6 @@
 // Applying the settings sizes the renderer's land-lighting targets from the
 // shadow quality and turns them on or off with the shadows switch.
-#include "QueuedDrawFixture.h"
+#include "support/EngineGL.h"
 #include "support/PrefsTestEnv.h"
 
 using namespace Windows;
@@ -11,11 +11,10 @@ namespace {
 // Render-target formats are chosen from the Direct3D object.
 class ShadowSettingsGL : public QueuedDraw {
 protected:
-    void SetUp() override
+    void Prepare() override
     {
-        QueuedDraw::SetUp();
-        if (!IsSkipped() && !HasFatalFailure())
-            owner->AttachDirect3D(d3d);
+        QueuedDraw::Prepare();
+        owner->AttachDirect3D(d3d);
     }
 };
 

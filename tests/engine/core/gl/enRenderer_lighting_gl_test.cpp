@@ -13,11 +13,9 @@ const int MAT_SHADOW_MESH = 9;
 
 class LightingGL : public RendererGL {
 protected:
-    void SetUp() override
+    void Prepare() override
     {
-        RendererGL::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        RendererGL::Prepare();
         owner->AttachDirect3D(d3d);
         LoadTerrain("miravel.map");
         if (HasFatalFailure())

@@ -5,17 +5,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "QueuedDrawFixture.h"
-#include "engine/core/render/enComplexSprite.h"
 #include "engine/core/framework/enEngine.h"
-#include "engine/core/resources/enFileSystemManager.h"
-#include "engine/core/text/enFont.h"
+#include "engine/core/framework/enTimer.h"
+#include "engine/core/render/enComplexSprite.h"
 #include "engine/core/render/enRenderer.h"
+#include "engine/core/resources/enFileSystemManager.h"
 #include "engine/core/resources/enResourceManager.h"
+#include "engine/core/text/enFont.h"
 #include "engine/core/text/enTextString.h"
 #include "engine/core/texture/enTexture.h"
-#include "engine/core/framework/enTimer.h"
 #include "include/helpers.h"
+#include "support/EngineGL.h"
 #include "support/TestPictures.h"
 #include "support/TestSupport.h"
 #include "tools/assetgen/FontGen.h"
@@ -31,11 +31,9 @@ const int FONT_SIZE = 24;
 // The font page in the data folder: white, with the glyph coverage as alpha.
 class TextDraw : public QueuedDraw {
 protected:
-    void SetUp() override
+    void Prepare() override
     {
-        QueuedDraw::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        QueuedDraw::Prepare();
         cd = std::make_unique<ScopedChdir>(dir.path());
         mkdir(dir.file("data").c_str(), 0755);
         page = assetgen::drawFontPage(FONT_SIZE, &fnt, 0x49004);
@@ -46,11 +44,11 @@ protected:
         writeFile(dir.file("data/systemfont24.tga"), std::string(tga.begin(), tga.end()));
         engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
     }
-    void TearDown() override
+    void CleanUp() override
     {
         if (engine)
             SAFE_DELETE(engine->pFileSystemManager);
-        QueuedDraw::TearDown();
+        QueuedDraw::CleanUp();
     }
 
     TempDir dir;

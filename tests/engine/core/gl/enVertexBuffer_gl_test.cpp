@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "EngineGLFixture.h"
 #include "Shared/DirectXCompat/Direct3D/IDirect3DVertexBufferImp.h"
 #include "engine/core/device/enIndexBuffer.h"
 #include "engine/core/device/enVertexBuffer.h"
 #include "include/stream.h"
+#include "support/EngineGL.h"
 #include "support/TestPictures.h"
 
 using namespace Windows;

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "EngineGLFixture.h"
 #include "Shared/DirectXCompat/Direct3D/DXVertexShaderImp.h"
 #include "engine/core/render/enVertexShader.h"
+#include "support/EngineGL.h"
 #include "support/LogCapture.h"
 
 using namespace Windows;

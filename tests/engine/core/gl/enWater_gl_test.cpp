@@ -1,11 +1,11 @@
 // Water surfaces and meshes given device buffers from their checked data.
 #include <cstring>
 
-#include "QueuedDrawFixture.h"
 #include "engine/core/device/enIndexBuffer.h"
-#include "engine/core/mesh/enMesh.h"
 #include "engine/core/device/enVertexBuffer.h"
+#include "engine/core/mesh/enMesh.h"
 #include "engine/core/water/enWater.h"
+#include "support/EngineGL.h"
 #include "tools/assetgen/MeshGen.h"
 #include "tools/texgen/TexGen.h"
 

@@ -10,10 +10,10 @@
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/render/enRenderer.h"
 #include "engine/core/world/enWorld.h"
-#include "engine/core/gl/QueuedDrawFixture.h"
 #include "engine/core/gl/ReferenceFrame.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "screens/game/X3DViewport.h"
+#include "support/EngineGL.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;
@@ -30,11 +30,9 @@ std::string referencePath()
 
 class ViewGL : public QueuedDraw {
 protected:
-    void SetUp() override
+    void Prepare() override
     {
-        QueuedDraw::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        QueuedDraw::Prepare();
         owner->AttachDirect3D(d3d);
         engine->pEffectsFactory = new enEffectsFactory();
         engine->pSecondCamera = new enCamera();
@@ -46,16 +44,15 @@ protected:
         view->Load(name);
         ASSERT_TRUE(view->pMap);
     }
-    void TearDown() override
+    void CleanUp() override
     {
         view.reset();
         if (engine) {
-            SAFE_RELEASE(engine->pMainCamera);
             SAFE_RELEASE(engine->pSecondCamera);
             SAFE_DELETE(engine->pEffectsFactory);
             SAFE_DELETE(engine->pFileSystemManager);
         }
-        QueuedDraw::TearDown();
+        QueuedDraw::CleanUp();
     }
 
     // From beyond the south edge, low, looking north over the map to the

@@ -1,26 +1,35 @@
 #pragma once
-// An engine with a device owner over the Direct3D device of the emulation's
-// fixture (a hidden 64 x 64 window), its default state set and sent, and a
-// resource cache without packs.
+// GL fixtures of the engine: an engine with a device owner over the Direct3D
+// device of the emulation's fixture (a hidden 64 x 64 window), its default
+// state set and sent, and a resource cache without packs; the same with the
+// vertex programs and a renderer; and that drawing into a black window.
 
 #include <memory>
 
 #include "Shared/DirectXCompat/Direct3D/DeviceFixture.h"
 #include "engine/core/device/enDevice.h"
-#include "engine/core/framework/enEngine.h"
-#include "engine/core/terrain/enMap.h"
-#include "engine/core/resources/enResourceManager.h"
 #include "engine/core/device/enSurface.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/render/enRenderer.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "engine/core/terrain/enMap.h"
 #include "engine/core/texture/enTexture.h"
+#include "engine/effects/enCamera.h"
 #include "game/rules/XMap.h"
 #include "include/helpers.h"
 #include "include/stream.h"
-#include "tests/support/TestSupport.h"
+#include "support/TestSupport.h"
 
 namespace korvane_test {
 
+// A fixture built on this one adds its own set-up in Prepare(), which runs
+// only when the engine stands, and its own clean-up in CleanUp(), which runs
+// first in the tear-down whatever the set-up reached; each calls its base's.
 class EngineGL : public DeviceFixture {
 protected:
+    virtual void Prepare() {}
+    virtual void CleanUp() {}
+
     void SetUp() override
     {
         DeviceFixture::SetUp();
@@ -35,10 +44,12 @@ protected:
         owner->grRestoreDeviceState();
         Windows::enTexture::InitializeUsageSpecifiers();
         Windows::enSurface::InitializeUsageSpecifiers();
+        Prepare();
     }
 
     void TearDown() override
     {
+        CleanUp();
         if (engine)
             engine->pMap = nullptr;
         map.reset();
@@ -67,6 +78,45 @@ protected:
     std::unique_ptr<Windows::enEngine> engine;
     Windows::enDevice* owner = nullptr;
     std::unique_ptr<Windows::enMap> map;
+};
+
+// The engine with its vertex programs and a renderer; frame() draws what the
+// queues hold.
+class EngineRendererGL : public EngineGL {
+protected:
+    void Prepare() override
+    {
+        owner->InitializeVertexShaders();
+        renderer = new Windows::enRenderer();
+        engine->pRenderer = renderer;
+    }
+    void CleanUp() override
+    {
+        if (engine) {
+            SAFE_RELEASE(engine->pMainCamera);
+            SAFE_DELETE(engine->pRenderer);
+        }
+        renderer = nullptr;
+    }
+
+    void frame()
+    {
+        owner->apiBeginScene();
+        owner->apiClear();
+        renderer->apiDrawScene(0);
+    }
+
+    Windows::enRenderer* renderer = nullptr;
+};
+
+// The same, drawing into a black window.
+class QueuedDraw : public EngineRendererGL {
+protected:
+    void Prepare() override
+    {
+        EngineRendererGL::Prepare();
+        owner->setClearColor({0.0f, 0.0f, 0.0f, 1.0f});
+    }
 };
 
 } // namespace korvane_test
