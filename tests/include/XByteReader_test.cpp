@@ -115,7 +115,8 @@ TEST(XByteReader, ExactEndAndEmptyBlocks)
 TEST(XByteReader, TagsArePeekedWithoutReading)
 {
     XByteReader in(FIELDS + 18, 4);
-    EXPECT_FALSE(in.NextIs("\x01" "ab", 3));
+    EXPECT_TRUE(in.NextIs("\x01" "ab", 3));
+    EXPECT_FALSE(in.NextIs("\x01" "abd", 4));
     EXPECT_TRUE(in.NextIs("\x01" "abc", 4));
     EXPECT_FALSE(in.NextIs("\x01" "abcd", 5));
     EXPECT_EQ(in.Remaining(), 4u);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TerrainStream.h"
+#include "engine/core/terrain/TerrainStream.h"
 #include "engine/core/terrain/enHMap.h"
 
 using namespace Windows;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TerrainStream.h"
+#include "engine/core/terrain/TerrainStream.h"
 #include "engine/core/terrain/enMap.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XLogicMap.h"

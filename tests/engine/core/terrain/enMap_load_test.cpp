@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TerrainStream.h"
+#include "engine/core/terrain/TerrainStream.h"
 #include "engine/core/terrain/enMap.h"
 
 using namespace Windows;
