@@ -41,15 +41,6 @@ bool XByteReader::Fits(uint64_t count, uint64_t elementSize) const
     return elementSize == 0 || count <= Remaining() / elementSize;
 }
 
-bool XByteReader::Expect(uint64_t count, uint64_t elementSize)
-{
-    if (!m_ok || !Fits(count, elementSize)) {
-        Fail();
-        return false;
-    }
-    return true;
-}
-
 bool XByteWriter::Put(uint32_t value, int width, bool bigEndian)
 {
     if (!m_ok || static_cast<size_t>(width) > m_left) {

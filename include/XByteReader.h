@@ -68,17 +68,14 @@ public:
     // Whether count elements of elementSize bytes are left to read, without
     // overflow whatever the count. Asking does not fail the reader.
     bool Fits(uint64_t count, uint64_t elementSize) const;
-    // Fits(), failing the reader when they are not.
-    bool Expect(uint64_t count, uint64_t elementSize);
 
-    // Fails the reader, as a read past the end would.
+private:
     void Fail()
     {
         m_ok = false;
         m_left = 0;
     }
 
-private:
     template <typename T>
     bool Field(T& value, int width, bool bigEndian)
     {

@@ -145,8 +145,6 @@ TEST(XByteReader, CountsAreCheckedAgainstWhatIsLeftWithoutOverflow)
         XByteReader in(FIELDS, 24);
         EXPECT_EQ(in.Fits(c.count, c.size), c.fits) << c.count << " x " << c.size;
         EXPECT_TRUE(in.ok()) << "asking does not fail the reader";
-        EXPECT_EQ(in.Expect(c.count, c.size), c.fits) << c.count << " x " << c.size;
-        EXPECT_EQ(in.ok(), c.fits) << "a refused count fails the reader";
     }
     // After a read the count is checked against what is left, not the block.
     XByteReader in(FIELDS, 24);
