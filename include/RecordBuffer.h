@@ -4,58 +4,57 @@
 // and the whole record moves through the stream in one transfer.
 
 #include <cstdint>
-#include <cstring>
+
+#include "include/XByteReader.h"
 
 namespace Windows {
 
 template <int N>
 class RecordWriter {
 public:
-    void Int(int32_t value)
-    {
-        const uint32_t v = static_cast<uint32_t>(value);
-        for (int i = 0; i < 4; ++i)
-            Byte(static_cast<unsigned char>(v >> (8 * i)));
-    }
-    void Byte(unsigned char value)
-    {
-        if (at < N)
-            bytes[at] = value;
-        ++at;
-    }
-    void Bytes(const void* data, int len)
-    {
-        for (int i = 0; i < len; ++i)
-            Byte(static_cast<const unsigned char*>(data)[i]);
-    }
+    RecordWriter() = default;
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
+
+    void Int(int32_t value) { out.I32(value); }
+    void Byte(unsigned char value) { out.U8(value); }
+    void Bytes(const void* data, int len) { out.Bytes(data, static_cast<size_t>(len)); }
     // Whether exactly the record's size was written.
-    bool complete() const { return at == N; }
+    bool complete() const { return out.ok() && out.Remaining() == 0; }
 
     unsigned char bytes[N] = {};
-    int at = 0;
+
+private:
+    XByteWriter out{bytes, N};
 };
 
 template <int N>
 class RecordReader {
 public:
+    RecordReader() = default;
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+
+    // Past the record's end reads give zeros.
     int32_t Int()
     {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= static_cast<uint32_t>(Byte()) << (8 * i);
-        return static_cast<int32_t>(v);
+        int32_t v = 0;
+        in.I32(v);
+        return v;
     }
-    // Past the record's end reads give zeros.
-    unsigned char Byte() { return at < N ? bytes[at++] : (++at, 0); }
-    void Bytes(void* data, int len)
+    unsigned char Byte()
     {
-        for (int i = 0; i < len; ++i)
-            static_cast<unsigned char*>(data)[i] = Byte();
+        uint8_t v = 0;
+        in.U8(v);
+        return v;
     }
-    bool complete() const { return at == N; }
+    void Bytes(void* data, int len) { in.Bytes(data, static_cast<size_t>(len)); }
+    bool complete() const { return in.ok() && in.Remaining() == 0; }
 
     unsigned char bytes[N] = {};
-    int at = 0;
+
+private:
+    XByteReader in{bytes, N};
 };
 
 } // namespace Windows

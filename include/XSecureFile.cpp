@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Shared/Elements/PathConv.h"
+#include "include/XByteReader.h"
 #include "include/stream.h"
 
 namespace Windows {
@@ -18,14 +19,6 @@ const int CHUNK = 65536;
 const char MAGIC[4] = {'K', 'O', 'R', 'V'};
 const char TAIL[4] = {'E', 'N', 'C', 'R'};
 const int KEY_OFFSET = 12;
-
-void putInt(unsigned char* p, uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[3] = static_cast<unsigned char>(v >> 24);
-}
 
 bool isScrambled(const unsigned char* header)
 {
@@ -52,11 +45,12 @@ void copyContent(XFileStream& file, XMemoryStream* out, long long len, const uns
 int writeHeader(XFileStream& file, unsigned char& key)
 {
     unsigned char header[XSecureFile::HEADER_SIZE];
-    std::memcpy(header, MAGIC, 4);
-    putInt(header + 4, static_cast<uint32_t>(std::rand()) + XSecureFile::NOISE_ADDEND_1);
-    putInt(header + 8, static_cast<uint32_t>(std::rand()) + XSecureFile::NOISE_ADDEND_2);
-    putInt(header + KEY_OFFSET, static_cast<uint32_t>(std::rand()));
-    std::memcpy(header + 16, TAIL, 4);
+    XByteWriter out(header, sizeof header);
+    out.Bytes(MAGIC, 4);
+    out.U32(static_cast<uint32_t>(std::rand()) + XSecureFile::NOISE_ADDEND_1);
+    out.U32(static_cast<uint32_t>(std::rand()) + XSecureFile::NOISE_ADDEND_2);
+    out.U32(static_cast<uint32_t>(std::rand()));
+    out.Bytes(TAIL, 4);
     key = header[KEY_OFFSET];
     return file.Write(header, XSecureFile::HEADER_SIZE);
 }

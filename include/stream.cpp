@@ -8,6 +8,7 @@
 
 #include "Shared/Elements/PathConv.h"
 #include "Shared/Elements/QVAssert.h"
+#include "include/XByteReader.h"
 
 namespace Windows {
 
@@ -262,10 +263,8 @@ int XMemoryStream::CopyTo(XStream* target)
 
 int WriteLE32(XStream* s, int32_t value)
 {
-    const uint32_t v = static_cast<uint32_t>(value);
-    const unsigned char bytes[4] = {
-        static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-        static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    unsigned char bytes[4];
+    XByteWriter(bytes, sizeof bytes).I32(value);
     return s->Write(bytes, 4);
 }
 
@@ -274,8 +273,7 @@ int ReadLE32(XStream* s, int32_t& value)
     unsigned char b[4];
     if (!s->Read(b, 4))
         return 0;
-    value = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                                 static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+    XByteReader(b, sizeof b).I32(value);
     return 1;
 }
 

@@ -17,6 +17,7 @@
 #include "game/rules/XHistory.h"
 #include "game/rules/XRulesDisplay.h"
 #include "game/rules/XUnit.h"
+#include "include/XByteReader.h"
 #include "include/XSmartLog.h"
 #include "include/enVuzazuProfile.h"
 
@@ -105,11 +106,9 @@ void XAI2::Load(XStream& s)
         return;
     }
     pManager->Forget();
-    const int32_t big = static_cast<int32_t>((uint32_t(head[0]) << 24) | (uint32_t(head[1]) << 16) |
-                                             (uint32_t(head[2]) << 8) | uint32_t(head[3]));
-    const int32_t little = static_cast<int32_t>(uint32_t(head[0]) | (uint32_t(head[1]) << 8) |
-                                                (uint32_t(head[2]) << 16) |
-                                                (uint32_t(head[3]) << 24));
+    int32_t big = 0, little = 0;
+    XByteReader(head, sizeof head).I32BE(big);
+    XByteReader(head, sizeof head).I32(little);
     if (big == kStateMarker) {
         if (!pManager->Load(s))
             XSmartLog::WriteError("AI2: the saved state is corrupt; the player starts afresh");

@@ -4,16 +4,15 @@
 
 #include <cstdint>
 
+#include "include/XByteReader.h"
 #include "include/stream.h"
 
 namespace Windows {
 
 inline int WriteBE32(XStream& s, int32_t value)
 {
-    const uint32_t v = static_cast<uint32_t>(value);
-    const unsigned char b[4] = {static_cast<unsigned char>(v >> 24),
-                                static_cast<unsigned char>(v >> 16),
-                                static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+    unsigned char b[4];
+    XByteWriter(b, sizeof b).I32BE(value);
     return s.Write(b, 4);
 }
 
@@ -23,8 +22,7 @@ inline int ReadBE32(XStream& s, int32_t& value)
     unsigned char b[4];
     if (!s.Read(b, 4))
         return 0;
-    value = static_cast<int32_t>((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) |
-                                 (uint32_t(b[2]) << 8) | uint32_t(b[3]));
+    XByteReader(b, sizeof b).I32BE(value);
     return 1;
 }
 

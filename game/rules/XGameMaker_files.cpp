@@ -12,6 +12,7 @@
 #include "game/rules/XGameMaker.h"
 #include "game/rules/XHistory.h"
 #include "game/rules/XPlayer.h"
+#include "include/XByteReader.h"
 #include "include/XSmartLog.h"
 #include "include/stream.h"
 #include "include/xpacket.h"
@@ -28,16 +29,10 @@ const float SAVE_CAMERA_FIRST = 10.0f / 99.0f;
 const int SAVE_PHASE = GPH_SHOW_MOVEMENT;
 const int SAVE_START_PHASE = GPH_END_TURN;
 
-void PutLE32(unsigned char* at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
 void PackInt(XPacket& p, int32_t value)
 {
     unsigned char bytes[4];
-    PutLE32(bytes, static_cast<uint32_t>(value));
+    StoreLE32(bytes, static_cast<uint32_t>(value));
     p.PackData(PACKET_INT, bytes, 4);
 }
 
@@ -112,14 +107,12 @@ bool XGameMaker::WriteSave(const char* path, XGameData& side, XSimulatedPlayer& 
 {
     XPacket p;
     unsigned char camera[64] = {};
-    uint32_t bits = 0;
-    std::memcpy(&bits, &SAVE_CAMERA_FIRST, sizeof bits);
-    PutLE32(camera, bits);
+    XByteWriter(camera, sizeof camera).Float(SAVE_CAMERA_FIRST);
     p.PackData(PACKET_BLOCK, camera, sizeof camera);
     PackString(p, side.script_name);
     PackInt(p, side.player->race);
     unsigned char type[4];
-    PutLE32(type, static_cast<uint32_t>(side.game_type));
+    StoreLE32(type, static_cast<uint32_t>(side.game_type));
     p.PackData(PACKET_BLOCK, type, sizeof type);
     bool ok = PackCountries(p, side) && PackHistory(p, side.game_history) &&
               PackHistory(p, side.turn_history);

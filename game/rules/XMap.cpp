@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Shared/Elements/QVAssert.h"
+#include "include/XByteReader.h"
 #include "include/XSmartLog.h"
 #include "include/helpers.h"
 #include "include/stream.h"
@@ -16,12 +17,6 @@ namespace {
 
 const char MAPS_FOLDER[] = ".\\maps\\";
 const int HEADER_SIZE = 16;
-
-int LittleEndianAt(const unsigned char* b)
-{
-    return (int)((uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 |
-                 (uint32_t)b[3] << 24);
-}
 
 } // namespace
 
@@ -58,8 +53,9 @@ bool XMap::Assign(const char* name)
         return false;
     }
     int read[HDR_WORDS];
+    XByteReader in(bytes, sizeof bytes);
     for (int i = 0; i < HDR_WORDS; ++i)
-        read[i] = LittleEndianAt(bytes + 4 * i);
+        in.I32(read[i]);
     const int size = file.Size();
     for (int i = HDR_PICTURE; i < HDR_WORDS; ++i) {
         if (read[i] < HEADER_SIZE || read[i] > size) {

@@ -8,6 +8,7 @@
 #include "Shared/Elements/Logging.h"
 #include "Shared/Elements/osExcept.h"
 #include "Shared/RenderStuff/RenderBasics.h"
+#include "include/XByteReader.h"
 
 namespace Quorvel {
 
@@ -19,11 +20,6 @@ Logging& log()
 {
     static Logging channel("code", "ID3DXTextureImp_dds", Logging::Error);
     return channel;
-}
-
-uint32_t le32(const uint8_t* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 [[noreturn]] void refuse(const char* message, int code)
@@ -62,31 +58,40 @@ DDSHeader readHeader(const uint8_t* data, size_t length)
 {
     if (!data || length < HEADER)
         refuse("bad file", static_cast<int>(length));
-    uint32_t size = le32(data + 4);
+    // The header's words in file order; the length was checked above.
+    Windows::XByteReader in(data, HEADER);
+    uint32_t size = 0, flags = 0, levels = 0, caps = 0, caps2 = 0;
+    DDSHeader h{};
+    in.Skip(4);
+    in.U32(size);
+    in.U32(flags);
+    in.U32(h.height);
+    in.U32(h.width);
+    in.Skip(8);
+    in.U32(levels);
+    in.Skip(48);
+    in.U32(h.pfFlags);
+    in.U32(h.fourCC);
+    in.U32(h.bitCount);
+    for (uint32_t& mask : h.masks)
+        in.U32(mask);
+    in.U32(caps);
+    in.U32(caps2);
     if (size != 124)
         refuse("bad file", static_cast<int>(size));
-    DDSHeader h{};
-    uint32_t flags = le32(data + 8), caps = le32(data + 108), caps2 = le32(data + 112);
-    h.height = le32(data + 12);
-    h.width = le32(data + 16);
     if (!powerOfTwo(h.height) || h.height > static_cast<uint32_t>(ID3DXTextureImp::MAX_SIDE))
         refuse("DDS texture not 2^ size", static_cast<int>(h.height));
     if (!powerOfTwo(h.width) || h.width > static_cast<uint32_t>(ID3DXTextureImp::MAX_SIDE))
         refuse("DDS texture not 2^ size", static_cast<int>(h.width));
     h.levels = 1;
     if ((flags & 0x1) && (flags & 0x20000) && (caps & 0x8) && (caps & 0x400000))
-        h.levels = le32(data + 28);
+        h.levels = levels;
     // A count beyond the chain down to 1 x 1 (or none) is not trusted.
     uint32_t most = maxLevels(h.width, h.height);
     if (h.levels < 1 || h.levels > most)
         h.levels = h.levels < 1 ? 1 : most;
     h.cube = (flags & 0x1) && (caps & 0x8) && (caps2 & 0x200);
     h.faces = h.cube ? 6 : 1;
-    h.pfFlags = le32(data + 80);
-    h.fourCC = le32(data + 84);
-    h.bitCount = le32(data + 88);
-    for (int i = 0; i < 4; ++i)
-        h.masks[i] = le32(data + 92 + i * 4);
     return h;
 }
 
@@ -199,7 +204,7 @@ void ID3DXTextureImp::ReadTextureFromDDS(const uint8_t* data, size_t length)
         for (uint32_t y = 0; y < h.height; ++y) {
             auto* row = reinterpret_cast<uint8_t*>(mMips[0].mBase + y * mMips[0].rowBytes);
             for (uint32_t x = 0; x < h.width; ++x, p += 4) {
-                uint32_t v = le32(p);
+                uint32_t v = Windows::LoadLE32(p);
                 uint32_t r = masks ? channel(v, h.masks[0]) : p[0];
                 uint32_t g = masks ? channel(v, h.masks[1]) : p[1];
                 uint32_t b = masks ? channel(v, h.masks[2]) : p[2];
@@ -256,7 +261,7 @@ void ID3DXTextureImp::ReadTextureFromDDS(const uint8_t* data, size_t length)
 
 void ID3DXTextureImp::GetColorBlockColors(const uint8_t* block, uint32_t colors[4])
 {
-    uint32_t v0 = block[0] | (block[1] << 8), v1 = block[2] | (block[3] << 8);
+    uint32_t v0 = Windows::LoadLE16(block), v1 = Windows::LoadLE16(block + 2);
     uint32_t c[2][3];
     for (int i = 0; i < 2; ++i) {
         uint32_t v = i ? v1 : v0;

@@ -1,13 +1,14 @@
 #include "Shared/DirectXCompat/Direct3D/PictureReaders.h"
 
 #include "Shared/Host/HostPicture.h"
+#include "include/XByteReader.h"
 
 namespace Quorvel {
 
 namespace {
 
-uint32_t le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t le32(const uint8_t* p) { return le16(p) | (le16(p + 2) << 16); }
+using Windows::LoadLE16;
+using Windows::LoadLE32;
 
 uint32_t argb(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
 {
@@ -33,7 +34,7 @@ uint32_t tgaColor(const uint8_t* p, int bytes, bool grey, bool alphaBits)
     if (grey)
         return argb(p[0], p[0], p[0], 255);
     if (bytes == 2)
-        return from1555(le16(p), alphaBits);
+        return from1555(LoadLE16(p), alphaBits);
     if (bytes == 3)
         return argb(p[2], p[1], p[0], 255);
     return argb(p[2], p[1], p[0], p[3]);
@@ -51,7 +52,7 @@ bool PictureReaders::looksLikeTGA(const uint8_t* data, size_t length)
     default:
         return false;
     }
-    int16_t w = static_cast<int16_t>(le16(data + 12)), h = static_cast<int16_t>(le16(data + 14));
+    int16_t w = static_cast<int16_t>(LoadLE16(data + 12)), h = static_cast<int16_t>(LoadLE16(data + 14));
     return w > 0 && h > 0;
 }
 
@@ -66,7 +67,7 @@ bool PictureReaders::readTGA(const uint8_t* data, size_t length, DecodedPicture&
         return error = "TGA header cut short", false;
     int type = data[2], bpp = data[16], desc = data[17];
     bool rle = type >= 9 && type <= 11, mapped = type == 1 || type == 9, grey = type == 3 || type == 11;
-    int w = static_cast<int16_t>(le16(data + 12)), h = static_cast<int16_t>(le16(data + 14));
+    int w = static_cast<int16_t>(LoadLE16(data + 12)), h = static_cast<int16_t>(LoadLE16(data + 14));
     if (!(type == 1 || type == 2 || type == 3 || rle))
         return error = "TGA image type " + std::to_string(type) + " not supported", false;
     if (!sizeOk(w, h))
@@ -76,7 +77,7 @@ bool PictureReaders::readTGA(const uint8_t* data, size_t length, DecodedPicture&
     size_t pos = 18 + data[0];
     std::vector<uint32_t> palette;
     if (data[1]) {
-        size_t first = le16(data + 3), count = le16(data + 5), entry = (data[7] + 7) / 8;
+        size_t first = LoadLE16(data + 3), count = LoadLE16(data + 5), entry = (data[7] + 7) / 8;
         if (entry < 2 || entry > 4)
             return error = "TGA colour map entry size not supported", false;
         if (pos + count * entry > length)
@@ -151,12 +152,12 @@ bool PictureReaders::readBMP(const uint8_t* data, size_t length, DecodedPicture&
 {
     if (length < 54 || !looksLikeBMP(data, length))
         return error = "BMP header cut short", false;
-    uint32_t offBits = le32(data + 10), headerSize = le32(data + 14);
+    uint32_t offBits = LoadLE32(data + 10), headerSize = LoadLE32(data + 14);
     if (headerSize < 40 || 14 + static_cast<size_t>(headerSize) > length)
         return error = "BMP header size " + std::to_string(headerSize) + " not supported", false;
-    long w = static_cast<int32_t>(le32(data + 18)), h = static_cast<int32_t>(le32(data + 22));
-    int bpp = le16(data + 28);
-    uint32_t compression = le32(data + 30), colorsUsed = le32(data + 46);
+    long w = static_cast<int32_t>(LoadLE32(data + 18)), h = static_cast<int32_t>(LoadLE32(data + 22));
+    int bpp = LoadLE16(data + 28);
+    uint32_t compression = LoadLE32(data + 30), colorsUsed = LoadLE32(data + 46);
     bool topDown = h < 0;
     h = topDown ? -h : h;
     if (!sizeOk(w, h))
@@ -171,11 +172,11 @@ bool PictureReaders::readBMP(const uint8_t* data, size_t length, DecodedPicture&
     if (compression == 3) {
         if (14 + 40 + 12 > length)
             return error = "BMP channel masks cut short", false;
-        rMask = le32(data + 54), gMask = le32(data + 58), bMask = le32(data + 62);
+        rMask = LoadLE32(data + 54), gMask = LoadLE32(data + 58), bMask = LoadLE32(data + 62);
         if (headerSize >= 56)
-            aMask = le32(data + 66);
+            aMask = LoadLE32(data + 66);
     } else if (headerSize >= 56 && bpp == 32) {
-        aMask = le32(data + 66);
+        aMask = LoadLE32(data + 66);
     }
     std::vector<uint32_t> palette;
     if (bpp <= 8) {
@@ -203,7 +204,7 @@ bool PictureReaders::readBMP(const uint8_t* data, size_t length, DecodedPicture&
             } else if (bpp == 24) {
                 c = argb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3], 255);
             } else {
-                uint32_t v = bpp == 16 ? le16(row + x * 2) : le32(row + x * 4);
+                uint32_t v = bpp == 16 ? LoadLE16(row + x * 2) : LoadLE32(row + x * 4);
                 c = argb(maskedChannel(v, rMask), maskedChannel(v, gMask), maskedChannel(v, bMask),
                          aMask ? maskedChannel(v, aMask) : 255);
             }

@@ -9,6 +9,7 @@
 
 #include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
+#include "include/XByteReader.h"
 #include "include/stream.h"
 
 namespace Windows {
@@ -23,10 +24,12 @@ IDirect3DDevice8* device()
 int readHead(const unsigned char* at, unsigned long length, uint32_t tag, uint32_t typeCount,
              uint32_t (*stride)(uint32_t type), uint32_t* count, uint32_t* type)
 {
-    if (!at || length < 12 || readLE32(at) != tag)
+    XByteReader in(at, length);
+    uint32_t tagRead = 0;
+    if (!at || length < 12 || !in.U32(tagRead) || tagRead != tag)
         return EN_E_FAIL;
-    *count = readLE32(at + 4);
-    *type = readLE32(at + 8);
+    in.U32(*count);
+    in.U32(*type);
     if (*type >= typeCount)
         return EN_E_INVALIDARG;
     const uint64_t body = uint64_t(*count) * stride(*type);
@@ -37,12 +40,15 @@ int readHead(const unsigned char* at, unsigned long length, uint32_t tag, uint32
 
 void copyFromLE(unsigned char* to, const unsigned char* from, uint32_t bytes, uint32_t width)
 {
+    XByteReader in(from, bytes);
     for (uint32_t i = 0; i + width <= bytes; i += width) {
         if (width == 4) {
-            const uint32_t v = readLE32(from + i);
+            uint32_t v = 0;
+            in.U32(v);
             std::memcpy(to + i, &v, 4);
         } else {
-            const uint16_t v = uint16_t(from[i] | from[i + 1] << 8);
+            uint16_t v = 0;
+            in.U16(v);
             std::memcpy(to + i, &v, 2);
         }
     }
@@ -53,17 +59,24 @@ int writeChunk(XStream* stream, uint32_t tag, uint32_t count, uint32_t type, con
 {
     if (!stream)
         return EN_E_INVALIDARG;
-    auto put32 = [stream](uint32_t v) {
-        const unsigned char b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-        stream->Write(b, 4);
-    };
-    put32(tag);
-    put32(count);
-    put32(type);
+    unsigned char head[12];
+    XByteWriter out(head, sizeof head);
+    out.U32(tag);
+    out.U32(count);
+    out.U32(type);
+    stream->Write(head, sizeof head);
     for (uint32_t i = 0; data && i + width <= bytes; i += width) {
-        uint32_t v = 0;
-        std::memcpy(&v, data + i, width);
-        const unsigned char b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        unsigned char b[4];
+        XByteWriter element(b, sizeof b);
+        if (width == 4) {
+            uint32_t v = 0;
+            std::memcpy(&v, data + i, 4);
+            element.U32(v);
+        } else {
+            uint16_t v = 0;
+            std::memcpy(&v, data + i, 2);
+            element.U16(v);
+        }
         stream->Write(b, int(width));
     }
     return EN_S_OK;

@@ -1,6 +1,6 @@
 #pragma once
 // What the vertex and the index buffer share: the device they are made on,
-// the chunk head, little-endian words and the one retry of a creation.
+// the chunk head, little-endian elements and the one retry of a creation.
 
 #include <cstdint>
 #include <cstring>
@@ -19,11 +19,6 @@ namespace enBufferIO {
 
 // The engine's Direct3D device; null while there is none.
 IDirect3DDevice8* device();
-
-inline uint32_t readLE32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // The tag, count and type of a chunk of the given tag at the cursor, with
 // the element size; E_FAIL for another tag or a head or body that runs

@@ -81,7 +81,7 @@ public:
     int nVertexShader = 4;
 
 private:
-    bool readParts(enChunkReader& in, uint32_t count);
+    bool readParts(XByteReader& in, uint32_t count);
     bool checkRanges() const;
 
     std::vector<enStaticMeshPart> parts;
@@ -182,7 +182,7 @@ public:
     enTextureSkin2* GetSkin() const { return pSkin; }
 
 private:
-    bool readKeysAndBones(enChunkReader& in);
+    bool readKeysAndBones(XByteReader& in);
     bool checkTable() const;
     bool checkHierarchy() const;
     bool checkVertexBones() const;

@@ -17,44 +17,6 @@ const char SM01tag[4] = {'S', 'M', '0', '1'};
 const char FM00tag[4] = {'F', 'M', '0', '0'};
 const char RM00tag[4] = {'R', 'M', '0', '0'};
 
-bool enChunkReader::u32(uint32_t& out)
-{
-    if (left < 4)
-        return false;
-    out = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    p += 4;
-    left -= 4;
-    return true;
-}
-
-bool enChunkReader::f32(float& out)
-{
-    uint32_t bits = 0;
-    if (!u32(bits))
-        return false;
-    std::memcpy(&out, &bits, 4);
-    return true;
-}
-
-bool enChunkReader::u16(uint16_t& out)
-{
-    if (left < 2)
-        return false;
-    out = uint16_t(p[0] | p[1] << 8);
-    p += 2;
-    left -= 2;
-    return true;
-}
-
-bool enChunkReader::skip(unsigned long n)
-{
-    if (n > left)
-        return false;
-    p += n;
-    left -= n;
-    return true;
-}
-
 unsigned enVertexStride(unsigned type)
 {
     return type < EN_VB_TYPE_COUNT ? enVertexBuffer::UsageSpecifiers[type].stride : 0;
@@ -63,17 +25,17 @@ unsigned enVertexStride(unsigned type)
 namespace {
 
 // The tag, count and type that open a buffer chunk.
-bool readHead(enChunkReader& in, const char tag[4], const char* what, const char* kind, uint32_t* count,
+bool readHead(XByteReader& in, const char tag[4], const char* what, const char* kind, uint32_t* count,
               uint32_t* type)
 {
     char reason[48];
-    if (!in.hasTag(tag)) {
+    if (!in.NextIs(tag, 4)) {
         std::snprintf(reason, sizeof reason, "no %s chunk", kind);
         enRefuseBlock(what, reason);
         return false;
     }
-    in.skip(4);
-    if (!in.u32(*count) || !in.u32(*type)) {
+    in.Skip(4);
+    if (!in.U32(*count) || !in.U32(*type)) {
         std::snprintf(reason, sizeof reason, "truncated %s chunk", kind);
         enRefuseBlock(what, reason);
         return false;
@@ -90,7 +52,7 @@ float enMeshVertices::floatAt(unsigned i, unsigned offset) const
     return f;
 }
 
-bool enMeshVertices::read(enChunkReader& in, const char* what)
+bool enMeshVertices::read(XByteReader& in, const char* what)
 {
     uint32_t count = 0, type = 0;
     if (!readHead(in, VBtag, what, "vertex", &count, &type))
@@ -100,7 +62,7 @@ bool enMeshVertices::read(enChunkReader& in, const char* what)
         enRefuseBlock(what, "unknown vertex type");
         return false;
     }
-    if (!in.fits(count, stride)) {
+    if (!in.Fits(count, stride)) {
         enRefuseBlock(what, "vertex count exceeds the data");
         return false;
     }
@@ -110,13 +72,13 @@ bool enMeshVertices::read(enChunkReader& in, const char* what)
     bytes.resize(size_t(count) * stride);
     for (size_t w = 0; w < bytes.size(); w += 4) {
         uint32_t word = 0;
-        in.u32(word);
+        in.U32(word);
         std::memcpy(bytes.data() + w, &word, 4);
     }
     return true;
 }
 
-bool enMeshIndices::read(enChunkReader& in, const char* what)
+bool enMeshIndices::read(XByteReader& in, const char* what)
 {
     uint32_t count = 0, type = 0;
     if (!readHead(in, IBtag, what, "index", &count, &type))
@@ -125,13 +87,13 @@ bool enMeshIndices::read(enChunkReader& in, const char* what)
         enRefuseBlock(what, "unknown index type");
         return false;
     }
-    if (!in.fits(count, 2)) {
+    if (!in.Fits(count, 2)) {
         enRefuseBlock(what, "index count exceeds the data");
         return false;
     }
     indices.resize(count);
     for (uint16_t& i : indices)
-        in.u16(i);
+        in.U16(i);
     return true;
 }
 

@@ -33,26 +33,26 @@ int enFrameAnimatedMesh::CreateFromMemory(void** cursor, unsigned long size)
 {
     if (!cursor || !*cursor)
         return EN_E_FAIL;
-    enChunkReader in(static_cast<const unsigned char*>(*cursor), size);
-    if (!in.hasTag(FM00tag) || !in.skip(8))
+    XByteReader in(static_cast<const unsigned char*>(*cursor), size);
+    if (!in.NextIs(FM00tag, 4) || !in.Skip(8))
         return EN_E_FAIL;
     for (enAnimationSequence& s : sequences) {
-        if (!in.u32(s.nFrames) || !in.u32(s.nKept[0]) || !in.u32(s.nKept[1]) || !in.u32(s.nKept[2]) ||
-            !in.u32(s.nKept[3]) || !in.skip(4) || !in.fits(s.nFrames, MIN_FRAME_BYTES)) {
+        if (!in.U32(s.nFrames) || !in.U32(s.nKept[0]) || !in.U32(s.nKept[1]) || !in.U32(s.nKept[2]) ||
+            !in.U32(s.nKept[3]) || !in.Skip(4) || !in.Fits(s.nFrames, MIN_FRAME_BYTES)) {
             enRefuseBlock(WHAT, "frame count exceeds the data");
             return EN_E_FAIL;
         }
         s.frames.reserve(s.nFrames);
         for (uint32_t f = 0; f < s.nFrames; ++f) {
             enStaticMesh* frame = new enStaticMesh();
-            void* at = const_cast<unsigned char*>(in.cursor());
-            const int hr = frame->CreateFromMemory(&at, in.remaining());
+            void* at = const_cast<unsigned char*>(in.Cursor());
+            const int hr = frame->CreateFromMemory(&at, in.Remaining());
             if (hr < 0) {
                 SAFE_RELEASE(frame);
                 enRefuseBlock(WHAT, "a frame cannot be read");
                 return hr;
             }
-            in.skip(static_cast<unsigned long>(static_cast<unsigned char*>(at) - in.cursor()));
+            in.Skip(static_cast<unsigned long>(static_cast<unsigned char*>(at) - in.Cursor()));
             s.frames.push_back(frame);
         }
     }
@@ -61,7 +61,7 @@ int enFrameAnimatedMesh::CreateFromMemory(void** cursor, unsigned long size)
     const int hr = buffers.make(nullptr, &indices);
     if (hr < 0)
         return hr;
-    *cursor = const_cast<unsigned char*>(in.cursor());
+    *cursor = const_cast<unsigned char*>(in.Cursor());
     return EN_S_OK;
 }
 

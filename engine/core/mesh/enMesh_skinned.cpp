@@ -17,11 +17,11 @@ const char* const WHAT = "skinned mesh";
 const unsigned KEY_BYTES = 48;
 const unsigned BONE_BYTES = 144;
 
-bool readMatrix(enChunkReader& in, D3DXMATRIX& m)
+bool readMatrix(XByteReader& in, D3DXMATRIX& m)
 {
     float* f = &m._11;
     for (int i = 0; i < 16; ++i)
-        if (!in.f32(f[i]))
+        if (!in.Float(f[i]))
             return false;
     return true;
 }
@@ -54,35 +54,35 @@ int enRigidSkinnedMesh::InitializeINIParams(enIniFileParser* params)
     return hr;
 }
 
-bool enRigidSkinnedMesh::readKeysAndBones(enChunkReader& in)
+bool enRigidSkinnedMesh::readKeysAndBones(XByteReader& in)
 {
-    if (!in.fits(uint64_t(nKeys) * nBones, KEY_BYTES) ||
-        !in.fits(uint64_t(nKeys) * nBones * KEY_BYTES + uint64_t(nBones) * BONE_BYTES, 1)) {
+    if (!in.Fits(uint64_t(nKeys) * nBones, KEY_BYTES) ||
+        !in.Fits(uint64_t(nKeys) * nBones * KEY_BYTES + uint64_t(nBones) * BONE_BYTES, 1)) {
         enRefuseBlock(WHAT, "key or bone count exceeds the data");
         return false;
     }
     keys.resize(size_t(nKeys) * nBones);
     for (enSkinKey& k : keys) {
-        in.f32(k.rotation.x);
-        in.f32(k.rotation.y);
-        in.f32(k.rotation.z);
-        in.f32(k.rotation.w);
+        in.Float(k.rotation.x);
+        in.Float(k.rotation.y);
+        in.Float(k.rotation.z);
+        in.Float(k.rotation.w);
         k.rotation.w = -k.rotation.w;
         for (float& f : k.kept)
-            in.f32(f);
-        in.f32(k.translation.x);
-        in.f32(k.translation.y);
-        in.f32(k.translation.z);
-        in.f32(k.translation.w);
+            in.Float(f);
+        in.Float(k.translation.x);
+        in.Float(k.translation.y);
+        in.Float(k.translation.z);
+        in.Float(k.translation.w);
     }
     bones.resize(nBones);
     for (enRigidSkinnedMeshBone& b : bones) {
-        in.u32(b.nFirstChild);
-        in.u32(b.nNextSibling);
-        in.u32(b.nParent);
+        in.U32(b.nFirstChild);
+        in.U32(b.nNextSibling);
+        in.U32(b.nParent);
         readMatrix(in, b.kept);
         readMatrix(in, b.offset);
-        in.u32(b.nType);
+        in.U32(b.nType);
     }
     return true;
 }
@@ -135,12 +135,12 @@ int enRigidSkinnedMesh::CreateFromMemory(void** cursor, unsigned long size)
 {
     if (!cursor || !*cursor)
         return EN_E_FAIL;
-    enChunkReader in(static_cast<const unsigned char*>(*cursor), size);
-    if (!in.hasTag(RM00tag))
+    XByteReader in(static_cast<const unsigned char*>(*cursor), size);
+    if (!in.NextIs(RM00tag, 4))
         return EN_E_FAIL;
     uint32_t drawn = 0;
-    in.skip(4);
-    if (!in.u32(drawn) || !in.u32(nKeys) || !in.u32(nBones) || !in.fits(384, 1)) {
+    in.Skip(4);
+    if (!in.U32(drawn) || !in.U32(nKeys) || !in.U32(nBones) || !in.Fits(384, 1)) {
         enRefuseBlock(WHAT, "truncated header");
         return EN_E_FAIL;
     }
@@ -154,12 +154,12 @@ int enRigidSkinnedMesh::CreateFromMemory(void** cursor, unsigned long size)
         nDrawnBones = EN_MAX_DRAWN_BONES;
     }
     if (animations[0].bPresent) {
-        in.skip(384);
+        in.Skip(384);
     } else {
         for (enAnimationEntry& e : animations) {
-            in.u32(e.nFirst);
-            in.u32(e.nLast);
-            in.u32(e.bPresent);
+            in.U32(e.nFirst);
+            in.U32(e.nLast);
+            in.U32(e.bPresent);
         }
     }
     if (!readKeysAndBones(in))
@@ -192,7 +192,7 @@ int enRigidSkinnedMesh::CreateFromMemory(void** cursor, unsigned long size)
         QV_assert_failed("!FAILED(hr)", "enResource", __LINE__);
         return hr;
     }
-    *cursor = const_cast<unsigned char*>(in.cursor());
+    *cursor = const_cast<unsigned char*>(in.Cursor());
     return EN_S_OK;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/mesh/enMesh.h"
 
 #include "engine/core/mesh/enSkin.h"
+#include "include/XByteReader.h"
 #include "include/helpers.h"
 #include "include/stream.h"
 
@@ -12,7 +13,8 @@ const char* const WHAT = "static mesh";
 
 void writeWord(XStream* s, uint32_t v)
 {
-    const unsigned char b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    unsigned char b[4];
+    XByteWriter(b, sizeof b).U32(v);
     s->Write(b, 4);
 }
 
@@ -36,27 +38,27 @@ int enStaticMesh::InitializeINIParams(enIniFileParser* params)
     return enMeshSkinFromIni(&pSkin, params);
 }
 
-bool enStaticMesh::readParts(enChunkReader& in, uint32_t count)
+bool enStaticMesh::readParts(XByteReader& in, uint32_t count)
 {
-    if (!in.fits(count, 16)) {
+    if (!in.Fits(count, 16)) {
         enRefuseBlock(WHAT, "part count exceeds the data");
         return false;
     }
     parts.assign(count, enStaticMeshPart());
     for (enStaticMeshPart& part : parts) {
         uint32_t setCount = 0;
-        if (!in.u32(part.nKept[0]) || !in.u32(part.nKept[1]) || !in.u32(setCount) || !in.skip(4) ||
-            !in.fits(setCount, 20)) {
+        if (!in.U32(part.nKept[0]) || !in.U32(part.nKept[1]) || !in.U32(setCount) || !in.Skip(4) ||
+            !in.Fits(setCount, 20)) {
             enRefuseBlock(WHAT, "polygon set count exceeds the data");
             return false;
         }
         part.sets.resize(setCount);
         for (enStaticMeshPolygonSet& s : part.sets) {
-            in.u32(s.nMinIndex);
-            in.u32(s.nNumVertices);
-            in.u32(s.nStartIndex);
-            in.u32(s.nPrimCount);
-            in.u32(s.nPrimType);
+            in.U32(s.nMinIndex);
+            in.U32(s.nNumVertices);
+            in.U32(s.nStartIndex);
+            in.U32(s.nPrimCount);
+            in.U32(s.nPrimType);
         }
     }
     return true;
@@ -66,20 +68,20 @@ int enStaticMesh::CreateFromMemory(void** cursor, unsigned long size)
 {
     if (!cursor || !*cursor)
         return EN_E_FAIL;
-    enChunkReader in(static_cast<const unsigned char*>(*cursor), size);
-    const bool sm01 = in.hasTag(SM01tag);
-    if (!sm01 && !in.hasTag(SM00tag))
+    XByteReader in(static_cast<const unsigned char*>(*cursor), size);
+    const bool sm01 = in.NextIs(SM01tag, 4);
+    if (!sm01 && !in.NextIs(SM00tag, 4))
         return EN_E_FAIL;
     uint32_t partCount = 0, shader = 4;
-    in.skip(8);
-    if (!in.u32(partCount) || (sm01 && (!in.u32(shader) || !in.skip(1024)))) {
+    in.Skip(8);
+    if (!in.U32(partCount) || (sm01 && (!in.U32(shader) || !in.Skip(1024)))) {
         enRefuseBlock(WHAT, "truncated header");
         return EN_E_FAIL;
     }
     if (!readParts(in, partCount) || !vertices.read(in, WHAT))
         return EN_E_FAIL;
     nVertexShader = int(shader);
-    bHasIndices = in.hasTag(IBtag);
+    bHasIndices = in.NextIs(IBtag, 4);
     if (bHasIndices && !indices.read(in, WHAT))
         return EN_E_FAIL;
     if (!checkRanges()) {
@@ -89,7 +91,7 @@ int enStaticMesh::CreateFromMemory(void** cursor, unsigned long size)
     const int hr = buffers.make(&vertices, bHasIndices ? &indices : nullptr);
     if (hr < 0)
         return hr;
-    *cursor = const_cast<unsigned char*>(in.cursor());
+    *cursor = const_cast<unsigned char*>(in.Cursor());
     return EN_S_OK;
 }
 
@@ -164,7 +166,8 @@ void enStaticMesh::saveToStream(XStream* s) const
     writeWord(s, uint32_t(indices.indices.size()));
     writeWord(s, 0);
     for (uint16_t i : indices.indices) {
-        const unsigned char b[2] = {uint8_t(i), uint8_t(i >> 8)};
+        unsigned char b[2];
+        XByteWriter(b, sizeof b).U16(i);
         s->Write(b, 2);
     }
 }

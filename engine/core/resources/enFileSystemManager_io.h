@@ -6,19 +6,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "include/XByteReader.h"
+
 namespace Windows::pack_io {
 
+// A directory record's fields, through the foundation's byte codec.
 inline uint32_t getLE32(const unsigned char* p)
 {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    return LoadLE32(p);
 }
 
 inline void putLE32(unsigned char* p, uint32_t v)
 {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
+    StoreLE32(p, v);
 }
 
 // Exactly n bytes at the position, or false.

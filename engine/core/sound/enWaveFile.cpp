@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Shared/Elements/QVAssert.h"
+#include "include/XByteReader.h"
 #include "include/XSmartLog.h"
 
 namespace Windows {
@@ -16,16 +17,6 @@ const uint8_t* findTag(const uint8_t* from, const uint8_t* end, const char* tag)
         if (std::memcmp(p, tag, 4) == 0)
             return p;
     return nullptr;
-}
-
-uint16_t le16(const uint8_t* p)
-{
-    return (uint16_t)(p[0] | (p[1] << 8));
-}
-
-uint32_t le32(const uint8_t* p)
-{
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
 } // namespace
@@ -46,7 +37,17 @@ HRESULT enWaveFile::OpenFromMemory(uint8_t* data, unsigned long size, unsigned l
         return EN_FAIL;
     }
     const uint8_t* f = fmt + 8;
-    WAVEFORMATEX w{le16(f), le16(f + 2), le32(f + 4), le32(f + 8), le16(f + 12), le16(f + 14), 0};
+    // WAVEFORMATEX is packed: its fields are read into words first.
+    uint16_t formatTag = 0, channels = 0, blockAlign = 0, bits = 0;
+    uint32_t rate = 0, bytesPerSec = 0;
+    XByteReader format(f, (size_t)(end - f));
+    format.U16(formatTag);
+    format.U16(channels);
+    format.U32(rate);
+    format.U32(bytesPerSec);
+    format.U16(blockAlign);
+    format.U16(bits);
+    WAVEFORMATEX w{formatTag, channels, rate, bytesPerSec, blockAlign, bits, 0};
     const uint8_t* tag = findTag(f, end, "data");
     if (!tag || end - tag < 8) {
         XSmartLog::WriteError("Sound: no WAVE data chunk");
@@ -62,7 +63,9 @@ HRESULT enWaveFile::OpenFromMemory(uint8_t* data, unsigned long size, unsigned l
     w.nBlockAlign = (WORD)(w.nChannels * w.wBitsPerSample / 8);
     w.nAvgBytesPerSec = w.nSamplesPerSec * w.nBlockAlign;
     uint8_t* samples = const_cast<uint8_t*>(tag) + 8;
-    uint32_t length = le32(tag + 4);
+    uint32_t length = 0;
+    XByteReader dataHead(tag + 4, 4);
+    dataHead.U32(length);
     uint32_t room = (uint32_t)(end - samples);
     if (length > room) {
         XSmartLog::WriteWarning("Sound: WAVE data length %u cut to the %u bytes present", length,

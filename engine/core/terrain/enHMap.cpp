@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Shared/Elements/QVAssert.h"
+#include "include/XByteReader.h"
 #include "include/XSmartLog.h"
 
 namespace Windows {
@@ -12,20 +13,6 @@ namespace Windows {
 namespace {
 
 const unsigned long HEAD_BYTES = 4;
-
-unsigned ReadU16(const unsigned char* b)
-{
-    return (unsigned)b[0] | (unsigned)b[1] << 8;
-}
-
-float ReadFloat(const unsigned char* b)
-{
-    const uint32_t bits = (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 |
-                          (uint32_t)b[3] << 24;
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
 
 D3DXVECTOR3 Normalized(const D3DXVECTOR3& v)
 {
@@ -44,8 +31,11 @@ int enHMap::CreateFromMemory(const void* data, unsigned long size)
         XSmartLog::WriteError("Height map: the block of %lu bytes has no samples", size);
         return EN_E_FAIL;
     }
-    const unsigned width = ReadU16(bytes);
-    const unsigned height = ReadU16(bytes + 2);
+    XByteReader in(bytes, size);
+    uint16_t side[2] = {};
+    in.U16(side[0]);
+    in.U16(side[1]);
+    const unsigned width = side[0], height = side[1];
     const unsigned long long need = HEAD_BYTES + 4ull * width * height;
     if (need != size) {
         QV_assert_failed("DataSize == 2*sizeof(WORD) + Width*Height*sizeof(FLOAT)", "enHMap", 58);
@@ -59,8 +49,8 @@ int enHMap::CreateFromMemory(const void* data, unsigned long size)
         return EN_E_FAIL;
     }
     std::vector<float> samples((size_t)width * height);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = ReadFloat(bytes + HEAD_BYTES + 4 * i);
+    for (float& f : samples)
+        in.Float(f);
     heights.swap(samples);
     nWidth = (int)width;
     nHeight = (int)height;

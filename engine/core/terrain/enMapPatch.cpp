@@ -5,6 +5,7 @@
 #include "engine/core/texture/enTexture.h"
 #include "engine/core/device/enVertexBuffer.h"
 #include "engine/effects/enBoundingBox.h"
+#include "include/XByteReader.h"
 
 namespace Windows {
 
@@ -13,23 +14,19 @@ namespace {
 const unsigned long CHUNK_HEAD = 12;
 const float FAR_AWAY = 1e10f;
 
-uint32_t LE32(const unsigned char* b)
-{
-    return (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24;
-}
-
 // The tag, the count and the type of a chunk, the count checked against
-// the bytes after the head.
-bool ReadHead(const unsigned char* data, unsigned long size, const char* tag, unsigned elementBytes,
-              uint32_t& count, uint32_t& type, std::string& error)
+// the bytes after the head; in is left at the chunk's elements.
+bool ReadHead(XByteReader& in, const char* tag, unsigned elementBytes, uint32_t& count,
+              uint32_t& type, std::string& error)
 {
-    if (size < CHUNK_HEAD || std::memcmp(data, tag, 4) != 0) {
+    const unsigned char* head = in.Remaining() >= CHUNK_HEAD ? in.Take(4) : nullptr;
+    if (!head || std::memcmp(head, tag, 4) != 0) {
         error = std::string("the block is no \"") + tag + "\" chunk";
         return false;
     }
-    count = LE32(data + 4);
-    type = LE32(data + 8);
-    if ((unsigned long long)count * elementBytes != size - CHUNK_HEAD) {
+    in.U32(count);
+    in.U32(type);
+    if (!in.Fits(count, elementBytes) || (uint64_t)count * elementBytes != in.Remaining()) {
         error = std::string("the \"") + tag + "\" chunk's count does not match its bytes";
         return false;
     }
@@ -42,17 +39,16 @@ bool enMapPatchGeometry::ReadVertexChunk(const unsigned char* data, unsigned lon
                                          std::string& error)
 {
     uint32_t count = 0, type = 0;
-    if (!ReadHead(data, size, "VB00", VERTEX_BYTES, count, type, error))
+    XByteReader in(data, size);
+    if (!ReadHead(in, "VB00", VERTEX_BYTES, count, type, error))
         return false;
     if (type != VERTEX_TYPE) {
         error = "terrain vertices must be of type 5, not " + std::to_string(type);
         return false;
     }
     vertices.resize((size_t)count * VERTEX_FLOATS);
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        const uint32_t bits = LE32(data + CHUNK_HEAD + 4 * i);
-        std::memcpy(&vertices[i], &bits, sizeof(float));
-    }
+    for (float& f : vertices)
+        in.Float(f);
     return true;
 }
 
@@ -60,17 +56,16 @@ bool enMapPatchGeometry::ReadIndexChunk(const unsigned char* data, unsigned long
                                         std::string& error)
 {
     uint32_t count = 0, type = 0;
-    if (!ReadHead(data, size, "IB00", 2, count, type, error))
+    XByteReader in(data, size);
+    if (!ReadHead(in, "IB00", 2, count, type, error))
         return false;
     if (type != 0) {
         error = "index chunks must be of type 0, not " + std::to_string(type);
         return false;
     }
     indices.resize(count);
-    for (size_t i = 0; i < indices.size(); ++i) {
-        const unsigned char* b = data + CHUNK_HEAD + 2 * i;
-        indices[i] = (uint16_t)(b[0] | b[1] << 8);
-    }
+    for (uint16_t& i : indices)
+        in.U16(i);
     return true;
 }
 

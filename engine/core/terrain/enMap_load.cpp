@@ -10,6 +10,7 @@
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/texture/enTexture.h"
 #include "engine/core/framework/enTimer.h"
+#include "include/XByteReader.h"
 #include "include/XSmartLog.h"
 #include "include/stream.h"
 
@@ -25,26 +26,19 @@ const EN_TEXTURE_TYPE WATER_TEXTURE = (EN_TEXTURE_TYPE)1;
 const unsigned LINE_VB = 224, LINE_IB = 232, LINE_PATCH_TEXTURE = 249, LINE_HMAP = 280;
 const unsigned LINE_MAP_TEXTURE[4] = {290, 300, 310, 320};
 
-uint32_t LE32(const unsigned char* b)
+void ReadColour(XByteReader& in, D3DCOLORVALUE& c)
 {
-    return (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24;
+    in.Float(c.r);
+    in.Float(c.g);
+    in.Float(c.b);
+    in.Float(c.a);
 }
 
-float LEFloat(const unsigned char* b)
+void ReadMaterial(XByteReader& in, D3DMATERIAL8& m)
 {
-    const uint32_t bits = LE32(b);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-void ReadMaterial(const unsigned char* b, D3DMATERIAL8& m)
-{
-    D3DCOLORVALUE* colours[4] = {&m.Diffuse, &m.Ambient, &m.Specular, &m.Emissive};
-    for (int i = 0; i < 4; ++i)
-        *colours[i] = {LEFloat(b + 16 * i), LEFloat(b + 16 * i + 4), LEFloat(b + 16 * i + 8),
-                       LEFloat(b + 16 * i + 12)};
-    m.Power = LEFloat(b + 64);
+    for (D3DCOLORVALUE* c : {&m.Diffuse, &m.Ambient, &m.Specular, &m.Emissive})
+        ReadColour(in, *c);
+    in.Float(m.Power);
 }
 
 // A texture made from picture bytes: through the resource cache when the
@@ -89,7 +83,7 @@ public:
         unsigned char b[4];
         if (!Bytes(b, 4, what))
             return false;
-        v = LE32(b);
+        XByteReader(b, sizeof b).U32(v);
         return true;
     }
     bool Int(int& v, const char* what)
@@ -105,7 +99,7 @@ public:
         unsigned char b[4];
         if (!Bytes(b, 4, what))
             return false;
-        v = LEFloat(b);
+        XByteReader(b, sizeof b).Float(v);
         return true;
     }
     // A count in 0..max.
@@ -309,14 +303,17 @@ bool enMap::LoadParams(Reader& in)
     unsigned char b[enMapParams::BYTES];
     if (!in.Bytes(b, sizeof b, "the parameter block"))
         return false;
-    for (int i = 0; i < 4; ++i)
-        Params.Colour[i] = LEFloat(b + 4 * i);
-    Params.SunDirection = D3DXVECTOR3(LEFloat(b + 16), LEFloat(b + 20), LEFloat(b + 24));
-    ReadMaterial(b + 28, Params.SunMaterial);
-    ReadMaterial(b + 96, Params.LandMaterial);
-    ReadMaterial(b + 164, Params.WaterMaterial);
-    for (int i = 0; i < 4; ++i)
-        Params.ClearColour[i] = LEFloat(b + 232 + 4 * i);
+    XByteReader fields(b, sizeof b);
+    for (float& f : Params.Colour)
+        fields.Float(f);
+    fields.Float(Params.SunDirection.x);
+    fields.Float(Params.SunDirection.y);
+    fields.Float(Params.SunDirection.z);
+    ReadMaterial(fields, Params.SunMaterial);
+    ReadMaterial(fields, Params.LandMaterial);
+    ReadMaterial(fields, Params.WaterMaterial);
+    for (float& f : Params.ClearColour)
+        fields.Float(f);
     return true;
 }
 
@@ -331,10 +328,13 @@ bool enMap::LoadForest(Reader& in)
         if (!in.Bytes(b, sizeof b, "the forest block"))
             return false;
         enEffectPersistentInstance record;
-        record.EffectType = (int)LE32(b);
-        record.Position = D3DXVECTOR3(LEFloat(b + 4), LEFloat(b + 8), LEFloat(b + 12));
-        for (int w = 0; w < 33; ++w)
-            record.Rest[w] = LE32(b + 16 + 4 * w);
+        XByteReader fields(b, sizeof b);
+        fields.I32(record.EffectType);
+        fields.Float(record.Position.x);
+        fields.Float(record.Position.y);
+        fields.Float(record.Position.z);
+        for (uint32_t& w : record.Rest)
+            fields.U32(w);
         Forest.push_back(record);
     }
     return true;

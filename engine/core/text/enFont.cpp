@@ -42,9 +42,9 @@ int enFont::CreateFromMemory(void* data, unsigned long length)
 {
     if (!data)
         return EN_E_FAIL;
-    enChunkReader in(static_cast<const unsigned char*>(data), length);
+    XByteReader in(static_cast<const unsigned char*>(data), length);
     uint32_t id = 0;
-    if (!in.u32(id)) {
+    if (!in.U32(id)) {
         enRefuseBlock(WHAT, "shorter than its identifier");
         return EN_E_FAIL;
     }
@@ -54,9 +54,9 @@ int enFont::CreateFromMemory(void* data, unsigned long length)
         return EN_E_FAIL;
     }
     // Check every record before taking the texture.
-    const unsigned long count = in.remaining() / RECORD_BYTES;
+    const unsigned long count = in.Remaining() / RECORD_BYTES;
     for (unsigned long i = 0; i < count; ++i) {
-        const unsigned char* r = in.cursor() + i * RECORD_BYTES;
+        const unsigned char* r = in.Cursor() + i * RECORD_BYTES;
         if (r[1] | r[2] | r[3]) {
             enRefuseBlock(WHAT, "character code above 255");
             return EN_E_FAIL;
@@ -79,9 +79,9 @@ int enFont::CreateFromMemory(void* data, unsigned long length)
     for (unsigned long i = 0; i < count; ++i) {
         uint32_t code = 0;
         enGlyph g;
-        in.u32(code);
+        in.U32(code);
         for (float& f : g.g)
-            in.f32(f);
+            in.Float(f);
         if (shiftSize) {
             g.g[3] += 0.0009f;
             g.g[4] += 0.0009f;
