@@ -41,7 +41,7 @@ D3DXMATRIX* enBoundingBox::getBoxWorldTransform(D3DXMATRIX* out) const
 
 int enBoundingBox::IsVisible(int exact) const
 {
-    const enCamera* camera = enEngine::theEngine ? enEngine::theEngine->pMainCamera : nullptr;
+    const enCamera* camera = enEngine::currentMainCamera();
     if (!camera || !camera->bClipPlanes)
         return 1;
     D3DXMATRIX world;

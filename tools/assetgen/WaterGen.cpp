@@ -44,7 +44,7 @@ std::vector<NamedFile> waterFiles()
     std::vector<NamedFile> out;
     std::string waterList, bumpList;
     for (int f = 0; f < WATER_FRAMES; ++f) {
-        char water[24], bump[24];
+        char water[32], bump[32];
         std::snprintf(water, sizeof water, "water%02d.tga", f);
         std::snprintf(bump, sizeof bump, "waterbump%02d.tga", f);
         out.push_back({water, texgen::tga(SIZE, SIZE, 24, false, [f](int, int x, int y, int, int) {

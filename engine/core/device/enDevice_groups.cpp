@@ -18,11 +18,6 @@ namespace Windows {
 
 namespace {
 
-enResourceManager* cache()
-{
-    return enEngine::theEngine ? enEngine::theEngine->pResourceManager : nullptr;
-}
-
 } // namespace
 
 void enDevice::releaseShaders()
@@ -55,14 +50,14 @@ void enDevice::applyTextureOptions(uint32_t colourDepth, uint32_t divisor)
         return;
     enTexture::TextureOptions[0] = variant;
     enTexture::TextureOptions[1] = divisor;
-    if (enResourceManager* rm = cache())
+    if (enResourceManager* rm = enEngine::currentResourceManager())
         rm->resizeTextures();
 }
 
 int enDevice::InitializeVertexShaders()
 {
     releaseShaders();
-    enResourceManager* rm = cache();
+    enResourceManager* rm = enEngine::currentResourceManager();
     for (int type = 0; rm && type < EN_VERTEXSHADER_COUNT; ++type)
         rm->CreateResourceVertexShader(&m_pShaders[type], type);
     return 0;
@@ -192,7 +187,7 @@ void enDevice::apiUpdateTexture(enTexture* source, enTexture* destination)
 
 int enDeviceUtil_SetDeviceCursor(IDirect3DDevice8* device, const char* name)
 {
-    enResourceManager* rm = cache();
+    enResourceManager* rm = enEngine::currentResourceManager();
     enResource* resource = nullptr;
     if (!device || !rm || rm->GetResource(name, &resource, EN_TEXTURE_TYPE_CURSOR, true) != 0)
         return 0;

@@ -29,7 +29,7 @@ enSurface::~enSurface()
 
 void enSurface::InitializeUsageSpecifiers()
 {
-    enDevice* device = enEngine::theEngine ? enEngine::theEngine->pDevice : nullptr;
+    enDevice* device = enEngine::currentDevice();
     IDirect3D8* d3d = device ? device->GetD3D() : nullptr;
     D3DDISPLAYMODE mode{};
     if (d3d)

@@ -111,7 +111,7 @@ int enVertexBuffer::saveToStream(XStream* stream)
 
 int enVertexBuffer::CreateCopy(enResource** copy)
 {
-    enResourceManager* cache = enEngine::theEngine ? enEngine::theEngine->pResourceManager : nullptr;
+    enResourceManager* cache = enEngine::currentResourceManager();
     enVertexBuffer* made = nullptr;
     const int hr = cache ? cache->CreateResourceVB(&made, nVBType, GetCount(), true) : EN_E_FAIL;
     if (hr < 0 || !made) {

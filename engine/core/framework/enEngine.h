@@ -80,6 +80,13 @@ public:
     // The resource cache when the engine has it and a Direct3D device; null
     // otherwise (drawables then keep their geometry in memory only).
     static enResourceManager* drawingCache();
+    // The engine's services for the modules that draw, load and listen:
+    // null while there is no engine or the service is not made yet.
+    static enDevice* currentDevice() { return theEngine ? theEngine->pDevice : nullptr; }
+    static enRenderer* currentRenderer() { return theEngine ? theEngine->pRenderer : nullptr; }
+    static enResourceManager* currentResourceManager() { return theEngine ? theEngine->pResourceManager : nullptr; }
+    static enCamera* currentMainCamera() { return theEngine ? theEngine->pMainCamera : nullptr; }
+    static enMap* currentMap() { return theEngine ? theEngine->pMap : nullptr; }
     void drawStats();
     void Pause(int pause);
     bool isPaused() const { return bRunning == 0; }

@@ -61,7 +61,7 @@ int enTextureSkin2::load(const std::string& name, enTexture** slot)
         return EN_S_OK;
     if (name.empty())
         return EN_E_FAIL;
-    enResourceManager* cache = enEngine::theEngine ? enEngine::theEngine->pResourceManager : nullptr;
+    enResourceManager* cache = enEngine::currentResourceManager();
     if (!cache)
         return EN_E_FAIL;
     enResource* r = nullptr;

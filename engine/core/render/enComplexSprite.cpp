@@ -101,7 +101,7 @@ void enComplexSprite::apiFillShadingGroup()
 void enComplexSprite::submit()
 {
     ++nSubmitted;
-    enRenderer* renderer = enEngine::theEngine ? enEngine::theEngine->pRenderer : nullptr;
+    enRenderer* renderer = enEngine::currentRenderer();
     if (renderer && pVB && pIB)
         renderer->apiAddShadingGroup(&ShadingGroup, 1, 1);
 }

@@ -112,7 +112,7 @@ enRenderer::~enRenderer()
 
 int enRenderer::Initialize()
 {
-    enResourceManager* cache = enEngine::theEngine ? enEngine::theEngine->pResourceManager : nullptr;
+    enResourceManager* cache = enEngine::currentResourceManager();
     if (!cache)
         return 0;
     for (enTexture*& t : pSmallMap) {
@@ -132,7 +132,7 @@ int uiOnly()
 // The render queue of a material; -1 for a material without a record.
 int queueOf(int material)
 {
-    enDevice* device = enEngine::theEngine ? enEngine::theEngine->pDevice : nullptr;
+    enDevice* device = enEngine::currentDevice();
     if (!device || material < 0 || material >= EN_MATERIAL_COUNT)
         return -1;
     const uint32_t q = device->GetMaterial(material).nQueue;
@@ -142,7 +142,7 @@ int queueOf(int material)
 float depthOf(const enShadingGroup& g)
 {
     D3DXVECTOR3 p(g.Matrices[2]._14, g.Matrices[2]._24, g.Matrices[2]._34);
-    enCamera* camera = enEngine::theEngine ? enEngine::theEngine->pMainCamera : nullptr;
+    enCamera* camera = enEngine::currentMainCamera();
     if (camera)
         D3DXVec3TransformCoord(&p, &p, &camera->ViewMatrix);
     return D3DXVec3Length(&p) + g.DepthBias;

@@ -30,11 +30,6 @@ const int VS_WATER_CLIP_PLANE = 14;
 const int MAT_WATER_SHADING = 36;
 const int MAT_CLIP_PLANE = 37;
 
-enDevice* device()
-{
-    return enEngine::theEngine ? enEngine::theEngine->pDevice : nullptr;
-}
-
 bool mapLoaded()
 {
     return enRenderer::Client && enRenderer::Client->isMapLoaded();
@@ -74,7 +69,7 @@ void enRenderer::renderFrame()
 {
     syncUiOnly();
     enEngine* engine = enEngine::theEngine;
-    enDevice* d = device();
+    enDevice* d = enEngine::currentDevice();
     if (!engine || !d || d->IsDeviceReady() != 0)
         return;
     D3DVIEWPORT8 viewport = d->GetViewport();
@@ -112,7 +107,7 @@ int enRenderer::apiDrawScene(int reflectionPass)
 {
     syncUiOnly();
     g_isReflection = reflectionPass;
-    enDevice* d = device();
+    enDevice* d = enEngine::currentDevice();
     if (d && d->GetDevice()) {
         sortQueue(1, compareMaterials);
         for (int q = 0; q < QUEUES; ++q) {
@@ -139,7 +134,7 @@ void enRenderer::drawQueue(int q)
         sortQueue(q, compareTextures);
     else if (q == 5 || q == 7)
         sortQueue(q, compareZdepth);
-    enDevice* d = device();
+    enDevice* d = enEngine::currentDevice();
     for (uint32_t i = 0; i < nCount[q]; ++i)
         draw(d, pQueues[q][i]);
     resetCount(q, q != 9);
@@ -147,7 +142,7 @@ void enRenderer::drawQueue(int q)
 
 void enRenderer::drawTerrain()
 {
-    enDevice* d = device();
+    enDevice* d = enEngine::currentDevice();
     const uint32_t units = d->GetCaps().MaxSimultaneousTextures;
     uint32_t most = 0;
     for (uint32_t i = 0; i < nCount[0]; ++i) {
@@ -186,7 +181,7 @@ void enRenderer::drawWater(int q)
 {
     if (!mapLoaded())
         return;
-    enDevice* d = device();
+    enDevice* d = enEngine::currentDevice();
     for (uint32_t i = 0; i < nCount[q]; ++i) {
         enShadingGroup* g = pQueues[q][i];
         if (!waterShading()) {
@@ -214,7 +209,7 @@ void enRenderer::drawWater(int q)
 
 void enRenderer::drawClipPlanes()
 {
-    enDevice* d = device();
+    enDevice* d = enEngine::currentDevice();
     for (uint32_t i = 0; i < nCount[3]; ++i) {
         enShadingGroup* g = pQueues[3][i];
         g->VertexShader = VS_WATER_CLIP_PLANE;

@@ -32,24 +32,10 @@ IDirect3DSurface8* back_buffer_old = nullptr;
 IDirect3DSurface8* pzsb_old = nullptr;
 IDirect3DSurface8* pSurf_t = nullptr;
 
-enDevice* device()
-{
-    return enEngine::theEngine ? enEngine::theEngine->pDevice : nullptr;
-}
-
-enResourceManager* cache()
-{
-    return enEngine::theEngine ? enEngine::theEngine->pResourceManager : nullptr;
-}
-
-enMap* shownMap()
-{
-    return enEngine::theEngine ? enEngine::theEngine->pMap : nullptr;
-}
-
 D3DXPLANE seaPlane()
 {
-    const D3DXVECTOR3 point(0, shownMap() ? shownMap()->fWaterLevel : 0.0f, 0), up(0, 1, 0);
+    const enMap* map = enEngine::currentMap();
+    const D3DXVECTOR3 point(0, map ? map->fWaterLevel : 0.0f, 0), up(0, 1, 0);
     D3DXPLANE plane;
     D3DXPlaneFromPointNormal(&plane, &point, &up);
     return plane;
@@ -67,7 +53,7 @@ IDirect3DSurface8* levelZero(enTexture* t)
 
 void enRenderer::setShadowsLevel(int level, unsigned long enabled)
 {
-    enResourceManager* rm = cache();
+    enResourceManager* rm = enEngine::currentResourceManager();
     bShadowsEnabled = int(enabled);
     level = std::clamp(level, 0, 10);
     const int n = 10 - level;
@@ -142,15 +128,15 @@ D3DXMATRIX enRenderer::ClipProjection(const D3DXMATRIX& view, const D3DXMATRIX& 
 
 void enRenderer::setReflectionClipProjectionMatrix()
 {
-    enCamera* camera = enEngine::theEngine ? enEngine::theEngine->pMainCamera : nullptr;
+    enCamera* camera = enEngine::currentMainCamera();
     if (camera)
         camera->ProjectionMatrix = ClipProjection(camera->ViewMatrix, camera->ProjectionMatrix, seaPlane());
 }
 
 void enRenderer::renderReflection()
 {
-    enDevice* d = device();
-    enCamera* camera = enEngine::theEngine ? enEngine::theEngine->pMainCamera : nullptr;
+    enDevice* d = enEngine::currentDevice();
+    enCamera* camera = enEngine::currentMainCamera();
     if (!d || !d->GetDevice() || !camera || !Client || !Client->isMapLoaded() || !pReflection)
         return;
     IDirect3DDevice8* raw = d->GetDevice();
@@ -179,7 +165,7 @@ void enRenderer::renderReflection()
 
 bool enRenderer::beginOffscreen(enTexture* target)
 {
-    enDevice* d = device();
+    enDevice* d = enEngine::currentDevice();
     if (!d || !d->GetDevice() || !target || !target->GetD3DTexture())
         return false;
     endOffscreen();
@@ -193,7 +179,7 @@ bool enRenderer::beginOffscreen(enTexture* target)
 
 void enRenderer::endOffscreen()
 {
-    enDevice* d = device();
+    enDevice* d = enEngine::currentDevice();
     SAFE_RELEASE(pSurf_t);
     if (d && back_buffer_old)
         d->apiSetRenderTarget(back_buffer_old, pzsb_old);
@@ -213,7 +199,7 @@ void enRenderer::PrepareLandLightingRendering(unsigned long index)
     lightingBlank[index] = LightingBlank{};
     if (!beginOffscreen(pLandLighting[index]))
         return;
-    enDevice* d = device();
+    enDevice* d = enEngine::currentDevice();
     d->apiSetVertexShaderLegacy(FVF_LIGHTING);
     d->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, NO_SHADOW_GREY, 1.0f, 0);
 }
@@ -243,9 +229,9 @@ bool enRenderer::CasterShade(float y, float geometry, float land, int forTerrain
 
 enTexture* enRenderer::PrepareLightingForPatch(int column, int row, int forTerrain)
 {
-    enMap* map = shownMap();
-    enDevice* d = device();
-    enCamera* camera = enEngine::theEngine ? enEngine::theEngine->pMainCamera : nullptr;
+    enMap* map = enEngine::currentMap();
+    enDevice* d = enEngine::currentDevice();
+    enCamera* camera = enEngine::currentMainCamera();
     if (!map || !d || nLandLighting == 0 || map->GetPatchesAcross() <= 0 || map->GetPatchesDown() <= 0)
         return nullptr;
     const float sizeX = map->GetWorldWidth() / float(map->GetPatchesAcross());
@@ -290,7 +276,7 @@ bool enRenderer::casterShade(const enShadingGroup& g, int forTerrain, float* sha
     *shade = 0.0f;
     if (g.Material == MAT_SHADOW_MESH)
         return true;
-    const enMap* map = shownMap();
+    const enMap* map = enEngine::currentMap();
     const float x = g.Matrices[2]._14, y = g.Matrices[2]._24, z = g.Matrices[2]._34;
     return CasterShade(y, map->getLandGeometryLevel(x, z), map->getLandLevel(x, z), forTerrain, shade);
 }

@@ -40,11 +40,6 @@ uint32_t FtoDW(float f)
     return bits;
 }
 
-enDevice* device()
-{
-    return enEngine::theEngine ? enEngine::theEngine->pDevice : nullptr;
-}
-
 // Pixels per hex across and down, and the hex centre.
 struct HexScale {
     float sx = 0, sy = 0;
@@ -91,7 +86,7 @@ uint32_t enRenderer::SmallMapFeatureColour(int colour)
 
 void enRenderer::DrawOriginalSmallMap(EN_SMALL_MAP_TEX_TYPE type, enTexture* picture)
 {
-    enDevice* d = device();
+    enDevice* d = enEngine::currentDevice();
     enTexture* target = type >= 0 && type < EN_SMALL_MAP_TEX_COUNT ? pSmallMap[type] : nullptr;
     if (!beginOffscreen(target))
         return;
@@ -109,7 +104,7 @@ void enRenderer::DrawOriginalSmallMap(EN_SMALL_MAP_TEX_TYPE type, enTexture* pic
 void enRenderer::DrawHighlightedCountriesOnSmallMap(EN_SMALL_MAP_TEX_TYPE type, myList<XCountry*>& countries,
                                                     XLogicMap* map)
 {
-    enDevice* d = device();
+    enDevice* d = enEngine::currentDevice();
     if (!d || !inOffscreen() || !map || type < 0 || type >= EN_SMALL_MAP_TEX_COUNT)
         return;
     const HexScale s(pSmallMap[type], map);
@@ -124,7 +119,7 @@ void enRenderer::DrawHighlightedCountriesOnSmallMap(EN_SMALL_MAP_TEX_TYPE type, 
 
 void enRenderer::DrawBordersOnSmallMap(EN_SMALL_MAP_TEX_TYPE type, XCountryList* countries, XLogicMap* map)
 {
-    enDevice* d = device();
+    enDevice* d = enEngine::currentDevice();
     if (!d || !inOffscreen() || !map || !countries || type < 0 || type >= EN_SMALL_MAP_TEX_COUNT)
         return;
     const HexScale s(pSmallMap[type], map);
@@ -154,7 +149,7 @@ void enRenderer::DrawBordersOnSmallMap(EN_SMALL_MAP_TEX_TYPE type, XCountryList*
 void enRenderer::DrawFeaturesOnSmallMap(EN_SMALL_MAP_TEX_TYPE type, enMap* map, XUnitList* units,
                                         XCountryList* countries, XLogicMap* logic)
 {
-    enDevice* d = device();
+    enDevice* d = enEngine::currentDevice();
     if (!d || !inOffscreen() || !logic || type < 0 || type >= EN_SMALL_MAP_TEX_COUNT) {
         endOffscreen();
         return;
@@ -173,7 +168,7 @@ void enRenderer::DrawFeaturesOnSmallMap(EN_SMALL_MAP_TEX_TYPE type, enMap* map, 
         points.push_back({s.cx(p.x), s.cy(p.y), 1, 1, SmallMapFeatureColour(c->GetBorderColor(logic))});
         grey.push_back({s.cx(p.x), s.cy(p.y), 1, 1, COUNTRY_GREY});
     }
-    enCamera* camera = enEngine::theEngine ? enEngine::theEngine->pMainCamera : nullptr;
+    enCamera* camera = enEngine::currentMainCamera();
     if (map && camera) {
         const D3DVIEWPORT8& v = camera->ViewPort;
         const float corners[5][2] = {{float(v.X), float(v.Y)}, {float(v.X + v.Width), float(v.Y)},

@@ -169,14 +169,14 @@ int enVertexShader::Initialize(int type)
 
 void enVertexShader::apiSetVertexShaderConstants()
 {
-    enDevice* device = enEngine::theEngine ? enEngine::theEngine->pDevice : nullptr;
+    enDevice* device = enEngine::currentDevice();
     for (int i = 0; device && i < MAX_CONSTANTS && Constants[i].reg != -1; ++i)
         device->apiSetVertexShaderConstant(uint32_t(Constants[i].reg), Constants[i].value, 1);
 }
 
 void enVertexShader::apiSetPixelShaderConstants()
 {
-    enDevice* device = enEngine::theEngine ? enEngine::theEngine->pDevice : nullptr;
+    enDevice* device = enEngine::currentDevice();
     for (int i = 0; device && i < MAX_CONSTANTS && Constants[i].reg != -1; ++i)
         device->apiSetPixelShaderConstant(uint32_t(Constants[i].reg), Constants[i].value, 1);
 }

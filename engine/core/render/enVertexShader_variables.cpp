@@ -12,11 +12,6 @@ namespace Windows {
 
 namespace {
 
-enDevice* owner()
-{
-    return enEngine::theEngine ? enEngine::theEngine->pDevice : nullptr;
-}
-
 const enSceneDescription* sun()
 {
     return enEngine::theEngine ? enEngine::theEngine->pSun : nullptr;
@@ -37,7 +32,7 @@ void putProduct(enDevice* d, int reg, const D3DCOLORVALUE& a, const float b[4], 
 
 void enVertexShader::apiSetupShadersScene()
 {
-    enDevice* d = owner();
+    enDevice* d = enEngine::currentDevice();
     const enSceneDescription* s = sun();
     if (!d || !s)
         return;
@@ -80,7 +75,7 @@ void enVertexShader::setSunColours(enDevice* d, const enShadingGroup& g)
 
 void enVertexShader::setCameraPosition(enDevice* d)
 {
-    enCamera* camera = enEngine::theEngine ? enEngine::theEngine->pMainCamera : nullptr;
+    enCamera* camera = enEngine::currentMainCamera();
     D3DXVECTOR3 p(0, 0, 0);
     if (camera)
         camera->getLocalPosition(&p);
@@ -104,7 +99,7 @@ void enVertexShader::setMatrices(enDevice* d, const enShadingGroup& g)
 
 void enVertexShader::apiSetVertexShaderVariables(enShadingGroup* group)
 {
-    enDevice* d = owner();
+    enDevice* d = enEngine::currentDevice();
     if (!d || !group)
         return;
     const enShadingGroup& g = *group;

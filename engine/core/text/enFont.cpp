@@ -62,7 +62,7 @@ int enFont::CreateFromMemory(void* data, unsigned long length)
             return EN_E_FAIL;
         }
     }
-    enResourceManager* cache = enEngine::theEngine ? enEngine::theEngine->pResourceManager : nullptr;
+    enResourceManager* cache = enEngine::currentResourceManager();
     enResource* r = nullptr;
     const int hr = cache ? cache->GetResource(texture, &r, 1, true) : EN_E_FAIL;
     if (hr < 0)

@@ -337,7 +337,7 @@ int enString::Draw()
     D3DXMatrixTranspose(&ShadingGroup.Matrices[2], &world);
     D3DXMatrixTranspose(&ShadingGroup.Matrices[1], getVisualizationTransform(&vis));
     ++nSubmitted;
-    enRenderer* renderer = enEngine::theEngine ? enEngine::theEngine->pRenderer : nullptr;
+    enRenderer* renderer = enEngine::currentRenderer();
     if (renderer && pVB && pIB)
         renderer->apiAddShadingGroup(&ShadingGroup, 1, 1);
     return EN_S_OK;

@@ -44,7 +44,7 @@ int enFrameAnimatedTexture::CreateFromMemory(void** cursor, unsigned long length
     SAFE_DELETE_ARRAY(pFrames);
     nFrames = 0;
     pFrames = new enTexture*[names.size() ? names.size() : 1]();
-    enResourceManager* cache = enEngine::theEngine ? enEngine::theEngine->pResourceManager : nullptr;
+    enResourceManager* cache = enEngine::currentResourceManager();
     for (const std::string& name : names) {
         enResource* frame = nullptr;
         const int hr = cache ? cache->GetResource(name.c_str(), &frame, type, true) : EN_E_FAIL;

@@ -40,7 +40,7 @@ const D3DFORMAT enTexture::UsageSpecifiersVariants[USAGE_TYPES][2][CANDIDATES] =
 void enTexture::InitializeUsageSpecifiers()
 {
     TextureOptions[2] = 1;
-    enDevice* device = enEngine::theEngine ? enEngine::theEngine->pDevice : nullptr;
+    enDevice* device = enEngine::currentDevice();
     IDirect3D8* d3d = device ? device->GetD3D() : nullptr;
     D3DDISPLAYMODE mode{};
     if (d3d)

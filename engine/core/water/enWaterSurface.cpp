@@ -49,7 +49,7 @@ float frameTime()
 
 enResource* animation(const char* name)
 {
-    enResourceManager* cache = enEngine::theEngine ? enEngine::theEngine->pResourceManager : nullptr;
+    enResourceManager* cache = enEngine::currentResourceManager();
     enResource* r = nullptr;
     if (!cache || cache->GetResource(name, &r, 0, true) < 0)
         return nullptr;
@@ -308,7 +308,7 @@ int enWaterSurface::Draw()
     D3DXMATRIX world, vis;
     getWorldTransform(&world);
     vis = world;
-    if (enCamera* camera = enEngine::theEngine ? enEngine::theEngine->pMainCamera : nullptr) {
+    if (enCamera* camera = enEngine::currentMainCamera()) {
         if (!bCameraSpace)
             D3DXMatrixMultiply(&vis, &vis, &camera->ViewMatrix);
         D3DXMatrixMultiply(&vis, &vis, &camera->ProjectionMatrix);
@@ -323,7 +323,7 @@ int enWaterSurface::Draw()
     ShadingGroup.ShaderParams[4] = fWavePhase;
     ShadingGroup.ShaderParams[5] = fPhaseIncrement;
     ++nSubmitted;
-    enRenderer* renderer = enEngine::theEngine ? enEngine::theEngine->pRenderer : nullptr;
+    enRenderer* renderer = enEngine::currentRenderer();
     if (renderer && pVB && pIB)
         renderer->apiAddShadingGroup(&ShadingGroup, 1, 0);
     return 0;
