@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TerrainStream.h"
+#include "engine/core/terrain/TerrainStream.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/terrain/enMapPatch.h"
 #include "engine/core/framework/enTimer.h"
