@@ -26,6 +26,15 @@
 
 using namespace Windows;
 
+// The GL driver synchronises its threads in ways ThreadSanitizer does not
+// see; the sound's threads (the audio callback, the streaming thread) are
+// checked here with the game thread.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:_dri.so\nrace:libgallium\nrace:libEGL_mesa\nrace:libGLX_mesa\n"
+           "race:libglapi\nrace:libLLVM\nmutex:_dri.so\n";
+}
+
 namespace {
 
 // Ends the loop after a few passes.
