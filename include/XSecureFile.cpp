@@ -92,13 +92,16 @@ int XSecureFile::Decode(XMemoryStream* out, const char* path)
     XFileStream file;
     if (!file.Open(path, XFS_READ))
         return 0;
+    const int size = file.Size();
+    if (size < 0)
+        return 0;
     unsigned char header[HEADER_SIZE];
     if (file.Read(header, HEADER_SIZE) && isScrambled(header)) {
-        copyContent(file, out, file.Size() - HEADER_SIZE, &header[KEY_OFFSET]);
+        copyContent(file, out, size - HEADER_SIZE, &header[KEY_OFFSET]);
         return 1;
     }
     if (file.Seek(0, SM_BEGIN) == 0)
-        copyContent(file, out, file.Size(), nullptr);
+        copyContent(file, out, size, nullptr);
     return 1;
 }
 

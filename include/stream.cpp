@@ -1,5 +1,7 @@
 #include "include/stream.h"
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -36,7 +38,22 @@ const char* modeForFlags(int flags)
         return "wb";
     if (flags & XFS_APPEND)
         return "ab";
-    return "r+b";
+    return "rb";
+}
+
+// Only regular files are streams: a folder or a device is no file.
+bool isRegular(FILE* file)
+{
+    struct stat st;
+    return fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A path that names something other than a regular file (a folder, a
+// device, a pipe that would block the open).
+bool namesOther(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 } // namespace
@@ -53,13 +70,13 @@ int XFileStream::Open(const char* path, int flags)
         return 0;
     std::string native(path);
     winToMacPathCW(native);
-    const char* mode = modeForFlags(flags);
-    m_file = std::fopen(native.c_str(), mode);
-    // A file the game may only read is still opened for reading; a write
-    // or append that cannot open is a failure.
-    bool writing = mode[0] == 'w' || mode[0] == 'a';
-    if (!m_file && !writing)
-        m_file = std::fopen(native.c_str(), "rb");
+    if (namesOther(native.c_str()))
+        return 0;
+    m_file = std::fopen(native.c_str(), modeForFlags(flags));
+    if (m_file && !isRegular(m_file)) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
     return m_file ? 1 : 0;
 }
 
@@ -106,12 +123,12 @@ int XFileStream::Size()
         return 0;
     long here = std::ftell(m_file);
     if (here < 0 || std::fseek(m_file, 0, SEEK_END) != 0)
-        return 0;
+        return -1;
     long end = std::ftell(m_file);
     std::fseek(m_file, here, SEEK_SET);
-    if (end < 0)
-        return 0;
-    return end > INT_MAX ? INT_MAX : static_cast<int>(end);
+    if (end < 0 || end > INT_MAX)
+        return -1;
+    return static_cast<int>(end);
 }
 
 int XFileStream::CopyTo(XStream* target)

@@ -48,7 +48,9 @@ public:
     XFileStream(const XFileStream&) = delete;
     XFileStream& operator=(const XFileStream&) = delete;
 
-    // Opens a Windows-style path; 1 opened, 0 failed. See the flags above.
+    // Opens a Windows-style path; 1 opened, 0 failed. See the flags above:
+    // the read flag (and no flag) opens for reading only. Only regular files
+    // open; a folder or a device is a failure.
     int Open(const char* path, int flags);
     // 1 when a file was open and closed cleanly; no file is open afterwards.
     int Close();
@@ -57,6 +59,8 @@ public:
     int Read(void* data, int len) override;
     int Seek(long offset, SEEK_MODE mode) override;
     int Flush() override;
+    // The file's length; -1 when it cannot be had (or exceeds an int), 0
+    // with no file open.
     int Size() override;
     // Copies the whole file from its start; leaves the position at the end.
     int CopyTo(XStream* target) override;

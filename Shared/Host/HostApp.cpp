@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -30,12 +32,40 @@ Sound& sound()
 SDL_Cursor* gSavedCursor = nullptr;
 SDL_Cursor* gBusyCursor = nullptr;
 
+// Whether the comma-separated list of SDL_VIDEODRIVER names the driver.
+bool namesVideoDriver(const char* list, const char* driver)
+{
+    if (!list)
+        return false;
+    const size_t length = std::strlen(driver);
+    for (const char* p = list; *p;) {
+        const char* end = std::strchr(p, ',');
+        const size_t n = end ? size_t(end - p) : std::strlen(p);
+        if (n == length && SDL_strncasecmp(p, driver, n) == 0)
+            return true;
+        if (!end)
+            break;
+        p = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 bool HostApp::startVideo(std::string* error)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         *error = SDL_GetError();
+        return false;
+    }
+    // SDL falls back to drivers that show nothing when it finds no display;
+    // those run only when asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !namesVideoDriver(std::getenv("SDL_VIDEODRIVER"), driver)) {
+        *error = "no display (neither DISPLAY nor WAYLAND_DISPLAY names one; "
+                 "SDL_VIDEODRIVER=offscreen runs without a display)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return false;
     }
     // The GL library stays loaded until the video stops: threads that had a

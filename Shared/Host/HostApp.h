@@ -11,7 +11,9 @@ struct HostEvent;
 
 class HostApp {
 public:
-    // Main thread. False, with SDL's reason in *error, when there is no video.
+    // Main thread. False, with the reason in *error, when there is no video,
+    // or when only a driver that shows nothing (offscreen, dummy) could start
+    // and SDL_VIDEODRIVER did not name it.
     static bool startVideo(std::string* error);
     static void stopVideo();
 

@@ -4,9 +4,11 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace Quorvel::Host {
 
@@ -28,10 +30,30 @@ std::string osReleaseValue(const std::string& text, const std::string& key)
     return std::string();
 }
 
-// Renderer queries of the GLX query-renderer extension and the NVX one.
+// The value after the colon of the first "/proc/cpuinfo" line with the key.
+std::string cpuInfoField(const std::string& key)
+{
+    std::ifstream in("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, key.size(), key) != 0)
+            continue;
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos)
+            continue;
+        const size_t value = line.find_first_not_of(" \t", colon + 1);
+        if (value != std::string::npos)
+            return line.substr(value);
+    }
+    return std::string();
+}
+
+// Renderer queries of the GLX query-renderer extension, the NVX and the ATI
+// ones.
 constexpr int kRendererAccelerated = 0x8186;
 constexpr int kRendererVideoMemory = 0x8187; // megabytes
 constexpr unsigned kNvxDedicatedVidmem = 0x9047; // kilobytes
+constexpr unsigned kAtiTextureFreeMemory = 0x87FC; // kilobytes, first of four
 using QueryRenderer = int (*)(int attribute, unsigned* value);
 using GetIntegerv = void (*)(unsigned pname, int* data);
 
@@ -69,6 +91,28 @@ uint64_t HostMachine::physicalMemoryBytes()
     return static_cast<uint64_t>(pages) * static_cast<uint64_t>(size);
 }
 
+int HostMachine::processorCount()
+{
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? static_cast<int>(n) : 1;
+}
+
+float HostMachine::processorMHz()
+{
+    const std::string mhz = cpuInfoField("cpu MHz");
+    if (!mhz.empty())
+        return std::strtof(mhz.c_str(), nullptr);
+    std::ifstream khz("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+    long value = 0;
+    return (khz >> value) && value > 0 ? static_cast<float>(value) / 1000.0f : 0.0f;
+}
+
+std::string HostMachine::processorName()
+{
+    std::string name = cpuInfoField("model name");
+    return name.empty() ? std::string("unknown") : name;
+}
+
 uint64_t HostMachine::videoMemoryBytes()
 {
     if (!SDL_GL_GetCurrentContext())
@@ -84,13 +128,20 @@ uint64_t HostMachine::videoMemoryBytes()
     if (query && query(kRendererAccelerated, &accelerated) && accelerated &&
         query(kRendererVideoMemory, &megs))
         return static_cast<uint64_t>(megs) << 20;
+    auto getInt = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    if (!getInt)
+        return 0;
     if (SDL_GL_ExtensionSupported("GL_NVX_gpu_memory_info")) {
-        auto getInt = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
         int kb = 0;
-        if (getInt)
-            getInt(kNvxDedicatedVidmem, &kb);
+        getInt(kNvxDedicatedVidmem, &kb);
         if (kb > 0)
             return static_cast<uint64_t>(kb) << 10;
+    }
+    if (SDL_GL_ExtensionSupported("GL_ATI_meminfo")) {
+        int kb[4] = {0, 0, 0, 0};
+        getInt(kAtiTextureFreeMemory, kb);
+        if (kb[0] > 0)
+            return static_cast<uint64_t>(kb[0]) << 10;
     }
     return 0;
 }

@@ -20,8 +20,18 @@ public:
     // Physical memory in bytes (0 when unknown).
     static uint64_t physicalMemoryBytes();
 
+    // Processors this process may run on (at least 1).
+    static int processorCount();
+    // The clock of one processor in MHz: "cpu MHz" of /proc/cpuinfo, else
+    // cpufreq's maximum; 0 when neither tells.
+    static float processorMHz();
+    // The processor's model name; "unknown" when the system does not tell.
+    static std::string processorName();
+
     // Video memory in bytes of the renderer of the current OpenGL context,
-    // where the driver tells it and the renderer is accelerated; 0 otherwise.
+    // where the driver tells it (GLX_MESA_query_renderer for an accelerated
+    // renderer, GL_NVX_gpu_memory_info, GL_ATI_meminfo's free texture
+    // memory); 0 otherwise and without a current context.
     static uint64_t videoMemoryBytes();
 };
 

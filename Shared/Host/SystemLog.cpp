@@ -36,7 +36,8 @@ void writeSystem(SystemLog::Priority priority, const char* line)
     static std::once_flag opened;
     std::call_once(opened, [] { openlog("Korvane", LOG_PID, LOG_USER); });
     syslog(syslogPriority(priority), "%s", line);
-    if (std::getenv("KORVANE_LOG_STDERR"))
+    // Errors reach the user who started the program; the rest when asked.
+    if (priority == SystemLog::PriorityError || std::getenv("KORVANE_LOG_STDERR"))
         std::fprintf(stderr, "%s\n", line);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The system log: syslog under the identity "Korvane", and stderr as well
-// when KORVANE_LOG_STDERR is set. Tests put a sink in its place.
+// The system log: syslog under the identity "Korvane"; errors also on
+// stderr, and every line when KORVANE_LOG_STDERR is set. Tests put a sink in
+// its place.
 
 #include <functional>
 

@@ -8,7 +8,6 @@
 #include "Shared/WindowsCompat/WinFiles.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/sound/enSoundController.h"
-#include "engine/effects/enEffectsFactory.h"
 #include "screens/game/XSimulatedPlayers.h"
 #include "ui/XLocalButton.h"
 #include "ui/XWin.h"
@@ -31,6 +30,16 @@ void tearDown()
     DestroyWindow(Engine->hWnd);
     delete Engine;
     Engine = nullptr;
+}
+
+// The menu's music, as the screens that end their own music bring it back:
+// one play-list entry that plays practically for ever, faded in.
+void startMenuMusic(enSoundController* controller)
+{
+    if (!controller)
+        return;
+    controller->addPlayListEntry("intro.ogg 1000000 0 0");
+    controller->apiUpdate(0.00001f);
 }
 
 } // namespace
@@ -63,8 +72,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, char*, int)
         // The root window, logos, story, game window and precaching need the
         // window toolkit.
         if (!Engine->bCloseRequested) {
-            if (Engine->pSoundController)
-                Engine->pSoundController->PlayMusic(enEffectsFactory::MUSIC_RECORD);
+            startMenuMusic(Engine->pSoundController);
             Engine->Run();
         }
     }

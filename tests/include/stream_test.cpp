@@ -299,18 +299,34 @@ TEST(XFileStream, OpenModes)
     EXPECT_EQ(readFile("sub/new.bin"), "") << "write empties the file";
 }
 
-TEST(XFileStream, FailedWriteOpenIsAFailure)
+TEST(XFileStream, OnlyRegularFilesOpen)
 {
     TempDir dir;
     XFileStream f;
-    // A folder opens for reading but never for writing.
-    EXPECT_EQ(f.Open(dir.path().c_str(), 4), 0);
-    EXPECT_EQ(f.Open(dir.path().c_str(), 8), 0);
+    // A folder or a device is no file in any mode.
+    for (int flags : {0, 1, 4, 8, 0x10}) {
+        EXPECT_EQ(f.Open(dir.path().c_str(), flags), 0) << flags;
+        EXPECT_EQ(f.Open("/dev/null", flags), 0) << flags;
+    }
     EXPECT_EQ(f.Open(dir.file("no/such/file").c_str(), 4), 0);
     EXPECT_EQ(f.Write("x", 1), 0);
-    // Other modes still fall back to reading only.
-    ASSERT_EQ(f.Open(dir.path().c_str(), 1), 1);
-    EXPECT_EQ(f.Write("x", 1), 0);
+    EXPECT_EQ(f.Size(), 0) << "nothing open";
+}
+
+// A length past what an int holds cannot be had: -1, and nothing is
+// copied (a sparse file takes no room).
+TEST(XFileStream, SizeBeyondAnIntIsAFailure)
+{
+    TempDir dir;
+    std::string path = dir.file("huge.bin");
+    writeFile(path, "x");
+    ASSERT_EQ(truncate(path.c_str(), 3LL << 30), 0);
+    XFileStream f;
+    ASSERT_EQ(f.Open(path.c_str(), 1), 1);
+    EXPECT_EQ(f.Size(), -1);
+    XMemoryStream m;
+    EXPECT_EQ(f.CopyTo(&m), 0);
+    EXPECT_EQ(m.Size(), 0);
 }
 
 // File permissions do not bind root: run as root, the checks run in a child
@@ -356,8 +372,9 @@ TEST(XFileStream, TransfersSeeksAndSize)
     char buf[8] = {};
     ASSERT_EQ(f.Read(buf, 2), 1);
     EXPECT_EQ(std::string(buf, 2), "ab");
-    // Reading and then writing the same open file.
-    ASSERT_EQ(f.Write("XY", 2), 1);
+    // A file opened for reading is never written.
+    EXPECT_EQ(f.Write("XY", 2), 0);
+    ASSERT_EQ(f.Seek(2, SM_CURRENT), 0);
     ASSERT_EQ(f.Read(buf, 1), 1);
     EXPECT_EQ(buf[0], 'e');
     EXPECT_EQ(f.Size(), 6) << "Size keeps the position";
@@ -373,7 +390,7 @@ TEST(XFileStream, TransfersSeeksAndSize)
     EXPECT_EQ(f.Seek(-100, SM_BEGIN), -1);
     EXPECT_EQ(f.Flush(), 0);
     f.Close();
-    EXPECT_EQ(readFile(path), "abXYef");
+    EXPECT_EQ(readFile(path), "abcdef");
 
     EXPECT_EQ(f.Seek(0, SM_BEGIN), -1) << "no file open";
     EXPECT_EQ(f.Read(buf, 1), 0);

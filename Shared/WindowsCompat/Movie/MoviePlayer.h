@@ -32,6 +32,9 @@ public:
     virtual void idle(int ms) = 0;
     // The mouse cursor is hidden while a movie shows.
     virtual void setCursorVisible(bool) {}
+    // True once the program is to end (its window closed, a quit): a
+    // playing movie stops at once, whatever the caller allows to skip it.
+    virtual bool quitRequested() { return false; }
 };
 
 // Skip bits: a mouse click, Escape, Return, Space; any other key sets 0x1E.
@@ -86,7 +89,7 @@ public:
     void show() override;
     void showPoster() override;
     // 1 ran to its end (or its damaged rest was dropped), 0 skipped by a
-    // skip bit in mask, -1 no movie or no GL context.
+    // skip bit in mask or stopped by a quit, -1 no movie or no GL context.
     int play(int mask) override;
     void sizeChanged() override;
 

@@ -171,7 +171,7 @@ int RealMoviePlayer::play(int mask)
                 gWindow->idle(10);
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            skipped = (mask & gSkipFlags.load()) != 0;
+            skipped = (mask & gSkipFlags.load()) != 0 || (gWindow && gWindow->quitRequested());
         } while (!skipped && std::chrono::steady_clock::now() < due);
         if (skipped) {
             result = 0;

@@ -5,7 +5,10 @@
 #include <mutex>
 #include <string>
 
+#include "Shared/Host/HostGL.h"
 #include "Shared/Host/HostMachine.h"
+#include "Shared/Host/HostThread.h"
+#include "Shared/WindowsCompat/Shell/GameApp.h"
 
 namespace Windows {
 
@@ -58,7 +61,35 @@ int getPhysicalMemoryMegs()
 
 int getVideoMemoryMegs(void*)
 {
-    return megs(Host::HostMachine::videoMemoryBytes());
+    if (Host::HostGL::currentContext().context)
+        return megs(Host::HostMachine::videoMemoryBytes());
+    uint64_t bytes = 0;
+    beginOSAccess();
+    Host::MainThread::run([&bytes] {
+        const Host::HostGLContext previous = Host::HostGL::currentContext();
+        const Host::HostGLContext query = Host::HostGL::createQueryContext();
+        if (query.context && Host::HostGL::makeCurrent(query))
+            bytes = Host::HostMachine::videoMemoryBytes();
+        Host::HostGL::makeCurrent(previous);
+        Host::HostGL::destroyQueryContext(query);
+    });
+    endOSAccess();
+    return megs(bytes);
+}
+
+int getProcessorCount()
+{
+    return Host::HostMachine::processorCount();
+}
+
+float getProcessorMHz()
+{
+    return Host::HostMachine::processorMHz();
+}
+
+std::string getProcessorName()
+{
+    return Host::HostMachine::processorName();
 }
 
 } // namespace Quorvel

@@ -3,6 +3,7 @@
 // description line.
 
 #include <cstddef>
+#include <string>
 
 #include "Shared/WindowsCompat/WinTypes.h"
 
@@ -33,7 +34,14 @@ void setupHardwareInfo();
 void getOSVersionString(char* buf, int len);
 // Physical memory in MB.
 int getPhysicalMemoryMegs();
-// Video memory in MB of the current context's renderer; 0 when unknown.
+// Video memory in MB of the display's renderer; 0 when unknown. Without a
+// current GL context a hidden query context is made for the question (on
+// the main thread, when the window system runs).
 int getVideoMemoryMegs(void*);
+// The processors: how many, the clock of one in MHz (0 when unknown), the
+// model name.
+int getProcessorCount();
+float getProcessorMHz();
+std::string getProcessorName();
 
 } // namespace Quorvel

@@ -59,6 +59,11 @@ void MovieWindowImp::setCursorVisible(bool visible)
     setInputTap(visible ? nullptr : &movieInputTap, this);
 }
 
+bool MovieWindowImp::quitRequested()
+{
+    return gameQuitWasRequested();
+}
+
 MovieWindowImp* MovieWindowImp::shared()
 {
     static MovieWindowImp window;

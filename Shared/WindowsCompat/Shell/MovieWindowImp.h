@@ -18,6 +18,8 @@ public:
     void idle(int ms) override;
     // Hidden: the input tap takes the window's input; shown: it is removed.
     void setCursorVisible(bool visible) override;
+    // A quit of the game (its window closed, TERM) stops the movie.
+    bool quitRequested() override;
 
     // The shell's one movie window.
     static MovieWindowImp* shared();

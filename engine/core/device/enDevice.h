@@ -243,6 +243,14 @@ public:
     const enDeviceParams& GetParams() const { return m_Params; }
     const D3DSURFACE_DESC& GetBackBufferDesc() const { return m_d3dsdBackBuffer; }
     const D3DCAPS8& GetCaps() const { return m_d3dCaps; }
+    // The display's refresh rate in Hz: the full-screen mode's when one is
+    // set, else the desktop's; 0 when the display does not tell.
+    unsigned GetDisplayRefreshRate() const
+    {
+        if (m_d3dpp.FullScreen_RefreshRateInHz != 0)
+            return m_d3dpp.FullScreen_RefreshRateInHz;
+        return m_Adapters[m_dwAdapter].d3ddmDesktop.RefreshRate;
+    }
     const enModeRecord& GetCurrentMode() const
     {
         const enAdapterRecord& a = m_Adapters[m_dwAdapter];

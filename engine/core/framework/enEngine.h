@@ -4,6 +4,7 @@
 // is gone.
 
 #include <atomic>
+#include <chrono>
 #include <list>
 #include <mutex>
 
@@ -75,6 +76,9 @@ public:
     void ProcessQueuedMessages();
     // One frame.
     int Render();
+    // The shortest time of one pass of the frame loop: one refresh of the
+    // display (60 Hz when the display does not tell); 0 without a device.
+    double MinimumFrameTime() const;
     // The software cursor's sprite at the mouse; nothing for a hardware cursor.
     void drawCursor();
     // The resource cache when the engine has it and a Direct3D device; null
@@ -205,6 +209,8 @@ private:
     template <class Step>
     void guarded(const char* failure, Step step);
     void framePass();
+    // Sleeps out the rest of the pass's minimum frame time.
+    void waitForFrameTime();
     void readInput();
     void routeButtons(enGUIWindow* top, POINT pt);
     void renderFrame();
@@ -225,6 +231,7 @@ private:
     bool bCaptureCoordSet = false;
     unsigned nFpsStartTime = 0;
     int nFpsFrames = 0;
+    std::chrono::steady_clock::time_point tNextFrame{};
     static enGUI* pGUI;
 };
 

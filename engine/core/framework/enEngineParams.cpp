@@ -1,60 +1,23 @@
 #include "engine/core/framework/enEngineParams.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <thread>
 
+#include "Shared/WindowsCompat/Shell/MachineFacts.h"
 #include "include/XSmartLog.h"
 
 namespace Windows {
 
-namespace {
-
-// The value after the colon of the first "/proc/cpuinfo" line with the key.
-std::string cpuInfoField(const std::string& key)
-{
-    std::ifstream in("/proc/cpuinfo");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.compare(0, key.size(), key) != 0)
-            continue;
-        const size_t value = line.find_first_not_of(" \t", line.find(':') + 1);
-        if (line.find(':') != std::string::npos && value != std::string::npos)
-            return line.substr(value);
-    }
-    return std::string();
-}
-
-float processorMHz()
-{
-    const std::string mhz = cpuInfoField("cpu MHz");
-    if (!mhz.empty())
-        return std::strtof(mhz.c_str(), nullptr);
-    std::ifstream khz("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
-    long value = 0;
-    return (khz >> value) ? float(value) / 1000.0f : 0.0f;
-}
-
-} // namespace
-
 enMachineFacts ReadMachineFacts()
 {
     enMachineFacts m;
-    m.nProcessors = int(std::thread::hardware_concurrency());
-    if (m.nProcessors < 1)
-        m.nProcessors = 1;
-    m.fProcessorMHz = processorMHz();
-    m.sProcessor = cpuInfoField("model name");
-    if (m.sProcessor.empty())
-        m.sProcessor = "unknown";
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGE_SIZE);
-    if (pages > 0 && pageSize > 0)
-        m.nMemoryMB = uint64_t(pages) * uint64_t(pageSize) / (1024u * 1024u);
+    m.nProcessors = Quorvel::getProcessorCount();
+    m.fProcessorMHz = Quorvel::getProcessorMHz();
+    m.sProcessor = Quorvel::getProcessorName();
+    const int memory = Quorvel::getPhysicalMemoryMegs();
+    m.nMemoryMB = memory > 0 ? uint64_t(memory) : 0;
+    const int video = Quorvel::getVideoMemoryMegs(nullptr);
+    m.nVideoMemory = (video > 0 ? uint64_t(video) : DEFAULT_VIDEO_MEMORY_MB) * 1048576u;
     return m;
 }
 

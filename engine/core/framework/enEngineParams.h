@@ -66,7 +66,13 @@ struct enMachineFacts {
     std::string sRenderer;       // the GL renderer text
 };
 
-// This machine's processors and memory; no graphics facts.
+// Video memory assumed when the driver does not tell (software renderers,
+// drivers without a memory query): enough that memory and processor choose
+// the preset, neither forcing LOW nor HIGH.
+constexpr uint64_t DEFAULT_VIDEO_MEMORY_MB = 64;
+
+// This machine's processors, memory and video memory (the default above
+// when unknown); the renderer's name comes from the device.
 enMachineFacts ReadMachineFacts();
 
 // The processor rate in MHz summed over all processors, logged.

@@ -33,6 +33,10 @@ int enEngine::Initialize()
 {
     CoInitialize(nullptr);
     startupWindowMessages();
+    // The presets are chosen by the machine's facts (a test may have set
+    // them already).
+    if (Machine.nProcessors == 0)
+        Machine = ReadMachineFacts();
     ReadInitializationParameters();
 
     pTimer = new enTimer();
@@ -53,6 +57,10 @@ int enEngine::Initialize()
         std::fprintf(stderr, "Korvane: the display device could not be created; see the log.\n");
         return -1;
     }
+
+    D3DADAPTER_IDENTIFIER8 adapter{};
+    if (pDevice->GetD3D() && pDevice->GetD3D()->GetAdapterIdentifier(0, 0, &adapter) == 0)
+        Machine.sRenderer = adapter.Description;
 
     pInput = new enInput();
     pInput->initialize(hWnd, hInstance);

@@ -2,6 +2,7 @@
 // the limit of caught failures.
 
 #include <exception>
+#include <thread>
 
 #include "Shared/WindowsCompat/Shell/DirectInput.h"
 #include "Shared/WindowsCompat/Shell/WinMessages.h"
@@ -122,10 +123,38 @@ void enEngine::framePass()
         }
         if (Params.CPUSharing >= 0)
             giveOSTime(Params.CPUSharing);
+        waitForFrameTime();
     }
     sendWindowMessages(&WndProc);
     ProcessQueuedMessages();
     enProfiler::End("enRenderer::MainLoop");
+}
+
+double enEngine::MinimumFrameTime() const
+{
+    if (!pDevice || !pDevice->GetDevice())
+        return 0.0;
+    const unsigned rate = pDevice->GetDisplayRefreshRate();
+    return 1.0 / double(rate >= 24 && rate <= 1000 ? rate : 60);
+}
+
+// A swap that waits for the display has spent the time already; a window
+// without one (a swap interval of 0, a driver that does not wait) would
+// spin through empty frames at the full speed of a core.
+void enEngine::waitForFrameTime()
+{
+    const double period = MinimumFrameTime();
+    if (period <= 0.0)
+        return;
+    using Clock = std::chrono::steady_clock;
+    const auto now = Clock::now();
+    const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+    // Late by more than a frame: start counting again from now.
+    if (tNextFrame + step < now)
+        tNextFrame = now;
+    else if (tNextFrame > now)
+        std::this_thread::sleep_until(tNextFrame);
+    tNextFrame += step;
 }
 
 void enEngine::BreakLoop()

@@ -92,9 +92,9 @@ int enRigidSkinnedMesh::getIntersectionPoint(D3DXVECTOR3* hit, const D3DXVECTOR3
     for (unsigned i = 0; i < vertices.nCount; ++i) {
         const enRigidSkinnedMeshVertex& v = gTempRigidPts[i];
         pts[i] = D3DXVECTOR3(v.x, v.y, v.z);
-        const unsigned bone = unsigned(v.boneRegister / 4.0f);
-        if (boneMatrices && bone < nBones)
-            D3DXVec3TransformCoord(&pts[i], &pts[i], &boneMatrices[bone]);
+        const float bone = v.boneRegister / 4.0f;
+        if (boneMatrices && bone >= 0.0f && bone < float(nBones))
+            D3DXVec3TransformCoord(&pts[i], &pts[i], &boneMatrices[unsigned(bone)]);
     }
     return nearestHit(pts, indices.indices, hit, from, to);
 }

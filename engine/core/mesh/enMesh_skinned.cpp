@@ -125,7 +125,9 @@ bool enRigidSkinnedMesh::checkVertexBones() const
         return false;
     for (unsigned i = 0; i < vertices.nCount; ++i) {
         const float r = vertices.floatAt(i, 32);
-        if (!(r >= 0.0f) || unsigned(r / 4.0f) >= nDrawnBones)
+        // Compared as a float: a register past every unsigned number
+        // must not be converted.
+        if (!(r >= 0.0f) || r / 4.0f >= float(nDrawnBones))
             return false;
     }
     return true;

@@ -198,8 +198,10 @@ HRESULT enSoundBuffer::FillBufferWithSound(IDirectSoundBuffer* buffer, int, unsi
         return EN_FAIL;
     if (m_fAmplification != 1.0f || m_fFadeStep != 0.0f)
         scaleSamples(static_cast<uint8_t*>(p), n);
-    if (m_dwSampleRate > 0)
-        m_fStreamTime = m_fStreamTime + (float)(n / (m_dwSampleRate * 4));
+    // Seconds handed to the buffer, whatever the channels and sample size.
+    const WAVEFORMATEX* format = m_pSource->getFormat();
+    if (format && format->nAvgBytesPerSec > 0)
+        m_fStreamTime = m_fStreamTime + (float)n / (float)format->nAvgBytesPerSec;
     buffer->Unlock(p, n, nullptr, 0);
     if (m_type == EN_SOUND_TYPE_MUSIC)
         return EN_OK;

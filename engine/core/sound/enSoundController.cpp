@@ -173,18 +173,26 @@ void enSoundController::flushPlayList()
     }
 }
 
+// A new track starts at silence when fading (its buffer is made at 0) and
+// is brought in here.
+void enSoundController::bringInMusic()
+{
+    enSoundBuffer* sound = pCurrentMusic ? pCurrentMusic->getSoundBuffer() : nullptr;
+    if (!sound)
+        return;
+    if (bFadeMusic)
+        pCurrentMusic->setFadeEffect(1.0f, 1.0f);
+    else
+        sound->setAmplification(1.0f);
+}
+
 void enSoundController::playMusic(const char* file, unsigned long count)
 {
     SAFE_RELEASE(pCurrentMusic);
     pCurrentMusic = makeFileEffect(enEffectsFactory::MUSIC_RECORD, file);
     fMusicStartTime = enTimer::m_lastFrameTime;
+    bringInMusic();
     enSoundBuffer* sound = pCurrentMusic ? pCurrentMusic->getSoundBuffer() : nullptr;
-    if (pCurrentMusic && sound) {
-        if (bFadeMusic)
-            pCurrentMusic->setFadeEffect(1.0f, 1.0f);
-        else
-            sound->setAmplification(1.0f);
-    }
     float length = 1000000.0f;
     if (sound && sound->getNumBuffers() > 0 && sound->getSource())
         length = sound->getSource()->getLength();
@@ -202,6 +210,7 @@ void enSoundController::PlayMusic(int type)
     SAFE_RELEASE(pCurrentMusic);
     pCurrentMusic = makeEffect(type);
     fMusicStartTime = enTimer::m_lastFrameTime;
+    bringInMusic();
     fMusicEndTime = (float)(30 + std::rand() % 60);
 }
 

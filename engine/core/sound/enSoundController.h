@@ -47,7 +47,8 @@ public:
 
     // Starts an effect and forgets it.
     void Play(int type);
-    // Makes the effect the current music for 30 to 89 seconds.
+    // Makes the effect the current music for 30 to 89 seconds, brought in
+    // as playMusic brings in its track.
     void PlayMusic(int type);
     // Plays a sound file as the current sound.
     void playSound(const char* file);
@@ -66,6 +67,7 @@ public:
 
 private:
     void playNextEntry();
+    void bringInMusic();
     float musicStreamTime() const;
 
     enSoundEffect* pCurrentMusic = nullptr;

@@ -20,7 +20,7 @@ TEST(SystemLog, SinkTakesLinesAndRestoringItStopsCapture)
     EXPECT_FALSE(none);
 }
 
-TEST(SystemLog, StderrCopyOnlyWhenAsked)
+TEST(SystemLog, ErrorsAlwaysReachStderrTheRestWhenAsked)
 {
     {
         ScopedEnv env("KORVANE_LOG_STDERR", "1");
@@ -32,6 +32,8 @@ TEST(SystemLog, StderrCopyOnlyWhenAsked)
         ScopedEnv env("KORVANE_LOG_STDERR", nullptr);
         testing::internal::CaptureStderr();
         SystemLog::write(SystemLog::PriorityInfo, "INFO [test] syslog only");
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        SystemLog::write(SystemLog::PriorityWarning, "WARNING [test] syslog only");
+        SystemLog::write(SystemLog::PriorityError, "ERROR [test] to stderr");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR [test] to stderr\n");
     }
 }

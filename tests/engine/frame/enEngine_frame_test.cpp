@@ -3,6 +3,7 @@
 // in the clear colour, and a rendered frame shows a sprite and the overlay's
 // text.
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -25,6 +26,15 @@
 
 using namespace Windows;
 
+// The GL driver synchronises its threads in ways ThreadSanitizer does not
+// see; the sound's threads (the audio callback, the streaming thread) are
+// checked here with the game thread.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:_dri.so\nrace:libgallium\nrace:libEGL_mesa\nrace:libGLX_mesa\n"
+           "race:libglapi\nrace:libLLVM\nmutex:_dri.so\n";
+}
+
 namespace {
 
 // Ends the loop after a few passes.
@@ -33,7 +43,7 @@ public:
     int passes = 0;
     void RunGUI() override
     {
-        if (++passes == 5)
+        if (++passes == 20)
             enEngine::theEngine->quitRequested();
     }
     void RunIdle() override {}
@@ -123,11 +133,19 @@ TEST(EngineFrame, StartsWithTheGeneratedDataRunsFramesAndClears)
     EXPECT_NE(engine->pResourceManager->GetNamedCount(), 0u);
 
     // The menu music plays through the sound manager (silence on the dummy
-    // audio driver) while the frames run.
+    // audio driver) while the frames run. With nothing to draw the loop
+    // waits for the display's refresh: no faster than the display shows
+    // frames (the first pass does not wait).
     engine->pSoundController->PlayMusic(enEffectsFactory::MUSIC_RECORD);
     EXPECT_NE(engine->pSoundController->getCurrentMusic(), nullptr);
+    const double period = engine->MinimumFrameTime();
+    EXPECT_GE(period, 1.0 / 1000);
+    EXPECT_LE(period, 1.0 / 24);
+    const auto start = std::chrono::steady_clock::now();
     engine->Run();
-    EXPECT_EQ(gui.passes, 5);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(gui.passes, 20);
+    EXPECT_GE(took, 19 * period * 0.9);
 
     engine->pDevice->setClearColor({0.25f, 0.5f, 0.75f, 1.0f});
     engine->pDevice->apiBeginScene();

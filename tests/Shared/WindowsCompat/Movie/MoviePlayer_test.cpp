@@ -19,6 +19,14 @@
 using namespace Quorvel;
 using Windows::CPlayWnd;
 
+// The GL driver synchronises its threads in ways ThreadSanitizer does not
+// see.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:_dri.so\nrace:libgallium\nrace:libEGL_mesa\nrace:libGLX_mesa\n"
+           "race:libglapi\nrace:libLLVM\nmutex:_dri.so\n";
+}
+
 namespace {
 
 std::string tempPath(const char* name)
@@ -47,6 +55,7 @@ public:
     }
     void idle(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     void setCursorVisible(bool visible) override { cursorVisible = visible; }
+    bool quitRequested() override { return quitAfter > 0 && (int)frames.size() >= quitAfter; }
 
     // Pixel (x, y) from the top of frame i.
     const uint8_t* at(size_t i, int x, int y) const
@@ -57,6 +66,7 @@ public:
     std::vector<std::vector<uint8_t>> frames;
     int skipAfter = 0;
     int skipBits = 0;
+    int quitAfter = 0;
     bool cursorVisible = true;
 
 private:
@@ -180,6 +190,12 @@ TEST(MoviePlay, LetterboxedAndSkipped)
     window.frames.clear();
     EXPECT_EQ(CPlayWnd::PlayMovieInWindow(nullptr), 1);
     EXPECT_EQ(window.frames.size(), 10u);
+    // A quit stops even a play that nothing may skip.
+    window.frames.clear();
+    window.quitAfter = 2;
+    EXPECT_EQ(CPlayWnd::PlayMovieInWindow(nullptr), 0);
+    EXPECT_LT(window.frames.size(), 5u);
+    window.quitAfter = 0;
     CPlayWnd::CloseClip();
 
     // 160 x 120 centred in 200 x 120: black bars of 20 at the sides.

@@ -66,7 +66,7 @@ Bytes skinned(const SkinnedSpec& s)
     for (uint32_t bone : s.vertexBones) {
         for (int c = 0; c < 3; ++c) {
             for (float f : {c == 1 ? 1.0f : 0.0f, 0.0f, c == 2 ? 1.0f : 0.0f, 0.f, 1.f, 0.f, 0.f, 0.f,
-                            float(4 * bone)})
+                            float(4.0 * double(bone))})
                 v.push_back(f);
             idx.push_back(uint16_t(idx.size()));
         }
@@ -325,6 +325,12 @@ TEST(enRigidSkinnedMesh, RefusesWhatWouldReadOutsideItsData)
     {
         Case c{"vertex names an undrawn bone", {}, "not drawn"};
         c.spec.drawn = 2;
+        cases.push_back(c);
+    }
+    {
+        // Its bone, 2^32, is no unsigned number.
+        Case c{"vertex names a bone far past every bone", {}, "not drawn"};
+        c.spec.vertexBones = {0, 1, 0xFFFFFFFFu};
         cases.push_back(c);
     }
     {

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -140,6 +141,22 @@ TEST_F(PackFolder, NamesNeverLeaveThePackFolder)
     EXPECT_EQ(fetch(fsm, nullptr), "<fail>");
     EXPECT_EQ(fetch(fsm, "sub\\inner.tga"), "inner");
     EXPECT_EQ(fetch(fsm, std::string(300, 'x').c_str()), "<fail>");
+}
+
+// Only regular files are loose files: a folder is passed over (a packed
+// entry of the name still answers), and a file whose size cannot be had
+// fails without its bytes being asked for.
+TEST_F(PackFolder, FoldersAndUnsizableFilesAreNoLooseFiles)
+{
+    pack("a.dat", packBytes({{"packed.tga", "packed"}}));
+    mkdir(dir.file("data/packed.tga").c_str(), 0755);
+    mkdir(dir.file("data/sub").c_str(), 0755);
+    writeFile(dir.file("data/huge.ogg"), "x");
+    ASSERT_EQ(truncate(dir.file("data/huge.ogg").c_str(), 3LL << 30), 0);
+    enFileSystemManager fsm("data\\*.dat");
+    for (const char* name : {".", "sub", "sub\\", "./", "huge.ogg"})
+        EXPECT_EQ(fetch(fsm, name), "<fail>") << name;
+    EXPECT_EQ(fetch(fsm, "packed.tga"), "packed");
 }
 
 TEST_F(PackFolder, WriterCreatesPacksAndAppendsToTheFirstWithAFreeRecord)

@@ -124,20 +124,20 @@ TEST_F(SoundBuffers, LoopingTwiceOnOneHandleNeedsTwoStops)
     EXPECT_EQ(IDirectSoundBufferImp::freeBusCount(), IDirectSoundBufferImp::mixer()->busCount());
 }
 
-TEST_F(SoundBuffers, MusicStreamTimeGrowsByTheBlockPerRefill)
+// The stream time counts the seconds handed to the buffer, mono or stereo:
+// a refill of the whole two-second block adds 2, a half-buffer refill 1.
+TEST_F(SoundBuffers, MusicStreamTimeGrowsByTheSecondsRefilled)
 {
-    struct Case {
-        int channels;
-        float perRefill;
-    };
-    for (Case c : {Case{2, 2.0f}, Case{1, 1.0f}}) {
-        enSoundBuffer* s = load(soundgen::encodeOgg(sine(c.channels, 22050, 3.0)), EN_SOUND_TYPE_MUSIC);
+    for (int channels : {2, 1}) {
+        enSoundBuffer* s = load(soundgen::encodeOgg(sine(channels, 22050, 3.0)), EN_SOUND_TYPE_MUSIC);
         unsigned long h;
         ASSERT_EQ(s->Play(&h, 0, DSBPLAY_LOOPING), 0);
         EXPECT_FLOAT_EQ(s->getStreamTime(), 2.0f);
         render(512);
         EXPECT_TRUE(IDirectSoundBufferImp::streamingPass());
-        EXPECT_FLOAT_EQ(s->getStreamTime(), 2.0f + c.perRefill) << c.channels;
+        EXPECT_FLOAT_EQ(s->getStreamTime(), 4.0f) << channels;
+        EXPECT_EQ(s->handleStreamingNotification(h), 0);
+        EXPECT_FLOAT_EQ(s->getStreamTime(), 5.0f) << channels;
         s->FullStop();
     }
 }

@@ -221,3 +221,19 @@ TEST_F(SoundController, WithoutASoundDeviceTracksLastPracticallyForever)
     controller->playMusic("a.ogg", 3);
     EXPECT_FLOAT_EQ(controller->getMusicEndTime(), 3000000.0f);
 }
+
+// The effect made the current music starts at silence like every music
+// buffer and is brought in: faded in, or at full level at once.
+TEST_F(SoundController, MusicMadeFromAnEffectIsHeard)
+{
+    engine->pEffectsFactory->Records[enEffectsFactory::MUSIC_RECORD].FileName = "a.ogg";
+    controller->PlayMusic(enEffectsFactory::MUSIC_RECORD);
+    ASSERT_NE(controller->getCurrentMusic(), nullptr);
+    enSoundBuffer* track = controller->getCurrentMusic()->getSoundBuffer();
+    EXPECT_EQ(track->getAmplification(), 0.0f);
+    refill();
+    EXPECT_EQ(track->getAmplification(), 1.0f);
+    controller->bFadeMusic = 0;
+    controller->PlayMusic(enEffectsFactory::MUSIC_RECORD);
+    EXPECT_EQ(controller->getCurrentMusic()->getSoundBuffer()->getAmplification(), 1.0f);
+}

@@ -1,0 +1,132 @@
+#!/bin/bash
+# Runs the game program as a player would and checks one thing it does:
+#   music       the menu music is heard (the disk audio driver captures what
+#               a player hears: float32 stereo at 44.1 kHz)
+#   preset      a first start chooses its settings preset by this machine's
+#               facts and stores it
+#   no-display  without a display the program says so and fails
+#   quit-clip   a quit while an intro clip plays ends the program at once
+# The program runs in the build's resources folder with settings of its
+# own; the caller's environment chooses the video driver.
+set -u
+program=$1
+check=$2
+work=$(mktemp -d)
+config=$work/config
+log=$work/stderr
+mkdir -p "$config/korvane"
+trap 'kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+pid=
+
+fail() {
+    echo "$check: $*"
+    echo "--- the program's standard error:"
+    cat "$log" 2>/dev/null
+    exit 1
+}
+
+# Settings of the section "Graphix" given as key=value pairs.
+store_settings() {
+    {
+        printf '<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n'
+        printf '<key>settings.ini#Graphix</key>\n<dict>\n'
+        for pair in "$@"; do
+            printf '<key>%s</key><string>%s</string>\n' "${pair%%=*}" "${pair#*=}"
+        done
+        printf '</dict>\n</dict>\n</plist>\n'
+    } >"$config/korvane/preferences.plist"
+}
+
+# The stored value of a key (the first one of the name).
+stored() {
+    tr -d '\n\t' <"$config/korvane/preferences.plist" 2>/dev/null |
+        sed -n "s|.*<key>$1</key><string>\([^<]*\)</string>.*|\1|p"
+}
+
+start() {
+    XDG_CONFIG_HOME=$config "$program" 2>"$log" &
+    pid=$!
+}
+
+# Waits up to $1 tenths of a second for the command in the other
+# arguments to succeed while the program runs.
+wait_for() {
+    local tenths=$1
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" && return 0
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+intro_stored() { grep -q SkipIntroAllowed "$config/korvane/preferences.plist" 2>/dev/null; }
+
+stop() {
+    kill -TERM "$pid" 2>/dev/null
+    wait "$pid"
+}
+
+case $check in
+music)
+    # Four seconds of sound after the start, the intro left out.
+    store_settings SkipAll=1
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/heard.raw
+    start
+    enough=$((4 * 44100 * 8))
+    has_enough() { [ "$(stat -c %s "$work/heard.raw" 2>/dev/null || echo 0)" -ge "$enough" ]; }
+    wait_for 300 has_enough || fail "the program captured less than four seconds of sound"
+    stop || fail "the program ended with status $?"
+    loudest=$(od -A n -v -t f4 "$work/heard.raw" |
+        awk '{ for (i = 1; i <= NF; ++i) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { printf "%.6f", m }')
+    awk -v m="$loudest" 'BEGIN { exit !(m > 0.001) }' ||
+        fail "every sample is silent (loudest $loudest)"
+    ;;
+preset)
+    # The facts the presets are chosen by; a machine that is small by
+    # them gets the small preset by right and proves nothing here.
+    cpus=$(getconf _NPROCESSORS_ONLN)
+    mhz=$(sed -n 's/^cpu MHz[[:space:]]*:[[:space:]]*//p' /proc/cpuinfo | head -n 1)
+    if [ -z "$mhz" ] && [ -r /sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq ]; then
+        mhz=$(awk '{ print $1 / 1000 }' /sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq)
+    fi
+    memory=$(awk '/^MemTotal:/ { print int($2 / 1024) }' /proc/meminfo)
+    if [ -z "$mhz" ] || ! awk -v c="$cpus" -v f="$mhz" -v m="$memory" 'BEGIN { exit !(c * f >= 1130 && m > 768) }'; then
+        echo "preset: this machine ($cpus x ${mhz:-unknown} MHz, $memory MB) chooses the small preset by right"
+        exit 77
+    fi
+    store_settings SkipAll=1
+    start
+    wait_for 300 intro_stored || fail "the program stored no settings"
+    stop || fail "the program ended with status $?"
+    # The large preset: full texture resolution and particles.
+    [ "$(stored TexturesResolution)" = 1 ] && [ "$(stored PSCap)" = 1.000000 ] ||
+        fail "stored TexturesResolution $(stored TexturesResolution), PSCap $(stored PSCap) on $cpus x $mhz MHz, $memory MB"
+    ;;
+no-display)
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u KORVANE_LOG_STDERR \
+        XDG_CONFIG_HOME="$config" timeout 20 "$program" 2>"$log"
+    status=$?
+    [ "$status" -ne 0 ] && [ "$status" -ne 124 ] || fail "the program ended with status $status"
+    grep -q "no display" "$log" || fail "the program did not say that there is no display"
+    ;;
+quit-clip)
+    # A first start: its clips cannot be skipped. The quit comes a second
+    # into the first clip, which runs about five.
+    start
+    wait_for 300 intro_stored || fail "the intro did not start"
+    sleep 1
+    before=$(date +%s%N)
+    stop
+    status=$?
+    took=$((($(date +%s%N) - before) / 1000000))
+    [ "$status" -eq 0 ] || fail "the program ended with status $status"
+    [ "$took" -lt 2000 ] || fail "the program took $took ms to end after the quit"
+    ;;
+*)
+    echo "unknown check $check"
+    exit 2
+    ;;
+esac
+exit 0
