@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/ai/XAITemplate.h"
 #include "game/rules/XBasicCmd.h"
 #include "game/rules/XCommands_setup.h"
 #include "game/rules/XCountry.h"
@@ -232,6 +234,30 @@ inline std::vector<std::string> UnexpectedErrors(const LogCapture& errors,
             out.push_back(line);
     }
     return out;
+}
+
+// Each distinct line once, with how often it came.
+inline std::string Summary(const std::vector<std::string>& lines)
+{
+    std::map<std::string, int> counts;
+    for (const std::string& line : lines)
+        ++counts[line];
+    std::string out;
+    for (const auto& [line, n] : counts)
+        out += std::to_string(n) + " x " + line + "\n";
+    return out;
+}
+
+// One computer side-turn that writes no assertion and no error line but
+// the two every computer turn writes.
+inline void MakeCheckedMove(Windows::XAITemplate& player)
+{
+    LogCapture errors("ERROR");
+    AssertCapture asserts;
+    player.MakeMove();
+    EXPECT_TRUE(asserts.lines.empty()) << Summary(asserts.lines);
+    const auto unexpected = UnexpectedErrors(errors, {"AI thinking ...", "AI has made move"});
+    EXPECT_TRUE(unexpected.empty()) << Summary(unexpected);
 }
 
 struct GameOptions {

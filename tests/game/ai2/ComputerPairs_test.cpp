@@ -58,17 +58,6 @@ const Pairing kPairings[] = {
 };
 
 // The distinct lines with their counts, for a failure's message.
-std::string Summary(const std::vector<std::string>& lines)
-{
-    std::map<std::string, int> counts;
-    for (const std::string& line : lines)
-        ++counts[line];
-    std::string out;
-    for (const auto& [line, n] : counts)
-        out += std::to_string(n) + " x " + line + "\n";
-    return out;
-}
-
 std::unique_ptr<XAITemplate> MakePlayer(bool second, XGameData* side)
 {
     if (second)
@@ -101,15 +90,7 @@ void PlayPair(const char* script, const Pairing& pairing, uint32_t seed, int tur
         for (int s = 0; s < 2; ++s) {
             SCOPED_TRACE("turn " + std::to_string(turn) + ", side " + std::to_string(s));
             XGameData& me = *sides[s];
-            {
-                LogCapture errors("ERROR");
-                AssertCapture asserts;
-                players[s]->MakeMove();
-                EXPECT_TRUE(asserts.lines.empty()) << Summary(asserts.lines);
-                const auto unexpected =
-                    UnexpectedErrors(errors, {"AI thinking ...", "AI has made move"});
-                EXPECT_TRUE(unexpected.empty()) << Summary(unexpected);
-            }
+            MakeCheckedMove(*players[s]);
             EXPECT_EQ(me.game_phase, GPH_END_TURN);
             EXPECT_EQ(me.GetTurnNumber(me.player->color), turn);
             ASSERT_EQ(watcher->ReciveTurn(), 1);

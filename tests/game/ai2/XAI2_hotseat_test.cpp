@@ -49,14 +49,7 @@ HotSeatRecord PlayHotSeat(const char* script, int turns, bool reload = false)
         for (int s = 0; s < 2; ++s) {
             SCOPED_TRACE("turn " + std::to_string(turn) + ", side " + std::to_string(s));
             XGameData& me = *sides[s];
-            {
-                LogCapture errors("ERROR");
-                AssertCapture asserts;
-                players[s]->MakeMove();
-                EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
-                const auto unexpected = UnexpectedErrors(errors, {"AI thinking ...", "AI has made move"});
-                EXPECT_TRUE(unexpected.empty()) << unexpected.front();
-            }
+            MakeCheckedMove(*players[s]);
             EXPECT_EQ(me.game_phase, GPH_END_TURN);
             EXPECT_EQ(me.GetTurnNumber(me.player->color), turn);
             EXPECT_EQ(watcher->ReciveTurn(), 1);
