@@ -69,9 +69,13 @@ endfunction()
 # korvane_tests(name DIRS dir... LIBS lib... [ENV VAR=set:value])
 # One GoogleTest program of every *_test.cpp in the given folders under
 # tests/; each test case becomes a CTest test. ENV: one environment change
-# (ENVIRONMENT_MODIFICATION form) for its tests.
+# (ENVIRONMENT_MODIFICATION form) for its tests. PER_CASE: every test case
+# needs a process of its own, also in a sharded tree.
 function(korvane_tests name)
-  cmake_parse_arguments(K "" "ENV" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(K "PER_CASE" "ENV" "DIRS;LIBS" ${ARGN})
+  if(K_PER_CASE)
+    set(KORVANE_TEST_SHARDS 0)
+  endif()
   set(sources)
   foreach(dir IN LISTS K_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
@@ -87,8 +91,25 @@ function(korvane_tests name)
   if(K_ENV)
     set(env_change ENVIRONMENT_MODIFICATION "${K_ENV}")
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "KORVANE_RESOURCES=${KORVANE_RESOURCES_DIR}" ${env_change})
+  korvane_register_tests(${name} ENVIRONMENT "KORVANE_RESOURCES=${KORVANE_RESOURCES_DIR}" ${env_change})
+endfunction()
+
+# The CTest tests of a GoogleTest program: one a test case, or with
+# KORVANE_TEST_SHARDS set, that many shares of its cases (NAME/K), each in
+# one process. PROPERTIES as for set_tests_properties.
+function(korvane_register_tests name)
+  if(KORVANE_TEST_SHARDS GREATER 0)
+    math(EXPR last "${KORVANE_TEST_SHARDS} - 1")
+    foreach(k RANGE ${last})
+      add_test(NAME ${name}/${k} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      set_tests_properties(${name}/${k} PROPERTIES ${ARGN})
+      set_property(TEST ${name}/${k} APPEND PROPERTY ENVIRONMENT
+        GTEST_TOTAL_SHARDS=${KORVANE_TEST_SHARDS} GTEST_SHARD_INDEX=${k})
+    endforeach()
+  else()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      PROPERTIES ${ARGN})
+  endif()
 endfunction()

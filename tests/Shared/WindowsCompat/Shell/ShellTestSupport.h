@@ -41,8 +41,11 @@ struct Devices {
         }
     }
 
+    // Also lets go of any modifier an earlier test left held, so every
+    // test starts from no modifiers.
     void drain()
     {
+        Quorvel::IDirectInputKeyboardDeviceImp::post({0, 0, 0, 0, 0});
         read(keyboard);
         read(mouse);
         Windows::DIMOUSESTATE state;
