@@ -76,8 +76,8 @@ TEST(XWin, FocusKeepsItsWindowAlive)
     std::vector<std::string> journal;
     XWin* w = new JournalWin("w", &journal);
     XWin::ChangeFocus(w);
-    EXPECT_EQ(w->GetRefCount(), 2u);
-    intrusive_ptr_release(w);  // the creator lets go; the focus still holds it
+    EXPECT_EQ(w->GetRefCount(), 3u);  // the creator, the registration, the focus
+    w->Invalidate();                  // lets go of the first two
     EXPECT_STREQ(XWin::focused->GetWindowClassName(), "XWin");
     XWin::ChangeFocus(nullptr);  // the last reference: destroyed after onLostFocus
     EXPECT_EQ(journal, (std::vector<std::string>{"get w", "lost w (still focused)", "gone w"}));
