@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "support/GameLogTest.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "ui/XWin.h"
@@ -41,6 +42,7 @@ TEST(FormatText, ConversionsMustMatchTheArgumentsInOrder)
 
 TEST(FormatText, MismatchedTextIsRefusedAndTheKeyShown)
 {
+    korvane_test::gameWarningsOn();  // fixes the game channel's level before its first line
     korvane_test::TempDir dir;
     const std::string path = dir.file("texts.txt");
     korvane_test::writeFile(path, "fmt_turn \"Turn %d of %d\"\r\nfmt_bad \"Hello %s\"\r\nfmt_last \"Player %s\"");
