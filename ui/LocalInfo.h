@@ -3,6 +3,8 @@
 // XTextTable.h), and one button layout per key. Each reads itself from the
 // rest of its table line.
 
+#include <string>
+
 #include "include/XTextTable.h"
 
 namespace Windows {
@@ -24,5 +26,15 @@ struct BUTTON_LOCAL_INFO {
     // integer or an unterminated quote.
     int Restore(const char* rest);
 };
+
+// The printf conversions of a format, one "%" and a letter each (lengths
+// kept: "%ld"), by the kind of argument they take: d for the integer ones
+// (d i o u x X c), f for the floating ones, s, p, and d for a '*' width or
+// precision. False for a conversion this reading does not allow (%n, a
+// numbered argument, an unknown or unfinished one).
+bool FormatConversions(const char* format, std::string* out);
+// True when the text takes exactly the arguments that the conversions
+// (written as a format, "%s%d") describe.
+bool FormatMatches(const char* text, const char* conversions);
 
 } // namespace Windows

@@ -10,6 +10,7 @@
 #include "engine/core/sound/enSoundController.h"
 #include "screens/game/XSimulatedPlayers.h"
 #include "ui/XLocalButton.h"
+#include "ui/XScrData.h"
 #include "ui/XWin.h"
 
 namespace Windows {
@@ -25,11 +26,19 @@ void tearDown()
     if (XWin::focused)
         XWin::focused->onLostFocus();
     XWin::focused = nullptr;
+    XWin::last_top = nullptr;
+    XWin::captured = nullptr;
+    XWin::Finit();
+    if (XWin::main) {
+        XWin::main->Invalidate();
+        XWin::main = nullptr;
+    }
     Quorvel::setQuitHandler(nullptr);
     Engine->grCleanup();
     DestroyWindow(Engine->hWnd);
     delete Engine;
     Engine = nullptr;
+    XWin::UninstallGUI();
 }
 
 // The menu's music, as the screens that end their own music bring it back:
@@ -43,6 +52,14 @@ void startMenuMusic(enSoundController* controller)
 }
 
 } // namespace
+
+void createRootWindow()
+{
+    const XScrData* screen = XScrData::GetScreenData();
+    const XRect whole{0, 0, screen->screenWidth, screen->screenHeight};
+    XWin::main = new XWin(&whole);
+    XWin::Init();
+}
 
 // The start-up steps in order, then the frame loop until the game quits.
 // The front end's screens are not there yet: the loop draws the engine's
@@ -59,7 +76,10 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, char*, int)
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     XWin::BaseInit();
     XLocalButton::BaseInit();
-    // The screen layout is set to 800 x 600 here once it exists.
+    XScrData::SetResolution(800, 600);
+    // The toolkit hears the display mode the engine sets and gets the
+    // frame loop's passes and input.
+    XWin::InstallGUI();
     // The players a computer-versus-computer series plays with.
     XSimulatedPlayers::Install();
 
@@ -69,8 +89,9 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, char*, int)
     int result = Engine->Initialize();
     if (result == 0) {
         runIntro();
-        // The root window, logos, story, game window and precaching need the
-        // window toolkit.
+        createRootWindow();
+        // The logos, story, game window and precaching come with the front
+        // end's screens.
         if (!Engine->bCloseRequested) {
             startMenuMusic(Engine->pSoundController);
             Engine->Run();

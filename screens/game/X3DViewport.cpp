@@ -76,13 +76,16 @@ void X3DViewport::updateCamera()
 
 void X3DViewport::drawWindows()
 {
-    // The view is the only window that draws so far.
-    onDraw();
+    // In the window tree the view draws with it; outside it, first.
+    if (!parent)
+        onDraw();
+    XWin::DrawGUI();
 }
 
-void X3DViewport::onDraw()
+int X3DViewport::onDraw()
 {
     renderWorld(1);
+    return XWin::onDraw();
 }
 
 enLightSource* X3DViewport::getNearestSource(const D3DXVECTOR3& position, float* distance)

@@ -75,7 +75,7 @@ public:
     // the lights. The reflection pass calls it with 0, the view's drawing with 1.
     void renderWorld(int full);
     // The view's drawing: the world, fully updated.
-    void onDraw();
+    int onDraw() override;
 
     // The renderer's client.
     bool isGameRunning() override;

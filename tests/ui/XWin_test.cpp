@@ -53,10 +53,8 @@ void loadGameTexts()
 TEST(XWin, MovingTheFocusTellsTheOldWindowFirst)
 {
     std::vector<std::string> journal;
-    XPtr<XWin> a = new JournalWin("a", &journal);
-    XPtr<XWin> b = new JournalWin("b", &journal);
-    intrusive_ptr_release(a.get());  // the creators' references; the XPtr keep theirs
-    intrusive_ptr_release(b.get());
+    XWin* a = new JournalWin("a", &journal);
+    XWin* b = new JournalWin("b", &journal);
 
     XWin::ChangeFocus(a);
     XWin::ChangeFocus(b);
@@ -69,6 +67,9 @@ TEST(XWin, MovingTheFocusTellsTheOldWindowFirst)
     EXPECT_EQ(journal, (std::vector<std::string>{"get a", "lost a (still focused)", "get b",
                                                  "lost b (still focused)", "get b",
                                                  "lost b (still focused)"}));
+    a->Invalidate();
+    b->Invalidate();
+    EXPECT_EQ(journal.back(), "gone b");
 }
 
 TEST(XWin, FocusKeepsItsWindowAlive)
@@ -76,8 +77,8 @@ TEST(XWin, FocusKeepsItsWindowAlive)
     std::vector<std::string> journal;
     XWin* w = new JournalWin("w", &journal);
     XWin::ChangeFocus(w);
-    EXPECT_EQ(w->GetRefCount(), 2u);
-    intrusive_ptr_release(w);  // the creator lets go; the focus still holds it
+    EXPECT_EQ(w->GetRefCount(), 3u);  // the creator, the registration, the focus
+    w->Invalidate();                  // lets go of the first two
     EXPECT_STREQ(XWin::focused->GetWindowClassName(), "XWin");
     XWin::ChangeFocus(nullptr);  // the last reference: destroyed after onLostFocus
     EXPECT_EQ(journal, (std::vector<std::string>{"get w", "lost w (still focused)", "gone w"}));
@@ -85,11 +86,11 @@ TEST(XWin, FocusKeepsItsWindowAlive)
 
 TEST(XWin, WindowsTakeNewIds)
 {
-    XPtr<XWin> a = new XWin;
-    XPtr<XWin> b = new XWin;
-    intrusive_ptr_release(a.get());
-    intrusive_ptr_release(b.get());
+    XWin* a = new XWin;
+    XWin* b = new XWin;
     EXPECT_NE(a->id, b->id);
+    a->Invalidate();
+    b->Invalidate();
 }
 
 TEST(XWin, GameTextsLoadWithTheLastFileWinning)

@@ -84,7 +84,7 @@ long enEngine::MsgProc(HWND hWnd, unsigned message, unsigned wParam, long lParam
     }
     case kWmChar:
         if (pGUI && pGUI->GetFocused())
-            pGUI->GetFocused()->onChar(wParam);
+            pGUI->GetFocused()->onChar(static_cast<int>(wParam));
         return 0;
     case kWmSysCommand:
         if (IsFullScreen() && isSwallowedInFullScreen(wParam))
@@ -137,12 +137,15 @@ void enEngine::HandleMouse()
         bCaptureCoordSet = true;
     }
     if (enGUIWindow* captured = pGUI->GetCaptured()) {
-        captured->onMouseDrag(pt, POINT{pt.x - CaptureCoord.x, pt.y - CaptureCoord.y});
+        POINT at = pt;
+        POINT moved{pt.x - CaptureCoord.x, pt.y - CaptureCoord.y};
+        captured->onMouseDrag(&at, &moved);
         CaptureCoord = pt;
         top = captured;
         pGUI->SetLastTop(captured);
     } else if (top) {
-        top->onMouseMove(pt, delta);
+        POINT at = pt;
+        top->onMouseMove(&at, &delta);
     }
     if (top)
         grSetCursor(top->GetCursorType());
@@ -163,6 +166,8 @@ void enEngine::HandleMouse()
 void enEngine::routeButtons(enGUIWindow* top, POINT pt)
 {
     const enMouse& mouse = pInput->Mouse;
+    // Each handler gets its own copy of the point.
+    POINT at = pt;
     if (mouse.isNewDown(0)) {
         if (top->GetFlags() & 0x8) {
             pGUI->SetCaptured(top);
@@ -174,21 +179,21 @@ void enEngine::routeButtons(enGUIWindow* top, POINT pt)
                 break;
             }
         }
-        top->onLeftButtonDown(pt);
+        top->onLeftButtonDown(&(at = pt));
     } else if (mouse.isReleased(0)) {
         pGUI->SetCaptured(nullptr);
-        top->onLeftButtonUp(pt);
+        top->onLeftButtonUp(&(at = pt));
     }
     if (mouse.isNewDown(2))
-        top->onMidButtonDown(pt);
+        top->onMidButtonDown(&(at = pt));
     else if (mouse.isReleased(2))
-        top->onMidButtonUp(pt);
+        top->onMidButtonUp(&(at = pt));
     if (mouse.isNewDown(1))
-        top->onRightButtonDown(pt);
+        top->onRightButtonDown(&(at = pt));
     else if (mouse.isReleased(1))
-        top->onRightButtonUp(pt);
+        top->onRightButtonUp(&(at = pt));
     if (mouse.lZ != 0)
-        top->onMouseWheel(pt);
+        top->onMouseWheel(&(at = pt));
 }
 
 } // namespace Windows

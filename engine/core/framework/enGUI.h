@@ -19,21 +19,23 @@ public:
     virtual int GetCursorType() = 0;
     virtual enGUIWindow* GetParent() = 0;
 
-    virtual void onMouseMove(POINT pt, POINT delta) = 0;
-    virtual void onMouseDrag(POINT pt, POINT delta) = 0;
-    virtual void onMouseIn() = 0;
-    virtual void onMouseOut() = 0;
-    virtual void onLeftButtonDown(POINT pt) = 0;
-    virtual void onLeftButtonUp(POINT pt) = 0;
-    virtual void onRightButtonDown(POINT pt) = 0;
-    virtual void onRightButtonUp(POINT pt) = 0;
-    virtual void onMidButtonDown(POINT pt) = 0;
-    virtual void onMidButtonUp(POINT pt) = 0;
-    virtual void onMouseWheel(POINT pt) = 0;
-    virtual void onAnyKeyDown() = 0;
-    virtual void onChar(unsigned ch) = 0;
-    virtual void onGetFocus() = 0;
-    virtual void onLostFocus() = 0;
+    // The handlers, as the toolkit's windows declare them: positions in
+    // screen pixels, answers the windows' own (the loop ignores them).
+    virtual int onLeftButtonDown(POINT* pt) = 0;
+    virtual int onLeftButtonUp(POINT* pt) = 0;
+    virtual int onRightButtonDown(POINT* pt) = 0;
+    virtual int onRightButtonUp(POINT* pt) = 0;
+    virtual int onMidButtonDown(POINT* pt) = 0;
+    virtual int onMidButtonUp(POINT* pt) = 0;
+    virtual int onMouseMove(POINT* pt, POINT* delta) = 0;
+    virtual int onMouseIn() = 0;
+    virtual int onMouseOut() = 0;
+    virtual int onChar(int ch) = 0;
+    virtual int onMouseWheel(POINT* pt) = 0;
+    virtual int onAnyKeyDown() = 0;
+    virtual int onMouseDrag(POINT* pt, POINT* delta) = 0;
+    virtual int onGetFocus() = 0;
+    virtual int onLostFocus() = 0;
     // Stamps the window's last use (the frame time) when the loop lets go.
     virtual void Touch(float time) = 0;
 };
@@ -47,6 +49,9 @@ public:
     // The toolkit's idle work while the application is in the background.
     virtual void RunIdle() = 0;
     virtual void onChangeResolution(int width, int height) = 0;
+    // Draws the window tree, then the progress bar or else the top modal
+    // window (the renderer's frame, when no render client draws them).
+    virtual void DrawWindows() {}
 
     // The window input is hit-tested from: the front exclusive window, else
     // the main window; null when there is none.

@@ -6,6 +6,7 @@
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
 #include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
+#include "engine/core/framework/enGUI.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/text/enTextString.h"
@@ -94,8 +95,12 @@ void enRenderer::renderFrame()
     if (waterShading() && mapLoaded() && !engine->bUiOnly)
         renderReflection();
     engine->drawStats();
-    if (!engine->bUiOnly && Client)
-        Client->drawWindows();
+    if (!engine->bUiOnly) {
+        if (Client)
+            Client->drawWindows();
+        else if (enGUI* gui = enEngine::GetGUI())
+            gui->DrawWindows();
+    }
     engine->drawCursor();
     apiDrawScene(0);
     IDirect3DDevice8* raw = d->GetDevice();

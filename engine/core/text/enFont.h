@@ -34,6 +34,8 @@ public:
 
     const enGlyph& GetGlyph(unsigned char c) const { return glyphs[c]; }
     int GetCharSpacing() const { return nCharSpacing; }
+    // Extra pixels between characters (2 unless the font's user sets it).
+    void SetCharSpacing(int spacing) { nCharSpacing = spacing; }
     enTexture* GetTexture() const { return pTexture; }
 
 private:

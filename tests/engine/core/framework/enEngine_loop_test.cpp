@@ -55,25 +55,29 @@ public:
     unsigned GetFlags() override { return flags; }
     int GetCursorType() override { return 0; }
     enGUIWindow* GetParent() override { return parent; }
-    void onMouseMove(POINT, POINT d) override { say("move " + std::to_string(d.x) + "," + std::to_string(d.y)); }
-    void onMouseDrag(POINT, POINT d) override { say("drag " + std::to_string(d.x) + "," + std::to_string(d.y)); }
-    void onMouseIn() override { say("in"); }
-    void onMouseOut() override { say("out"); }
-    void onLeftButtonDown(POINT) override { say("down"); }
-    void onLeftButtonUp(POINT) override { say("up"); }
-    void onRightButtonDown(POINT) override { say("rdown"); }
-    void onRightButtonUp(POINT) override { say("rup"); }
-    void onMidButtonDown(POINT) override { say("mdown"); }
-    void onMidButtonUp(POINT) override { say("mup"); }
-    void onMouseWheel(POINT) override { say("wheel"); }
-    void onAnyKeyDown() override { say("key"); }
-    void onChar(unsigned ch) override { say("char " + std::to_string(ch)); }
-    void onGetFocus() override { say("focus"); }
-    void onLostFocus() override { say("blur"); }
+    int onMouseMove(POINT*, POINT* d) override { return say("move " + std::to_string(d->x) + "," + std::to_string(d->y)); }
+    int onMouseDrag(POINT*, POINT* d) override { return say("drag " + std::to_string(d->x) + "," + std::to_string(d->y)); }
+    int onMouseIn() override { return say("in"); }
+    int onMouseOut() override { return say("out"); }
+    int onLeftButtonDown(POINT*) override { return say("down"); }
+    int onLeftButtonUp(POINT*) override { return say("up"); }
+    int onRightButtonDown(POINT*) override { return say("rdown"); }
+    int onRightButtonUp(POINT*) override { return say("rup"); }
+    int onMidButtonDown(POINT*) override { return say("mdown"); }
+    int onMidButtonUp(POINT*) override { return say("mup"); }
+    int onMouseWheel(POINT*) override { return say("wheel"); }
+    int onAnyKeyDown() override { return say("key"); }
+    int onChar(int ch) override { return say("char " + std::to_string(ch)); }
+    int onGetFocus() override { return say("focus"); }
+    int onLostFocus() override { return say("blur"); }
     void Touch(float) override {}
 
 private:
-    void say(const std::string& what) { gui.log.push_back(name + " " + what); }
+    int say(const std::string& what)
+    {
+        gui.log.push_back(name + " " + what);
+        return 0;
+    }
     ScriptedGUI& gui;
     std::string name;
     unsigned flags;
