@@ -113,6 +113,11 @@ protected:
             Windows::XWin::main = nullptr;
             root->Invalidate();
         }
+        // Windows a test left outside the tree go too.
+        const Windows::XWinList left = Windows::XWin::reg_windows;
+        for (const Windows::XPtr<Windows::XWin>& win : left)
+            if (win->isValid && !win->parent)
+                win->Invalidate();
         Windows::XWin::UninstallGUI();
         engine->pInput->Keyboard.pDevice = nullptr;
         engine->pInput->Mouse.pDevice = nullptr;
