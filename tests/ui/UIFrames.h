@@ -1,9 +1,12 @@
 #pragma once
 // The toolkit over a real frame loop, headless: an engine without a device
-// whose keyboard and mouse are scripted devices fed by the test, the toolkit
-// installed as its GUI, a root window of 800 x 600, the game's text and
-// button tables, and private settings. Events are taken one per frame, so a
-// test queues a whole exchange before it starts a modal loop. A watchdog
+// whose keyboard and mouse are scripted devices fed by the test, a resource
+// cache over the build's resources folder (the current folder) with the GUI
+// fonts, the toolkit installed as its GUI, a root window of 800 x 600, the
+// game's text and button tables, and private settings. Events are taken one
+// per frame from each device, and the keys wait for the mouse's events
+// queued before them, so a test queues a whole exchange in order before it
+// starts a modal loop. A watchdog
 // quits the loop when a dialog is not ended within a few hundred frames.
 
 #include <cstring>
@@ -15,6 +18,8 @@
 
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/input/enInput.h"
+#include "engine/core/resources/enFileSystemManager.h"
+#include "engine/core/resources/enResourceManager.h"
 #include "support/PrefsTestEnv.h"
 #include "support/TestSupport.h"
 #include "ui/XLocalButton.h"
@@ -29,6 +34,7 @@ namespace korvane_test {
 class ScriptedInputDevice : public Quorvel::IDirectInputDeviceImp {
 public:
     static const Windows::DWORD MOVE = 0xFFFF;
+    static const Windows::DWORD EMPTY = 0xFFFE;
 
     std::deque<Windows::DIDEVICEOBJECTDATA> events;
     Windows::DIMOUSESTATE state{};
@@ -41,6 +47,8 @@ public:
             return 0;
         const Windows::DIDEVICEOBJECTDATA e = events.front();
         events.pop_front();
+        if (e.dwOfs == EMPTY)
+            return 0;
         if (e.dwOfs == MOVE) {
             state.lX = static_cast<Windows::LONG>(e.dwData);
             state.lY = static_cast<Windows::LONG>(e.dwTimeStamp);
@@ -79,9 +87,13 @@ protected:
     void SetUp() override
     {
         loadTables();
+        cd = std::make_unique<ScopedChdir>(resourcesDir());
         Windows::XScrData::SetResolution(800, 600);
         engine = std::make_unique<Windows::enEngine>();
         engine->bActive = 1;
+        engine->pFileSystemManager = new Windows::enFileSystemManager("data\\*.dat");
+        engine->pResourceManager = new Windows::enResourceManager();
+        Windows::XWin::Init();
         engine->pInput = new Windows::enInput();
         engine->pInput->Keyboard.pDevice = &keyboard;
         engine->pInput->Mouse.pDevice = &mouse;
@@ -119,9 +131,11 @@ protected:
             if (win->isValid && !win->parent)
                 win->Invalidate();
         Windows::XWin::UninstallGUI();
+        Windows::XWin::Finit();
         engine->pInput->Keyboard.pDevice = nullptr;
         engine->pInput->Mouse.pDevice = nullptr;
         engine.reset();
+        cd.reset();
     }
 
     // Drops the queued events and lets go of every key and button.
@@ -137,12 +151,14 @@ protected:
     // Presses and lets go of a key in two frames.
     void key(int code)
     {
+        align(keyboard, mouse);
         keyboard.events.push_back({static_cast<Windows::DWORD>(code), 0x80, 0, 0, 0});
         keyboard.events.push_back({static_cast<Windows::DWORD>(code), 0, 0, 0, 0});
     }
     // Holds `held` while code is pressed and let go.
     void chord(int held, int code)
     {
+        align(keyboard, mouse);
         keyboard.events.push_back({static_cast<Windows::DWORD>(held), 0x80, 0, 0, 0});
         key(code);
         keyboard.events.push_back({static_cast<Windows::DWORD>(held), 0, 0, 0, 0});
@@ -152,6 +168,7 @@ protected:
     void click(int x, int y) { clickFrom(x, y, x, y); }
     void clickFrom(int x, int y, int upX, int upY)
     {
+        align(mouse, keyboard);
         moveTo(x, y);
         mouse.events.push_back({DIMOFS_BUTTON0, 0x80, 0, 0, 0});
         if (upX != x || upY != y)
@@ -164,6 +181,7 @@ protected:
                                 static_cast<Windows::DWORD>(y), 0, 0});
     }
 
+    std::unique_ptr<ScopedChdir> cd;  // in the resources folder
     std::unique_ptr<Windows::enEngine> engine;
     ScriptedInputDevice keyboard;
     ScriptedInputDevice mouse;
@@ -171,6 +189,14 @@ protected:
     PrefsTestEnv prefs;
 
 private:
+    // Pads `late` with empty reads until the events queued on `early` have
+    // come.
+    static void align(ScriptedInputDevice& late, const ScriptedInputDevice& early)
+    {
+        while (late.events.size() < early.events.size())
+            late.events.push_back({ScriptedInputDevice::EMPTY, 0, 0, 0, 0});
+    }
+
     static void loadTables()
     {
         static bool loaded = false;
