@@ -1,4 +1,4 @@
-# Appends every table fragment of FRAGMENTS (a folder of .txt files, in
+# Appends every text table fragment of FRAGMENTS (a folder of .txt files, in
 # name order) to the text table TABLE, so a later line wins as usual.
 # Run by the resources target after the copy: cmake -DTABLE=... -DFRAGMENTS=... -P
 file(GLOB fragments ${FRAGMENTS}/*.txt)
