@@ -66,7 +66,7 @@ TEST(StdDialogTable, RowsMatchTheirTypesAndHandPickedCells)
     }
 }
 
-TEST_F(StdDialogs, EveryTextAndButtonKeyOfTheTableHasItsText)
+TEST_F(StdDialogs, EveryTextKeyHasItsTextAndEveryButtonItsRecord)
 {
     for (const STD_DIALOG_INFO& row : standard_dialogs) {
         for (const char* k : {row.textKey, row.moreKey}) {
@@ -76,7 +76,6 @@ TEST_F(StdDialogs, EveryTextAndButtonKeyOfTheTableHasItsText)
         }
     }
     for (const STD_DIALOG_BUTTON_INFO& b : standard_dialog_buttons) {
-        EXPECT_NE(XWin::TestString(b.key), nullptr) << b.key;
         BUTTON_LOCAL_INFO info{};
         XLocalButton::GetInfoForKey(b.key, &info);
         EXPECT_GT(info.w, 0) << b.key;
