@@ -51,7 +51,8 @@ void startMenuMusic(enSoundController* controller)
     controller->apiUpdate(0.00001f);
 }
 
-// The root window, the size of the screen layout, and the GUI fonts.
+} // namespace
+
 void createRootWindow()
 {
     const XScrData* screen = XScrData::GetScreenData();
@@ -59,8 +60,6 @@ void createRootWindow()
     XWin::main = new XWin(&whole);
     XWin::Init();
 }
-
-} // namespace
 
 // The start-up steps in order, then the frame loop until the game quits.
 // The front end's screens are not there yet: the loop draws the engine's

@@ -25,5 +25,8 @@ void playIntroVideo();
 // the first start's clips cannot be interrupted; then plays the intro
 // unless "Graphix"/"SkipAll" is set.
 void runIntro();
+// Makes the root window XWin::main the size of the screen layout and loads
+// the GUI fonts (none without the engine's resources).
+void createRootWindow();
 
 } // namespace Windows

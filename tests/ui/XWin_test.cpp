@@ -53,10 +53,8 @@ void loadGameTexts()
 TEST(XWin, MovingTheFocusTellsTheOldWindowFirst)
 {
     std::vector<std::string> journal;
-    XPtr<XWin> a = new JournalWin("a", &journal);
-    XPtr<XWin> b = new JournalWin("b", &journal);
-    intrusive_ptr_release(a.get());  // the creators' references; the XPtr keep theirs
-    intrusive_ptr_release(b.get());
+    XWin* a = new JournalWin("a", &journal);
+    XWin* b = new JournalWin("b", &journal);
 
     XWin::ChangeFocus(a);
     XWin::ChangeFocus(b);
@@ -69,6 +67,9 @@ TEST(XWin, MovingTheFocusTellsTheOldWindowFirst)
     EXPECT_EQ(journal, (std::vector<std::string>{"get a", "lost a (still focused)", "get b",
                                                  "lost b (still focused)", "get b",
                                                  "lost b (still focused)"}));
+    a->Invalidate();
+    b->Invalidate();
+    EXPECT_EQ(journal.back(), "gone b");
 }
 
 TEST(XWin, FocusKeepsItsWindowAlive)
@@ -85,11 +86,11 @@ TEST(XWin, FocusKeepsItsWindowAlive)
 
 TEST(XWin, WindowsTakeNewIds)
 {
-    XPtr<XWin> a = new XWin;
-    XPtr<XWin> b = new XWin;
-    intrusive_ptr_release(a.get());
-    intrusive_ptr_release(b.get());
+    XWin* a = new XWin;
+    XWin* b = new XWin;
     EXPECT_NE(a->id, b->id);
+    a->Invalidate();
+    b->Invalidate();
 }
 
 TEST(XWin, GameTextsLoadWithTheLastFileWinning)
