@@ -314,6 +314,9 @@ void XWin::DrawString(int x, int y, enString* text, unsigned long colour)
 {
     if (!text)
         return;
+    // Controls give plain 0xRRGGBB colours: an alpha of 0 is opaque here.
+    if ((colour & 0xFF000000u) == 0)
+        colour |= 0xFF000000u;
     text->SetPosition(x, y, STRING_DEPTH);
     text->SetColor(static_cast<D3DCOLOR>(colour));
     text->Draw();
