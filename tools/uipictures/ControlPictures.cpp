@@ -23,7 +23,6 @@ const uint32_t kGlyph = 0xFFE4EAF0;
 const uint32_t kGroove = 0xFF1B2229;
 const uint32_t kGrooveLine = 0xFF2A343E;
 const uint32_t kSelected = 0xFF2E6A9E;
-const uint32_t kSelectedLight = 0xFF5D95C6;
 const uint32_t kClear = 0x00000000;
 
 enum Look { NORMAL, OVER, PRESSED, DISABLED };
@@ -103,23 +102,24 @@ uint32_t track(int, int x, int, int w, int)
     return x == w / 2 ? kGrooveLine : kGroove;
 }
 
-// A list row: clear at rest, a soft face under the mouse, a pressed face,
-// greyed when disabled, and a blue bar with a lit rim when selected.
+// A list row: a light face for dark captions with a divider at its foot,
+// paler under the mouse, deeper when pressed, grey when disabled, and blue
+// with a lit rim when selected.
 texgen::PixelFn listItem(int kind)
 {
     return [kind](int, int x, int y, int w, int h) -> uint32_t {
         const bool rim = x == 0 || y == 0 || x == w - 1 || y == h - 1;
         switch (kind) {
         case 0:
-            return y == h - 1 ? kGrooveLine : kClear;
+            return y == h - 1 ? 0xFFB4BEC8 : 0xFFDCE2E8;
         case 1:
-            return rim ? kLight : kFaceOver;
+            return y == h - 1 ? 0xFFB4BEC8 : 0xFFEAF1F8;
         case 2:
-            return rim ? kShade : kFacePressed;
+            return rim ? kShade : 0xFFB6C6D6;
         case 3:
-            return y == h - 1 ? kGrooveLine : 0x80343A40;
+            return y == h - 1 ? 0xFFB4BEC8 : 0xFFB0B4B8;
         default:
-            return rim ? kSelectedLight : kSelected;
+            return rim ? kSelected : 0xFF9CC3E6;
         }
     };
 }
@@ -136,9 +136,22 @@ uint32_t field(int, int x, int y, int w, int h)
     return 0xFFD8DEE4;
 }
 
+int powerOfTwo(int n)
+{
+    int p = 1;
+    while (p < n)
+        p <<= 1;
+    return p;
+}
+
+// A w x h picture in the top-left corner of a clear power-of-two one: the
+// engine's sprites map a texture's whole padded size onto the picture's.
 texgen::Bytes picture(int w, int h, const texgen::PixelFn& fn)
 {
-    return texgen::tga(w, h, 32, false, fn);
+    return texgen::tga(powerOfTwo(w), powerOfTwo(h), 32, false,
+                       [w, h, fn](int level, int x, int y, int, int) -> uint32_t {
+                           return x < w && y < h ? fn(level, x, y, w, h) : kClear;
+                       });
 }
 
 Pictures controlPictures()

@@ -1,5 +1,6 @@
 // Writes the window toolkit's pictures (every registered family) into the
 // folder given.
+#include <cctype>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -17,7 +18,11 @@ int main(int argc, char** argv)
     std::set<std::string> written;
     bool ok = true;
     for (const auto& [family, draw] : uipictures::families()) {
-        for (const auto& [name, bytes] : draw()) {
+        for (const auto& [given, bytes] : draw()) {
+            // The engine looks loose files up by their lower-case names.
+            std::string name = given;
+            for (char& c : name)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
             if (!written.insert(name).second) {
                 std::fprintf(stderr, "uipictures: %s drawn twice (family %s)\n", name.c_str(), family);
                 ok = false;
