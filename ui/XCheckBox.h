@@ -9,7 +9,7 @@ namespace Windows {
 
 class XCheckBox : public XWin {
 public:
-    static const int SIZE = 26;
+    static constexpr int SIZE = 26;
 
     XCheckBox(const char* caption, bool ticked, Functor0<int> onToggle);
     ~XCheckBox() override;

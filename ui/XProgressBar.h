@@ -11,9 +11,9 @@ namespace Windows {
 
 class XProgressBar : public XWin {
 public:
-    static const int SEGMENTS = 10;
-    static const int WIDTH = 500;
-    static const int HEIGHT = 128;
+    static constexpr int SEGMENTS = 10;
+    static constexpr int WIDTH = 500;
+    static constexpr int HEIGHT = 128;
 
     // backdrop: the picture over the tiles; null picks one of the six
     // "8100.tga" to "8105.tga". Ignored for type 0.

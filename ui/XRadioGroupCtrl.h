@@ -19,7 +19,7 @@ struct RADIO_GROUP_TEXT {
 
 class XRadioGroupCtrl : public XWin {
 public:
-    static const int STEP = 22;
+    static constexpr int STEP = 22;
 
     // onChange hears the chosen position; caption may be null or empty.
     XRadioGroupCtrl(Functor1<int, int> onChange, const char* caption);

@@ -11,8 +11,8 @@ namespace Windows {
 
 class XSimpleCheckBox : public XWin {
 public:
-    static const int HEIGHT = 16;
-    static const int TEXT_X = 20;
+    static constexpr int HEIGHT = 16;
+    static constexpr int TEXT_X = 20;
 
     // Colours are 0xRRGGBB: the text's when not selected and when selected.
     XSimpleCheckBox(const char* text, void* data, int color, int selColor);
@@ -38,9 +38,9 @@ public:
 
 class XSimpleSelectBox : public XWin {
 public:
-    static const int ROW = 18;
-    static const int CAPTION_COLOR = 0xD0D0D0;
-    static const int FOCUS_COLOR = 0xFFFF00;
+    static constexpr int ROW = 18;
+    static constexpr int CAPTION_COLOR = 0xD0D0D0;
+    static constexpr int FOCUS_COLOR = 0xFFFF00;
 
     explicit XSimpleSelectBox(const char* caption);
     ~XSimpleSelectBox() override;

@@ -10,7 +10,7 @@ namespace Windows {
 
 class XToolTip : public XWin {
 public:
-    static const int TILE = 16;
+    static constexpr int TILE = 16;
 
     explicit XToolTip(const char* text);
     ~XToolTip() override;

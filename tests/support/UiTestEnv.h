@@ -11,6 +11,7 @@
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/framework/enTimer.h"
 #include "engine/core/input/enInput.h"
+#include "support/GameLogTest.h"
 #include "ui/XScrData.h"
 #include "ui/XWin.h"
 
@@ -20,6 +21,8 @@ class UiTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The game channel's level is fixed by its first line: warnings on.
+        gameWarningsOn();
         savedCounter = Windows::enTimer::ReadCounter;
         clockMs() = 100000;
         Windows::enTimer::ReadCounter = &readClock;
