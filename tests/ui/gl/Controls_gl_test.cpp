@@ -184,7 +184,7 @@ TEST_F(ControlsGL, ListWithItsBarAndAnEditFieldWithItsCaret)
     static const char* const names[] = {"Ardent Plains", "Brisk Hollow", "Cinder Reach", "Dunmoor",
                                         "Eastfold", "Fenwick Bay", "Greyspire", "Harrowgate"};
     for (const char* n : names)
-        list->AddItem(new XLocalTextCtrlItem(n, "mb_std_item", 0));
+        list->AddItem(new XLocalTextCtrlItem(n, "mb_std_item", 0xFFE8ECF0));
     list->SelectItem(1);
     ASSERT_TRUE(list->IsOverflowing());
 
@@ -201,16 +201,16 @@ TEST_F(ControlsGL, ListWithItsBarAndAnEditFieldWithItsCaret)
     const std::vector<uint32_t> frame = drawFrame();
     const int w = W / SCALE, h = H / SCALE;
 
-    // Not flat: the light rows, the dark bar and the background all show.
+    // Not flat: rows, captions, the bar, the field and the background.
     std::set<uint32_t> colours(frame.begin(), frame.end());
     EXPECT_GT(colours.size(), 20u);
     auto brightness = [&](int x, int y) {
         const uint32_t p = frame[size_t(y / SCALE) * w + x / SCALE];
         return channel(p, 0) + channel(p, 1) + channel(p, 2);
     };
-    EXPECT_GT(brightness(160, 100), 500);   // a row of the list, right of its caption
+    EXPECT_GT(brightness(150, 230), 500);   // the edit field, right of its text
     EXPECT_LT(brightness(380, 280), 200);   // the background
-    EXPECT_LT(brightness(227, 100), 300);   // the bar's track
+    EXPECT_NE(frame[size_t(56 / SCALE) * w + 30 / SCALE], frame[size_t(116 / SCALE) * w + 30 / SCALE]);   // the chosen row and another
 
     if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
         MapGen::PngImage picture(w, h, MapGen::Rgb{0, 0, 0});
