@@ -91,8 +91,9 @@ int main(int argc, char** argv)
     for (const uigen::RegisteredFamily& family : uigen::families()) {
         uigen::Pictures pictures;
         family.draw(sources, pictures);
+        // The engine looks pictures up by their lower-case names.
         for (const auto& [name, bytes] : pictures)
-            ok = texgen::writeFile("uigen", dir + name, bytes) && ok;
+            ok = texgen::writeFile("uigen", dir + lower(name), bytes) && ok;
     }
     return ok ? 0 : 1;
 }
