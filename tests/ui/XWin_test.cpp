@@ -69,6 +69,9 @@ TEST(XWin, MovingTheFocusTellsTheOldWindowFirst)
     EXPECT_EQ(journal, (std::vector<std::string>{"get a", "lost a (still focused)", "get b",
                                                  "lost b (still focused)", "get b",
                                                  "lost b (still focused)"}));
+    // Gone with the XPtr while the journal lives, not at the program's end.
+    a->Unregister();
+    b->Unregister();
 }
 
 TEST(XWin, FocusKeepsItsWindowAlive)
