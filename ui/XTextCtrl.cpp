@@ -54,7 +54,9 @@ int XTextCtrl::onDraw()
             lastLeft = rect.left;
             lastTop = rect.top;
         }
-        string->SetColor(D3DCOLOR(color));
+        // As XWin::DrawString: a plain 0xRRGGBB colour (alpha 0) is opaque.
+        const unsigned long c = (color & 0xFF000000u) ? color : (color | 0xFF000000u);
+        string->SetColor(D3DCOLOR(c));
         string->Draw();
     }
     return XWin::onDraw();

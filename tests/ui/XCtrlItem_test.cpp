@@ -209,7 +209,7 @@ TEST_F(ContainerTest, LocalItemDrawsThePictureOfItsState)
 
 TEST_F(ContainerTest, IconsAreAsLargeAsTheirPicture)
 {
-    XTextIcon* icon = new XTextIcon("label", "Scrollbar_tile.tga", "tip");
+    XTextIcon* icon = new XTextIcon("label", "cursor_pointer.tga", "tip");
     root->Add(icon);
     ASSERT_NE(icon->picture, nullptr);
     EXPECT_EQ(icon->rect.right - icon->rect.left, int(icon->picture->GetWidth()));

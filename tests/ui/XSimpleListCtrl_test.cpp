@@ -241,6 +241,27 @@ TEST_F(SelectTest, DropButtonOpensAndClosesTheList)
     other->Remove();
 }
 
+TEST_F(SelectTest, SecondPressClosesEvenInsideAFocusablePanel)
+{
+    // The press hands the focus to the panel, which closes the list; the
+    // click it ends must not open it again.
+    XWin* panel = new XWin();
+    panel->flags = WIN_FOCUSABLE;
+    panel->rect = {150, 80, 450, 300};
+    root->Add(panel);
+    XSelectCtrl* s = new XSelectCtrl();
+    panel->Add(s);
+    s->MoveTo(200, 100);
+    s->AddItem("One", false);
+    pressDrop(s);
+    ASSERT_TRUE(s->IsOpen());
+    pressDrop(s);
+    EXPECT_FALSE(s->IsOpen());
+    pressDrop(s);
+    EXPECT_TRUE(s->IsOpen());
+    panel->Remove();
+}
+
 TEST_F(SelectTest, PickingAnItemShowsItAndTells)
 {
     XSelectCtrl* s = dropDown();
