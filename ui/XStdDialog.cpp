@@ -137,8 +137,9 @@ XStdDialog::XStdDialog(STD_DIALOG_TYPE type, const char* text, const char* more)
         pMore->MoveTo(rect.left + 70, rect.top + 201);
     }
 
-    XTextCtrlEx* message = new XTextCtrlEx(text ? text : GetString(pInfo->textKey), 0, 380, 110,
-                                           font13, 0);
+    // A row without a text key shows the caller's text, or nothing.
+    const char* shown = text ? text : pInfo->textKey[0] ? GetString(pInfo->textKey) : "";
+    XTextCtrlEx* message = new XTextCtrlEx(shown, 0, 380, 110, font13, 0);
     Add(message);
     message->MoveTo(rect.left + 60, rect.top + 26);
 
@@ -262,7 +263,7 @@ int XStdDialog::onMoreButtonPressed()
     pMoreText = new XMultiLineCtrl(377, 230);
     Add(pMoreText);
     pMoreText->MoveTo(rect.left + 64, rect.top + 200);
-    FillWords(pMoreText, szMore ? szMore : GetString(pInfo->moreKey));
+    FillWords(pMoreText, szMore ? szMore : pInfo->moreKey[0] ? GetString(pInfo->moreKey) : "");
     return 0;
 }
 

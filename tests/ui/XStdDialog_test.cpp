@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "include/enVuzazuProfile.h"
+#include "support/LogCapture.h"
 #include "tests/ui/UIFrames.h"
 #include "ui/XCheckBox.h"
 #include "ui/XLocalButton.h"
+#include "ui/XTextCtrl.h"
 
 using namespace Windows;
 
@@ -191,4 +193,20 @@ TEST(StdDialogTable, TypesOutsideTheTableAreAsserted)
     korvane_test::AssertCapture asserts;
     EXPECT_EQ(XStdDialog::GetDialogInfo(STDDT_EOF), &standard_dialogs[STDDT_MESSAGE]);
     EXPECT_TRUE(asserts.contains("i < STDDT_EOF"));
+}
+
+TEST_F(StdDialogs, APlainMessageWithoutTextShowsNothingAndLooksNothingUp)
+{
+    korvane_test::LogCapture log("not found");
+    XStdDialog* dialog = new XStdDialog(STDDT_MESSAGE, nullptr, nullptr);
+    XTextCtrlEx* text = nullptr;
+    for (const XPtr<XWin>& child : dialog->win_list)
+        if (auto* t = dynamic_cast<XTextCtrlEx*>(child.get()))
+            text = t;
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->rect.left - dialog->rect.left, 60);
+    EXPECT_EQ(text->rect.top - dialog->rect.top, 26);
+    EXPECT_TRUE(text->GetLines().empty());
+    EXPECT_TRUE(log.lines.empty());
+    dialog->Invalidate();
 }
