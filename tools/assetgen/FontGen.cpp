@@ -128,6 +128,7 @@ const char* glyphStrokes(unsigned char c)
     case '(': case '[': return "ahgf";
     case ')': case ']': return "bcde";
     case '!': return "k";
+    case '|': return "kl";
     case '?': return "abcj";
     case '\'': case '"': return "k";
     case ',': return "";

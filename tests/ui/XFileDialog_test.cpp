@@ -1,0 +1,225 @@
+// The file dialog over temporary folders: what it lists and in which
+// order, the go-up entry and folder changes, accepting and cancelling, the
+// cut names, and the names it refuses (anything but one file name of the
+// shown folder).
+
+#include "ui/XFileDialog.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Shared/WindowsCompat/WinFiles.h"
+#include "tests/ui/UIFrames.h"
+#include "ui/XEditCtrl.h"
+#include "ui/XSimpleListCtrl.h"
+#include "ui/XTextCtrl.h"
+
+using namespace Windows;
+using korvane_test::ScopedChdir;
+using korvane_test::TempDir;
+
+namespace {
+
+const int KEY_ESCAPE = 1;
+const int KEY_ENTER = 28;
+const unsigned LOAD_GAME = 37;   // list focus, no folders, saved games
+const unsigned SAVE_GAME = 38;   // typing, no folders, saved games
+
+void touch(const std::string& path)
+{
+    korvane_test::writeFile(path, "x");
+}
+
+std::vector<std::string> names(const std::vector<FF_INFO>& entries)
+{
+    std::vector<std::string> out;
+    for (const FF_INFO& e : entries)
+        out.push_back(e.name);
+    return out;
+}
+
+std::vector<std::string> listed(XFileDialog* dialog)
+{
+    std::vector<std::string> out;
+    for (XCtrlItem* item : dialog->pList->items)
+        out.push_back(static_cast<XFileItem*>(item)->name);
+    return out;
+}
+
+XFileItem* itemNamed(XFileDialog* dialog, const char* name)
+{
+    for (XCtrlItem* item : dialog->pList->items)
+        if (std::strcmp(static_cast<XFileItem*>(item)->name, name) == 0)
+            return static_cast<XFileItem*>(item);
+    return nullptr;
+}
+
+// A game folder in a temporary place, the current folder for the test.
+class FileDialogs : public korvane_test::UIFrames {
+protected:
+    void SetUp() override
+    {
+        UIFrames::SetUp();
+        here = std::make_unique<ScopedChdir>(root.path());
+        ASSERT_EQ(mkdir("savegame"), 0);
+        ASSERT_EQ(mkdir("savegame/old"), 0);
+        for (const char* n : {"alpha.svg", "beta.svg", "gamma.svg"})
+            touch(root.path() + "/savegame/" + n);
+        touch(root.path() + "/savegame/old/inner.svg");
+    }
+    void TearDown() override
+    {
+        UIFrames::TearDown();
+        here.reset();
+    }
+
+    TempDir root;
+    std::unique_ptr<ScopedChdir> here;
+};
+
+} // namespace
+
+TEST(FileDialogPaths, PlainFileNamesOnly)
+{
+    for (const char* good : {"game1.svg", "my game.svg", "...x", "a.b.c", "~"})
+        EXPECT_TRUE(XFileDialog::IsPlainFileName(good)) << good;
+    for (const char* bad : {"", ".", "..", "../x.svg", "..\\x.svg", "sub/x.svg", "sub\\x.svg", "/etc/passwd",
+                            "x/", "\\"})
+        EXPECT_FALSE(XFileDialog::IsPlainFileName(bad)) << bad;
+    EXPECT_FALSE(XFileDialog::IsPlainFileName(nullptr));
+}
+
+TEST(FileDialogPaths, GoingUpStopsAtTheRoot)
+{
+    char out[XFileDialog::PATH_SIZE];
+    XFileDialog::GoUp(".\\savegame\\old", out);
+    EXPECT_STREQ(out, ".\\savegame");
+    XFileDialog::GoUp(".\\savegame", out);
+    EXPECT_STREQ(out, ".\\");
+    XFileDialog::GoUp(".\\", out);
+    EXPECT_STREQ(out, ".\\");
+    EXPECT_TRUE(XFileDialog::CanGoUp(".\\savegame"));
+    korvane_test::AssertCapture asserts;
+    EXPECT_FALSE(XFileDialog::CanGoUp("savegame"));
+    EXPECT_TRUE(asserts.contains("last_slash"));
+}
+
+TEST_F(FileDialogs, ReadingAFolderSkipsDotsAndFoldersWhenAsked)
+{
+    std::vector<std::string> files = names(XFileDialog::ReadFolder(".\\savegame", "*.*", false));
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"alpha.svg", "beta.svg", "gamma.svg"}));
+    std::vector<std::string> all = names(XFileDialog::ReadFolder(".\\savegame", "*.*", true));
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<std::string>{"alpha.svg", "beta.svg", "gamma.svg", "old"}));
+    EXPECT_TRUE(XFileDialog::ReadFolder(".\\missing", "*.*", true).empty());
+}
+
+TEST_F(FileDialogs, ListsTheFolderAndPutsTheFirstFileInTheInput)
+{
+    XFileDialog* dialog = new XFileDialog("*.*", "./savegame", LOAD_GAME);
+    const std::vector<std::string> shown = listed(dialog);
+    // Every time compares equal here, so the search order stands.
+    EXPECT_EQ(shown, names(XFileDialog::ReadFolder(".\\savegame", "*.*", false)));
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_STREQ(dialog->GetName(), shown[0].c_str());
+    EXPECT_STREQ(dialog->szResultFolder, ".\\savegame");
+    EXPECT_EQ(dialog->rect.left, (800 - 256) / 2);
+    EXPECT_EQ(dialog->rect.top, (600 - 256) / 2);
+    // Flag 1: the list has the focus.
+    EXPECT_EQ(XWin::focused.get(), dialog->pList);
+    dialog->Invalidate();
+}
+
+TEST_F(FileDialogs, GoUpEntryHeadsTheListAndFoldersCanBeEntered)
+{
+    XFileDialog* dialog = new XFileDialog("*.*", "./savegame", XFileDialog::FLAG_GO_UP);
+    std::vector<std::string> shown = listed(dialog);
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[0], "..");
+    EXPECT_NE(itemNamed(dialog, "old"), nullptr);
+
+    dialog->onItemSelected(itemNamed(dialog, "old"));
+    XWin::RunGUIOnce();  // the change waits for the item's click to end
+    EXPECT_STREQ(dialog->szCurrentPath, ".\\savegame\\old");
+    EXPECT_EQ(listed(dialog), (std::vector<std::string>{"..", "inner.svg"}));
+    EXPECT_STREQ(dialog->GetName(), "inner.svg");
+
+    dialog->onItemSelected(dialog->pList->items.front());
+    EXPECT_STREQ(dialog->GetName(), "<Go Up>");
+    XWin::RunGUIOnce();
+    EXPECT_STREQ(dialog->szCurrentPath, ".\\savegame");
+    dialog->Invalidate();
+}
+
+TEST_F(FileDialogs, ClickingAFileTwiceAcceptsItAndEscapeCancels)
+{
+    XFileDialog* dialog = new XFileDialog("*.*", "./savegame", LOAD_GAME);
+    XFileItem* beta = itemNamed(dialog, "beta.svg");
+    ASSERT_NE(beta, nullptr);
+    const int x = beta->rect.left + 20, y = beta->rect.top + 5;
+    click(x, y);
+    click(x, y);
+    EXPECT_EQ(dialog->DoModal(false), 0);
+    char path[XFileDialog::PATH_SIZE + XFileDialog::NAME_SIZE + 1];
+    EXPECT_TRUE(dialog->GetSelectedFileName(path, sizeof path));
+    EXPECT_STREQ(path, ".\\savegame/beta.svg");
+    dialog->Invalidate();
+
+    dialog = new XFileDialog("*.*", "./savegame", LOAD_GAME);
+    key(KEY_ESCAPE);
+    EXPECT_EQ(dialog->DoModal(true), 1);
+}
+
+TEST_F(FileDialogs, ATypedNameMustBeOneFileNameOfTheFolder)
+{
+    for (const char* bad : {"../settings.ini", "..\\..\\x.svg", "old/inner.svg", "..", ""}) {
+        XFileDialog* dialog = new XFileDialog("*.*", "./savegame", SAVE_GAME);
+        dialog->pInput->SetText(bad);
+        key(KEY_ENTER);   // refused: the dialog stays
+        key(KEY_ESCAPE);
+        EXPECT_EQ(dialog->DoModal(false), 1) << bad;
+        char path[600] = "unchanged";
+        EXPECT_FALSE(dialog->GetSelectedFileName(path, sizeof path)) << bad;
+        EXPECT_STREQ(path, "") << bad;
+        dialog->Invalidate();
+        resetInput();
+    }
+    XFileDialog* dialog = new XFileDialog("*.*", "./savegame", SAVE_GAME);
+    dialog->pInput->SetText("new game.svg");
+    key(KEY_ENTER);
+    EXPECT_EQ(dialog->DoModal(false), 0);
+    char path[600];
+    EXPECT_TRUE(dialog->GetSelectedFileName(path, sizeof path));
+    EXPECT_STREQ(path, ".\\savegame/new game.svg");
+    dialog->Invalidate();
+}
+
+TEST_F(FileDialogs, WithoutTypingTheInputOnlyShowsTheChosenName)
+{
+    XFileDialog* dialog = new XFileDialog("*.*", "./savegame", LOAD_GAME);
+    const std::string before = dialog->GetName();
+    dialog->pInput->onChar('z');
+    EXPECT_EQ(before, dialog->GetName());
+    dialog->onItemSelected(itemNamed(dialog, "gamma.svg"));
+    EXPECT_STREQ(dialog->GetName(), "gamma.svg");
+    dialog->Invalidate();
+}
+
+TEST_F(FileDialogs, LongNamesAreCutToFitWithATilde)
+{
+    const std::string longName(120, 'w');
+    touch(root.path() + "/savegame/" + longName);
+    XFileDialog* dialog = new XFileDialog("*.*", "./savegame", LOAD_GAME);
+    XFileItem* item = itemNamed(dialog, longName.c_str());
+    ASSERT_NE(item, nullptr);
+    const std::string shown = item->pText->GetText();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), '~');
+    EXPECT_LT(shown.size(), longName.size());
+    EXPECT_LE(item->pText->GetTextWidth() + 20, item->rect.Width());
+    EXPECT_EQ(item->pText->rect.left - item->rect.left, 10);
+    dialog->Invalidate();
+}
