@@ -1,0 +1,13 @@
+// The table of instructions a node carries out itself. Every type not
+// listed goes to the effects factory.
+
+#include "engine/scene/enTransform.h"
+
+namespace Windows {
+
+enTransform::NodeInstruction enTransform::findNodeInstruction(EN_EFFECT_TYPE)
+{
+    return nullptr;
+}
+
+} // namespace Windows
