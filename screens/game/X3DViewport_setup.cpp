@@ -195,8 +195,12 @@ void X3DViewport::InitializeLighting()
         engine->pSun->Added[i] = pMap->Params.Colour[i];
     // The light camera stands towards the sun.
     if (engine->pSecondCamera) {
+        // Placed as it is: the camera's own limits keep a view over the map.
         const D3DXVECTOR3 toSun = -pMap->Params.SunDirection;
-        engine->pSecondCamera->setLocalPosition(toSun.x, toSun.y, toSun.z);
+        D3DXMATRIX m;
+        engine->pSecondCamera->getLocalTransform(&m);
+        m._41 = toSun.x, m._42 = toSun.y, m._43 = toSun.z;
+        engine->pSecondCamera->pureSetLocalTransform(&m);
     }
 }
 

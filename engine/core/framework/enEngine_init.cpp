@@ -71,6 +71,10 @@ int enEngine::Initialize()
     pRenderer->Initialize();
     pEffectsFactory = new enEffectsFactory();
     pMainCamera = new enCamera();
+    pMainCamera->MinLandClearance = Params.CameraMinDistance;
+    pMainCamera->MaxHeight = Params.CameraMaxDistance;
+    pMainCamera->MinPitch = Params.CameraMinPitch;
+    pMainCamera->MaxPitch = Params.CameraMaxPitch;
     initSun();
     initSound();
     pSecondCamera = new enCamera();
