@@ -212,7 +212,7 @@ D3DXVECTOR3* enBoundingBox::getPositionByLocalPositionTypeLocal(D3DXVECTOR3* out
         D3DXVECTOR3 target;
         const bool aimed = type == ENLOCALPOS_BBOX_HIT_TARGETTING || type == ENLOCALPOS_POLYGON_HIT_TARGETTING;
         if (aimed && pOwner)
-            pOwner->getWorldPosition(&target); // AIMPOINT
+            pOwner->getWorldTargettingPosition(&target);
         else
             getWorldPosition(&target);
         if (type == ENLOCALPOS_BBOX_HIT || type == ENLOCALPOS_BBOX_HIT_TARGETTING) {

@@ -24,8 +24,10 @@ const enMap* ShownTerrain()
 // Yaw and pitch of a placement (its roll is taken as 0).
 void YawPitch(const D3DXMATRIX& m, float* yaw, float* pitch)
 {
-    *yaw = std::atan2(-m._13, m._11);
-    *pitch = std::atan2(-m._32, m._22);
+    D3DXVECTOR3 euler;
+    eulerFromMatrix(&m, &euler);
+    *pitch = euler.x;
+    *yaw = euler.y;
 }
 
 // Hands the projection to the device, when there is one to draw with.
@@ -41,6 +43,7 @@ void ProjectOnDevice(const D3DXMATRIX& projection)
 enCamera::enCamera()
 {
     nClassID = ENCLASS_CAMERA;
+    nPlacementType = 4;
     D3DXMatrixIdentity(&ViewMatrix);
     D3DXMatrixIdentity(&ProjectionMatrix);
     if (const enDevice* device = enEngine::currentDevice()) {
@@ -126,18 +129,6 @@ void enCamera::setLandFollowingMode(int)
     LocalTransform._42 += LandFollowHeight;
     LandFollowHeight = 0.0f;
     LandFollowing = 0;
-}
-
-D3DXMATRIX* enCamera::getLocalTransform(D3DXMATRIX* out) const
-{
-    *out = LocalTransform;
-    return out;
-}
-
-D3DXVECTOR3* enCamera::getLocalPosition(D3DXVECTOR3* out) const
-{
-    *out = D3DXVECTOR3(LocalTransform._41, LocalTransform._42, LocalTransform._43);
-    return out;
 }
 
 void enCamera::setYawPitch(float yaw, float pitch)

@@ -35,21 +35,18 @@ public:
 
     // Copies m, lifts the camera 100 above the land under it (unless in
     // special mode) and refreshes the view. Returns m.
-    virtual D3DXMATRIX* setLocalTransform(D3DXMATRIX* m);
+    D3DXMATRIX* setLocalTransform(D3DXMATRIX* m) override;
     // Stores the placement as given and refreshes the view matrix and the
     // clip planes, with no land limit.
     D3DXMATRIX* pureSetLocalTransform(const D3DXMATRIX* m);
     // Clamps the position into the map's extent and height range, keeps it
     // MinLandClearance above the land under the old position, and stores it.
-    void setLocalPosition(const D3DXVECTOR3* v);
-    void setLocalPosition(float x, float y, float z);
+    void setLocalPosition(const D3DXVECTOR3* v) override;
+    void setLocalPosition(float x, float y, float z) override;
     // Leaves land following: the follow height goes into the camera's height.
     // The mode is not read.
     void setLandFollowingMode(int mode);
     void setSpecialCameraMode(int mode) { SpecialMode = mode; }
-
-    D3DXMATRIX* getLocalTransform(D3DXMATRIX* out) const;
-    D3DXVECTOR3* getLocalPosition(D3DXVECTOR3* out) const;
 
     // Player controls. Turning by an angle (radians) with no speed factor.
     void apiRotateCameraY(float angle);
@@ -94,6 +91,11 @@ public:
     // Turns the camera towards the point without moving it; the view matrix
     // is not refreshed.
     void setLookAtPoint(const D3DXVECTOR3* point);
+    // Fly over the unit (or point) at the present height: a straight flight
+    // (instruction 39) to the place that centres it. apiCenterCamera also
+    // writes that place into the point.
+    void apiCenterCameraOnUnit(enTransform* unit);
+    void apiCenterCamera(D3DXVECTOR3* point);
 
     // Starts (or restarts) a shake; nothing while shakes are disabled.
     void shake(float duration, float amplitude);
@@ -101,8 +103,9 @@ public:
 
     // Tracking off; the tracked nodes are dropped.
     void resetTrackerData();
-    // Rides behind the shot, turning towards `target` (the shot's target).
-    void bindToBullet(enTransform* shot, enTransform* target);
+    // Rides behind the shot, turning towards the current command's
+    // executor (the unit shot at).
+    void bindToBullet(enEffect* shot) override;
     // Replace a tracked node, moving the reference.
     void setActor(enTransform* node);
     void setLookTarget(enTransform* node);

@@ -6,6 +6,7 @@
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/effects/enCamera.h"
+#include "engine/scene/enEffectParameters.h"
 
 namespace Windows {
 
@@ -123,6 +124,30 @@ void enCamera::setLookAtPoint(const D3DXVECTOR3* point)
     LocalTransform._11 = s.x, LocalTransform._12 = s.y, LocalTransform._13 = s.z;
     LocalTransform._21 = u.x, LocalTransform._22 = u.y, LocalTransform._23 = u.z;
     LocalTransform._31 = f.x, LocalTransform._32 = f.y, LocalTransform._33 = f.z;
+}
+
+void enCamera::apiCenterCameraOnUnit(enTransform* unit)
+{
+    if (!unit)
+        return;
+    D3DXVECTOR3 target;
+    unit->getWorldPosition(&target);
+    apiCenterCamera(&target);
+}
+
+void enCamera::apiCenterCamera(D3DXVECTOR3* point)
+{
+    // The straight flight (instruction 39) at 400 to the place over the point.
+    const EN_EFFECT_TYPE STRAIGHT_FLIGHT = 39;
+    D3DXVECTOR3 d, eye;
+    apiGetClickDirection(&d, int(ViewPort.Width / 2), int(ViewPort.Height / 2));
+    getWorldPosition(&eye);
+    const D3DXVECTOR3 p(point->x - d.x * eye.y, eye.y, point->z - d.z * eye.y);
+    CurrentCommand.Point = p;
+    enEffectParameters params;
+    params.Value1 = 400.0f;
+    apiAddEffect(STRAIGHT_FLIGHT, &params);
+    *point = p;
 }
 
 } // namespace Windows

@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "engine/core/framework/enEngine.h"
+#include "engine/core/render/enRenderer.h"
 #include "engine/effects/enCamera.h"
+#include "engine/effects/enEffect.h"
 #include "include/XSmartLog.h"
 
 namespace Windows {
@@ -141,10 +143,10 @@ void enCamera::resetTrackerData()
     setLookTarget(nullptr);
 }
 
-void enCamera::bindToBullet(enTransform* shot, enTransform* target)
+void enCamera::bindToBullet(enEffect* shot)
 {
     setActor(shot);
-    setLookTarget(target);
+    setLookTarget(CurrentCommand.Executor);
     TurnToTarget = 1;
     D3DXMATRIX world;
     getWorldTransform(&world);
@@ -179,6 +181,10 @@ int enCamera::apiUpdate(float dt)
 
 int enCamera::Draw()
 {
+    // Nothing of its own to draw: only the child effects are rendered.
+    ShadingGroup.PrimCount = 0;
+    if (enRenderer* renderer = enEngine::currentRenderer())
+        renderer->apiAddShadingGroup(&ShadingGroup, 0, 1);
     return 0;
 }
 

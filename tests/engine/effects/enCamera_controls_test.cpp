@@ -6,6 +6,7 @@
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/effects/enCamera.h"
+#include "engine/effects/enEffect.h"
 
 using namespace Windows;
 
@@ -238,13 +239,14 @@ TEST_F(CameraOverMap, KeepingDistanceFollowsTheActorsMotion)
 
 TEST_F(CameraOverMap, FirstPersonRidesBehindTheActor)
 {
-    auto* shot = new enTransform();
+    auto* shot = new enEffect();
     D3DXMatrixRotationYawPitchRoll(&shot->LocalTransform, 0.0f, -0.3f, 0.0f); // climbing, towards +z
     shot->setLocalPosition(500, 300, -200);
     auto* target = new enTransform();
     target->setLocalPosition(500, 60, 200);
     camera.TrackingOn = 1;
-    camera.bindToBullet(shot, target);
+    camera.CurrentCommand.Executor = target;
+    camera.bindToBullet(shot);
     EXPECT_EQ(enCamera::isFPS, 1);
     EXPECT_EQ(camera.TurnToTarget, 1);
     EXPECT_EQ(camera.KeepDistance, 0);
