@@ -33,6 +33,14 @@ enStaticMesh::~enStaticMesh()
     SAFE_RELEASE(pSkin);
 }
 
+void enStaticMesh::SetSkin(enTextureSkin2* skin)
+{
+    if (skin)
+        intrusive_ptr_add_ref(skin);
+    SAFE_RELEASE(pSkin);
+    pSkin = skin;
+}
+
 int enStaticMesh::InitializeINIParams(enIniFileParser* params)
 {
     return enMeshSkinFromIni(&pSkin, params);
@@ -129,6 +137,11 @@ int enStaticMesh::Create(unsigned vertexType, unsigned long vertexCount, const v
     const unsigned stride = enVertexStride(vertexType);
     if (!stride || indexType != 0)
         return EN_E_INVALIDARG;
+    // 16-bit indices reach vertices 0 to 65535.
+    if (vertexCount > 65536) {
+        enRefuseBlock(WHAT, "more vertices than 16-bit indices reach");
+        return EN_E_INVALIDARG;
+    }
     vertices.nType = vertexType;
     vertices.nStride = stride;
     vertices.nCount = unsigned(vertexCount);
