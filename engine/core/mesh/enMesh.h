@@ -72,6 +72,10 @@ public:
 
     const std::vector<enStaticMeshPart>& GetParts() const { return parts; }
     const enMeshVertices& GetVertices() const { return vertices; }
+    // The vertices for rewriting in place; PublishVertices then sends them
+    // to the device buffer (0, or the failure of the write).
+    enMeshVertices& EditVertices() { return vertices; }
+    int PublishVertices();
     // Null when the file had no index chunk.
     const enMeshIndices* GetIndices() const { return bHasIndices ? &indices : nullptr; }
     // The device buffers; null without a device (and the index buffer
