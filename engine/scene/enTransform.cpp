@@ -111,7 +111,8 @@ int enTransform::isParentOfEffect(enEffect* effect)
 
 void enTransform::removeAllEffects()
 {
-    if (enWorld* world = enSceneClient::currentWorld())
+    enWorld* world = bParentOfFiled ? enSceneClient::currentWorld() : nullptr;
+    if (world)
         world->removeEffectsOfParent(this, 0);
     std::list<enEffect*>& children = getChildren();
     while (!children.empty()) {

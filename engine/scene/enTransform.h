@@ -259,6 +259,9 @@ public:
     int bGroundProjected = 0;           // the geometry follows the ground (rings)
     int nClassID = ENCLASS_TRANSFORM;   // EN_CLASS_ID
     int bCollision = 0;                 // the world's collision test considers it
+    // Set for good once the world tree files a node whose parent this node
+    // is; until then removeAllEffects has no detached effects to look for.
+    int bParentOfFiled = 0;
 
 protected:
     // The camera rides the shot it waited for; other nodes do nothing.

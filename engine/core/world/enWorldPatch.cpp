@@ -188,6 +188,8 @@ void enWorldPatch::File(enTransform* t)
     list.flags[slot] = 1;
     ++list.flagged;
     t->pWorldPatch = this;
+    if (t->pParent)
+        t->pParent->bParentOfFiled = 1;
     enBoundingBox* merged = t->getMergedBoundingBox();
     if (merged && t->getBoundingBox())
         merged->buildWorldBoxFromLocalBox(t->getBoundingBox());

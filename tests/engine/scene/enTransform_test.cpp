@@ -63,6 +63,8 @@ TEST_F(SceneNode, UpdateRunsChildrenThenTheScriptThenInterpolators)
     AdoptNew(*node.node, 50, &log, "older");
     AdoptNew(*node.node, 51, &log, "newer");
     enInterpolator driver;
+    driver.Keys[1][0] = 1.0f;
+    driver.KeyCount = 2;
     node->AddInterpolatorInstance(&driver, ENIT_SCALE_X, 0.0f);
 
     EXPECT_EQ(0, node->apiUpdate(0.25f));
@@ -282,6 +284,8 @@ TEST_F(SceneNode, InterpolatorsRestoreTheirTargetWhenDestroyed)
     Held<enTransform> node;
     node->ShadingGroup.MaterialColors.Emissive.a = 0.75f;
     enInterpolator driver;
+    driver.Keys[1][0] = 1.0f;
+    driver.KeyCount = 2;
     EXPECT_EQ(0, node->AddInterpolatorInstance(&driver, ENIT_EMISSIVE_ALPHA, 0.5f));
     EXPECT_EQ(0, node->AddInterpolatorInstance(&driver, 999, 0.0f));
     ASSERT_EQ(1u, node->lstInterpolators.size());
@@ -441,7 +445,9 @@ TEST_F(OnTheLand, RemovingAllEffectsKillsDetachedOnesInTheWorld)
     Held<Probe> detached(9);
     detached->pParent = maker.get();
     detached->setLocalPosition(20.0f, 0.0f, -20.0f);
+    EXPECT_EQ(0, maker->bParentOfFiled);
     ASSERT_EQ(1, scene.world.getRoot()->feedTree(detached.get()));
+    EXPECT_EQ(1, maker->bParentOfFiled);
     Probe* child = AdoptNew(*maker.node, 3);
     intrusive_ptr_add_ref(child);
 
