@@ -16,6 +16,7 @@
 #include "engine/core/sound/enSoundManager.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enSoundEffect.h"
+#include "include/helpers.h"
 #include "support/LogCapture.h"
 #include "tools/soundgen/SoundSynth.h"
 
@@ -71,7 +72,7 @@ protected:
     }
     void TearDown() override
     {
-        delete engine->pEffectsFactory;
+        SAFE_DELETE(engine->pEffectsFactory);
         delete engine;
         IDirectSoundBufferImp::resetGlobalsForTest();
         std::filesystem::current_path(old);
