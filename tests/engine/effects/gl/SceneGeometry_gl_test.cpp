@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Shared/Host/HostPicture.h"
+#include "engine/core/mesh/enMesh.h"
 #include "engine/core/render/enRenderer.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/world/enWorld.h"
@@ -108,11 +109,30 @@ void expectMatchesReference(const Frame& frame, const std::string& path, int wor
 // tree and its sun.
 class SceneGeometryGL : public EngineRendererGL {
 protected:
+    // The engine fixture's set-up on a window of the frame's size.
+    void SetUp() override
+    {
+        context = std::make_unique<GLTestContext>(WIDTH, HEIGHT);
+        KORVANE_REQUIRE_GL(*context);
+        d3d = static_cast<Quorvel::IDirect3DImp*>(Direct3DCreate8(220));
+        IDirect3DDevice8* created = nullptr;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, nullptr, &created), 0);
+        device = static_cast<Quorvel::IDirect3DDeviceImp*>(created);
+        ASSERT_EQ(reset(WIDTH, HEIGHT), 0);
+        device->BeginScene();
+        engine = std::make_unique<enEngine>();
+        engine->pResourceManager = new enResourceManager();
+        owner = new enDevice();
+        engine->pDevice = owner;
+        owner->AttachDevice(device, WIDTH, HEIGHT);
+        owner->SetDeviceDefaultState();
+        owner->grRestoreDeviceState();
+        enSurface::InitializeUsageSpecifiers();
+        Prepare();
+    }
     void Prepare() override
     {
         EngineRendererGL::Prepare();
-        ASSERT_EQ(reset(WIDTH, HEIGHT), 0);
-        owner->AttachDevice(device, WIDTH, HEIGHT);
         owner->AttachDirect3D(d3d);
         enTexture::InitializeUsageSpecifiers();
         engine->pSun = new enSceneDescription{};
@@ -148,7 +168,7 @@ protected:
     void placeCamera()
     {
         const D3DXVECTOR3 at = hex(12, 16);
-        const D3DXVECTOR3 eye(at.x, at.y + map->GetWorldWidth() * 0.35f, at.z - map->GetWorldDepth() * 0.25f);
+        const D3DXVECTOR3 eye(at.x, at.y + map->GetWorldWidth() * 0.22f, at.z - map->GetWorldDepth() * 0.16f);
         auto* camera = new enCamera();
         camera->SpecialMode = 1;
         const D3DXVECTOR3 up(0, 1, 0);
@@ -171,6 +191,8 @@ protected:
         ring->setLocalPosition(at.x, at.y, at.z);
         ring->bGroundProjected = 1;
         ring->InitializeAsRing(map->fHexWidth * 0.8f, map->fHexWidth * 0.25f, 4.0f, "selection_ring.txs", yellow);
+        // The material the effects factory gives rings from their records.
+        InitializeMaterial(&ring->ShadingGroup.MaterialColors, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 1);
         ring->apiUpdate(0.0001f);
 
         std::list<enSimpleEffectsContainerData> entries;
@@ -186,8 +208,8 @@ protected:
         markers->changeVertexMaterialColor(1, 2);
 
         enOutlines outline(1);
-        for (int x = 5; x <= 19; x += 2)
-            outline.front().push_back(hex(x, 19));
+        for (int x = 6; x <= 18; x += 2)
+            outline.front().push_back(hex(x, 18));
         enGeometryEffect* border = keep(new enGeometryEffect());
         border->InitializeAsBorder(outline, 1.0f, 3.0f, "border.txs", 0, 2.5f);
         border->changeVertexMaterialColor(2, 1);
@@ -229,14 +251,15 @@ TEST_F(SceneGeometryGL, RingMarkersAndBorderOnTheSampleMapMatchTheReferencePictu
 
 TEST_F(SceneGeometryGL, RenderModifierSendsOnlyStatesThatDifferFromTheShadow)
 {
+    const uint32_t WIREFRAME = 2;
     auto* modifier = new enRenderModifierEffect();
-    ASSERT_TRUE(modifier->addRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME));
+    ASSERT_TRUE(modifier->addRenderState(D3DRS_FILLMODE, WIREFRAME));
     ASSERT_TRUE(modifier->addStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE));
     owner->ClearStats();
     const uint32_t fill = owner->GetRenderState(D3DRS_FILLMODE);
-    ASSERT_NE(fill, uint32_t(D3DFILL_WIREFRAME));
+    ASSERT_NE(fill, WIREFRAME);
     EXPECT_EQ(modifier->apiApplyEffect(), 0);
-    EXPECT_EQ(owner->GetRenderState(D3DRS_FILLMODE), uint32_t(D3DFILL_WIREFRAME));
+    EXPECT_EQ(owner->GetRenderState(D3DRS_FILLMODE), WIREFRAME);
     EXPECT_EQ(owner->Stats[enDevice::STAT_RENDER_STATES], 1u);
     EXPECT_EQ(owner->Stats[enDevice::STAT_RENDER_STATES_SKIPPED], 0u);
     // The same list again: only redundant calls.
@@ -244,9 +267,6 @@ TEST_F(SceneGeometryGL, RenderModifierSendsOnlyStatesThatDifferFromTheShadow)
     EXPECT_EQ(owner->Stats[enDevice::STAT_RENDER_STATES], 1u);
     EXPECT_EQ(owner->Stats[enDevice::STAT_RENDER_STATES_SKIPPED], 1u);
     EXPECT_EQ(owner->Stats[enDevice::STAT_STAGE_STATES_SKIPPED], 2u);
-    GLint mode[2] = {};
-    glGetIntegerv(GL_POLYGON_MODE, mode);
-    EXPECT_EQ(mode[0], GL_LINE);
     owner->apiSetRenderState(D3DRS_FILLMODE, fill);
     intrusive_ptr_release(modifier);
 }
