@@ -1,5 +1,6 @@
 // Geometry built in code on the small sample map: a ring, territory markers
-// and a border from the geometry effect's builders, drawn through the
+// and a border from the geometry effect's builders, and a static mesh the
+// effects factory makes from a copied definition record, drawn through the
 // renderer from a camera, downscaled to 200 x 150 and compared with a
 // checked-in reference picture. Run with KORVANE_UPDATE_REFERENCE=1 to
 // write the reference picture again.
@@ -18,9 +19,12 @@
 #include "Shared/Host/HostPicture.h"
 #include "engine/core/mesh/enMesh.h"
 #include "engine/core/render/enRenderer.h"
+#include "engine/core/resources/enFileSystemManager.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/world/enWorld.h"
 #include "engine/effects/enCamera.h"
+#include "engine/effects/enEffectsCreationParameters.h"
+#include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enGeometryEffect.h"
 #include "engine/effects/enRenderModifierEffect.h"
 #include "include/helpers.h"
@@ -35,6 +39,8 @@ namespace {
 
 const int WIDTH = 400, HEIGHT = 300;
 const int BLOCK = 2; // the compared frame is 200 x 150
+// A static mesh type of the definition table.
+const int MESH_TYPE = 2;
 
 std::string referencePath()
 {
@@ -142,12 +148,17 @@ protected:
         ASSERT_TRUE(map->GetSun(engine->pSun));
         world = std::make_unique<enWorld>();
         world->initializeTree(map.get());
+        engine->pEffectsFactory = new enEffectsFactory();
     }
     void CleanUp() override
     {
         for (enGeometryEffect* e : effects)
             intrusive_ptr_release(e);
         effects.clear();
+        if (engine) {
+            SAFE_DELETE(engine->pEffectsFactory);
+            SAFE_DELETE(engine->pFileSystemManager);
+        }
         world.reset();
         EngineRendererGL::CleanUp();
     }
@@ -213,8 +224,25 @@ protected:
         enGeometryEffect* border = keep(new enGeometryEffect());
         border->InitializeAsBorder(outline, 1.0f, 3.0f, "border.txs", 0, 2.5f);
         border->changeVertexMaterialColor(2, 1);
-        // The factory-made static mesh of a copied definition record joins
-        // here once the effects factory builds it.
+
+        // A static mesh the factory makes from a copy of a definition
+        // record whose mesh file and colour were changed.
+        enEffectsCreationParameters record;
+        ASSERT_EQ(engine->pEffectsFactory->getEffectDescription(MESH_TYPE, &record), 0);
+        record.ResourceName = "marker.smd";
+        InitializeMaterial(&record.Material, 0.2f, 0.2f, 0.2f, 0.8f, 0.1f, 0.1f, 0.9f, 0.2f, 0.2f);
+        // Its mesh comes from the resources' packs, which are open only
+        // while it is made.
+        engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
+        enEffect* made = engine->pEffectsFactory->CreateEffect(&record, nullptr, nullptr);
+        SAFE_DELETE(engine->pFileSystemManager);
+        auto* mesh = dynamic_cast<enGeometryEffect*>(made);
+        ASSERT_NE(mesh, nullptr);
+        keep(mesh);
+        const D3DXVECTOR3 spot = hex(15, 15);
+        const float size = map->fHexWidth * 0.3f;
+        D3DXMatrixScaling(&mesh->LocalTransform, size, size, size);
+        mesh->setLocalPosition(spot.x, map->getLandLevel(spot.x, spot.z), spot.z);
     }
 
     Frame drawFrame()
