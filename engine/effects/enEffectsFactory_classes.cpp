@@ -1,7 +1,5 @@
 // The factory's routines per effect class, and the steps they share:
 // placement, interpolators and additional effects.
-#include <algorithm>
-
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/sound/enSoundBuffer.h"
@@ -118,7 +116,7 @@ void enEffectsFactory::AddInterpolantsToEffect(enEffect* effect, float start)
         enInterpolator running;
         running.Mode = d.Mode;
         running.Relaunch = d.Relaunch;
-        running.KeyCount = std::min<unsigned>(d.KeyCount, enInterpolator::MAX_KEYS);
+        running.KeyCount = d.KeyCount < enInterpolator::MAX_KEYS ? d.KeyCount : unsigned(enInterpolator::MAX_KEYS);
         for (unsigned k = 0; k < running.KeyCount; ++k) {
             running.Keys[k][0] = d.Keys[k].time;
             running.Keys[k][1] = d.Keys[k].value;
