@@ -165,6 +165,29 @@ TEST(BoundingBoxRay, WithoutAnOwnerTheAimedTypesFallBackToTheUnaimedOnes)
     ExpectNear(out, UNSET, "no point");
 }
 
+TEST(BoundingBoxRay, TheAimedTypesAimAtTheOwnersTargetingPoint)
+{
+    // A node aimed at 3 above its origin.
+    struct Aimed : enTransform {
+        D3DXVECTOR3* getWorldTargettingPosition(D3DXVECTOR3* out) const override
+        {
+            getWorldPosition(out);
+            out->y += 3.0f;
+            return out;
+        }
+    } owner;
+    enBoundingBox box(&owner, D3DXVECTOR3(-1, 0, -1), D3DXVECTOR3(1, 4, 1));
+    const D3DXVECTOR3 from(-10, 3, 0);
+    D3DXVECTOR3 plain, aimed;
+    box.getPositionByLocalPositionTypeLocal(&plain, ENLOCALPOS_BBOX_HIT, &from);
+    box.getPositionByLocalPositionTypeLocal(&aimed, ENLOCALPOS_BBOX_HIT_TARGETTING, &from);
+    ExpectNear(plain, D3DXVECTOR3(-1, 0.3f, 0), "towards the origin");
+    ExpectNear(aimed, D3DXVECTOR3(-1, 3, 0), "towards the aim point");
+    box.getPositionByLocalPositionTypeLocal(&aimed, ENLOCALPOS_POLYGON_HIT_TARGETTING, &from);
+    ExpectNear(aimed, D3DXVECTOR3(0, 3, 0), "no polygons: the aim point");
+    box.pOwner = nullptr;
+}
+
 TEST_F(OwnedBox, MergedBoxesCoverEveryWorldCorner)
 {
     enBoundingBox world(nullptr, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 1, 1));
