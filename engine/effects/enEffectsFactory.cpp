@@ -47,9 +47,9 @@ enTransform* enEffectsFactory::CreateEffect(enEffectsCreationParameters* record,
         return nullptr;
     auto* sound = static_cast<enSoundBuffer*>(resource);
     auto* effect = new enSoundEffect();
-    effect->EffectType = record->EffectType;
+    effect->nEffectType = record->EffectType;
+    // The effect takes the cache's reference on the sound.
     effect->Initialize(sound, 0, record->Loop);
-    intrusive_ptr_release(sound);
     return effect;
 }
 

@@ -124,7 +124,7 @@ void enSoundController::PlaySoundA(int type)
 
 bool enSoundController::isEffectPlayedQueued(int type) const
 {
-    if (pCurrentSound && pCurrentSound->EffectType == type)
+    if (pCurrentSound && pCurrentSound->nEffectType == type)
         return true;
     for (int queued : lstSoundQueue)
         if (queued == type)
@@ -219,7 +219,7 @@ void enSoundController::playSound(const char* file)
     SAFE_RELEASE(pCurrentSound);
     pCurrentSound = makeFileEffect(enEffectsFactory::SOUND_RECORD, file);
     if (pCurrentSound)
-        pCurrentSound->EffectType = FILE_SOUND_TYPE;
+        pCurrentSound->nEffectType = FILE_SOUND_TYPE;
 }
 
 void enSoundController::updateStreamedBuffers()

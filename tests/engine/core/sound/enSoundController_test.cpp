@@ -106,17 +106,17 @@ TEST_F(SoundController, QueuedSoundsPlayOneAfterAnother)
     controller->PlaySoundA(603);
     controller->apiUpdate(0);
     ASSERT_NE(controller->getCurrentSound(), nullptr);
-    EXPECT_EQ(controller->getCurrentSound()->EffectType, 601);
+    EXPECT_EQ(controller->getCurrentSound()->nEffectType, 601);
     EXPECT_TRUE(controller->isEffectPlayedQueued(601));
     EXPECT_TRUE(controller->isEffectPlayedQueued(603)); // waits behind
     EXPECT_FALSE(controller->isEffectPlayedQueued(604));
     for (int want : {602, 603}) {
         controller->apiUpdate(0);
-        EXPECT_EQ(controller->getCurrentSound()->EffectType, want - 1); // still playing
+        EXPECT_EQ(controller->getCurrentSound()->nEffectType, want - 1); // still playing
         render(2048);                                                   // 0.02 s ends
         controller->apiUpdate(0);
         ASSERT_NE(controller->getCurrentSound(), nullptr);
-        EXPECT_EQ(controller->getCurrentSound()->EffectType, want);
+        EXPECT_EQ(controller->getCurrentSound()->nEffectType, want);
     }
     render(2048);
     controller->apiUpdate(0);
@@ -128,7 +128,7 @@ TEST_F(SoundController, QueuedSoundsPlayOneAfterAnother)
     controller->apiUpdate(0);
     controller->apiUpdate(0);
     ASSERT_NE(controller->getCurrentSound(), nullptr);
-    EXPECT_EQ(controller->getCurrentSound()->EffectType, 601);
+    EXPECT_EQ(controller->getCurrentSound()->nEffectType, 601);
     controller->TerminateCurrentSoundEffect();
     EXPECT_EQ(controller->getCurrentSound(), nullptr);
 }
