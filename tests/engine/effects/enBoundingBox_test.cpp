@@ -4,7 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
+#include "engine/core/mesh/enMesh.h"
+#include "engine/core/render/enRenderer.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "engine/effects/enGeometryBuilders.h"
+#include "engine/effects/enGeometryEffect.h"
 #include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enCamera.h"
 
@@ -297,4 +303,39 @@ TEST(BoundingBoxView, TheProjectionPointIsTheTopCentreOnTheScreen)
     behind.getProjectionPoint(&p, ENPROJPOINT_TOP);
     EXPECT_TRUE(p.z < 0.0f || p.z > 1.0f);
     engine.pMainCamera = nullptr;
+}
+
+TEST(BoundingBoxDebug, AVisualBoxKeepsItsDebugGeometryOnItsCorners)
+{
+    enEngine engine;
+    engine.pResourceManager = new enResourceManager();
+    engine.pDevice = new enDevice();
+    engine.pDevice->InitializeMaterials();
+    engine.pRenderer = new enRenderer();
+    {
+        enBoundingBox box(nullptr, D3DXVECTOR3(-1, -1, -1), D3DXVECTOR3(1, 1, 1));
+        EXPECT_EQ(box.apiRenderEffect(), 0);
+        box.setCorners(D3DXVECTOR3(-2, 0, -2), D3DXVECTOR3(2, 3, 2));
+        EXPECT_EQ(box.DebugGeometry, nullptr); // no box shows itself unasked
+        box.makeVisuable();
+        ASSERT_NE(box.DebugGeometry, nullptr);
+        ASSERT_NE(box.DebugGeometry->GetMesh(), nullptr);
+        EXPECT_EQ(box.DebugGeometry->getBoundingBox()->getTransformOwner(), box.DebugGeometry);
+        EXPECT_EQ(box.DebugGeometry->pOwner, &box);
+        // Moving the corners moves the debug mesh with them.
+        box.setCorners(D3DXVECTOR3(-5, 0, -5), D3DXVECTOR3(5, 7, 5));
+        const enMeshVertices& v = box.DebugGeometry->GetMesh()->GetVertices();
+        const auto* vertices = reinterpret_cast<const enBorderMeshVertex*>(v.bytes.data());
+        float highest = -1e10f, widest = -1e10f;
+        for (unsigned i = 0; i < 8; ++i) {
+            highest = std::max(highest, vertices[i].Position.y);
+            widest = std::max(widest, vertices[i].Position.x);
+        }
+        EXPECT_FLOAT_EQ(highest, 7.0f);
+        EXPECT_FLOAT_EQ(widest, 5.0f);
+        box.apiRenderEffect();
+    }
+    SAFE_DELETE(engine.pRenderer);
+    SAFE_DELETE(engine.pDevice);
+    SAFE_DELETE(engine.pResourceManager);
 }
