@@ -9,8 +9,8 @@
 namespace Windows {
 
 struct enEffectParameters {
-    static const unsigned CELLS = 53;
-    static const unsigned SURFACE_CHOICES = 3;
+    static constexpr unsigned CELLS = 53;
+    static constexpr unsigned SURFACE_CHOICES = 3;
 
     int32_t Cell0 = 0;
     float Time = 0.0f;                  // 1: a timer's base period; extra life given by instruction 288

@@ -44,7 +44,7 @@ public:
 
 class enScriptSet {
 public:
-    static const int COMMANDS = EN_COMMAND_TYPES;
+    static constexpr int COMMANDS = EN_COMMAND_TYPES;
 
     enScriptSet() = default;
     enScriptSet(const enScriptSet&) = delete;

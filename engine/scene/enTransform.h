@@ -48,10 +48,10 @@ enum EN_INTERPOLATOR_TARGET : unsigned long {
 class enTransform : public enResource {
 public:
     // What apiUpdate answers for a node that has died (0xFFFF00FF).
-    static const int EN_NODE_DIED = -65281;
+    static constexpr int EN_NODE_DIED = -65281;
     // AnimationRepeatsLeft of a new node, and after a fallback or reset.
-    static const int NEW_NODE_REPEATS = 0x0FFFFFFF;
-    static const int ENDLESS_REPEATS = 0xFFFFFF;
+    static constexpr int NEW_NODE_REPEATS = 0x0FFFFFFF;
+    static constexpr int ENDLESS_REPEATS = 0xFFFFFF;
 
     // The table of built-in script sets, and its filling at engine start-up.
     static enScriptSet ScriptSets[EN_SCRIPTSET_TYPES];
@@ -111,7 +111,8 @@ public:
     virtual void apiExecuteScriptCommand();
     // Runs one instruction: the node's own types here, every other type
     // through the effects factory with this node. Returns what a waiting
-    // step waits on.
+    // step waits on. A class that overrides it keeps the adopting form
+    // with `using enTransform::apiAddEffect;`.
     virtual enWait apiAddEffect(EN_EFFECT_TYPE type, enEffectParameters* params);
     // Local x the owner's world transform x the main camera's view.
     virtual D3DXMATRIX* getCameraTransform(D3DXMATRIX* out) const;

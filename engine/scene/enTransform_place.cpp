@@ -163,8 +163,8 @@ D3DXMATRIX* enTransform::getVisualizationTransform(D3DXMATRIX* out, int identity
     }
     if (landRegion) {
         camera = enEngine::theEngine ? enEngine::theEngine->pSecondCamera : nullptr;
-        (void)x;
-        (void)y;
+        if (camera)
+            camera->setLandRegionAsFrustum(x, y, x, y);
         if (pOwner) {
             D3DXVECTOR3 owner;
             pOwner->getWorldPosition(&owner);

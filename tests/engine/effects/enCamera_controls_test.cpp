@@ -399,3 +399,20 @@ TEST_F(CameraOverMap, ALandRegionIsSeenStraightDownCornerToCorner)
         EXPECT_NEAR(q.z, 1.0f, 1e-3f);
     }
 }
+
+TEST_F(CameraOverMap, DrawingIntoALandRegionSeesItThroughTheSecondCamera)
+{
+    enCamera second;
+    engine.pSecondCamera = &second;
+    enTransform node;
+    node.setLocalPosition(500, 0, -200); // the left edge of region (2, 0), half way down
+    D3DXMATRIX vis;
+    node.getVisualizationTransform(&vis, 0, 1, 2, 0, 0);
+    const D3DXVECTOR3 origin(0, 0, 0);
+    D3DXVECTOR3 q;
+    D3DXVec3TransformCoord(&q, &origin, &vis);
+    EXPECT_NEAR(q.x, -1.0f, 1e-3f);
+    EXPECT_NEAR(q.y, 0.0f, 1e-3f);
+    ExpectNear(Forward(second), D3DXVECTOR3(0, -1, 0), 1e-5f, "down");
+    engine.pSecondCamera = nullptr;
+}
