@@ -7,49 +7,59 @@
 
 namespace Windows {
 
+namespace {
+
+// The type a sound made from a caller's record carries.
+const int SCRATCH_TYPE = 780;
+
+} // namespace
+
 enEffectsFactory::enEffectsFactory()
 {
-    Records[776] = {776, "gui_button_click.wav", EN_SOUND_TYPE_INTERFACE, 0};
-    Records[SOUND_RECORD] = {SOUND_RECORD, "help_changed_mind.wav", EN_SOUND_TYPE_INTERFACE, 0};
-    Records[MUSIC_RECORD] = {MUSIC_RECORD, "antarcticus.ogg", EN_SOUND_TYPE_MUSIC, 1};
+    FillEffectDefinitions(Table);
     addGeometryRecords();
 }
 
 bool enEffectsFactory::getEffectDescription(int type, enEffectsCreationParameters* record) const
 {
-    auto it = Records.find(type);
-    if (it == Records.end() || !record)
+    const enEffectsCreationParameters* found = Table.get(type);
+    if (!found || !record)
         return false;
-    *record = it->second;
+    *record = *found;
     return true;
 }
 
-enTransform* enEffectsFactory::apiAddEffect(int type, enTransform* owner, enEffectParameters* params)
+enTransform* enEffectsFactory::apiAddEffect(int type, enTransform*, enEffectParameters*)
 {
     auto geometry = GeometryRecords.find(type);
     if (geometry != GeometryRecords.end())
         return CreateGeometryEffect(geometry->second);
-    enEffectsCreationParameters record;
-    if (!getEffectDescription(type, &record))
+    const enEffectsCreationParameters* record = Table.get(type);
+    if (!record || record->ClassType != EN_EFFECTCLASS_SOUND)
         return nullptr;
-    return CreateEffect(&record, owner, params);
+    return createSound(type, *record);
 }
 
 enTransform* enEffectsFactory::CreateEffect(enEffectsCreationParameters* record, enTransform*,
                                             enEffectParameters*)
 {
+    return record ? createSound(SCRATCH_TYPE, *record) : nullptr;
+}
+
+enTransform* enEffectsFactory::createSound(int type, const enEffectsCreationParameters& record)
+{
     enEngine* engine = enEngine::theEngine;
-    if (!record || record->FileName.empty() || !engine || !engine->pResourceManager)
+    if (record.ResourceName.empty() || !engine || !engine->pResourceManager)
         return nullptr;
     enResource* resource = nullptr;
-    if (engine->pResourceManager->GetResource(record->FileName.c_str(), &resource,
-                                              (unsigned long)record->SoundType, true) != 0)
+    if (engine->pResourceManager->GetResource(record.ResourceName.c_str(), &resource,
+                                              (unsigned long)record.SoundResourceKind, true) != 0)
         return nullptr;
     auto* sound = static_cast<enSoundBuffer*>(resource);
     auto* effect = new enSoundEffect();
-    effect->nEffectType = record->EffectType;
+    effect->nEffectType = type;
     // The effect takes the cache's reference on the sound.
-    effect->Initialize(sound, 0, record->Loop);
+    effect->Initialize(sound, 0, record.Looped);
     return effect;
 }
 

@@ -1,25 +1,16 @@
 #pragma once
-// Makes effects from their creation records, one record per effect type.
-// It holds the records of sound effects: a file and how it plays.
+// Makes effects from their creation records, one record per effect type
+// (the definition table). It makes sound effects and static geometry.
 
 #include <map>
 #include <string>
+
+#include "engine/effects/enEffectDefinitionTable.h"
 
 namespace Windows {
 
 class enTransform;
 struct enEffectParameters;
-
-// The record of one effect type.
-struct enEffectsCreationParameters {
-    int EffectType = 0;
-    // The sound file of a sound effect.
-    std::string FileName;
-    // EN_SOUND_TYPE of the sound: 0 placed, 1 interface, 2 streamed music.
-    int SoundType = 1;
-    // Odd: the sound loops.
-    int Loop = 0;
-};
 
 // The record of a static geometry effect: its mesh file, the material it
 // is drawn with and an emissive grey.
@@ -32,8 +23,8 @@ struct enGeometryCreationParameters {
 
 class enEffectsFactory {
 public:
-    // Sound effect and music records 777 and 778 name their file in the
-    // record (a caller puts it there).
+    // Sound effect and music records 777 and 778, whose file a caller
+    // replaces in a copy.
     static constexpr int SOUND_RECORD = 777;
     static constexpr int MUSIC_RECORD = 778;
     static constexpr int SKY_RECORD = 231;
@@ -46,16 +37,17 @@ public:
     virtual enTransform* apiAddEffect(int type, enTransform* owner, enEffectParameters* params);
     virtual enTransform* CreateEffect(enEffectsCreationParameters* record, enTransform* owner,
                                       enEffectParameters* params);
-    // Copies the record of the type; false when there is none.
+    // Copies the record of the type; false outside the table.
     bool getEffectDescription(int type, enEffectsCreationParameters* record) const;
     // A geometry effect of the record's mesh; null when the mesh cannot be had.
     enTransform* CreateGeometryEffect(const enGeometryCreationParameters& record);
 
-    std::map<int, enEffectsCreationParameters> Records;
+    enEffectDefinitionTable Table;
     std::map<int, enGeometryCreationParameters> GeometryRecords;
 
 private:
     void addGeometryRecords();
+    enTransform* createSound(int type, const enEffectsCreationParameters& record);
 };
 
 } // namespace Windows

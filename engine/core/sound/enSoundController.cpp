@@ -36,7 +36,7 @@ enSoundEffect* makeFileEffect(int record, const char* file)
     enEffectsCreationParameters rec;
     if (!f || !file || !f->getEffectDescription(record, &rec))
         return nullptr;
-    rec.FileName = file;
+    rec.ResourceName = file;
     return static_cast<enSoundEffect*>(f->CreateEffect(&rec, nullptr, nullptr));
 }
 

@@ -62,7 +62,12 @@ protected:
         engine->pSoundController = controller = new enSoundController();
         const char* files[] = {"one.wav", "two.wav", "three.wav"};
         for (int i = 0; i < 3; ++i)
-            engine->pEffectsFactory->Records[601 + i] = {601 + i, files[i], EN_SOUND_TYPE_INTERFACE, 0};
+        {
+            enEffectsCreationParameters& r = *engine->pEffectsFactory->Table.get(601 + i);
+            r.ResourceName = files[i];
+            r.SoundResourceKind = EN_SOUND_TYPE_INTERFACE;
+            r.Looped = 0;
+        }
     }
     void TearDown() override
     {
@@ -226,7 +231,7 @@ TEST_F(SoundController, WithoutASoundDeviceTracksLastPracticallyForever)
 // buffer and is brought in: faded in, or at full level at once.
 TEST_F(SoundController, MusicMadeFromAnEffectIsHeard)
 {
-    engine->pEffectsFactory->Records[enEffectsFactory::MUSIC_RECORD].FileName = "a.ogg";
+    engine->pEffectsFactory->Table.get(enEffectsFactory::MUSIC_RECORD)->ResourceName = "a.ogg";
     controller->PlayMusic(enEffectsFactory::MUSIC_RECORD);
     ASSERT_NE(controller->getCurrentMusic(), nullptr);
     enSoundBuffer* track = controller->getCurrentMusic()->getSoundBuffer();
