@@ -385,8 +385,14 @@ int enBoundingBox::getPolygonIntersectionPointWorld(D3DXVECTOR3* out, const D3DX
 
 void enBoundingBox::makeVisuable()
 {
-    // The debug box needs the geometry effect's box form; until a box has
-    // debug geometry nothing is shown.
+    if (DebugGeometry) {
+        DebugGeometry->changeBox(&MinCorner, &MaxCorner);
+        return;
+    }
+    DebugGeometry = new enGeometryEffect();
+    DebugGeometry->InitializeAsBox(&MinCorner, &MaxCorner);
+    DebugGeometry->pOwner = this;
+    DebugGeometry->setCameraSpaceFlag(bCameraSpace);
 }
 
 int enBoundingBox::apiRenderEffect()

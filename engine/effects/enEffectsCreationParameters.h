@@ -17,6 +17,7 @@
 #include "engine/effects/enTimedBehaviorKey.h"
 #include "engine/effects/enTrajectoryDescription.h"
 #include "engine/scene/enEffectParameters.h"
+#include "engine/scene/enTransform.h"
 
 namespace Windows {
 
@@ -48,15 +49,6 @@ enum EN_EFFECTUSAGE_TYPE : int32_t {
     EN_EFFECTUSAGE_ANY = 3,       // a world-tree search's wildcard
 };
 
-// The float of a new effect that an interpolator entry drives.
-enum EN_INTERPOLATOR_TARGET : int32_t {
-    EN_INTERPOLATE_SCALE_FIRST_AXIS = 0,    // the shading group's scale, first float
-    EN_INTERPOLATE_SCALE_SECOND_AXIS = 1,   // second float
-    EN_INTERPOLATE_EMISSIVE_ALPHA = 2,      // the shading group material's emissive alpha
-    EN_INTERPOLATE_AMBIENT_ALPHA = 3,       // its ambient alpha
-    EN_INTERPOLATE_TRAJECTORY_SPEED = 4,    // a trajectory effect's Speed
-};
-
 struct enOrientedSpriteEffectCreationParameters {
     D3DXVECTOR3 OrientAxis{};   // the quad's up axis
     D3DXVECTOR3 BindAxis{};     // the quad's forward axis
@@ -78,10 +70,11 @@ struct AdditionalEffectsInfo_tag {
     enEffectParameters Parameters;
 };
 
-// An interpolator attached to every new effect of the type.
+// An interpolator attached to every new effect of the type, and the float
+// of the effect it drives.
 struct InterpolatorInfo_tag {
     enInterpolatorDescription Interpolator;
-    EN_INTERPOLATOR_TARGET Target = EN_INTERPOLATE_SCALE_FIRST_AXIS;
+    EN_INTERPOLATOR_TARGET Target = ENIT_SCALE_X;
 };
 
 struct enEffectsCreationParameters {

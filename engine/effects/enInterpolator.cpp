@@ -75,8 +75,11 @@ float enInterpolator::ValueAt(float u) const
 
 int enInterpolator::apiUpdate(float dt)
 {
-    if (!DrivenValue || !IsRunnable())
+    // A refused curve keeps its clock but drives nothing.
+    if (!DrivenValue || !IsRunnable()) {
+        Clock += dt;
         return 0;
+    }
     const float period = Period();
     const long long before = Cycles(Clock, period);
     Clock += dt;

@@ -177,6 +177,11 @@ void X3DViewport::InitializeSky()
         return;
     }
     sky->ShadingGroup.pTextures[0] = pMap->pSkyTexture;
+    // The sky's queue and its grey light are the view's own, whatever its
+    // definition gives.
+    sky->ShadingGroup.Material = SKY_MATERIAL;
+    sky->ShadingGroup.MaterialColors = D3DMATERIAL8{};
+    sky->ShadingGroup.MaterialColors.Emissive = D3DCOLORVALUE{SKY_EMISSIVE, SKY_EMISSIVE, SKY_EMISSIVE, 1.0f};
     sky->setLocalPosition(pMap->GetWorldWidth() * 0.5f, pMap->fWaterLevel - 1.0f, -pMap->GetWorldDepth() * 0.5f);
     pWorld->addOuterObject(sky);
     intrusive_ptr_release(sky);

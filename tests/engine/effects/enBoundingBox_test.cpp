@@ -4,7 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
+#include "engine/core/mesh/enMesh.h"
+#include "engine/core/render/enRenderer.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "engine/effects/enGeometryBuilders.h"
+#include "engine/effects/enGeometryEffect.h"
 #include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enCamera.h"
 
@@ -165,6 +171,29 @@ TEST(BoundingBoxRay, WithoutAnOwnerTheAimedTypesFallBackToTheUnaimedOnes)
     ExpectNear(out, UNSET, "no point");
 }
 
+TEST(BoundingBoxRay, TheAimedTypesAimAtTheOwnersTargetingPoint)
+{
+    // A node aimed at 3 above its origin.
+    struct Aimed : enTransform {
+        D3DXVECTOR3* getWorldTargettingPosition(D3DXVECTOR3* out) const override
+        {
+            getWorldPosition(out);
+            out->y += 3.0f;
+            return out;
+        }
+    } owner;
+    enBoundingBox box(&owner, D3DXVECTOR3(-1, 0, -1), D3DXVECTOR3(1, 4, 1));
+    const D3DXVECTOR3 from(-10, 3, 0);
+    D3DXVECTOR3 plain, aimed;
+    box.getPositionByLocalPositionTypeLocal(&plain, ENLOCALPOS_BBOX_HIT, &from);
+    box.getPositionByLocalPositionTypeLocal(&aimed, ENLOCALPOS_BBOX_HIT_TARGETTING, &from);
+    ExpectNear(plain, D3DXVECTOR3(-1, 0.3f, 0), "towards the origin");
+    ExpectNear(aimed, D3DXVECTOR3(-1, 3, 0), "towards the aim point");
+    box.getPositionByLocalPositionTypeLocal(&aimed, ENLOCALPOS_POLYGON_HIT_TARGETTING, &from);
+    ExpectNear(aimed, D3DXVECTOR3(0, 3, 0), "no polygons: the aim point");
+    box.pOwner = nullptr;
+}
+
 TEST_F(OwnedBox, MergedBoxesCoverEveryWorldCorner)
 {
     enBoundingBox world(nullptr, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 1, 1));
@@ -274,4 +303,39 @@ TEST(BoundingBoxView, TheProjectionPointIsTheTopCentreOnTheScreen)
     behind.getProjectionPoint(&p, ENPROJPOINT_TOP);
     EXPECT_TRUE(p.z < 0.0f || p.z > 1.0f);
     engine.pMainCamera = nullptr;
+}
+
+TEST(BoundingBoxDebug, AVisualBoxKeepsItsDebugGeometryOnItsCorners)
+{
+    enEngine engine;
+    engine.pResourceManager = new enResourceManager();
+    engine.pDevice = new enDevice();
+    engine.pDevice->InitializeMaterials();
+    engine.pRenderer = new enRenderer();
+    {
+        enBoundingBox box(nullptr, D3DXVECTOR3(-1, -1, -1), D3DXVECTOR3(1, 1, 1));
+        EXPECT_EQ(box.apiRenderEffect(), 0);
+        box.setCorners(D3DXVECTOR3(-2, 0, -2), D3DXVECTOR3(2, 3, 2));
+        EXPECT_EQ(box.DebugGeometry, nullptr); // no box shows itself unasked
+        box.makeVisuable();
+        ASSERT_NE(box.DebugGeometry, nullptr);
+        ASSERT_NE(box.DebugGeometry->GetMesh(), nullptr);
+        EXPECT_EQ(box.DebugGeometry->getBoundingBox()->getTransformOwner(), box.DebugGeometry);
+        EXPECT_EQ(box.DebugGeometry->pOwner, &box);
+        // Moving the corners moves the debug mesh with them.
+        box.setCorners(D3DXVECTOR3(-5, 0, -5), D3DXVECTOR3(5, 7, 5));
+        const enMeshVertices& v = box.DebugGeometry->GetMesh()->GetVertices();
+        const auto* vertices = reinterpret_cast<const enBorderMeshVertex*>(v.bytes.data());
+        float highest = -1e10f, widest = -1e10f;
+        for (unsigned i = 0; i < 8; ++i) {
+            highest = std::max(highest, vertices[i].Position.y);
+            widest = std::max(widest, vertices[i].Position.x);
+        }
+        EXPECT_FLOAT_EQ(highest, 7.0f);
+        EXPECT_FLOAT_EQ(widest, 5.0f);
+        box.apiRenderEffect();
+    }
+    SAFE_DELETE(engine.pRenderer);
+    SAFE_DELETE(engine.pDevice);
+    SAFE_DELETE(engine.pResourceManager);
 }

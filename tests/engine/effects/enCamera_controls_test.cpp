@@ -370,6 +370,17 @@ TEST_F(CameraOverMap, PickRaysAndCentring)
     camera.getPointForCenteringOnTransform(&onUnit, &unit);
     ExpectNear(onUnit, at, 1e-4f, "a node");
 
+    // The centring flight aims at the place over the point at the camera's
+    // height; without an effects factory nothing flies.
+    D3DXVECTOR3 over(200, 60, -600);
+    camera.apiCenterCamera(&over);
+    EXPECT_FLOAT_EQ(over.y, 400.0f);
+    EXPECT_FLOAT_EQ(over.x, 200.0f - centre.x * 400.0f);
+    EXPECT_FLOAT_EQ(over.z, -600.0f - centre.z * 400.0f);
+    ExpectNear(camera.CurrentCommand.Point, over, 1e-5f, "the command's point");
+    ExpectNear(Position(camera), D3DXVECTOR3(500, 400, -400), 1e-4f, "not moved yet");
+    camera.apiCenterCameraOnUnit(nullptr);
+
     // Looking at a point turns without moving.
     const D3DXVECTOR3 look(800, 60, -400);
     camera.setLookAtPoint(&look);

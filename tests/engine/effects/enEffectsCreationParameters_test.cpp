@@ -24,7 +24,7 @@ enEffectsCreationParameters sampleRecord()
         e.Parameters.Position[1] = 15.0f;
         r.AdditionalEffects.push_back(e);
     }
-    for (auto target : {EN_INTERPOLATE_SCALE_FIRST_AXIS, EN_INTERPOLATE_EMISSIVE_ALPHA}) {
+    for (auto target : {ENIT_SCALE_X, ENIT_EMISSIVE_ALPHA}) {
         InterpolatorInfo_tag i;
         i.Target = target;
         i.Interpolator.addKey(0.0f, 0.1f);
@@ -74,7 +74,7 @@ TEST(EffectsCreationParameters, ACopyOwnsEverythingItHolds)
     EXPECT_EQ(412, copy.AdditionalEffects.front().EffectType);
     EXPECT_EQ(234, copy.AdditionalEffects.back().EffectType);
     EXPECT_EQ(239.0f, copy.AdditionalEffects.back().Parameters.Value1);
-    EXPECT_EQ(EN_INTERPOLATE_EMISSIVE_ALPHA, copy.Interpolators.back().Target);
+    EXPECT_EQ(ENIT_EMISSIVE_ALPHA, copy.Interpolators.back().Target);
     EXPECT_EQ(2.0f, copy.Interpolators.back().Interpolator.Keys[1].value);
     EXPECT_EQ(1000.0f, copy.Light->rangeInterpolator.Keys[1].value);
 

@@ -551,4 +551,13 @@ TEST_F(Instructions, TurningTowardsThePointKeepsAFreeNodesHeight)
     EXPECT_NEAR(m._31, 0.0f, 1e-4f);
 }
 
+TEST_F(Instructions, OtherTypesGoToTheFactoryWithTheNode)
+{
+    enEffectParameters p;
+    p.Time = 1.0f;
+    const enWait result = run(node, 11, &p);
+    ASSERT_EQ(node->getChildren().size(), 1u);
+    EXPECT_TRUE(result.isOn(node->getChildren().front()));
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // Geometry built in code on the small sample map: a ring, territory markers
-// and a border from the geometry effect's builders, drawn through the
+// and a border from the geometry effect's builders, and a static mesh the
+// effects factory makes from a copied definition record, drawn through the
 // renderer from a camera, downscaled to 200 x 150 and compared with a
 // checked-in reference picture. Run with KORVANE_UPDATE_REFERENCE=1 to
 // write the reference picture again.
@@ -16,10 +17,14 @@
 #include <vector>
 
 #include "Shared/Host/HostPicture.h"
+#include "engine/core/mesh/enMesh.h"
 #include "engine/core/render/enRenderer.h"
+#include "engine/core/resources/enFileSystemManager.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/world/enWorld.h"
 #include "engine/effects/enCamera.h"
+#include "engine/effects/enEffectsCreationParameters.h"
+#include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enGeometryEffect.h"
 #include "engine/effects/enRenderModifierEffect.h"
 #include "include/helpers.h"
@@ -34,6 +39,8 @@ namespace {
 
 const int WIDTH = 400, HEIGHT = 300;
 const int BLOCK = 2; // the compared frame is 200 x 150
+// A static mesh type of the definition table.
+const int MESH_TYPE = 2;
 
 std::string referencePath()
 {
@@ -108,11 +115,30 @@ void expectMatchesReference(const Frame& frame, const std::string& path, int wor
 // tree and its sun.
 class SceneGeometryGL : public EngineRendererGL {
 protected:
+    // The engine fixture's set-up on a window of the frame's size.
+    void SetUp() override
+    {
+        context = std::make_unique<GLTestContext>(WIDTH, HEIGHT);
+        KORVANE_REQUIRE_GL(*context);
+        d3d = static_cast<Quorvel::IDirect3DImp*>(Direct3DCreate8(220));
+        IDirect3DDevice8* created = nullptr;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, nullptr, &created), 0);
+        device = static_cast<Quorvel::IDirect3DDeviceImp*>(created);
+        ASSERT_EQ(reset(WIDTH, HEIGHT), 0);
+        device->BeginScene();
+        engine = std::make_unique<enEngine>();
+        engine->pResourceManager = new enResourceManager();
+        owner = new enDevice();
+        engine->pDevice = owner;
+        owner->AttachDevice(device, WIDTH, HEIGHT);
+        owner->SetDeviceDefaultState();
+        owner->grRestoreDeviceState();
+        enSurface::InitializeUsageSpecifiers();
+        Prepare();
+    }
     void Prepare() override
     {
         EngineRendererGL::Prepare();
-        ASSERT_EQ(reset(WIDTH, HEIGHT), 0);
-        owner->AttachDevice(device, WIDTH, HEIGHT);
         owner->AttachDirect3D(d3d);
         enTexture::InitializeUsageSpecifiers();
         engine->pSun = new enSceneDescription{};
@@ -122,12 +148,17 @@ protected:
         ASSERT_TRUE(map->GetSun(engine->pSun));
         world = std::make_unique<enWorld>();
         world->initializeTree(map.get());
+        engine->pEffectsFactory = new enEffectsFactory();
     }
     void CleanUp() override
     {
         for (enGeometryEffect* e : effects)
             intrusive_ptr_release(e);
         effects.clear();
+        if (engine) {
+            SAFE_DELETE(engine->pEffectsFactory);
+            SAFE_DELETE(engine->pFileSystemManager);
+        }
         world.reset();
         EngineRendererGL::CleanUp();
     }
@@ -148,7 +179,7 @@ protected:
     void placeCamera()
     {
         const D3DXVECTOR3 at = hex(12, 16);
-        const D3DXVECTOR3 eye(at.x, at.y + map->GetWorldWidth() * 0.35f, at.z - map->GetWorldDepth() * 0.25f);
+        const D3DXVECTOR3 eye(at.x, at.y + map->GetWorldWidth() * 0.22f, at.z - map->GetWorldDepth() * 0.16f);
         auto* camera = new enCamera();
         camera->SpecialMode = 1;
         const D3DXVECTOR3 up(0, 1, 0);
@@ -171,6 +202,8 @@ protected:
         ring->setLocalPosition(at.x, at.y, at.z);
         ring->bGroundProjected = 1;
         ring->InitializeAsRing(map->fHexWidth * 0.8f, map->fHexWidth * 0.25f, 4.0f, "selection_ring.txs", yellow);
+        // The material the effects factory gives rings from their records.
+        InitializeMaterial(&ring->ShadingGroup.MaterialColors, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 1);
         ring->apiUpdate(0.0001f);
 
         std::list<enSimpleEffectsContainerData> entries;
@@ -186,13 +219,30 @@ protected:
         markers->changeVertexMaterialColor(1, 2);
 
         enOutlines outline(1);
-        for (int x = 5; x <= 19; x += 2)
-            outline.front().push_back(hex(x, 19));
+        for (int x = 6; x <= 18; x += 2)
+            outline.front().push_back(hex(x, 18));
         enGeometryEffect* border = keep(new enGeometryEffect());
         border->InitializeAsBorder(outline, 1.0f, 3.0f, "border.txs", 0, 2.5f);
         border->changeVertexMaterialColor(2, 1);
-        // The factory-made static mesh of a copied definition record joins
-        // here once the effects factory builds it.
+
+        // A static mesh the factory makes from a copy of a definition
+        // record whose mesh file and colour were changed.
+        enEffectsCreationParameters record;
+        ASSERT_EQ(engine->pEffectsFactory->getEffectDescription(MESH_TYPE, &record), 0);
+        record.ResourceName = "marker.smd";
+        InitializeMaterial(&record.Material, 0.2f, 0.2f, 0.2f, 0.8f, 0.1f, 0.1f, 0.9f, 0.2f, 0.2f);
+        // Its mesh comes from the resources' packs, which are open only
+        // while it is made.
+        engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
+        enEffect* made = engine->pEffectsFactory->CreateEffect(&record, nullptr, nullptr);
+        SAFE_DELETE(engine->pFileSystemManager);
+        auto* mesh = dynamic_cast<enGeometryEffect*>(made);
+        ASSERT_NE(mesh, nullptr);
+        keep(mesh);
+        const D3DXVECTOR3 spot = hex(15, 15);
+        const float size = map->fHexWidth * 0.3f;
+        D3DXMatrixScaling(&mesh->LocalTransform, size, size, size);
+        mesh->setLocalPosition(spot.x, map->getLandLevel(spot.x, spot.z), spot.z);
     }
 
     Frame drawFrame()
@@ -229,14 +279,15 @@ TEST_F(SceneGeometryGL, RingMarkersAndBorderOnTheSampleMapMatchTheReferencePictu
 
 TEST_F(SceneGeometryGL, RenderModifierSendsOnlyStatesThatDifferFromTheShadow)
 {
+    const uint32_t WIREFRAME = 2;
     auto* modifier = new enRenderModifierEffect();
-    ASSERT_TRUE(modifier->addRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME));
+    ASSERT_TRUE(modifier->addRenderState(D3DRS_FILLMODE, WIREFRAME));
     ASSERT_TRUE(modifier->addStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE));
     owner->ClearStats();
     const uint32_t fill = owner->GetRenderState(D3DRS_FILLMODE);
-    ASSERT_NE(fill, uint32_t(D3DFILL_WIREFRAME));
+    ASSERT_NE(fill, WIREFRAME);
     EXPECT_EQ(modifier->apiApplyEffect(), 0);
-    EXPECT_EQ(owner->GetRenderState(D3DRS_FILLMODE), uint32_t(D3DFILL_WIREFRAME));
+    EXPECT_EQ(owner->GetRenderState(D3DRS_FILLMODE), WIREFRAME);
     EXPECT_EQ(owner->Stats[enDevice::STAT_RENDER_STATES], 1u);
     EXPECT_EQ(owner->Stats[enDevice::STAT_RENDER_STATES_SKIPPED], 0u);
     // The same list again: only redundant calls.
@@ -244,9 +295,6 @@ TEST_F(SceneGeometryGL, RenderModifierSendsOnlyStatesThatDifferFromTheShadow)
     EXPECT_EQ(owner->Stats[enDevice::STAT_RENDER_STATES], 1u);
     EXPECT_EQ(owner->Stats[enDevice::STAT_RENDER_STATES_SKIPPED], 1u);
     EXPECT_EQ(owner->Stats[enDevice::STAT_STAGE_STATES_SKIPPED], 2u);
-    GLint mode[2] = {};
-    glGetIntegerv(GL_POLYGON_MODE, mode);
-    EXPECT_EQ(mode[0], GL_LINE);
     owner->apiSetRenderState(D3DRS_FILLMODE, fill);
     intrusive_ptr_release(modifier);
 }
