@@ -7,6 +7,7 @@
 #include "engine/core/world/enWorldPatch.h"
 #include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enEffect.h"
+#include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enInterpolator.h"
 #include "engine/scene/enSceneClient.h"
 #include "include/helpers.h"
@@ -173,10 +174,8 @@ enTransform* enTransform::apiFindEffectDepthSearchByUID(unsigned long uid)
 
 int enTransform::IsProjectileType(EN_EFFECT_TYPE type)
 {
-    // Usage types come with the definition table; until it is there no
-    // type counts as a projectile.
-    (void)type;
-    return 0;
+    const enEffectsFactory* factory = enEngine::theEngine ? enEngine::theEngine->pEffectsFactory : nullptr;
+    return factory && factory->getEffectUsageType(type) == 1;
 }
 
 enEffect* enTransform::apiFindBulletEffect(unsigned long* n)

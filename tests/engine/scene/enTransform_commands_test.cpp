@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/framework/enEngine.h"
+#include "engine/effects/enEffectsFactory.h"
 #include "support/LogCapture.h"
 #include "SceneTestNodes.h"
 
@@ -233,6 +235,37 @@ TEST_F(NodeCommands, ShotWaitHoldsWhileTheTargetHasNoShot)
         node->apiUpdate(0.1f);
     EXPECT_EQ(ENWAIT_SHOT, node->WaitState.Code);
     node->flushCommandsList();
+}
+
+// With the engine's factory, the usage types say which children are shots:
+// the finder counts them from the newest, and a shot wait ends once the
+// target has one.
+TEST_F(NodeCommands, ShotWaitEndsWhenTheTargetHasAShot)
+{
+    enEngine engine;
+    engine.pEffectsFactory = new enEffectsFactory();
+    const int ROCKET = 95, DECORATION = 3;
+    ASSERT_EQ(1, engine.pEffectsFactory->getEffectUsageType(ROCKET));
+    StoreScript(SET, ENCT_FIRE, Script({{WAITER, 1}, {STEP, 0}}));
+    node->answer = [](int type, enEffectParameters*) { return type == WAITER ? enWait(ENWAIT_SHOT) : enWait(); };
+    Held<> shooter;
+    Probe* older = AdoptNew(*shooter.node, ROCKET);
+    AdoptNew(*shooter.node, DECORATION);
+    unsigned long skip = 0;
+    EXPECT_EQ(older, shooter->apiFindBulletEffect(&skip));
+    skip = 1;
+    EXPECT_EQ(nullptr, shooter->apiFindBulletEffect(&skip));
+    shooter->apiRemoveEffect(ROCKET, 1);
+
+    Execute(ENCT_FIRE, shooter.get());
+    node->apiUpdate(0.1f);
+    node->apiUpdate(0.1f);
+    EXPECT_EQ(ENWAIT_SHOT, node->WaitState.Code);
+    Probe* shot = AdoptNew(*shooter.node, ROCKET);
+    EXPECT_EQ(shot, shooter->apiFindBulletEffect(nullptr));
+    node->apiUpdate(0.1f);
+    node->apiUpdate(0.1f);
+    EXPECT_EQ((std::vector<int>{WAITER, STEP}), node->ran);
 }
 
 // A zero result never waits, even with the wait flag; a skip that lands
