@@ -19,25 +19,11 @@ float PlaneValue(const D3DXPLANE& p, const D3DXVECTOR3& v)
     return p.a * v.x + p.b * v.y + p.c * v.z + p.d;
 }
 
-// Corner i: bit 0 picks x, bit 1 y, bit 2 z of the maximum.
-D3DXVECTOR3 Corner(const enBoundingBox& box, int i)
-{
-    return D3DXVECTOR3(i & 1 ? box.vMax.x : box.vMin.x, i & 2 ? box.vMax.y : box.vMin.y,
-                       i & 4 ? box.vMax.z : box.vMin.z);
-}
-
-// The twelve edges as corner pairs.
-const int EDGES[12][2] = {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7},
-                          {7, 6}, {6, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+// The twelve edges as corner pairs: the top face, the bottom face, the sides.
+const int EDGES[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                          {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
 
 } // namespace
-
-D3DXMATRIX* enBoundingBox::getBoxWorldTransform(D3DXMATRIX* out) const
-{
-    if (pOwner)
-        return pOwner->getWorldTransform(out);
-    return D3DXMatrixIdentity(out);
-}
 
 int enBoundingBox::IsVisible(int exact) const
 {
@@ -45,18 +31,18 @@ int enBoundingBox::IsVisible(int exact) const
     if (!camera || !camera->bClipPlanes)
         return 1;
     D3DXMATRIX world;
-    getBoxWorldTransform(&world);
+    getWorldTransform(&world);
     D3DXVECTOR3 centre;
-    D3DXVec3TransformCoord(&centre, &vCentre, &world);
+    D3DXVec3TransformCoord(&centre, &Centre, &world);
     for (const D3DXPLANE& p : camera->SidePlanes)
-        if (PlaneValue(p, centre) > fRadius)
+        if (PlaneValue(p, centre) > BoundingRadius)
             return 0;
     if (!exact)
         return 1;
     D3DXVECTOR3 corners[8];
     for (int i = 0; i < 8; ++i) {
-        const D3DXVECTOR3 local = Corner(*this, i);
-        D3DXVec3TransformCoord(&corners[i], &local, &world);
+        D3DXVECTOR3 local;
+        D3DXVec3TransformCoord(&corners[i], getPoint(&local, unsigned(i)), &world);
         int inside = 0;
         for (const D3DXPLANE& p : camera->SidePlanes)
             inside += PlaneValue(p, corners[i]) < 0.0f;
@@ -64,7 +50,7 @@ int enBoundingBox::IsVisible(int exact) const
             return 1;
     }
     // Every edge, not only the top face's: a box seen only through its sides
-    // is still in view.
+    // (a tall pole through the view) is still in view.
     D3DXVECTOR3 eye, out;
     camera->getWorldPosition(&eye);
     for (const auto& edge : EDGES)
@@ -86,14 +72,14 @@ int enBoundingBox::getBBoxIntersectionPointLocal(D3DXVECTOR3* out, const D3DXVEC
                                                  const D3DXVECTOR3* end) const
 {
     D3DXMATRIX world, inverse;
-    if (!D3DXMatrixInverse(&inverse, nullptr, getBoxWorldTransform(&world)))
+    if (!D3DXMatrixInverse(&inverse, nullptr, getWorldTransform(&world)))
         return 0;
     D3DXVECTOR3 s, d;
     const D3DXVECTOR3 along = *end - *start;
     D3DXVec3TransformCoord(&s, start, &inverse);
     D3DXVec3TransformNormal(&d, &along, &inverse);
     D3DXVec3Normalize(&d, &d);
-    const float lo[3] = {vMin.x, vMin.y, vMin.z}, hi[3] = {vMax.x, vMax.y, vMax.z};
+    const float lo[3] = {MinCorner.x, MinCorner.y, MinCorner.z}, hi[3] = {MaxCorner.x, MaxCorner.y, MaxCorner.z};
     const float from[3] = {s.x, s.y, s.z}, dir[3] = {d.x, d.y, d.z};
     // Faces y max, y min, x max, x min, z max, z min.
     const struct {

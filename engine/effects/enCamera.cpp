@@ -2,12 +2,17 @@
 
 #include <cmath>
 
+#include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/terrain/enMap.h"
 
 namespace Windows {
 
 namespace {
+
+const float FOV = 1.0471976f; // 60 degrees
+const float NEAR_Z = 10.0f;
+const float FAR_Z = 10000.0f;
 
 // The terrain of the map on show, if any.
 const enMap* ShownTerrain()
@@ -16,21 +21,48 @@ const enMap* ShownTerrain()
     return engine ? engine->pMap : nullptr;
 }
 
+// Yaw and pitch of a placement (its roll is taken as 0).
+void YawPitch(const D3DXMATRIX& m, float* yaw, float* pitch)
+{
+    D3DXVECTOR3 euler;
+    eulerFromMatrix(&m, &euler);
+    *pitch = euler.x;
+    *yaw = euler.y;
+}
+
+// Hands the projection to the device, when there is one to draw with.
+void ProjectOnDevice(const D3DXMATRIX& projection)
+{
+    enDevice* device = enEngine::currentDevice();
+    if (device && device->GetDevice())
+        device->apiSetTransform(D3DTS_PROJECTION, &projection);
+}
+
 } // namespace
 
 enCamera::enCamera()
 {
+    nClassID = ENCLASS_CAMERA;
+    nPlacementType = 4;
     D3DXMatrixIdentity(&ViewMatrix);
     D3DXMatrixIdentity(&ProjectionMatrix);
+    if (const enDevice* device = enEngine::currentDevice()) {
+        const D3DVIEWPORT8 viewport = device->GetViewport();
+        apiSetViewPort(&viewport, FOV, NEAR_Z, FAR_Z);
+    }
+    nScriptSet = CAMERA_SCRIPTSET;
 }
 
-enCamera::~enCamera() = default;
+enCamera::~enCamera()
+{
+    setActor(nullptr);
+    setLookTarget(nullptr);
+}
 
 D3DXMATRIX* enCamera::setLocalTransform(D3DXMATRIX* m)
 {
     LocalTransform = *m;
-    const enMap* terrain = ShownTerrain();
-    if (terrain) {
+    if (const enMap* terrain = ShownTerrain()) {
         const float land = terrain->getLandLevel(LocalTransform._41, LocalTransform._43);
         if (LandFollowing)
             LocalTransform._42 = land + LandFollowHeight;
@@ -42,6 +74,54 @@ D3DXMATRIX* enCamera::setLocalTransform(D3DXMATRIX* m)
     return m;
 }
 
+D3DXMATRIX* enCamera::pureSetLocalTransform(const D3DXMATRIX* m)
+{
+    LocalTransform = *m;
+    refreshViewMatrix();
+    UpdateClipPlanes();
+    return const_cast<D3DXMATRIX*>(m);
+}
+
+void enCamera::setLocalPosition(const D3DXVECTOR3* v)
+{
+    D3DXVECTOR3 p = *v;
+    const enMap* terrain = ShownTerrain();
+    const float width = terrain ? terrain->GetWorldWidth() : 0.0f;
+    const float depth = terrain ? terrain->GetWorldDepth() : 0.0f;
+    if (p.x < -MAP_MARGIN)
+        p.x = -MAP_MARGIN;
+    else if (p.x > width + MAP_MARGIN)
+        p.x = width + MAP_MARGIN;
+    if (p.z > MAP_MARGIN)
+        p.z = MAP_MARGIN;
+    else if (p.z < -MAP_MARGIN - depth)
+        p.z = -MAP_MARGIN - depth;
+    if (p.y < MIN_HEIGHT)
+        p.y = MIN_HEIGHT;
+    else if (p.y > MAX_HEIGHT)
+        p.y = MAX_HEIGHT;
+    if (terrain) {
+        if (LandFollowing) {
+            p.y = terrain->getLandLevel(p.x, p.z) + LandFollowHeight;
+        } else {
+            // The land under the camera before the move.
+            const float floor = terrain->getLandLevel(LocalTransform._41, LocalTransform._43) + MinLandClearance;
+            if (p.y < floor)
+                p.y = floor;
+        }
+    }
+    LocalTransform._41 = p.x;
+    LocalTransform._42 = p.y;
+    LocalTransform._43 = p.z;
+    refreshViewMatrix();
+}
+
+void enCamera::setLocalPosition(float x, float y, float z)
+{
+    const D3DXVECTOR3 v(x, y, z);
+    setLocalPosition(&v);
+}
+
 void enCamera::setLandFollowingMode(int)
 {
     if (!LandFollowing)
@@ -51,16 +131,82 @@ void enCamera::setLandFollowingMode(int)
     LandFollowing = 0;
 }
 
-D3DXMATRIX* enCamera::getLocalTransform(D3DXMATRIX* out) const
+void enCamera::setYawPitch(float yaw, float pitch)
 {
-    *out = LocalTransform;
-    return out;
+    D3DXMATRIX m;
+    D3DXMatrixRotationYawPitchRoll(&m, yaw, pitch, 0.0f);
+    m._41 = LocalTransform._41;
+    m._42 = LocalTransform._42;
+    m._43 = LocalTransform._43;
+    setLocalTransform(&m);
 }
 
-D3DXVECTOR3* enCamera::getLocalPosition(D3DXVECTOR3* out) const
+void enCamera::apiRotateCameraY(float angle)
 {
-    *out = D3DXVECTOR3(LocalTransform._41, LocalTransform._42, LocalTransform._43);
-    return out;
+    float yaw, pitch;
+    YawPitch(LocalTransform, &yaw, &pitch);
+    setYawPitch(yaw + angle, pitch);
+}
+
+void enCamera::apiRotateCameraY(float amount, int dir)
+{
+    apiRotateCameraY(YawSpeed * amount * float(dir) * 0.25f);
+}
+
+void enCamera::apiRotateCameraX(float amount, int dir)
+{
+    float yaw, pitch;
+    YawPitch(LocalTransform, &yaw, &pitch);
+    pitch += PitchSpeed * amount * float(dir) * 0.25f;
+    if (pitch < MinPitch)
+        pitch = MinPitch;
+    if (pitch > MaxPitch)
+        pitch = MaxPitch;
+    setYawPitch(yaw, pitch);
+}
+
+D3DXVECTOR3 enCamera::levelRow(int row) const
+{
+    D3DXMATRIX world;
+    getWorldTransform(&world);
+    D3DXVECTOR3 d(world(row, 0), 0.0f, world(row, 2));
+    D3DXVec3Normalize(&d, &d);
+    return d;
+}
+
+void enCamera::apiMoveCamera(float distance, int dir)
+{
+    D3DXVECTOR3 p;
+    getLocalPosition(&p);
+    p += levelRow(2) * (distance * float(dir));
+    setLocalPosition(&p);
+}
+
+void enCamera::apiStrafeCamera(float distance, int dir)
+{
+    D3DXVECTOR3 p;
+    getLocalPosition(&p);
+    p += levelRow(0) * (distance * float(dir));
+    setLocalPosition(&p);
+}
+
+void enCamera::apiFlyCamera(float amount, int dir)
+{
+    if (LandFollowing) {
+        LandFollowHeight += FlySpeed * amount * float(dir);
+        if (LandFollowHeight < MinLandClearance)
+            LandFollowHeight = MinLandClearance;
+        if (LandFollowHeight > MaxHeight)
+            LandFollowHeight = MaxHeight;
+    }
+    D3DXVECTOR3 p;
+    getLocalPosition(&p);
+    if (!LandFollowing) {
+        p.y += FlySpeed * amount * float(dir);
+        if (p.y > MaxHeight)
+            p.y = MaxHeight;
+    }
+    setLocalPosition(&p);
 }
 
 void enCamera::apiSetViewPort(const D3DVIEWPORT8* viewport, float fov, float nearZ, float farZ)
@@ -68,21 +214,17 @@ void enCamera::apiSetViewPort(const D3DVIEWPORT8* viewport, float fov, float nea
     ViewPort = *viewport;
     const float aspect = viewport->Height ? float(viewport->Width) / float(viewport->Height) : 1.0f;
     D3DXMatrixPerspectiveFovLH(&ProjectionMatrix, fov, aspect, nearZ, farZ);
+    ProjectOnDevice(ProjectionMatrix);
     UpdateClipPlanes();
 }
 
-void enCamera::apiSetViewPort(const D3DVIEWPORT8* viewport, float columnFov, float fov, float nearZ,
-                              float farZ)
+void enCamera::apiSetViewPort(const D3DVIEWPORT8* viewport, float columnFov, float fov, float nearZ, float farZ)
 {
     ViewPort = *viewport;
     const float aspect = std::tan(columnFov * 0.5f) / std::tan(fov * 0.5f);
     D3DXMatrixPerspectiveFovLH(&ProjectionMatrix, fov, aspect, nearZ, farZ);
+    ProjectOnDevice(ProjectionMatrix);
     UpdateClipPlanes();
-}
-
-D3DXMATRIX* enCamera::getWorldTransform(D3DXMATRIX* out) const
-{
-    return getLocalTransform(out);
 }
 
 void enCamera::refreshViewMatrix()

@@ -1,7 +1,10 @@
 #pragma once
 // The viewpoint of the 3-D map: a scene node whose local transform is the
-// camera's placement in the world (rows right, up, forward, position). It
-// keeps the view matrix, the inverse of that placement.
+// camera's placement (rows right, up, forward, position). It keeps the view
+// matrix (the inverse of its world transform), the projection, the view port
+// and the side planes of its view; the player's controls move it within
+// limits over the map, and while a scripted shot or move is shown it turns
+// towards a target, keeps its distance from a unit or rides behind a shot.
 
 #include "Shared/DirectXCompat/D3DXMath.h"
 #include "Shared/DirectXCompat/Direct3D/D3D8Types.h"
@@ -9,64 +12,163 @@
 
 namespace Windows {
 
+class enEffect;
+
 class enCamera : public enTransform {
 public:
+    static constexpr int ENCLASS_CAMERA = 14;
+    static constexpr int CAMERA_SCRIPTSET = 25;
     // Height kept above the land when a transform is set outside land following.
     static constexpr float MIN_TRANSFORM_CLEARANCE = 100.0f;
+    // Bounds of the camera's position: the map's extent widened by the
+    // margin, and the height range.
+    static constexpr float MAP_MARGIN = 300.0f;
+    static constexpr float MIN_HEIGHT = 10.0f;
+    static constexpr float MAX_HEIGHT = 5000.0f;
+    // How far behind a shot the first-person step rides.
+    static constexpr float RIDE_DISTANCE = 80.0f;
 
+    // Takes the device's view port (60 degrees, 10 to 10000) and script set 25.
     enCamera();
+    // Drops the tracked nodes.
     ~enCamera() override;
 
-    // Copies m, fits the height to the land under it and refreshes the view
-    // matrix. Returns m.
-    virtual D3DXMATRIX* setLocalTransform(D3DXMATRIX* m);
+    // Copies m, lifts the camera 100 above the land under it (unless in
+    // special mode) and refreshes the view. Returns m.
+    D3DXMATRIX* setLocalTransform(D3DXMATRIX* m) override;
+    // Stores the placement as given and refreshes the view matrix and the
+    // clip planes, with no land limit.
+    D3DXMATRIX* pureSetLocalTransform(const D3DXMATRIX* m);
+    // Clamps the position into the map's extent and height range, keeps it
+    // MinLandClearance above the land under the old position, and stores it.
+    void setLocalPosition(const D3DXVECTOR3* v) override;
+    void setLocalPosition(float x, float y, float z) override;
     // Leaves land following: the follow height goes into the camera's height.
     // The mode is not read.
     void setLandFollowingMode(int mode);
     void setSpecialCameraMode(int mode) { SpecialMode = mode; }
 
-    D3DXMATRIX* getLocalTransform(D3DXMATRIX* out) const;
-    // The placement's translation; the camera has no owner, so the world
-    // position is the local one.
-    D3DXVECTOR3* getLocalPosition(D3DXVECTOR3* out) const;
-    D3DXVECTOR3* getWorldPosition(D3DXVECTOR3* out) const { return getLocalPosition(out); }
+    // Player controls. Turning by an angle (radians) with no speed factor.
+    void apiRotateCameraY(float angle);
+    // Yaw by YawSpeed x amount x dir / 4.
+    void apiRotateCameraY(float amount, int dir);
+    // Pitch by PitchSpeed x amount x dir / 4, within MinPitch..MaxPitch.
+    void apiRotateCameraX(float amount, int dir);
+    // Along the level forward direction.
+    void apiMoveCamera(float distance, int dir);
+    // Along the level right direction.
+    void apiStrafeCamera(float distance, int dir);
+    // Zoom: height by FlySpeed x amount x dir, at most MaxHeight.
+    void apiFlyCamera(float amount, int dir);
+
+    // Shake, node update, tracking steps, clip planes; always 0.
+    int apiUpdate(float dt) override;
+    // Hands the camera's group to the renderer so that its child effects draw.
+    int Draw() override;
+
     // Takes the viewport and a left-handed perspective projection with the
     // vertical field of view (radians) and clip distances, the aspect from
-    // the viewport.
+    // the viewport; the device gets the projection too.
     void apiSetViewPort(const D3DVIEWPORT8* viewport, float fov, float nearZ, float farZ);
     // The same with the horizontal field of view given first: the frame is
     // a narrow column of the panorama.
-    void apiSetViewPort(const D3DVIEWPORT8* viewport, float columnFov, float fov, float nearZ,
-                        float farZ);
-    // No owner node: the world transform is the local one.
-    D3DXMATRIX* getWorldTransform(D3DXMATRIX* out) const;
-    // Stores the placement as given and refreshes the view matrix and the
-    // clip planes, with no land following.
-    void pureSetLocalTransform(const D3DXMATRIX* m);
+    void apiSetViewPort(const D3DVIEWPORT8* viewport, float columnFov, float fov, float nearZ, float farZ);
     // Unit world direction of the pick ray through screen point (x, y).
     D3DXVECTOR3* apiGetClickDirection(D3DXVECTOR3* out, int x, int y) const;
     // Recomputes the corner rays and side planes from the placement and the
     // view port. Placing the camera and setting its view port call it too.
     void UpdateClipPlanes();
+    // Straight down over the land patches x0..x1, z0..z1 (inclusive), the
+    // projection fitted to them.
+    void setLandRegionAsFrustum(unsigned long x0, unsigned long z0, unsigned long x1, unsigned long z1);
+    // Looks down on the quadrilateral p (on a plane), +z up on the screen.
+    void setFrustum(const D3DXVECTOR3 p[4]);
 
+    // The position at the camera's height and angles from which the node
+    // (or the point) lies on the centre pick ray.
+    D3DXVECTOR3* getPointForCenteringOnTransform(D3DXVECTOR3* out, const enTransform* node) const;
+    D3DXVECTOR3* getPointForCenteringOnPosition(D3DXVECTOR3* out, const D3DXVECTOR3* point) const;
+    // Turns the camera towards the point without moving it; the view matrix
+    // is not refreshed.
+    void setLookAtPoint(const D3DXVECTOR3* point);
+    // Fly over the unit (or point) at the present height: a straight flight
+    // (instruction 39) to the place that centres it. apiCenterCamera also
+    // writes that place into the point.
+    void apiCenterCameraOnUnit(enTransform* unit);
+    void apiCenterCamera(D3DXVECTOR3* point);
+
+    // Starts (or restarts) a shake; nothing while shakes are disabled.
+    void shake(float duration, float amplitude);
+    void processShake(float dt);
+
+    // Tracking off; the tracked nodes are dropped.
+    void resetTrackerData();
+    // Rides behind the shot, turning towards the current command's
+    // executor (the unit shot at).
+    void bindToBullet(enEffect* shot) override;
+    // Replace a tracked node, moving the reference.
+    void setActor(enTransform* node);
+    void setLookTarget(enTransform* node);
+    enTransform* getActor() const { return Actor; }
+    enTransform* getLookTarget() const { return LookTarget; }
+
+    int TrackingOn = 0;
     int LandFollowing = 0;
     // While set the camera is not lifted above the land.
     int SpecialMode = 0;
-    D3DXMATRIX ViewMatrix;
-    float LandFollowHeight = 0.0f;
-    D3DVIEWPORT8 ViewPort{};
-    D3DXMATRIX ProjectionMatrix;
     // Frustum sides in world space, normals out of the view: top, left,
     // bottom, right; valid only while bClipPlanes is set (a view port and a
     // projection were there to build them from).
     D3DXPLANE SidePlanes[4]{};
+    D3DXMATRIX ViewMatrix;
+    D3DXMATRIX ProjectionMatrix;
+    D3DVIEWPORT8 ViewPort{};
+    float FlySpeed = 500.0f;
+    float YawSpeed = 6.2831855f;
+    float PitchSpeed = 3.1415927f;
+    float MaxPitch = 1.3f;
+    float MinPitch = 0.0f;
+    float MinLandClearance = 70.0f;
+    float MaxHeight = 500.0f;
+    float LandFollowHeight = 0.0f;
+    D3DXVECTOR3 ShakeOffset{0, 0, 0};
+    float ShakeDuration = 0.0f;
+    float ShakeTimeLeft = 0.0f;
+    float ShakeAmplitude = 0.0f;
+    int KeepDistance = 0;
+    int TurnToTarget = 0;
     // Unit pick rays through the view port's top-right, top-left,
     // bottom-left and bottom-right corners.
     D3DXVECTOR3 CornerRays[4]{};
     bool bClipPlanes = false;
 
+    // The tracking state shared by all cameras (one camera tracks at a time).
+    static D3DXVECTOR3 prevCamForward;
+    static D3DXVECTOR3 actorPrevPos;
+    static float actorDistance;
+    static float keepDistanceParallelRatio;
+    static int isFPS;
+
 private:
     void refreshViewMatrix();
+    // Rebuilds the rotation from yaw and pitch at the present position.
+    void setYawPitch(float yaw, float pitch);
+    // The level direction of a row of the world transform (0 right, 2 forward).
+    D3DXVECTOR3 levelRow(int row) const;
+    void stepTurnToTarget();
+    void stepKeepDistance();
+    void stepFirstPerson();
+
+    enTransform* Actor = nullptr;       // one reference while set
+    enTransform* LookTarget = nullptr;  // one reference while set
 };
+
+// Each component min + r (max - min), r = rand() / 2^31 drawn per component
+// in the order x, y, z.
+D3DXVECTOR3* position_rand(D3DXVECTOR3* out, const D3DXVECTOR3* min, const D3DXVECTOR3* max);
+float interval_rand(float a, float b);
+// The shortest rotation turning `from` onto `to` (both made unit); opposite
+// directions turn half way round about an axis at right angles.
+D3DXQUATERNION* RotationArc(D3DXQUATERNION* out, const D3DXVECTOR3* from, const D3DXVECTOR3* to);
 
 } // namespace Windows

@@ -1,16 +1,14 @@
-// Pick rays and the view frustum's side planes.
+// Pick rays, the view frustum's side planes, top-down frusta over land
+// regions and centring.
 #include <cmath>
 
+#include "engine/core/device/enDevice.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/terrain/enMap.h"
 #include "engine/effects/enCamera.h"
+#include "engine/scene/enEffectParameters.h"
 
 namespace Windows {
-
-void enCamera::pureSetLocalTransform(const D3DXMATRIX* m)
-{
-    LocalTransform = *m;
-    refreshViewMatrix();
-    UpdateClipPlanes();
-}
 
 D3DXVECTOR3* enCamera::apiGetClickDirection(D3DXVECTOR3* out, int x, int y) const
 {
@@ -45,6 +43,111 @@ void enCamera::UpdateClipPlanes()
             p.a * p.a + p.b * p.b + p.c * p.c < 0.5f)
             return;
     bClipPlanes = true;
+}
+
+void enCamera::setLandRegionAsFrustum(unsigned long x0, unsigned long z0, unsigned long x1, unsigned long z1)
+{
+    const enMap* terrain = enEngine::currentMap();
+    if (!terrain || terrain->GetPatchesAcross() <= 0 || terrain->GetPatchesDown() <= 0)
+        return;
+    const float p = terrain->GetWorldWidth() / float(terrain->GetPatchesAcross());
+    const float q = terrain->GetWorldDepth() / float(terrain->GetPatchesDown());
+    const D3DXVECTOR3 corners[4] = {
+        {float(x0) * p, 0.0f, -float(z0) * q},
+        {float(x1 + 1) * p, 0.0f, -float(z0) * q},
+        {float(x1 + 1) * p, 0.0f, -float(z1 + 1) * q},
+        {float(x0) * p, 0.0f, -float(z1 + 1) * q},
+    };
+    setFrustum(corners);
+}
+
+void enCamera::setFrustum(const D3DXVECTOR3 p[4])
+{
+    D3DXVECTOR3 a = p[1] - p[0], b = p[0] - p[3], c;
+    D3DXVec3Normalize(&a, &a);
+    D3DXVec3Normalize(&b, &b);
+    D3DXVec3Cross(&c, &a, &b);
+    D3DXVec3Normalize(&c, &c);
+    D3DXVECTOR3 eye;
+    getWorldPosition(&eye);
+    D3DXMATRIX m;
+    D3DXMatrixIdentity(&m);
+    m._11 = a.x, m._12 = a.y, m._13 = a.z;
+    m._21 = b.x, m._22 = b.y, m._23 = b.z;
+    m._31 = c.x, m._32 = c.y, m._33 = c.z;
+    m._41 = eye.x, m._42 = eye.y, m._43 = eye.z;
+    setLocalTransform(&m);
+    D3DXVECTOR3 q[4], g[4];
+    for (int i = 0; i < 4; ++i) {
+        D3DXVec3TransformCoord(&q[i], &p[i], &ViewMatrix);
+        g[i] = q[i] * 0.5f;
+    }
+    // The far plane through the first corner, the near plane half way to it.
+    D3DXMatrixPerspectiveOffCenterLH(&ProjectionMatrix, g[0].x, g[1].x, g[3].y, g[0].y, g[0].z, q[0].z);
+    enDevice* device = enEngine::currentDevice();
+    if (device && device->GetDevice())
+        device->apiSetTransform(D3DTS_PROJECTION, &ProjectionMatrix);
+}
+
+D3DXVECTOR3* enCamera::getPointForCenteringOnTransform(D3DXVECTOR3* out, const enTransform* node) const
+{
+    D3DXVECTOR3 target;
+    node->getWorldPosition(&target);
+    return getPointForCenteringOnPosition(out, &target);
+}
+
+D3DXVECTOR3* enCamera::getPointForCenteringOnPosition(D3DXVECTOR3* out, const D3DXVECTOR3* point) const
+{
+    D3DXVECTOR3 d, eye;
+    apiGetClickDirection(&d, int(ViewPort.Width / 2), int(ViewPort.Height / 2));
+    getWorldPosition(&eye);
+    // A level centre ray never reaches the target's height: stay put.
+    if (std::fabs(d.y) < 1e-6f) {
+        *out = eye;
+        return out;
+    }
+    const float k = (eye.y - point->y) / -d.y;
+    *out = *point - d * k;
+    return out;
+}
+
+void enCamera::setLookAtPoint(const D3DXVECTOR3* point)
+{
+    D3DXVECTOR3 position, f, s, u;
+    getLocalPosition(&position);
+    const D3DXVECTOR3 up(0, 1, 0), toPoint = *point - position;
+    D3DXVec3Normalize(&f, &toPoint);
+    D3DXVec3Cross(&s, &up, &f);
+    D3DXVec3Normalize(&s, &s);
+    D3DXVec3Cross(&u, &f, &s);
+    D3DXVec3Cross(&s, &u, &f);
+    LocalTransform._11 = s.x, LocalTransform._12 = s.y, LocalTransform._13 = s.z;
+    LocalTransform._21 = u.x, LocalTransform._22 = u.y, LocalTransform._23 = u.z;
+    LocalTransform._31 = f.x, LocalTransform._32 = f.y, LocalTransform._33 = f.z;
+}
+
+void enCamera::apiCenterCameraOnUnit(enTransform* unit)
+{
+    if (!unit)
+        return;
+    D3DXVECTOR3 target;
+    unit->getWorldPosition(&target);
+    apiCenterCamera(&target);
+}
+
+void enCamera::apiCenterCamera(D3DXVECTOR3* point)
+{
+    // The straight flight (instruction 39) at 400 to the place over the point.
+    const EN_EFFECT_TYPE STRAIGHT_FLIGHT = 39;
+    D3DXVECTOR3 d, eye;
+    apiGetClickDirection(&d, int(ViewPort.Width / 2), int(ViewPort.Height / 2));
+    getWorldPosition(&eye);
+    const D3DXVECTOR3 p(point->x - d.x * eye.y, eye.y, point->z - d.z * eye.y);
+    CurrentCommand.Point = p;
+    enEffectParameters params;
+    params.Value1 = 400.0f;
+    apiAddEffect(STRAIGHT_FLIGHT, &params);
+    *point = p;
 }
 
 } // namespace Windows

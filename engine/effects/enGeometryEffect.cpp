@@ -1,35 +1,43 @@
 #include "engine/effects/enGeometryEffect.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "engine/core/device/enVertexBuffer.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/mesh/enMesh.h"
 #include "engine/core/mesh/enSkin.h"
+#include "engine/core/terrain/enMap.h"
 #include "engine/core/texture/enTexture.h"
-#include "engine/core/framework/enTimer.h"
-#include "engine/core/device/enVertexBuffer.h"
 #include "engine/effects/enBoundingBox.h"
-#include "engine/effects/enCamera.h"
+#include "engine/scene/enSceneClient.h"
 #include "include/helpers.h"
 
 namespace Windows {
 
 namespace {
 
-// Bounds of the positions (the first three floats) of the mesh's vertices.
-bool meshBounds(const enStaticMesh& mesh, D3DXVECTOR3* lo, D3DXVECTOR3* hi)
+// Bounds of the positions (the first three floats) of the mesh's vertices;
+// both the origin for a mesh without vertices.
+void meshBounds(const enStaticMesh& mesh, D3DXVECTOR3* lo, D3DXVECTOR3* hi)
 {
     const enMeshVertices& v = mesh.GetVertices();
-    if (v.nCount == 0)
-        return false;
-    *lo = D3DXVECTOR3(1e30f, 1e30f, 1e30f);
-    *hi = D3DXVECTOR3(-1e30f, -1e30f, -1e30f);
+    *lo = *hi = D3DXVECTOR3(0, 0, 0);
     for (unsigned i = 0; i < v.nCount; ++i) {
         const D3DXVECTOR3 p(v.floatAt(i, 0), v.floatAt(i, 4), v.floatAt(i, 8));
+        if (i == 0) {
+            *lo = *hi = p;
+            continue;
+        }
         *lo = D3DXVECTOR3(std::min(lo->x, p.x), std::min(lo->y, p.y), std::min(lo->z, p.z));
         *hi = D3DXVECTOR3(std::max(hi->x, p.x), std::max(hi->y, p.y), std::max(hi->z, p.z));
     }
-    return true;
+}
+
+enMap* sceneMap()
+{
+    enMap* map = enSceneClient::currentMap();
+    return map ? map : enEngine::currentMap();
 }
 
 } // namespace
@@ -42,7 +50,6 @@ enGeometryEffect::enGeometryEffect()
 enGeometryEffect::~enGeometryEffect()
 {
     SAFE_RELEASE(Mesh);
-    SAFE_RELEASE(SourcePositions);
 }
 
 void enGeometryEffect::apiSetMesh(enStaticMesh* mesh)
@@ -54,11 +61,10 @@ void enGeometryEffect::apiSetMesh(enStaticMesh* mesh)
     D3DXVECTOR3 lo(0, 0, 0), hi(0, 0, 0);
     if (Mesh)
         meshBounds(*Mesh, &lo, &hi);
-    delete pBBox;
+    SAFE_RELEASE(pBBox);
     pBBox = new enBoundingBox(this, lo, hi);
-    pBBox->bCameraSpace = bCameraSpace;
-    if (pMergedBBox)
-        pMergedBBox->buildWorldBoxFromLocalBox(pBBox);
+    pBBox->setCameraSpaceFlag(bCameraSpace);
+    recalculateMergedBBox();
     apiFillShadingGroup();
 }
 
@@ -69,7 +75,8 @@ void enGeometryEffect::apiFillShadingGroup()
     if (!Mesh)
         return;
     enTexture* texture = nullptr;
-    if (Mesh->GetSkin() && Mesh->GetSkin()->GetTexture(&texture, nullptr, SkinNationality, 0, 0) >= 0)
+    // A mesh whose skin gives no texture keeps the one the group holds.
+    if (Mesh->GetSkin() && Mesh->GetSkin()->GetTexture(&texture, nullptr, SkinNationality, 0, 0) >= 0 && texture)
         g.pTextures[0] = texture;
     g.pVB = Mesh->GetVertexBuffer();
     g.pIB = Mesh->GetIndexBuffer();
@@ -84,34 +91,55 @@ void enGeometryEffect::apiFillShadingGroup()
     g.nBones = 0;
 }
 
-int enGeometryEffect::apiRenderEffect()
+void enGeometryEffect::changeVertexMaterialColor(int first, int second)
 {
-    enEngine* engine = enEngine::theEngine;
-    enRenderer* renderer = engine ? engine->pRenderer : nullptr;
-    if (!Mesh || !renderer)
-        return 0;
-    enShadingGroup& g = ShadingGroup;
-    g.PrimCount = Mesh->GetIndices() ? unsigned(Mesh->GetIndices()->indices.size() / 3) : 0;
-    if (!(Flags & 1)) {
-        g.PrimCount = 0;
-        renderer->apiAddShadingGroup(&g, 0, 1);
-        return 0;
+    if (!Mesh || Mesh->GetVertices().nType != EN_VB_BORDERMESH)
+        return;
+    float colours[2][4];
+    enSideColour(first, colours[0]);
+    if (second == 0)
+        std::memcpy(colours[1], colours[0], sizeof colours[0]);
+    else
+        enSideColour(second, colours[1]);
+    enMeshVertices& v = Mesh->EditVertices();
+    for (unsigned i = 0; i < v.nCount; ++i)
+        std::memcpy(&v.bytes[size_t(i) * v.nStride + offsetof(enBorderMeshVertex, Colour)], colours[(i / 4) % 2],
+                    sizeof colours[0]);
+    Mesh->PublishVertices();
+}
+
+void enGeometryEffect::ProjectOnGround()
+{
+    const enMap* map = sceneMap();
+    if (!Mesh || !map || SourcePositions.empty())
+        return;
+    // Translation only: the ring stays level however its node turns.
+    D3DXVECTOR3 at;
+    getWorldPosition(&at);
+    enMeshVertices& v = Mesh->EditVertices();
+    const unsigned count = std::min(v.nCount, unsigned(SourcePositions.size()));
+    for (unsigned i = 0; i < count; ++i) {
+        D3DXVECTOR3 p = SourcePositions[i] + at;
+        p.y = map->getLandLevel(p.x, p.z) + 1.0f;
+        p -= at;
+        std::memcpy(&v.bytes[size_t(i) * v.nStride], &p, sizeof p);
     }
-    if (g.pTextures[0])
-        g.pTextures[0]->FillAnimationInfo(&g, 0, enTimer::m_lastFrameTime);
-    D3DXMATRIX world, vis;
-    getWorldTransform(&world);
-    D3DXMatrixTranspose(&g.Matrices[2], &world);
-    vis = world;
-    if (enCamera* camera = engine->pMainCamera) {
-        if (!bCameraSpace)
-            D3DXMatrixMultiply(&vis, &vis, &camera->ViewMatrix);
-        D3DXMatrixMultiply(&vis, &vis, &camera->ProjectionMatrix);
+    Mesh->PublishVertices();
+}
+
+int enGeometryEffect::apiUpdate(float dt)
+{
+    if (enTransform::apiUpdate(dt) == EN_NODE_DIED)
+        return EN_NODE_DIED;
+    if (bGroundProjected == 1) {
+        D3DXVECTOR3 at;
+        getWorldPosition(&at);
+        const D3DXVECTOR3 d = at - LastProjectedPosition;
+        if (d.x * d.x + d.y * d.y + d.z * d.z > REFIT_DISTANCE * REFIT_DISTANCE) {
+            LastProjectedPosition = at;
+            ProjectOnGround();
+        }
     }
-    D3DXMatrixTranspose(&g.Matrices[1], &vis);
-    g.pOwner = this;
-    if (g.pVB && g.pIB)
-        renderer->apiAddShadingGroup(&g, bVisible, 1);
     return 0;
 }
 

@@ -29,6 +29,8 @@ public:
     static constexpr int WATER_EFFECT_TYPE = 410;
     static constexpr int OUTER_WATER_MATERIAL = 29;
     static constexpr int SKY_EFFECT_TYPE = 231;
+    static constexpr int SKY_MATERIAL = 22;
+    static constexpr float SKY_EMISSIVE = 0.4f;
     // How far the outer water reaches beyond the terrain.
     static constexpr float OUTER_WATER_REACH = 4000.0f;
 

@@ -177,6 +177,11 @@ void X3DViewport::InitializeSky()
         return;
     }
     sky->ShadingGroup.pTextures[0] = pMap->pSkyTexture;
+    // The sky's queue and its grey light are the view's own, whatever its
+    // definition gives.
+    sky->ShadingGroup.Material = SKY_MATERIAL;
+    sky->ShadingGroup.MaterialColors = D3DMATERIAL8{};
+    sky->ShadingGroup.MaterialColors.Emissive = D3DCOLORVALUE{SKY_EMISSIVE, SKY_EMISSIVE, SKY_EMISSIVE, 1.0f};
     sky->setLocalPosition(pMap->GetWorldWidth() * 0.5f, pMap->fWaterLevel - 1.0f, -pMap->GetWorldDepth() * 0.5f);
     pWorld->addOuterObject(sky);
     intrusive_ptr_release(sky);
@@ -195,8 +200,12 @@ void X3DViewport::InitializeLighting()
         engine->pSun->Added[i] = pMap->Params.Colour[i];
     // The light camera stands towards the sun.
     if (engine->pSecondCamera) {
+        // Placed as it is: the camera's own limits keep a view over the map.
         const D3DXVECTOR3 toSun = -pMap->Params.SunDirection;
-        engine->pSecondCamera->setLocalPosition(toSun.x, toSun.y, toSun.z);
+        D3DXMATRIX m;
+        engine->pSecondCamera->getLocalTransform(&m);
+        m._41 = toSun.x, m._42 = toSun.y, m._43 = toSun.z;
+        engine->pSecondCamera->pureSetLocalTransform(&m);
     }
 }
 

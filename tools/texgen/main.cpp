@@ -1,10 +1,11 @@
 // Writes the sample textures into the folder given (a DXT1 and an RGB DDS
-// file with their mip levels, a TGA and a BMP picture) and the engine's
-// start-up pictures.
+// file with their mip levels, a TGA and a BMP picture), the engine's
+// start-up pictures and the textures of the geometry built in code.
 #include <cstdio>
 #include <string>
 
 #include "tools/texgen/EnginePictures.h"
+#include "tools/texgen/SceneTextures.h"
 #include "tools/texgen/TexGen.h"
 
 namespace {
@@ -40,6 +41,8 @@ int main(int argc, char** argv)
     ok = write(dir + "sample.tga", texgen::tga(48, 40, 32, true, samplePixel)) && ok;
     ok = write(dir + "sample.bmp", texgen::bmp(40, 24, 24, samplePixel)) && ok;
     for (const auto& [name, bytes] : texgen::enginePictures())
+        ok = write(dir + name, bytes) && ok;
+    for (const auto& [name, bytes] : texgen::sceneTextures())
         ok = write(dir + name, bytes) && ok;
     return ok ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "engine/core/render/enComplexSprite.h"
 #include "engine/core/device/enDevice.h"
 #include "engine/core/render/enRenderer.h"
+#include "engine/effects/enEffectsFactory.h"
 #include "engine/core/resources/enFileSystemManager.h"
 #include "engine/core/framework/enGUI.h"
 #include "engine/core/input/enInput.h"
@@ -56,6 +57,8 @@ enEngine::~enEngine()
     SAFE_RELEASE(pCursorSprite);
     releaseStatStrings();
     SAFE_DELETE(pSun);
+    // Effects it still holds may reach the timer and the resources.
+    SAFE_DELETE(pEffectsFactory);
     SAFE_DELETE(pTimer);
     SAFE_DELETE(pResourceManager);
     SAFE_DELETE(pFileSystemManager);

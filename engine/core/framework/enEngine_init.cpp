@@ -19,6 +19,7 @@
 #include "engine/core/framework/enTimer.h"
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enEffectsFactory.h"
+#include "engine/scene/enTransform.h"
 #include "include/XSmartLog.h"
 
 namespace Windows {
@@ -44,6 +45,8 @@ int enEngine::Initialize()
     enTimer::apiStartTimer();
     enTimer::TimeScale = Params.timeScale;
     XSmartLog::WriteInfo("Timer initialized");
+    // The script table is complete before any scene node exists.
+    enTransform::InitializeScriptSets();
 
     pFileSystemManager = new enFileSystemManager("data\\*.dat");
     XSmartLog::WriteInfo("FileSystemManager created");
@@ -68,6 +71,10 @@ int enEngine::Initialize()
     pRenderer->Initialize();
     pEffectsFactory = new enEffectsFactory();
     pMainCamera = new enCamera();
+    pMainCamera->MinLandClearance = Params.CameraMinDistance;
+    pMainCamera->MaxHeight = Params.CameraMaxDistance;
+    pMainCamera->MinPitch = Params.CameraMinPitch;
+    pMainCamera->MaxPitch = Params.CameraMaxPitch;
     initSun();
     initSound();
     pSecondCamera = new enCamera();

@@ -9,6 +9,7 @@
 #include "Shared/WindowsCompat/Shell/WinTime.h"
 #include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
+#include "engine/effects/enEffectsFactory.h"
 #include "engine/core/framework/enGUI.h"
 #include "engine/core/input/enInput.h"
 #include "engine/core/framework/enProfiler.h"
@@ -110,6 +111,8 @@ void enEngine::framePass()
                 pGUI->RunGUI();
         });
         enProfiler::End("XWin::RunGUI");
+        if (pEffectsFactory)
+            pEffectsFactory->updateCreatedEffects();
         enProfiler::Start("enEngine::Render()");
         guarded("ERROR: Rendering failed.", [&] { Render(); });
         enProfiler::End("enEngine::Render()");

@@ -58,7 +58,9 @@ public:
     // that may follow; the cursor ends after the last chunk read. 0, or
     // 0x80004005 for a wrong tag or data that does not hold together.
     int CreateFromMemory(void** cursor, unsigned long size);
-    // A mesh without parts over the given vertices and 16-bit indices.
+    // A mesh without parts over the given vertices and 16-bit indices;
+    // EN_E_INVALIDARG for a layout without a row, another index type, or
+    // more vertices than 16-bit indices reach.
     int Create(unsigned vertexType, unsigned long vertexCount, const void* vertices,
                unsigned indexType, unsigned long indexCount, const void* indices);
     // Writes an "SM01" chunk with its vertex and index chunks.
@@ -70,6 +72,10 @@ public:
 
     const std::vector<enStaticMeshPart>& GetParts() const { return parts; }
     const enMeshVertices& GetVertices() const { return vertices; }
+    // The vertices for rewriting in place; PublishVertices then sends them
+    // to the device buffer (0, or the failure of the write).
+    enMeshVertices& EditVertices() { return vertices; }
+    int PublishVertices();
     // Null when the file had no index chunk.
     const enMeshIndices* GetIndices() const { return bHasIndices ? &indices : nullptr; }
     // The device buffers; null without a device (and the index buffer
@@ -77,6 +83,8 @@ public:
     enVertexBuffer* GetVertexBuffer() const { return buffers.pVB; }
     enIndexBuffer* GetIndexBuffer() const { return buffers.pIB; }
     enTextureSkin2* GetSkin() const { return pSkin; }
+    // Keeps the skin (one reference added) in place of the one it had.
+    void SetSkin(enTextureSkin2* skin);
     int nMaterial = 1;
     int nVertexShader = 4;
 

@@ -1,5 +1,9 @@
 #include "engine/core/mesh/enMesh.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/device/enVertexBuffer.h"
 #include "engine/core/mesh/enSkin.h"
 #include "include/XByteReader.h"
 #include "include/helpers.h"
@@ -31,6 +35,28 @@ int enMeshSkinFromIni(enTextureSkin2** skin, enIniFileParser* params)
 enStaticMesh::~enStaticMesh()
 {
     SAFE_RELEASE(pSkin);
+}
+
+int enStaticMesh::PublishVertices()
+{
+    enVertexBuffer* vb = buffers.pVB;
+    void* data = nullptr;
+    if (!vb || vertices.bytes.empty())
+        return EN_S_OK;
+    const int hr = vb->apiLock(&data);
+    if (hr < 0 || !data)
+        return hr < 0 ? hr : EN_E_FAIL;
+    const size_t capacity = size_t(vb->GetCount()) * vb->GetStride();
+    std::memcpy(data, vertices.bytes.data(), std::min(capacity, vertices.bytes.size()));
+    return vb->apiUnlock(1);
+}
+
+void enStaticMesh::SetSkin(enTextureSkin2* skin)
+{
+    if (skin)
+        intrusive_ptr_add_ref(skin);
+    SAFE_RELEASE(pSkin);
+    pSkin = skin;
 }
 
 int enStaticMesh::InitializeINIParams(enIniFileParser* params)
@@ -129,6 +155,11 @@ int enStaticMesh::Create(unsigned vertexType, unsigned long vertexCount, const v
     const unsigned stride = enVertexStride(vertexType);
     if (!stride || indexType != 0)
         return EN_E_INVALIDARG;
+    // 16-bit indices reach vertices 0 to 65535.
+    if (vertexCount > 65536) {
+        enRefuseBlock(WHAT, "more vertices than 16-bit indices reach");
+        return EN_E_INVALIDARG;
+    }
     vertices.nType = vertexType;
     vertices.nStride = stride;
     vertices.nCount = unsigned(vertexCount);

@@ -20,6 +20,7 @@ class enSurface;
 class enVertexBuffer;
 class enIndexBuffer;
 class enVertexShader;
+class enStaticMesh;
 
 // File types by extension.
 enum EN_FILE_TYPE : unsigned long {
@@ -94,6 +95,12 @@ public:
     int CreateResourceIB(enIndexBuffer** out, uint32_t type, unsigned long count, bool);
     int CreateResourceIBFromMemory(enIndexBuffer** out, void** data, unsigned long size, bool);
     int CreateResourceVertexShader(enVertexShader** out, int type);
+    // A static mesh of vertices of a layout and 16-bit indices, filed under
+    // a generated unique name like a loaded one: 0 with the mesh in *out,
+    // or a negative code with *out null (a layout without a row, more
+    // vertices than 16-bit indices reach).
+    int CreateResourceStaticMesh(enStaticMesh** out, unsigned vertexType, unsigned long vertexCount,
+                                 const void* vertices, unsigned long indexCount, const uint16_t* indices);
 
     // The device-object operations on every cached resource, named cache
     // first; the first failure stops the walk and gives 0x80004005.

@@ -5,6 +5,7 @@
 #include "engine/core/device/enSurface.h"
 #include "engine/core/device/enVertexBuffer.h"
 #include "engine/core/render/enVertexShader.h"
+#include "engine/core/mesh/enMesh.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -62,6 +63,15 @@ int enResourceManager::CreateResourceIBFromMemory(enIndexBuffer** out, void** da
 int enResourceManager::CreateResourceVertexShader(enVertexShader** out, int type)
 {
     return makeUnnamed(out, EN_RT_GENERIC, [&](enVertexShader* s) { return s->Initialize(type); });
+}
+
+int enResourceManager::CreateResourceStaticMesh(enStaticMesh** out, unsigned vertexType, unsigned long vertexCount,
+                                                const void* vertices, unsigned long indexCount,
+                                                const uint16_t* indices)
+{
+    return makeUnnamed(out, EN_RT_GENERIC, [&](enStaticMesh* m) {
+        return m->Create(vertexType, vertexCount, vertices, 0, indexCount, indices);
+    });
 }
 
 } // namespace Windows

@@ -51,6 +51,12 @@ public:
     unsigned long GetFreeBufferHandle();
     IDirectSoundBuffer* GetBuffer(unsigned long handle);
     HRESULT Get3DBufferInterface(unsigned long handle, IDirectSound3DBuffer** out);
+    // The 3-D interface kept for a handle of a 3-D sound; null for other
+    // kinds and unknown handles. No reference is added.
+    IDirectSound3DBuffer* get3DBuffer(unsigned long handle) const
+    {
+        return m_ap3DBuffer && handle < NumBuffers ? m_ap3DBuffer[handle] : nullptr;
+    }
 
     HRESULT Play(unsigned long* handle, unsigned long priority, unsigned long flags);
     HRESULT Stop(unsigned long handle);

@@ -9,6 +9,7 @@
 #include "engine/core/sound/enSoundBuffer.h"
 #include "engine/core/sound/enSoundSource.h"
 #include "engine/core/framework/enTimer.h"
+#include "engine/effects/enEffectsCreationParameters.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enSoundEffect.h"
 #include "include/XSmartLog.h"
@@ -23,10 +24,19 @@ enEffectsFactory* factory()
     return enEngine::theEngine ? enEngine::theEngine->pEffectsFactory : nullptr;
 }
 
+// The sound effect made, or null (anything else made is let go).
+enSoundEffect* asSound(enEffect* made)
+{
+    auto* sound = dynamic_cast<enSoundEffect*>(made);
+    if (made && !sound)
+        intrusive_ptr_release(made);
+    return sound;
+}
+
 enSoundEffect* makeEffect(int type)
 {
     enEffectsFactory* f = factory();
-    return f ? static_cast<enSoundEffect*>(f->apiAddEffect(type, nullptr, nullptr)) : nullptr;
+    return f ? asSound(f->apiAddEffect(type, nullptr, nullptr)) : nullptr;
 }
 
 // A sound effect of a record (777 or 778) with its file replaced.
@@ -34,10 +44,10 @@ enSoundEffect* makeFileEffect(int record, const char* file)
 {
     enEffectsFactory* f = factory();
     enEffectsCreationParameters rec;
-    if (!f || !file || !f->getEffectDescription(record, &rec))
+    if (!f || !file || f->getEffectDescription(record, &rec) != 0)
         return nullptr;
-    rec.FileName = file;
-    return static_cast<enSoundEffect*>(f->CreateEffect(&rec, nullptr, nullptr));
+    rec.ResourceName = file;
+    return asSound(f->CreateEffect(&rec, nullptr, nullptr));
 }
 
 // Reads "file count f f" at *p into e; advances *p past it. False when the
@@ -124,7 +134,7 @@ void enSoundController::PlaySoundA(int type)
 
 bool enSoundController::isEffectPlayedQueued(int type) const
 {
-    if (pCurrentSound && pCurrentSound->EffectType == type)
+    if (pCurrentSound && pCurrentSound->nEffectType == type)
         return true;
     for (int queued : lstSoundQueue)
         if (queued == type)
@@ -219,7 +229,7 @@ void enSoundController::playSound(const char* file)
     SAFE_RELEASE(pCurrentSound);
     pCurrentSound = makeFileEffect(enEffectsFactory::SOUND_RECORD, file);
     if (pCurrentSound)
-        pCurrentSound->EffectType = FILE_SOUND_TYPE;
+        pCurrentSound->nEffectType = FILE_SOUND_TYPE;
 }
 
 void enSoundController::updateStreamedBuffers()

@@ -65,7 +65,8 @@ public:
     // position-and-normal layout) and the current textures. Device buffers
     // are made at the first draw and kept until released.
     HRESULT DrawWithDevice(IDirect3DDevice8* device, DWORD vertexShader);
-    void grReleaseDeviceObjects();
+    // Lets go of the device buffers; 0.
+    int grReleaseDeviceObjects() override;
 
     const enMapPatchGeometry& GetGeometry() const { return geometry; }
     const myVector<enTexture*>& GetTextures() const { return textures; }

@@ -63,7 +63,7 @@ HRESULT enMapPatch::DrawWithDevice(IDirect3DDevice8* device, DWORD vertexShader)
     return device->DrawIndexedPrimitive(nPrimitiveType, 0, nVertexCount, 0, nPrimitiveCount);
 }
 
-void enMapPatch::grReleaseDeviceObjects()
+int enMapPatch::grReleaseDeviceObjects()
 {
     if (pDeviceVB)
         pDeviceVB->Release();
@@ -71,6 +71,7 @@ void enMapPatch::grReleaseDeviceObjects()
         pDeviceIB->Release();
     pDeviceVB = nullptr;
     pDeviceIB = nullptr;
+    return 0;
 }
 
 } // namespace Windows

@@ -26,7 +26,7 @@ D3DXVECTOR3 MiddleOf(enTransform* t)
 
 float RadiusOf(enTransform* t)
 {
-    return t->getBoundingBox() ? t->getBoundingBox()->fRadius : 0.0f;
+    return t->getBoundingBox() ? t->getBoundingBox()->BoundingRadius : 0.0f;
 }
 
 } // namespace
@@ -92,7 +92,7 @@ void enWorldPatch::BuildLocalBox(unsigned long x0, unsigned long y0, unsigned lo
             max.x += EDGE_MARGIN;
         if (y1 == down)
             min.z -= EDGE_MARGIN;
-        scratch[i]->Set(min, max);
+        scratch[i]->setCorners(min, max);
     }
     pLocalBox = new enBoundingBox();
     pLocalBox->mergeBoxes(&b1, &b2);
@@ -188,6 +188,8 @@ void enWorldPatch::File(enTransform* t)
     list.flags[slot] = 1;
     ++list.flagged;
     t->pWorldPatch = this;
+    if (t->pParent)
+        t->pParent->bParentOfFiled = 1;
     enBoundingBox* merged = t->getMergedBoundingBox();
     if (merged && t->getBoundingBox())
         merged->buildWorldBoxFromLocalBox(t->getBoundingBox());
@@ -230,7 +232,7 @@ int enWorldPatch::feedTree(enTransform* t)
 {
     if (!t)
         return 0;
-    if (RadiusOf(t) > pLocalBox->fRadius * 0.5f || IsLeaf())
+    if (RadiusOf(t) > pLocalBox->BoundingRadius * 0.5f || IsLeaf())
         return FileHere(t,
                         "getBoundingBox()->IsPointInside_BoxXZ(Effect->getBoundingBox()->"
                         "getPositionByLocalPositionTypeWorld(&wPos,ENLOCALPOS_BBOX_MIDDLE)) == TRUE",

@@ -115,7 +115,7 @@ void enWorldPatch::findEffects(std::list<enTransform*>* out, int type)
         if (EffectTypeOf(t) == type)
             out->push_back(t);
         for (int n = 0;; ++n) {
-            int counter = n;
+            unsigned long counter = (unsigned long)n;
             enTransform* inner = t->apiFindEffectDepthSearch(type, counter);
             if (!inner)
                 break;
@@ -132,7 +132,7 @@ int enWorldPatch::isAnyEffectActive()
 {
     int active = 0;
     ForEachOwn([&](NodeList&, int, enTransform* t) {
-        active = t->nCommandKind != 0;
+        active = t->CurrentCommand.Command != 0;
         return !active;
     });
     for (enWorldPatch* child : children)
@@ -258,7 +258,7 @@ void enWorldPatch::removeTargettingEffects(enTransform* target)
     ForEachOwn([&](NodeList& list, int slot, enTransform* t) {
         const int type = EffectTypeOf(t);
         const bool unitModel = t->getClassID() == ENCLASS_MESHINSTANCE && type != 158 && type != 159;
-        if (t->pCommandTarget == target && !unitModel) {
+        if (t->CurrentCommand.Target == target && !unitModel) {
             t->setDeathFlag(1);
             TakeOut(list, slot);
         }

@@ -14,6 +14,7 @@
 #include "engine/core/render/enComplexSprite.h"
 #include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
+#include "engine/effects/enCamera.h"
 #include "engine/core/framework/enGUI.h"
 #include "engine/core/render/enRenderer.h"
 #include "engine/core/resources/enResourceManager.h"
@@ -131,6 +132,15 @@ TEST(EngineFrame, StartsWithTheGeneratedDataRunsFramesAndClears)
     EXPECT_EQ(engine->pDevice->GetBackBufferDesc().Height, 600u);
     // The cursor picture came from the generated data.
     EXPECT_NE(engine->pResourceManager->GetNamedCount(), 0u);
+    // The main camera takes the settings' camera limits and the device's
+    // view port; the second camera keeps its own limits.
+    EXPECT_EQ(engine->pMainCamera->MinLandClearance, 100.0f);
+    EXPECT_EQ(engine->pMainCamera->MaxHeight, engine->Params.CameraMaxDistance);
+    EXPECT_EQ(engine->pMainCamera->MinPitch, engine->Params.CameraMinPitch);
+    EXPECT_EQ(engine->pMainCamera->MaxPitch, 1.5f);
+    EXPECT_EQ(engine->pMainCamera->ViewPort.Width, 800u);
+    EXPECT_EQ(engine->pSecondCamera->MinLandClearance, 70.0f);
+    EXPECT_EQ(engine->pSecondCamera->MaxPitch, 1.3f);
 
     // The menu music plays through the sound manager (silence on the dummy
     // audio driver) while the frames run. With nothing to draw the loop

@@ -204,8 +204,8 @@ TEST_F(ViewSetUp, TheSkyStandsOverTheMapsMiddleAtTheWaterLevel)
     EXPECT_FLOAT_EQ(at.z, -view.pMap->GetWorldDepth() / 2);
     // The dome reaches past the map's corners.
     const enBoundingBox* box = sky->getBoundingBox();
-    EXPECT_GT(box->vMax.x, view.pMap->GetWorldWidth());
-    EXPECT_GT(box->vMax.y, 0.0f);
+    EXPECT_GT(box->MaxCorner.x, view.pMap->GetWorldWidth());
+    EXPECT_GT(box->MaxCorner.y, 0.0f);
 }
 
 TEST_F(ViewSetUp, TheSunComesFromTheMapsLightingBlock)

@@ -16,6 +16,7 @@
 #include "engine/core/sound/enSoundManager.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enSoundEffect.h"
+#include "include/helpers.h"
 #include "support/LogCapture.h"
 #include "tools/soundgen/SoundSynth.h"
 
@@ -62,11 +63,16 @@ protected:
         engine->pSoundController = controller = new enSoundController();
         const char* files[] = {"one.wav", "two.wav", "three.wav"};
         for (int i = 0; i < 3; ++i)
-            engine->pEffectsFactory->Records[601 + i] = {601 + i, files[i], EN_SOUND_TYPE_INTERFACE, 0};
+        {
+            enEffectsCreationParameters& r = *engine->pEffectsFactory->Table.get(601 + i);
+            r.ResourceName = files[i];
+            r.SoundResourceKind = EN_SOUND_TYPE_INTERFACE;
+            r.Looped = 0;
+        }
     }
     void TearDown() override
     {
-        delete engine->pEffectsFactory;
+        SAFE_DELETE(engine->pEffectsFactory);
         delete engine;
         IDirectSoundBufferImp::resetGlobalsForTest();
         std::filesystem::current_path(old);
@@ -106,17 +112,17 @@ TEST_F(SoundController, QueuedSoundsPlayOneAfterAnother)
     controller->PlaySoundA(603);
     controller->apiUpdate(0);
     ASSERT_NE(controller->getCurrentSound(), nullptr);
-    EXPECT_EQ(controller->getCurrentSound()->EffectType, 601);
+    EXPECT_EQ(controller->getCurrentSound()->nEffectType, 601);
     EXPECT_TRUE(controller->isEffectPlayedQueued(601));
     EXPECT_TRUE(controller->isEffectPlayedQueued(603)); // waits behind
     EXPECT_FALSE(controller->isEffectPlayedQueued(604));
     for (int want : {602, 603}) {
         controller->apiUpdate(0);
-        EXPECT_EQ(controller->getCurrentSound()->EffectType, want - 1); // still playing
+        EXPECT_EQ(controller->getCurrentSound()->nEffectType, want - 1); // still playing
         render(2048);                                                   // 0.02 s ends
         controller->apiUpdate(0);
         ASSERT_NE(controller->getCurrentSound(), nullptr);
-        EXPECT_EQ(controller->getCurrentSound()->EffectType, want);
+        EXPECT_EQ(controller->getCurrentSound()->nEffectType, want);
     }
     render(2048);
     controller->apiUpdate(0);
@@ -128,7 +134,7 @@ TEST_F(SoundController, QueuedSoundsPlayOneAfterAnother)
     controller->apiUpdate(0);
     controller->apiUpdate(0);
     ASSERT_NE(controller->getCurrentSound(), nullptr);
-    EXPECT_EQ(controller->getCurrentSound()->EffectType, 601);
+    EXPECT_EQ(controller->getCurrentSound()->nEffectType, 601);
     controller->TerminateCurrentSoundEffect();
     EXPECT_EQ(controller->getCurrentSound(), nullptr);
 }
@@ -226,7 +232,7 @@ TEST_F(SoundController, WithoutASoundDeviceTracksLastPracticallyForever)
 // buffer and is brought in: faded in, or at full level at once.
 TEST_F(SoundController, MusicMadeFromAnEffectIsHeard)
 {
-    engine->pEffectsFactory->Records[enEffectsFactory::MUSIC_RECORD].FileName = "a.ogg";
+    engine->pEffectsFactory->Table.get(enEffectsFactory::MUSIC_RECORD)->ResourceName = "a.ogg";
     controller->PlayMusic(enEffectsFactory::MUSIC_RECORD);
     ASSERT_NE(controller->getCurrentMusic(), nullptr);
     enSoundBuffer* track = controller->getCurrentMusic()->getSoundBuffer();

@@ -29,7 +29,7 @@ public:
         nID = next++;
         nActivityType = activity;
         setLocalPosition(x, 0, z);
-        pBBox->Set(D3DXVECTOR3(-r, -r, -r), D3DXVECTOR3(r, r, r));
+        pBBox->setCorners(D3DXVECTOR3(-r, -r, -r), D3DXVECTOR3(r, r, r));
     }
     int apiUpdate(float dt) override
     {

@@ -1,0 +1,165 @@
+#include "engine/effects/enEffectDefinitionTable.h"
+
+#include <cstring>
+
+#include "Shared/Elements/QVAssert.h"
+#include "tables/effect_emitters.h"
+#include "tables/effect_geometry.h"
+#include "tables/effect_lights.h"
+#include "tables/effect_particles.h"
+#include "tables/effect_sounds.h"
+#include "tables/effect_sprites.h"
+#include "tables/effect_trajectories.h"
+#include "tables/effect_usage.h"
+
+namespace Windows {
+
+enEffectDefinitionTable::enEffectDefinitionTable() : Types(TYPE_COUNT) {}
+
+const enEffectsCreationParameters* enEffectDefinitionTable::get(int type) const
+{
+    return type >= 0 && type < TYPE_COUNT ? &Types[type] : nullptr;
+}
+
+enEffectsCreationParameters* enEffectDefinitionTable::get(int type)
+{
+    return type >= 0 && type < TYPE_COUNT ? &Types[type] : nullptr;
+}
+
+int enEffectDefinitionTable::getClassType(int type) const
+{
+    const enEffectsCreationParameters* r = get(type);
+    return r ? r->ClassType : 0;
+}
+
+int enEffectDefinitionTable::getUsageType(int type) const
+{
+    const enEffectsCreationParameters* r = get(type);
+    return r ? r->UsageType : 0;
+}
+
+namespace {
+
+// The record a family row writes; the compiled rows are range-checked when
+// they are built, so a miss here is a broken table.
+enEffectsCreationParameters& recordOf(enEffectDefinitionTable& table, int type, int classType)
+{
+    enEffectsCreationParameters* r = table.get(type);
+    QV_ASSERT(r != nullptr);
+    if (!r)
+        r = &table.Default;   // never reached with a table built by the generator
+    r->ClassType = classType;
+    return *r;
+}
+
+void InitializeParticleSystemCreationParameters(enEffectDefinitionTable& table)
+{
+    for (unsigned i = 0; i < ParticleDefinitionsCount; ++i) {
+        const enParticleDefinitionRow& row = ParticleDefinitions[i];
+        enEffectsCreationParameters& r = recordOf(table, row.type, EN_EFFECTCLASS_PARTICLE_SYSTEM);
+        r.ActivityType = row.activity;
+    }
+}
+
+void InitializeOrientedSpriteCreationParameters(enEffectDefinitionTable& table)
+{
+    for (unsigned i = 0; i < SpriteDefinitionsCount; ++i) {
+        const enSpriteDefinitionRow& row = SpriteDefinitions[i];
+        enEffectsCreationParameters& r = recordOf(table, row.type, EN_EFFECTCLASS_ORIENTED_SPRITE);
+        r.ResourceName = row.file;
+        r.ActivityType = row.activity;
+    }
+}
+
+void InitializeLightSourceCreationParameters(enEffectDefinitionTable& table)
+{
+    for (unsigned i = 0; i < LightDefinitionsCount; ++i) {
+        const enLightDefinitionRow& row = LightDefinitions[i];
+        enEffectsCreationParameters& r = recordOf(table, row.type, EN_EFFECTCLASS_LIGHT_SOURCE);
+        r.ActivityType = row.activity;
+    }
+}
+
+void InitializeTrajectoryCreationParameters(enEffectDefinitionTable& table)
+{
+    for (unsigned i = 0; i < TrajectoryDefinitionsCount; ++i)
+        recordOf(table, TrajectoryDefinitions[i].type, EN_EFFECTCLASS_TRAJECTORY);
+}
+
+void InitializeGeometryCreationParameters(enEffectDefinitionTable& table)
+{
+    for (unsigned i = 0; i < GeometryDefinitionsCount; ++i) {
+        const enGeometryDefinitionRow& row = GeometryDefinitions[i];
+        enEffectsCreationParameters& r = recordOf(table, row.type, EN_EFFECTCLASS_GEOMETRY);
+        r.GeometryKind = row.kind;
+        r.ResourceName = row.file;
+        r.SecondResourceName = row.tex;
+        r.ScriptSet = row.script;
+        r.ActivityType = row.activity;
+    }
+}
+
+void InitializeSoundCreationParameters(enEffectDefinitionTable& table)
+{
+    for (unsigned i = 0; i < SoundDefinitionsCount; ++i) {
+        const enSoundDefinitionRow& row = SoundDefinitions[i];
+        enEffectsCreationParameters& r = recordOf(table, row.type, EN_EFFECTCLASS_SOUND);
+        r.ResourceName = row.file;
+        r.StopOnDestroy = row.stop;
+        r.Looped = row.loop;
+        r.SoundResourceKind = (uint32_t)row.kind;
+    }
+}
+
+void InitializeEffectsEmitterCreationParameters(enEffectDefinitionTable& table)
+{
+    for (unsigned i = 0; i < EmitterDefinitionsCount; ++i) {
+        const enEmitterDefinitionRow& row = EmitterDefinitions[i];
+        enEffectsCreationParameters& r = recordOf(table, row.type, EN_EFFECTCLASS_EFFECTS_EMITTER);
+        r.ActivityType = row.activity;
+    }
+}
+
+// A particle system left at the default activity type 3 is updated by the
+// world tree's second list (2) instead.
+void fixParticleActivityTypes(enEffectDefinitionTable& table)
+{
+    for (enEffectsCreationParameters& r : table.Types)
+        if (r.ClassType == EN_EFFECTCLASS_PARTICLE_SYSTEM && r.ActivityType == 3)
+            r.ActivityType = 2;
+}
+
+void initializeEffectUsageTypes(enEffectDefinitionTable& table)
+{
+    for (unsigned i = 0; i < EffectUsagesCount; ++i) {
+        enEffectsCreationParameters* r = table.get(EffectUsages[i].type);
+        QV_ASSERT(r != nullptr);
+        if (r)
+            r->UsageType = EffectUsages[i].usage;
+    }
+}
+
+} // namespace
+
+void FillEffectDefinitions(enEffectDefinitionTable& table)
+{
+    InitializeDefaultEffectsCreationParameters(table.Default);
+    for (enEffectsCreationParameters& r : table.Types) {
+        r = table.Default;
+        r.AdditionalEffects.clear();
+        r.Interpolators.clear();
+        r.EmittedEffectType = 0;
+        r.EmissionRate = 0.0f;
+    }
+    InitializeParticleSystemCreationParameters(table);
+    InitializeOrientedSpriteCreationParameters(table);
+    InitializeLightSourceCreationParameters(table);
+    InitializeTrajectoryCreationParameters(table);
+    InitializeGeometryCreationParameters(table);
+    InitializeSoundCreationParameters(table);
+    InitializeEffectsEmitterCreationParameters(table);
+    fixParticleActivityTypes(table);
+    initializeEffectUsageTypes(table);
+}
+
+} // namespace Windows

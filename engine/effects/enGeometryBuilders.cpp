@@ -1,0 +1,318 @@
+#include "engine/effects/enGeometryBuilders.h"
+
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/terrain/enMap.h"
+
+namespace Windows {
+
+namespace {
+
+const D3DXVECTOR3 UP(0, 1, 0);
+
+D3DXVECTOR3 normalized(const D3DXVECTOR3& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > 0.0f ? D3DXVECTOR3(v.x / length, v.y / length, v.z / length) : D3DXVECTOR3(0, 0, 0);
+}
+
+// The inner and outer edge points of one outline point.
+struct StripPoint {
+    D3DXVECTOR3 Inner, Outer, Side;
+};
+
+// Borders take the central difference of the neighbours, surfs the forward
+// one; a missing neighbour stands at the point itself.
+std::vector<StripPoint> stripPoints(const std::list<D3DXVECTOR3>& outline, float innerOffset, float width,
+                                    bool followLand, float heightOffset, const enGroundLevel& ground, bool surf)
+{
+    const std::vector<D3DXVECTOR3> p(outline.begin(), outline.end());
+    const size_t n = p.size();
+    std::vector<StripPoint> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        const D3DXVECTOR3& before = i > 0 ? p[i - 1] : p[i];
+        const D3DXVECTOR3& after = i + 1 < n ? p[i + 1] : p[i];
+        const D3DXVECTOR3 d = normalized(surf ? p[i] - after : before - after);
+        const D3DXVECTOR3 s(-d.z, 0, d.x);
+        StripPoint& q = out[i];
+        q.Side = s;
+        q.Inner = p[i] + s * innerOffset;
+        q.Outer = q.Inner + s * width;
+        q.Inner.y = heightOffset + (followLand && ground ? ground(q.Inner.x, q.Inner.z) : p[i].y);
+        q.Outer.y = heightOffset + (followLand && ground ? ground(q.Outer.x, q.Outer.z) : p[i].y);
+    }
+    return out;
+}
+
+// The six indices of the quad at vertex base b, as strips and markers lay them.
+void stripQuadIndices(std::vector<uint32_t>& out, uint32_t b)
+{
+    const uint32_t quad[6] = {b + 1, b, b + 2, b + 1, b + 2, b + 3};
+    out.insert(out.end(), std::begin(quad), std::end(quad));
+}
+
+void setColour(enBorderMeshVertex& v, float r, float g, float b, float a)
+{
+    v.Colour[0] = r;
+    v.Colour[1] = g;
+    v.Colour[2] = b;
+    v.Colour[3] = a;
+}
+
+enBorderMeshVertex borderVertex(const D3DXVECTOR3& p, float u, float v)
+{
+    enBorderMeshVertex out;
+    out.Position = p;
+    setColour(out, 0.5f, 0.5f, 0.5f, 0.0f);
+    out.u = u;
+    out.v = v;
+    return out;
+}
+
+float fallLevelOfMap(float x, float z)
+{
+    const enMap* map = enEngine::currentMap();
+    return map ? map->getFallLevel(x, z, nullptr, nullptr) : 0.0f;
+}
+
+} // namespace
+
+enBuiltMesh<enBorderMeshVertex> enBuildBorderStrips(const enOutlines& outlines, float innerOffset, float width,
+                                                    bool followLand, float heightOffset,
+                                                    const enGroundLevel& ground)
+{
+    enBuiltMesh<enBorderMeshVertex> mesh;
+    for (const std::list<D3DXVECTOR3>& outline : outlines) {
+        const std::vector<StripPoint> q =
+            stripPoints(outline, innerOffset, width, followLand, heightOffset, ground, false);
+        for (size_t k = 0; k + 1 < q.size(); ++k) {
+            stripQuadIndices(mesh.Indices, uint32_t(mesh.Vertices.size()));
+            mesh.Vertices.push_back(borderVertex(q[k].Inner, 1, 0));
+            mesh.Vertices.push_back(borderVertex(q[k].Outer, 0, 0));
+            mesh.Vertices.push_back(borderVertex(q[k + 1].Inner, 1, 1));
+            mesh.Vertices.push_back(borderVertex(q[k + 1].Outer, 0, 1));
+        }
+    }
+    return mesh;
+}
+
+enBuiltMesh<enSurfVertex> enBuildSurfStrips(const enOutlines& outlines, float innerOffset, float width,
+                                            bool followLand, float heightOffset, const enGroundLevel& ground)
+{
+    enBuiltMesh<enSurfVertex> mesh;
+    for (const std::list<D3DXVECTOR3>& outline : outlines) {
+        const std::vector<StripPoint> q =
+            stripPoints(outline, innerOffset, width, followLand, heightOffset, ground, true);
+        for (size_t k = 0; k + 1 < q.size(); ++k) {
+            stripQuadIndices(mesh.Indices, uint32_t(mesh.Vertices.size()));
+            const D3DXVECTOR3 away = normalized(q[k].Inner - q[k + 1].Inner);
+            const D3DXVECTOR3 onward = normalized(q[k + 1].Inner - q[k].Inner);
+            const struct {
+                const D3DXVECTOR3& at;
+                float u, v, edge;
+                const D3DXVECTOR3& direction;
+            } corners[4] = {{q[k].Inner, 1, 0, 0, away},
+                            {q[k].Outer, 0, 0, 1, away},
+                            {q[k + 1].Inner, 1, 1, 0, onward},
+                            {q[k + 1].Outer, 0, 1, 1, onward}};
+            for (const auto& c : corners) {
+                enSurfVertex v;
+                v.Position = c.at;
+                v.Side = q[k].Side;
+                v.u = c.u;
+                v.v = c.v;
+                v.Edge = c.edge;
+                v.EdgeDirection = c.direction;
+                mesh.Vertices.push_back(v);
+            }
+        }
+    }
+    return mesh;
+}
+
+enBuiltMesh<enBorderMeshVertex> enBuildTerritoryMarkers(const std::list<enSimpleEffectsContainerData>& entries,
+                                                        float size, bool followLand, float heightOffset,
+                                                        const enGroundLevel& ground)
+{
+    enBuiltMesh<enBorderMeshVertex> mesh;
+    const float h = size / 2;
+    for (const enSimpleEffectsContainerData& e : entries) {
+        stripQuadIndices(mesh.Indices, uint32_t(mesh.Vertices.size()));
+        const struct {
+            float dx, dz, u, v;
+        } corners[4] = {{-h, h, 0.05f, 0.05f}, {-h, -h, 0.05f, 0.95f}, {h, h, 0.95f, 0.05f}, {h, -h, 0.95f, 0.95f}};
+        for (const auto& c : corners) {
+            enBorderMeshVertex v;
+            const float x = e.Position.x + c.dx, z = e.Position.z + c.dz;
+            v.Position = D3DXVECTOR3(x, heightOffset + (followLand && ground ? ground(x, z) : e.Position.y), z);
+            setColour(v, e.Colour[0], e.Colour[1], e.Colour[2], e.Colour[3]);
+            v.u = c.u;
+            v.v = c.v;
+            mesh.Vertices.push_back(v);
+        }
+    }
+    return mesh;
+}
+
+enBuiltMesh<enBorderMeshVertex> enBuildRing(float radius, float width, float segmentLength, const float colour[4])
+{
+    enBuiltMesh<enBorderMeshVertex> mesh;
+    // A segment length of zero (or below) lays no segments rather than
+    // dividing by it; a count past what 16-bit indices reach is not built.
+    if (!(segmentLength > 0.0f))
+        return mesh;
+    const double count = std::floor(2.0 * M_PI * double(radius) / double(segmentLength));
+    if (!(count >= 1.0))
+        return mesh;
+    if (count * 4.0 > double(EN_MAX_INDEXED_VERTICES)) {
+        mesh.TooLarge = true;
+        return mesh;
+    }
+    const unsigned n = unsigned(count);
+    const float outer = radius + width;
+    mesh.Vertices.reserve(4 * size_t(n));
+    mesh.Indices.reserve(6 * size_t(n));
+    for (unsigned i = 0; i < n; ++i) {
+        const float a0 = float(i * 2.0 * M_PI / n), a1 = float((i + 1) * 2.0 * M_PI / n);
+        const struct {
+            float angle, r, u, v;
+        } corners[4] = {{a0, radius, 0, 0}, {a0, outer, 1, 0}, {a1, outer, 1, 1}, {a1, radius, 0, 1}};
+        for (const auto& c : corners) {
+            enBorderMeshVertex v;
+            v.Position = D3DXVECTOR3(std::cos(c.angle) * c.r, 0, std::sin(c.angle) * c.r);
+            setColour(v, colour[0], colour[1], colour[2], colour[3]);
+            v.u = c.u;
+            v.v = c.v;
+            mesh.Vertices.push_back(v);
+        }
+        const uint32_t b = 4 * i;
+        const uint32_t quad[6] = {b, b + 2, b + 1, b, b + 3, b + 2};
+        mesh.Indices.insert(mesh.Indices.end(), std::begin(quad), std::end(quad));
+    }
+    return mesh;
+}
+
+void enBoxCorners(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, D3DXVECTOR3 out[8])
+{
+    const float x[4] = {hi.x, hi.x, lo.x, lo.x};
+    const float z[4] = {hi.z, lo.z, lo.z, hi.z};
+    for (int i = 0; i < 4; ++i) {
+        out[i] = D3DXVECTOR3(x[i], hi.y, z[i]);
+        out[i + 4] = D3DXVECTOR3(x[i], lo.y, z[i]);
+    }
+}
+
+enBuiltMesh<enBorderMeshVertex> enBuildBox(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi)
+{
+    enBuiltMesh<enBorderMeshVertex> mesh;
+    D3DXVECTOR3 corners[8];
+    enBoxCorners(lo, hi, corners);
+    for (const D3DXVECTOR3& c : corners) {
+        enBorderMeshVertex v;
+        v.Position = c;
+        setColour(v, 1, 1, 1, 0.5f);
+        mesh.Vertices.push_back(v);
+    }
+    mesh.Indices = {0, 1, 2, 0, 2, 3, 0, 4, 5, 0, 5, 1, 1, 5, 6, 1, 6, 2,
+                    2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0, 4, 7, 6, 4, 6, 5};
+    return mesh;
+}
+
+enBuiltMesh<enBorderMeshVertex> enBuildRiver(const std::vector<D3DXVECTOR3>& left,
+                                             const std::vector<D3DXVECTOR3>& right, const enGroundLevel& ground)
+{
+    enBuiltMesh<enBorderMeshVertex> mesh;
+    const size_t m = left.size();
+    if (m < 3 || right.size() != m)
+        return mesh;
+    const size_t quads = m - 1;
+    if (quads * 4 > EN_MAX_INDEXED_VERTICES) {
+        mesh.TooLarge = true;
+        return mesh;
+    }
+    mesh.Vertices.resize(quads * 4);
+    std::vector<uint16_t> indices(quads * 6);
+    for (size_t i = 0; i < quads; ++i) {
+        enBorderMeshVertex quad[4] = {borderVertex(left[i], 0, 0), borderVertex(right[i], 1, 0),
+                                      borderVertex(left[i + 1], 0, 1), borderVertex(right[i + 1], 1, 1)};
+        generateGridFromQuad(quad, &mesh.Vertices[4 * i], EN_VB_TYPE(EN_VB_BORDERMESH), &indices[6 * i],
+                             EN_IB_TYPE(0), (unsigned long)(4 * i), 1, 1, ground);
+        for (size_t k = 4 * i; k < 4 * i + 4; ++k) {
+            mesh.Vertices[k].Normal = UP;
+            setColour(mesh.Vertices[k], 0.5f, 0.5f, 0.5f, 1.0f);
+        }
+    }
+    // Fade out over the last two quads, then in over the first two; where
+    // they overlap the fade-in is written last.
+    const size_t count = mesh.Vertices.size();
+    for (int k = 0; k < 8; ++k)
+        mesh.Vertices[count - 8 + size_t(k)].Colour[3] = float(1 - k / 2);
+    for (int k = 0; k < 8; ++k)
+        mesh.Vertices[size_t(k)].Colour[3] = float(k / 2);
+    mesh.Indices.assign(indices.begin(), indices.end());
+    return mesh;
+}
+
+void generateGridFromQuad(const void* quad, void* vertices, EN_VB_TYPE vertexType, void* indices,
+                          EN_IB_TYPE indexType, unsigned long baseIndex, unsigned long rows, unsigned long columns)
+{
+    generateGridFromQuad(quad, vertices, vertexType, indices, indexType, baseIndex, rows, columns, fallLevelOfMap);
+}
+
+void generateGridFromQuad(const void* quad, void* vertices, EN_VB_TYPE vertexType, void* indices, EN_IB_TYPE,
+                          unsigned long baseIndex, unsigned long rows, unsigned long columns,
+                          const enGroundLevel& ground)
+{
+    if (!quad || !vertices || !indices || rows == 0 || columns == 0 || vertexType >= EN_VB_TYPE_COUNT)
+        return;
+    const enBufferUsage& layout = enVertexBuffer::UsageSpecifiers[vertexType];
+    const size_t stride = layout.stride, at = layout.positionOffset, uvAt = layout.texCoordOffset;
+    const auto* in = static_cast<const unsigned char*>(quad);
+    auto* out = static_cast<unsigned char*>(vertices);
+    float c[4][5]; // x, y, z, u, v of each corner
+    for (int k = 0; k < 4; ++k) {
+        std::memcpy(c[k], in + k * stride + at, 3 * sizeof(float));
+        std::memcpy(c[k] + 3, in + k * stride + uvAt, 2 * sizeof(float));
+    }
+    for (unsigned long i = 0; i <= rows; ++i) {
+        const float t = float(i) / float(rows);
+        float left[5], step[5];
+        for (int e = 0; e < 5; ++e) {
+            left[e] = c[0][e] + (c[2][e] - c[0][e]) * t;
+            const float right = c[1][e] + (c[3][e] - c[1][e]) * t;
+            step[e] = (right - left[e]) / float(columns);
+        }
+        for (unsigned long j = 0; j <= columns; ++j) {
+            float v[5];
+            for (int e = 0; e < 5; ++e)
+                v[e] = left[e] + step[e] * float(j);
+            v[1] = (ground ? ground(v[0], v[2]) : 0.0f) + 1.0f;
+            unsigned char* vertex = out + (i * (columns + 1) + j) * stride;
+            std::memcpy(vertex + at, v, 3 * sizeof(float));
+            std::memcpy(vertex + uvAt, v + 3, 2 * sizeof(float));
+        }
+    }
+    auto* index = static_cast<uint16_t*>(indices);
+    for (unsigned long q = 0; q < rows * columns; ++q) {
+        const unsigned long h = baseIndex + q + q / columns, g = h + columns;
+        const uint16_t cell[6] = {uint16_t(h), uint16_t(g + 1), uint16_t(g + 2),
+                                  uint16_t(h), uint16_t(g + 2), uint16_t(h + 1)};
+        std::memcpy(index + q * 6, cell, sizeof cell);
+    }
+}
+
+void enSideColour(int side, float out[4])
+{
+    out[0] = out[1] = out[2] = out[3] = 0.0f;
+    if (side == 1)
+        out[0] = 1.0f;
+    else if (side == 2)
+        out[1] = 1.0f;
+    else
+        out[0] = out[1] = out[2] = 0.4f;
+}
+
+} // namespace Windows

@@ -1,0 +1,7 @@
+#include "engine/scene/enSceneClient.h"
+
+namespace Windows {
+
+enSceneClient* enSceneClient::Client = nullptr;
+
+} // namespace Windows

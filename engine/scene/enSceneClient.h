@@ -1,0 +1,36 @@
+#pragma once
+// What scene nodes and effects ask of the game screen's 3-D view: its map,
+// its world tree and a few of its flags. The view installs a client; with
+// none installed the calls answer null or 0 and do nothing.
+
+namespace Windows {
+
+class enEffect;
+class enMap;
+class enTransform;
+class enWorld;
+
+class enSceneClient {
+public:
+    virtual ~enSceneClient() = default;
+
+    // The view's map and world tree; null while no game view exists.
+    virtual enMap* getMap() { return nullptr; }
+    virtual enWorld* getWorld() { return nullptr; }
+    // Whether the view centres the camera on the action.
+    virtual int isCenteringMode() { return 0; }
+    // The unit the camera centres on and the other party of the action.
+    virtual void setFollowedUnits(enTransform*, enTransform*) {}
+    // Whether the main menu's demo battle is running.
+    virtual int isMenuDemoRunning() { return 0; }
+    // The view's list of light sources.
+    virtual void addLightSource(enEffect*) {}
+    virtual void removeLightSource(enEffect*) {}
+
+    // The installed client, or null.
+    static enSceneClient* Client;
+    static enMap* currentMap() { return Client ? Client->getMap() : nullptr; }
+    static enWorld* currentWorld() { return Client ? Client->getWorld() : nullptr; }
+};
+
+} // namespace Windows

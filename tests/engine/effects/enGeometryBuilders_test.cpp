@@ -1,0 +1,286 @@
+// The meshes geometry effects build in code: vertices and indices of strips,
+// markers, rings, the debug box, rivers and the draped grid, and the
+// resource manager's refusal of meshes 16-bit indices cannot reach.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/mesh/enMesh.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "engine/effects/enGeometryBuilders.h"
+#include "include/helpers.h"
+
+using namespace Windows;
+
+namespace {
+
+void expectAt(const D3DXVECTOR3& p, float x, float y, float z)
+{
+    EXPECT_NEAR(p.x, x, 1e-4f);
+    EXPECT_NEAR(p.y, y, 1e-4f);
+    EXPECT_NEAR(p.z, z, 1e-4f);
+}
+
+const std::vector<uint32_t> QUAD = {1, 0, 2, 1, 2, 3};
+
+enOutlines line(std::initializer_list<D3DXVECTOR3> points)
+{
+    return enOutlines{std::list<D3DXVECTOR3>(points)};
+}
+
+float slope(float x, float z)
+{
+    return 0.5f * x - z;
+}
+
+} // namespace
+
+TEST(GeometryBuilders, StripsLayFourVerticesAndSixIndicesPerSegment)
+{
+    struct Case {
+        enOutlines outlines;
+        size_t vertices;
+    } cases[] = {
+        {line({{0, 0, 0}}), 0},
+        {line({{0, 0, 0}, {10, 0, 0}}), 4},
+        {line({{0, 0, 0}, {10, 0, 0}, {10, 0, -10}}), 8},
+        {enOutlines{{{0, 0, 0}, {5, 0, 0}}, {{9, 0, 9}}, {{1, 0, 1}, {2, 0, 2}, {3, 0, 3}}}, 12},
+        {enOutlines{}, 0},
+    };
+    for (const Case& c : cases) {
+        const auto border = enBuildBorderStrips(c.outlines, 1, 3, false, 2.5f, nullptr);
+        const auto surf = enBuildSurfStrips(c.outlines, 0, 0, false, 1, nullptr);
+        EXPECT_EQ(border.Vertices.size(), c.vertices);
+        EXPECT_EQ(border.Indices.size(), c.vertices / 4 * 6);
+        EXPECT_EQ(surf.Vertices.size(), c.vertices);
+        EXPECT_EQ(surf.Indices.size(), c.vertices / 4 * 6);
+        // Vertices are not shared: segment k indexes from 4k.
+        for (size_t i = 0; i < border.Indices.size(); ++i)
+            EXPECT_EQ(border.Indices[i], QUAD[i % 6] + 4 * (i / 6));
+    }
+}
+
+TEST(GeometryBuilders, BorderStripKeepsItsWidthToTheLastPoint)
+{
+    const auto mesh = enBuildBorderStrips(line({{0, 7, 0}, {10, 7, 0}}), 1, 3, false, 2.5f, nullptr);
+    ASSERT_EQ(mesh.Vertices.size(), 4u);
+    // Heading +x, the side points to -z: inner at 1, outer 3 further.
+    expectAt(mesh.Vertices[0].Position, 0, 9.5f, -1);
+    expectAt(mesh.Vertices[1].Position, 0, 9.5f, -4);
+    expectAt(mesh.Vertices[2].Position, 10, 9.5f, -1);
+    expectAt(mesh.Vertices[3].Position, 10, 9.5f, -4);
+    const float uv[4][2] = {{1, 0}, {0, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) {
+        const enBorderMeshVertex& v = mesh.Vertices[size_t(i)];
+        EXPECT_EQ(v.u, uv[i][0]);
+        EXPECT_EQ(v.v, uv[i][1]);
+        EXPECT_EQ(v.Colour[0], 0.5f);
+        EXPECT_EQ(v.Colour[3], 0.0f);
+        expectAt(v.Normal, 0, 1, 0);
+    }
+}
+
+TEST(GeometryBuilders, SurfStripNarrowsToTheLastPointAndCarriesItsShaderInputs)
+{
+    const auto mesh = enBuildSurfStrips(line({{0, 0, 0}, {10, 0, 0}}), 1, 3, false, 1, nullptr);
+    ASSERT_EQ(mesh.Vertices.size(), 4u);
+    expectAt(mesh.Vertices[0].Position, 0, 1, -1);
+    expectAt(mesh.Vertices[1].Position, 0, 1, -4);
+    // The forward difference leaves the last point without a side.
+    expectAt(mesh.Vertices[2].Position, 10, 1, 0);
+    expectAt(mesh.Vertices[3].Position, 10, 1, 0);
+    const float edge[4] = {0, 1, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        const enSurfVertex& v = mesh.Vertices[size_t(i)];
+        expectAt(v.Side, 0, 0, -1);
+        EXPECT_EQ(v.Edge, edge[i]);
+        EXPECT_EQ(v.Reserved[0], 0.0f);
+    }
+    // Each end's edge direction points away from the other end.
+    EXPECT_LT(mesh.Vertices[0].EdgeDirection.x, -0.99f);
+    EXPECT_LT(mesh.Vertices[1].EdgeDirection.x, -0.99f);
+    EXPECT_GT(mesh.Vertices[2].EdgeDirection.x, 0.99f);
+    EXPECT_GT(mesh.Vertices[3].EdgeDirection.x, 0.99f);
+}
+
+TEST(GeometryBuilders, StripsFollowTheLandWhenAsked)
+{
+    const auto mesh = enBuildBorderStrips(line({{0, 50, 0}, {10, 50, 0}}), 1, 3, true, 2.5f, slope);
+    expectAt(mesh.Vertices[0].Position, 0, 2.5f + slope(0, -1), -1);
+    expectAt(mesh.Vertices[3].Position, 10, 2.5f + slope(10, -4), -4);
+}
+
+TEST(GeometryBuilders, TerritoryMarkersAreOneColouredSquarePerEntry)
+{
+    std::list<enSimpleEffectsContainerData> entries(2);
+    entries.front().Position = D3DXVECTOR3(100, 7, -50);
+    entries.front().Colour[1] = 1;
+    entries.back().Position = D3DXVECTOR3(0, 0, 0);
+    entries.back().Colour[0] = 1;
+    const auto flat = enBuildTerritoryMarkers(entries, 20, false, 1.5f, slope);
+    ASSERT_EQ(flat.Vertices.size(), 8u);
+    ASSERT_EQ(flat.Indices.size(), 12u);
+    const float corners[4][4] = {{90, -40, 0.05f, 0.05f}, {90, -60, 0.05f, 0.95f},
+                                 {110, -40, 0.95f, 0.05f}, {110, -60, 0.95f, 0.95f}};
+    for (int i = 0; i < 4; ++i) {
+        const enBorderMeshVertex& v = flat.Vertices[size_t(i)];
+        expectAt(v.Position, corners[i][0], 8.5f, corners[i][1]);
+        EXPECT_EQ(v.u, corners[i][2]);
+        EXPECT_EQ(v.v, corners[i][3]);
+        EXPECT_EQ(v.Colour[1], 1.0f);
+    }
+    EXPECT_EQ(flat.Vertices[4].Colour[0], 1.0f);
+    for (size_t i = 0; i < flat.Indices.size(); ++i)
+        EXPECT_EQ(flat.Indices[i], QUAD[i % 6] + 4 * (i / 6));
+    const auto draped = enBuildTerritoryMarkers(entries, 20, true, 1.5f, slope);
+    expectAt(draped.Vertices[1].Position, 90, 1.5f + slope(90, -60), -60);
+    EXPECT_TRUE(enBuildTerritoryMarkers({}, 20, false, 1.5f, nullptr).Vertices.empty());
+}
+
+TEST(GeometryBuilders, RingSegmentsFollowTheCircle)
+{
+    const float colour[4] = {0.25f, 0.5f, 0.75f, 1};
+    struct Case {
+        float radius, width, segmentLength;
+        size_t segments;
+    } cases[] = {
+        {10, 2, 7, 8},                  // 62.8 / 7 = 8.97
+        {10, 2, 62, 1},                 // just one segment fits
+        {10, 2, 63, 0},                 // shorter than a segment: nothing
+        {10, 2, 0, 0},                  // no length: no segments, no division
+        {10, 2, -1, 0},
+        {0, 2, 1, 0},
+        {1000, 2, 0.5f, 12566},         // 50,264 vertices still fit
+    };
+    for (const Case& c : cases) {
+        const auto ring = enBuildRing(c.radius, c.width, c.segmentLength, colour);
+        EXPECT_FALSE(ring.TooLarge);
+        EXPECT_EQ(ring.Vertices.size(), 4 * c.segments) << c.segmentLength;
+        EXPECT_EQ(ring.Indices.size(), 6 * c.segments);
+    }
+    const auto ring = enBuildRing(10, 2, 7, colour);
+    expectAt(ring.Vertices[0].Position, 10, 0, 0);
+    expectAt(ring.Vertices[1].Position, 12, 0, 0);
+    const float c = std::cos(float(M_PI) / 4), s = std::sin(float(M_PI) / 4);
+    expectAt(ring.Vertices[2].Position, 12 * c, 0, 12 * s);
+    expectAt(ring.Vertices[3].Position, 10 * c, 0, 10 * s);
+    // The last segment closes the circle.
+    expectAt(ring.Vertices[31].Position, 10, 0, 0);
+    EXPECT_EQ(ring.Vertices[2].u, 1.0f);
+    EXPECT_EQ(ring.Vertices[3].v, 1.0f);
+    EXPECT_EQ(ring.Vertices[5].Colour[2], 0.75f);
+    const std::vector<uint32_t> second(ring.Indices.begin() + 6, ring.Indices.begin() + 12);
+    EXPECT_EQ(second, (std::vector<uint32_t>{4, 6, 5, 4, 7, 6}));
+    // Past 16,384 segments 16-bit indices cannot reach the vertices.
+    const auto huge = enBuildRing(1e6f, 2, 1, colour);
+    EXPECT_TRUE(huge.TooLarge);
+    EXPECT_TRUE(huge.Vertices.empty());
+}
+
+TEST(GeometryBuilders, BoxHasTheBoundingBoxCornersAndTwelveTriangles)
+{
+    const auto box = enBuildBox(D3DXVECTOR3(-1, -2, -3), D3DXVECTOR3(1, 2, 3));
+    ASSERT_EQ(box.Vertices.size(), 8u);
+    ASSERT_EQ(box.Indices.size(), 36u);
+    expectAt(box.Vertices[0].Position, 1, 2, 3);
+    expectAt(box.Vertices[2].Position, -1, 2, -3);
+    expectAt(box.Vertices[5].Position, 1, -2, -3);
+    expectAt(box.Vertices[7].Position, -1, -2, 3);
+    EXPECT_EQ(box.Vertices[4].Colour[3], 0.5f);
+    for (uint32_t i : box.Indices)
+        EXPECT_LT(i, 8u);
+}
+
+TEST(GeometryBuilders, RiverFadesInAndOutOverTwoQuads)
+{
+    std::vector<D3DXVECTOR3> left, right;
+    for (int i = 0; i < 5; ++i) {
+        left.emplace_back(float(10 * i), 0, 0);
+        right.emplace_back(float(10 * i), 0, -5);
+    }
+    const auto river = enBuildRiver(left, right, slope);
+    ASSERT_EQ(river.Vertices.size(), 16u);
+    ASSERT_EQ(river.Indices.size(), 24u);
+    expectAt(river.Vertices[4].Position, 10, slope(10, 0) + 1, 0);
+    expectAt(river.Vertices[7].Position, 20, slope(20, -5) + 1, -5);
+    EXPECT_EQ(river.Vertices[7].u, 1.0f);
+    EXPECT_EQ(river.Vertices[7].v, 1.0f);
+    const float alpha[16] = {0, 0, 1, 1, 2, 2, 3, 3, 1, 1, 0, 0, -1, -1, -2, -2};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(river.Vertices[size_t(i)].Colour[3], alpha[i]) << i;
+    // Quad 1 at vertex base 4.
+    const std::vector<uint32_t> second(river.Indices.begin() + 6, river.Indices.begin() + 12);
+    EXPECT_EQ(second, (std::vector<uint32_t>{4, 6, 7, 4, 7, 5}));
+    // Two quads: the fade-in covers them all.
+    left.resize(3);
+    right.resize(3);
+    const auto short_ = enBuildRiver(left, right, slope);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(short_.Vertices[size_t(i)].Colour[3], float(i / 2));
+    EXPECT_TRUE(enBuildRiver(std::vector<D3DXVECTOR3>(2), std::vector<D3DXVECTOR3>(2), slope).Vertices.empty());
+    EXPECT_TRUE(enBuildRiver(left, std::vector<D3DXVECTOR3>(4), slope).Vertices.empty());
+}
+
+TEST(GeometryBuilders, GridFromQuadInterpolatesAndDrapesItsVertices)
+{
+    enBorderMeshVertex quad[4];
+    const float corners[4][4] = {{0, 0, 0, 0}, {30, 0, 1, 0}, {0, -20, 0, 1}, {30, -20, 1, 1}};
+    for (int i = 0; i < 4; ++i) {
+        quad[i].Position = D3DXVECTOR3(corners[i][0], 99, corners[i][1]);
+        quad[i].u = corners[i][2];
+        quad[i].v = corners[i][3];
+    }
+    std::vector<enBorderMeshVertex> vertices(12);
+    std::vector<uint16_t> indices(36, 0xFFFF);
+    generateGridFromQuad(quad, vertices.data(), EN_VB_TYPE(EN_VB_BORDERMESH), indices.data(), EN_IB_TYPE(0), 100,
+                         2, 3, slope);
+    // Row 1, column 2: half way down, two thirds across.
+    expectAt(vertices[6].Position, 20, slope(20, -10) + 1, -10);
+    EXPECT_NEAR(vertices[6].u, 2.0f / 3, 1e-6f);
+    EXPECT_NEAR(vertices[6].v, 0.5f, 1e-6f);
+    // Only position and texture coordinate are written.
+    EXPECT_EQ(vertices[6].Colour[0], 0.0f);
+    const std::vector<uint16_t> first(indices.begin(), indices.begin() + 6);
+    EXPECT_EQ(first, (std::vector<uint16_t>{100, 104, 105, 100, 105, 101}));
+    // Cell 3 starts the second row.
+    const std::vector<uint16_t> fourth(indices.begin() + 18, indices.begin() + 24);
+    EXPECT_EQ(fourth, (std::vector<uint16_t>{104, 108, 109, 104, 109, 105}));
+}
+
+TEST(GeometryBuilders, SideColoursOfBordersAndMarkers)
+{
+    const struct {
+        int side;
+        float rgb[3];
+    } cases[] = {{0, {0.4f, 0.4f, 0.4f}}, {1, {1, 0, 0}}, {2, {0, 1, 0}}};
+    for (const auto& c : cases) {
+        float out[4] = {9, 9, 9, 9};
+        enSideColour(c.side, out);
+        EXPECT_EQ(out[0], c.rgb[0]);
+        EXPECT_EQ(out[1], c.rgb[1]);
+        EXPECT_EQ(out[2], c.rgb[2]);
+        EXPECT_EQ(out[3], 0.0f);
+    }
+}
+
+TEST(GeometryBuilders, ResourceManagerRefusesMeshesPastSixteenBitIndices)
+{
+    enResourceManager cache;
+    const size_t before = cache.GetUnnamedCount();
+    const uint16_t indices[3] = {0, 1, 2};
+    std::vector<enBorderMeshVertex> vertices(65537);
+    enStaticMesh* mesh = reinterpret_cast<enStaticMesh*>(1);
+    EXPECT_LT(cache.CreateResourceStaticMesh(&mesh, EN_VB_BORDERMESH, 65537, vertices.data(), 3, indices), 0);
+    EXPECT_EQ(mesh, nullptr);
+    EXPECT_EQ(cache.GetUnnamedCount(), before);
+    // 65,536 vertices are the most 16-bit indices reach.
+    ASSERT_EQ(cache.CreateResourceStaticMesh(&mesh, EN_VB_BORDERMESH, 65536, vertices.data(), 3, indices), 0);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetVertices().nCount, 65536u);
+    EXPECT_EQ(cache.GetUnnamedCount(), before + 1);
+    SAFE_RELEASE(mesh);
+    // A layout without a row is refused too.
+    EXPECT_LT(cache.CreateResourceStaticMesh(&mesh, 99, 3, vertices.data(), 3, indices), 0);
+    EXPECT_EQ(mesh, nullptr);
+}

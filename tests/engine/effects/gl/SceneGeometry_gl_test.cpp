@@ -1,0 +1,300 @@
+// Geometry built in code on the small sample map: a ring, territory markers
+// and a border from the geometry effect's builders, and a static mesh the
+// effects factory makes from a copied definition record, drawn through the
+// renderer from a camera, downscaled to 200 x 150 and compared with a
+// checked-in reference picture. Run with KORVANE_UPDATE_REFERENCE=1 to
+// write the reference picture again.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Shared/Host/HostPicture.h"
+#include "engine/core/mesh/enMesh.h"
+#include "engine/core/render/enRenderer.h"
+#include "engine/core/resources/enFileSystemManager.h"
+#include "engine/core/terrain/enMap.h"
+#include "engine/core/world/enWorld.h"
+#include "engine/effects/enCamera.h"
+#include "engine/effects/enEffectsCreationParameters.h"
+#include "engine/effects/enEffectsFactory.h"
+#include "engine/effects/enGeometryEffect.h"
+#include "engine/effects/enRenderModifierEffect.h"
+#include "include/helpers.h"
+#include "support/EngineGL.h"
+#include "support/TestSupport.h"
+#include "tools/mapgen/PngImage.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace {
+
+const int WIDTH = 400, HEIGHT = 300;
+const int BLOCK = 2; // the compared frame is 200 x 150
+// A static mesh type of the definition table.
+const int MESH_TYPE = 2;
+
+std::string referencePath()
+{
+    return (std::filesystem::path(__FILE__).parent_path() / "data" / "scene_geometry_miravel.png").string();
+}
+
+// 0xRRGGBB pixels of the frame averaged over BLOCK x BLOCK squares, rows
+// from the top.
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    int channel(int i, int k) const { return int(pixels[size_t(i)] >> (16 - 8 * k) & 0xFF); }
+};
+
+Frame readFrame()
+{
+    std::vector<uint8_t> rgba(size_t(WIDTH) * HEIGHT * 4);
+    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    Frame out{WIDTH / BLOCK, HEIGHT / BLOCK, {}};
+    out.pixels.resize(size_t(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            unsigned sum[3] = {};
+            for (int j = 0; j < BLOCK; ++j)
+                for (int i = 0; i < BLOCK; ++i) {
+                    const uint8_t* p = &rgba[4 * size_t((HEIGHT - 1 - (y * BLOCK + j)) * WIDTH + x * BLOCK + i)];
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += p[c];
+                }
+            const unsigned n = BLOCK * BLOCK;
+            out.pixels[size_t(y * out.width + x)] = (sum[0] / n) << 16 | (sum[1] / n) << 8 | (sum[2] / n);
+        }
+    return out;
+}
+
+// Within a per-channel worst difference and a mean difference of the
+// picture at path.
+void expectMatchesReference(const Frame& frame, const std::string& path, int worstAllowed = 64,
+                            int meanAllowed = 4)
+{
+    const int n = frame.width * frame.height;
+    if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
+        MapGen::PngImage picture(frame.width, frame.height, MapGen::Rgb{0, 0, 0});
+        for (int i = 0; i < n; ++i)
+            picture.Set(i % frame.width, i / frame.width,
+                        MapGen::Rgb{(unsigned char)frame.channel(i, 0), (unsigned char)frame.channel(i, 1),
+                                    (unsigned char)frame.channel(i, 2)});
+        std::vector<unsigned char> png;
+        std::string error;
+        ASSERT_TRUE(picture.Encode(png, error)) << error;
+        writeFile(path, std::string(png.begin(), png.end()));
+        GTEST_SKIP() << "reference picture written to " << path;
+    }
+    const std::string bytes = readFile(path);
+    Quorvel::Host::HostPicture reference;
+    ASSERT_TRUE(reference.decode(bytes.data(), bytes.size())) << path;
+    ASSERT_EQ(unsigned(frame.width), reference.width());
+    ASSERT_EQ(unsigned(frame.height), reference.height());
+    int worst = 0;
+    long total = 0;
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const int d = std::abs(frame.channel(i, k) - int(reference.pixels()[4 * i + k]));
+            worst = std::max(worst, d);
+            total += d;
+        }
+    EXPECT_LE(worst, worstAllowed);
+    EXPECT_LE(total / (n * 3), meanAllowed);
+}
+
+// The engine on a 400 x 300 window with the small sample map, its world
+// tree and its sun.
+class SceneGeometryGL : public EngineRendererGL {
+protected:
+    // The engine fixture's set-up on a window of the frame's size.
+    void SetUp() override
+    {
+        context = std::make_unique<GLTestContext>(WIDTH, HEIGHT);
+        KORVANE_REQUIRE_GL(*context);
+        d3d = static_cast<Quorvel::IDirect3DImp*>(Direct3DCreate8(220));
+        IDirect3DDevice8* created = nullptr;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, nullptr, &created), 0);
+        device = static_cast<Quorvel::IDirect3DDeviceImp*>(created);
+        ASSERT_EQ(reset(WIDTH, HEIGHT), 0);
+        device->BeginScene();
+        engine = std::make_unique<enEngine>();
+        engine->pResourceManager = new enResourceManager();
+        owner = new enDevice();
+        engine->pDevice = owner;
+        owner->AttachDevice(device, WIDTH, HEIGHT);
+        owner->SetDeviceDefaultState();
+        owner->grRestoreDeviceState();
+        enSurface::InitializeUsageSpecifiers();
+        Prepare();
+    }
+    void Prepare() override
+    {
+        EngineRendererGL::Prepare();
+        owner->AttachDirect3D(d3d);
+        enTexture::InitializeUsageSpecifiers();
+        engine->pSun = new enSceneDescription{};
+        LoadTerrain("miravel.map");
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(map->GetSun(engine->pSun));
+        world = std::make_unique<enWorld>();
+        world->initializeTree(map.get());
+        engine->pEffectsFactory = new enEffectsFactory();
+    }
+    void CleanUp() override
+    {
+        for (enGeometryEffect* e : effects)
+            intrusive_ptr_release(e);
+        effects.clear();
+        if (engine) {
+            SAFE_DELETE(engine->pEffectsFactory);
+            SAFE_DELETE(engine->pFileSystemManager);
+        }
+        world.reset();
+        EngineRendererGL::CleanUp();
+    }
+
+    D3DXVECTOR3 hex(int x, int y) const
+    {
+        D3DXVECTOR3 p;
+        map->LogicToWorld(p, XPOS{x, y});
+        return p;
+    }
+    enGeometryEffect* keep(enGeometryEffect* e)
+    {
+        effects.push_back(e);
+        return e;
+    }
+
+    // Looking down at the middle of the continent from the south.
+    void placeCamera()
+    {
+        const D3DXVECTOR3 at = hex(12, 16);
+        const D3DXVECTOR3 eye(at.x, at.y + map->GetWorldWidth() * 0.22f, at.z - map->GetWorldDepth() * 0.16f);
+        auto* camera = new enCamera();
+        camera->SpecialMode = 1;
+        const D3DXVECTOR3 up(0, 1, 0);
+        D3DXMATRIX view, placement;
+        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+        D3DXMatrixInverse(&placement, nullptr, &view);
+        camera->setLocalTransform(&placement);
+        D3DVIEWPORT8 viewport{0, 0, DWORD(WIDTH), DWORD(HEIGHT), 0, 1};
+        camera->apiSetViewPort(&viewport, 1.0471976f, 9.9f, 10000.0f);
+        engine->pMainCamera = camera;
+    }
+
+    // The ring at a hex, markers on four hexes, a border along a row.
+    void buildScene()
+    {
+        ScopedChdir cwd(resourcesDir());
+        const float yellow[4] = {1, 0.85f, 0.1f, 1};
+        enGeometryEffect* ring = keep(new enGeometryEffect());
+        const D3DXVECTOR3 at = hex(12, 16);
+        ring->setLocalPosition(at.x, at.y, at.z);
+        ring->bGroundProjected = 1;
+        ring->InitializeAsRing(map->fHexWidth * 0.8f, map->fHexWidth * 0.25f, 4.0f, "selection_ring.txs", yellow);
+        // The material the effects factory gives rings from their records.
+        InitializeMaterial(&ring->ShadingGroup.MaterialColors, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 1);
+        ring->apiUpdate(0.0001f);
+
+        std::list<enSimpleEffectsContainerData> entries;
+        const int hexes[4][2] = {{8, 12}, {10, 12}, {9, 13}, {11, 13}};
+        for (const auto& h : hexes) {
+            enSimpleEffectsContainerData e;
+            e.Position = hex(h[0], h[1]);
+            e.Colour[3] = 1;
+            entries.push_back(e);
+        }
+        enGeometryEffect* markers = keep(new enGeometryEffect());
+        markers->InitializeAsTerritoryMarker(&entries, map->fHexWidth * 0.9f, "territory_marker.txs", 1, 1.5f);
+        markers->changeVertexMaterialColor(1, 2);
+
+        enOutlines outline(1);
+        for (int x = 6; x <= 18; x += 2)
+            outline.front().push_back(hex(x, 18));
+        enGeometryEffect* border = keep(new enGeometryEffect());
+        border->InitializeAsBorder(outline, 1.0f, 3.0f, "border.txs", 0, 2.5f);
+        border->changeVertexMaterialColor(2, 1);
+
+        // A static mesh the factory makes from a copy of a definition
+        // record whose mesh file and colour were changed.
+        enEffectsCreationParameters record;
+        ASSERT_EQ(engine->pEffectsFactory->getEffectDescription(MESH_TYPE, &record), 0);
+        record.ResourceName = "marker.smd";
+        InitializeMaterial(&record.Material, 0.2f, 0.2f, 0.2f, 0.8f, 0.1f, 0.1f, 0.9f, 0.2f, 0.2f);
+        // Its mesh comes from the resources' packs, which are open only
+        // while it is made.
+        engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
+        enEffect* made = engine->pEffectsFactory->CreateEffect(&record, nullptr, nullptr);
+        SAFE_DELETE(engine->pFileSystemManager);
+        auto* mesh = dynamic_cast<enGeometryEffect*>(made);
+        ASSERT_NE(mesh, nullptr);
+        keep(mesh);
+        const D3DXVECTOR3 spot = hex(15, 15);
+        const float size = map->fHexWidth * 0.3f;
+        D3DXMatrixScaling(&mesh->LocalTransform, size, size, size);
+        mesh->setLocalPosition(spot.x, map->getLandLevel(spot.x, spot.z), spot.z);
+    }
+
+    Frame drawFrame()
+    {
+        // The terrain pass reads "halftone.tga" from the resources.
+        ScopedChdir cwd(resourcesDir());
+        owner->apiBeginScene();
+        owner->apiClear();
+        world->Draw(1, 0.0f);
+        for (enGeometryEffect* e : effects)
+            EXPECT_EQ(e->apiRenderEffect(), 0);
+        renderer->apiDrawScene(0);
+        return readFrame();
+    }
+
+    std::unique_ptr<enWorld> world;
+    std::vector<enGeometryEffect*> effects;
+};
+
+} // namespace
+
+TEST_F(SceneGeometryGL, RingMarkersAndBorderOnTheSampleMapMatchTheReferencePicture)
+{
+    placeCamera();
+    buildScene();
+    for (enGeometryEffect* e : effects)
+        ASSERT_NE(e->GetMesh(), nullptr);
+    const Frame frame = drawFrame();
+    // Not one flat colour: the land, the sea and the geometry all show.
+    std::set<uint32_t> colours(frame.pixels.begin(), frame.pixels.end());
+    EXPECT_GT(colours.size(), 200u);
+    expectMatchesReference(frame, referencePath());
+}
+
+TEST_F(SceneGeometryGL, RenderModifierSendsOnlyStatesThatDifferFromTheShadow)
+{
+    const uint32_t WIREFRAME = 2;
+    auto* modifier = new enRenderModifierEffect();
+    ASSERT_TRUE(modifier->addRenderState(D3DRS_FILLMODE, WIREFRAME));
+    ASSERT_TRUE(modifier->addStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE));
+    owner->ClearStats();
+    const uint32_t fill = owner->GetRenderState(D3DRS_FILLMODE);
+    ASSERT_NE(fill, WIREFRAME);
+    EXPECT_EQ(modifier->apiApplyEffect(), 0);
+    EXPECT_EQ(owner->GetRenderState(D3DRS_FILLMODE), WIREFRAME);
+    EXPECT_EQ(owner->Stats[enDevice::STAT_RENDER_STATES], 1u);
+    EXPECT_EQ(owner->Stats[enDevice::STAT_RENDER_STATES_SKIPPED], 0u);
+    // The same list again: only redundant calls.
+    EXPECT_EQ(modifier->apiApplyEffect(), 0);
+    EXPECT_EQ(owner->Stats[enDevice::STAT_RENDER_STATES], 1u);
+    EXPECT_EQ(owner->Stats[enDevice::STAT_RENDER_STATES_SKIPPED], 1u);
+    EXPECT_EQ(owner->Stats[enDevice::STAT_STAGE_STATES_SKIPPED], 2u);
+    owner->apiSetRenderState(D3DRS_FILLMODE, fill);
+    intrusive_ptr_release(modifier);
+}
