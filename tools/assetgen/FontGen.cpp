@@ -141,18 +141,28 @@ int cellWidth(int pixelHeight)
     return std::max(4, (pixelHeight * 3 + 4) / 5);
 }
 
+void cellOrigin(int pixelHeight, unsigned char c, int* x, int* y)
+{
+    const int n = c < 32 ? 0 : c - 32;
+    *x = (n % 16) * (cellWidth(pixelHeight) + CELL_GUTTER);
+    *y = (n / 16) * (pixelHeight + CELL_GUTTER);
+}
+
 FontPage drawFontPage(int ch, Bytes* fnt, unsigned fontId)
 {
     const int cw = cellWidth(ch);
     FontPage page;
-    page.width = powerOfTwo(16 * cw);
-    page.height = powerOfTwo(6 * ch);
+    // The gutter after the last column and row also parts them from the
+    // first ones where the sampler wraps.
+    page.width = powerOfTwo(16 * (cw + CELL_GUTTER));
+    page.height = powerOfTwo(6 * (ch + CELL_GUTTER));
     page.alpha.assign(size_t(page.width) * page.height, 0);
     fnt->clear();
     put32(*fnt, fontId);
     const float spacing = ch >= 18 ? 2.0f : 1.0f;
     for (int code = 32; code < 127; ++code) {
-        const int cx = ((code - 32) % 16) * cw, cy = ((code - 32) / 16) * ch;
+        int cx = 0, cy = 0;
+        cellOrigin(ch, (unsigned char)code, &cx, &cy);
         drawGlyph(page, (unsigned char)code, cx, cy, cw, ch);
         const float u0 = float(cx) / page.width, u1 = float(cx + cw) / page.width;
         const float v0 = float(cy) / page.height, v1 = float(cy + ch) / page.height;

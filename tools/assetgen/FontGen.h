@@ -29,5 +29,11 @@ std::vector<FontFiles> systemFonts();
 const char* glyphStrokes(unsigned char c);
 // Cell width in pixels of a font of the given height.
 int cellWidth(int pixelHeight);
+// Empty texels after each cell, across and down, so that filtering at a
+// glyph's edge never reaches the next glyph.
+constexpr int CELL_GUTTER = 1;
+// Top-left texel of a character's cell on the page of a font of the given
+// height.
+void cellOrigin(int pixelHeight, unsigned char c, int* x, int* y);
 
 } // namespace assetgen

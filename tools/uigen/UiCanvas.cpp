@@ -171,7 +171,8 @@ void Canvas::text(int x, int y, const std::string& text, int fontHeight, uint32_
     int at = x;
     for (unsigned char c : text) {
         if (c >= 32 && c < 127) {
-            const int gx = ((c - 32) % 16) * cw, gy = ((c - 32) / 16) * fontHeight;
+            int gx = 0, gy = 0;
+            assetgen::cellOrigin(fontHeight, c, &gx, &gy);
             for (int v = 0; v < fontHeight; ++v)
                 for (int u = 0; u < cw; ++u) {
                     const uint8_t cover = page.alpha[size_t(gy + v) * page.width + gx + u];

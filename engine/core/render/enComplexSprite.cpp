@@ -21,6 +21,17 @@ uint32_t colorByte(float f)
     return f >= 1.0f ? 255u : uint32_t(f * 255.0f) & 0xFF;
 }
 
+// The texture coordinates of a picture's right and bottom edges.
+float uExtent(const enTexture* t)
+{
+    return t ? t->GetUExtent() : 1.0f;
+}
+
+float vExtent(const enTexture* t)
+{
+    return t ? t->GetVExtent() : 1.0f;
+}
+
 void hold(enTexture*& slot, enTexture* texture)
 {
     if (texture)
@@ -153,7 +164,8 @@ int enComplexSprite::Draw(float x, float y)
     if (bQuadValid && (x != fQuadX || y != fQuadY || emissive.a != fQuadAlpha))
         bQuadValid = false;
     if (!bQuadValid) {
-        writeQuad(x, y, x + fWidth, y + fHeight, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+        writeQuad(x, y, x + fWidth, y + fHeight, 0.0f, 0.0f, uExtent(pFirst), vExtent(pFirst), uExtent(pSecond),
+                  vExtent(pSecond));
         fQuadX = x;
         fQuadY = y;
         fQuadAlpha = emissive.a;
@@ -182,8 +194,9 @@ int enComplexSprite::Draw(float x, float y, const enRect* clip, const enRect* so
             if (y0 + fHeight - clip->bottom > 0.0f)
                 s.bottom -= y0 + fHeight - clip->bottom;
         }
-        writeQuad(x, y, x + (s.right - s.left), y + (s.bottom - s.top), s.left / fWidth, s.top / fHeight,
-                  s.right / fWidth, s.bottom / fHeight, 1.0f, 1.0f);
+        const float u = uExtent(pFirst) / fWidth, v = vExtent(pFirst) / fHeight;
+        writeQuad(x, y, x + (s.right - s.left), y + (s.bottom - s.top), s.left * u, s.top * v, s.right * u,
+                  s.bottom * v, uExtent(pSecond), vExtent(pSecond));
     }
     submit();
     return 0;

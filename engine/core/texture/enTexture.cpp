@@ -24,10 +24,25 @@ enTexture::~enTexture()
     SAFE_RELEASE(pTexture);
 }
 
-void enTexture::readDescription()
+void enTexture::readDescription(bool picture)
 {
     nLevels = pTexture->GetLevelCount();
     pTexture->GetLevelDesc(0, &Desc);
+    fUExtent = fVExtent = 1.0f;
+    if (!picture)
+        return;
+    // A loaded picture reports its own size; its surface has the stored one.
+    IDirect3DSurface8* surface = nullptr;
+    if (pTexture->GetSurfaceLevel(0, &surface) != 0 || !surface)
+        return;
+    D3DSURFACE_DESC stored{};
+    if (surface->GetDesc(&stored) == 0) {
+        if (stored.Width > Desc.Width && Desc.Width > 0)
+            fUExtent = float(Desc.Width) / float(stored.Width);
+        if (stored.Height > Desc.Height && Desc.Height > 0)
+            fVExtent = float(Desc.Height) / float(stored.Height);
+    }
+    surface->Release();
 }
 
 int enTexture::load(const void* data, unsigned long length, uint32_t width, uint32_t height, int levels,
@@ -73,7 +88,7 @@ int enTexture::CreateFromMemory(const void* data, unsigned long length, EN_TEXTU
         if (hr != 0)
             return hr;
     }
-    readDescription();
+    readDescription(true);
     SAFE_DELETE_ARRAY(pData);
     nDataLength = 0;
     return EN_S_OK;
@@ -94,7 +109,7 @@ int enTexture::createEmpty(uint32_t width, uint32_t height, uint32_t levels)
         SAFE_RELEASE(pTexture);
         return hr ? hr : EN_E_FAIL;
     }
-    readDescription();
+    readDescription(false);
     return EN_S_OK;
 }
 

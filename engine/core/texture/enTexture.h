@@ -85,8 +85,14 @@ public:
 
     EN_TEXTURE_TYPE GetUsageType() const { return nUsageType; }
     IDirect3DTexture8* GetD3DTexture() const { return pTexture; }
+    // The picture's size in pixels.
     unsigned GetWidth() const { return Desc.Width; }
     unsigned GetHeight() const { return Desc.Height; }
+    // The share of the texture's coordinate range the picture fills: below 1
+    // where a picture was stored padded to a power-of-two size (it sits in
+    // the top-left corner), 1 otherwise.
+    float GetUExtent() const { return fUExtent; }
+    float GetVExtent() const { return fVExtent; }
     uint32_t GetLevelCount() const { return nLevels; }
     uint32_t GetFramesCount() const { return nFramesCount; }
     // A number of its own, in order of creation; orders textures in a queue.
@@ -101,11 +107,13 @@ private:
     int load(const void* data, unsigned long length, uint32_t width, uint32_t height, int levels,
              D3DXIMAGE_INFO* info);
     int createEmpty(uint32_t width, uint32_t height, uint32_t levels);
-    void readDescription();
+    void readDescription(bool picture);
 
     IDirect3DTexture8* pTexture = nullptr;
     uint32_t nLevels = 0;
     D3DSURFACE_DESC Desc{};
+    float fUExtent = 1.0f;
+    float fVExtent = 1.0f;
     uint32_t nDataLength = 0;
     uint32_t nFramesCount = 0;
     float fFrameDuration = 0.0f;

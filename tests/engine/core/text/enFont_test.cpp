@@ -267,3 +267,36 @@ TEST_F(TextFolder, HitPointLabelsShrinkNearTheCamera)
     D3DXMatrixMultiply(&plain, &plain, &enString::View.projection);
     EXPECT_NEAR(vis._11, plain._11 * 0.5f, 1e-5);
 }
+
+// Filtering at a glyph's edge reads one texel past it: every glyph of every
+// system font needs an empty ring of texels around its rectangle, and the
+// rectangle must hold the whole glyph.
+TEST(FontPage, EveryGlyphSitsInAnEmptyRing)
+{
+    for (int height : {10, 13, 16, 18, 22, 24}) {
+        Bytes fnt;
+        const assetgen::FontPage page = assetgen::drawFontPage(height, &fnt, 0x49000);
+        const int cw = assetgen::cellWidth(height);
+        ASSERT_EQ(fnt.size(), 4u + 95u * enFont::RECORD_BYTES);
+        auto alphaAt = [&](int x, int y) {
+            x = (x + page.width) % page.width;   // the sampler wraps
+            y = (y + page.height) % page.height;
+            return int(page.alpha[size_t(y) * page.width + x]);
+        };
+        for (size_t r = 4; r < fnt.size(); r += enFont::RECORD_BYTES) {
+            float g[10];
+            std::memcpy(g, fnt.data() + r + 4, sizeof g);
+            const int code = fnt[r];
+            const int x0 = int(std::lround(g[0] * float(page.width))), y0 = int(std::lround(g[1] * float(page.height)));
+            const int x1 = int(std::lround(g[3] * float(page.width))), y1 = int(std::lround(g[4] * float(page.height)));
+            ASSERT_EQ(x1 - x0, cw) << "font " << height << " code " << code;
+            ASSERT_EQ(y1 - y0, height) << "font " << height << " code " << code;
+            int ring = 0;
+            for (int x = x0 - 1; x <= x1; ++x)
+                ring += alphaAt(x, y0 - 1) + alphaAt(x, y1);
+            for (int y = y0; y < y1; ++y)
+                ring += alphaAt(x0 - 1, y) + alphaAt(x1, y);
+            EXPECT_EQ(ring, 0) << "font " << height << " code " << code;
+        }
+    }
+}
