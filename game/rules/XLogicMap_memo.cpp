@@ -9,6 +9,7 @@ namespace {
 
 // Bounds of what a memo keeps before it starts afresh.
 const size_t MAX_TABLES = 512;
+const size_t MAX_TABLE_CELLS = 4u << 20;
 const size_t MAX_KEPT_CELLS = 1u << 20;
 
 uint64_t HashTable(const myTable<bool>& t)
@@ -59,6 +60,7 @@ void XLogicMap::SearchMemo::Forget()
     mapAnswers.clear();
     vecTables.clear();
     vecTableHashes.clear();
+    nTableCells = 0;
     nKeptCells = 0;
 }
 
@@ -100,7 +102,8 @@ bool XLogicMap::SearchMemo::AddTable(const myTable<bool>& table)
             return true;
         }
     }
-    if (vecTables.size() == MAX_TABLES) {
+    const size_t cells = (size_t)table.width() * (size_t)table.height();
+    if (vecTables.size() == MAX_TABLES || nTableCells + cells > MAX_TABLE_CELLS) {
         // The kept answers name the tables by their place: all go together,
         // and this question, whose key names some already, goes unkept.
         Forget();
@@ -109,6 +112,7 @@ bool XLogicMap::SearchMemo::AddTable(const myTable<bool>& table)
     vecKey.push_back((int)vecTables.size());
     NoteRecent((int)vecTables.size());
     vecTables.push_back(table);
+    nTableCells += cells;
     vecTableHashes.push_back(h);
     return true;
 }

@@ -57,6 +57,7 @@ private:
     std::vector<uint64_t> vecTableHashes;
     static const size_t RECENT = 4;
     std::array<int, RECENT> aRecent{-1, -1, -1, -1};   // tables last found, latest first
+    size_t nTableCells = 0; // cells of the kept tables
     size_t nKeptCells = 0;  // hexes in the kept answers
 };
 
