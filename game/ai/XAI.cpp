@@ -17,6 +17,7 @@
 #include "game/rules/XCommands_phase.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XHistory.h"
+#include "game/rules/XLogicMap.h"
 #include "game/rules/XPlayer.h"
 #include "game/rules/XRulesDisplay.h"
 #include "include/XSmartLog.h"
@@ -120,6 +121,8 @@ void XAI::MakeMove()
     clamp(ailevel, 1, 3);
     aiRandom::StartTurn(static_cast<uint32_t>(pData->online_game_id), pData->GetTurnNumber(),
                         static_cast<int>(pData->player->color));
+    // A side-turn asks the same searches again and again; each is run once.
+    const KeptSearchAnswers kept(pData->logic_map);
     Guarded("BEGIN", [this] { StageBegin(); });
     Guarded("GUERILLA", [this] { StageGuerilla(); });
     Guarded("COMBAT", [this] { StageCombat(); });

@@ -57,6 +57,7 @@ XHistory::~XHistory()
 
 void XHistory::Add(XBasicCmd* cmd, bool show, bool clearTail)
 {
+    const Changing changing(this);
     if (!cmd)
         return;
     cmd->pGameData = pGameData;
@@ -74,6 +75,7 @@ void XHistory::Add(XBasicCmd* cmd, bool show, bool clearTail)
 
 void XHistory::ClearTillTheEnd()
 {
+    const Changing changing(this);
     while (next != hlist.end())
         next = Erase(next);
 }
@@ -85,11 +87,14 @@ const XBasicCmd* XHistory::GetPreviousCommand() const
 
 void XHistory::Rewind()
 {
+    const Changing changing(this);
     next = hlist.begin();
 }
 
 void XHistory::AppendTurn(XHistory& turn)
 {
+    const Changing changing(this);
+    const Changing changingTurn(&turn);
     hlist.splice(hlist.end(), turn.hlist);
     next = hlist.end();
     turn.next = turn.hlist.end();
@@ -97,6 +102,7 @@ void XHistory::AppendTurn(XHistory& turn)
 
 XHistory::iterator XHistory::Erase(iterator it)
 {
+    const Changing changing(this);
     XBasicCmd* cmd = *it;
     iterator after = hlist.erase(it);
     delete cmd;
@@ -113,6 +119,7 @@ bool XHistory::CanBack() const
 
 void XHistory::Back()
 {
+    const Changing changing(this);
     if (!CanBack()) {
         QV_ASSERT(CanBack());
         return;
@@ -199,6 +206,7 @@ bool XHistory::Apply(iterator it, bool show)
 
 bool XHistory::RedoNext(bool show)
 {
+    const Changing changing(this);
     if (!CanRedo()) {
         QV_ASSERT(CanRedo());
         return false;
@@ -210,6 +218,7 @@ bool XHistory::RedoNext(bool show)
 
 void XHistory::RedoFromBeginTillEndPhase(bool show, GAME_PHASE phase)
 {
+    const Changing changing(this);
     next = hlist.begin();
     while (next != hlist.end()) {
         const auto* end = dynamic_cast<const XEndPhaseCmd*>(*next);
@@ -227,6 +236,7 @@ void XHistory::RedoFromCurrentTillEnd(bool show)
 
 bool XHistory::RedoAll(bool show)
 {
+    const Changing changing(this);
     next = hlist.end();
     return RedoTillNext(show);
 }
@@ -245,6 +255,7 @@ bool XHistory::RedoTillNext(bool show)
 
 bool XHistory::RedoTillNextIfPossible(bool)
 {
+    const Changing changing(this);
     lstCapitalsToRefresh.clear();
     iterator it = hlist.begin();
     while (it != next) {

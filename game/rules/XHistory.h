@@ -127,6 +127,23 @@ private:
     myList<XBasicCmd*> hlist;       // oldest first
     iterator next;                  // the next command to redo, or the end
 
+    // Counts the changes of the list or the cursor: before and after each
+    // change, so a count kept inside one is not taken for the result.
+    unsigned nChanges = 0;
+    struct Changing {
+        explicit Changing(XHistory* h) : pHistory(h) { ++pHistory->nChanges; }
+        ~Changing() { ++pHistory->nChanges; }
+        Changing(const Changing&) = delete;
+        Changing& operator=(const Changing&) = delete;
+        XHistory* pHistory;
+    };
+    // The last turn count of each side and the change it was counted at.
+    struct KeptTurns {
+        unsigned changes = 0;
+        int turns = -1;     // none kept
+    };
+    mutable KeptTurns aKeptTurns[3];
+
     // The country, unit and type of a set-up (types 3, 33, 147); false for
     // any other command.
     static bool GetSetupFacts(const XBasicCmd* cmd, unsigned& cid, unsigned& unitID,

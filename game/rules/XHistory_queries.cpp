@@ -217,10 +217,15 @@ COLOR XHistory::WhoseTurnFirst() const
 
 int XHistory::GetTurnNumber(COLOR col) const
 {
+    KeptTurns* kept = col >= 0 && col < 3 ? &aKeptTurns[col] : nullptr;
+    if (kept && kept->turns >= 0 && kept->changes == nChanges)
+        return kept->turns;
     int turns = 0;
     for (const_iterator it = hlist.begin(); it != const_iterator(next); ++it)
         if (const auto* end = As<XEndTurnCmd>(*it, CMD_END_TURN))
             turns += end->color == col;
+    if (kept)
+        *kept = KeptTurns{nChanges, turns};
     return turns;
 }
 

@@ -85,6 +85,7 @@ int XHistory::Store(XStream* stream)
 
 int XHistory::Restore(XStream* stream, bool fromOutside)
 {
+    const Changing changing(this);
     if (!stream) {
         QV_ASSERT(stream);
         XSmartLog::WriteError("Restoring history failed. No history");

@@ -134,6 +134,8 @@ bool XLogicMap::Load(XStream* stream)
     nWidth = width;
     nHeight = height;
     nLoadStamp = ++nUnitStamp;
+    if (memo.p)
+        memo.Reset(true);
     tblHexes.resize(width, height);
     heapPaths.resize(0);
     return ReadCells(stream);

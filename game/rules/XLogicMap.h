@@ -162,8 +162,27 @@ public:
     void GetNearestAreas(myList<XPOS>& out, const XUnit* u, int b, bool reverse,
                          const myTable<bool>& prohibited, bool includeStarts, bool needExit);
 
+    // While kept, the path searches and list fills remember their answers:
+    // the same question again (same form, inputs and tables, same map) gets
+    // the remembered answer without a search. A search depends only on the
+    // map's terrain and its inputs, so an answer stays right until the next
+    // Load. Switching either way forgets every answer; memory is bounded.
+    void KeepSearchAnswers(bool keep);
+    bool KeepsSearchAnswers() const { return memo.p != nullptr; }
+
 private:
     class PathSearch;
+    class SearchMemo;
+    // Owns the memo; a copied map starts without one.
+    struct MemoSlot {
+        SearchMemo* p = nullptr;
+        MemoSlot() = default;
+        MemoSlot(const MemoSlot&) {}
+        MemoSlot& operator=(const MemoSlot& o);
+        ~MemoSlot();
+        void Reset(bool keep);
+    };
+    MemoSlot memo;
 
     // Search state of one hex, valid only while `stamp` is the current
     // search's, so no table is cleared between searches.
@@ -222,6 +241,26 @@ private:
     const myTable<int>* pFillTable = nullptr;
     const int* pFillCells = nullptr;
     std::vector<FillCell> vecFillWritten;
+};
+
+// Keeps a map's search answers for its own lifetime.
+class KeptSearchAnswers {
+public:
+    explicit KeptSearchAnswers(XLogicMap* map) : pMap(map)
+    {
+        if (pMap)
+            pMap->KeepSearchAnswers(true);
+    }
+    ~KeptSearchAnswers()
+    {
+        if (pMap)
+            pMap->KeepSearchAnswers(false);
+    }
+    KeptSearchAnswers(const KeptSearchAnswers&) = delete;
+    KeptSearchAnswers& operator=(const KeptSearchAnswers&) = delete;
+
+private:
+    XLogicMap* pMap;
 };
 
 } // namespace Windows

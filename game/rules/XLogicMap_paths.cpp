@@ -1,15 +1,16 @@
 // Path searches and area fills over the logic map. Every form is the same
-// uniform-cost search on the map's one heap; the forms differ in where they
 // start, when they stop and what they hand back. Ties are settled by the
 // side order of the neighbours, strict improvements only and the heap's own
 // order, so the computer players see the same answer on every run.
 
 #include "game/rules/XLogicMap.h"
+#include "game/rules/XLogicMap_memo.h"
 
 #include <climits>
 #include <span>
 
 #include "Shared/Elements/QVAssert.h"
+#include "game/rules/XLogicMap_memo.h"
 #include "game/rules/XUnit.h"
 #include "include/XSmartLog.h"
 
@@ -661,8 +662,23 @@ int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua,
     path.clear();
     if (!IsAbility(ua))
         return IMPASSABLE_COST;
+    SearchMemo* kept = memo.p;
+    if (kept && kept->Ask(SearchMemo::TARGET_FROM_LIST, ua, a, b, false, IMPASSABLE_COST, prohibited)) {
+        kept->AddStarts(starts);
+        kept->Add(target);
+        kept->Add(stop);
+        if (const SearchMemo::Answer* answer = kept->Find()) {
+            path = answer->steps;
+            return answer->cost;
+        }
+    } else {
+        kept = nullptr;
+    }
     PathSearch search(*this, ua, a, b, prohibited, false, IMPASSABLE_COST);
-    return search.ToTarget(path, starts, target, stop);
+    const int cost = search.ToTarget(path, starts, target, stop);
+    if (kept)
+        kept->Keep(cost, &path, nullptr);
+    return cost;
 }
 
 int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua, const XPOS& start,
@@ -672,8 +688,23 @@ int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua, const
     path.clear();
     if (!IsAbility(ua))
         return IMPASSABLE_COST;
+    SearchMemo* kept = memo.p;
+    if (kept && kept->Ask(SearchMemo::TARGET_FROM_HEX, ua, a, b, false, IMPASSABLE_COST, prohibited)) {
+        kept->Add(start);
+        kept->Add(target);
+        kept->Add(stop);
+        if (const SearchMemo::Answer* answer = kept->Find()) {
+            path = answer->steps;
+            return answer->cost;
+        }
+    } else {
+        kept = nullptr;
+    }
     PathSearch search(*this, ua, a, b, prohibited, false, IMPASSABLE_COST);
-    return search.ToTarget(path, One(start), target, stop);
+    const int cost = search.ToTarget(path, One(start), target, stop);
+    if (kept)
+        kept->Keep(cost, &path, nullptr);
+    return cost;
 }
 
 int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua,
@@ -684,8 +715,23 @@ int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua,
     path.clear();
     if (!IsAbility(ua))
         return IMPASSABLE_COST;
+    SearchMemo* kept = memo.p;
+    if (kept && kept->Ask(SearchMemo::GOALS_FROM_LIST, ua, a, b, false, seaCost, prohibited) &&
+        kept->AddTable(goals)) {
+        kept->AddStarts(starts);
+        kept->Add(skipStarts);
+        if (const SearchMemo::Answer* answer = kept->Find()) {
+            path = answer->steps;
+            return answer->cost;
+        }
+    } else {
+        kept = nullptr;
+    }
     PathSearch search(*this, ua, a, b, prohibited, false, seaCost);
-    return search.ToGoals(path, starts, goals, skipStarts);
+    const int cost = search.ToGoals(path, starts, goals, skipStarts);
+    if (kept)
+        kept->Keep(cost, &path, nullptr);
+    return cost;
 }
 
 int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua, const XPOS& start,
@@ -696,8 +742,23 @@ int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua, const
     path.clear();
     if (!IsAbility(ua))
         return IMPASSABLE_COST;
+    SearchMemo* kept = memo.p;
+    if (kept && kept->Ask(SearchMemo::GOALS_FROM_HEX, ua, a, b, false, seaCost, prohibited) &&
+        kept->AddTable(goals)) {
+        kept->Add(start);
+        kept->Add(skipStarts);
+        if (const SearchMemo::Answer* answer = kept->Find()) {
+            path = answer->steps;
+            return answer->cost;
+        }
+    } else {
+        kept = nullptr;
+    }
     PathSearch search(*this, ua, a, b, prohibited, false, seaCost);
-    return search.ToGoals(path, One(start), goals, skipStarts);
+    const int cost = search.ToGoals(path, One(start), goals, skipStarts);
+    if (kept)
+        kept->Keep(cost, &path, nullptr);
+    return cost;
 }
 
 int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, const XUnit* u,
@@ -778,8 +839,22 @@ void XLogicMap::GetNearestAreas(myList<PandR>& out, UNIT_ABILITY ua, const myLis
     out.clear();
     if (!IsAbility(ua))
         return;
+    SearchMemo* kept = memo.p;
+    if (kept && kept->Ask(SearchMemo::STEPS_FROM_LIST, ua, a, b, reverse, IMPASSABLE_COST, prohibited)) {
+        kept->AddStarts(starts);
+        kept->Add(includeStarts);
+        kept->Add(needExit);
+        if (const SearchMemo::Answer* answer = kept->Find()) {
+            out = answer->steps;
+            return;
+        }
+    } else {
+        kept = nullptr;
+    }
     PathSearch search(*this, ua, a, b, prohibited, reverse, IMPASSABLE_COST);
     search.List(out, starts, includeStarts, needExit);
+    if (kept)
+        kept->Keep(0, &out, nullptr);
 }
 
 void XLogicMap::GetNearestAreas(myList<XPOS>& out, UNIT_ABILITY ua, const myList<XPOS>& starts,
@@ -789,8 +864,22 @@ void XLogicMap::GetNearestAreas(myList<XPOS>& out, UNIT_ABILITY ua, const myList
     out.clear();
     if (!IsAbility(ua))
         return;
+    SearchMemo* kept = memo.p;
+    if (kept && kept->Ask(SearchMemo::HEXES_FROM_LIST, ua, a, b, reverse, IMPASSABLE_COST, prohibited)) {
+        kept->AddStarts(starts);
+        kept->Add(includeStarts);
+        kept->Add(needExit);
+        if (const SearchMemo::Answer* answer = kept->Find()) {
+            out = answer->hexes;
+            return;
+        }
+    } else {
+        kept = nullptr;
+    }
     PathSearch search(*this, ua, a, b, prohibited, reverse, IMPASSABLE_COST);
     search.List(out, starts, includeStarts, needExit);
+    if (kept)
+        kept->Keep(0, nullptr, &out);
 }
 
 void XLogicMap::GetNearestAreas(myList<XPOS>& out, UNIT_ABILITY ua, const XPOS& start, int a,
@@ -800,8 +889,22 @@ void XLogicMap::GetNearestAreas(myList<XPOS>& out, UNIT_ABILITY ua, const XPOS& 
     out.clear();
     if (!IsAbility(ua))
         return;
+    SearchMemo* kept = memo.p;
+    if (kept && kept->Ask(SearchMemo::HEXES_FROM_HEX, ua, a, b, reverse, IMPASSABLE_COST, prohibited)) {
+        kept->Add(start);
+        kept->Add(includeStarts);
+        kept->Add(needExit);
+        if (const SearchMemo::Answer* answer = kept->Find()) {
+            out = answer->hexes;
+            return;
+        }
+    } else {
+        kept = nullptr;
+    }
     PathSearch search(*this, ua, a, b, prohibited, reverse, IMPASSABLE_COST);
     search.List(out, One(start), includeStarts, needExit);
+    if (kept)
+        kept->Keep(0, nullptr, &out);
 }
 
 void XLogicMap::GetNearestAreas(myList<XPOS>& out, const XUnit* u, int b, bool reverse,

@@ -8,8 +8,18 @@
 namespace Windows {
 
 struct XHistoryAccess {
-    static myList<XBasicCmd*>& list(XHistory& h) { return h.hlist; }
-    static XHistory::iterator& cursor(XHistory& h) { return h.next; }
+    // A test may change what either returns: the kept turn counts are
+    // dropped at every hold.
+    static myList<XBasicCmd*>& list(XHistory& h)
+    {
+        h.nChanges += 2;
+        return h.hlist;
+    }
+    static XHistory::iterator& cursor(XHistory& h)
+    {
+        h.nChanges += 2;
+        return h.next;
+    }
 };
 
 } // namespace Windows

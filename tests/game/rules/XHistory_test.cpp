@@ -445,6 +445,36 @@ TEST_F(HistoryTest, PhaseAndTurnQueries)
     }
 }
 
+// The turn count is kept between changes: every change of the list or the
+// cursor between two identical questions gives the fresh count.
+TEST_F(HistoryTest, TheKeptTurnCountFollowsEveryChange)
+{
+    add<Turn>("r", RED);
+    order("a", 1);
+    EXPECT_EQ(history.GetTurnNumber(RED), 1);
+    add<Turn>("r2", RED);
+    EXPECT_EQ(history.GetTurnNumber(RED), 2);
+    history.Rewind();
+    EXPECT_EQ(history.GetTurnNumber(RED), 0);
+    history.RedoNext(false);
+    EXPECT_EQ(history.GetTurnNumber(RED), 1);
+    history.RedoAll(false);
+    EXPECT_EQ(history.GetTurnNumber(RED), 2);
+    history.RemoveCommand(history.GetCommands().back());
+    EXPECT_EQ(history.GetTurnNumber(RED), 1);
+
+    XHistory turn(nullptr);
+    turn.Add(new Turn(probe, "r3", RED), false, false);
+    EXPECT_EQ(turn.GetTurnNumber(RED), 1);
+    history.AppendTurn(turn);
+    EXPECT_EQ(history.GetTurnNumber(RED), 2);
+    EXPECT_EQ(turn.GetTurnNumber(RED), 0);
+
+    history.Rewind();
+    history.ClearTillTheEnd();
+    EXPECT_EQ(history.GetTurnNumber(RED), 0);
+}
+
 TEST(HistorySetupQueries, CountriesPurchasesAndMoneyOfThePhase)
 {
     UnitStatics keep;

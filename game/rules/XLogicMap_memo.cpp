@@ -1,0 +1,162 @@
+#include "game/rules/XLogicMap_memo.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Windows {
+
+namespace {
+
+// Bounds of what a memo keeps before it starts afresh.
+const size_t MAX_TABLES = 512;
+const size_t MAX_TABLE_CELLS = 4u << 20;
+const size_t MAX_KEPT_CELLS = 1u << 20;
+
+uint64_t HashTable(const myTable<bool>& t)
+{
+    uint64_t h = 1469598103934665603ull ^ (uint64_t)t.width() ^ ((uint64_t)t.height() << 32);
+    const size_t n = (size_t)t.width() * (size_t)t.height();
+    const unsigned char* cells = n ? reinterpret_cast<const unsigned char*>(&t(0, 0)) : nullptr;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, cells + i, 8);
+        h = (h ^ word) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i)
+        h = (h ^ cells[i]) * 1099511628211ull;
+    return h;
+}
+
+bool SameCells(const myTable<bool>& a, const myTable<bool>& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    const size_t n = (size_t)a.width() * (size_t)a.height();
+    return n == 0 || std::equal(&a(0, 0), &a(0, 0) + n, &b(0, 0));
+}
+
+} // namespace
+
+size_t XLogicMap::SearchMemo::KeyHash::operator()(const std::vector<int>& key) const
+{
+    uint64_t h = 1469598103934665603ull;
+    for (int w : key)
+        h = (h ^ (uint32_t)w) * 1099511628211ull;
+    return (size_t)(h ^ (h >> 32));
+}
+
+void XLogicMap::SearchMemo::NoteRecent(int table)
+{
+    for (size_t k = RECENT - 1; k > 0; --k)
+        aRecent[k] = aRecent[k - 1];
+    aRecent[0] = table;
+}
+
+void XLogicMap::SearchMemo::Forget()
+{
+    aRecent.fill(-1);
+    mapAnswers.clear();
+    vecTables.clear();
+    vecTableHashes.clear();
+    nTableCells = 0;
+    nKeptCells = 0;
+}
+
+bool XLogicMap::SearchMemo::Ask(Form form, UNIT_ABILITY ua, int a, int b, bool reverse,
+                                int seaCost, const myTable<bool>& prohibited)
+{
+    vecKey.clear();
+    vecKey.push_back(form);
+    vecKey.push_back(ua);
+    vecKey.push_back(a);
+    vecKey.push_back(b);
+    vecKey.push_back(reverse);
+    vecKey.push_back(seaCost);
+    return AddTable(prohibited);
+}
+
+void XLogicMap::SearchMemo::AddStarts(const myList<XPOS>& starts)
+{
+    vecKey.push_back((int)starts.size());
+    for (const XPOS& p : starts)
+        Add(p);
+}
+
+bool XLogicMap::SearchMemo::AddTable(const myTable<bool>& table)
+{
+    // A side-turn mostly asks with the tables of its last questions; a
+    // comparison is cheaper than a hash.
+    for (int i : aRecent) {
+        if (i >= 0 && SameCells(vecTables[(size_t)i], table)) {
+            vecKey.push_back(i);
+            return true;
+        }
+    }
+    const uint64_t h = HashTable(table);
+    for (size_t i = 0; i < vecTables.size(); ++i) {
+        if (vecTableHashes[i] == h && SameCells(vecTables[i], table)) {
+            vecKey.push_back((int)i);
+            NoteRecent((int)i);
+            return true;
+        }
+    }
+    const size_t cells = (size_t)table.width() * (size_t)table.height();
+    if (vecTables.size() == MAX_TABLES || nTableCells + cells > MAX_TABLE_CELLS) {
+        // The kept answers name the tables by their place: all go together,
+        // and this question, whose key names some already, goes unkept.
+        Forget();
+        return false;
+    }
+    vecKey.push_back((int)vecTables.size());
+    NoteRecent((int)vecTables.size());
+    vecTables.push_back(table);
+    nTableCells += cells;
+    vecTableHashes.push_back(h);
+    return true;
+}
+
+const XLogicMap::SearchMemo::Answer* XLogicMap::SearchMemo::Find() const
+{
+    auto it = mapAnswers.find(vecKey);
+    return it == mapAnswers.end() ? nullptr : &it->second;
+}
+
+void XLogicMap::SearchMemo::Keep(int cost, const myList<PandR>* steps, const myList<XPOS>* hexes)
+{
+    const size_t cells = (steps ? steps->size() : 0) + (hexes ? hexes->size() : 0) + 1;
+    if (nKeptCells + cells > MAX_KEPT_CELLS)
+        mapAnswers.clear(), nKeptCells = 0;
+    Answer& answer = mapAnswers[vecKey];
+    answer.cost = cost;
+    if (steps)
+        answer.steps = *steps;
+    if (hexes)
+        answer.hexes = *hexes;
+    nKeptCells += cells;
+}
+
+XLogicMap::MemoSlot& XLogicMap::MemoSlot::operator=(const MemoSlot&)
+{
+    Reset(false);
+    return *this;
+}
+
+XLogicMap::MemoSlot::~MemoSlot()
+{
+    delete p;
+}
+
+void XLogicMap::MemoSlot::Reset(bool keep)
+{
+    delete p;
+    p = keep ? new SearchMemo : nullptr;
+}
+
+void XLogicMap::KeepSearchAnswers(bool keep)
+{
+    memo.Reset(keep);
+}
+
+} // namespace Windows
