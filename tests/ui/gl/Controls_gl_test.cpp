@@ -28,6 +28,7 @@
 #include "engine/core/text/enTextString.h"
 #include "engine/core/texture/enTexture.h"
 #include "include/helpers.h"
+#include "engine/core/gl/ReferenceFrame.h"
 #include "support/GLTestContext.h"
 #include "support/TestSupport.h"
 #include "tools/mapgen/PngImage.h"
@@ -212,33 +213,9 @@ TEST_F(ControlsGL, ListWithItsBarAndAnEditFieldWithItsCaret)
     EXPECT_LT(brightness(380, 280), 200);   // the background
     EXPECT_NE(frame[size_t(56 / SCALE) * w + 30 / SCALE], frame[size_t(116 / SCALE) * w + 30 / SCALE]);   // the chosen row and another
 
-    if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
-        MapGen::PngImage picture(w, h, MapGen::Rgb{0, 0, 0});
-        for (int i = 0; i < w * h; ++i)
-            picture.Set(i % w, i / w,
-                        MapGen::Rgb{(unsigned char)channel(frame[size_t(i)], 0),
-                                    (unsigned char)channel(frame[size_t(i)], 1),
-                                    (unsigned char)channel(frame[size_t(i)], 2)});
-        std::vector<unsigned char> png;
-        std::string error;
-        ASSERT_TRUE(picture.Encode(png, error)) << error;
-        writeFile(referencePath(), std::string(png.begin(), png.end()));
-        GTEST_SKIP() << "reference picture written to " << referencePath();
-    }
-    const std::string bytes = readFile(referencePath());
-    Quorvel::Host::HostPicture reference;
-    ASSERT_TRUE(reference.decode(bytes.data(), bytes.size())) << referencePath();
-    ASSERT_EQ(unsigned(w), reference.width());
-    ASSERT_EQ(unsigned(h), reference.height());
-    int worst = 0, total = 0;
-    for (int i = 0; i < w * h; ++i)
-        for (int k = 0; k < 3; ++k) {
-            const int d = std::abs(channel(frame[size_t(i)], k) - int(reference.pixels()[4 * i + k]));
-            worst = std::max(worst, d);
-            total += d;
-        }
-    EXPECT_LE(worst, 64);
-    EXPECT_LE(total / (w * h * 3), 4);
+    expectPixelsMatchReference(frame, w, h, referencePath(), 64, 4);
+    if (IsSkipped())
+        return;
 
     // The caret is part of the picture: without the focus it goes.
     XWin::ChangeFocus(nullptr);

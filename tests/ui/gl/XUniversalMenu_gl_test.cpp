@@ -38,6 +38,7 @@
 #include "game/rules/XMap.h"
 #include "include/helpers.h"
 #include "include/stream.h"
+#include "engine/core/gl/ReferenceFrame.h"
 #include "support/GLTestContext.h"
 #include "support/PrefsTestEnv.h"
 #include "support/TestSupport.h"
@@ -369,31 +370,5 @@ TEST_F(MenuOverThePlanet, ClickOnTheSecondButtonEndsTheModalLoopWithItsResult)
     const uint32_t heading = frame[size_t(MENU_Y + 8) / BLOCK * SW + (MENU_X + 128) / BLOCK];
     EXPECT_GT(channel(heading, 2), channel(heading, 0));
 
-    if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
-        MapGen::PngImage picture(SW, SH, MapGen::Rgb{0, 0, 0});
-        for (int i = 0; i < SW * SH; ++i)
-            picture.Set(i % SW, i / SW,
-                        MapGen::Rgb{(unsigned char)channel(frame[i], 0), (unsigned char)channel(frame[i], 1),
-                                    (unsigned char)channel(frame[i], 2)});
-        std::vector<unsigned char> png;
-        std::string error;
-        ASSERT_TRUE(picture.Encode(png, error)) << error;
-        writeFile(referencePath(), std::string(png.begin(), png.end()));
-        GTEST_SKIP() << "reference picture written to " << referencePath();
-    }
-    const std::string bytes = readFile(referencePath());
-    Quorvel::Host::HostPicture reference;
-    ASSERT_TRUE(reference.decode(bytes.data(), bytes.size()));
-    ASSERT_EQ(unsigned(SW), reference.width());
-    ASSERT_EQ(unsigned(SH), reference.height());
-    int worst = 0;
-    long total = 0;
-    for (int i = 0; i < SW * SH; ++i)
-        for (int k = 0; k < 3; ++k) {
-            const int d = std::abs(channel(frame[i], k) - int(reference.pixels()[4 * i + k]));
-            worst = std::max(worst, d);
-            total += d;
-        }
-    EXPECT_LE(worst, 48);
-    EXPECT_LE(total / (SW * SH * 3), 4);
+    expectPixelsMatchReference(frame, SW, SH, referencePath(), 48, 4);
 }

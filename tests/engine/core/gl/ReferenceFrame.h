@@ -66,18 +66,22 @@ inline SmallFrame readSmallFrame(int size, int side)
     return out;
 }
 
-// Compares the frame with the picture at path within a per-channel worst
-// difference and a mean difference.
-inline void expectMatchesReference(const SmallFrame& frame, const std::string& path, int worstAllowed = 48,
-                                   int meanAllowed = 6)
+// Compares width x height 0xRRGGBB pixels (rows from the top) with the
+// picture at path within a per-channel worst difference and a mean
+// difference. With KORVANE_UPDATE_REFERENCE set it writes the picture and
+// skips the test.
+inline void expectPixelsMatchReference(const std::vector<uint32_t>& pixels, int width, int height,
+                                       const std::string& path, int worstAllowed, int meanAllowed)
 {
-    const int n = frame.side * frame.side;
+    const int n = width * height;
+    ASSERT_EQ(pixels.size(), size_t(n));
+    auto channel = [&](int i, int k) { return int(pixels[size_t(i)] >> (16 - 8 * k) & 0xFF); };
     if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
-        MapGen::PngImage picture(frame.side, frame.side, MapGen::Rgb{0, 0, 0});
+        MapGen::PngImage picture(width, height, MapGen::Rgb{0, 0, 0});
         for (int i = 0; i < n; ++i)
-            picture.Set(i % frame.side, i / frame.side,
-                        MapGen::Rgb{(unsigned char)frame.channel(i, 0), (unsigned char)frame.channel(i, 1),
-                                    (unsigned char)frame.channel(i, 2)});
+            picture.Set(i % width, i / width,
+                        MapGen::Rgb{(unsigned char)channel(i, 0), (unsigned char)channel(i, 1),
+                                    (unsigned char)channel(i, 2)});
         std::vector<unsigned char> png;
         std::string error;
         ASSERT_TRUE(picture.Encode(png, error)) << error;
@@ -87,17 +91,25 @@ inline void expectMatchesReference(const SmallFrame& frame, const std::string& p
     const std::string bytes = readFile(path);
     Quorvel::Host::HostPicture reference;
     ASSERT_TRUE(reference.decode(bytes.data(), bytes.size())) << path;
-    ASSERT_EQ(unsigned(frame.side), reference.width());
-    ASSERT_EQ(unsigned(frame.side), reference.height());
-    int worst = 0, total = 0;
+    ASSERT_EQ(unsigned(width), reference.width());
+    ASSERT_EQ(unsigned(height), reference.height());
+    int worst = 0;
+    long total = 0;
     for (int i = 0; i < n; ++i)
         for (int k = 0; k < 3; ++k) {
-            const int d = std::abs(frame.channel(i, k) - int(reference.pixels()[4 * i + k]));
+            const int d = std::abs(channel(i, k) - int(reference.pixels()[4 * i + k]));
             worst = std::max(worst, d);
             total += d;
         }
     EXPECT_LE(worst, worstAllowed);
     EXPECT_LE(total / (n * 3), meanAllowed);
+}
+
+// The same for a square frame.
+inline void expectMatchesReference(const SmallFrame& frame, const std::string& path, int worstAllowed = 48,
+                                   int meanAllowed = 6)
+{
+    expectPixelsMatchReference(frame.pixels, frame.side, frame.side, path, worstAllowed, meanAllowed);
 }
 
 } // namespace korvane_test

@@ -24,6 +24,7 @@
 #include "engine/core/world/enWorld.h"
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enEffectsCreationParameters.h"
+#include "engine/core/gl/ReferenceFrame.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enGeometryEffect.h"
 #include "engine/effects/enRenderModifierEffect.h"
@@ -81,34 +82,7 @@ Frame readFrame()
 void expectMatchesReference(const Frame& frame, const std::string& path, int worstAllowed = 64,
                             int meanAllowed = 4)
 {
-    const int n = frame.width * frame.height;
-    if (std::getenv("KORVANE_UPDATE_REFERENCE")) {
-        MapGen::PngImage picture(frame.width, frame.height, MapGen::Rgb{0, 0, 0});
-        for (int i = 0; i < n; ++i)
-            picture.Set(i % frame.width, i / frame.width,
-                        MapGen::Rgb{(unsigned char)frame.channel(i, 0), (unsigned char)frame.channel(i, 1),
-                                    (unsigned char)frame.channel(i, 2)});
-        std::vector<unsigned char> png;
-        std::string error;
-        ASSERT_TRUE(picture.Encode(png, error)) << error;
-        writeFile(path, std::string(png.begin(), png.end()));
-        GTEST_SKIP() << "reference picture written to " << path;
-    }
-    const std::string bytes = readFile(path);
-    Quorvel::Host::HostPicture reference;
-    ASSERT_TRUE(reference.decode(bytes.data(), bytes.size())) << path;
-    ASSERT_EQ(unsigned(frame.width), reference.width());
-    ASSERT_EQ(unsigned(frame.height), reference.height());
-    int worst = 0;
-    long total = 0;
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < 3; ++k) {
-            const int d = std::abs(frame.channel(i, k) - int(reference.pixels()[4 * i + k]));
-            worst = std::max(worst, d);
-            total += d;
-        }
-    EXPECT_LE(worst, worstAllowed);
-    EXPECT_LE(total / (n * 3), meanAllowed);
+    expectPixelsMatchReference(frame.pixels, frame.width, frame.height, path, worstAllowed, meanAllowed);
 }
 
 // The engine on a 400 x 300 window with the small sample map, its world
