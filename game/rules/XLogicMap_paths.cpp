@@ -653,6 +653,42 @@ std::span<const XPOS> One(const XPOS& p)
     return std::span<const XPOS>(&p, 1);
 }
 
+// The memo's part of an answer for each kind of result list.
+template <class Answer>
+const myList<PandR>& Stored(const Answer& answer, const myList<PandR>&)
+{
+    return answer.steps;
+}
+template <class Answer>
+const myList<XPOS>& Stored(const Answer& answer, const myList<XPOS>&)
+{
+    return answer.hexes;
+}
+const myList<PandR>* StepsOf(const myList<PandR>& out) { return &out; }
+const myList<PandR>* StepsOf(const myList<XPOS>&) { return nullptr; }
+const myList<XPOS>* HexesOf(const myList<PandR>&) { return nullptr; }
+const myList<XPOS>* HexesOf(const myList<XPOS>& out) { return &out; }
+
+// The remembered answer when the memo holds the question that ask(memo)
+// poses (false: one it cannot hold); otherwise search() fills out and
+// gives the cost, and the memo keeps the answer.
+template <class Memo, class List, class Ask, class Search>
+int Remembered(Memo* memo, List& out, Ask ask, Search search)
+{
+    if (memo && ask(*memo)) {
+        if (const auto* answer = memo->Find()) {
+            out = Stored(*answer, out);
+            return answer->cost;
+        }
+    } else {
+        memo = nullptr;
+    }
+    const int cost = search();
+    if (memo)
+        memo->Keep(cost, StepsOf(out), HexesOf(out));
+    return cost;
+}
+
 } // namespace
 
 int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua,
@@ -662,23 +698,20 @@ int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua,
     path.clear();
     if (!IsAbility(ua))
         return IMPASSABLE_COST;
-    SearchMemo* kept = memo.p;
-    if (kept && kept->Ask(SearchMemo::TARGET_FROM_LIST, ua, a, b, false, IMPASSABLE_COST, prohibited)) {
-        kept->AddStarts(starts);
-        kept->Add(target);
-        kept->Add(stop);
-        if (const SearchMemo::Answer* answer = kept->Find()) {
-            path = answer->steps;
-            return answer->cost;
-        }
-    } else {
-        kept = nullptr;
-    }
-    PathSearch search(*this, ua, a, b, prohibited, false, IMPASSABLE_COST);
-    const int cost = search.ToTarget(path, starts, target, stop);
-    if (kept)
-        kept->Keep(cost, &path, nullptr);
-    return cost;
+    return Remembered(
+        memo.p, path,
+        [&](SearchMemo& m) {
+            if (!m.Ask(SearchMemo::TARGET_FROM_LIST, ua, a, b, false, IMPASSABLE_COST, prohibited))
+                return false;
+            m.AddStarts(starts);
+            m.Add(target);
+            m.Add(stop);
+            return true;
+        },
+        [&] {
+            PathSearch search(*this, ua, a, b, prohibited, false, IMPASSABLE_COST);
+            return search.ToTarget(path, starts, target, stop);
+        });
 }
 
 int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua, const XPOS& start,
@@ -688,23 +721,20 @@ int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua, const
     path.clear();
     if (!IsAbility(ua))
         return IMPASSABLE_COST;
-    SearchMemo* kept = memo.p;
-    if (kept && kept->Ask(SearchMemo::TARGET_FROM_HEX, ua, a, b, false, IMPASSABLE_COST, prohibited)) {
-        kept->Add(start);
-        kept->Add(target);
-        kept->Add(stop);
-        if (const SearchMemo::Answer* answer = kept->Find()) {
-            path = answer->steps;
-            return answer->cost;
-        }
-    } else {
-        kept = nullptr;
-    }
-    PathSearch search(*this, ua, a, b, prohibited, false, IMPASSABLE_COST);
-    const int cost = search.ToTarget(path, One(start), target, stop);
-    if (kept)
-        kept->Keep(cost, &path, nullptr);
-    return cost;
+    return Remembered(
+        memo.p, path,
+        [&](SearchMemo& m) {
+            if (!m.Ask(SearchMemo::TARGET_FROM_HEX, ua, a, b, false, IMPASSABLE_COST, prohibited))
+                return false;
+            m.Add(start);
+            m.Add(target);
+            m.Add(stop);
+            return true;
+        },
+        [&] {
+            PathSearch search(*this, ua, a, b, prohibited, false, IMPASSABLE_COST);
+            return search.ToTarget(path, One(start), target, stop);
+        });
 }
 
 int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua,
@@ -715,23 +745,19 @@ int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua,
     path.clear();
     if (!IsAbility(ua))
         return IMPASSABLE_COST;
-    SearchMemo* kept = memo.p;
-    if (kept && kept->Ask(SearchMemo::GOALS_FROM_LIST, ua, a, b, false, seaCost, prohibited) &&
-        kept->AddTable(goals)) {
-        kept->AddStarts(starts);
-        kept->Add(skipStarts);
-        if (const SearchMemo::Answer* answer = kept->Find()) {
-            path = answer->steps;
-            return answer->cost;
-        }
-    } else {
-        kept = nullptr;
-    }
-    PathSearch search(*this, ua, a, b, prohibited, false, seaCost);
-    const int cost = search.ToGoals(path, starts, goals, skipStarts);
-    if (kept)
-        kept->Keep(cost, &path, nullptr);
-    return cost;
+    return Remembered(
+        memo.p, path,
+        [&](SearchMemo& m) {
+            if (!m.Ask(SearchMemo::GOALS_FROM_LIST, ua, a, b, false, seaCost, prohibited) || !m.AddTable(goals))
+                return false;
+            m.AddStarts(starts);
+            m.Add(skipStarts);
+            return true;
+        },
+        [&] {
+            PathSearch search(*this, ua, a, b, prohibited, false, seaCost);
+            return search.ToGoals(path, starts, goals, skipStarts);
+        });
 }
 
 int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua, const XPOS& start,
@@ -742,23 +768,19 @@ int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, UNIT_ABILITY ua, const
     path.clear();
     if (!IsAbility(ua))
         return IMPASSABLE_COST;
-    SearchMemo* kept = memo.p;
-    if (kept && kept->Ask(SearchMemo::GOALS_FROM_HEX, ua, a, b, false, seaCost, prohibited) &&
-        kept->AddTable(goals)) {
-        kept->Add(start);
-        kept->Add(skipStarts);
-        if (const SearchMemo::Answer* answer = kept->Find()) {
-            path = answer->steps;
-            return answer->cost;
-        }
-    } else {
-        kept = nullptr;
-    }
-    PathSearch search(*this, ua, a, b, prohibited, false, seaCost);
-    const int cost = search.ToGoals(path, One(start), goals, skipStarts);
-    if (kept)
-        kept->Keep(cost, &path, nullptr);
-    return cost;
+    return Remembered(
+        memo.p, path,
+        [&](SearchMemo& m) {
+            if (!m.Ask(SearchMemo::GOALS_FROM_HEX, ua, a, b, false, seaCost, prohibited) || !m.AddTable(goals))
+                return false;
+            m.Add(start);
+            m.Add(skipStarts);
+            return true;
+        },
+        [&] {
+            PathSearch search(*this, ua, a, b, prohibited, false, seaCost);
+            return search.ToGoals(path, One(start), goals, skipStarts);
+        });
 }
 
 int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, const XUnit* u,
@@ -839,22 +861,21 @@ void XLogicMap::GetNearestAreas(myList<PandR>& out, UNIT_ABILITY ua, const myLis
     out.clear();
     if (!IsAbility(ua))
         return;
-    SearchMemo* kept = memo.p;
-    if (kept && kept->Ask(SearchMemo::STEPS_FROM_LIST, ua, a, b, reverse, IMPASSABLE_COST, prohibited)) {
-        kept->AddStarts(starts);
-        kept->Add(includeStarts);
-        kept->Add(needExit);
-        if (const SearchMemo::Answer* answer = kept->Find()) {
-            out = answer->steps;
-            return;
-        }
-    } else {
-        kept = nullptr;
-    }
-    PathSearch search(*this, ua, a, b, prohibited, reverse, IMPASSABLE_COST);
-    search.List(out, starts, includeStarts, needExit);
-    if (kept)
-        kept->Keep(0, &out, nullptr);
+    Remembered(
+        memo.p, out,
+        [&](SearchMemo& m) {
+            if (!m.Ask(SearchMemo::STEPS_FROM_LIST, ua, a, b, reverse, IMPASSABLE_COST, prohibited))
+                return false;
+            m.AddStarts(starts);
+            m.Add(includeStarts);
+            m.Add(needExit);
+            return true;
+        },
+        [&] {
+            PathSearch search(*this, ua, a, b, prohibited, reverse, IMPASSABLE_COST);
+            search.List(out, starts, includeStarts, needExit);
+            return 0;
+        });
 }
 
 void XLogicMap::GetNearestAreas(myList<XPOS>& out, UNIT_ABILITY ua, const myList<XPOS>& starts,
@@ -864,22 +885,21 @@ void XLogicMap::GetNearestAreas(myList<XPOS>& out, UNIT_ABILITY ua, const myList
     out.clear();
     if (!IsAbility(ua))
         return;
-    SearchMemo* kept = memo.p;
-    if (kept && kept->Ask(SearchMemo::HEXES_FROM_LIST, ua, a, b, reverse, IMPASSABLE_COST, prohibited)) {
-        kept->AddStarts(starts);
-        kept->Add(includeStarts);
-        kept->Add(needExit);
-        if (const SearchMemo::Answer* answer = kept->Find()) {
-            out = answer->hexes;
-            return;
-        }
-    } else {
-        kept = nullptr;
-    }
-    PathSearch search(*this, ua, a, b, prohibited, reverse, IMPASSABLE_COST);
-    search.List(out, starts, includeStarts, needExit);
-    if (kept)
-        kept->Keep(0, nullptr, &out);
+    Remembered(
+        memo.p, out,
+        [&](SearchMemo& m) {
+            if (!m.Ask(SearchMemo::HEXES_FROM_LIST, ua, a, b, reverse, IMPASSABLE_COST, prohibited))
+                return false;
+            m.AddStarts(starts);
+            m.Add(includeStarts);
+            m.Add(needExit);
+            return true;
+        },
+        [&] {
+            PathSearch search(*this, ua, a, b, prohibited, reverse, IMPASSABLE_COST);
+            search.List(out, starts, includeStarts, needExit);
+            return 0;
+        });
 }
 
 void XLogicMap::GetNearestAreas(myList<XPOS>& out, UNIT_ABILITY ua, const XPOS& start, int a,
@@ -889,22 +909,21 @@ void XLogicMap::GetNearestAreas(myList<XPOS>& out, UNIT_ABILITY ua, const XPOS& 
     out.clear();
     if (!IsAbility(ua))
         return;
-    SearchMemo* kept = memo.p;
-    if (kept && kept->Ask(SearchMemo::HEXES_FROM_HEX, ua, a, b, reverse, IMPASSABLE_COST, prohibited)) {
-        kept->Add(start);
-        kept->Add(includeStarts);
-        kept->Add(needExit);
-        if (const SearchMemo::Answer* answer = kept->Find()) {
-            out = answer->hexes;
-            return;
-        }
-    } else {
-        kept = nullptr;
-    }
-    PathSearch search(*this, ua, a, b, prohibited, reverse, IMPASSABLE_COST);
-    search.List(out, One(start), includeStarts, needExit);
-    if (kept)
-        kept->Keep(0, nullptr, &out);
+    Remembered(
+        memo.p, out,
+        [&](SearchMemo& m) {
+            if (!m.Ask(SearchMemo::HEXES_FROM_HEX, ua, a, b, reverse, IMPASSABLE_COST, prohibited))
+                return false;
+            m.Add(start);
+            m.Add(includeStarts);
+            m.Add(needExit);
+            return true;
+        },
+        [&] {
+            PathSearch search(*this, ua, a, b, prohibited, reverse, IMPASSABLE_COST);
+            search.List(out, One(start), includeStarts, needExit);
+            return 0;
+        });
 }
 
 void XLogicMap::GetNearestAreas(myList<XPOS>& out, const XUnit* u, int b, bool reverse,
