@@ -3,30 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/rules/CellHash.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
 
 namespace Windows {
 
 namespace {
-
-uint64_t Hash(const myTable<bool>& t)
-{
-    uint64_t h = 1469598103934665603ull ^ (uint64_t)t.width() ^ ((uint64_t)t.height() << 32);
-    const size_t n = (size_t)t.width() * (size_t)t.height();
-    const unsigned char* cells = n ? reinterpret_cast<const unsigned char*>(&t(0, 0)) : nullptr;
-    // Eight cells a step; the tail one by one.
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, cells + i, 8);
-        h = (h ^ word) * 1099511628211ull;
-        h ^= h >> 29;
-    }
-    for (; i < n; ++i)
-        h = (h ^ cells[i]) * 1099511628211ull;
-    return h;
-}
 
 } // namespace
 
@@ -61,7 +44,7 @@ void aiTurnsMemo::Refresh(const XGameData* data)
 
 int aiTurnsMemo::TableId(const myTable<bool>& table)
 {
-    const uint64_t h = Hash(table);
+    const uint64_t h = HashCells(table);
     for (size_t i = 0; i < tables.size(); ++i)
         if (hashes[i] == h && SameTable(tables[i], table))
             return static_cast<int>(i);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/rules/CellHash.h"
+
 namespace Windows {
 
 namespace {
@@ -11,23 +13,6 @@ namespace {
 const size_t MAX_TABLES = 512;
 const size_t MAX_TABLE_CELLS = 4u << 20;
 const size_t MAX_KEPT_CELLS = 1u << 20;
-
-uint64_t HashTable(const myTable<bool>& t)
-{
-    uint64_t h = 1469598103934665603ull ^ (uint64_t)t.width() ^ ((uint64_t)t.height() << 32);
-    const size_t n = (size_t)t.width() * (size_t)t.height();
-    const unsigned char* cells = n ? reinterpret_cast<const unsigned char*>(&t(0, 0)) : nullptr;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, cells + i, 8);
-        h = (h ^ word) * 1099511628211ull;
-        h ^= h >> 29;
-    }
-    for (; i < n; ++i)
-        h = (h ^ cells[i]) * 1099511628211ull;
-    return h;
-}
 
 bool SameCells(const myTable<bool>& a, const myTable<bool>& b)
 {
@@ -94,7 +79,7 @@ bool XLogicMap::SearchMemo::AddTable(const myTable<bool>& table)
             return true;
         }
     }
-    const uint64_t h = HashTable(table);
+    const uint64_t h = HashCells(table);
     for (size_t i = 0; i < vecTables.size(); ++i) {
         if (vecTableHashes[i] == h && SameCells(vecTables[i], table)) {
             vecKey.push_back((int)i);
