@@ -5,6 +5,7 @@
 #include "Shared/WindowsCompat/Shell/WinSmall.h"
 #include "engine/core/text/enTextString.h"
 #include "include/helpers.h"
+#include "ui/XCaretBlink.h"
 #include "ui/XCtrlInput.h"
 #include "ui/XEditCtrl.h"
 #include "ui/XTextCtrl.h"
@@ -15,28 +16,7 @@ namespace Windows {
 namespace {
 
 // The caret blink of the multi-line inputs, apart from the one-line ones.
-bool g_started = false;
-bool g_on = true;
-DWORD g_lastFlip = 0;
-
-bool advanceBlink()
-{
-    const DWORD now = DWORD(XWin::Now());
-    if (!g_started) {
-        g_started = true;
-        g_lastFlip = now;
-        return false;
-    }
-    if (now - g_lastFlip > 150) {
-        g_on = !g_on;
-        g_lastFlip = now;
-        return true;
-    }
-    return false;
-}
-
-const float REPEAT_DELAY = 0.5f;
-const float REPEAT_STEP = 0.01f;
+XCaretBlink g_multiBlink;
 
 } // namespace
 
@@ -223,7 +203,7 @@ void XMultiTextInputCtrl::moveDown()
 
 int XMultiTextInputCtrl::onAnyKeyDown()
 {
-    fRepeat = REPEAT_DELAY;
+    fRepeat = XKEY_REPEAT_DELAY;
     nCaret = std::clamp(nCaret, 0, GetTextLength());
     heldKeys();
     bool horizontal = false;
@@ -258,7 +238,7 @@ int XMultiTextInputCtrl::Run()
 {
     fRepeat -= ControlFrameStep();
     if (fRepeat <= 0.0f) {
-        fRepeat = REPEAT_STEP;
+        fRepeat = XKEY_REPEAT_STEP;
         if (heldKeys())
             bCaretForced = true;
     }
@@ -268,9 +248,9 @@ int XMultiTextInputCtrl::Run()
 int XMultiTextInputCtrl::onDraw()
 {
     XWin::onDraw();
-    if (advanceBlink())
+    if (g_multiBlink.advance())
         bCaretForced = false;
-    if (isFocused() && (g_on || bCaretForced) && caretString)
+    if (isFocused() && (g_multiBlink.on || bCaretForced) && caretString)
         DrawStringRel(nCaretX - 1, nCaretY, caretString, 0xFF000000);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "Shared/WindowsCompat/Shell/WinSmall.h"
 #include "engine/core/text/enTextString.h"
 #include "include/helpers.h"
+#include "ui/XCaretBlink.h"
 #include "ui/XCtrlInput.h"
 #include "ui/XEditCtrl.h"
 
@@ -11,34 +12,8 @@ namespace Windows {
 
 namespace {
 
-// The caret blink of every one-line input: the phase flips every 150 ms.
-struct Blink {
-    bool started = false;
-    bool on = true;
-    DWORD lastFlip = 0;
-
-    // Advances the phase; true when it flipped.
-    bool advance()
-    {
-        const DWORD now = DWORD(XWin::Now());
-        if (!started) {
-            started = true;
-            lastFlip = now;
-            return false;
-        }
-        if (now - lastFlip > 150) {
-            on = !on;
-            lastFlip = now;
-            return true;
-        }
-        return false;
-    }
-};
-
-Blink g_lineBlink;
-
-const float REPEAT_DELAY = 0.5f;
-const float REPEAT_STEP = 0.01f;
+// The caret blink of every one-line input.
+XCaretBlink g_lineBlink;
 
 bool shiftHeld()
 {
@@ -194,7 +169,7 @@ void XTextInputCtrl::paste()
 int XTextInputCtrl::onAnyKeyDown()
 {
     if (bEditable) {
-        fRepeat = REPEAT_DELAY;
+        fRepeat = XKEY_REPEAT_DELAY;
         nCaret = std::clamp(nCaret, 0, GetTextLength());
         heldKeys();
         if (isKeyDown(EK_HOME))
@@ -212,7 +187,7 @@ int XTextInputCtrl::Run()
     if (isFocused() && bEditable) {
         fRepeat -= ControlFrameStep();
         if (fRepeat <= 0.0f) {
-            fRepeat = REPEAT_STEP;
+            fRepeat = XKEY_REPEAT_STEP;
             if (heldKeys())
                 bCaretForced = true;
         }
