@@ -7,6 +7,7 @@
 #include "Shared/WindowsCompat/Shell/WinSmall.h"
 #include "Shared/WindowsCompat/WinFiles.h"
 #include "engine/core/framework/enEngine.h"
+#include "engine/core/resources/enResourceManager.h"
 #include "engine/core/sound/enSoundController.h"
 #include "screens/game/XSimulatedPlayers.h"
 #include "ui/XLocalButton.h"
@@ -61,6 +62,20 @@ void createRootWindow()
     XWin::Init();
 }
 
+// Loads the most used resources behind the progress bar.
+void precacheResources()
+{
+    if (!Engine->pResourceManager)
+        return;
+    XWin::ShowProgressBar(1, nullptr);
+    XWin::UpdateProgressBar(0);
+    enResourceManager::ProgressHook = &XWin::UpdateProgressBar;
+    Engine->pResourceManager->precacheResources();
+    enResourceManager::ProgressHook = nullptr;
+    XWin::UpdateProgressBar(100);
+    XWin::HideProgressBar();
+}
+
 // The start-up steps in order, then the frame loop until the game quits.
 // The front end's screens are not there yet: the loop draws the engine's
 // empty frame under the menu music.
@@ -90,8 +105,10 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, char*, int)
     if (result == 0) {
         runIntro();
         createRootWindow();
-        // The logos, story, game window and precaching come with the front
-        // end's screens.
+        // The logos, story and game window come with the front end's
+        // screens.
+        if (!Engine->bCloseRequested)
+            precacheResources();
         if (!Engine->bCloseRequested) {
             startMenuMusic(Engine->pSoundController);
             Engine->Run();

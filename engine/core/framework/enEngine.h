@@ -178,6 +178,8 @@ public:
     void readSoundSettings();
     int ApplySettings(const enEngineParams* p);
     void applyVolume(const enEngineParams* p);
+    // Playing and cached sounds take the levels of Params at once.
+    void commitSoundLevels();
     void setGamma(float g);
     void restoreGamePlaySettings();
     void saveGamePlaySettings();

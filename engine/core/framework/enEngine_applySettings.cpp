@@ -3,6 +3,8 @@
 #include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/render/enRenderer.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "engine/core/sound/enSoundManager.h"
 #include "engine/core/framework/enTimer.h"
 #include "include/enVuzazuProfile.h"
 
@@ -27,8 +29,10 @@ int enEngine::ApplySettings(const enEngineParams* p)
 {
     if (!p)
         return 0;
+    // Silence while the device changes; applyVolume brings the levels back.
     Params.MusicVolume = Params.FXVolume = Params.GUIVolume = 0.0f;
     Params.MusicLevel = Params.FXLevel = Params.GUILevel = -10000;
+    commitSoundLevels();
     Params.WaterShading = p->WaterShading;
     Params.DrawShadows = p->DrawShadows;
     Params.ShadowsLevel = p->ShadowsLevel;
@@ -68,6 +72,8 @@ void enEngine::applyVolume(const enEngineParams* p)
         return;
     if (p->FXVolume != Params.FXVolume || p->MusicVolume != Params.MusicVolume ||
         p->GUIVolume != Params.GUIVolume || p->UseHardware != Params.UseHardware) {
+        if (p->UseHardware != Params.UseHardware && pSoundManager)
+            pSoundManager->SetUseHardware(p->UseHardware);
         Params.Quality = p->Quality;
         Params.MusicVolume = p->MusicVolume;
         Params.FXVolume = p->FXVolume;
@@ -76,10 +82,22 @@ void enEngine::applyVolume(const enEngineParams* p)
         Params.MusicLevel = floatVolumeToD3Dvolume(Params.MusicVolume);
         Params.FXLevel = floatVolumeToD3Dvolume(Params.FXVolume);
         Params.GUILevel = floatVolumeToD3Dvolume(Params.GUIVolume);
+        if (pResourceManager)
+            pResourceManager->applySoundVolumes();
     }
     Params.Quality = p->Quality;
     Params.Field = p->Field;
+    if (pSoundManager)
+        pSoundManager->Set3DAlgorithm(Params.Field == 5 ? DS3DALG_HRTF_FULL : DS3DALG_NO_VIRTUALIZATION);
     saveSettings();
+}
+
+void enEngine::commitSoundLevels()
+{
+    if (pResourceManager)
+        pResourceManager->applySoundVolumes();
+    if (pSoundManager && pSoundManager->GetListener())
+        pSoundManager->GetListener()->CommitDeferredSettings();
 }
 
 void enEngine::setGamma(float g)

@@ -68,8 +68,7 @@ long enEngine::MsgProc(HWND hWnd, unsigned message, unsigned wParam, long lParam
             Params.MusicVolume = Params.FXVolume = Params.GUIVolume = 0.0f;
             Params.MusicLevel = Params.FXLevel = Params.GUILevel = floatVolumeToD3Dvolume(0.0f);
         }
-        if (pSoundManager && pSoundManager->GetListener())
-            pSoundManager->GetListener()->CommitDeferredSettings();
+        commitSoundLevels();
         return 0;
     case kWmSetCursor: {
         SetCursor(nullptr);

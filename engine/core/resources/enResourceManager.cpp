@@ -154,6 +154,7 @@ enResourceManager::enResourceManager()
 enResourceManager::~enResourceManager()
 {
     SAFE_RELEASE(pResourcesIni);
+    freeprecachedResources();
     SAFE_RELEASE(pSceneMissing);
     unnamed.clear();
     named.clear();

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -21,6 +22,8 @@ class enVertexBuffer;
 class enIndexBuffer;
 class enVertexShader;
 class enStaticMesh;
+class enString;
+class enFont;
 
 // File types by extension.
 enum EN_FILE_TYPE : unsigned long {
@@ -101,6 +104,10 @@ public:
     // vertices than 16-bit indices reach).
     int CreateResourceStaticMesh(enStaticMesh** out, unsigned vertexType, unsigned long vertexCount,
                                  const void* vertices, unsigned long indexCount, const uint16_t* indices);
+    // A static mesh read from the bytes of a ".smd" file at *data.
+    int CreateResourceStaticMeshFromMemory(enStaticMesh** out, void** data, unsigned long size, bool);
+    // A camera-space text string in the font, top-left aligned, material 3.
+    int CreateResourceString(enString** out, enFont* font);
 
     // The device-object operations on every cached resource, named cache
     // first; the first failure stops the walk and gives 0x80004005.
@@ -115,6 +122,20 @@ public:
     // Drops up to 5000 entries of each cache that only the cache holds.
     int flushUnused();
     void resizeTextures();
+    // Every cached sound takes the engine's volume levels again.
+    void applySoundVolumes();
+    // Every cached sound's buffers are set to their own level once more.
+    void reApplySoundVolumes();
+    // Loads the resources the game uses most and holds them while the
+    // manager lives, moving the bar from 0 to 89 on the way.
+    void precacheResources();
+    void freeprecachedResources();
+    size_t GetPrecachedCount() const { return precached.size(); }
+    // The names precacheResources loads, in order; null-terminated.
+    static const char* const* PrecacheNames;
+    // Called with the bar's value after each precached name; installed by
+    // whoever shows the progress bar.
+    static void (*ProgressHook)(int value);
     void reloadResourcesByType(int type);
 
     size_t GetNamedCount() const { return named.size(); }
@@ -144,6 +165,7 @@ private:
     Cache unnamed;
     Cache::iterator cursor[2];
     enIniFileParser* pResourcesIni = nullptr;
+    std::vector<enResource*> precached;
     enResource* pSceneMissing = nullptr;
     bool bSceneMissingTried = false;
 };

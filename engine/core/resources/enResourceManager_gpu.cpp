@@ -1,11 +1,12 @@
-// Factories of the resources made in memory: textures, surfaces, buffers
-// and shader programs.
+// Factories of the resources made in memory: textures, surfaces, buffers,
+// shader programs, meshes and text strings.
 #include "engine/core/device/enIndexBuffer.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/device/enSurface.h"
 #include "engine/core/device/enVertexBuffer.h"
 #include "engine/core/render/enVertexShader.h"
 #include "engine/core/mesh/enMesh.h"
+#include "engine/core/text/enTextString.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -72,6 +73,20 @@ int enResourceManager::CreateResourceStaticMesh(enStaticMesh** out, unsigned ver
     return makeUnnamed(out, EN_RT_GENERIC, [&](enStaticMesh* m) {
         return m->Create(vertexType, vertexCount, vertices, 0, indexCount, indices);
     });
+}
+
+int enResourceManager::CreateResourceStaticMeshFromMemory(enStaticMesh** out, void** data, unsigned long size,
+                                                          bool)
+{
+    if (!data || !*data)
+        return EN_E_INVALIDARG;
+    return makeUnnamed(out, EN_RT_GENERIC, [&](enStaticMesh* m) { return m->CreateFromMemory(data, size); });
+}
+
+int enResourceManager::CreateResourceString(enString** out, enFont* font)
+{
+    return makeUnnamed(out, enString::TYPE_CODE,
+                       [&](enString* s) { return s->Initialize(font, 1, 3, EN_TOPLEFT); });
 }
 
 } // namespace Windows

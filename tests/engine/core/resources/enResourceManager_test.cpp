@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "engine/core/resources/enIniFileParser.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/framework/enTimer.h"
+#include "engine/core/text/enTextString.h"
 #include "include/helpers.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
@@ -250,4 +252,43 @@ TEST(enResourceManager, TheGamesDataPackHoldsTheSharedParameters)
     engine.pFileSystemManager = new enFileSystemManager("data\\*.dat");
     engine.pResourceManager = new enResourceManager();
     EXPECT_NE(engine.pResourceManager->GetSharedParameters(), nullptr);
+}
+
+TEST_F(ResourceFolder, PrecachingHoldsWhatLoadsAndMovesTheBar)
+{
+    file("tank.smd", "mesh");
+    file("ship.smd", "mesh");
+    enResourceManager& rm = start();
+    static const char* const names[] = {"tank.smd", "missing.smd", "ship.smd", nullptr};
+    static std::vector<int> bar;
+    bar.clear();
+    const char* const* oldNames = enResourceManager::PrecacheNames;
+    enResourceManager::PrecacheNames = names;
+    enResourceManager::ProgressHook = [](int v) { bar.push_back(v); };
+    rm.precacheResources();
+    enResourceManager::ProgressHook = nullptr;
+    enResourceManager::PrecacheNames = oldNames;
+
+    EXPECT_EQ(rm.GetPrecachedCount(), 2u);
+    EXPECT_EQ(bar, (std::vector<int>{0, 0, 0}));
+    // Held by the list, the entries outlive any age.
+    enTimer::m_lastFrameTime = 1000.0f;
+    for (int i = 0; i < 10; ++i)
+        rm.RemoveUnused();
+    EXPECT_EQ(rm.GetNamedCount(), 2u);
+    rm.freeprecachedResources();
+    EXPECT_EQ(rm.GetPrecachedCount(), 0u);
+    enTimer::m_lastFrameTime = 2000.0f;
+    for (int i = 0; i < 10; ++i)
+        rm.RemoveUnused();
+    EXPECT_EQ(rm.GetNamedCount(), 0u);
+}
+
+TEST_F(ResourceFolder, StringsAndMeshesMadeInMemoryAreFiledUnnamed)
+{
+    enResourceManager& rm = start();
+    enString* s = nullptr;
+    EXPECT_LT(rm.CreateResourceString(&s, nullptr), 0) << "a string needs a font";
+    EXPECT_EQ(s, nullptr);
+    EXPECT_EQ(rm.GetUnnamedCount(), 0u);
 }
