@@ -12,6 +12,7 @@
 #include "engine/core/texture/enTexture.h"
 #include "engine/core/device/enVertexBuffer.h"
 #include "engine/core/render/enVertexShader.h"
+#include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enCamera.h"
 #include "include/helpers.h"
 
@@ -101,6 +102,22 @@ enString::~enString()
     SAFE_RELEASE(pFont);
     SAFE_RELEASE(pVB);
     SAFE_RELEASE(pIB);
+}
+
+int enString::apiRenderEffect()
+{
+    const enBoundingBox* box = pOwner ? pOwner->getBoundingBox() : nullptr;
+    if (box) {
+        D3DXVECTOR3 p(0.0f, 0.0f, 0.0f);
+        box->getProjectionPoint(&p, ENPROJPOINT_TOP);
+        bVisible = 1;
+        if (bCameraSpace) {
+            D3DXVECTOR3 q(0.0f, 0.0f, 0.0f);
+            box->getPositionByLocalPositionTypeCameraSpace(&q, EN_LOCALPOSITION_TYPE(9));
+            SetPosition(int(p.x), int(p.y), q.z);
+        }
+    }
+    return bVisible ? Draw() : 0;
 }
 
 void enString::SetColor(D3DCOLOR color)

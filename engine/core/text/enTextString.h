@@ -63,7 +63,8 @@ public:
     D3DXMATRIX* getVisualizationTransform(D3DXMATRIX* out) const;
     // Writes the group's matrices and hands it to the renderer; 0.
     int Draw() override;
-    int apiRenderEffect() override { return bVisible ? Draw() : 0; }
+    // A label with an owner follows the owner's box on the screen first.
+    int apiRenderEffect() override;
     int apiUpdate(float) override { return 0; }
     int apiApplyEffect() { return 0; }
     // Writes the group's texture, buffers, shader and counts.

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/framework/enEngine.h"
 #include "engine/core/text/enFont.h"
 #include "engine/core/text/enTextString.h"
 #include "engine/core/texture/enTexture.h"
+#include "engine/effects/enBoundingBox.h"
+#include "engine/effects/enCamera.h"
 #include "include/helpers.h"
 #include "support/AssetTestEnv.h"
 #include "support/LogCapture.h"
@@ -299,4 +302,47 @@ TEST(FontPage, EveryGlyphSitsInAnEmptyRing)
             EXPECT_EQ(ring, 0) << "font " << height << " code " << code;
         }
     }
+}
+
+TEST_F(TextFolder, ALabelWithAnOwnerFollowsTheOwnersBoxOnTheScreen)
+{
+    enEngine engine;
+    enCamera camera;
+    engine.pMainCamera = &camera;
+    camera.SpecialMode = 1;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    camera.setLocalTransform(&identity);
+    const D3DVIEWPORT8 viewport{0, 0, 800, 600, 0, 1};
+    camera.apiSetViewPort(&viewport, 1.0471976f, 9.9f, 10000.0f);
+
+    enTransform owner;
+    owner.pBBox = new enBoundingBox(&owner, D3DXVECTOR3(-10, -10, 190), D3DXVECTOR3(10, 10, 210));
+    enString label;
+    label.Initialize(font, 1, 3, EN_CENTERED);
+    label.SetText("12");
+    label.pOwner = &owner;
+    label.bVisible = 0;
+    const unsigned before = label.nSubmitted;
+
+    label.apiRenderEffect();
+    D3DXVECTOR3 top, centre;
+    owner.pBBox->getProjectionPoint(&top, ENPROJPOINT_TOP);
+    owner.pBBox->getPositionByLocalPositionTypeCameraSpace(&centre, EN_LOCALPOSITION_TYPE(9));
+    EXPECT_EQ(label.bVisible, 1);
+    EXPECT_EQ(label.nSubmitted, before + 1);
+    EXPECT_FLOAT_EQ(label.GetLocalPosition().z, centre.z);
+    // The label's anchor projects onto the box's top centre pixel.
+    D3DXVECTOR4 p(label.GetLocalPosition().x, label.GetLocalPosition().y, label.GetLocalPosition().z, 1), clip;
+    D3DXVec4Transform(&clip, &p, &enString::View.projection);
+    EXPECT_NEAR((clip.x / clip.w + 1) * 0.5f * enString::View.fWidth, float(int(top.x)) + 0.5f, 1e-2);
+    EXPECT_NEAR((1 - clip.y / clip.w) * 0.5f * enString::View.fHeight, float(int(top.y)) + 0.5f, 1e-2);
+
+    // The owner moves right: so does the label.
+    const float x0 = label.GetLocalPosition().x;
+    owner.setLocalPosition(30, 0, 0);
+    label.apiRenderEffect();
+    EXPECT_GT(label.GetLocalPosition().x, x0);
+    label.pOwner = nullptr;
+    engine.pMainCamera = nullptr;
 }
