@@ -26,6 +26,8 @@ public:
     // The view's list of light sources.
     virtual void addLightSource(enEffect*) {}
     virtual void removeLightSource(enEffect*) {}
+    // Whether the game's god mode is on (city bases keep their look).
+    virtual int isGodMode() { return 0; }
 
     // The installed client, or null.
     static enSceneClient* Client;

@@ -302,7 +302,7 @@ void enWorldPatch::apiUpdate(float dt, int checkVisibility)
     if (now - fLastVisibilityTime >= VISIBILITY_PERIOD) {
         const float e = std::min(now - fLastVisibilityTime, MAX_VISIBILITY_STEP);
         fLastVisibilityTime = now;
-        recalculateMergedBBox();
+        updateTransparency();
         flag = checkVisibility && pMergedBox->IsVisible(1);
         for (int l = 0; flag && l < LISTS; ++l) {
             NodeList& list = lists[l];
@@ -356,9 +356,6 @@ void enWorldPatch::drawPatch()
 
 void enWorldPatch::recalculateMergedBBox()
 {
-    if (!bTransparencyUpdate)
-        return;
-    bTransparencyUpdate = 0;
     pMergedBox->buildWorldBoxFromLocalBox(pStaticBox);
     for (int l = 0; l < 2; ++l) {
         NodeList& list = lists[l];

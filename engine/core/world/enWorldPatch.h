@@ -26,6 +26,7 @@ public:
     static constexpr float EDGE_MARGIN = 150.0f;
     static constexpr float VISIBILITY_PERIOD = 0.1f;
     static constexpr float MAX_VISIBILITY_STEP = 1.0f;
+    static constexpr float TRANSPARENCY_PERIOD = 1.0f;
 
     typedef qVector<enTransform*, enDummyEffect> NodeList;
 
@@ -51,12 +52,21 @@ public:
     void drawPatch();
     void uniteMergedBBoxWithChildBox(enBoundingBox* box);
     void recalculateMergedBBox();
+    // Vegetation near moving units turns see-through and city bases near
+    // other units take the ghost look, at most once a second per node.
+    void updateTransparency();
+    // automatic 1: the update above now, here and below. Otherwise the
+    // vegetation and city bases on the hexes (all when none) take the
+    // see-through and ghost looks (seeThrough 1) or the normal ones.
+    void forceTransparencyUpdate(int automatic, int seeThrough, const myList<XPOS>* hexes);
 
     // Searches over this node and its descendants; the list forms append.
     enTransform* findTransform(unsigned long uid);
     enTransform* findEffectOfParent(enTransform* parent, int type, unsigned long* skip);
     void findEffectsByClassID(std::list<enTransform*>* out, int classId);
     void getActiveEffects(std::list<enTransform*>* out);
+    // Nodes of an effect usage type; every node for usage 3.
+    void getEffects(std::list<enTransform*>* out, int usage);
     void findEffects(std::list<enTransform*>* out, int type);
     int isAnyEffectActive();
     void findNearestIntersectedTransform(enTransform** hit, D3DXVECTOR3* start, D3DXVECTOR3* end,

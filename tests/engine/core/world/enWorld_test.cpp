@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/framework/enEngine.h"
 #include "engine/core/terrain/TerrainStream.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/terrain/enMapPatch.h"
@@ -14,6 +15,7 @@
 #include "engine/core/world/enWorldPatch.h"
 #include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enEffect.h"
+#include "engine/effects/enEffectsFactory.h"
 
 using namespace Windows;
 
@@ -280,4 +282,63 @@ TEST(BoundingBox, SphereTestMeetsSegmentsThatPassThrough)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.hits, box.IsSphereIntersected(&c.a, &c.b) != 0) << c.a.x << " " << c.a.y;
+}
+
+TEST_F(WorldTree, VegetationNearUnitsTurnsSeeThroughAndCityBasesTakeTheGhostLook)
+{
+    Build();
+    enEngine engine;
+    engine.pEffectsFactory = new enEffectsFactory();
+    enTimer::m_lastFrameTime = 50.0f;
+    const auto tree = [](float x, float z) {
+        Node* n = new Node(x, z, 1, 3);
+        n->nEffectType = 306;   // a vegetation mesh
+        return n;
+    };
+    const auto cityBase = [](float x, float z, int type) {
+        Node* n = new Node(x, z, 1, 1);
+        n->nEffectType = type;
+        n->nScriptSet = 65;
+        return n;
+    };
+    Hold nearTree(tree(245, -130));
+    Hold farTree(tree(10, -10));
+    Hold unit(new Node(320, -110, 1, 1));       // 78 from the near tree
+    Hold busyBase(cityBase(355, -75, 148));     // 49 from the unit: within 100
+    Hold quietBase(cityBase(130, -20, 148));
+    for (Node* n : {nearTree.node, farTree.node, unit.node, busyBase.node, quietBase.node})
+        world.addObject(n);
+
+    world.getRoot()->forceTransparencyUpdate(1, 0, nullptr);
+    EXPECT_EQ(32, nearTree->ShadingGroup.Material);
+    EXPECT_FLOAT_EQ(0.3f, nearTree->ShadingGroup.MaterialColors.Emissive.a);
+    EXPECT_EQ(23, farTree->ShadingGroup.Material);
+    EXPECT_FLOAT_EQ(1.0f, farTree->ShadingGroup.MaterialColors.Emissive.a);
+    EXPECT_EQ(16, busyBase->ShadingGroup.Material);
+    EXPECT_FLOAT_EQ(0.4f, busyBase->ShadingGroup.MaterialColors.Emissive.a);
+    EXPECT_EQ(0, quietBase->ShadingGroup.Material) << "a city base alone is not its own neighbour";
+    EXPECT_FLOAT_EQ(0.75f, quietBase->ShadingGroup.MaterialColors.Diffuse.r);
+
+    // The unit drives away; the next update within a second changes nothing.
+    unit->setLocalPosition(200, 0, -30);
+    LeafOf(2, 1)->bTransparencyUpdate = 1;
+    enTimer::m_lastFrameTime = 50.5f;
+    LeafOf(2, 1)->updateTransparency();
+    EXPECT_EQ(32, nearTree->ShadingGroup.Material);
+    enTimer::m_lastFrameTime = 51.5f;
+    LeafOf(2, 1)->updateTransparency();
+    EXPECT_EQ(23, nearTree->ShadingGroup.Material);
+    EXPECT_EQ(0, LeafOf(2, 1)->bTransparencyUpdate);
+
+    // Forced: everything on the map (no hexes named) turns see-through.
+    world.getRoot()->forceTransparencyUpdate(0, 1, nullptr);
+    EXPECT_EQ(32, farTree->ShadingGroup.Material);
+    EXPECT_EQ(16, quietBase->ShadingGroup.Material);
+
+    std::list<enTransform*> vegetation, all;
+    world.getRoot()->getEffects(&vegetation, 2);
+    world.getRoot()->getEffects(&all, 3);
+    EXPECT_EQ(2u, vegetation.size());
+    EXPECT_EQ(5u, all.size());
+    world.CleanUp();
 }
