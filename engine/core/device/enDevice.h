@@ -140,7 +140,7 @@ public:
     static const int WORLD_MATRICES = 256;
     static const int TEXTURE_MATRICES = 7;
     // Marks a cached value as unknown, so the next value is always sent.
-    static const uint32_t INVALID_STATE = 0xFFFFFFFFu;
+    static constexpr uint32_t INVALID_STATE = 0xFFFFFFFFu;
 
     // The 32 statistics counters; the engine shows them and zeroes all
     // after every frame.

@@ -26,8 +26,9 @@ int enDevice::SetDeviceDefaultState()
 {
     fillDefaultStates();
     m_nCurrentMaterial = EN_MATERIAL_NONE;
-    m_dwCurrentVS = 0;
-    m_dwCurrentPS = 0;
+    // No shader is bound yet: shader 0 is a real program, not "none".
+    m_dwCurrentVS = INVALID_STATE;
+    m_dwCurrentPS = INVALID_STATE;
     std::memset(m_pCurrentTextures, 0, sizeof m_pCurrentTextures);
     std::memset(m_pCurrentStreams, 0, sizeof m_pCurrentStreams);
     m_pCurrentIndices = nullptr;
@@ -74,8 +75,8 @@ int enDevice::grRestoreDeviceState()
     std::memset(m_pCurrentStreams, 0, sizeof m_pCurrentStreams);
     m_pCurrentIndices = nullptr;
     m_dwBaseVertex = 0;
-    m_dwCurrentVS = 0;
-    m_dwCurrentPS = 0;
+    m_dwCurrentVS = INVALID_STATE;
+    m_dwCurrentPS = INVALID_STATE;
     for (uint32_t reg = 0; reg < VS_CONSTANTS; ++reg)
         m_pd3dDevice->SetVertexShaderConstant(reg, m_VSConstants[reg], 1);
     for (uint32_t reg = 0; reg < PS_CONSTANTS; ++reg)

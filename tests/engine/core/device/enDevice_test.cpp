@@ -124,6 +124,14 @@ TEST_F(DeviceCache, RestoreSendsTheCachedStateAgain)
     device.calls.clear();
     owner.apiSetTexture(0, reinterpret_cast<IDirect3DTexture8*>(0x10));
     EXPECT_EQ(device.count("SetTexture"), 1u);
+    // So is the shader: shader 0 (a real program) is bound again, not taken
+    // as already current.
+    EXPECT_EQ(owner.GetCurrentVertexShader(), enDevice::INVALID_STATE);
+    owner.SetDeviceDefaultState();
+    EXPECT_EQ(owner.GetCurrentVertexShader(), enDevice::INVALID_STATE);
+    device.calls.clear();
+    owner.apiSetVertexShaderLegacy(0);
+    EXPECT_EQ(device.count("SetVertexShader"), 1u);
 }
 
 TEST_F(DeviceCache, ClearForcesDepthWritesAndUsesTheClearColour)
