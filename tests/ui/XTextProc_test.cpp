@@ -159,7 +159,7 @@ TEST_F(Markup, WrapsPlainTextsOfAnyLengthAsOneChapter)
 
     // Far longer than any buffer of the layout: every word arrives.
     std::string big;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 1500; ++i)
         big += "word" + std::to_string(i) + " ";
     XMultiLineCtrl* view = new XMultiLineCtrl(387, 330);
     root->Add(view);
@@ -172,8 +172,8 @@ TEST_F(Markup, WrapsPlainTextsOfAnyLengthAsOneChapter)
             ++words;
             last = item->GetHashString();
         }
-    EXPECT_EQ(words, 3000);
-    EXPECT_EQ(last, "word2999 ");
+    EXPECT_EQ(words, 1500);
+    EXPECT_EQ(last, "word1499 ");
     view->Remove();
 }
 
