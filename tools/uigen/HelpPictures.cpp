@@ -49,7 +49,7 @@ Canvas frame()
     // The chapter menu (four buttons of 150 x 30) and the text view, whose
     // words are drawn dark.
     well(c, 18, 76, 176, 204, withAlpha(PANEL_BOTTOM, 200));
-    well(c, 230, 76, 625, 414, withAlpha(0xFFE9E4D8, 240));
+    well(c, 230, 76, 625, 410, withAlpha(0xFFE9E4D8, 240));
     // An emblem in the right margin.
     hexagon(c, 696.0f, 160.0f, 40.0f, 3.0f, withAlpha(ACCENT, 220));
     hexagon(c, 696.0f, 160.0f, 24.0f, 2.0f, withAlpha(EDGE_LIGHT, 180));
