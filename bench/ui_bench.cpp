@@ -1,14 +1,21 @@
 // One pass of the window toolkit over a screen of 500 windows (buttons,
 // check boxes and the rows of select boxes): the mouse dispatch with its
 // hit test, the run passes and the drawing, without a display device (the
-// sprites keep their quads in memory).
+// sprites keep their quads in memory). And the help viewer laying out the
+// chapters of "help.txt" in the system font.
 
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/input/enInput.h"
+#include "engine/core/resources/enFileSystemManager.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "ui/XHelpCtrl.h"
+#include "ui/XMultiLineCtrl.h"
 #include "ui/XCheckBox.h"
 #include "ui/XLocalButton.h"
 #include "ui/XScrData.h"
@@ -69,6 +76,45 @@ void BM_GuiPass(benchmark::State& state)
     XWin::UninstallGUI();
 }
 BENCHMARK(BM_GuiPass)->Name("ui/pass")->Unit(benchmark::kMicrosecond);
+
+// The three text chapters of the game's help file, one after another, each
+// laid out from the view's top as its menu button does it.
+void BM_HelpLayout(benchmark::State& state)
+{
+    const char* env = std::getenv("KORVANE_RESOURCES");
+    const std::string resources = env ? env : KORVANE_BENCH_RESOURCES;
+    char previous[4096];
+    if (!getcwd(previous, sizeof previous) || chdir(resources.c_str()) != 0) {
+        state.SkipWithError("no resources folder");
+        return;
+    }
+    {
+        enEngine engine;
+        engine.pInput = new enInput();
+        engine.pFileSystemManager = new enFileSystemManager("data\\*.dat");
+        engine.pResourceManager = new enResourceManager();
+        XWin::InstallGUI();
+        XScrData::SetResolution(800, 600);
+        button_hash_table.Restore("local/buttons.txt");
+        XWin::Init();
+        XHelpCtrl* help = new XHelpCtrl("help.txt", TPM_FILE);
+        int lines = 0;
+        for (auto _ : state) {
+            lines = 0;
+            for (const char* chapter : {"Controls", "Rules", "TIPS"}) {
+                help->ChangeChapter(chapter);
+                lines += help->view->GetCount();
+            }
+        }
+        state.counters["lines"] = double(lines);
+        help->Invalidate();
+        XWin::Finit();
+        XWin::UninstallGUI();
+    }
+    if (chdir(previous) != 0)
+        state.SkipWithError("cannot go back to the working folder");
+}
+BENCHMARK(BM_HelpLayout)->Name("ui/help")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

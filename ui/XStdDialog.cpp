@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "Shared/Elements/QVAssert.h"
 #include "engine/core/framework/enEngine.h"
@@ -10,11 +9,11 @@
 #include "engine/core/sound/enSoundController.h"
 #include "include/enVuzazuProfile.h"
 #include "ui/XCheckBox.h"
-#include "ui/XItems.h"
 #include "ui/XLocalButton.h"
 #include "ui/XMultiLineCtrl.h"
 #include "ui/XScrData.h"
 #include "ui/XTextCtrl.h"
+#include "ui/XTextProc.h"
 
 namespace Windows {
 
@@ -31,27 +30,6 @@ const char SMALL_DONTSHOW_PICTURE[] = "Message_with_don'tshow_small.tga";
 const char BIG_PICTURE[] = "Message_with_don'tshow_big.tga";
 
 const int BUTTON_ROW_FROM_BOTTOM = 110;
-
-// The longer text, word by word, on the lines of the view.
-void FillWords(XMultiLineCtrl* view, const char* text)
-{
-    std::string word;
-    for (const char* p = text;; ++p) {
-        if (*p && *p != ' ' && *p != '\n') {
-            word += *p;
-            continue;
-        }
-        if (!word.empty()) {
-            word += ' ';
-            XSimpleTextCtrlItem* item = new XSimpleTextCtrlItem(word.c_str(), 0, XWin::font13);
-            if (!view->AddItemToLine(item))
-                item->Invalidate();
-            word.clear();
-        }
-        if (!*p)
-            break;
-    }
-}
 
 char* copyText(const char* text)
 {
@@ -263,7 +241,10 @@ int XStdDialog::onMoreButtonPressed()
     pMoreText = new XMultiLineCtrl(377, 230);
     Add(pMoreText);
     pMoreText->MoveTo(rect.left + 64, rect.top + 200);
-    FillWords(pMoreText, szMore ? szMore : pInfo->moreKey[0] ? GetString(pInfo->moreKey) : "");
+    // The longer text is markup: a plain one is its own single chapter.
+    const char* more = szMore ? szMore : pInfo->moreKey[0] ? GetString(pInfo->moreKey) : "";
+    XTextProc markup(XTextProc::WrapAsChapter(more).c_str(), TPM_TEXT);
+    markup.ParseData(XTextProc::PLAIN_CHAPTER, pMoreText);
     return 0;
 }
 
