@@ -598,3 +598,82 @@ TEST_F(BuiltInScripts, TransportsAcceptFireAndEndAtOnce)
     node->apiExecuteCommand(&fire, 0);
     EXPECT_FALSE(node->pRunningScript);
 }
+
+namespace {
+
+bool hasStep(int set, int command, std::initializer_list<int> types)
+{
+    const enSimpleScript* script = scriptOf(set, command);
+    for (unsigned i = 0; script && i < script->Count; ++i) {
+        const enSimpleScriptInstruction& step = script->Instructions[i];
+        for (int type : types) {
+            if (step.Type == type)
+                return true;
+            for (int choice : step.Parameters->SurfaceChoice)
+                if (step.Type == 276 && choice == type)
+                    return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(BuiltInScripts, EveryGameCommandShowsOnTheUnit)
+{
+    const std::set<int> towers = {15, 76};
+    const std::set<int> unarmed = {17, 34, 58, 59};
+    for (int set : kUnitModelSets) {
+        if (set == 65 || set == 18 || set == 28)
+            continue;
+        SCOPED_TRACE("set " + std::to_string(set));
+        if (!towers.count(set)) {
+            EXPECT_TRUE(hasStep(set, ENCT_MOVE, {7}));
+            EXPECT_TRUE(hasStep(set, ENCT_MOVE, {287, 296, 297, 298, 299, 300, 401, 402}));
+        }
+        if (!unarmed.count(set)) {
+            EXPECT_TRUE(hasStep(set, ENCT_FIRE, {12, 13, 366}));
+            EXPECT_TRUE(hasStep(set, ENCT_FIRE_SHARED, {12, 13, 366}));
+        }
+        for (int command : {ENCT_SETUP, ENCT_RESETUP}) {
+            EXPECT_TRUE(hasStep(set, command, {75}));
+            EXPECT_TRUE(hasStep(set, command, {78}));
+            EXPECT_TRUE(hasStep(set, command, {38}));
+            EXPECT_TRUE(hasStep(set, command, {332, 336, 337, 338, 339, 340, 341, 342, 343, 344, 345, 346, 347,
+                                               348, 349, 350, 351, 352, 353, 354, 355, 356, 357, 358}));
+        }
+        EXPECT_TRUE(hasStep(set, ENCT_SETUP, {592}));
+        EXPECT_TRUE(hasStep(set, ENCT_EXPLODE, {589}));
+        EXPECT_TRUE(hasStep(set, ENCT_EXPLODE, {42, 389}));
+    }
+    for (int set : kAircraftSets) {
+        EXPECT_TRUE(hasStep(set, ENCT_FIRE, {13}));
+        EXPECT_TRUE(hasStep(set, ENCT_TRANSFER, {162}));
+        EXPECT_TRUE(hasStep(set, ENCT_EXPLODE, {17}));
+    }
+    // The gun bones fire their loaded shots and load new ones.
+    for (int set : {2, 3, 6, 9, 10, 12, 14, 16, 21, 22, 29, 36, 40, 43, 48, 50, 52, 53, 56, 71, 73, 77, 90})
+        for (int command : {ENCT_FIRE, ENCT_FIRE_SHARED}) {
+            if (!scriptOf(set, command))
+                continue;
+            SCOPED_TRACE("bone set " + std::to_string(set) + " command " + std::to_string(command));
+            EXPECT_TRUE(hasStep(set, command, {14, 20, 62}));
+            EXPECT_TRUE(hasStep(set, command, {19, 68}));
+        }
+    // A shot flies, hits its target and ends.
+    enEffectDefinitionTable definitions;
+    FillEffectDefinitions(definitions);
+    for (int set : kShotSets) {
+        if (set == 24 || set == 26 || set == 31)
+            continue;
+        SCOPED_TRACE("shot set " + std::to_string(set));
+        const enSimpleScript* script = scriptOf(set, ENCT_FIRE);
+        bool flies = false;
+        for (unsigned i = 0; i < script->Count; ++i)
+            flies |= script->Instructions[i].Wait &&
+                     definitions.getClassType(script->Instructions[i].Type) == EN_EFFECTCLASS_TRAJECTORY;
+        EXPECT_TRUE(flies);
+        EXPECT_TRUE(hasStep(set, ENCT_FIRE, {220}));
+        EXPECT_TRUE(hasStep(set, ENCT_FIRE, {17}));
+    }
+}
