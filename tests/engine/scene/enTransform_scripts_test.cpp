@@ -677,3 +677,34 @@ TEST_F(BuiltInScripts, EveryGameCommandShowsOnTheUnit)
         EXPECT_TRUE(hasStep(set, ENCT_FIRE, {17}));
     }
 }
+
+TEST_F(BuiltInScripts, EveryScriptStepsThroughToItsEndOnAPlainNode)
+{
+    for (int set = 0; set < 96; ++set)
+        for (int command = 1; command < 20; ++command) {
+            const enSimpleScript* script = scriptOf(set, command);
+            if (!script)
+                continue;
+            SCOPED_TRACE("set " + std::to_string(set) + " command " + std::to_string(command));
+            Held<> node;
+            // The node's own instructions run; everything else makes nothing.
+            node->answer = [&node](int type, enEffectParameters* params) {
+                enTransform::NodeInstruction own = enTransform::findNodeInstruction(type);
+                return own ? own(*node.get(), params) : enWait();
+            };
+            node->nScriptSet = set;
+            enCommandData data = Command(command);
+            node->apiExecuteCommand(&data, 0);
+            for (int frame = 0; frame < 4 && node->CurrentCommand.Command != ENCT_NONE; ++frame)
+                node->apiUpdate(0.1f);
+            EXPECT_EQ(ENCT_NONE, node->CurrentCommand.Command);
+            // Each step ran once, in order.
+            size_t at = 0;
+            for (unsigned i = 0; i < script->Count; ++i) {
+                while (at < node->ran.size() && node->ran[at] != script->Instructions[i].Type)
+                    ++at;
+                ASSERT_LT(at, node->ran.size()) << "step " << i << " did not run";
+                ++at;
+            }
+        }
+}
