@@ -469,7 +469,7 @@ void battleship(Build& b)
     const int type = b.alien ? SECOND : TURRET;
     b.turret(root, type, v3(0, 2.9f, 9.0f), v3(2.3f, 1.0f, 2.5f), 0.45f, 7.0f);
     b.turret(root, type, v3(0, 2.9f, 3.4f), v3(2.3f, 1.0f, 2.5f), 0.45f, 7.0f);
-    b.turret(root, type, v3(0, 2.9f, -10.0f), v3(2.3f, 1.0f, 2.5f), 0.45f, -7.0f);
+    b.turret(root, type, v3(0, 4.4f, -9.5f), v3(2.0f, 1.0f, 2.2f), 0.4f, 6.0f);
     const int radar = b.bone(root, SPIN, v3(0, 9.6f, -2.5f));
     b.on(radar, b.glow());
     b.p.box(v3(0, 10.0f, -2.5f), v3(2.0f, 0.3f, 0.3f));
@@ -550,8 +550,9 @@ void bomber(Build& b)
     const int bay = b.bone(root, SECOND, v3(0, -1.2f, 0));
     b.on(bay, b.alien ? sw::MEMBRANE : sw::METAL);
     b.part(v3(0, -1.3f, 0.5f), v3(1.0f, 0.3f, 2.4f));
+    const int rack = b.bone(bay, GUN, v3(0, -1.6f, 0.5f));
     for (float z : {1.6f, -0.6f})
-        b.bone(bay, SPOT1, v3(0, -1.9f, z));
+        b.bone(rack, SPOT1, v3(0, -1.9f, z));
     b.loose(root, v3(0, 1.0f, 3.0f), 1.2f);
     b.bone(root, REAR, v3(-5.0f, -0.3f, -2.0f));
     b.bone(root, REAR, v3(5.0f, -0.3f, -2.0f));
@@ -578,7 +579,8 @@ void cityBase(Build& b, int size)
     b.p.box(v3(r * 0.45f, 3.2f + float(size), 0), v3(2.4f, 2.0f + float(size), 2.4f));
     b.on(post, sw::WINDOW);
     b.p.box(v3(r * 0.45f, 4.0f + float(size), 0), v3(2.5f, 0.5f, 2.5f));
-    b.bone(post, SPOT2, v3(r * 0.45f, 5.3f + 2.0f * float(size), 0));
+    const int mast = b.bone(post, GUN, v3(r * 0.45f, 5.3f + 2.0f * float(size), 0));
+    b.bone(mast, SPOT2, v3(r * 0.45f, 5.3f + 2.0f * float(size), 0));
     b.loose(root, v3(-r * 0.6f, 1.2f, -r * 0.5f), 3.0f);
     b.contacts(root, r * 0.6f, -r * 0.6f, r * 0.6f);
 }
