@@ -113,9 +113,17 @@ struct Build {
     void wheel(int root, V3 at, float r, float width)
     {
         const int w = bone(root, WHEEL, at);
+        if (alien) {
+            // A rolling pod with a glowing hub.
+            on(w, sw::CHITIN);
+            p.ellipsoid(at, v3(width * 0.6f, r, r), 10, 6);
+            on(w, sw::BIO_GLOW);
+            p.cylinder(v3(at.x - width * 0.65f, at.y, at.z), 0, r * 0.35f, width * 1.3f, 6, true);
+            return;
+        }
         on(w, sw::TREAD);
-        p.cylinder(v3(at.x - width * 0.5f, at.y, at.z), 0, r, width, alien ? 10 : 8, alien);
-        on(w, alien ? sw::IVORY : sw::METAL_LIGHT);
+        p.cylinder(v3(at.x - width * 0.5f, at.y, at.z), 0, r, width, 8);
+        on(w, sw::METAL_LIGHT);
         p.cylinder(v3(at.x - width * 0.55f, at.y, at.z), 0, r * 0.45f, width * 1.1f, 6);
     }
     // Tracks (humans) or clawed skirts (aliens) along both sides.
@@ -541,9 +549,12 @@ void bomber(Build& b)
         for (float side : {-1.0f, 1.0f}) {
             b.on(root, sw::METAL_DARK);
             b.p.cylinder(v3(side * 5.0f, -0.3f, -1.5f), 2, 0.8f, 5.0f, 6);
-            const int prop = b.bone(root, SPIN2, v3(side * 5.0f, -0.3f, 3.6f));
-            b.on(prop, sw::METAL_LIGHT);
-            b.p.box(v3(side * 5.0f, -0.3f, 3.7f), v3(3.0f, 0.25f, 0.1f));
+            // Lift fans on the nacelles: rotors turning about y.
+            const int fan = b.bone(root, SPIN2, v3(side * 5.0f, 0.8f, 1.0f));
+            b.on(fan, sw::METAL_LIGHT);
+            b.p.cylinder(v3(side * 5.0f, 0.4f, 1.0f), 1, 0.3f, 0.5f, 6);
+            b.p.box(v3(side * 5.0f, 0.9f, 1.0f), v3(2.6f, 0.06f, 0.3f));
+            b.p.box(v3(side * 5.0f, 0.9f, 1.0f), v3(0.3f, 0.06f, 2.6f));
         }
     }
     // The bomb bay (type 4) with its racks; bombs hang on the spots.
