@@ -81,7 +81,7 @@ V3 Painter::turn(V3 n) const
 
 V3 Painter::place(V3 p) const
 {
-    return turn(p) + o;
+    return (turn(p) + o) * scale;
 }
 
 void Painter::vertex(V3 p, V3 n, float u, float v)
@@ -138,11 +138,11 @@ void Painter::loft(V3 at, int axis, const std::vector<Ring>& rings, int sides, b
         return;
     V3 along, across, up;
     axisFrame(axis, along, across, up);
-    const float scale = 1.0f / std::cos(PI / float(sides));
+    const float corner = 1.0f / std::cos(PI / float(sides));
     auto point = [&](const Ring& ring, int s) {
         const float a = 2.0f * PI * (float(s) / float(sides) + phase);
-        return at + along * ring.t + up * ring.dy + across * (ring.w * scale * std::cos(a)) +
-               up * (ring.h * scale * std::sin(a));
+        return at + along * ring.t + up * ring.dy + across * (ring.w * corner * std::cos(a)) +
+               up * (ring.h * corner * std::sin(a));
     };
     auto centre = [&](const Ring& ring) { return at + along * ring.t + up * ring.dy; };
     const float dir = rings.back().t >= rings.front().t ? 1.0f : -1.0f;

@@ -62,6 +62,8 @@ public:
     int swatch = sw::TEAM;
     // Lofts with more than this many sides are cut down to it (shadows).
     int maxSides = 64;
+    // Every placed point is scaled by this about the model's origin.
+    float scale = 1.0f;
 
     // Points are placed by the frame: turned by yaw (about y) after pitch
     // (about x), then moved by the origin.

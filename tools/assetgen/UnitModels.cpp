@@ -28,7 +28,7 @@ struct Build {
     Painter& p;
     bool alien;
 
-    int bone(int parent, int type, V3 at) { return s.add(parent, type, at); }
+    int bone(int parent, int type, V3 at) { return s.add(parent, type, v3(at.x * p.scale, at.y * p.scale, at.z * p.scale)); }
     void on(int b, int swatch)
     {
         p.bone = b;
@@ -514,9 +514,9 @@ void carrier(Build& b)
     const int radar = b.bone(island, SPIN, v3(5.6f, 8.6f, -3.0f));
     b.on(radar, b.glow());
     b.p.box(v3(5.6f, 9.0f, -3.0f), v3(1.6f, 0.25f, 0.3f));
-    // Four parking strips for aircraft.
-    for (float z : {12.0f, 4.0f, -4.0f, -12.0f})
-        b.bone(root, SPOT1, v3(-1.8f, 3.7f, z));
+    // Four parking strips for aircraft, numbered from the bow.
+    for (float z : {13.0f, 4.5f, -4.0f, -12.5f})
+        b.bone(root, SPOT1, v3(-2.0f, 3.7f, z));
     b.loose(root, v3(5.6f, 8.4f, -5.5f), 2.5f);
     shipContacts(b, root, L, B);
 }
@@ -525,6 +525,8 @@ void carrier(Build& b)
 
 void bomber(Build& b)
 {
+    // Small enough that four park on a carrier's deck.
+    b.p.scale = 0.55f;
     const int root = b.bone(-1, BODY, v3(0, 0, 0));
     b.on(root, b.team());
     if (b.alien) {
@@ -578,11 +580,11 @@ void cityBase(Build& b, int size)
     b.on(root, sw::CONCRETE);
     b.p.loft(v3(0, 0, 0), 1, {{-1.0f, r, r}, {1.2f, r * 0.95f, r * 0.95f}}, 6, false);
     b.on(root, sw::ASPHALT);
-    // Air strips on the pad; planes park on their spots.
-    for (int k = 0; k <= size; ++k) {
-        const float x = -r * 0.45f + float(k) * 3.6f;
-        b.p.box(v3(x, 1.3f, 0), v3(1.2f, 0.1f, r * 0.75f));
-        b.bone(root, SPOT1, v3(x, 1.5f, 0));
+    // The capital's three air strips; planes park on their spots.
+    for (int k = 0; k < 3; ++k) {
+        const float z = (float(k) - 1.0f) * r * 0.5f;
+        b.p.box(v3(-r * 0.25f, 1.3f, z), v3(r * 0.4f, 0.1f, 1.4f));
+        b.bone(root, SPOT1, v3(-r * 0.25f, 1.5f, z));
     }
     // The command post (type 4) with the flag on top.
     const int post = b.bone(root, SECOND, v3(r * 0.45f, 1.2f, 0));
