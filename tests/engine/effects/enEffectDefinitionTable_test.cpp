@@ -287,7 +287,9 @@ TEST_F(EffectDefinitionTable, RepresentativeTypesOfEachClass)
         EXPECT_EQ(c.script, r.ScriptSet);
         EXPECT_EQ(c.usage, r.UsageType);
         EXPECT_EQ(c.activity, r.ActivityType);
-        expectDefaultFamilyFields(r, c.type);
+        // Geometry rows set their own queue, colours and script sets.
+        if (c.classType != 2)
+            expectDefaultFamilyFields(r, c.type);
     }
 }
 
