@@ -6,6 +6,7 @@
 
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/framework/enTimer.h"
+#include "engine/effects/enSimpleParticleSystemEffect.h"
 #include "include/XSmartLog.h"
 #include "include/enVuzazuProfile.h"
 
@@ -62,6 +63,7 @@ void enEngine::ReadInitializationParameters()
         Params.SoftwareCursor = readInt("SoftwareCursor", 1);
         Params.FullScreen = readInt("FullScreen", 1) != 0;
         Params.PSCap = readFloat("PSCap", 1.0f);
+        enSimpleParticleSystemEffect::setIntensityCap(Params.PSCap);
         readSoundSettings();
         Params.timeScale = readFloat("timeScale", 1.0f);
         SpecialKeys = readInt("SpecialKeys", 0);
