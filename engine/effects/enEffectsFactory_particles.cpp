@@ -3,14 +3,13 @@
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enEffectsFactory_local.h"
 #include "engine/effects/enSimpleParticleSystemEffect.h"
-#include "include/XSmartLog.h"
 #include "include/helpers.h"
 
 namespace Windows {
 
 using namespace factory_detail;
 
-// Nothing at a cap of 0; a system whose buffers cannot be made is dropped.
+// Nothing at a cap of 0.
 enEffect* enEffectsFactory::CreateParticleSystemEffect(EN_EFFECT_TYPE type, enTransform* owner,
                                                        enEffectParameters* params)
 {
@@ -20,11 +19,8 @@ enEffect* enEffectsFactory::CreateParticleSystemEffect(EN_EFFECT_TYPE type, enTr
     auto* effect = new enSimpleParticleSystemEffect();
     attach(effect, owner);
     effect->nEffectType = type;
-    if (effect->Initialize(&record->ParticleEmitter.get()) < 0) {
-        XSmartLog::WriteWarning("Particle system %d: its buffers cannot be made", type);
-        intrusive_ptr_release(effect);
-        return nullptr;
-    }
+    // Without buffers (no device) the system still runs and draws nothing.
+    effect->Initialize(&record->ParticleEmitter.get());
     SetEffectPositionByLocalPositionType(effect, params);
     effect->resetLastFrameMotion();
     effect->EmitterFlags &= ~enSimpleParticleSystemEffect::STOP_EMISSION;
