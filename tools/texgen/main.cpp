@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/texgen/EnginePictures.h"
+#include "tools/texgen/ParticleTextures.h"
 #include "tools/texgen/SceneTextures.h"
 #include "tools/texgen/TexGen.h"
 
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
     for (const auto& [name, bytes] : texgen::enginePictures())
         ok = write(dir + name, bytes) && ok;
     for (const auto& [name, bytes] : texgen::sceneTextures())
+        ok = write(dir + name, bytes) && ok;
+    for (const auto& [name, bytes] : texgen::particleTextures())
         ok = write(dir + name, bytes) && ok;
     return ok ? 0 : 1;
 }
