@@ -63,13 +63,14 @@ void enEngine::ReadInitializationParameters()
         Params.SoftwareCursor = readInt("SoftwareCursor", 1);
         Params.FullScreen = readInt("FullScreen", 1) != 0;
         Params.PSCap = readFloat("PSCap", 1.0f);
-        enSimpleParticleSystemEffect::setIntensityCap(Params.PSCap);
         readSoundSettings();
         Params.timeScale = readFloat("timeScale", 1.0f);
         SpecialKeys = readInt("SpecialKeys", 0);
         Params.FancyCamera = readInt("FancyCamera", 0);
         Params.DisableShake = readInt("DisableShake", 0);
     }
+    // Read or chosen, the cap reaches the particle systems.
+    enSimpleParticleSystemEffect::setIntensityCap(Params.PSCap);
     restoreGamePlaySettings();
 }
 
