@@ -43,9 +43,9 @@ int main(int argc, char** argv)
     ok = write(dir + "sample.bmp", texgen::bmp(40, 24, 24, samplePixel)) && ok;
     for (const auto& [name, bytes] : texgen::enginePictures())
         ok = write(dir + name, bytes) && ok;
-    for (const auto& [name, bytes] : texgen::sceneTextures())
-        ok = write(dir + name, bytes) && ok;
     for (const auto& [name, bytes] : texgen::particleTextures())
+        ok = write(dir + name, bytes) && ok;
+    for (const auto& [name, bytes] : texgen::sceneTextures())
         ok = write(dir + name, bytes) && ok;
     return ok ? 0 : 1;
 }
