@@ -24,7 +24,7 @@ void setCurve(enParticleCurve& curve, const enTableSpan<enTablePair>& keys, cons
         return;
     }
     curve = enParticleCurve{};
-    const size_t n = std::min<size_t>(keys.size(), enParticleCurve::KEYS);
+    const size_t n = std::min(keys.size(), size_t(enParticleCurve::KEYS));
     for (size_t i = 0; i < n; ++i)
         curve.Keys[i] = {keys[i].first, keys[i].second};
 }

@@ -97,7 +97,7 @@ int enSimpleParticleSystemEffect::Initialize(const enParticleEmitter* emitter)
             box->pOwner = nullptr;
         }
     Emitter = *emitter;
-    Emitter.layerCount = std::min<uint32_t>(Emitter.layerCount, enParticleEmitter::LAYERS);
+    Emitter.layerCount = std::min(Emitter.layerCount, uint32_t(enParticleEmitter::LAYERS));
     for (enParticleLayer& l : Emitter.Layers)
         l.textureName[enParticleLayer::TEXTURE_NAME - 1] = 0;
 

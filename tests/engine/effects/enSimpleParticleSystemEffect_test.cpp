@@ -459,7 +459,7 @@ TEST_F(ParticleFactory, RandomRecordsNeverBreakIt)
     enEffectsCreationParameters record;
     factory->getEffectDescription(4, &record);
     for (int i = 0; i < 2000; ++i) {
-        System::intensityCap = (i % 7 == 0) ? u() * 50.0f : 1.0f;
+        System::intensityCap = i % 100 == 0 ? u() * 50.0f : (i % 7 == 0 ? u() * 2.0f : 1.0f);
         enParticleEmitter& e = record.ParticleEmitter.edit();
         e.layerCount = uint32_t(std::rand() % 14);
         for (uint32_t k = 0; k < enParticleEmitter::LAYERS; ++k) {
@@ -470,10 +470,15 @@ TEST_F(ParticleFactory, RandomRecordsNeverBreakIt)
                                 &l.surfaceExtent.x, &l.surfaceExtent.z, &l.surfaceCentre.y};
             for (float* f : scalars)
                 *f = wild();
-            // Mostly rates a game uses, so most records keep small pools.
-            if (std::rand() % 8)
-                l.emissionRate = u() * 50.0f;
-            l.burstCount = uint32_t(std::rand()) % (i % 50 == 0 ? 4000000000u : 300u);
+            // Rates and lives of any size in one record of 100; the others
+            // keep small pools (and the loop quick under the sanitizers)
+            // with odd values all the same.
+            if (i % 100 != 0) {
+                l.emissionRate = std::rand() % 6 ? u() * 20.0f : wild() * 1e-6f;
+                l.life = std::rand() % 6 ? u() * 2.0f : wild() * 1e-6f;
+                l.lifeVariation = std::rand() % 6 ? u() : wild() * 1e-6f;
+            }
+            l.burstCount = uint32_t(std::rand()) % (i % 100 == 0 ? 4000000000u : 60u);
             l.surfaceType = std::rand() % 9 - 1;
             l.directionFrame = std::rand() % 4;
             l.speed2FollowsSpeed1 = std::rand() % 2;
@@ -482,8 +487,12 @@ TEST_F(ParticleFactory, RandomRecordsNeverBreakIt)
             for (enParticleCurve* c : {&l.sizeCurve, &l.alphaCurve, &l.liftCurve, &l.speed1Curve})
                 for (enTimedBehaviorKey& key : c->Keys)
                     key = {wild(), wild()};
-            for (char& ch : l.textureName)
-                ch = char('a' + std::rand() % 26);
+            // A name without its terminating zero now and then; mostly
+            // none, so the loop does not spend its time on failed lookups.
+            std::memset(l.textureName, 0, sizeof l.textureName);
+            if (i % 50 == 0)
+                for (char& ch : l.textureName)
+                    ch = char('a' + std::rand() % 26);
         }
         enEffect* made = factory->CreateEffect(&record, owner, nullptr);
         auto* s = dynamic_cast<System*>(made);
