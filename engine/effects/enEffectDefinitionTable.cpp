@@ -6,7 +6,6 @@
 #include "tables/effect_emitters.h"
 #include "tables/effect_geometry.h"
 #include "tables/effect_lights.h"
-#include "tables/effect_particles.h"
 #include "tables/effect_sounds.h"
 #include "tables/effect_sprites.h"
 #include "tables/effect_trajectories.h"
@@ -50,15 +49,6 @@ enEffectsCreationParameters& recordOf(enEffectDefinitionTable& table, int type, 
         r = &table.Default;   // never reached with a table built by the generator
     r->ClassType = classType;
     return *r;
-}
-
-void InitializeParticleSystemCreationParameters(enEffectDefinitionTable& table)
-{
-    for (unsigned i = 0; i < ParticleDefinitionsCount; ++i) {
-        const enParticleDefinitionRow& row = ParticleDefinitions[i];
-        enEffectsCreationParameters& r = recordOf(table, row.type, EN_EFFECTCLASS_PARTICLE_SYSTEM);
-        r.ActivityType = row.activity;
-    }
 }
 
 void InitializeOrientedSpriteCreationParameters(enEffectDefinitionTable& table)

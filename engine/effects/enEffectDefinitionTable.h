@@ -41,4 +41,8 @@ public:
 // fix-up (a particle system still at activity type 3 gets 2); the usage types.
 void FillEffectDefinitions(enEffectDefinitionTable& table);
 
+// The particle systems' records with their emitters
+// (enEffectDefinitionTable_particles.cpp).
+void InitializeParticleSystemCreationParameters(enEffectDefinitionTable& table);
+
 } // namespace Windows

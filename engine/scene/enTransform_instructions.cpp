@@ -14,6 +14,7 @@
 #include "engine/core/world/enWorldPatch.h"
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enEffect.h"
+#include "engine/effects/enSimpleParticleSystemEffect.h"
 #include "engine/scene/enEffectParameters.h"
 #include "engine/scene/enSceneClient.h"
 #include "engine/scene/enTransform.h"
@@ -233,17 +234,23 @@ enWait opStopAnimation(enTransform& n, Params)
     return {};
 }
 
-// Particle systems stop emitting through their emission word; they are
-// not built yet, so the instructions only find the child.
+// Particle systems stop emitting through their emission word; running out
+// also lets the system die once its last particle is gone, and the step
+// may wait for that.
 enWait opStopEmitting(enTransform& n, Params p)
 {
-    n.apiFindEffect(cells(p).EmitterEffectType, 0);
+    if (auto* system = dynamic_cast<enSimpleParticleSystemEffect*>(n.apiFindEffect(cells(p).EmitterEffectType, 0)))
+        system->EmitterFlags |= enSimpleParticleSystemEffect::STOP_EMISSION;
     return {};
 }
 
 enWait opRunOutEmitter(enTransform& n, Params p)
 {
-    return enWait(host(n)->apiFindEffect(cells(p).EmitterEffectType, 0));
+    enEffect* found = host(n)->apiFindEffect(cells(p).EmitterEffectType, 0);
+    if (auto* system = dynamic_cast<enSimpleParticleSystemEffect*>(found))
+        system->EmitterFlags |= enSimpleParticleSystemEffect::STOP_EMISSION |
+                                enSimpleParticleSystemEffect::DIE_WHEN_EMPTY;
+    return enWait(found);
 }
 
 enWait opHide(enTransform& n, Params)

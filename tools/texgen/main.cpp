@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/texgen/EnginePictures.h"
+#include "tools/texgen/ParticleTextures.h"
 #include "tools/texgen/SceneTextures.h"
 #include "tools/texgen/TexGen.h"
 
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
     ok = write(dir + "sample.tga", texgen::tga(48, 40, 32, true, samplePixel)) && ok;
     ok = write(dir + "sample.bmp", texgen::bmp(40, 24, 24, samplePixel)) && ok;
     for (const auto& [name, bytes] : texgen::enginePictures())
+        ok = write(dir + name, bytes) && ok;
+    for (const auto& [name, bytes] : texgen::particleTextures())
         ok = write(dir + name, bytes) && ok;
     for (const auto& [name, bytes] : texgen::sceneTextures())
         ok = write(dir + name, bytes) && ok;

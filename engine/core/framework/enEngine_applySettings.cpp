@@ -5,6 +5,7 @@
 #include "engine/core/render/enRenderer.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/sound/enSoundManager.h"
+#include "engine/effects/enSimpleParticleSystemEffect.h"
 #include "engine/core/framework/enTimer.h"
 #include "include/enVuzazuProfile.h"
 
@@ -48,6 +49,7 @@ int enEngine::ApplySettings(const enEngineParams* p)
     Params._3DHitPoints = 1;
     Params.HitPointsByNumbers = p->HitPointsByNumbers;
     Params.PSCap = p->PSCap;
+    enSimpleParticleSystemEffect::setIntensityCap(Params.PSCap);
     // The level sizes the land-lighting targets; the switch turns them on.
     if (pRenderer)
         pRenderer->setShadowsLevel(Params.ShadowsLevel, static_cast<unsigned long>(Params.DrawShadows));

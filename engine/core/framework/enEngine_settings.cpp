@@ -6,6 +6,7 @@
 
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/framework/enTimer.h"
+#include "engine/effects/enSimpleParticleSystemEffect.h"
 #include "include/XSmartLog.h"
 #include "include/enVuzazuProfile.h"
 
@@ -68,6 +69,8 @@ void enEngine::ReadInitializationParameters()
         Params.FancyCamera = readInt("FancyCamera", 0);
         Params.DisableShake = readInt("DisableShake", 0);
     }
+    // Read or chosen, the cap reaches the particle systems.
+    enSimpleParticleSystemEffect::setIntensityCap(Params.PSCap);
     restoreGamePlaySettings();
 }
 

@@ -52,8 +52,10 @@ void expectDefaultFamilyFields(const enEffectsCreationParameters& r, int type)
     EXPECT_EQ(38, r.BoneScriptSet);
     EXPECT_EQ(19, r.Trajectory.Shape);
     EXPECT_EQ(1.0f, r.Material.Emissive.r);
-    EXPECT_EQ(1u, r.ParticleEmitter->layerCount);
-    EXPECT_STREQ("smoke.dds", r.ParticleEmitter->Layers[0].textureName);
+    if (r.ClassType != EN_EFFECTCLASS_PARTICLE_SYSTEM) {
+        EXPECT_EQ(1u, r.ParticleEmitter->layerCount);
+        EXPECT_STREQ("smoke.dds", r.ParticleEmitter->Layers[0].textureName);
+    }
     EXPECT_EQ(10.0f, r.OrientedSprite.Width);
     EXPECT_EQ(100.0f, r.Light->rangeInterpolator.Keys[1].value);
     EXPECT_EQ(0, r.EmittedEffectType);

@@ -5,6 +5,7 @@
 
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/framework/enTimer.h"
+#include "engine/effects/enSimpleParticleSystemEffect.h"
 #include "include/enVuzazuProfile.h"
 #include "support/PrefsTestEnv.h"
 
@@ -75,6 +76,8 @@ TEST(enEngineParams, FirstStartChoosesAPresetAndTheNextStartReadsWhatWasApplied)
         // MEDIUM, then water and shadows off for the slow processor.
         EXPECT_EQ(engine.Params.TexturesResolution, 2);
         EXPECT_FLOAT_EQ(engine.Params.PSCap, 0.5f);
+        // The particle systems take the cap.
+        EXPECT_FLOAT_EQ(enSimpleParticleSystemEffect::intensityCap, 0.5f);
         EXPECT_EQ(engine.Params.WaterShading, 0);
         EXPECT_EQ(engine.Params.DrawShadows, 0);
         EXPECT_EQ(engine.Params.ShadowsLevel, 4);
@@ -96,6 +99,10 @@ TEST(enEngineParams, FirstStartChoosesAPresetAndTheNextStartReadsWhatWasApplied)
     EXPECT_EQ(engine.Params.MusicLevel, -1627);
     EXPECT_FLOAT_EQ(engine.Params.timeScale, 2.0f);
     EXPECT_EQ(engine.Params.FixedCamera, 0);
+    enSimpleParticleSystemEffect::intensityCap = 0.0f;
+    engine.ReadInitializationParameters();
+    EXPECT_FLOAT_EQ(enSimpleParticleSystemEffect::intensityCap, 0.5f);
+    enSimpleParticleSystemEffect::intensityCap = 1.0f;
     enTimer::TimeScale = 1.0f;
 }
 
