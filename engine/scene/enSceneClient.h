@@ -5,6 +5,7 @@
 
 namespace Windows {
 
+struct COMMAND_DATA;
 class enEffect;
 class enMap;
 class enTransform;
@@ -26,6 +27,11 @@ public:
     // The view's list of light sources.
     virtual void addLightSource(enEffect*) {}
     virtual void removeLightSource(enEffect*) {}
+    // Animates one game record on the view's unit models (and the camera
+    // while it follows the action); the record stays the caller's.
+    virtual void DoCommand(COMMAND_DATA*) {}
+    // Whether any unit's command animation still runs.
+    virtual int isAnyAnimationActive() { return 0; }
 
     // The installed client, or null.
     static enSceneClient* Client;
