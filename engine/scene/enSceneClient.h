@@ -6,6 +6,8 @@
 namespace Windows {
 
 struct COMMAND_DATA;
+struct D3DXVECTOR3;
+class XLogicMap;
 class enEffect;
 class enMap;
 class enTransform;
@@ -32,6 +34,10 @@ public:
     virtual void DoCommand(COMMAND_DATA*) {}
     // Whether any unit's command animation still runs.
     virtual int isAnyAnimationActive() { return 0; }
+    // The world point under the mouse; 0 (out untouched) when there is none.
+    virtual int getMouseWorldPoint(D3DXVECTOR3*) { return 0; }
+    // The logic map of the running game, or null.
+    virtual XLogicMap* getLogicMap() { return nullptr; }
 
     // The installed client, or null.
     static enSceneClient* Client;
