@@ -12,6 +12,7 @@
 #include "engine/core/framework/enEngine.h"
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enEffect.h"
+#include "engine/scene/SceneTestNodes.h"
 #include "include/helpers.h"
 
 using namespace Windows;
@@ -235,4 +236,37 @@ TEST_F(CameraInstructions, LookingWaitingAndLettingGo)
     EXPECT_EQ(1, camera.TurnToTarget);
     run(442);
     EXPECT_EQ(0, camera.KeepDistance);
+}
+
+// In a script, 444 and 445 hold the camera only as waiting steps: on the
+// shown command's target, and on a shot of it.
+TEST_F(CameraInstructions, WaitingStepsHoldTheScriptOnTheTargetOrItsShot)
+{
+    const int set = scene_test::FIRST_TEST_SET;
+    const struct {
+        int waitFlag;
+        EN_EFFECT_TYPE step;
+        EN_WAIT_CODE code;
+    } cases[] = {
+        {0, 444, ENWAIT_NONE},
+        {0, 445, ENWAIT_NONE},
+        {1, 444, ENWAIT_TARGET},
+        {1, 445, ENWAIT_SHOT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.step << " wait " << c.waitFlag);
+        scene_test::StoreScript(set, ENCT_MOVE, scene_test::Script({{c.step, c.waitFlag}, {438, 0}}));
+        shooter->nActiveCommands = 1; // the target is still busy
+        {
+            enCamera shown;
+            shown.nScriptSet = set;
+            enCommandData move = scene_test::Command(ENCT_MOVE, shooter);
+            shown.apiExecuteCommand(&move, 0);
+            shown.apiUpdate(0.01f);
+            EXPECT_EQ(c.code, shown.WaitState.Code);
+            EXPECT_EQ(c.code == ENWAIT_NONE ? 1 : 0, shown.TrackingOn);
+        }
+        shooter->nActiveCommands = 0;
+    }
+    scene_test::ClearTestSets();
 }
