@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Shared/Host/HostAudio.h"
 #include "Shared/WindowsCompat/Sound/IDirectSoundBufferImp.h"
@@ -62,6 +65,20 @@ protected:
     enEffectsFactory* factory = nullptr;
 };
 
+// Peak and RMS of decoded PCM (8-bit unsigned or 16-bit signed), full scale 1.
+void levels(const std::vector<uint8_t>& pcm, int bits, double* peak, double* rms)
+{
+    double top = 0.0, sum = 0.0;
+    size_t n = 0;
+    for (size_t i = 0; i + (bits == 16 ? 1 : 0) < pcm.size(); i += bits == 16 ? 2 : 1, ++n) {
+        const double v = bits == 16 ? int16_t(uint16_t(pcm[i] | (pcm[i + 1] << 8))) / 32768.0 : (pcm[i] - 128) / 128.0;
+        top = std::max(top, std::fabs(v));
+        sum += v * v;
+    }
+    *peak = top;
+    *rms = n ? std::sqrt(sum / double(n)) : 0.0;
+}
+
 bool endsWith(const std::string& s, const std::string& tail)
 {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -86,6 +103,11 @@ TEST_F(DefinedSounds, EveryNamedFileIsInTheDataPackAndDecodes)
             enOggFile ogg;
             ASSERT_EQ(ogg.OpenFromMemory(bytes, size, 0), 0);
             EXPECT_GT(ogg.getLength(), 1.0f);
+            std::vector<uint8_t> pcm(88200);
+            ASSERT_EQ(ogg.Read(pcm.data(), (unsigned long)pcm.size(), 0, 0, int(ogg.getFormat()->nSamplesPerSec)), 0);
+            double peak = 0.0, rms = 0.0;
+            levels(pcm, 16, &peak, &rms);
+            EXPECT_GT(rms, 0.02);
         } else {
             EXPECT_EQ(enSoundBuffer::detectSoundDataType(&data, size), 1);
             enWaveFile wave;
@@ -93,6 +115,13 @@ TEST_F(DefinedSounds, EveryNamedFileIsInTheDataPackAndDecodes)
             // Short sounds: a click up to a narration line of a few seconds.
             EXPECT_GT(wave.getLength(), 0.04f);
             EXPECT_LT(wave.getLength(), 6.0f);
+            // Heard: neither silent nor clipped.
+            std::vector<uint8_t> pcm(wave.getTotalBytes());
+            ASSERT_EQ(wave.Read(pcm.data(), (unsigned long)pcm.size(), 0, 0, int(wave.getFormat()->nSamplesPerSec)), 0);
+            double peak = 0.0, rms = 0.0;
+            levels(pcm, wave.getFormat()->wBitsPerSample, &peak, &rms);
+            EXPECT_GT(rms, 0.03);
+            EXPECT_LT(peak, 0.99);
         }
         delete[] bytes;
     }
