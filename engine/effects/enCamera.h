@@ -65,6 +65,9 @@ public:
     int apiUpdate(float dt) override;
     // Hands the camera's group to the renderer so that its child effects draw.
     int Draw() override;
+    // The camera instructions 435 to 452 (not 437, 450) of its command
+    // scripts; every other type goes on to the node.
+    enWait apiAddEffect(EN_EFFECT_TYPE type, enEffectParameters* params) override;
 
     // Takes the viewport and a left-handed perspective projection with the
     // vertical field of view (radians) and clip distances, the aspect from

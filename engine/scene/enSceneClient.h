@@ -5,6 +5,9 @@
 
 namespace Windows {
 
+struct COMMAND_DATA;
+struct D3DXVECTOR3;
+class XLogicMap;
 class enEffect;
 class enMap;
 class enTransform;
@@ -28,6 +31,15 @@ public:
     virtual void removeLightSource(enEffect*) {}
     // Whether the game's god mode is on (city bases keep their look).
     virtual int isGodMode() { return 0; }
+    // Animates one game record on the view's unit models (and the camera
+    // while it follows the action); the record stays the caller's.
+    virtual void DoCommand(COMMAND_DATA*) {}
+    // Whether any unit's command animation still runs.
+    virtual int isAnyAnimationActive() { return 0; }
+    // The world point under the mouse; 0 (out untouched) when there is none.
+    virtual int getMouseWorldPoint(D3DXVECTOR3*) { return 0; }
+    // The logic map of the running game, or null.
+    virtual XLogicMap* getLogicMap() { return nullptr; }
 
     // The installed client, or null.
     static enSceneClient* Client;

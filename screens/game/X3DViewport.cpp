@@ -85,6 +85,7 @@ void X3DViewport::drawWindows()
 int X3DViewport::onDraw()
 {
     renderWorld(1);
+    updateDemoAndEditor();
     return XWin::onDraw();
 }
 

@@ -16,7 +16,9 @@ namespace Windows {
 
 class XCountryList;
 class XLogicMap;
+class enEditor;
 class enEffect;
+class enPlayer;
 class enMap;
 class enTransform;
 class enWorld;
@@ -60,6 +62,18 @@ public:
     // Reports the hex under the mouse again.
     virtual void ForceMouseMove();
 
+    // The main menu's demo battle: made and started on entering the menu
+    // demo mode, updated by the view's drawing, deleted when the mode ends.
+    void beginMenuDemoMode();
+    void createPlayer();
+    void endMenuDemoMode();
+    // A new effects editor in place of the one before; nothing in the game
+    // makes one. While it is there the view's drawing runs its keys and draws it.
+    void createEditor();
+    void destroyEditor();
+    // The player's and the editor's frame, after the world is drawn.
+    void updateDemoAndEditor();
+
     // Replaces the terrain by the current map's and makes it the engine's
     // when the engine shows none; false (logged) when the map file or its
     // terrain cannot be read, the view then has none.
@@ -101,6 +115,9 @@ public:
     enWorld* pWorld = nullptr;
     // Light sources of the scene; not referenced (each removes itself).
     std::list<enEffect*> lstLights;
+    // Owned; none outside the menu's demo and while no editor is made.
+    enPlayer* pPlayer = nullptr;
+    enEditor* pEditor = nullptr;
 
 private:
     class Ground;

@@ -48,6 +48,8 @@ X3DViewport::~X3DViewport()
 {
     if (World == this)
         World = nullptr;
+    destroyEditor();
+    endMenuDemoMode();
     DropMap();
     lstLights.clear();
 }

@@ -1,6 +1,8 @@
-// Writes the game's original sounds and music into <resources>/data:
+// Writes the game's original sounds and music into <resources>/data, and
+// the sounds that the effect definitions name into a folder to be packed:
 //   korvane_soundgen sounds <resources folder>
 //   korvane_soundgen clips <resources folder>
+//   korvane_soundgen table <sounds.tbl> <folder>
 
 #include <cstdio>
 #include <cstring>
@@ -9,6 +11,7 @@
 
 #include "tools/soundgen/ClipEncode.h"
 #include "tools/soundgen/SoundSynth.h"
+#include "tools/soundgen/TableSounds.h"
 
 namespace {
 
@@ -18,13 +21,8 @@ struct Effect {
     unsigned seed;
 };
 
+// The effect definitions' sounds come from the table (writeTable).
 const Effect kEffects[] = {
-    {"gui_button_click.wav", "click", 1},
-    {"mortar_plazmaball_explode.wav", "blast", 2},
-    {"bigunitexplode.wav", "blast", 3},
-    {"mortar_cannon_fire.wav", "shot", 4},
-    {"lighttank_cannon_fire.wav", "shot", 5},
-    {"lighttank_move.wav", "engine", 6},
     {"new_turn.wav", "chime", 7},
 };
 
@@ -51,12 +49,29 @@ int writeSounds(const std::string& data)
     return 0;
 }
 
+int writeTable(const char* table, const char* folder)
+{
+    std::vector<soundgen::TableSound> sounds;
+    std::string error;
+    if (!soundgen::readSoundTable(table, sounds, error) ||
+        !soundgen::writeTableSounds(sounds, folder, error)) {
+        std::fprintf(stderr, "soundgen: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "table") == 0) {
+        mkdir(argv[3], 0755);
+        return writeTable(argv[2], argv[3]);
+    }
     if (argc != 3 || (std::strcmp(argv[1], "sounds") != 0 && std::strcmp(argv[1], "clips") != 0)) {
-        std::fprintf(stderr, "usage: korvane_soundgen sounds|clips <resources folder>\n");
+        std::fprintf(stderr, "usage: korvane_soundgen sounds|clips <resources folder>\n"
+                             "       korvane_soundgen table <sounds.tbl> <folder>\n");
         return 2;
     }
     std::string data = std::string(argv[2]) + "/data";
