@@ -40,10 +40,11 @@ enEffect* enEffectsFactory::CreateLightSourceEffect(EN_EFFECT_TYPE, enTransform*
     return nullptr;
 }
 
-enEffect* enEffectsFactory::CreateTrajectoryEffect(EN_EFFECT_TYPE, enTransform*, enEffectParameters*,
-                                                   const D3DXMATRIX*)
+enEffect* enEffectsFactory::CreateTrajectoryEffect(EN_EFFECT_TYPE type, enTransform* owner,
+                                                   enEffectParameters* params, const D3DXMATRIX*)
 {
-    return nullptr;
+    // Type 7 is always a mover.
+    return type == 7 ? CreateMover(owner, params) : nullptr;
 }
 
 enEffect* enEffectsFactory::CreateSoundEffect(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters*)
