@@ -48,7 +48,7 @@ enBoneTransform::~enBoneTransform()
 bool enBoneTransform::addChildBone(enBoneTransform* child)
 {
     if (ChildBoneCount >= MAX_CHILD_BONES) {
-        XSmartLog::WriteWarning("Bone %d has more than %u child bones: bone %d is left out", BoneIndex,
+        XSmartLog::WriteError("Bone %d has more than %u child bones: bone %d is left out", BoneIndex,
                                 MAX_CHILD_BONES, child ? child->BoneIndex : -1);
         return false;
     }

@@ -61,7 +61,11 @@ enMeshInstance::~enMeshInstance()
         enBoneTransform* bone = *it;
         bone->flushCommandsList();
         bone->removeAllEffects();
+        // A bone that someone still holds keeps no pointer into the model.
         bone->setModel(nullptr);
+        for (enBoneTransform*& child : bone->ChildBones)
+            child = nullptr;
+        bone->ChildBoneCount = 0;
         bone->pOwner = nullptr;
         bone->pParent = nullptr;
         intrusive_ptr_release(bone);

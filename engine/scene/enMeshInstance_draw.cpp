@@ -106,7 +106,7 @@ void enMeshInstance::drawShadow()
             m = MARGIN_DETACHED;
     } else if (!bMissingMarginBoneLogged) {
         bMissingMarginBoneLogged = true;
-        XSmartLog::WriteWarning("Shadow model '%s' has no bone of type 7: its margin is %.0f",
+        XSmartLog::WriteError("Shadow model '%s' has no bone of type 7: its margin is %.0f",
                                 RigidMesh->GetName(), double(MARGIN_ATTACHED));
     }
 

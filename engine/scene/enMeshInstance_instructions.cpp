@@ -66,7 +66,7 @@ bool needsBlock(const enMeshInstance& m, int type, Params p)
 {
     if (p)
         return true;
-    XSmartLog::WriteWarning("Unit model %d: instruction %d needs a parameter block", m.nEffectType, type);
+    XSmartLog::WriteError("Unit model %d: instruction %d needs a parameter block", m.nEffectType, type);
     return false;
 }
 
@@ -200,7 +200,7 @@ enWait enMeshInstance::apiAddEffect(EN_EFFECT_TYPE type, enEffectParameters* par
         const int shot = c.BoneEffectType ? c.BoneEffectType : getGunFireType();
         enBoneTransform* b = findBone(ENBT_FIRE_SPOT_FIRST, CurrentCommand.HexX);
         if (!b)
-            XSmartLog::WriteWarning("Unit model %d has no fire spot %d to load", nEffectType, CurrentCommand.HexX);
+            XSmartLog::WriteError("Unit model %d has no fire spot %d to load", nEffectType, CurrentCommand.HexX);
         else if (shot)
             b->apiAddEffect(shot, nullptr);
         return {};
