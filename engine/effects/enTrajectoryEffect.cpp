@@ -38,11 +38,14 @@ bool inWater(const D3DXVECTOR3& p)
     return map && p.y <= map->fWaterLevel + 0.2f;
 }
 
-// The upright frame at (x1, z1) facing (x2, z2).
+// The upright frame at (x1, z1) facing (x2, z2); facing +z when the two
+// points meet in x and z.
 void uprightBasis(D3DXMATRIX& m, float x1, float z1, float x2, float z2)
 {
     const D3DXVECTOR3 up(0, 1, 0);
-    const D3DXVECTOR3 forward = Normalized(D3DXVECTOR3(x2 - x1, 0, z2 - z1));
+    D3DXVECTOR3 forward = Normalized(D3DXVECTOR3(x2 - x1, 0, z2 - z1));
+    if (forward.x == 0.0f && forward.z == 0.0f)
+        forward = D3DXVECTOR3(0, 0, 1);
     D3DXMatrixIdentity(&m);
     SetRow(m, 0, Cross(up, forward), 0.0f);
     SetRow(m, 1, up, 0.0f);
@@ -571,6 +574,12 @@ void enTrajectoryEffect::InitializeObjectRotation()
             D3DXVec3TransformNormal(&side, &v, &turn);
         }
         End = Start + side;
+    }
+    if (End.x == Start.x && End.z == Start.z) {
+        // No way to face: the turn keeps the present orientation.
+        To = From;
+        SetRow(To, 3, D3DXVECTOR3(0, 0, 0), 1.0f);
+        return;
     }
     uprightBasis(To, Start.x, Start.z, End.x, End.z);
 }
