@@ -86,6 +86,12 @@ public:
     enEffect* CreateSoundEffect(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters* params);
     enEffect* CreateTrajectoryEffect(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters* params,
                                      const D3DXMATRIX* start);
+    // A unit model of a geometry record of kind 2, before the steps every
+    // geometry node takes; null when its model file cannot be had.
+    enEffect* CreateUnitModel(EN_EFFECT_TYPE type);
+    // The mover of instruction 7: drives the owner along its command's path
+    // at Value1 of the block.
+    enEffect* CreateMover(enTransform* owner, enEffectParameters* params);
 
     // Steps the creation routines share.
     void SetEffectPositionByLocalPositionType(enEffect* effect, const enEffectParameters* params);
