@@ -17,9 +17,8 @@ namespace Windows {
 
 using namespace factory_detail;
 
-// Particle systems, effects emitters, oriented sprites, light sources and
-// trajectories (with the mover) are classes that are not built yet: their
-// types answer null.
+// Particle systems, effects emitters, oriented sprites and light sources
+// are classes that are not built yet: their types answer null.
 enEffect* enEffectsFactory::CreateParticleSystemEffect(EN_EFFECT_TYPE, enTransform*, enEffectParameters*)
 {
     return nullptr;
@@ -38,13 +37,6 @@ enEffect* enEffectsFactory::CreateOrientedSpriteEffect(EN_EFFECT_TYPE, enTransfo
 enEffect* enEffectsFactory::CreateLightSourceEffect(EN_EFFECT_TYPE, enTransform*, enEffectParameters*)
 {
     return nullptr;
-}
-
-enEffect* enEffectsFactory::CreateTrajectoryEffect(EN_EFFECT_TYPE type, enTransform* owner,
-                                                   enEffectParameters* params, const D3DXMATRIX*)
-{
-    // Type 7 is always a mover.
-    return type == 7 ? CreateMover(owner, params) : nullptr;
 }
 
 enEffect* enEffectsFactory::CreateSoundEffect(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters*)
