@@ -14,7 +14,7 @@ namespace Windows {
 namespace {
 
 // The mover drives a unit along its path: a class of its own, not a
-// trajectory, built by the unit models' routines.
+// trajectory, built by the unit models' routines (CreateMover).
 const EN_EFFECT_TYPE MOVER_TYPE = 7;
 const EN_EFFECT_TYPE CAMERA_FLIGHT_TYPE = 64;
 // Radians per second of the turn towards the target.
@@ -50,7 +50,7 @@ enEffect* enEffectsFactory::CreateTrajectoryEffect(EN_EFFECT_TYPE type, enTransf
         return nullptr;
     }
     if (type == MOVER_TYPE)
-        return nullptr;
+        return CreateMover(owner, params);
     const enEffectParameters zero;
     const enEffectParameters& cells = params ? *params : zero;
     const enCommandData& command = owner->CurrentCommand;

@@ -11,6 +11,7 @@
 #include "engine/effects/enInterpolator.h"
 #include "engine/effects/enTrajectoryEffect.h"
 #include "engine/scene/enEffectParameters.h"
+#include "engine/scene/enMover.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
@@ -129,7 +130,7 @@ TEST_F(FactoryTrajectories, CameraFlightsGoToThePointAtTheirSpeed)
     node->CurrentCommand.Target = nullptr;
 }
 
-TEST_F(FactoryTrajectories, NoTrajectoryWithoutAnOwnerAndNoneForTheMover)
+TEST_F(FactoryTrajectories, NoTrajectoryWithoutAnOwnerAndAMoverForType7)
 {
     enEffectParameters params;
     {
@@ -138,9 +139,11 @@ TEST_F(FactoryTrajectories, NoTrajectoryWithoutAnOwnerAndNoneForTheMover)
         EXPECT_EQ(nullptr, factory->CreateEffect(64, nullptr, &params));
         EXPECT_EQ(2u, log.lines.size());
     }
-    // The mover is a class of its own.
-    EXPECT_EQ(nullptr, factory->apiAddEffect(7, node, &params));
-    EXPECT_TRUE(node->getChildren().empty());
+    // The mover is a class of its own, never a trajectory.
+    enEffect* mover = factory->apiAddEffect(7, node, &params);
+    EXPECT_NE(nullptr, dynamic_cast<enMover*>(mover));
+    EXPECT_EQ(nullptr, dynamic_cast<enTrajectoryEffect*>(mover));
+    EXPECT_EQ(mover, node->getChildren().front());
 }
 
 } // namespace
