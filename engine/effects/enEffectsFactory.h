@@ -92,6 +92,10 @@ public:
     // The mover of instruction 7: drives the owner along its command's path
     // at Value1 of the block.
     enEffect* CreateMover(enTransform* owner, enEffectParameters* params);
+    // The gun bones' motions, the owner a bone: turning the gun below it
+    // towards the command's target (40, 56) and the gun's own trajectory
+    // (41, 57); null for 41 and 57 without a gun bone.
+    enEffect* CreateGunBoneEffect(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters* params);
 
     // Steps the creation routines share.
     void SetEffectPositionByLocalPositionType(enEffect* effect, const enEffectParameters* params);
