@@ -2,6 +2,7 @@
 // attached and detached, the limit of child bones and its release.
 #include <gtest/gtest.h>
 
+#include "engine/effects/enTrajectoryEffect.h"
 #include "support/LogCapture.h"
 #include "UnitModelFixture.h"
 
@@ -208,6 +209,58 @@ TEST_F(BoneInstructions, ABoneHeldElsewhereOutlivesItsModelSafely)
     EXPECT_EQ(kept->FindChildren(ENBT_GUN_FIRST, 0), nullptr);
     kept->apiAddEffect(20, nullptr);
     intrusive_ptr_release(kept);
+}
+
+} // namespace
+
+namespace {
+
+// The gun bones' motions the factory makes for a bone.
+TEST_F(BoneInstructions, TheFactoryTurnsTheGunBelowABoneTowardsTheTarget)
+{
+    m->recalculateSkelet(0.0f);
+    auto* target = new enDummyEffect();
+    target->setLocalPosition(0, 2 + 100, 100);   // 45 degrees above the gun
+    turret->CurrentCommand.Target = target;
+    enEffectParameters p;
+    p.Value1 = 2.0f;
+    auto* aim = dynamic_cast<enTrajectoryEffect*>(turret->apiAddEffect(40, &p).Effect);
+    ASSERT_NE(aim, nullptr);
+    EXPECT_EQ(aim->pOwner, m->getBone(2));
+    EXPECT_EQ(aim->Shape, 1);
+    EXPECT_EQ(aim->Speed, 2.0f);
+    EXPECT_NEAR(aim->To._32, 0.70710677f, 1e-4f);
+    EXPECT_NEAR(aim->To._33, 0.70710677f, 1e-4f);
+    EXPECT_NEAR(aim->To._11, 1.0f, 1e-6f);
+    // The tilted aim takes the higher of the two turned ones.
+    p.Value2 = 4.0f;   // turned by 3.14 / 2
+    auto* lob = dynamic_cast<enTrajectoryEffect*>(turret->apiAddEffect(56, &p).Effect);
+    ASSERT_NE(lob, nullptr);
+    EXPECT_GT(lob->To._32, 0.70710677f);
+
+    // A bone without a gun turns itself, and says so.
+    AssertCapture asserts;
+    enBoneTransform* spinner = m->getBone(7);
+    spinner->CurrentCommand.Target = target;
+    auto* none = dynamic_cast<enTrajectoryEffect*>(spinner->apiAddEffect(40, &p).Effect);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->pOwner, spinner);
+    EXPECT_EQ(asserts.count("No gun in BoneTransform"), 1);
+
+    // The gun's own trajectory runs on the gun with the bone's command.
+    turret->CurrentCommand.HexY = 3;
+    auto* recoil = dynamic_cast<enTrajectoryEffect*>(turret->apiAddEffect(41, &p).Effect);
+    ASSERT_NE(recoil, nullptr);
+    EXPECT_EQ(recoil->pOwner, m->getBone(2));
+    EXPECT_EQ(m->getBone(2)->CurrentCommand.HexY, 3);
+    EXPECT_EQ(m->getBone(2)->CurrentCommand.Command, 0);
+    EXPECT_EQ(m->getBone(2)->CurrentCommand.Host, m->getBone(2));
+    EXPECT_FALSE(spinner->apiAddEffect(57, &p).isSet());
+
+    m->removeAllEffects();
+    turret->CurrentCommand.Target = nullptr;
+    spinner->CurrentCommand.Target = nullptr;
+    intrusive_ptr_release(target);
 }
 
 } // namespace
