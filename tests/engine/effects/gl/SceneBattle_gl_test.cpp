@@ -117,6 +117,7 @@ protected:
         std::srand(31);
         enTimer::TimeScale = 1.0f;
         enTimer::m_lastFrameDelta = FRAME;
+        enTimer::m_lastFrameTime = 0.0f;
     }
     void CleanUp() override
     {
@@ -185,8 +186,11 @@ protected:
 
     void command(enMeshInstance* unit, enCommandData& c) { unit->apiExecuteCommand(&c, 0); }
 
+    // One frame of the engine's loop: the clock, the world's update and
+    // drawing, the queues.
     void step()
     {
+        enTimer::m_lastFrameTime += FRAME;
         owner->apiBeginScene();
         owner->apiClear();
         world->Draw(1, FRAME);
@@ -279,7 +283,8 @@ TEST_F(SceneBattleGL, TwoLightTanksMoveFireExplodeAndDieThroughEngineCommands)
         ++waited;
     }
     EXPECT_LT(waited, 300);
-    run(4);
+    // The shell flies fast: one frame on it is half way.
+    run(1);
     expectFrame("battle_firing.png");
     ASSERT_GE(settle(), 0);
 
