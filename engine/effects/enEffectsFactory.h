@@ -119,6 +119,10 @@ private:
     // target (65) and the camera's flights (64, 385).
     enEffect* createFacingTrajectory(EN_EFFECT_TYPE type, enTransform* owner);
     enEffect* createCameraFlight(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters* params);
+    // A gun under the owner bone turning towards the command's target (40,
+    // 56), and a trajectory of that gun (41, 57).
+    enEffect* createGunAim(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters* params);
+    enEffect* createGunTrajectory(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters* params);
 
     // Whether type 75 may be made; read from the settings on the first
     // apiAddEffect.
