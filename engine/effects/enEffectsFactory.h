@@ -92,10 +92,6 @@ public:
     // The mover of instruction 7: drives the owner along its command's path
     // at Value1 of the block.
     enEffect* CreateMover(enTransform* owner, enEffectParameters* params);
-    // The gun bones' motions, the owner a bone: turning the gun below it
-    // towards the command's target (40, 56) and the gun's own trajectory
-    // (41, 57); null for 41 and 57 without a gun bone.
-    enEffect* CreateGunBoneEffect(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters* params);
 
     // Steps the creation routines share.
     void SetEffectPositionByLocalPositionType(enEffect* effect, const enEffectParameters* params);
@@ -123,6 +119,10 @@ private:
     // target (65) and the camera's flights (64, 385).
     enEffect* createFacingTrajectory(EN_EFFECT_TYPE type, enTransform* owner);
     enEffect* createCameraFlight(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters* params);
+    // A gun under the owner bone turning towards the command's target (40,
+    // 56), and a trajectory of that gun (41, 57).
+    enEffect* createGunAim(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters* params);
+    enEffect* createGunTrajectory(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters* params);
 
     // Whether type 75 may be made; read from the settings on the first
     // apiAddEffect.

@@ -85,9 +85,10 @@ enEffect* enEffectsFactory::createInlineEffect(EN_EFFECT_TYPE type, enTransform*
         return createCameraFlight(type, owner, params);
     case GUN_AIM_TYPE:
     case GUN_AIM_TILTED_TYPE:
+        return createGunAim(type, owner, params);
     case GUN_TRAJECTORY_TYPE:
     case GUN_TRAJECTORY_SECOND_TYPE:
-        return CreateGunBoneEffect(type, owner, params);
+        return createGunTrajectory(type, owner, params);
     // Beams and light maps belong to classes that are not built yet.
     case BEAM_TYPE:
     case LIGHT_MAP_TYPE:

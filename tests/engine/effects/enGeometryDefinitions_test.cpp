@@ -88,8 +88,8 @@ TEST_F(GeometryDefinitions, ShadowsCarryNoScriptAndKeepTheirBlackMaterial)
     int shadows = 0;
     for (int type = 0; type < enEffectDefinitionTable::TYPE_COUNT; ++type) {
         const enEffectsCreationParameters& r = at(type);
-        // Sprites have render types of their own.
         if (r.ClassType != 2 || !contains(r.ResourceName, "_shadow")) {
+            // The land decals among the sprites draw with render type 1 too.
             if (r.ClassType == 2) {
                 EXPECT_EQ(0, r.RenderType) << type;
             }
