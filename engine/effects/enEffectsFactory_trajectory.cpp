@@ -142,7 +142,9 @@ enEffect* enEffectsFactory::createGunAim(EN_EFFECT_TYPE type, enTransform* owner
         D3DXVec3Cross(&u, &d, &x);
         D3DXVec3Normalize(&u, &u);
         start = local;
-        goal = D3DXMATRIX(1, 0, 0, 0, u.x, u.y, u.z, 0, d.x, d.y, d.z, 0, 0, 0, 0, 1);
+        // A target on the gun's own axis gives no direction: the gun stays.
+        goal = d == D3DXVECTOR3(0, 0, 0) ? local
+                                         : D3DXMATRIX(1, 0, 0, 0, u.x, u.y, u.z, 0, d.x, d.y, d.z, 0, 0, 0, 0, 1);
         turned = gun;
     }
     auto* effect = new enTrajectoryEffect();
