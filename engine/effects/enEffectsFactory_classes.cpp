@@ -17,9 +17,8 @@ namespace Windows {
 
 using namespace factory_detail;
 
-// Particle systems, effects emitters, oriented sprites, light sources and
-// trajectories (with the mover) are classes that are not built yet: their
-// types answer null.
+// Effects emitters, oriented sprites and light sources are classes that
+// are not built yet: their types answer null.
 enEffect* enEffectsFactory::CreateEffectsEmitter(EN_EFFECT_TYPE, enTransform*, enEffectParameters*)
 {
     return nullptr;
@@ -31,12 +30,6 @@ enEffect* enEffectsFactory::CreateOrientedSpriteEffect(EN_EFFECT_TYPE, enTransfo
 }
 
 enEffect* enEffectsFactory::CreateLightSourceEffect(EN_EFFECT_TYPE, enTransform*, enEffectParameters*)
-{
-    return nullptr;
-}
-
-enEffect* enEffectsFactory::CreateTrajectoryEffect(EN_EFFECT_TYPE, enTransform*, enEffectParameters*,
-                                                   const D3DXMATRIX*)
 {
     return nullptr;
 }

@@ -1,0 +1,330 @@
+// Frames per second of a battle at 800 x 600 on the machine's GL (llvmpipe
+// here): the larger sample map in the game's 3-D view, every unit of the
+// western-front scenario set up through engine commands (11) on its hex,
+// and four of them (two of each side) moving (1) and firing (2) at each
+// other without pause. The figures are per wall-clock second: the median
+// second and the slowest.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include "bench/EngineBenchFolder.h"
+#include "engine/core/device/enDevice.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/render/enRenderer.h"
+#include "engine/core/terrain/enMap.h"
+#include "engine/core/world/enWorld.h"
+#include "engine/effects/enCamera.h"
+#include "engine/effects/enEffect.h"
+#include "engine/effects/enEffectsFactory.h"
+#include "engine/scene/enCommandData.h"
+#include "engine/scene/enSceneClient.h"
+#include "game/rules/XUnitTypes.h"
+#include "screens/game/X3DViewport.h"
+
+using namespace Windows;
+
+namespace {
+
+const char kMap[] = "orvanth.map";
+const char kScenario[] = "scenarios/western_front.scn";
+const int WARM_UP_FRAMES = 10;
+const double RUN_SECONDS = 10.0;
+
+enEngine* gEngine = nullptr;
+std::unique_ptr<X3DViewport> gView;
+
+struct UnitSpec {
+    int id = 0;
+    const UNIT* type = nullptr;
+    XPOS hex{0, 0};
+};
+
+// One unit on the map: its model (the bench's reference) and hex.
+struct Placed {
+    UnitSpec spec;
+    enEffect* model = nullptr;
+    D3DXVECTOR3 at{0, 0, 0};
+};
+
+std::vector<Placed> gUnits;
+
+double nowMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+const UNIT* unitTypeNamed(const std::string& name)
+{
+    for (const UNIT& u : _units_data)
+        if (u.name == name)
+            return &u;
+    return nullptr;
+}
+
+// Every UNIT line of the scenario, whatever the difficulty it is for.
+std::vector<UnitSpec> readUnits(const std::string& file)
+{
+    std::vector<UnitSpec> out;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t at = line.find("UNIT,");
+        if (at == std::string::npos || line.compare(0, 1, ";") == 0)
+            continue;
+        std::stringstream fields(line.substr(at + 5));
+        std::string id, type, side, x, y;
+        if (!std::getline(fields, id, ',') || !std::getline(fields, type, ',') || !std::getline(fields, side, ',') ||
+            !std::getline(fields, x, ',') || !std::getline(fields, y, ','))
+            continue;
+        auto trim = [](std::string s) {
+            s.erase(0, s.find_first_not_of(" \t"));
+            s.erase(s.find_last_not_of(" \t\r") + 1);
+            return s;
+        };
+        UnitSpec u;
+        u.id = std::atoi(id.c_str());
+        u.type = unitTypeNamed(trim(type));
+        u.hex = XPOS{std::atoi(x.c_str()), std::atoi(y.c_str())};
+        if (u.type)
+            out.push_back(u);
+    }
+    return out;
+}
+
+D3DXVECTOR3 hexPoint(const XPOS& hex)
+{
+    D3DXVECTOR3 p(0, 0, 0);
+    gView->pMap->LogicToWorld(p, hex);
+    return p;
+}
+
+// Looks at the middle of the units from the south-west, above them.
+class BattleClient : public enRenderClient {
+public:
+    bool isGameRunning() override { return true; }
+    bool isMapLoaded() override { return true; }
+    void updateCamera() override
+    {
+        const D3DXVECTOR3 eye(at.x - 150, at.y + 350, at.z - 350), up(0, 1, 0);
+        D3DXMATRIX view, placement;
+        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+        D3DXMatrixInverse(&placement, nullptr, &view);
+        gEngine->pMainCamera->setLocalTransform(&placement);
+    }
+    void drawWindows() override { renderWorld(); }
+    enLightSource* getNearestSource(const D3DXVECTOR3& position, float* distance) override
+    {
+        return gView->getNearestSource(position, distance);
+    }
+    void renderWorld() override { gView->renderWorld(1); }
+
+    D3DXVECTOR3 at{0, 0, 0};
+};
+
+BattleClient gClient;
+
+// The scene's nodes reach the view's map and world tree through it, as
+// they do in the game.
+class BattleScene : public enSceneClient {
+public:
+    enMap* getMap() override { return gView ? gView->pMap : nullptr; }
+    enWorld* getWorld() override { return gView ? gView->pWorld : nullptr; }
+};
+
+BattleScene gScene;
+
+int setUpUnits()
+{
+    int made = 0;
+    D3DXVECTOR3 middle(0, 0, 0);
+    for (const UnitSpec& u : readUnits(kScenario)) {
+        Placed p;
+        p.spec = u;
+        p.at = hexPoint(u.hex);
+        p.model = gEngine->pEffectsFactory->CreateEffect(EN_EFFECT_TYPE(u.type->unit_res_id), nullptr, nullptr);
+        if (!p.model) {
+            std::fprintf(stderr, "no model of type %u for unit %d\n", u.type->unit_res_id, u.id);
+            continue;
+        }
+        p.model->setLocalPosition(&p.at);
+        gView->pWorld->addObject(p.model);
+        enCommandData setup;
+        setup.Command = ENCT_SETUP;
+        setup.Point = p.at;
+        // Humans face north, aliens south.
+        setup.Point2 = hexPoint(XPOS{u.hex.x, u.hex.y + (u.type->race == ALIENS ? 2 : -2)});
+        setup.IntValue = u.type->hp;
+        p.model->apiExecuteCommand(&setup, 0);
+        middle += p.at;
+        gUnits.push_back(p);
+        ++made;
+    }
+    if (made)
+        gClient.at = middle / float(made);
+    return made;
+}
+
+// The four actors take turns: moving one hex and back, then firing at the
+// actor of the other side paired with them.
+struct Actor {
+    Placed* unit = nullptr;
+    Placed* foe = nullptr;
+    int step = 0;
+};
+
+std::vector<Actor> gActors;
+long gCommands = 0;
+
+void chooseActors()
+{
+    // Tanks first, then the others in the scenario's order.
+    std::vector<Placed*> humans, aliens;
+    for (int tanks = 1; tanks >= 0; --tanks)
+        for (Placed& p : gUnits) {
+            const UNIT_TYPE t = p.spec.type->type;
+            if ((t == U_TANK || t == U_TANK_A) == (tanks == 1))
+                (p.spec.type->race == ALIENS ? aliens : humans).push_back(&p);
+        }
+    for (size_t i = 0; i < 2 && i < humans.size() && i < aliens.size(); ++i) {
+        gActors.push_back({humans[i], aliens[i], 0});
+        gActors.push_back({aliens[i], humans[i], 1});
+    }
+}
+
+void keepActorsBusy()
+{
+    for (Actor& a : gActors) {
+        enEffect* model = a.unit->model;
+        if (!model->IsAllProgramsStopped() || !model->lstCommandQueue.empty())
+            continue;
+        enCommandData c;
+        switch (a.step++ % 3) {
+        case 0:
+        case 1: {
+            // Out to the neighbouring hex and back.
+            const XPOS there{a.unit->spec.hex.x + 1, a.unit->spec.hex.y + 1};
+            const D3DXVECTOR3 from = a.step % 3 == 1 ? a.unit->at : hexPoint(there);
+            const D3DXVECTOR3 to = a.step % 3 == 1 ? hexPoint(there) : a.unit->at;
+            const D3DXVECTOR3 path[2] = {from, to};
+            c.Command = ENCT_MOVE;
+            c.setPath(path, nullptr, 2);
+            c.Point = from;
+            c.Point2 = from;
+            break;
+        }
+        default:
+            c.Command = ENCT_FIRE;
+            c.Target = a.foe->model;
+            c.Point = a.foe->at;
+            break;
+        }
+        model->apiExecuteCommand(&c, 0);
+        ++gCommands;
+    }
+}
+
+void BM_Battle(benchmark::State& state)
+{
+    if (gUnits.empty()) {
+        state.SkipWithError("no unit could be set up");
+        return;
+    }
+    for (int i = 0; i < WARM_UP_FRAMES; ++i) {
+        keepActorsBusy();
+        gEngine->pRenderer->renderFrame();
+    }
+    std::vector<int> perSecond;
+    long frames = 0;
+    double cpu = 0.0;
+    const long commandsAtStart = gCommands;
+    uint32_t* stats = gEngine->pDevice->Stats;
+    const uint32_t draws = stats[enDevice::STAT_INDEXED_DRAWS], triangles = stats[enDevice::STAT_PRIMITIVES];
+    for (auto _ : state) {
+        const double cpuAtStart = processCpuMs();
+        const double start = nowMs();
+        int inSecond = 0;
+        double secondStart = start;
+        for (double t = start; t - start < RUN_SECONDS * 1000.0; t = nowMs()) {
+            keepActorsBusy();
+            gEngine->pRenderer->renderFrame();
+            ++frames;
+            ++inSecond;
+            if (nowMs() - secondStart >= 1000.0) {
+                perSecond.push_back(inSecond);
+                inSecond = 0;
+                secondStart += 1000.0;
+            }
+        }
+        glFinish();
+        cpu = processCpuMs() - cpuAtStart;
+    }
+    std::vector<int> sorted = perSecond;
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["units"] = double(gUnits.size());
+    state.counters["commands"] = double(gCommands - commandsAtStart);
+    state.counters["frames"] = double(frames);
+    state.counters["fps_median"] = sorted.empty() ? 0.0 : double(sorted[sorted.size() / 2]);
+    state.counters["fps_slowest_second"] = sorted.empty() ? 0.0 : double(sorted.front());
+    state.counters["all_cpu_ms"] = frames ? cpu / double(frames) : 0.0;
+    state.counters["draws"] = frames ? double(stats[enDevice::STAT_INDEXED_DRAWS] - draws) / double(frames) : 0.0;
+    state.counters["triangles"] =
+        frames ? double(stats[enDevice::STAT_PRIMITIVES] - triangles) / double(frames) : 0.0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    EngineBenchFolder folder("korvane_battle_bench", {"data", "maps", "scenarios"});
+    if (!folder.ok())
+        return 1;
+    gEngine = new enEngine();
+    if (gEngine->Initialize() != 0 || !gEngine->pEffectsFactory) {
+        std::fprintf(stderr, "engine not ready\n");
+        return 1;
+    }
+    gView = std::make_unique<X3DViewport>();
+    std::string map(kMap);
+    gView->Load(map.data());
+    enRenderer::Client = &gClient;
+    enSceneClient::Client = &gScene;
+    if (!gView->pMap || !gView->pWorld) {
+        std::fprintf(stderr, "map not ready: %s\n", kMap);
+        return 1;
+    }
+    const int made = setUpUnits();
+    chooseActors();
+    std::printf("%d units set up, %zu moving or firing\n", made, gActors.size());
+    benchmark::RegisterBenchmark("scene/battle", BM_Battle)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    enRenderer::Client = nullptr;
+    for (Placed& p : gUnits)
+        intrusive_ptr_release(p.model);
+    gUnits.clear();
+    gView.reset();
+    enSceneClient::Client = nullptr;
+    gEngine->grCleanup();
+    delete gEngine;
+    return 0;
+}

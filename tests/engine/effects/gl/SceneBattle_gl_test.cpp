@@ -1,0 +1,307 @@
+// A battle on the small sample map, driven by engine commands alone as the
+// game screen drives it: a human and an alien light tank are set up (11),
+// the human one is selected (6), moves three hexes (1) and fires (2) at the
+// alien one, which explodes (12) and dies (16). Frames at fixed times are
+// compared with checked-in reference pictures; afterwards the world tree
+// must report no running animation within a bounded number of frames, and
+// no assertion may have been reported. Run with KORVANE_UPDATE_REFERENCE=1
+// to write the reference pictures again.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/framework/enTimer.h"
+#include "engine/core/gl/ReferenceFrame.h"
+#include "engine/core/render/enRenderer.h"
+#include "engine/core/resources/enFileSystemManager.h"
+#include "engine/core/terrain/enMap.h"
+#include "engine/core/world/enWorld.h"
+#include "engine/effects/enBoneTransform.h"
+#include "engine/effects/enCamera.h"
+#include "engine/effects/enEffectsCreationParameters.h"
+#include "engine/effects/enEffectsFactory.h"
+#include "engine/scene/enMeshInstance.h"
+#include "engine/scene/enSceneClient.h"
+#include "include/helpers.h"
+#include "support/EngineGL.h"
+#include "support/LogCapture.h"
+#include "support/TestSupport.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace {
+
+const int WINDOW = 512;        // the window
+const int SIDE = 256;          // the compared frame
+const float FRAME = 1.0f / 30.0f;
+// The light tanks' definitions.
+const int HUMAN_TANK = 84;
+const int ALIEN_TANK = 138;
+// Frames a command may take before the scene must be at rest.
+const int MAX_COMMAND_FRAMES = 30 * 20;
+
+// The folder of the reference pictures, taken before the test moves into
+// the resources folder.
+std::filesystem::path dataFolder()
+{
+    return std::filesystem::absolute(std::filesystem::path(__FILE__).parent_path() / "data");
+}
+
+// The 3-D view's map and world tree, as the game screen offers them.
+class BattleView : public enSceneClient {
+public:
+    BattleView(enMap* m, enWorld* w) : map(m), world(w)
+    {
+        previous = Client;
+        Client = this;
+    }
+    ~BattleView() override { Client = previous; }
+    enMap* getMap() override { return map; }
+    enWorld* getWorld() override { return world; }
+
+private:
+    enMap* map;
+    enWorld* world;
+    enSceneClient* previous = nullptr;
+};
+
+class SceneBattleGL : public EngineRendererGL {
+protected:
+    void SetUp() override
+    {
+        context = std::make_unique<GLTestContext>(WINDOW, WINDOW);
+        KORVANE_REQUIRE_GL(*context);
+        d3d = static_cast<Quorvel::IDirect3DImp*>(Direct3DCreate8(220));
+        IDirect3DDevice8* created = nullptr;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, nullptr, &created), 0);
+        device = static_cast<Quorvel::IDirect3DDeviceImp*>(created);
+        ASSERT_EQ(reset(WINDOW, WINDOW), 0);
+        device->BeginScene();
+        engine = std::make_unique<enEngine>();
+        engine->pResourceManager = new enResourceManager();
+        owner = new enDevice();
+        engine->pDevice = owner;
+        owner->AttachDevice(device, WINDOW, WINDOW);
+        owner->SetDeviceDefaultState();
+        owner->grRestoreDeviceState();
+        enSurface::InitializeUsageSpecifiers();
+        Prepare();
+    }
+    void Prepare() override
+    {
+        EngineRendererGL::Prepare();
+        owner->AttachDirect3D(d3d);
+        enTexture::InitializeUsageSpecifiers();
+        data = dataFolder();
+        cwd = std::make_unique<ScopedChdir>(resourcesDir());
+        engine->pTimer = new enTimer();
+        engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
+        engine->pSun = new enSceneDescription{};
+        LoadTerrain("miravel.map");
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(map->GetSun(engine->pSun));
+        world = std::make_unique<enWorld>();
+        world->initializeTree(map.get());
+        view = std::make_unique<BattleView>(map.get(), world.get());
+        enTransform::InitializeScriptSets();
+        engine->pEffectsFactory = new enEffectsFactory();
+        engine->pSecondCamera = new enCamera();
+        std::srand(31);
+        enTimer::TimeScale = 1.0f;
+        enTimer::m_lastFrameDelta = FRAME;
+        enTimer::m_lastFrameTime = 0.0f;
+    }
+    void CleanUp() override
+    {
+        for (enMeshInstance* unit : units) {
+            unit->removeAllEffects();
+            intrusive_ptr_release(unit);
+        }
+        units.clear();
+        view.reset();
+        if (world)
+            world->CleanUp();
+        world.reset();
+        if (engine) {
+            SAFE_DELETE(engine->pEffectsFactory);
+            SAFE_RELEASE(engine->pSecondCamera);
+            SAFE_DELETE(engine->pFileSystemManager);
+            SAFE_DELETE(engine->pTimer);
+        }
+        cwd.reset();
+        EngineRendererGL::CleanUp();
+    }
+
+    D3DXVECTOR3 hex(int x, int y) const
+    {
+        D3DXVECTOR3 p;
+        map->LogicToWorld(p, XPOS{x, y});
+        p.y = map->getLandLevel(p.x, p.z);
+        return p;
+    }
+
+    // Looking at the battle ground from the south, above, far enough back
+    // for `width` to fill most of the view.
+    void placeCamera(const D3DXVECTOR3& at, float width)
+    {
+        const D3DXVECTOR3 eye(at.x, at.y + 0.6f * width, at.z - 0.7f * width);
+        SAFE_RELEASE(engine->pMainCamera);
+        engine->pMainCamera = fixedCamera(eye, at, WINDOW);
+    }
+
+    // What the game screen's set-up does: the unit model of the type made
+    // by the factory, filed in the world at a hex facing another, its set-up
+    // command with its life and hit points.
+    enMeshInstance* setUp(int type, unsigned long id, const D3DXVECTOR3& at, const D3DXVECTOR3& facing)
+    {
+        enEffect* made = engine->pEffectsFactory->apiAddEffect(type, nullptr, nullptr);
+        auto* unit = dynamic_cast<enMeshInstance*>(made);
+        EXPECT_NE(unit, nullptr) << "type " << type;
+        if (!unit) {
+            SAFE_RELEASE(made);
+            return nullptr;
+        }
+        units.push_back(unit);
+        unit->nID = int(id);
+        unit->setLocalPosition(&at);
+        unit->setLocalOrientationLandRelative(&facing, nullptr);
+        world->addObject(unit);
+        enCommandData c;
+        c.Command = ENCT_SETUP;
+        c.Point = at;
+        c.Point2 = facing;
+        c.Value = 1.0f;
+        c.IntValue = 10;
+        unit->apiExecuteCommand(&c, 0);
+        return unit;
+    }
+
+    void command(enMeshInstance* unit, enCommandData& c) { unit->apiExecuteCommand(&c, 0); }
+
+    // One frame of the engine's loop: the clock, the world's update and
+    // drawing, the queues.
+    void step()
+    {
+        enTimer::m_lastFrameTime += FRAME;
+        owner->apiBeginScene();
+        owner->apiClear();
+        world->Draw(1, FRAME);
+        renderer->apiDrawScene(0);
+        ++frames;
+    }
+    void run(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            step();
+    }
+    // Frames until no filed node runs a command; the count, or -1 when the
+    // bound is passed.
+    int settle(int bound = MAX_COMMAND_FRAMES)
+    {
+        for (int i = 0; i < bound; ++i) {
+            if (!world->isAnyEffectActive())
+                return i;
+            step();
+        }
+        return world->isAnyEffectActive() ? -1 : bound;
+    }
+    void expectFrame(const char* name)
+    {
+        const SmallFrame frame = readSmallFrame(WINDOW, SIDE);
+        std::set<uint32_t> colours(frame.pixels.begin(), frame.pixels.end());
+        EXPECT_GT(colours.size(), 100u) << name;
+        expectMatchesReference(frame, (data / name).string());
+    }
+
+    std::filesystem::path data;
+    std::unique_ptr<ScopedChdir> cwd;
+    std::unique_ptr<enWorld> world;
+    std::unique_ptr<BattleView> view;
+    std::vector<enMeshInstance*> units;
+    int frames = 0;
+};
+
+} // namespace
+
+TEST_F(SceneBattleGL, TwoLightTanksMoveFireExplodeAndDieThroughEngineCommands)
+{
+    AssertCapture asserts;
+    const D3DXVECTOR3 start = hex(10, 16), target = hex(18, 16);
+    placeCamera(hex(14, 16), target.x - start.x);
+    enMeshInstance* human = setUp(HUMAN_TANK, 1, start, target);
+    enMeshInstance* alien = setUp(ALIEN_TANK, 2, target, start);
+    ASSERT_TRUE(human && alien);
+    ASSERT_GE(settle(), 0);
+    run(2);
+    expectFrame("battle_setup.png");
+
+    enCommandData select;
+    select.Command = ENCT_SELECT;
+    select.Point = start;
+    command(human, select);
+    ASSERT_GE(settle(), 0);
+
+    // Three hexes east, along its row.
+    const D3DXVECTOR3 path[3] = {hex(12, 16), hex(14, 16), hex(16, 16)};
+    enCommandData move;
+    move.Command = ENCT_MOVE;
+    move.setPath(path, nullptr, 3);
+    move.Point = move.Point2 = path[0];
+    command(human, move);
+    run(30);
+    expectFrame("battle_moving.png");
+    ASSERT_GE(settle(), 0);
+    D3DXVECTOR3 at;
+    human->getWorldPosition(&at);
+    EXPECT_NEAR(at.x, path[2].x, 1.0f);
+    EXPECT_NEAR(at.z, path[2].z, 1.0f);
+
+    // Closer, for the shot and the explosion.
+    placeCamera((path[2] + target) * 0.5f, 110.0f);
+    enCommandData fire;
+    fire.Command = ENCT_FIRE;
+    fire.Target = alien;
+    fire.Point = target;
+    fire.Value = 0.3f;
+    command(human, fire);
+    // The shot is on its way once it has left its fire spot.
+    const enBoneTransform* spot = human->apiGetBone(ENBT_FIRE_SPOT_FIRST, 0);
+    ASSERT_NE(spot, nullptr);
+    const int shot = engine->pEffectsFactory->getRecord(HUMAN_TANK)->GunFireEffectType;
+    ASSERT_NE(const_cast<enBoneTransform*>(spot)->apiFindEffect(shot, 0), nullptr);
+    int waited = 0;
+    while (const_cast<enBoneTransform*>(spot)->apiFindEffect(shot, 0) && waited < 300) {
+        step();
+        ++waited;
+    }
+    EXPECT_LT(waited, 300);
+    // The shell flies fast: one frame on it is half way.
+    run(1);
+    expectFrame("battle_firing.png");
+    ASSERT_GE(settle(), 0);
+
+    enCommandData explode;
+    explode.Command = ENCT_EXPLODE;
+    explode.Point = target;
+    command(alien, explode);
+    run(45);
+    expectFrame("battle_explosion.png");
+    ASSERT_GE(settle(), 0);
+
+    enCommandData die;
+    die.Command = ENCT_DIE;
+    command(alien, die);
+    // The scene comes to rest within a bounded number of frames.
+    const int rest = settle(120);
+    EXPECT_GE(rest, 0);
+    EXPECT_EQ(world->isAnyEffectActive(), 0);
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+}
