@@ -17,25 +17,9 @@ namespace Windows {
 
 using namespace factory_detail;
 
-// Particle systems, effects emitters, oriented sprites, light sources and
-// trajectories (with the mover) are classes that are not built yet: their
-// types answer null.
+// Particle systems and trajectories (with the mover) are classes that are
+// not built yet: their types answer null.
 enEffect* enEffectsFactory::CreateParticleSystemEffect(EN_EFFECT_TYPE, enTransform*, enEffectParameters*)
-{
-    return nullptr;
-}
-
-enEffect* enEffectsFactory::CreateEffectsEmitter(EN_EFFECT_TYPE, enTransform*, enEffectParameters*)
-{
-    return nullptr;
-}
-
-enEffect* enEffectsFactory::CreateOrientedSpriteEffect(EN_EFFECT_TYPE, enTransform*, enEffectParameters*)
-{
-    return nullptr;
-}
-
-enEffect* enEffectsFactory::CreateLightSourceEffect(EN_EFFECT_TYPE, enTransform*, enEffectParameters*)
 {
     return nullptr;
 }
