@@ -8,6 +8,7 @@
 #include "engine/effects/enControlContainerEffect.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enEffectsFactory_local.h"
+#include "engine/effects/enEffectsFactory_sprites.h"
 #include "engine/effects/enRenderModifierEffect.h"
 #include "engine/effects/enTimerEffect.h"
 #include "engine/scene/enEffectParameters.h"
@@ -85,11 +86,12 @@ enEffect* enEffectsFactory::createInlineEffect(EN_EFFECT_TYPE type, enTransform*
         }
         // Turning towards the target is a trajectory, which is not built yet.
         return nullptr;
-    // Beams, light maps, gun bones and camera flights belong to classes
-    // that are not built yet.
     case BEAM_TYPE:
+        return makeBeam(type, owner);
     case LIGHT_MAP_TYPE:
     case SMALL_LIGHT_MAP_TYPE:
+        return makeLightMap(type, owner);
+    // Gun bones and camera flights belong to classes that are not built yet.
     case GUN_AIM_TYPE:
     case GUN_AIM_TILTED_TYPE:
     case GUN_TRAJECTORY_TYPE:
