@@ -27,10 +27,10 @@ extern const uint16_t enDirectFireEffectIndices[36];
 
 class enDirectFireEffect : public enEffect {
 public:
-    static const unsigned VERTICES = 36;
-    static const int RENDER_TYPE = 8;
-    static const int SHADER = 4;
-    static const int SCRIPT_SET = 24;
+    static constexpr unsigned VERTICES = 36;
+    static constexpr int RENDER_TYPE = 8;
+    static constexpr int SHADER = 4;
+    static constexpr int SCRIPT_SET = 24;
 
     enDirectFireEffect() = default;
     ~enDirectFireEffect() override;

@@ -22,8 +22,8 @@ class enIndexBuffer;
 
 class enDynamicGeometryEffect : public enGeometryEffect {
 public:
-    static const unsigned MAX_STEP_FRAMES = 9;
-    static const int SHADER = 9;
+    static constexpr unsigned MAX_STEP_FRAMES = 9;
+    static constexpr int SHADER = 9;
 
     struct enStepData {
         float age = 0.0f;

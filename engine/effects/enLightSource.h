@@ -20,8 +20,8 @@ class enMap;
 
 class enLightSource : public enEffect {
 public:
-    static const int LIGHT_MAP_TYPE = 36;
-    static const int GLOW_TYPE = 361;
+    static constexpr int LIGHT_MAP_TYPE = 36;
+    static constexpr int GLOW_TYPE = 361;
 
     enLightSource();
     // Leaves the game view's light list.

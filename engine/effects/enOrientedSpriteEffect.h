@@ -35,10 +35,10 @@ static_assert(sizeof(enSpriteVertex) == 20, "vertex layout 10");
 class enOrientedSpriteEffect : public enOrientedGeometryWrapper {
 public:
     // The fire-arrow type, drawn only while "DrawFireArrows" is on.
-    static const int FIRE_ARROW_TYPE = 106;
-    static const uint32_t VERTEX_TYPE = 10;
-    static const int SHADER = 7;
-    static const int DEFAULT_RENDER_TYPE = 13;
+    static constexpr int FIRE_ARROW_TYPE = 106;
+    static constexpr uint32_t VERTEX_TYPE = 10;
+    static constexpr int SHADER = 7;
+    static constexpr int DEFAULT_RENDER_TYPE = 13;
 
     enOrientedSpriteEffect();
     ~enOrientedSpriteEffect() override;

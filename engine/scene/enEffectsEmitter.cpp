@@ -28,13 +28,15 @@ enEffectsEmitter::enEffectsEmitter()
 
 enBoundingBox* enEffectsEmitter::placementBox()
 {
-    enBoundingBox* box = pBBox;
-    for (enTransform* parent = pParent; degenerate(box) && parent; parent = parent->pParent)
-        if (parent->getBoundingBox())
-            box = parent->getBoundingBox();
-    if (box == pBBox && pBBox)
+    if (!degenerate(pBBox))
+        return pBBox;
+    for (enTransform* parent = pParent; parent; parent = parent->pParent)
+        if (!degenerate(parent->getBoundingBox()))
+            return parent->getBoundingBox();
+    // Only empty boxes up the chain: a fixed box around the emitter.
+    if (pBBox)
         pBBox->setCorners(D3DXVECTOR3(-100, 0, -100), D3DXVECTOR3(100, 10, 100));
-    return box;
+    return pBBox;
 }
 
 int enEffectsEmitter::apiUpdate(float dt)

@@ -17,7 +17,7 @@ namespace Windows {
 class enEffectsEmitter : public enEffect {
 public:
     // The instruction each spawned effect gets: detached into the world.
-    static const int DETACH_INSTRUCTION = 15;
+    static constexpr int DETACH_INSTRUCTION = 15;
 
     // An emitter with nothing to spawn.
     enEffectsEmitter();
@@ -42,7 +42,7 @@ private:
 
 class enSimpleEffectsContainer : public enEffect {
 public:
-    static const int MARKER_INSTRUCTION = 105;
+    static constexpr int MARKER_INSTRUCTION = 105;
 
     enSimpleEffectsContainer() = default;
     // Removes the children, then adds one marker per entry at its x and z,
