@@ -6,6 +6,7 @@
 
 #include "tools/texgen/EnginePictures.h"
 #include "tools/texgen/SceneTextures.h"
+#include "tools/texgen/SpriteTextures.h"
 #include "tools/texgen/TexGen.h"
 
 namespace {
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
     for (const auto& [name, bytes] : texgen::enginePictures())
         ok = write(dir + name, bytes) && ok;
     for (const auto& [name, bytes] : texgen::sceneTextures())
+        ok = write(dir + name, bytes) && ok;
+    for (const auto& [name, bytes] : texgen::spriteTextures())
         ok = write(dir + name, bytes) && ok;
     return ok ? 0 : 1;
 }
