@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Shared/Elements/QVAssert.h"
+#include "engine/effects/enInterpolator.h"
 #include "tables/effect_emitters.h"
 #include "tables/effect_geometry.h"
 #include "tables/effect_lights.h"
@@ -61,6 +62,34 @@ void InitializeParticleSystemCreationParameters(enEffectDefinitionTable& table)
     }
 }
 
+// A vector column: left empty, the record keeps its value.
+void setVector(D3DXVECTOR3& out, const enTableSpan<float>& v)
+{
+    if (v.size() == 3)
+        out = D3DXVECTOR3(v[0], v[1], v[2]);
+}
+
+// Keys of an interpolator as written: its mode, keys and key count.
+void setKeys(enInterpolatorDescription& out, int mode, const enTableSpan<enTablePair>& keys)
+{
+    out = enInterpolatorDescription{};
+    out.Mode = mode;
+    for (const enTablePair& k : keys)
+        out.addKey(k.first, k.second);
+}
+
+// An interpolator entry with keys that are factors of the target's value.
+void addInterpolator(enEffectsCreationParameters& r, const enTableSpan<enTablePair>& keys,
+                     EN_INTERPOLATOR_TARGET target)
+{
+    if (keys.empty())
+        return;
+    InterpolatorInfo_tag entry;
+    setKeys(entry.Interpolator, enInterpolator::MODE_RELATIVE, keys);
+    entry.Target = target;
+    r.Interpolators.push_back(entry);
+}
+
 void InitializeOrientedSpriteCreationParameters(enEffectDefinitionTable& table)
 {
     for (unsigned i = 0; i < SpriteDefinitionsCount; ++i) {
@@ -68,22 +97,74 @@ void InitializeOrientedSpriteCreationParameters(enEffectDefinitionTable& table)
         enEffectsCreationParameters& r = recordOf(table, row.type, EN_EFFECTCLASS_ORIENTED_SPRITE);
         r.ResourceName = row.file;
         r.ActivityType = row.activity;
+        r.RenderQueue = row.queue;
+        r.RenderType = row.render;
+        r.AnimateTexture = row.animate;
+        r.Lifetime = row.life;
+        setVector(r.LocalPosition, row.pos);
+        r.LocalPositionType = row.postype;
+        r.setMaterialDiffuseColor(1.0f, 0.0f, 0.0f, 0.0f);
+        r.setMaterialAmbientColor(1.0f, 0.0f, 0.0f, 0.0f);
+        if (row.color.size() == 4)
+            r.setMaterialEmissiveColor(row.color[3], row.color[0], row.color[1], row.color[2]);
+
+        enOrientedSpriteEffectCreationParameters& s = r.OrientedSprite;
+        setVector(s.OrientAxis, row.orient);
+        setVector(s.BindAxis, row.bind);
+        s.AxisMode = row.axis;
+        s.Width = row.w;
+        s.Height = row.h;
+        s.Centering = row.center;
+        s.AimAtTarget = row.aim;
+        s.AimPointType = row.aimpoint;
+        s.AxesInOwnerSpace = row.ownerspace;
+
+        addInterpolator(r, row.sx, ENIT_SCALE_X);
+        addInterpolator(r, row.sy, ENIT_SCALE_Y);
+        addInterpolator(r, row.alpha, ENIT_EMISSIVE_ALPHA);
+        addInterpolator(r, row.ambalpha, ENIT_AMBIENT_ALPHA);
+        if (row.child)
+            r.AdditionalEffects.push_back(AdditionalEffectsInfo_tag{row.child, enEffectParameters()});
     }
 }
 
 void InitializeLightSourceCreationParameters(enEffectDefinitionTable& table)
 {
+    // Absolute values.
+    const int mode = 1;
     for (unsigned i = 0; i < LightDefinitionsCount; ++i) {
         const enLightDefinitionRow& row = LightDefinitions[i];
         enEffectsCreationParameters& r = recordOf(table, row.type, EN_EFFECTCLASS_LIGHT_SOURCE);
         r.ActivityType = row.activity;
+        enLightDescription& light = r.Light.edit();
+        const struct {
+            enInterpolatorDescription& out;
+            const enTableSpan<enTablePair>& keys;
+        } channels[] = {{light.rangeInterpolator, row.range},
+                        {light.redInterpolator, row.red},
+                        {light.greenInterpolator, row.green},
+                        {light.blueInterpolator, row.blue}};
+        for (const auto& c : channels)
+            if (!c.keys.empty())
+                setKeys(c.out, mode, c.keys);
+        light.lightLifetime = row.life;
     }
 }
 
 void InitializeTrajectoryCreationParameters(enEffectDefinitionTable& table)
 {
-    for (unsigned i = 0; i < TrajectoryDefinitionsCount; ++i)
-        recordOf(table, TrajectoryDefinitions[i].type, EN_EFFECTCLASS_TRAJECTORY);
+    for (unsigned i = 0; i < TrajectoryDefinitionsCount; ++i) {
+        const enTrajectoryDefinitionRow& row = TrajectoryDefinitions[i];
+        enEffectsCreationParameters& r = recordOf(table, row.type, EN_EFFECTCLASS_TRAJECTORY);
+        enTrajectoryDescription& t = r.Trajectory;
+        t.TargetPointType = row.aim;
+        t.CutType = row.cut;
+        t.Shape = row.shape;
+        t.CurveType = row.curve;
+        t.SpinType = row.spin;
+        t.RestartSegments = row.restart;
+        addInterpolator(r, row.speed, ENIT_SPEED);
+    }
 }
 
 void InitializeGeometryCreationParameters(enEffectDefinitionTable& table)
@@ -117,6 +198,10 @@ void InitializeEffectsEmitterCreationParameters(enEffectDefinitionTable& table)
         const enEmitterDefinitionRow& row = EmitterDefinitions[i];
         enEffectsCreationParameters& r = recordOf(table, row.type, EN_EFFECTCLASS_EFFECTS_EMITTER);
         r.ActivityType = row.activity;
+        r.EmittedEffectType = row.emit;
+        r.EmissionRate = row.rate;
+        setVector(r.LocalPosition, row.pos);
+        r.LocalPositionType = row.postype;
     }
 }
 

@@ -109,6 +109,10 @@ private:
     enEffect* createLabel(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters* params);
     // Drops the copies whose effect only the factory still holds.
     void releaseUnusedCopies();
+    // Trajectories built in code: turning the owner to face its command's
+    // target (65) and the camera's flights (64, 385).
+    enEffect* createFacingTrajectory(EN_EFFECT_TYPE type, enTransform* owner);
+    enEffect* createCameraFlight(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters* params);
 
     // Whether type 75 may be made; read from the settings on the first
     // apiAddEffect.

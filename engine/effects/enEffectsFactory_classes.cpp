@@ -17,15 +17,9 @@ namespace Windows {
 
 using namespace factory_detail;
 
-// Particle systems and trajectories (with the mover) are classes that are
-// not built yet: their types answer null.
+// Particle systems are a class that is not built yet: their types answer
+// null.
 enEffect* enEffectsFactory::CreateParticleSystemEffect(EN_EFFECT_TYPE, enTransform*, enEffectParameters*)
-{
-    return nullptr;
-}
-
-enEffect* enEffectsFactory::CreateTrajectoryEffect(EN_EFFECT_TYPE, enTransform*, enEffectParameters*,
-                                                   const D3DXMATRIX*)
 {
     return nullptr;
 }

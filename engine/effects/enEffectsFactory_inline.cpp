@@ -80,24 +80,20 @@ enEffect* enEffectsFactory::createInlineEffect(EN_EFFECT_TYPE type, enTransform*
         return effect;
     }
     case FACE_TARGET_TYPE:
-        if (!owner || !owner->CurrentCommand.Target) {
-            XSmartLog::WriteError("Effect type %d needs an owner with a target: nothing is created", type);
-            return nullptr;
-        }
-        // Turning towards the target is a trajectory, which is not built yet.
-        return nullptr;
+        return createFacingTrajectory(type, owner);
+    case CAMERA_FLIGHT_TYPE:
+    case SCALED_CAMERA_FLIGHT_TYPE:
+        return createCameraFlight(type, owner, params);
     case BEAM_TYPE:
         return makeBeam(type, owner);
     case LIGHT_MAP_TYPE:
     case SMALL_LIGHT_MAP_TYPE:
         return makeLightMap(type, owner);
-    // Gun bones and camera flights belong to classes that are not built yet.
+    // Gun bones belong to a class that is not built yet.
     case GUN_AIM_TYPE:
     case GUN_AIM_TILTED_TYPE:
     case GUN_TRAJECTORY_TYPE:
     case GUN_TRAJECTORY_SECOND_TYPE:
-    case CAMERA_FLIGHT_TYPE:
-    case SCALED_CAMERA_FLIGHT_TYPE:
         return nullptr;
     case AI_LABEL_TYPE:
     case HIT_POINTS_LABEL_TYPE:

@@ -1,0 +1,77 @@
+#pragma once
+// Vector and matrix steps the trajectory effect's files share.
+
+#include <cmath>
+#include <cstdlib>
+
+#include "Shared/DirectXCompat/D3DXMath.h"
+
+namespace Windows {
+namespace trajectory_detail {
+
+// A fraction in [0, 1) from the standard generator.
+inline float random01()
+{
+    return float(std::rand()) / 2147483648.0f;
+}
+
+inline D3DXVECTOR3 Row(const D3DXMATRIX& m, int r)
+{
+    return D3DXVECTOR3(m.m[r][0], m.m[r][1], m.m[r][2]);
+}
+
+inline void SetRow(D3DXMATRIX& m, int r, const D3DXVECTOR3& v, float w)
+{
+    m.m[r][0] = v.x;
+    m.m[r][1] = v.y;
+    m.m[r][2] = v.z;
+    m.m[r][3] = w;
+}
+
+// A zero vector stays zero.
+inline D3DXVECTOR3 Normalized(const D3DXVECTOR3& v)
+{
+    D3DXVECTOR3 out;
+    D3DXVec3Normalize(&out, &v);
+    return out;
+}
+
+inline D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+{
+    D3DXVECTOR3 out;
+    D3DXVec3Cross(&out, &a, &b);
+    return out;
+}
+
+inline float Length(const D3DXVECTOR3& v)
+{
+    return D3DXVec3Length(&v);
+}
+
+inline float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
+{
+    return D3DXVec3Dot(&a, &b);
+}
+
+inline float Clamp(float v, float lo, float hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// The rotation slerped between a and b, the position row lerped.
+inline D3DXMATRIX* MatrixSlerp(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b, float t)
+{
+    D3DXQUATERNION qa, qb, q;
+    D3DXQuaternionRotationMatrix(&qa, a);
+    D3DXQuaternionRotationMatrix(&qb, b);
+    D3DXQuaternionSlerp(&q, &qa, &qb, t);
+    D3DXMatrixRotationQuaternion(out, &q);
+    out->_41 = a->_41 + t * (b->_41 - a->_41);
+    out->_42 = a->_42 + t * (b->_42 - a->_42);
+    out->_43 = a->_43 + t * (b->_43 - a->_43);
+    out->_44 = 1.0f;
+    return out;
+}
+
+} // namespace trajectory_detail
+} // namespace Windows
