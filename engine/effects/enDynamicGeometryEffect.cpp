@@ -195,7 +195,10 @@ unsigned long enDynamicGeometryEffect::newStepCount(const D3DXVECTOR3& at, D3DXV
         const D3DXVECTOR3 way = at - LastStepPosition;
         const float step = StepSpacing != 0.0f ? StepSpacing : StepLength;
         const float steps = step > 0.0f ? D3DXVec3Length(&way) / step : 0.0f;
-        n = steps >= float(MaxSteps()) ? MaxSteps() : (unsigned long)steps;
+        if (!(steps >= 1.0f))
+            n = 0;
+        else
+            n = steps >= float(MaxSteps()) ? MaxSteps() : (unsigned long)steps;
         *forward = normalized(way);
         *side = sideOf(*forward);
     }

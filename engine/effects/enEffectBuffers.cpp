@@ -57,7 +57,7 @@ void publish(Buffer* buffer, size_t room, const void* data, size_t bytes)
 unsigned long regionIndex(float distance, float regionSize)
 {
     const float at = regionSize > 0.0f ? distance / regionSize : 0.0f;
-    return at > 0.0f ? (unsigned long)at : 0;
+    return at > 0.0f ? (at < 1e9f ? (unsigned long)at : 1000000000ul) : 0;
 }
 
 void drawInRegion(const enTransform& node, enShadingGroup& group, unsigned long column, unsigned long row)

@@ -1,6 +1,7 @@
 #include "engine/effects/enOrientedSpriteEffect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Shared/Elements/QVAssert.h"
 #include "engine/core/device/enVertexBuffer.h"
@@ -191,7 +192,9 @@ int enOrientedSpriteEffect::apiRenderEffect()
     if (nRenderType == 1) {
         if (SpriteTexture)
             SpriteTexture->FillAnimationInfo(&g, 0, fAge);
-        enDrawInLandRegions(*this, g, float(unsigned(Width / 2 * ShadingGroup.Extra[0])));
+        // The whole units of half the scaled width.
+        const float r = Width / 2 * ShadingGroup.Extra[0];
+        enDrawInLandRegions(*this, g, r >= 1.0f && r < 1e9f ? std::floor(r) : 0.0f);
         return 0;
     }
     D3DXMATRIX vis;
