@@ -42,7 +42,9 @@ int enDirectFireEffect::Initialize(enTexture* texture, enTransform* target)
     g.pOwner = this;
     g.pTextures[0] = BeamTexture;
     g.pVB = BeamVertices;
-    g.pIB = nullptr;
+    // The indices run 0 .. 35, so drawing through them draws the vertices
+    // in order; the device draws only indexed primitives.
+    g.pIB = BeamIndices;
     g.Material = RENDER_TYPE;
     g.VertexShader = SHADER;
     g.PrimitiveType = D3DPT_TRIANGLELIST;
@@ -52,6 +54,10 @@ int enDirectFireEffect::Initialize(enTexture* texture, enTransform* target)
     g.PrimCount = 12;
     g.pBones = nullptr;
     g.nBones = 0;
+    // The beam glows in its texture's colours, whatever lights the scene.
+    g.MaterialColors.Ambient = {0, 0, 0, 1};
+    g.MaterialColors.Diffuse = {0, 0, 0, 1};
+    g.MaterialColors.Emissive = {1, 1, 1, 1};
     return hr;
 }
 
@@ -94,6 +100,9 @@ int enDirectFireEffect::apiRenderEffect()
     enShadingGroup& g = ShadingGroup;
     if (enEngine::drawingCache() && !BeamVertices)
         g.PrimCount = 0;
+    // The texture and its coordinate transform for the mesh program.
+    if (BeamTexture)
+        BeamTexture->FillAnimationInfo(&g, 0, fAge);
     D3DXMATRIX vis;
     getVisualizationTransform(&vis, 1, 0, 0, 0, 0);
     D3DXMatrixTranspose(&g.Matrices[1], &vis);

@@ -20,7 +20,7 @@ enInterpolator running(const enInterpolatorDescription& d)
     enInterpolator out;
     out.Mode = d.Mode;
     out.Relaunch = d.Relaunch;
-    out.KeyCount = std::min<unsigned>(d.KeyCount, enInterpolator::MAX_KEYS);
+    out.KeyCount = d.KeyCount < enInterpolator::MAX_KEYS ? d.KeyCount : unsigned(enInterpolator::MAX_KEYS);
     for (unsigned k = 0; k < out.KeyCount; ++k) {
         out.Keys[k][0] = d.Keys[k].time;
         out.Keys[k][1] = d.Keys[k].value;
