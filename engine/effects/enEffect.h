@@ -23,6 +23,9 @@ public:
     int apiRenderEffect() override { return 0; }
 
     int getType() const { return nEffectType; }
+    // How strongly a burning or emitting effect works, 0 to 1; effects
+    // without such a strength ignore it.
+    virtual void setIntensity(float) {}
 
     // The effect type it was created as (EN_EFFECT_TYPE).
     int nEffectType = 0;

@@ -167,6 +167,35 @@ void InitializeTrajectoryCreationParameters(enEffectDefinitionTable& table)
     }
 }
 
+// A colour of a row: one grey value or red, green, blue; an empty list
+// keeps the record's colour.
+void setColour(D3DCOLORVALUE& c, const enTableSpan<float>& v)
+{
+    QV_ASSERT(v.size() == 0 || v.size() == 1 || v.size() == 3);
+    if (v.size() == 1)
+        c = {v[0], v[0], v[0], 1.0f};
+    else if (v.size() == 3)
+        c = {v[0], v[1], v[2], 1.0f};
+}
+
+void setStepEmitter(enEffectsCreationParameters& r, const enGeometryDefinitionRow& row)
+{
+    r.StepLength = row.steplen;
+    r.StepWidth = row.stepw;
+    r.StepSpacing = row.stepgap;
+    r.StepLifetime = row.steplife;
+    r.StepKeyCount = 0;
+    for (const enTablePair& k : row.stepkeys)
+        if (r.StepKeyCount < enEffectsCreationParameters::STEP_KEYS)
+            r.StepKeys[r.StepKeyCount++] = {k.first, k.second};
+    r.SyncToAnimation = row.sync;
+    r.StepFrameCount = 0;
+    for (float f : row.stepframes)
+        if (r.StepFrameCount < enEffectsCreationParameters::STEP_FRAMES)
+            r.StepFrames[r.StepFrameCount++] = f;
+    r.Centred = row.centred;
+}
+
 void InitializeGeometryCreationParameters(enEffectDefinitionTable& table)
 {
     for (unsigned i = 0; i < GeometryDefinitionsCount; ++i) {
@@ -177,6 +206,33 @@ void InitializeGeometryCreationParameters(enEffectDefinitionTable& table)
         r.SecondResourceName = row.tex;
         r.ScriptSet = row.script;
         r.ActivityType = row.activity;
+        r.RenderType = row.rtype;
+        r.RenderQueue = row.queue;
+        r.LocalPositionType = row.lpos;
+        setColour(r.Material.Ambient, row.amb);
+        setColour(r.Material.Diffuse, row.dif);
+        setColour(r.Material.Emissive, row.emi);
+        r.PlacementType = row.place;
+        r.GeometryPlacementType = row.gplace;
+        r.CreationCommand = row.cmd;
+        r.GunFireEffectType = row.gun1;
+        r.SecondGunFireEffectType = row.gun2;
+        r.ScriptSetBoneType3 = row.bone3;
+        r.ScriptSetBoneType4 = row.bone4;
+        r.BoneScriptSet = row.bones;
+        r.DamageFireEffectType = row.fire;
+        r.Pickable = row.pick;
+        if (row.ring.size() == 2) {
+            r.IsRing = 1;
+            r.RingParam1 = row.ring[0];
+            r.RingParam2 = row.ring[1];
+        }
+        setStepEmitter(r, row);
+        for (int32_t type : row.extra) {
+            AdditionalEffectsInfo_tag extra;
+            extra.EffectType = type;
+            r.AdditionalEffects.push_back(extra);
+        }
     }
 }
 

@@ -86,6 +86,12 @@ public:
     enEffect* CreateSoundEffect(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters* params);
     enEffect* CreateTrajectoryEffect(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters* params,
                                      const D3DXMATRIX* start);
+    // A unit model of a geometry record of kind 2, before the steps every
+    // geometry node takes; null when its model file cannot be had.
+    enEffect* CreateUnitModel(EN_EFFECT_TYPE type);
+    // The mover of instruction 7: drives the owner along its command's path
+    // at Value1 of the block.
+    enEffect* CreateMover(enTransform* owner, enEffectParameters* params);
 
     // Steps the creation routines share.
     void SetEffectPositionByLocalPositionType(enEffect* effect, const enEffectParameters* params);
@@ -113,6 +119,10 @@ private:
     // target (65) and the camera's flights (64, 385).
     enEffect* createFacingTrajectory(EN_EFFECT_TYPE type, enTransform* owner);
     enEffect* createCameraFlight(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters* params);
+    // A gun under the owner bone turning towards the command's target (40,
+    // 56), and a trajectory of that gun (41, 57).
+    enEffect* createGunAim(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters* params);
+    enEffect* createGunTrajectory(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters* params);
 
     // Whether type 75 may be made; read from the settings on the first
     // apiAddEffect.

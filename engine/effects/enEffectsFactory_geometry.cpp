@@ -1,5 +1,5 @@
-// The factory's geometry: static meshes and rings, dummy nodes, animated
-// meshes and track marks; unit models are a class not built yet.
+// The factory's geometry: unit models (their own file), static meshes and
+// rings, dummy nodes, animated meshes and track marks.
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/mesh/enMesh.h"
 #include "engine/core/resources/enResourceManager.h"
@@ -89,8 +89,8 @@ enEffect* enEffectsFactory::CreateGeometryEffect(EN_EFFECT_TYPE type, enTransfor
             XSmartLog::WriteError("Unit model %d needs the game view's map: nothing is created", type);
             return nullptr;
         }
-        // Unit models are not built yet.
-        return nullptr;
+        effect = CreateUnitModel(type);
+        break;
     case EN_GEOMETRY_STATIC:
         effect = makeStaticGeometry(type, *record, getEffectUsageType(type), params);
         break;
@@ -110,13 +110,21 @@ enEffect* enEffectsFactory::CreateGeometryEffect(EN_EFFECT_TYPE type, enTransfor
         return nullptr;
 
     setGroups(effect, record->RenderQueue, record->Material);
+    const bool unitModel = record->GeometryKind == EN_GEOMETRY_UNIT_MODEL;
+    if (unitModel && record->RenderType != 1) {
+        D3DMATERIAL8 lit = record->Material;
+        InitializeMaterial(&lit, 0.4f, 0.4f, 0.4f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+        setGroups(effect, record->RenderQueue, lit);
+    }
     effect->setRenderType(record->RenderType);
     // Extra groups made just now copy the node's group.
-    setGroups(effect, record->RenderQueue, record->Material);
+    if (!unitModel || record->RenderType == 1)
+        setGroups(effect, record->RenderQueue, record->Material);
     effect->nEffectType = type;
     attach(effect, owner);
     effect->nScriptSet = record->ScriptSet;
-    effect->nPlacementType = record->GeometryPlacementType;
+    if (!unitModel)
+        effect->nPlacementType = record->GeometryPlacementType;
     SetEffectPositionByLocalPositionType(effect, params);
     firstUpdate(effect);
     AddAdditionalEffectsToEffect(effect);

@@ -84,17 +84,17 @@ enEffect* enEffectsFactory::createInlineEffect(EN_EFFECT_TYPE type, enTransform*
     case CAMERA_FLIGHT_TYPE:
     case SCALED_CAMERA_FLIGHT_TYPE:
         return createCameraFlight(type, owner, params);
+    case GUN_AIM_TYPE:
+    case GUN_AIM_TILTED_TYPE:
+        return createGunAim(type, owner, params);
+    case GUN_TRAJECTORY_TYPE:
+    case GUN_TRAJECTORY_SECOND_TYPE:
+        return createGunTrajectory(type, owner, params);
     case BEAM_TYPE:
         return makeBeam(type, owner);
     case LIGHT_MAP_TYPE:
     case SMALL_LIGHT_MAP_TYPE:
         return makeLightMap(type, owner);
-    // Gun bones belong to a class that is not built yet.
-    case GUN_AIM_TYPE:
-    case GUN_AIM_TILTED_TYPE:
-    case GUN_TRAJECTORY_TYPE:
-    case GUN_TRAJECTORY_SECOND_TYPE:
-        return nullptr;
     case AI_LABEL_TYPE:
     case HIT_POINTS_LABEL_TYPE:
     case SCENE_LABEL_TYPE:

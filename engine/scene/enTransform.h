@@ -56,6 +56,17 @@ public:
     // The table of built-in script sets, and its filling at engine start-up.
     static enScriptSet ScriptSets[EN_SCRIPTSET_TYPES];
     static void InitializeScriptSets();
+    // The builders InitializeScriptSets calls, in the order 1, 3, 4, 5, 6,
+    // 7, 8, 9, 2; each stores its share of the compiled script table.
+    static void InitializeScriptSets_1();
+    static void InitializeScriptSets_2();
+    static void InitializeScriptSets_3();
+    static void InitializeScriptSets_4();
+    static void InitializeScriptSets_5();
+    static void InitializeScriptSets_6();
+    static void InitializeScriptSets_7();
+    static void InitializeScriptSets_8();
+    static void InitializeScriptSets_9();
     // The set of a number; null for 0..1095 only, a number outside is
     // reported through the assertion handler and finds nothing.
     static enScriptSet* getScriptSet(int set);

@@ -14,7 +14,9 @@
 #include "engine/core/world/enWorldPatch.h"
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enEffect.h"
+#include "engine/effects/enBoneTransform.h"
 #include "engine/scene/enEffectParameters.h"
+#include "engine/scene/enMeshInstance.h"
 #include "engine/scene/enSceneClient.h"
 #include "engine/scene/enTransform.h"
 #include "include/helpers.h"
@@ -197,14 +199,22 @@ enWait opHandOver(enTransform& n, Params)
     return {};
 }
 
-// Fire spots and gun bones belong to unit models, which are not built yet.
-enWait opParentToFireSpot(enTransform&, Params)
+// The parent becomes a fire spot of the target unit model, when it has one.
+enWait opParentToFireSpot(enTransform& n, Params)
 {
+    auto* model = dynamic_cast<enMeshInstance*>(n.CurrentCommand.Target);
+    if (enTransform* spot = model ? model->apiFindFreeFireSpot1() : nullptr)
+        n.pParent = spot;
     return {};
 }
 
-enWait opParentToGunBone(enTransform&, Params)
+enWait opParentToGunBone(enTransform& n, Params)
 {
+    auto* model = dynamic_cast<enMeshInstance*>(n.CurrentCommand.Target);
+    const int number = n.CurrentCommand.HexY;
+    if (enTransform* spot = model && number >= 0 ? model->apiGetBone(ENBT_FIRE_SPOT_FIRST, (unsigned long)number)
+                                                 : nullptr)
+        n.pParent = spot;
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "tools/assetgen/MeshGen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/texgen/TexGen.h"
@@ -54,6 +55,35 @@ void putKey(Bytes& b, float angle, float ty)
     putFloat(b, ty);
     putFloat(b, 0.0f);
     putFloat(b, 0.0f);
+}
+
+// The damage texture that darkens a skin: white when unhurt; soot blotches
+// that spread and darken with the damage class, scorched brown at 4.
+uint32_t damageShade(int d, int x, int y)
+{
+    // Smooth noise of two octaves over an 8 x 8 lattice.
+    auto lattice = [](int i, int j) {
+        uint32_t h = uint32_t(i & 7) * 374761393u + uint32_t(j & 7) * 668265263u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return float((h ^ (h >> 16)) & 0xFF) / 255.0f;
+    };
+    auto noise = [&](float u, float v) {
+        const int i = int(u), j = int(v);
+        const float fu = u - float(i), fv = v - float(j);
+        const float a = lattice(i, j) + (lattice(i + 1, j) - lattice(i, j)) * fu;
+        const float b = lattice(i, j + 1) + (lattice(i + 1, j + 1) - lattice(i, j + 1)) * fu;
+        return a + (b - a) * fv;
+    };
+    const float n = 0.65f * noise(float(x) / 4.0f, float(y) / 4.0f) + 0.35f * noise(float(x) / 2.0f, float(y) / 2.0f);
+    // The share of the surface that is sooted grows with the class.
+    const float covers[5] = {0.0f, 0.32f, 0.45f, 0.6f, 0.95f};
+    const float cover = covers[d];
+    float k = 1.0f;
+    if (n < cover)
+        k = 1.0f - std::min(1.0f, (cover - n) * 4.0f) * (0.45f + 0.1f * float(d));
+    const uint32_t r = uint32_t(255.0f * k), g = uint32_t(255.0f * k * (d == 4 ? 0.85f : 1.0f)),
+                   b = uint32_t(255.0f * k * (d == 4 ? 0.7f : 1.0f));
+    return r << 16 | g << 8 | b;
 }
 
 uint32_t panel(uint32_t base, int x, int y)
@@ -175,9 +205,8 @@ std::vector<NamedFile> meshFiles()
     const char* damage[5] = {"not_damaged.dds", "low_damaged.dds", "medium_damaged.dds", "high_damaged.dds",
                              "destroyed.dds"};
     for (int d = 0; d < 5; ++d)
-        out.push_back({damage[d], texgen::ddsRGB(8, 8, 1, [&](int, int x, int y, int, int) {
-                           const uint32_t g = uint32_t(255 - d * 50 - ((x + y) % 3) * 8);
-                           return 0xFF000000u | g << 16 | g << 8 | g;
+        out.push_back({damage[d], texgen::ddsRGB(32, 32, 1, [&](int, int x, int y, int, int) {
+                           return 0xFF000000u | damageShade(d, x, y);
                        })});
     return out;
 }

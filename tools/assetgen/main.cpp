@@ -5,6 +5,8 @@
 
 #include "tools/assetgen/FontGen.h"
 #include "tools/assetgen/MeshGen.h"
+#include "tools/assetgen/SceneMeshes.h"
+#include "tools/assetgen/UnitModels.h"
 #include "tools/assetgen/WaterGen.h"
 #include "tools/texgen/TexGen.h"
 
@@ -32,6 +34,10 @@ int main(int argc, char** argv)
     for (const assetgen::NamedFile& f : assetgen::meshFiles())
         ok = write(dir + f.name, f.bytes) && ok;
     for (const assetgen::NamedFile& f : assetgen::waterFiles())
+        ok = write(dir + f.name, f.bytes) && ok;
+    for (const assetgen::NamedFile& f : assetgen::unitModelFiles())
+        ok = write(dir + f.name, f.bytes) && ok;
+    for (const assetgen::NamedFile& f : assetgen::sceneMeshFiles())
         ok = write(dir + f.name, f.bytes) && ok;
     return ok ? 0 : 1;
 }

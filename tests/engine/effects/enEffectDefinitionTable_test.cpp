@@ -287,9 +287,9 @@ TEST_F(EffectDefinitionTable, RepresentativeTypesOfEachClass)
         EXPECT_EQ(c.script, r.ScriptSet);
         EXPECT_EQ(c.usage, r.UsageType);
         EXPECT_EQ(c.activity, r.ActivityType);
-        // Sprites, lights, trajectories and emitters fill their own fields
-        // (their test has them).
-        if (c.classType == 2 || c.classType == 3 || c.classType == 8)
+        // Geometry, sprites, lights, trajectories and emitters fill their
+        // own fields (their tests have them).
+        if (c.classType == 3 || c.classType == 8)
             expectDefaultFamilyFields(r, c.type);
     }
 }

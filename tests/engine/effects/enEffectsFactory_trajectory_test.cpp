@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/framework/enEngine.h"
 #include "engine/effects/enEffect.h"
@@ -18,6 +19,8 @@ using namespace Windows;
 using korvane_test::LogCapture;
 
 namespace {
+
+const int DEAD = enTransform::EN_NODE_DIED;
 
 class FactoryTrajectories : public ::testing::Test {
 protected:
@@ -129,18 +132,42 @@ TEST_F(FactoryTrajectories, CameraFlightsGoToThePointAtTheirSpeed)
     node->CurrentCommand.Target = nullptr;
 }
 
-TEST_F(FactoryTrajectories, NoTrajectoryWithoutAnOwnerAndNoneForTheMover)
+TEST_F(FactoryTrajectories, NoTrajectoryWithoutAnOwnerAndAMoverForTypeSeven)
 {
     enEffectParameters params;
     {
         LogCapture log("nothing is created");
         EXPECT_EQ(nullptr, factory->CreateEffect(39, nullptr, &params));
         EXPECT_EQ(nullptr, factory->CreateEffect(64, nullptr, &params));
-        EXPECT_EQ(2u, log.lines.size());
+        EXPECT_EQ(nullptr, factory->CreateEffect(40, nullptr, &params));
+        EXPECT_EQ(3u, log.lines.size());
     }
-    // The mover is a class of its own.
-    EXPECT_EQ(nullptr, factory->apiAddEffect(7, node, &params));
-    EXPECT_TRUE(node->getChildren().empty());
+    enEffect* mover = factory->apiAddEffect(7, node, &params);
+    ASSERT_NE(nullptr, mover);
+    EXPECT_EQ(nullptr, dynamic_cast<enTrajectoryEffect*>(mover));
+}
+
+// A node without gun bones: the aim is reported and turns the node onto
+// its own orientation; a gun trajectory is not made.
+TEST_F(FactoryTrajectories, GunsWithoutAGunBone)
+{
+    enEffectParameters params;
+    params.Value1 = 1.0f;
+    node->CurrentCommand.Target = target;
+    for (EN_EFFECT_TYPE type : {40, 56}) {
+        SCOPED_TRACE(type);
+        korvane_test::AssertCapture asserts;
+        auto* aim = dynamic_cast<enTrajectoryEffect*>(factory->apiAddEffect(type, node, &params));
+        ASSERT_NE(nullptr, aim);
+        EXPECT_EQ(1u, asserts.lines.size());
+        EXPECT_NE(std::string::npos, asserts.lines[0].find("No gun in BoneTransform!!!"));
+        EXPECT_EQ(node, aim->pOwner);
+        EXPECT_EQ(1, aim->Shape);
+        EXPECT_EQ(DEAD, aim->apiUpdate(0.01f));
+    }
+    for (EN_EFFECT_TYPE type : {41, 57})
+        EXPECT_EQ(nullptr, factory->apiAddEffect(type, node, &params)) << type;
+    node->CurrentCommand.Target = nullptr;
 }
 
 } // namespace

@@ -176,14 +176,18 @@ TEST_F(ScriptSets, EmptyScriptIsAcceptedAndEndsAtOnce)
     EXPECT_EQ(0u, node->nActiveCommands);
 }
 
-TEST(ScriptTable, StartUpLeavesTheTableEmpty)
+TEST(ScriptTable, StartUpDropsWhatWasStoredBefore)
 {
     enSimpleScript s = Script({{7, 0}});
     enTransform::ScriptSets[3].apiAddScript(ENCT_MOVE, &s, 0);
+    enTransform::ScriptSets[FIRST_TEST_SET].apiAddScript(ENCT_MOVE, &s, 0);
     enTransform::InitializeScriptSets();
-    for (const enScriptSet& set : enTransform::ScriptSets)
+    EXPECT_FALSE(enTransform::ScriptSets[3].Scripts[ENCT_MOVE]);
+    for (int set = 96; set < EN_SCRIPTSET_TYPES; ++set)
         for (int c = 0; c < enScriptSet::COMMANDS; ++c)
-            ASSERT_FALSE(set.Scripts[c] || set.ScriptNames[c]);
+            ASSERT_FALSE(enTransform::ScriptSets[set].Scripts[c] || enTransform::ScriptSets[set].ScriptNames[c]);
+    for (enScriptSet& set : enTransform::ScriptSets)
+        set.clear();
 }
 
 TEST(EffectParameters, NewBlockIsZeroAndCellsAreNumbered)
