@@ -12,6 +12,7 @@
 #include "engine/core/texture/enTexture.h"
 #include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enEffectBuffers.h"
+#include "engine/scene/enMeshInstance.h"
 #include "engine/scene/enSceneClient.h"
 #include "include/XSmartLog.h"
 #include "include/helpers.h"
@@ -54,7 +55,22 @@ float fallLevel(float x, float z)
 
 } // namespace
 
-enDynamicGeometryEffect::AnimationTimingFn enDynamicGeometryEffect::AnimationTiming = nullptr;
+namespace {
+
+// A unit model's timing as it reports it (first and last 1e10 when its mesh
+// lacks the animation).
+int unitModelTiming(enTransform* model, float timing[3])
+{
+    const auto* unit = dynamic_cast<const enMeshInstance*>(model);
+    if (!unit)
+        return 0;
+    unit->getCurrentAnimationInfo(&timing[0], &timing[1], &timing[2]);
+    return 1;
+}
+
+} // namespace
+
+enDynamicGeometryEffect::AnimationTimingFn enDynamicGeometryEffect::AnimationTiming = unitModelTiming;
 
 enDynamicGeometryEffect::enDynamicGeometryEffect()
 {

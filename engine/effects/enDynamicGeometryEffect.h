@@ -31,8 +31,8 @@ public:
     };
 
     // The unit model's animation timing (current, first and last frame) for
-    // marks laid at animation frames: 1 when it has one. The unit model
-    // installs it; with none, marks in animation mode are never laid.
+    // marks laid at animation frames: 1 when it has one. It reads unit
+    // models (enMeshInstance); tests put their own in its place.
     typedef int (*AnimationTimingFn)(enTransform* model, float timing[3]);
     static AnimationTimingFn AnimationTiming;
 
