@@ -231,6 +231,55 @@ TEST_F(Sprites, AboutItsAxisTheQuadTurnsItsFaceToTheCamera)
     intrusive_ptr_release(sprite);
 }
 
+TEST_F(Sprites, FacingTheCameraUndoesTheViewsTurnUnlessInCameraSpace)
+{
+    D3DXMATRIX view;
+    D3DXVECTOR3 eye(50, 80, -60), at(0, 0, 0), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    engine.pMainCamera->ViewMatrix = view;
+    auto* sprite = new enOrientedSpriteEffect();
+    sprite->setLocalPosition(3, 4, 5);
+    sprite->Initialize("", 4, 4, nullptr, nullptr, nullptr, 0, nullptr, 0, 0, 0);
+    ASSERT_EQ(sprite->OrientationMode, EN_ORIENT_FACE_CAMERA);
+    D3DXMATRIX w, seen;
+    sprite->getWorldTransform(&w);
+    EXPECT_FLOAT_EQ(w._41, 3.0f);
+    EXPECT_FLOAT_EQ(w._43, 5.0f);
+    w._41 = w._42 = w._43 = 0;
+    view._41 = view._42 = view._43 = 0;
+    D3DXMatrixMultiply(&seen, &w, &view);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(seen.m[i / 4][i % 4], i / 4 == i % 4 ? 1.0f : 0.0f, 1e-5f) << i;
+
+    sprite->setCameraSpaceFlag(1);
+    sprite->getWorldTransform(&w);
+    EXPECT_FLOAT_EQ(w._11, 1.0f);
+    EXPECT_FLOAT_EQ(w._22, 1.0f);
+    EXPECT_FLOAT_EQ(w._12, 0.0f);
+    intrusive_ptr_release(sprite);
+}
+
+TEST_F(Sprites, TwoAxesFollowTheOwnersHeadingButNotItsTilt)
+{
+    auto* owner = new enDummyEffect();
+    // Facing +x, nose raised.
+    owner->setLocalOrientation(0.8f, 0.6f, 0, -0.6f, 0.8f, 0);
+    owner->setLocalPosition(7, 2, -9);
+    auto* sprite = new enOrientedSpriteEffect();
+    sprite->pOwner = owner;
+    const D3DXVECTOR3 orient(1, 0, 0), bind(0, -1, 0);
+    sprite->Initialize("", 10, 10, nullptr, &orient, &bind, 0, nullptr, 0, 0, 0);
+    ASSERT_EQ(sprite->OrientationMode, EN_ORIENT_TWO_AXES);
+    D3DXMATRIX w;
+    sprite->getWorldTransform(&w);
+    const float rows[4][3] = {{-1, 0, 0}, {0, 0, -1}, {0, -1, 0}, {7, 2, -9}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(w.m[r][c], rows[r][c], 1e-5f) << r << " " << c;
+    intrusive_ptr_release(sprite);
+    intrusive_ptr_release(owner);
+}
+
 TEST_F(Sprites, ABeamWithoutARunningCommandIsNeitherUpdatedNorDrawn)
 {
     auto* gun = new enDummyEffect();
