@@ -12,6 +12,7 @@
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enDirectFireEffect.h"
 #include "engine/effects/enOrientedSpriteEffect.h"
+#include "engine/effects/enSpriteEffect.h"
 #include "include/helpers.h"
 #include "support/LogCapture.h"
 
@@ -88,6 +89,36 @@ TEST(SpriteQuad, NoValidCentringIsReportedAndLeavesTheQuad)
     EXPECT_TRUE(asserts.contains("Must specify correct centering type"));
     EXPECT_FLOAT_EQ(sprite->GetQuad()[1].x, 10.0f);
     intrusive_ptr_release(sprite);
+}
+
+TEST(ScreenSprite, TheQuadOpensOutOnTheScreenFromTheNodesOrigin)
+{
+    const struct {
+        int centering;
+        float corners[4][2];
+    } cases[] = {{0, {{-5, 2}, {5, 2}, {5, -2}, {-5, -2}}}, {1, {{0, 0}, {10, 0}, {10, -4}, {0, -4}}}};
+    for (const auto& c : cases) {
+        auto* sprite = new enSpriteEffect();
+        ASSERT_EQ(sprite->Initialize(nullptr, 10, 4, D3DCOLORVALUE{1, 0.5f, 0, 1}, c.centering), 0);
+        EXPECT_FLOAT_EQ(sprite->ShadingGroup.MaterialColors.Ambient.g, 0.5f);
+        EXPECT_EQ(sprite->ShadingGroup.PrimCount, 2u);
+        for (int i = 0; i < 4; ++i) {
+            const enScreenSpriteVertex& v = sprite->GetQuad()[i];
+            EXPECT_FLOAT_EQ(v.x, 0.0f);
+            EXPECT_FLOAT_EQ(v.dx, c.corners[i][0]) << c.centering << " " << i;
+            EXPECT_FLOAT_EQ(v.dy, c.corners[i][1]) << c.centering << " " << i;
+        }
+        EXPECT_FLOAT_EQ(sprite->GetQuad()[2].u, 1.0f);
+        EXPECT_FLOAT_EQ(sprite->GetQuad()[3].v, 1.0f);
+        // Only centrings 0 and 1 are known to it.
+        AssertCapture asserts;
+        sprite->Centering = 4;
+        sprite->Width = 30;
+        sprite->FillVB();
+        EXPECT_TRUE(asserts.contains("Must specify correct centering type"));
+        EXPECT_FLOAT_EQ(sprite->GetQuad()[1].dx, c.corners[1][0]);
+        intrusive_ptr_release(sprite);
+    }
 }
 
 // An engine with a renderer, the device owner's materials and a camera.
