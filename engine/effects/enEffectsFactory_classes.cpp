@@ -17,23 +17,6 @@ namespace Windows {
 
 using namespace factory_detail;
 
-// Effects emitters, oriented sprites and light sources are classes that
-// are not built yet: their types answer null.
-enEffect* enEffectsFactory::CreateEffectsEmitter(EN_EFFECT_TYPE, enTransform*, enEffectParameters*)
-{
-    return nullptr;
-}
-
-enEffect* enEffectsFactory::CreateOrientedSpriteEffect(EN_EFFECT_TYPE, enTransform*, enEffectParameters*)
-{
-    return nullptr;
-}
-
-enEffect* enEffectsFactory::CreateLightSourceEffect(EN_EFFECT_TYPE, enTransform*, enEffectParameters*)
-{
-    return nullptr;
-}
-
 enEffect* enEffectsFactory::CreateSoundEffect(EN_EFFECT_TYPE type, enTransform* owner, enEffectParameters*)
 {
     const enEffectsCreationParameters* record = getRecord(type);

@@ -1,12 +1,12 @@
 // The factory's geometry: unit models (their own file), static meshes and
-// rings, dummy nodes; animated meshes and track marks are classes not
-// built yet.
+// rings, dummy nodes, animated meshes and track marks.
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/mesh/enMesh.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/effects/enEffectsCreationParameters.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enEffectsFactory_local.h"
+#include "engine/effects/enEffectsFactory_sprites.h"
 #include "engine/effects/enGeometryEffect.h"
 #include "engine/scene/enEffectParameters.h"
 #include "engine/scene/enSceneClient.h"
@@ -97,8 +97,13 @@ enEffect* enEffectsFactory::CreateGeometryEffect(EN_EFFECT_TYPE type, enTransfor
     case EN_GEOMETRY_DUMMY:
         effect = new enDummyEffect();
         break;
+    case EN_GEOMETRY_ANIMATED:
+        effect = makeAnimatedGeometry(type, *record);
+        break;
+    case EN_GEOMETRY_STEP_EMITTER:
+        effect = makeStepEmitter(type, *record, owner);
+        break;
     default:
-        // Animated meshes and track marks are not built yet.
         return nullptr;
     }
     if (!effect)

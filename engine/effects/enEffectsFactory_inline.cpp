@@ -8,6 +8,7 @@
 #include "engine/effects/enControlContainerEffect.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enEffectsFactory_local.h"
+#include "engine/effects/enEffectsFactory_sprites.h"
 #include "engine/effects/enRenderModifierEffect.h"
 #include "engine/effects/enTimerEffect.h"
 #include "engine/scene/enEffectParameters.h"
@@ -89,11 +90,11 @@ enEffect* enEffectsFactory::createInlineEffect(EN_EFFECT_TYPE type, enTransform*
     case GUN_TRAJECTORY_TYPE:
     case GUN_TRAJECTORY_SECOND_TYPE:
         return createGunTrajectory(type, owner, params);
-    // Beams and light maps belong to classes that are not built yet.
     case BEAM_TYPE:
+        return makeBeam(type, owner);
     case LIGHT_MAP_TYPE:
     case SMALL_LIGHT_MAP_TYPE:
-        return nullptr;
+        return makeLightMap(type, owner);
     case AI_LABEL_TYPE:
     case HIT_POINTS_LABEL_TYPE:
     case SCENE_LABEL_TYPE:

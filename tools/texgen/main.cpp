@@ -7,6 +7,7 @@
 #include "tools/texgen/EnginePictures.h"
 #include "tools/texgen/ParticleTextures.h"
 #include "tools/texgen/SceneTextures.h"
+#include "tools/texgen/SpriteTextures.h"
 #include "tools/texgen/TexGen.h"
 
 namespace {
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
     for (const auto& [name, bytes] : texgen::particleTextures())
         ok = write(dir + name, bytes) && ok;
     for (const auto& [name, bytes] : texgen::sceneTextures())
+        ok = write(dir + name, bytes) && ok;
+    for (const auto& [name, bytes] : texgen::spriteTextures())
         ok = write(dir + name, bytes) && ok;
     return ok ? 0 : 1;
 }

@@ -233,11 +233,11 @@ TEST(X3DViewport, NearestSourceIsTheClosestLightInItsRange)
 {
     X3DViewport view;
     enLightSource near, far, outOfRange;
-    near.Position = D3DXVECTOR3(10, 0, 0);
+    near.setLocalPosition(10, 0, 0);
     near.Range = 50;
-    far.Position = D3DXVECTOR3(30, 0, 0);
+    far.setLocalPosition(30, 0, 0);
     far.Range = 100;
-    outOfRange.Position = D3DXVECTOR3(5, 0, 0);
+    outOfRange.setLocalPosition(5, 0, 0);
     outOfRange.Range = 4;
     view.lstLights = {&far, &outOfRange, &near};
     float distance = 0;
