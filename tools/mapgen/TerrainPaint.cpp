@@ -173,10 +173,10 @@ Rgb TerrainPaint::Sky(int side, int x, int y)
     const float HORIZON = 0.863f;
     const float v = float(y) / float(side - 1);
     const float up = std::max(0.0f, 1.0f - v / HORIZON);
-    Colour c = Blend(Colour{226, 230, 232}, Colour{164, 196, 232}, Smooth(0.0f, 0.25f, up));
-    c = Blend(c, Colour{78, 124, 196}, Smooth(0.2f, 1.0f, up));
-    // Below the horizon the haze darkens towards the far sea.
-    c = Blend(c, Colour{120, 150, 170}, Smooth(HORIZON, 1.0f, v));
+    Colour c = Blend(Colour{184, 204, 236}, Colour{140, 176, 230}, Smooth(0.0f, 0.25f, up));
+    c = Blend(c, Colour{62, 106, 188}, Smooth(0.2f, 1.0f, up));
+    // Below the horizon the haze gives way to the far sea's blue.
+    c = Blend(c, Colour{40, 70, 112}, Smooth(HORIZON, HORIZON + 0.06f, v));
     const float s = 4.0f / float(side);
     const float cloud = Smooth(0.55f, 0.75f, TiledFractal(float(x) * s, float(y) * s * 3.0f, 4, 71, 4));
     c = Blend(c, Colour{246, 244, 240}, cloud * 0.5f * Smooth(0.04f, 0.25f, up) * (1.0f - Smooth(0.6f, 0.9f, up)));

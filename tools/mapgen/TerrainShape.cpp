@@ -195,18 +195,26 @@ bool TerrainShape::Patch(const MapDescription& map, TerrainSection& section, int
     }
     // The picture: the ground under each pixel, the kinds around it
     // blended so that hexes meet softly.
-    const float reach[5][2] = {{0, 0}, {0.3f, 0.1f}, {-0.1f, 0.3f}, {-0.3f, -0.1f}, {0.1f, -0.3f}};
+    // The centre and two rings around it, in hexes.
+    const float reach[13][2] = {{0, 0},
+                                {0.25f, 0.05f}, {-0.05f, 0.25f}, {-0.25f, -0.05f}, {0.05f, -0.25f},
+                                {0.38f, 0.22f}, {-0.22f, 0.38f}, {-0.38f, -0.22f}, {0.22f, -0.38f},
+                                {0.44f, -0.12f}, {0.12f, 0.44f}, {-0.44f, 0.12f}, {-0.12f, -0.44f}};
+    // The first and last pixels of a row or column lie on the patch's
+    // edges, so that neighbouring patches end in the same colour: the
+    // filter never blends across patches, and their edges would show.
+    const float last = PATCH_TEXTURE_SIDE - 1;
     PngImage picture(PATCH_TEXTURE_SIDE, PATCH_TEXTURE_SIDE, TerrainLegend::ColourOf(1));
     for (int b = 0; b < PATCH_TEXTURE_SIDE; ++b) {
         for (int a = 0; a < PATCH_TEXTURE_SIDE; ++a) {
-            const float fi = i0 + (a + 0.5f) * (i1 - i0) / PATCH_TEXTURE_SIDE;
-            const float fj = j0 + (b + 0.5f) * (j1 - j0) / PATCH_TEXTURE_SIDE;
+            const float fi = i0 + a * (i1 - i0) / last;
+            const float fj = j0 + b * (j1 - j0) / last;
             const float wx = fi * dx, wz = -fj * dz;
             TerrainPaint::Mix kinds;
             for (const auto& r : reach) {
                 const XPOS hex = HexAt(map, section, wx + r[0] * section.columnStep,
                                        wz + r[1] * 2 * section.halfRowStep);
-                kinds.Add(hex == Windows::NO_XPOS ? -1 : map.Terrain(hex.x, hex.y), r[0] == 0 ? 2.0f : 1.0f);
+                kinds.Add(hex == Windows::NO_XPOS ? -1 : map.Terrain(hex.x, hex.y), r[0] == 0 ? 3.0f : 1.0f);
             }
             picture.Set(a, b, TerrainPaint::Ground(kinds, Between(hm, fi, fj) - section.waterLevel, wx, -wz));
         }
