@@ -36,7 +36,7 @@ TerrainSection::TerrainSection(int inColumns, int inHalfRows)
     const Material land = MakeMaterial(Tint{0.95f, 0.95f, 0.95f}, Tint{1.0f, 1.0f, 1.0f}, 0.0f);
     const Material water = MakeMaterial(Tint{0.8f, 0.8f, 0.8f}, Tint{0.3f, 0.3f, 0.3f}, 8.0f);
     params = TerrainParams{{0.08f, 0.11f, 0.20f, 1.0f}, {0.7f, -0.6f, -0.35f}, sun, land, water,
-                           {0.72f, 0.80f, 0.92f, 1.0f}};
+                           {0.18f, 0.30f, 0.46f, 1.0f}};
 }
 
 void TerrainSection::WritePatches(StreamWriter& out) const
