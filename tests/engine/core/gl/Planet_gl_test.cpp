@@ -10,6 +10,7 @@
 #include "engine/core/terrain/enMapPatch.h"
 #include "engine/core/render/enRenderer.h"
 #include "engine/core/device/enSurface.h"
+#include "engine/core/resources/enFileSystemManager.h"
 #include "engine/core/world/enWorld.h"
 #include "game/rules/XMap.h"
 #include "include/stream.h"
@@ -87,12 +88,15 @@ protected:
     // The frame averaged over BLOCK x BLOCK squares.
     BlockFrame drawFrame()
     {
-        // The terrain pass reads "halftone.tga" from the resources.
+        // Without land lighting the terrain pass reads "halftone.tga" from
+        // the resources' data, as the game finds it.
         ScopedChdir cwd(resourcesDir());
+        engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
         owner->apiBeginScene();
         owner->apiClear();
         world->Draw(1, 0.0f);
         renderer->apiDrawScene(0);
+        SAFE_DELETE(engine->pFileSystemManager);
         return readBlockFrame(WIDTH, HEIGHT, BLOCK);
     }
 
@@ -118,12 +122,17 @@ TEST_F(PlanetGL, SmallMapPlanetMatchesTheReferencePicture)
 TEST_F(PlanetGL, TheLandIsShadedByItsReliefAndNotWashedOut)
 {
     placeCamera();
-    engine->pRenderer->setShadowsLevel(4, 1);
-    const LandShading land = landShading(drawFrame());
-    // The land fills a good part of the view.
-    EXPECT_GT(land.pixels, size_t(200 * 150 / 8));
-    // Slopes towards the sun and away from it differ; flat land under a
-    // white light would be one shade.
-    EXPECT_GE(land.spread, 60);
-    EXPECT_LT(land.nearWhite, 0.02);
+    // With land lighting made for each patch, and without it (the
+    // terrain's second stage then takes the halftone picture).
+    for (unsigned long shadows : {1ul, 0ul}) {
+        SCOPED_TRACE(shadows ? "shadows on" : "shadows off");
+        engine->pRenderer->setShadowsLevel(4, shadows);
+        const LandShading land = landShading(drawFrame());
+        // The land fills a good part of the view.
+        EXPECT_GT(land.pixels, size_t(200 * 150 / 8));
+        // Slopes towards the sun and away from it differ; flat land under a
+        // white light would be one shade.
+        EXPECT_GE(land.spread, 60);
+        EXPECT_LT(land.nearWhite, 0.02);
+    }
 }
