@@ -9,7 +9,11 @@ namespace {
 // Within the reach of the outer water, so the sea meets the sky with no gap.
 const float SKY_RADIUS = 4000.0f;
 const int SKY_SEGMENTS = 24; // around
-const int SKY_RINGS = 6;     // horizon to zenith
+const int SKY_RINGS = 8;     // skirt to zenith
+// The skirt below the horizon, in radians: the haze the eye meets beyond
+// the end of the outer water. The map's sky picture puts its horizon at
+// the matching row.
+const float SKY_SKIRT = 0.25f;
 
 struct Point {
     float x, y, z;
@@ -18,7 +22,7 @@ struct Point {
 Point domePoint(int ring, int segment)
 {
     const float pi = 3.14159265f;
-    const float up = 0.5f * pi * float(ring) / SKY_RINGS, around = 2.0f * pi * float(segment) / SKY_SEGMENTS;
+    const float up = -SKY_SKIRT + (0.5f * pi + SKY_SKIRT) * float(ring) / SKY_RINGS, around = 2.0f * pi * float(segment) / SKY_SEGMENTS;
     return {SKY_RADIUS * std::cos(up) * std::cos(around), SKY_RADIUS * std::sin(up),
             SKY_RADIUS * std::cos(up) * std::sin(around)};
 }
@@ -38,7 +42,9 @@ void inward(std::vector<uint16_t>& idx, const std::vector<Point>& p, uint16_t a,
 
 } // namespace
 
-// A half sphere around the origin, open at the bottom, seen from inside.
+// A dome around the origin reaching a little below its rim, open at the
+// bottom, seen from inside; the texture's v runs from 1 at the skirt's foot
+// to 0 at the zenith.
 Bytes skyMesh()
 {
     std::vector<Point> points;

@@ -3,6 +3,7 @@
 #include "include/stream.h"
 #include "tools/mapgen/PngImage.h"
 #include "tools/mapgen/StreamWriter.h"
+#include "tools/mapgen/TerrainPaint.h"
 
 namespace MapGen {
 
@@ -11,18 +12,15 @@ namespace {
 static_assert(sizeof(TerrainParams) == TerrainSection::PARAM_BYTES, "the parameter block is 62 floats");
 
 const float SEA_FLOOR = -1.0f;
-const int TEXTURE_SIDE = 4;
+const int TEXTURE_SIDE = 64;
 
-const Rgb TEXTURE_COLOURS[4] = {
-    {38, 84, 150},      // water
-    {30, 70, 130},      // outer water
-    {150, 180, 220},    // sky
-    {128, 128, 128},    // detail
+struct Tint {
+    float r, g, b;
 };
 
-Material MakeMaterial(float diffuse, float ambient, float power)
+Material MakeMaterial(Tint diffuse, Tint ambient, float power)
 {
-    return Material{{diffuse, diffuse, diffuse, 1.0f, ambient, ambient, ambient, 1.0f,
+    return Material{{diffuse.r, diffuse.g, diffuse.b, 1.0f, ambient.r, ambient.g, ambient.b, 1.0f,
                      0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, power}};
 }
 
@@ -32,12 +30,13 @@ TerrainSection::TerrainSection(int inColumns, int inHalfRows)
     : columns(inColumns), halfRows(inHalfRows)
 {
     heightMap.samples.assign((size_t)heightMap.width * heightMap.height, SEA_FLOOR);
-    params = TerrainParams{{1.0f, 1.0f, 1.0f, 1.0f},
-                           {0.4f, -0.8f, 0.45f},
-                           MakeMaterial(1.0f, 0.4f, 0.0f),
-                           MakeMaterial(1.0f, 0.5f, 0.0f),
-                           MakeMaterial(0.8f, 0.3f, 8.0f),
-                           {0.1f, 0.2f, 0.35f, 1.0f}};
+    // A warm afternoon sun low in the west, so that slopes take light and
+    // shade, and a cool fill from the sky added to the sun's ambient light.
+    const Material sun = MakeMaterial(Tint{1.0f, 0.90f, 0.72f}, Tint{0.12f, 0.12f, 0.13f}, 0.0f);
+    const Material land = MakeMaterial(Tint{0.95f, 0.95f, 0.95f}, Tint{1.0f, 1.0f, 1.0f}, 0.0f);
+    const Material water = MakeMaterial(Tint{0.8f, 0.8f, 0.8f}, Tint{0.3f, 0.3f, 0.3f}, 8.0f);
+    params = TerrainParams{{0.08f, 0.11f, 0.20f, 1.0f}, {0.7f, -0.6f, -0.35f}, sun, land, water,
+                           {0.18f, 0.30f, 0.46f, 1.0f}};
 }
 
 void TerrainSection::WritePatches(StreamWriter& out) const
@@ -69,7 +68,12 @@ void TerrainSection::WriteCoast(StreamWriter& out) const
 bool TerrainSection::Prepare(std::string& error)
 {
     for (int i = 0; i < 4; ++i) {
-        const PngImage image(TEXTURE_SIDE, TEXTURE_SIDE, TEXTURE_COLOURS[i]);
+        PngImage image(TEXTURE_SIDE, TEXTURE_SIDE, Rgb{0, 0, 0});
+        for (int y = 0; y < TEXTURE_SIDE; ++y)
+            for (int x = 0; x < TEXTURE_SIDE; ++x)
+                image.Set(x, y, i < 2    ? TerrainPaint::Water(TEXTURE_SIDE, x, y, i == 1)
+                                : i == 2 ? TerrainPaint::Sky(TEXTURE_SIDE, x, y)
+                                         : TerrainPaint::Detail(TEXTURE_SIDE, x, y));
         if (!image.Encode(textures[i], error))
             return false;
     }

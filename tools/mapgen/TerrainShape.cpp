@@ -8,6 +8,7 @@
 
 #include "tools/mapgen/MapPicture.h"
 #include "tools/mapgen/PngImage.h"
+#include "tools/mapgen/TerrainPaint.h"
 
 namespace MapGen {
 
@@ -18,18 +19,18 @@ namespace {
 // Above the ground base.
 const float KIND_HEIGHTS[13] = {
     1.0f,   // shoals: low land for the rules
-    -6.0f,  // sea
+    -8.0f,  // sea
     1.0f,   // channel: low land for the rules
-    3.0f,   // plain
-    4.0f,   // steppe
-    6.0f,   // pack ice
-    5.0f,   // forest
-    12.0f,  // hills
-    6.0f,   // taiga
-    9.0f,   // rough
+    4.0f,   // plain
+    6.0f,   // steppe
+    8.0f,   // pack ice
+    8.0f,   // forest
+    28.0f,  // hills
+    10.0f,  // taiga
+    18.0f,  // rough
     2.0f,   // swamp
-    24.0f,  // peaks
-    14.0f,  // rocks
+    64.0f,  // peaks
+    36.0f,  // rocks
 };
 
 bool IsLandHex(const MapDescription& map, const XPOS& p)
@@ -61,6 +62,33 @@ float Sample(const HeightMap& hm, int i, int j)
     return hm.samples[(size_t)i + (size_t)hm.width * j];
 }
 
+// The height between samples, at fractional sample (fi, fj).
+float Between(const HeightMap& hm, float fi, float fj)
+{
+    const int i = (int)std::floor(fi), j = (int)std::floor(fj);
+    const float u = fi - (float)i, v = fj - (float)j;
+    const float a = Sample(hm, i, j) * (1 - u) + Sample(hm, i + 1, j) * u;
+    const float b = Sample(hm, i, j + 1) * (1 - u) + Sample(hm, i + 1, j + 1) * u;
+    return a * (1 - v) + b * v;
+}
+
+// Each sample the mean of its 3 x 3 neighbourhood.
+std::vector<float> Softened(const HeightMap& hm, const std::vector<float>& in)
+{
+    HeightMap from = hm;
+    from.samples = in;
+    std::vector<float> out(in.size());
+    for (int j = 0; j < hm.height; ++j)
+        for (int i = 0; i < hm.width; ++i) {
+            float sum = 0.0f;
+            for (int b = -1; b <= 1; ++b)
+                for (int a = -1; a <= 1; ++a)
+                    sum += Sample(from, i + a, j + b);
+            out[(size_t)i + (size_t)hm.width * j] = sum / 9.0f;
+        }
+    return out;
+}
+
 } // namespace
 
 float TerrainShape::KindHeight(int kind)
@@ -84,28 +112,32 @@ void TerrainShape::Heights(const MapDescription& map, TerrainSection& section)
     hm.height = map.Height() * SAMPLES_PER_HALF_ROW;
     const float dx = section.columnStep / SAMPLES_PER_COLUMN;
     const float dz = section.halfRowStep / SAMPLES_PER_HALF_ROW;
-    std::vector<float> raw((size_t)hm.width * hm.height);
+    std::vector<float> raw((size_t)hm.width * hm.height), rough(raw.size());
     std::vector<int> land(raw.size());
     for (int j = 0; j < hm.height; ++j) {
         for (int i = 0; i < hm.width; ++i) {
             const XPOS hex = HexAt(map, section, i * dx, -j * dz);
             const size_t k = (size_t)i + (size_t)hm.width * j;
+            const int kind = hex == Windows::NO_XPOS ? -1 : map.Terrain(hex.x, hex.y);
             land[k] = IsLandHex(map, hex);
-            raw[k] = hex == Windows::NO_XPOS ? SEA_FLOOR : KindHeight(map.Terrain(hex.x, hex.y));
+            raw[k] = hex == Windows::NO_XPOS ? SEA_FLOOR : KindHeight(kind);
+            rough[k] = TerrainPaint::Roughness(kind);
         }
     }
-    // Soften the steps between kinds, then keep every sample on its side of the water.
-    HeightMap rough = hm;
-    rough.samples = raw;
+    // Soften the steps between kinds into slopes, then give the ground its
+    // kind's roughness (ridged on the rough kinds), keeping every sample on
+    // its side of the water.
+    raw = Softened(hm, Softened(hm, raw));
+    rough = Softened(hm, rough);
     hm.samples.resize(raw.size());
     for (int j = 0; j < hm.height; ++j) {
         for (int i = 0; i < hm.width; ++i) {
-            float sum = 0.0f;
-            for (int b = -1; b <= 1; ++b)
-                for (int a = -1; a <= 1; ++a)
-                    sum += Sample(rough, i + a, j + b);
             const size_t k = (size_t)i + (size_t)hm.width * j;
-            const float h = sum / 9.0f;
+            const float x = i * dx, z = j * dz;
+            const float bumps = TerrainPaint::Fractal(x * 0.025f, z * 0.025f, 5, 4) - 0.5f;
+            const float ridges = 0.5f - std::fabs(TerrainPaint::Fractal(x * 0.018f, z * 0.018f, 9, 3) - 0.5f);
+            const float ridged = std::clamp((rough[k] - 8.0f) / 20.0f, 0.0f, 1.0f);
+            const float h = raw[k] + rough[k] * ((1.0f - ridged) * 2.0f * bumps + ridged * (2.4f * ridges - 0.5f));
             hm.samples[k] = land[k] ? std::max(h, section.waterLevel + LAND_MIN)
                                     : std::min(h, section.waterLevel - LAND_MIN);
         }
@@ -161,15 +193,30 @@ bool TerrainShape::Patch(const MapDescription& map, TerrainSection& section, int
         ib.push_back((unsigned char)(i & 0xFF));
         ib.push_back((unsigned char)(i >> 8));
     }
-    // The picture: the terrain kind under each pixel.
+    // The picture: the ground under each pixel, the kinds around it
+    // blended so that hexes meet softly.
+    // The centre and two rings around it, in hexes.
+    const float reach[13][2] = {{0, 0},
+                                {0.25f, 0.05f}, {-0.05f, 0.25f}, {-0.25f, -0.05f}, {0.05f, -0.25f},
+                                {0.38f, 0.22f}, {-0.22f, 0.38f}, {-0.38f, -0.22f}, {0.22f, -0.38f},
+                                {0.44f, -0.12f}, {0.12f, 0.44f}, {-0.44f, 0.12f}, {-0.12f, -0.44f}};
+    // The first and last pixels of a row or column lie on the patch's
+    // edges, so that neighbouring patches end in the same colour: the
+    // filter never blends across patches, and their edges would show.
+    const float last = PATCH_TEXTURE_SIDE - 1;
     PngImage picture(PATCH_TEXTURE_SIDE, PATCH_TEXTURE_SIDE, TerrainLegend::ColourOf(1));
     for (int b = 0; b < PATCH_TEXTURE_SIDE; ++b) {
         for (int a = 0; a < PATCH_TEXTURE_SIDE; ++a) {
-            const float wx = (i0 + (a + 0.5f) * (i1 - i0) / PATCH_TEXTURE_SIDE) * dx;
-            const float wz = -(j0 + (b + 0.5f) * (j1 - j0) / PATCH_TEXTURE_SIDE) * dz;
-            const XPOS hex = HexAt(map, section, wx, wz);
-            if (hex != Windows::NO_XPOS)
-                picture.Set(a, b, TerrainLegend::ColourOf(map.Terrain(hex.x, hex.y)));
+            const float fi = i0 + a * (i1 - i0) / last;
+            const float fj = j0 + b * (j1 - j0) / last;
+            const float wx = fi * dx, wz = -fj * dz;
+            TerrainPaint::Mix kinds;
+            for (const auto& r : reach) {
+                const XPOS hex = HexAt(map, section, wx + r[0] * section.columnStep,
+                                       wz + r[1] * 2 * section.halfRowStep);
+                kinds.Add(hex == Windows::NO_XPOS ? -1 : map.Terrain(hex.x, hex.y), r[0] == 0 ? 3.0f : 1.0f);
+            }
+            picture.Set(a, b, TerrainPaint::Ground(kinds, Between(hm, fi, fj) - section.waterLevel, wx, -wz));
         }
     }
     patch.textures.emplace_back();

@@ -27,7 +27,7 @@ public:
     // Ground heights: the least above the water on land, the sea floor.
     static constexpr float LAND_MIN = 1.0f;
     static constexpr float SEA_FLOOR = GROUND_BASE - 6.0f;
-    static constexpr int PATCH_TEXTURE_SIDE = 32;
+    static constexpr int PATCH_TEXTURE_SIDE = 64;
 
     // Fills the section's height map and patches; false with the reason.
     static bool Shape(const MapDescription& map, TerrainSection& section, std::string& error);

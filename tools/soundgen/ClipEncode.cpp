@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/soundgen/IntroFilm.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -81,6 +83,12 @@ Rgb clipQuadrantColour(int quadrant, int second)
 
 bool writeClip(const std::string& path, int width, int height, int fps, int frames)
 {
+    return writeClip(path, width, height, fps, frames,
+                     [fps](std::vector<uint8_t>& rgb, int w, int h, int i) { paint(rgb, w, h, i, fps); });
+}
+
+bool writeClip(const std::string& path, int width, int height, int fps, int frames, const FramePainter& painter)
+{
     Writer w;
     if (avformat_alloc_output_context2(&w.fmt, nullptr, nullptr, path.c_str()) < 0 || !w.fmt)
         return false;
@@ -124,7 +132,7 @@ bool writeClip(const std::string& path, int width, int height, int fps, int fram
     for (int i = 0; i < frames; ++i) {
         if (av_frame_make_writable(w.frame) < 0)
             return false;
-        paint(rgb, width, height, i, fps);
+        painter(rgb, width, height, i);
         const uint8_t* src[1] = {rgb.data()};
         int stride[1] = {width * 3};
         sws_scale(w.sws, src, stride, 0, height, w.frame->data, w.frame->linesize);
@@ -141,8 +149,14 @@ bool writeIntroClips(const std::string& data)
 {
     const char* const names[] = {"ombrevia.mov", "extra1.mov", "extra2.mov", "Vardell.avi",
                                  "intro.avi"};
-    for (const char* name : names) {
-        if (!writeClip(data + "/" + name, 320, 240, 15, 45)) {
+    static_assert(sizeof names / sizeof names[0] == 5);
+    const int fps = 15, frames = 60;
+    for (int scene = 0; scene < 5; ++scene) {
+        const char* name = names[scene];
+        const auto painter = [scene](std::vector<uint8_t>& rgb, int w, int h, int i) {
+            paintIntroFrame(rgb, w, h, scene, i, frames);
+        };
+        if (!writeClip(data + "/" + name, 320, 240, fps, frames, painter)) {
             std::fprintf(stderr, "soundgen: cannot write %s\n", name);
             return false;
         }

@@ -86,12 +86,14 @@ uint32_t sceneMissing(int, int x, int y, int, int)
     return ((x / 8) + (y / 8)) % 2 ? 0xFF000000 : 0xFFFF00FF;
 }
 
-// A 4 x 4 ordered-dither pattern in the alpha channel, repeated.
+// A 4 x 4 ordered-dither pattern in the alpha channel, repeated, over mid
+// grey: the terrain's second stage doubles what it modulates, so grey
+// leaves the land's colours as they are when no land lighting is made.
 uint32_t halftone(int, int x, int y, int, int)
 {
     static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     uint32_t alpha = uint32_t(bayer[y % 4][x % 4] * 17);
-    return (alpha << 24) | 0x00FFFFFF;
+    return (alpha << 24) | 0x00808080;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The small sample map's planet drawn through the renderer from a fixed
-// camera, downscaled and compared with a reference picture. Run with
+// camera on a 400 x 300 window, averaged to 200 x 150, compared with a
+// reference picture and checked for land shaded by its relief. Run with
 // KORVANE_UPDATE_REFERENCE=1 to write the reference picture again.
 #include <filesystem>
 #include <memory>
@@ -8,6 +9,8 @@
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/terrain/enMapPatch.h"
 #include "engine/core/render/enRenderer.h"
+#include "engine/core/device/enSurface.h"
+#include "engine/core/resources/enFileSystemManager.h"
 #include "engine/core/world/enWorld.h"
 #include "game/rules/XMap.h"
 #include "include/stream.h"
@@ -19,8 +22,8 @@ using namespace korvane_test;
 
 namespace {
 
-const int SMALL = 16;
-const int FRAME = 64; // the fixture window
+const int WIDTH = 400, HEIGHT = 300;
+const int BLOCK = 2; // the compared frame is 200 x 150
 
 std::string referencePath()
 {
@@ -29,6 +32,27 @@ std::string referencePath()
 
 class PlanetGL : public EngineRendererGL {
 protected:
+    // The engine fixture's set-up on a window of the frame's size.
+    void SetUp() override
+    {
+        context = std::make_unique<GLTestContext>(WIDTH, HEIGHT);
+        KORVANE_REQUIRE_GL(*context);
+        d3d = static_cast<Quorvel::IDirect3DImp*>(Direct3DCreate8(220));
+        IDirect3DDevice8* created = nullptr;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, nullptr, &created), 0);
+        device = static_cast<Quorvel::IDirect3DDeviceImp*>(created);
+        ASSERT_EQ(reset(WIDTH, HEIGHT), 0);
+        device->BeginScene();
+        engine = std::make_unique<enEngine>();
+        engine->pResourceManager = new enResourceManager();
+        owner = new enDevice();
+        engine->pDevice = owner;
+        owner->AttachDevice(device, WIDTH, HEIGHT);
+        owner->SetDeviceDefaultState();
+        owner->grRestoreDeviceState();
+        enSurface::InitializeUsageSpecifiers();
+        Prepare();
+    }
     void Prepare() override
     {
         EngineRendererGL::Prepare();
@@ -40,6 +64,10 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(map->GetSun(engine->pSun));
+        // The map's lighting colour adds to the sun's ambient light, as the
+        // game's 3-D view sets it.
+        for (int i = 0; i < 4; ++i)
+            engine->pSun->Added[i] = map->Params.Colour[i];
         world = std::make_unique<enWorld>();
         world->initializeTree(map.get());
     }
@@ -54,20 +82,22 @@ protected:
     {
         const D3DXVECTOR3 at(map->GetWorldWidth() / 2, 0, -map->GetWorldDepth() / 2);
         const D3DXVECTOR3 eye(at.x, map->GetWorldWidth() * 0.9f, at.z - map->GetWorldDepth() * 0.6f);
-        engine->pMainCamera = fixedCamera(eye, at, SIZE);
+        engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
     }
 
     // The frame averaged over BLOCK x BLOCK squares.
-    SmallFrame drawFrame()
+    BlockFrame drawFrame()
     {
-        // The terrain pass reads "halftone.tga" from the resources.
+        // Without land lighting the terrain pass reads "halftone.tga" from
+        // the resources' data, as the game finds it.
         ScopedChdir cwd(resourcesDir());
+        engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
         owner->apiBeginScene();
         owner->apiClear();
         world->Draw(1, 0.0f);
         renderer->apiDrawScene(0);
-        static_assert(SIZE == FRAME);
-        return readSmallFrame(SIZE, SMALL);
+        SAFE_DELETE(engine->pFileSystemManager);
+        return readBlockFrame(WIDTH, HEIGHT, BLOCK);
     }
 
     std::unique_ptr<enWorld> world;
@@ -82,9 +112,27 @@ TEST_F(PlanetGL, SmallMapPlanetMatchesTheReferencePicture)
     // is full alpha.
     engine->pRenderer->setShadowsLevel(4, 1);
     ASSERT_EQ(6u, engine->pRenderer->nLandLighting);
-    const SmallFrame frame = drawFrame();
+    const BlockFrame frame = drawFrame();
     // Every patch of the 3 x 4 grid is in view and drawn.
     EXPECT_EQ(12u, owner->Stats[enDevice::STAT_INDEXED_DRAWS]);
     EXPECT_GT(owner->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES], 0u);
-    expectMatchesReference(frame, referencePath());
+    expectPixelsMatchReference(frame.pixels, frame.width, frame.height, referencePath(), 64, 4);
+}
+
+TEST_F(PlanetGL, TheLandIsShadedByItsReliefAndNotWashedOut)
+{
+    placeCamera();
+    // With land lighting made for each patch, and without it (the
+    // terrain's second stage then takes the halftone picture).
+    for (unsigned long shadows : {1ul, 0ul}) {
+        SCOPED_TRACE(shadows ? "shadows on" : "shadows off");
+        engine->pRenderer->setShadowsLevel(4, shadows);
+        const LandShading land = landShading(drawFrame());
+        // The land fills a good part of the view.
+        EXPECT_GT(land.pixels, size_t(200 * 150 / 8));
+        // Slopes towards the sun and away from it differ; flat land under a
+        // white light would be one shade.
+        EXPECT_GE(land.spread, 60);
+        EXPECT_LT(land.nearWhite, 0.02);
+    }
 }

@@ -1,0 +1,114 @@
+// The sample planet's terrain as the map generator shapes it: patches whose
+// pictures meet without a seam, relief that shows, and a lighting that
+// leaves the land its colours.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "Shared/Host/HostPicture.h"
+#include "support/TestSupport.h"
+#include "tools/mapgen/MapDescription.h"
+#include "tools/mapgen/TerrainSection.h"
+#include "tools/mapgen/TerrainShape.h"
+
+namespace {
+
+using MapGen::TerrainSection;
+using MapGen::TerrainShape;
+
+class SampleTerrain : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(map.Parse(korvane_test::readFile(korvane_test::resourcesDir() + "/maps/miravel.txt"), error))
+            << error;
+        section = std::make_unique<TerrainSection>(map.Width(), map.Height());
+        ASSERT_TRUE(TerrainShape::Shape(map, *section, error)) << error;
+        ASSERT_TRUE(section->Prepare(error)) << error;
+    }
+
+    // The first picture of patch (x, y); patches are stored column by column.
+    Quorvel::Host::HostPicture picture(int x, int y) const
+    {
+        const auto& bytes = section->patches[size_t(x * section->patchesDown + y)].textures.at(0);
+        Quorvel::Host::HostPicture p;
+        EXPECT_TRUE(p.decode(bytes.data(), bytes.size()));
+        return p;
+    }
+
+    MapGen::MapDescription map;
+    std::unique_ptr<TerrainSection> section;
+};
+
+int pixelDifference(const Quorvel::Host::HostPicture& a, int ax, int ay, const Quorvel::Host::HostPicture& b,
+                    int bx, int by)
+{
+    int worst = 0;
+    for (int k = 0; k < 3; ++k)
+        worst = std::max(worst, std::abs(int(a.pixels()[4 * (ay * int(a.width()) + ax) + k]) -
+                                         int(b.pixels()[4 * (by * int(b.width()) + bx) + k])));
+    return worst;
+}
+
+} // namespace
+
+TEST_F(SampleTerrain, NeighbouringPatchPicturesEndInTheSameColours)
+{
+    ASSERT_EQ(3, section->patchesAcross);
+    ASSERT_EQ(4, section->patchesDown);
+    const int last = TerrainShape::PATCH_TEXTURE_SIDE - 1;
+    for (int x = 0; x < section->patchesAcross; ++x)
+        for (int y = 0; y < section->patchesDown; ++y) {
+            const auto here = picture(x, y);
+            ASSERT_EQ(unsigned(last + 1), here.width());
+            for (int i = 0; i <= last; ++i) {
+                if (x + 1 < section->patchesAcross) {
+                    ASSERT_LE(pixelDifference(here, last, i, picture(x + 1, y), 0, i), 2)
+                        << "east edge of patch " << x << "," << y << " row " << i;
+                }
+                if (y + 1 < section->patchesDown) {
+                    ASSERT_LE(pixelDifference(here, i, last, picture(x, y + 1), i, 0), 2)
+                        << "south edge of patch " << x << "," << y << " column " << i;
+                }
+            }
+        }
+}
+
+TEST_F(SampleTerrain, HillsAndPeaksStandWellAboveThePlains)
+{
+    const MapGen::HeightMap& hm = section->heightMap;
+    float highest = 0.0f;
+    int steep = 0, land = 0;
+    for (int j = 1; j + 1 < hm.height; ++j)
+        for (int i = 1; i + 1 < hm.width; ++i) {
+            const float h = hm.samples[size_t(j * hm.width + i)];
+            if (h <= section->waterLevel)
+                continue;
+            ++land;
+            highest = std::max(highest, h - section->waterLevel);
+            const float dx = hm.samples[size_t(j * hm.width + i + 1)] - hm.samples[size_t(j * hm.width + i - 1)];
+            const float slope = std::fabs(dx) / (2 * section->columnStep / TerrainShape::SAMPLES_PER_COLUMN);
+            steep += slope > 0.5f;
+        }
+    EXPECT_GT(highest, 50.0f);
+    // A good share of the land slopes enough to take light and shade.
+    EXPECT_GT(steep * 10, land);
+}
+
+TEST_F(SampleTerrain, TheLightingLeavesTheLandItsColours)
+{
+    const MapGen::TerrainParams& p = section->params;
+    // Ambient light (the land's share of the sun's and the added colour)
+    // well below white, and the sun's colour warmer than white light.
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LT(p.land.values[4 + c] * (p.sun.values[4 + c] + p.colour[c]), 0.5f) << "channel " << c;
+    EXPECT_GT(p.sun.values[0], p.sun.values[2]);
+    // The sun stands between 25 and 60 degrees above the horizon.
+    const float* d = p.sunDirection;
+    const float up = -d[1] / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    EXPECT_GT(up, std::sin(25.0f * 3.14159265f / 180.0f));
+    EXPECT_LT(up, std::sin(60.0f * 3.14159265f / 180.0f));
+}

@@ -1,0 +1,194 @@
+#include "tools/mapgen/TerrainPaint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace MapGen {
+
+namespace {
+
+struct Colour {
+    float r, g, b;
+};
+
+Colour operator+(Colour a, Colour b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
+Colour operator*(Colour a, float k) { return {a.r * k, a.g * k, a.b * k}; }
+Colour Blend(Colour a, Colour b, float t) { return a * (1.0f - t) + b * t; }
+
+float Smooth(float e0, float e1, float x)
+{
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// The ground's own colour per kind, and a second one its grain mixes in.
+const Colour GROUND[14][2] = {
+    {{178, 164, 118}, {150, 140, 100}},    // shoals: wet sand
+    {{48, 78, 84}, {34, 60, 70}},          // sea floor
+    {{120, 128, 92}, {96, 110, 80}},       // channel
+    {{98, 132, 58}, {124, 146, 70}},       // plain: meadow
+    {{156, 146, 86}, {130, 124, 72}},      // steppe: dry grass
+    {{222, 230, 238}, {190, 206, 222}},    // pack ice
+    {{42, 82, 40}, {28, 58, 30}},          // forest
+    {{112, 120, 66}, {132, 116, 80}},      // hills
+    {{56, 84, 64}, {80, 98, 80}},          // taiga
+    {{126, 108, 82}, {100, 90, 72}},       // rough
+    {{74, 92, 58}, {58, 76, 64}},          // swamp
+    {{128, 122, 116}, {100, 96, 92}},      // peaks: bare rock
+    {{122, 112, 98}, {96, 88, 78}},        // rocks
+    {{40, 66, 80}, {40, 66, 80}},          // off the map: deep sea
+};
+
+const Colour SNOW{236, 240, 246};
+const Colour SAND{186, 170, 124};
+
+uint32_t Hash(int x, int z, unsigned seed)
+{
+    uint32_t h = seed * 0x9E3779B1u ^ uint32_t(x) * 0x85EBCA77u ^ uint32_t(z) * 0xC2B2AE3Du;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    return h ^ (h >> 15);
+}
+
+float Lattice(int x, int z, unsigned seed) { return float(Hash(x, z, seed) & 0xFFFF) / 65535.0f; }
+
+// Value noise whose lattice repeats every `period` points.
+float TiledNoise(float x, float z, int period, unsigned seed)
+{
+    const int ix = int(std::floor(x)), iz = int(std::floor(z));
+    const float fx = x - float(ix), fz = z - float(iz);
+    const float u = fx * fx * (3 - 2 * fx), v = fz * fz * (3 - 2 * fz);
+    auto at = [&](int a, int b) { return Lattice(((a % period) + period) % period, ((b % period) + period) % period, seed); };
+    const float a = at(ix, iz) * (1 - u) + at(ix + 1, iz) * u;
+    const float b = at(ix, iz + 1) * (1 - u) + at(ix + 1, iz + 1) * u;
+    return a * (1 - v) + b * v;
+}
+
+unsigned char Byte(float v) { return (unsigned char)std::clamp(std::lround(v), 0L, 255L); }
+
+Rgb ToRgb(Colour c) { return Rgb{Byte(c.r), Byte(c.g), Byte(c.b)}; }
+
+} // namespace
+
+float TerrainPaint::Noise(float x, float z, unsigned seed)
+{
+    const int ix = int(std::floor(x)), iz = int(std::floor(z));
+    const float fx = x - float(ix), fz = z - float(iz);
+    const float u = fx * fx * (3 - 2 * fx), v = fz * fz * (3 - 2 * fz);
+    const float a = Lattice(ix, iz, seed) * (1 - u) + Lattice(ix + 1, iz, seed) * u;
+    const float b = Lattice(ix, iz + 1, seed) * (1 - u) + Lattice(ix + 1, iz + 1, seed) * u;
+    return a * (1 - v) + b * v;
+}
+
+float TerrainPaint::Fractal(float x, float z, unsigned seed, int octaves)
+{
+    float sum = 0.0f, amplitude = 0.5f, total = 0.0f;
+    for (int i = 0; i < octaves; ++i) {
+        sum += amplitude * Noise(x, z, seed + unsigned(i) * 101u);
+        total += amplitude;
+        amplitude *= 0.5f;
+        x *= 2.03f;
+        z *= 2.03f;
+    }
+    return sum / total;
+}
+
+float TerrainPaint::TiledFractal(float x, float z, int period, unsigned seed, int octaves)
+{
+    float sum = 0.0f, amplitude = 0.5f, total = 0.0f;
+    for (int i = 0; i < octaves; ++i) {
+        sum += amplitude * TiledNoise(x, z, period, seed + unsigned(i) * 101u);
+        total += amplitude;
+        amplitude *= 0.5f;
+        x *= 2.0f;
+        z *= 2.0f;
+        period *= 2;
+    }
+    return sum / total;
+}
+
+float TerrainPaint::Roughness(int kind)
+{
+    static const float ROUGH[13] = {1, 3, 1, 4, 4, 3, 6, 18, 7, 12, 1, 40, 22};
+    return kind >= 0 && kind < 13 ? ROUGH[kind] : 3.0f;
+}
+
+void TerrainPaint::Mix::Add(int kind, float w)
+{
+    weight[kind >= 0 && kind < 13 ? kind : 13] += w;
+}
+
+Rgb TerrainPaint::Ground(const Mix& kinds, float aboveWater, float x, float z)
+{
+    // Large patches of the two tones, and a fine grain over them.
+    const float patches = Fractal(x * 0.02f, z * 0.02f, 17, 4);
+    const float grain = Fractal(x * 0.15f, z * 0.15f, 29, 3);
+    float total = 0.0f;
+    Colour c{0, 0, 0};
+    for (int k = 0; k < 14; ++k) {
+        if (kinds.weight[k] <= 0.0f)
+            continue;
+        const float t = Smooth(0.3f, 0.7f, patches);
+        // Forest is a dark canopy broken into crowns.
+        const float crowns = k == 6 || k == 8 ? 0.75f + 0.5f * Noise(x * 0.4f, z * 0.4f, 41) : 1.0f;
+        c = c + Blend(GROUND[k][0], GROUND[k][1], t) * (kinds.weight[k] * crowns);
+        total += kinds.weight[k];
+    }
+    c = total > 0.0f ? c * (1.0f / total) : GROUND[13][0];
+    if (aboveWater < 0.0f) {
+        // Under the water: sand at the shore, darker with depth.
+        c = Blend(SAND, c, Smooth(0.0f, 4.0f, -aboveWater));
+        c = c * (1.0f - 0.5f * Smooth(2.0f, 12.0f, -aboveWater));
+    } else {
+        // A sandy rim along the shore, bare rock up high, snow on the tops.
+        c = Blend(SAND, c, Smooth(0.5f, 2.5f, aboveWater + 1.5f * (grain - 0.5f)));
+        c = Blend(c, GROUND[11][0], 0.7f * Smooth(34.0f, 52.0f, aboveWater + 10.0f * (grain - 0.5f)));
+        c = Blend(c, SNOW, Smooth(56.0f, 68.0f, aboveWater + 14.0f * (grain - 0.5f)));
+    }
+    c = c * (0.86f + 0.28f * grain);
+    return ToRgb(c);
+}
+
+Rgb TerrainPaint::Water(int side, int x, int y, bool outer)
+{
+    const float s = 8.0f / float(side);
+    // Long swells, and short chop across them.
+    const float swell = TiledFractal(float(x) * s * 0.5f, float(y) * s, 4, 61, 3);
+    const float chop = TiledFractal(float(x) * s, float(y) * s * 0.5f, 8, 67, 3);
+    const float crest = Smooth(0.6f, 0.85f, 0.6f * swell + 0.4f * chop);
+    Colour c = Blend(Colour{22, 62, 96}, Colour{44, 104, 136}, swell);
+    c = Blend(c, Colour{150, 190, 210}, 0.45f * crest);
+    if (outer)
+        c = c * 0.85f;
+    return ToRgb(c);
+}
+
+Rgb TerrainPaint::Sky(int side, int x, int y)
+{
+    // Row 0 is the zenith; the sky mesh's horizon falls at HORIZON of the
+    // height, its skirt below it.
+    const float HORIZON = 0.863f;
+    const float v = float(y) / float(side - 1);
+    const float up = std::max(0.0f, 1.0f - v / HORIZON);
+    Colour c = Blend(Colour{184, 204, 236}, Colour{140, 176, 230}, Smooth(0.0f, 0.25f, up));
+    c = Blend(c, Colour{62, 106, 188}, Smooth(0.2f, 1.0f, up));
+    // Below the horizon the haze gives way to the far sea's blue.
+    c = Blend(c, Colour{40, 70, 112}, Smooth(HORIZON, HORIZON + 0.06f, v));
+    const float s = 4.0f / float(side);
+    const float cloud = Smooth(0.55f, 0.75f, TiledFractal(float(x) * s, float(y) * s * 3.0f, 4, 71, 4));
+    c = Blend(c, Colour{246, 244, 240}, cloud * 0.5f * Smooth(0.04f, 0.25f, up) * (1.0f - Smooth(0.6f, 0.9f, up)));
+    return ToRgb(c);
+}
+
+Rgb TerrainPaint::Detail(int side, int x, int y)
+{
+    const float s = 8.0f / float(side);
+    const float n = TiledFractal(float(x) * s, float(y) * s, 8, 83, 4);
+    const unsigned char v = Byte(128.0f + 70.0f * (n - 0.5f));
+    return Rgb{v, v, v};
+}
+
+} // namespace MapGen
