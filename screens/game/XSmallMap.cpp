@@ -11,6 +11,7 @@
 #include "engine/scene/enTransform.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
 #include "game/rules/XMap.h"
 #include "include/XSmartLog.h"
 #include "screens/game/X3DViewport.h"
@@ -116,21 +117,24 @@ void XSmallMap::makeSprites()
 void XSmallMap::paint()
 {
     enRenderer* renderer = enEngine::currentRenderer();
-    XGameData* data = XGameMain::theGameMain->pGameData;
     if (!renderer)
         return;
+    XGameData* data = XGameMain::theGameMain->pGameData;
+    XLogicMap* logic = data ? data->logic_map : nullptr;
+    XCountryList* countries = data ? data->country_list : nullptr;
     renderer->DrawOriginalSmallMap(EN_SMALL_MAP_TEX_MAIN, pPicture ? pPicture->GetTexture() : nullptr);
-    if (!data || !data->logic_map)
-        return;
-    // Resolved by id each frame: the country list may have been restored
-    // (undo) since the highlight was set.
-    myList<XCountry*> highlighted = HighlightedIn(data->country_list);
-    renderer->DrawHighlightedCountriesOnSmallMap(EN_SMALL_MAP_TEX_MAIN, highlighted, data->logic_map);
-    renderer->DrawBordersOnSmallMap(EN_SMALL_MAP_TEX_MAIN, data->country_list, data->logic_map);
+    if (logic) {
+        // Resolved by id each frame: the country list may have been
+        // restored (undo) since the highlight was set.
+        myList<XCountry*> highlighted = HighlightedIn(countries);
+        renderer->DrawHighlightedCountriesOnSmallMap(EN_SMALL_MAP_TEX_MAIN, highlighted, logic);
+        renderer->DrawBordersOnSmallMap(EN_SMALL_MAP_TEX_MAIN, countries, logic);
+    }
+    // The last step also hands the renderer its own target back, so it
+    // runs without a game too.
     X3DViewport* view = X3DViewport::World;
-    if (view && view->pMap)
-        renderer->DrawFeaturesOnSmallMap(EN_SMALL_MAP_TEX_MAIN, view->pMap, data->all_units,
-                                         data->country_list, data->logic_map);
+    renderer->DrawFeaturesOnSmallMap(EN_SMALL_MAP_TEX_MAIN, view ? view->pMap : nullptr,
+                                     data ? data->all_units : nullptr, countries, logic);
     bBordersChanged = 0;
 }
 
