@@ -23,9 +23,9 @@ Canvas background()
     c.bevel(0, 0, CARD_W, CARD_H, theme::EDGE_LIGHT, theme::EDGE_DARK);
     c.bevel(3, 3, CARD_W - 3, CARD_H - 3, theme::EDGE_DARK, theme::EDGE_LIGHT);
     // The window over which the model floats.
-    c.gradient(20, 20, 190, 185, VIEW_TOP, VIEW_BOTTOM);
-    c.bevel(20, 20, 190, 185, theme::EDGE_DARK, theme::EDGE_LIGHT);
-    c.disc(105.0f, 165.0f, 55.0f, withAlpha(0xFF9FC4E8, 40));
+    c.gradient(40, 30, 154, 185, VIEW_TOP, VIEW_BOTTOM);
+    c.bevel(40, 30, 154, 185, theme::EDGE_DARK, theme::EDGE_LIGHT);
+    c.disc(97.0f, 150.0f, 40.0f, withAlpha(0xFF9FC4E8, 40));
     // The plate under the numbers.
     c.gradient(158, 52, 385, 162, PAPER_TOP, PAPER_BOTTOM);
     c.frame(158, 52, 385, 162, INK);
@@ -83,7 +83,8 @@ Canvas cost()
     Canvas c(24, 20);
     c.disc(12, 10, 8.0f, 0xFFD9A520);
     c.disc(12, 10, 8.0f, 0xFF7A5A10, 1.2f);
-    c.textCentred(4, 3, 20, 17, "$", 12, 0xFF5A3C00);
+    c.disc(12, 10, 5.0f, 0xFF7A5A10, 1.0f);
+    c.line(12, 6, 12, 14, 1.4f, 0xFF7A5A10);
     return c;
 }
 

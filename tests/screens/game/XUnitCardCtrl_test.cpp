@@ -111,8 +111,8 @@ TEST_F(UnitCard, EveryTypeHasADescriptionAndTheNumbersHaveLabels)
     }
     XMiniInfoCard card(U_LTRANSP);
     const std::vector<std::string> shown = texts(&card);
-    EXPECT_EQ(shown, (std::vector<std::string>{"Hit points", "3", "Movement (hexes)", "5", "Damage", "0",
-                                               "Range (hexes)", "0", "Cost", "2"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Hit points", "3", "Movement", "5", "Damage", "0",
+                                               "Range", "0", "Cost", "2"}));
     EXPECT_EQ(card.win_list.size(), 15u);
 }
 
