@@ -12,6 +12,8 @@
 #include "screens/game/XGameMain.h"
 #include "screens/game/XSmallMap.h"
 #include "support/TestSupport.h"
+#include "tests/ui/UIFrames.h"
+#include "ui/XScrData.h"
 
 using namespace Windows;
 
@@ -129,6 +131,31 @@ TEST(SmallMapDrawing, NothingIsPaintedWithoutAMapOrAGame)
     small.Init(missing);
     EXPECT_EQ(small.pMap, nullptr);
     XSmallMap::disable = 0;
+}
+
+using SmallMapLayout = korvane_test::UIFrames;
+
+// The layout texts place the window from the screen's top-right corner and
+// the frame around the map.
+TEST_F(SmallMapLayout, PlacedFromTheScreensRightEdgeByTheLayoutTexts)
+{
+    XSmallMap* small = new XSmallMap();
+    EXPECT_NE(small->pFrame, nullptr);
+    EXPECT_EQ(small->nFrameDx, -4);
+    EXPECT_EQ(small->nFrameDy, -4);
+    char name[] = "miravel.map";
+    small->Init(name);
+    small->bBordersChanged = 0;
+    small->onResize();
+    EXPECT_EQ(small->rect.left, 800 - 132);
+    EXPECT_EQ(small->rect.top, 4);
+    EXPECT_EQ(small->rect.right - small->rect.left, XSmallMap::SIZE);
+    EXPECT_EQ(small->bBordersChanged, 1);
+    XScrData::SetResolution(1024, 768);
+    small->onResize();
+    EXPECT_EQ(small->rect.left, 1024 - 132);
+    XScrData::SetResolution(800, 600);
+    small->Invalidate();
 }
 
 } // namespace
