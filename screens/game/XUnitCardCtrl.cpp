@@ -200,10 +200,14 @@ int XUnitCardCtrl::onAnyKeyDown()
         BreakLoop();
         return 1;
     }
-    if (isKeyDown(KEY_LEFT))
-        return onPrev(), 1;
-    if (isKeyDown(KEY_RIGHT))
-        return onNext(), 1;
+    if (isKeyDown(KEY_LEFT)) {
+        onPrev();
+        return 1;
+    }
+    if (isKeyDown(KEY_RIGHT)) {
+        onNext();
+        return 1;
+    }
     return 0;
 }
 
