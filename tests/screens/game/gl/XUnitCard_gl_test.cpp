@@ -243,6 +243,15 @@ TEST_F(CardsGL, SmallMapOfASampleScenarioWithHighlightedCountries)
             inside.insert(frame[size_t(y / SCALE) * w + x / SCALE]);
     EXPECT_GT(inside.size(), 10u);
     expectPixelsMatchReference(frame, w, h, referencePath("small_map.png"), 64, 4);
+
+    // With the card setting off nothing is drawn, not even the frame.
+    XSmallMap::disable = -1;
+    const std::vector<uint32_t> off = drawFrame();
+    std::set<uint32_t> offInside;
+    for (int y = r.top - 4; y < r.bottom + 4; y += SCALE)
+        for (int x = r.left - 4; x < r.right; x += SCALE)
+            offInside.insert(off[size_t(y / SCALE) * w + x / SCALE]);
+    EXPECT_EQ(offInside.size(), 1u);
     XSmallMap::disable = 0;
     main->pGameData = nullptr;
     main->pSmallMap = nullptr;
