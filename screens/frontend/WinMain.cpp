@@ -10,6 +10,7 @@
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/sound/enSoundController.h"
 #include "screens/game/XSimulatedPlayers.h"
+#include "screens/game/XUnitCardCtrl.h"
 #include "ui/XLocalButton.h"
 #include "ui/XScrData.h"
 #include "ui/XWin.h"
@@ -97,6 +98,8 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, char*, int)
     XWin::InstallGUI();
     // The players a computer-versus-computer series plays with.
     XSimulatedPlayers::Install();
+    // The help viewer's unit page shows the game screen's unit card.
+    XUnitCardCtrl::InstallInHelp();
 
     Engine = new enEngine();
     Engine->hInstance = hInstance;

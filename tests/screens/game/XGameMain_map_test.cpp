@@ -61,7 +61,7 @@ protected:
         main.pSmallMap = &small;
         engine.pMainCamera = new enCamera();
         camera = engine.pMainCamera;
-        small.lstHighlighted.push_back(nullptr);
+        small.lstHighlightedIds.push_back(1);
     }
     ~GameScreen() override { X3DViewport::World = nullptr; }
 
@@ -93,7 +93,7 @@ TEST_F(GameScreen, AHumanSideShowsItsMapAndPlacesTheCamera)
     EXPECT_EQ(view.pCountryList, side->country_list);
     EXPECT_TRUE(view.rebuilt);
     EXPECT_EQ(small.szMapName, "miravel.map");
-    EXPECT_TRUE(small.lstHighlighted.empty());
+    EXPECT_TRUE(small.lstHighlightedIds.empty());
 
     D3DXMATRIX expected;
     D3DXMatrixRotationYawPitchRoll(&expected, -0.645f, 0.96f, 0.0f);
@@ -145,7 +145,7 @@ TEST_F(GameScreen, AComputerSideLeavesTheScreenAlone)
     EXPECT_EQ(view.loads, 0);
     EXPECT_EQ(view.connects, 0);
     EXPECT_EQ(small.szMapName, "");
-    EXPECT_FALSE(small.lstHighlighted.empty());
+    EXPECT_FALSE(small.lstHighlightedIds.empty());
     EXPECT_TRUE(camera->LocalTransform == before);
 }
 

@@ -232,12 +232,14 @@ TEST(GameMain, ViewAndSmallMapKeepWhatTheRulesHandThem)
     EXPECT_STREQ(view.getCurrentMapName(), "");
 
     XSmallMap small;
-    myList<XCountry*> some{nullptr};
+    XCountryList countries;
+    countries.SetCountry(3, new XCountry());
+    myList<XCountry*> some{countries[3], nullptr};
     small.HighlightCountries(some);
     some.clear();
-    EXPECT_EQ(small.lstHighlighted.size(), 1u);
+    EXPECT_EQ(small.lstHighlightedIds, myList<unsigned>{3});
     small.HighlightCountries(some);
-    EXPECT_TRUE(small.lstHighlighted.empty());
+    EXPECT_TRUE(small.lstHighlightedIds.empty());
 }
 
 namespace {
