@@ -11,12 +11,15 @@
 
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/framework/enTimer.h"
+#include "engine/core/resources/enFileSystemManager.h"
+#include "engine/core/resources/enResourceManager.h"
 #include "engine/core/terrain/TerrainStream.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/world/enWorldPatch.h"
 #include "engine/core/world/enWorld.h"
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enEffect.h"
+#include "engine/effects/enEffectsFactory.h"
 #include "engine/scene/enEffectParameters.h"
 #include "engine/scene/enSceneClient.h"
 #include "engine/scene/enScriptSet.h"
@@ -27,6 +30,7 @@
 #include "screens/game/XGameMain.h"
 #include "screens/game/XInvisibleAnimationDialog.h"
 #include "support/LogCapture.h"
+#include "support/TestSupport.h"
 #include "support/UnitTestGame.h"
 
 using namespace Windows;
@@ -295,6 +299,45 @@ TEST(ViewCommands, SetupOfAnExistingModel)
     twice.actor->CurrentCommand.Command = ENCT_SETUP;
     twice.send(setup);
     EXPECT_TRUE(twice.actor->lstCommandQueue.empty());
+}
+
+TEST(ViewCommands, SetupMakesTheMissingModel)
+{
+    korvane_test::ScopedChdir here(korvane_test::resourcesDir());
+    Scene scene;
+    scene.engine.pFileSystemManager = new enFileSystemManager("data\\*.dat");
+    scene.engine.pResourceManager = new enResourceManager();
+    scene.engine.pEffectsFactory = new enEffectsFactory();
+
+    // A type the factory cannot make is logged; nothing is filed.
+    LogCapture log;
+    COMMAND_DATA setup = Scene::record(3, 500, 0);
+    setup.nParam = -1;
+    setup.pos = XPOS(2, 2);
+    setup.pos2 = XPOS(3, 2);
+    setup.fParam = 1.0f;
+    scene.send(setup);
+    EXPECT_TRUE(log.contains("no model of type -1"));
+    EXPECT_EQ(scene.view.findNode(500), nullptr);
+
+    // A model of a type the factory makes takes the unit id, stands at the
+    // hex, takes the focus and runs the set-up command.
+    setup.nParam = X3DViewport::SKY_EFFECT_TYPE;
+    scene.send(setup);
+    enTransform* made = scene.view.findNode(500);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(scene.view.getFocusUnit(), made);
+    EXPECT_EQ(scene.view.getLastCommand().Command, ENCT_SETUP);
+    D3DXVECTOR3 expected, at;
+    scene.view.pMap->LogicToWorld(expected, XPOS(2, 2));
+    made->getWorldPosition(&at);
+    EXPECT_FLOAT_EQ(at.x, expected.x);
+    EXPECT_FLOAT_EQ(at.z, expected.z);
+
+    scene.view.Unload();
+    SAFE_DELETE(scene.engine.pEffectsFactory);
+    SAFE_DELETE(scene.engine.pResourceManager);
+    SAFE_DELETE(scene.engine.pFileSystemManager);
 }
 
 TEST(ViewCommands, UnknownUnitIdsAreLoggedAndPassedOver)
