@@ -62,6 +62,12 @@ enum : int {
     BONE_FIRE_SPOT = 5,
 };
 
+// The camera's commands that follow the action.
+enum : int {
+    CAMERA_FOLLOW_SHOT = 2,
+    CAMERA_FOLLOW_MOVE = 6,
+};
+
 int EffectTypeOf(const enTransform* node)
 {
     const auto* effect = dynamic_cast<const enEffect*>(node);
@@ -114,7 +120,7 @@ void X3DViewport::FollowWithCamera(const enCommandData& command, int code, enTra
     enCommandData follow = command;
     follow.Command = code;
     follow.Target = actor;
-    if (code == ENCT_FIRE)
+    if (code == CAMERA_FOLLOW_SHOT)
         follow.Executor = target;
     camera->apiExecuteCommand(&follow, 0);
 }
@@ -329,7 +335,7 @@ void X3DViewport::DoCommand(COMMAND_DATA* data)
         if (!points.empty())
             command.Point = command.Point2 = points.front();
         if (fancy)
-            FollowWithCamera(command, ENCT_SELECT, actor, target);
+            FollowWithCamera(command, CAMERA_FOLLOW_MOVE, actor, target);
         Execute(actor, command);
         break;
     }
@@ -431,7 +437,7 @@ void X3DViewport::DoCommand(COMMAND_DATA* data)
         SetFocus(actor, target);
         command.Command = kind == CD_SHOT ? ENCT_FIRE : ENCT_FIRE_SHARED;
         if (fancy)
-            FollowWithCamera(command, ENCT_FIRE, actor, target);
+            FollowWithCamera(command, CAMERA_FOLLOW_SHOT, actor, target);
         Execute(actor, command);
         break;
     case KIND_CHANGE_STATE:
