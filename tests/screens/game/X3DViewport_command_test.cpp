@@ -583,6 +583,12 @@ TEST(ExecuteCommand, MessagesMoveTheCameraOnlyWhileMovesAreShown)
         message.ApplyCommand(true);
         scene.engine.pMainCamera->getLocalPosition(&at);
         EXPECT_EQ(at.x != before.x || at.y != before.y || at.z != before.z, c.moved) << c.phase << " " << c.type;
+        if (c.moved) {
+            // To the command's own stored position.
+            EXPECT_FLOAT_EQ(at.x, 10.0f);
+            EXPECT_FLOAT_EQ(at.y, 300.0f);
+            EXPECT_FLOAT_EQ(at.z, -30.0f);
+        }
     }
     EXPECT_EQ(scene.view.getLastCommand().Command, X3DViewport::NO_COMMAND);
 
