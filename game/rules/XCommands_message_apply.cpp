@@ -32,8 +32,9 @@ bool XMessageCmd::ApplyCommand(bool show)
     if (show) {
         COMMAND_DATA data;
         data.nCommand = CD_MESSAGE;
-        // The record holds no pointers: the two vectors travel in the
-        // camera field, which this kind does not otherwise use.
+        // The screen puts the camera at the stored position; the two vectors
+        // also travel in the camera field for the record's readers.
+        data.pCameraPosition = &vPos;
         SetRow(data.matCamera, 0, vPos);
         SetRow(data.matCamera, 1, vDir);
         data.fParam = 100.0f;

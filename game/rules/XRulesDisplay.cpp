@@ -8,7 +8,7 @@ XRulesDisplay* XRulesDisplay::theDisplay = nullptr;
 
 COMMAND_DATA::COMMAND_DATA()
     : nCommand(0), nExecutor(0), nTarget(0), nParam(0), fParam(0.0f), nParam2(0), nParam3(0),
-      nParam4(0)
+      nParam4(0), pCameraPosition(nullptr)
 {
     szText[0] = 0;
     szText2[0] = 0;

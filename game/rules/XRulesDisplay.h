@@ -31,6 +31,9 @@ struct COMMAND_DATA {
     char szText2[32];
     int nParam4;
     D3DXMATRIX matCamera;
+    // Kind 20: the message's stored camera position, the sender's; null
+    // for every other kind.
+    const D3DXVECTOR3* pCameraPosition;
 };
 
 // The kinds of COMMAND_DATA that the rules and the game screen send.

@@ -116,6 +116,8 @@ void X3DViewport::renderWorld(int full)
     enEngine* engine = enEngine::theEngine;
     const float dt = sceneFrameTime();
     if (full) {
+        if (fHoldTime > 0.0f)
+            fHoldTime -= dt;
         placeListener();
         for (enEffect* light : lstLights)
             light->apiUpdate(dt);
@@ -160,11 +162,6 @@ void X3DViewport::ConnectToLogic(XLogicMap* logic, XCountryList* countries, bool
 {
     pLogicMap = logic;
     pCountryList = countries;
-}
-
-void X3DViewport::DoCommand(COMMAND_DATA*)
-{
-    // Nothing to animate: the view holds no models.
 }
 
 void X3DViewport::ForceMouseMove()

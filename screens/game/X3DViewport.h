@@ -10,6 +10,8 @@
 #include <string>
 
 #include "engine/core/render/enRenderer.h"
+#include "engine/scene/enCommandData.h"
+#include "engine/scene/enSceneClient.h"
 #include "ui/XWin.h"
 
 namespace Windows {
@@ -24,7 +26,7 @@ class enTransform;
 class enWorld;
 struct COMMAND_DATA;
 
-class X3DViewport : public XWin, public enRenderClient {
+class X3DViewport : public XWin, public enRenderClient, public enSceneClient {
 public:
     // Water surfaces of the four bands around the map.
     static constexpr int OUTER_WATER_SURFACES = 4;
@@ -35,6 +37,8 @@ public:
     static constexpr float SKY_EMISSIVE = 0.4f;
     // How far the outer water reaches beyond the terrain.
     static constexpr float OUTER_WATER_REACH = 4000.0f;
+    // The stored command's code before DoCommand built one.
+    static constexpr int NO_COMMAND = 119;
 
     X3DViewport();
     // Stops being the renderer's client; drops the world and the terrain.
@@ -56,9 +60,12 @@ public:
     // Keeps the rules' map and countries for drawing; with `rebuild` set the
     // country borders are built again.
     virtual void ConnectToLogic(XLogicMap* logic, XCountryList* countries, bool rebuild);
-    // Animates one command record; the record stays the caller's. The view
-    // draws no models and plays no animations: it ignores the record.
-    virtual void DoCommand(COMMAND_DATA* data);
+    // Animates one command record on the scene: finds the nodes of its unit
+    // ids, builds the engine command of its kind and lets the acting node
+    // run it (the camera follows with "FancyCamera"), or changes the scene
+    // itself. The record stays the caller's. A unit id without a node is
+    // logged and passed over.
+    void DoCommand(COMMAND_DATA* data) override;
     // Reports the hex under the mouse again.
     virtual void ForceMouseMove();
 
@@ -102,6 +109,33 @@ public:
     enLightSource* getNearestSource(const D3DXVECTOR3& position, float* distance) override;
     void renderWorld() override { renderWorld(0); }
 
+    // The engine's view of the scene (its client while the view lives).
+    enMap* getMap() override { return pMap; }
+    enWorld* getWorld() override { return pWorld; }
+    int isCenteringMode() override { return bCentering; }
+    void setFollowedUnits(enTransform* unit, enTransform* target) override;
+    int isMenuDemoRunning() override { return pPlayer != nullptr; }
+    void addLightSource(enEffect* light) override;
+    void removeLightSource(enEffect* light) override;
+    // 1 while the engine is paused, a hold runs or any node runs a command.
+    int isAnyAnimationActive() override;
+    XLogicMap* getLogicMap() override { return pLogicMap; }
+
+    // Whether the main camera runs no command.
+    bool isCameraStopped() const;
+    // Clears the focus unit; centring follows mode unless it is forbidden
+    // or the engine is paused.
+    void setCenteringMode(int mode);
+    // The node of a unit id in the world tree or among the outer objects;
+    // null for 0, without a world, or when no node has it.
+    enTransform* findNode(unsigned long uid) const;
+    // The focus unit and focus target, looked up by their ids: null once
+    // the node has gone.
+    enTransform* getFocusUnit() const { return findNode(nFocusUnit); }
+    enTransform* getFocusTarget() const { return findNode(nFocusTarget); }
+    // The last engine command DoCommand built (code 119 before any).
+    const enCommandData& getLastCommand() const { return Command; }
+
     // Empty when no map is shown.
     const char* getCurrentMapName() const { return szMapName.c_str(); }
     bool IsLoaded() const { return bLoaded != 0; }
@@ -118,6 +152,14 @@ public:
     // Owned; none outside the menu's demo and while no editor is made.
     enPlayer* pPlayer = nullptr;
     enEditor* pEditor = nullptr;
+    // The unit ids of the focus unit and target (0: none); kept by id so a
+    // node that dies leaves nothing dangling.
+    unsigned long nFocusUnit = 0;
+    unsigned long nFocusTarget = 0;
+    int bCentering = 0;
+    int bCenteringForbidden = 0;    // "misc"/"CenteringIsNotAllowed"
+    // Seconds that kind 170 holds the animation wait; counts down by frame.
+    float fHoldTime = 0.0f;
 
 private:
     class Ground;
@@ -132,7 +174,15 @@ private:
     void FileWater(enTransform* surface);
     void AddOuterWater(float patchWidth, float patchDepth);
 
+    // The parts of DoCommand (in X3DViewport_command.cpp).
+    void Execute(enTransform* node, const enCommandData& command);
+    void FollowWithCamera(const enCommandData& command, int code, enTransform* actor, enTransform* target);
+    void SetupUnit(const COMMAND_DATA& data, enCommandData& command, enTransform* actor);
+    void LogCommand(const COMMAND_DATA& data, enTransform* actor, enTransform* target);
+    void SetFocus(enTransform* unit, enTransform* target);
+
     std::unique_ptr<Ground> pGround;
+    enCommandData Command;
 };
 
 } // namespace Windows

@@ -12,6 +12,7 @@
 #include "engine/effects/enGeometryEffect.h"
 #include "game/rules/XMap.h"
 #include "include/XSmartLog.h"
+#include "include/enVuzazuProfile.h"
 #include "include/helpers.h"
 #include "include/stream.h"
 #include "screens/game/X3DViewport.h"
@@ -42,7 +43,12 @@ private:
     const enMap* map;
 };
 
-X3DViewport::X3DViewport() = default;
+X3DViewport::X3DViewport()
+{
+    Command.Command = NO_COMMAND;
+    bCenteringForbidden = enVuzazuProfile::GetInt("misc", "CenteringIsNotAllowed", 0);
+    enSceneClient::Client = this;
+}
 
 X3DViewport::~X3DViewport()
 {
@@ -50,6 +56,9 @@ X3DViewport::~X3DViewport()
         World = nullptr;
     destroyEditor();
     endMenuDemoMode();
+    // Nodes deleted with the world must not find it through the client.
+    if (enSceneClient::Client == this)
+        enSceneClient::Client = nullptr;
     DropMap();
     lstLights.clear();
 }
@@ -60,8 +69,10 @@ void X3DViewport::DropMap()
     enEngine* engine = enEngine::theEngine;
     if (engine && pMap && engine->pMap == pMap)
         engine->pMap = nullptr;
-    delete pWorld;
+    // Out of reach before it goes: its nodes ask the client for the world.
+    enWorld* world = pWorld;
     pWorld = nullptr;
+    delete world;
     if (pGround && enWaterSurface::Ground == pGround.get())
         enWaterSurface::Ground = nullptr;
     pGround.reset();
@@ -94,8 +105,9 @@ bool X3DViewport::InitializeMap()
 
 void X3DViewport::InitializePatchedWorld()
 {
-    delete pWorld;
+    enWorld* old = pWorld;
     pWorld = nullptr;
+    delete old;
     if (!pMap)
         return;
     pWorld = new enWorld();

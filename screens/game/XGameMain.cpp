@@ -1,5 +1,7 @@
 #include "screens/game/XGameMain.h"
 
+#include "engine/core/framework/enEngine.h"
+#include "engine/effects/enCamera.h"
 #include "game/ai/XAITemplate.h"
 #include "game/rules/XBasicCmd.h"
 #include "game/rules/XCountry.h"
@@ -13,6 +15,7 @@
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XInvisibleAnimationDialog.h"
 #include "screens/game/XRightPanelCtrl.h"
+#include "ui/XDialog.h"
 
 namespace Windows {
 
@@ -49,9 +52,10 @@ void XGameMain::ExecuteCommand(COMMAND_DATA* data)
 {
     if (!data)
         return;
-    // Messages need the screen's dialogs; without them nothing is shown.
-    if (data->nCommand == CD_MESSAGE || data->nCommand == CD_PLAYER_MESSAGE)
+    if (data->nCommand == CD_MESSAGE || data->nCommand == CD_PLAYER_MESSAGE) {
+        ShowMessageRecord(*data);
         return;
+    }
     const UNIT* type = nullptr;
     switch (data->nCommand) {
     case CD_MOVE:
@@ -68,12 +72,41 @@ void XGameMain::ExecuteCommand(COMMAND_DATA* data)
     case CD_CHANGE_BASE:
         fCommandTimeout = 5.0f;
         break;
+    case CD_FIRE_ARROW:
+        break;
     default:
         fCommandTimeout = 0.3f;
         break;
     }
-    if (X3DViewport::World)
-        X3DViewport::World->DoCommand(data);
+    if (!X3DViewport::World)
+        return;
+    X3DViewport::World->DoCommand(data);
+    // A new model is given at least a moment before the next command.
+    if (data->nCommand == CD_SETUP) {
+        COMMAND_DATA hold;
+        hold.nCommand = CD_HOLD;
+        hold.fParam = 0.3f;
+        X3DViewport::World->DoCommand(&hold);
+    }
+}
+
+void XGameMain::ShowMessageRecord(const COMMAND_DATA& data)
+{
+    // Only the opponent's moves being shown carry messages, never a replay.
+    if (!pGameData || pGameData->game_phase != GPH_SHOW_MOVEMENT || (pGameData->game_type & GT_REPLAY))
+        return;
+    if (enCamera* camera = enEngine::currentMainCamera()) {
+        if (data.nCommand == CD_MESSAGE) {
+            if (data.pCameraPosition)
+                camera->setLocalPosition(data.pCameraPosition);
+        } else {
+            D3DXMATRIX m = data.matCamera;
+            camera->setLocalTransform(&m);
+        }
+    }
+    // Without a window tree there is no screen to show the text on.
+    if (XWin::main)
+        (new XMessageBox(data.szText, MESSAGE_OK_BUTTON, nullptr, 0))->DoModal(true);
 }
 
 void XGameMain::UpdateCountry(UPDATE_COUNTRY_REC rec)
@@ -107,8 +140,7 @@ void XGameMain::UnselectAviation(bool refreshHover)
 
 void XGameMain::WaitForAnimations()
 {
-    XInvisibleAnimationDialog wait;
-    wait.DoModal(true);
+    (new XInvisibleAnimationDialog())->DoModal(true);
 }
 
 void XGameMain::DisableEndPhase()

@@ -27,9 +27,21 @@ public:
     // The controller of the game on screen; none outside games.
     static XGameMain* theGameMain;
 
-    // Sets the playback time-out by kind and hands the record to the 3-D
-    // view; messages are shown only while the opponent's turn is replayed.
+    // Record kinds the screen sends to the view beside the rules' own.
+    static constexpr int CD_SETUP = 3;
+    static constexpr int CD_HOLD = 170;     // the view waits fParam seconds
+    // The button flag of a message's OK.
+    static constexpr unsigned MESSAGE_OK_BUTTON = 0x4;
+
+    // Sets the playback time-out by kind (a move its unit type's move
+    // time, a shot its fire time, a transfer 5 s, a fire arrow leaves it,
+    // others 0.3 s) and hands the record to the 3-D view, a set-up
+    // followed by a hold of 0.3 s; messages go to ShowMessageRecord.
     void ExecuteCommand(COMMAND_DATA* data) override;
+    // A message record: only while the moves of the other side are shown
+    // and not in a replay, the camera goes to the record's place and the
+    // text is shown; otherwise nothing happens.
+    void ShowMessageRecord(const COMMAND_DATA& data);
     // Queues the record for the screen's tips and warnings.
     void UpdateCountry(UPDATE_COUNTRY_REC rec) override;
     // Makes or refreshes the unit's 3-D model. Units have no models: it

@@ -1,0 +1,492 @@
+// The view's command animation: one game record becomes an engine command
+// that the acting unit's node runs with its built-in script, or a change
+// the view makes to the scene itself.
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/terrain/enMap.h"
+#include "engine/core/world/enWorld.h"
+#include "engine/core/world/enWorldPatch.h"
+#include "engine/effects/enCamera.h"
+#include "engine/effects/enEffect.h"
+#include "engine/effects/enEffectsFactory.h"
+#include "engine/scene/enEffectParameters.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XRulesDisplay.h"
+#include "Shared/Elements/QVAssert.h"
+#include "include/XSmartLog.h"
+#include "screens/game/X3DViewport.h"
+#include "screens/game/XGameMain.h"
+
+namespace Windows {
+
+namespace {
+
+// Record kinds the view knows beyond the rules' own.
+enum : int {
+    KIND_SETUP = 3,
+    KIND_CAPITAL_COLOUR = 9,
+    KIND_LOWER_FLAG = 11,
+    KIND_LOAD = 16,
+    KIND_UNLOAD = 17,
+    KIND_SELECT = 128,
+    KIND_CHANGE_STATE = 163,
+    KIND_CAMERA_TO_UNIT = 165,
+    KIND_SHOW_MONEY = 166,
+    KIND_HIDE_MONEY = 167,
+    KIND_UPDATE_MONEY = 168,
+    KIND_HOLD = 170,
+    KIND_REMOVE_ARROW = 256,
+};
+
+// Effect and instruction types the kinds run.
+enum : int {
+    EFFECT_REMOVE_CHILD = 30,   // the instruction that removes a child of a type
+    EFFECT_SETUP_SHOWN = 38,
+    EFFECT_FIRE_ARROW = 106,
+    EFFECT_RAISE_FLAG = 172,
+    EFFECT_PLANE_LOST = 180,
+    EFFECT_MONEY = 227,
+    EFFECT_MONEY_LABEL = 228,
+    EFFECT_FLAG = 229,
+    EFFECT_MONEY_UPDATE = 280,
+    EFFECT_SELECTION = 301,
+    EFFECT_PLANE_ADDED = 372,
+    EFFECT_ATTACKER_MARK = 374,
+    EFFECT_RESETUP = 380,
+    EFFECT_LABEL = 75,
+    MODEL_WITHOUT_RESETUP = 91,
+    SIDE_HUMAN = 158,
+    SIDE_ALIEN = 159,
+    BONE_FIRE_SPOT = 5,
+};
+
+// The camera's commands that follow the action.
+enum : int {
+    CAMERA_FOLLOW_SHOT = 2,
+    CAMERA_FOLLOW_MOVE = 6,
+};
+
+int EffectTypeOf(const enTransform* node)
+{
+    const auto* effect = dynamic_cast<const enEffect*>(node);
+    return effect ? effect->nEffectType : 0;
+}
+
+const char* NameOf(enTransform* node)
+{
+    const char* name = node ? node->getResFileName(0) : nullptr;
+    return name ? name : "";
+}
+
+// A parameter block with the target-type word and the side word after it.
+enEffectParameters Words(int targetType, int side = 0)
+{
+    enEffectParameters p;
+    p.TargetEffectType = targetType;
+    p.BoneEffectType = side;
+    return p;
+}
+
+bool IsFancy()
+{
+    const enEngine* engine = enEngine::theEngine;
+    if (!engine || engine->Params.FancyCamera == 0)
+        return false;
+    const XGameMain* game = XGameMain::theGameMain;
+    return !game || (game->pGameData && game->pGameData->game_phase == GPH_SHOW_MOVEMENT);
+}
+
+} // namespace
+
+void X3DViewport::Execute(enTransform* node, const enCommandData& command)
+{
+    Command = command;
+    if (node)
+        node->apiExecuteCommand(&Command, 0);
+    // The copy keeps the command, not the nodes: they may go at any time.
+    Command.Target = nullptr;
+    Command.Executor = nullptr;
+    Command.Host = nullptr;
+}
+
+void X3DViewport::FollowWithCamera(const enCommandData& command, int code, enTransform* actor,
+                                   enTransform* target)
+{
+    enCamera* camera = enEngine::currentMainCamera();
+    if (!camera || !camera->IsAllProgramsStopped())
+        return;
+    enCommandData follow = command;
+    follow.Command = code;
+    follow.Target = actor;
+    if (code == CAMERA_FOLLOW_SHOT)
+        follow.Executor = target;
+    camera->apiExecuteCommand(&follow, 0);
+}
+
+void X3DViewport::LogCommand(const COMMAND_DATA& data, enTransform* actor, enTransform* target)
+{
+    auto hexOf = [this](enTransform* node) {
+        XPOS hex(0, 0);
+        if (node && pMap) {
+            D3DXVECTOR3 at;
+            node->getWorldPosition(&at);
+            pMap->WorldToLogic(hex, at);
+        }
+        return hex;
+    };
+    const XPOS from = hexOf(actor), to = hexOf(target);
+    switch (data.nCommand) {
+    case CD_MOVE:
+        if (!actor) {
+            XSmartLog::WriteError("-------------MOVE :unit not found");
+            break;
+        }
+        {
+            const XPOS last = data.lstPath.empty() ? from : data.lstPath.back();
+            XSmartLog::WriteDebug("-------------MOVE :%s(%u)    From:(%d,%d)    To:(%d,%d) points number:(%d)",
+                                  NameOf(actor), data.nExecutor, from.x, from.y, last.x, last.y,
+                                  (int)data.lstPath.size());
+        }
+        break;
+    case KIND_SETUP:
+        if (actor)
+            XSmartLog::WriteDebug("-------------SETUP :already exists :%d(%u)", data.nParam, data.nExecutor);
+        else
+            XSmartLog::WriteDebug("-------------SETUP :%d(%u)    Position:(%d,%d)", data.nParam, data.nExecutor,
+                                  data.pos.x, data.pos.y);
+        break;
+    case CD_REMOVE:
+        if (actor)
+            XSmartLog::WriteDebug("-------------REMOVE :%s(%d)    Position:(%d,%d)", NameOf(actor), actor->nID,
+                                  from.x, from.y);
+        else
+            XSmartLog::WriteError("-------------REMOVE :executor not found");
+        break;
+    case CD_CHANGE_BASE:
+        if (!actor)
+            XSmartLog::WriteError("-------------CHANGE_BASE :executor not found");
+        else if (!target)
+            XSmartLog::WriteError("-------------CHANGE_BASE :target not found");
+        else
+            XSmartLog::WriteDebug("-------------CHANGE_BASE :%s(%u)(From:(%d,%d))(Number:%d)    "
+                                  "Target:%s(%u)(To:(%d,%d))(Number:%d)",
+                                  NameOf(actor), data.nExecutor, from.x, from.y, data.pos.x, NameOf(target),
+                                  data.nTarget, to.x, to.y, data.pos.y);
+        break;
+    case CD_PLANE:
+        if (!actor)
+            XSmartLog::WriteError("-------------BUY_PLANE :executor not found");
+        else
+            XSmartLog::WriteDebug("-------------%s :%s(%d)    Position:(%d,%d) Number:(%d)",
+                                  data.nParam != 0   ? "SELL_PLANE"
+                                  : data.nTarget != 0 ? "BUY_PLANE(human)"
+                                                      : "BUY_PLANE(alien)",
+                                  NameOf(actor), actor->nID, from.x, from.y, data.pos.x);
+        break;
+    case CD_SHOT:
+    case CD_BOMB:
+        if (!actor)
+            XSmartLog::WriteError("-------------FIRE :executor not found");
+        else if (!target)
+            XSmartLog::WriteError("-------------FIRE :target not found");
+        else
+            XSmartLog::WriteDebug("-------------FIRE :%s(%u)(From:(%d,%d))    Target:%s(%u)(To:(%d,%d))",
+                                  NameOf(actor), data.nExecutor, from.x, from.y, NameOf(target), data.nTarget,
+                                  to.x, to.y);
+        break;
+    case KIND_CHANGE_STATE:
+        if (!actor)
+            XSmartLog::WriteError("-------------CHANGE_STATE :executor not found");
+        else
+            XSmartLog::WriteDebug("-------------CHANGE_STATE :%s(%d)    Position:(%d,%d)\tLife:(%2.2f) MaxLife:(%d)",
+                                  NameOf(actor), actor->nID, from.x, from.y, (double)data.fParam, data.nParam2);
+        break;
+    default:
+        break;
+    }
+}
+
+void X3DViewport::SetupUnit(const COMMAND_DATA& data, enCommandData& command, enTransform* actor)
+{
+    command.Command = ENCT_SETUP;
+    D3DXVECTOR3 facing(0, 0, 0);
+    if (pMap)
+        pMap->LogicToWorld(facing, data.pos2);
+    if (!actor) {
+        enEngine* engine = enEngine::theEngine;
+        if (!pWorld || !engine || !engine->pEffectsFactory) {
+            XSmartLog::WriteError("SETUP of unit %u: no world to put it in", data.nExecutor);
+            return;
+        }
+        enEffect* model = engine->pEffectsFactory->apiAddEffect(data.nParam, nullptr, nullptr);
+        if (!model) {
+            XSmartLog::WriteError("SETUP of unit %u: no model of type %d", data.nExecutor, data.nParam);
+            return;
+        }
+        model->nID = (int)data.nExecutor;
+        model->setLocalPosition(&command.Point);
+        const D3DXVECTOR3 up(0, 1, 0);
+        model->setLocalOrientationLandRelative(&facing, &up);
+        nFocusUnit = data.nExecutor;
+        enWorldPatch* root = pWorld->getRoot();
+        if (!root || !root->feedTree(model))
+            pWorld->addOuterObject(model);
+        command.Executor = model;
+        Execute(model, command);
+        intrusive_ptr_release(model);
+        return;
+    }
+    if (actor->CurrentCommand.Command == ENCT_SETUP) {
+        XSmartLog::WriteWarning("Double setup - skipping");
+        return;
+    }
+    command.Target = nullptr;
+    command.Command = ENCT_RUN_EFFECT;
+    if (data.fParam <= 0.0f) {
+        command.EffectType = EFFECT_SETUP_SHOWN;
+        Execute(actor, command);
+        return;
+    }
+    enCommandData again = command;
+    again.Command = ENCT_RESETUP;
+    again.Point2 = facing;
+    actor->reSetup(&again);
+    command.Point2 = facing;
+    if (EffectTypeOf(actor) != MODEL_WITHOUT_RESETUP) {
+        command.EffectType = EFFECT_RESETUP;
+        actor->apiExecuteCommand(&command, 0);
+    }
+    Execute(actor, command);
+}
+
+void X3DViewport::DoCommand(COMMAND_DATA* data)
+{
+    if (!data)
+        return;
+    enCommandData command;
+    const bool fancy = IsFancy();
+    enTransform* actor = findNode(data->nExecutor);
+    enTransform* target = findNode(data->nTarget);
+    if (pMap)
+        pMap->LogicToWorld(command.Point, data->pos);
+    command.Target = target;
+    command.Value = data->fParam;
+    command.IntValue = data->nParam2;
+    command.Executor = actor;
+    command.HexX = data->pos.x;
+    command.HexY = data->pos.y;
+    LogCommand(*data, actor, target);
+
+    const int kind = data->nCommand;
+    static const int known[] = {CD_MOVE, KIND_SETUP, CD_REMOVE, CD_FIRE_ARROW, CD_END_OF_PHASE,
+                                KIND_CAPITAL_COLOUR, CD_RAISE_FLAG, KIND_LOWER_FLAG, KIND_LOAD, KIND_UNLOAD,
+                                CD_CHANGE_BASE, CD_PLANE, KIND_SELECT, CD_END_OF_STATE, CD_DISCLOSURE,
+                                CD_SHOT, CD_BOMB, KIND_CHANGE_STATE, CD_THOUGHTS, KIND_CAMERA_TO_UNIT,
+                                KIND_SHOW_MONEY, KIND_HIDE_MONEY, KIND_UPDATE_MONEY, KIND_HOLD,
+                                KIND_REMOVE_ARROW};
+    if (std::find(std::begin(known), std::end(known), kind) == std::end(known)) {
+        QV_assert_failed("Unknown unit command!!!", __FILE__, __LINE__);
+        return;
+    }
+    // Every kind but these needs the acting node; only SETUP makes it.
+    const bool needsActor = kind != KIND_SETUP && kind != CD_END_OF_PHASE && kind != KIND_HOLD &&
+                            kind != KIND_CHANGE_STATE;
+    if (needsActor && !actor) {
+        switch (kind) {
+        case CD_MOVE:
+        case CD_REMOVE:
+        case CD_CHANGE_BASE:
+        case CD_PLANE:
+        case CD_SHOT:
+        case CD_BOMB:
+            break;  // logged above
+        case KIND_CAMERA_TO_UNIT:
+            QV_assert_failed("!executor", __FILE__, __LINE__);
+            XSmartLog::WriteError("Move camera failed.");
+            break;
+        case KIND_REMOVE_ARROW:
+            QV_assert_failed("executor", __FILE__, __LINE__);
+            break;
+        case CD_END_OF_STATE:
+            nFocusUnit = 0;
+            break;
+        default:
+            XSmartLog::WriteError("Command %d: unit %u not found", kind, data->nExecutor);
+            break;
+        }
+        return;
+    }
+
+    enEffectParameters words;
+    switch (kind) {
+    case CD_MOVE: {
+        SetFocus(actor, nullptr);
+        command.Command = ENCT_MOVE;
+        std::vector<D3DXVECTOR3> points;
+        for (const XPOS& hex : data->lstPath) {
+            D3DXVECTOR3 p(0, 0, 0);
+            if (pMap)
+                pMap->LogicToWorld(p, hex);
+            points.push_back(p);
+        }
+        command.setPath(points.empty() ? nullptr : points.data(), nullptr, (int)points.size());
+        if (!points.empty())
+            command.Point = command.Point2 = points.front();
+        if (fancy)
+            FollowWithCamera(command, CAMERA_FOLLOW_MOVE, actor, target);
+        Execute(actor, command);
+        break;
+    }
+    case KIND_SETUP:
+        SetupUnit(*data, command, actor);
+        break;
+    case CD_REMOVE: {
+        if (nFocusUnit == (unsigned long)actor->nID)
+            nFocusUnit = 0;
+        if (nFocusTarget == (unsigned long)actor->nID)
+            nFocusTarget = 0;
+        actor->flushCommandsList();
+        // The node may go with its last reference here: not used after.
+        if (enWorldPatch* root = pWorld ? pWorld->getRoot() : nullptr)
+            root->removeTransform((unsigned long)actor->nID);
+        break;
+    }
+    case CD_FIRE_ARROW:
+        command.Command = ENCT_RUN_EFFECT;
+        command.EffectType = EFFECT_FIRE_ARROW;
+        Execute(actor, command);
+        break;
+    case CD_END_OF_PHASE:
+        if (pWorld)
+            pWorld->removeAllEffectsOfType(EFFECT_FIRE_ARROW);
+        break;
+    case KIND_CAPITAL_COLOUR:
+        // The model's skin follows its nationality once unit models carry one.
+        XSmartLog::WriteDebug("Capital %u takes colour %d", data->nExecutor, data->nParam);
+        break;
+    case CD_RAISE_FLAG:
+        if (!actor->apiFindEffect(EFFECT_FLAG, 0))
+            actor->apiAddEffect(EFFECT_RAISE_FLAG, nullptr);
+        break;
+    case KIND_LOWER_FLAG:
+        SetFocus(actor, nullptr);
+        command.Command = ENCT_RUN_EFFECT;
+        command.EffectType = EFFECT_REMOVE_CHILD;
+        words = Words(EFFECT_FLAG);
+        command.setParams(&words);
+        Execute(actor, command);
+        break;
+    case KIND_LOAD:
+    case KIND_UNLOAD:
+        command.Command = kind == KIND_LOAD ? ENCT_HIDE : ENCT_SHOW;
+        Execute(actor, command);
+        break;
+    case CD_CHANGE_BASE:
+        SetFocus(actor, nullptr);
+        command.Command = ENCT_TRANSFER;
+        Execute(actor, command);
+        break;
+    case CD_PLANE:
+        SetFocus(actor, nullptr);
+        if (data->nParam == 0) {
+            command.Command = ENCT_RUN_EFFECT;
+            command.EffectType = EFFECT_PLANE_ADDED;
+            words = Words(0, data->nTarget != 0 ? SIDE_HUMAN : SIDE_ALIEN);
+            command.setParams(&words);
+            Execute(actor, command);
+        } else if (data->nParam == 2) {
+            enTransform* bone = actor->lua_getBone(BONE_FIRE_SPOT, command.HexX);
+            unsigned long skip = 0;
+            enEffect* plane = bone ? bone->apiFindBulletEffect(&skip) : nullptr;
+            if (!plane)
+                break;
+            command.Command = ENCT_EXPLODE;
+            command.Executor = plane;
+            Execute(plane, command);
+        } else {
+            command.Command = ENCT_RUN_EFFECT;
+            command.EffectType = EFFECT_PLANE_LOST;
+            Execute(actor, command);
+        }
+        break;
+    case KIND_SELECT:
+        nFocusUnit = (unsigned long)actor->nID;
+        command.Command = data->nParam == 0 ? ENCT_SELECT : data->nParam == 1 ? ENCT_SELECT_SECOND
+                                                                             : ENCT_SELECT_THIRD;
+        Execute(actor, command);
+        break;
+    case CD_END_OF_STATE:
+        nFocusUnit = 0;
+        actor->apiRemoveEffect(EFFECT_SELECTION, 1);
+        actor->apiRemoveEffect(EFFECT_ATTACKER_MARK, 1);
+        command.Command = ENCT_UNSELECT;
+        if (EffectTypeOf(actor) == ENET_UNIT_AIR_ALIEN)
+            QV_assert_failed("((enMeshInstance *)executor)->getType() != ENET_UNIT_AIR_ALIEN", __FILE__,
+                             __LINE__);
+        Execute(actor, command);
+        break;
+    case CD_DISCLOSURE:
+        SetFocus(actor, nullptr);
+        command.Command = ENCT_DISCLOSE;
+        Execute(actor, command);
+        break;
+    case CD_SHOT:
+    case CD_BOMB:
+        SetFocus(actor, target);
+        command.Command = kind == CD_SHOT ? ENCT_FIRE : ENCT_FIRE_SHARED;
+        if (fancy)
+            FollowWithCamera(command, CAMERA_FOLLOW_SHOT, actor, target);
+        Execute(actor, command);
+        break;
+    case KIND_CHANGE_STATE:
+        break;
+    case CD_THOUGHTS:
+        if (enEffect* label = actor->apiFindEffect(EFFECT_LABEL, 0)) {
+            (void)label;
+            // The label's text and colour come with the 3-D text labels.
+            XSmartLog::WriteDebug("Thoughts of %u: %s", data->nExecutor, data->szText);
+        }
+        break;
+    case KIND_CAMERA_TO_UNIT:
+        if (enCamera* camera = enEngine::currentMainCamera()) {
+            enCommandData to;
+            to.Command = ENCT_MOVE;
+            to.Target = actor;
+            actor->getWorldPosition(&to.Point);
+            camera->apiExecuteCommand(&to, 0);
+        }
+        break;
+    case KIND_SHOW_MONEY:
+        command.Command = ENCT_RUN_EFFECT;
+        command.EffectType = EFFECT_MONEY;
+        Execute(actor, command);
+        break;
+    case KIND_HIDE_MONEY:
+        command.Command = ENCT_RUN_EFFECT;
+        command.EffectType = EFFECT_REMOVE_CHILD;
+        words = Words(EFFECT_MONEY);
+        command.setParams(&words);
+        Execute(actor, command);
+        break;
+    case KIND_UPDATE_MONEY:
+        command.Command = ENCT_RUN_EFFECT;
+        command.EffectType = EFFECT_MONEY_UPDATE;
+        words = Words(EFFECT_MONEY_LABEL);
+        command.setParams(&words);
+        Execute(actor, command);
+        break;
+    case KIND_HOLD:
+        fHoldTime = std::max(fHoldTime, data->fParam);
+        break;
+    case KIND_REMOVE_ARROW:
+        if (enWorldPatch* root = pWorld ? pWorld->getRoot() : nullptr)
+            root->removeTargettingEffectOfParent(EFFECT_FIRE_ARROW, actor, data->nTarget);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Windows
