@@ -188,6 +188,8 @@ const VUZAZU_SETTING vuzazu_settings[] = {
     // No server is built in: the player names one.
     S("network", "server_host", "localhost", R),
     I("network", "server_port", 6005, R),
+    // The administrator login that creates new players.
+    S("network", "admin_password", "k0r", R),
     I("network", "country_code", 0, R),
     I("network", "autorefresh", 0, R),
     I("network", "was_error", 0, W),

@@ -89,12 +89,14 @@ int XServerLink::Login(const char* name, const char* password, int countryCode,
 
 int XServerLink::Exchange(XPacket* request, XPacket* reply, std::string* error)
 {
+    m_sendFailed = false;
     if (!m_stream) {
         if (error)
             *error = "Not connected.";
         return 0;
     }
     if (!request->PackToStream(m_stream.get())) {
+        m_sendFailed = true;
         if (error)
             *error = request->GetError();
         return 0;

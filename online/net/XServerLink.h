@@ -41,6 +41,8 @@ public:
     void Close();
 
     bool IsOpen() const;
+    // Whether the last Exchange failed in sending its request.
+    bool SendFailed() const { return m_sendFailed; }
     // The wait limit for later replies, in milliseconds (tests shorten it).
     void SetWaitLimit(int milliseconds);
 
@@ -49,6 +51,7 @@ private:
 
     std::unique_ptr<XSocketStream> m_stream;
     int m_waitMs;
+    bool m_sendFailed = false;
 };
 
 } // namespace Windows

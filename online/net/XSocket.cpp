@@ -42,7 +42,7 @@ XSocket::~XSocket()
 int XSocket::Connect(const char* host, int port)
 {
     Disconnect();
-    if (!host || !*host || port <= 0 || port > 65535)
+    if (m_shutdown || !host || !*host || port <= 0 || port > 65535)
         return 0;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -70,14 +70,15 @@ int XSocket::Connect(const char* host, int port)
     const int one = 1;
     ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     sock = s;
+    m_live = s;
     m_begin = m_end = 0;
-    m_shutdown = false;
     return 1;
 }
 
 void XSocket::Disconnect()
 {
     if (sock >= 0) {
+        m_live = -1;
         ::close(sock);
         sock = -1;
     }
@@ -87,8 +88,9 @@ void XSocket::Disconnect()
 void XSocket::Shutdown()
 {
     m_shutdown = true;
-    if (sock >= 0)
-        ::shutdown(sock, SHUT_RDWR);
+    const int s = m_live;
+    if (s >= 0)
+        ::shutdown(s, SHUT_RDWR);
 }
 
 bool XSocket::fill()

@@ -28,7 +28,8 @@ public:
     int Connect(const char* host, int port);
     void Disconnect();
     // Ends any wait of another thread in Read or Write (which then fail)
-    // without closing the descriptor; the owner disconnects later.
+    // without closing the descriptor; the owner disconnects later. A socket
+    // shut down stays so: it connects no more.
     void Shutdown();
 
     // Reads exactly n bytes; 1 when all arrived, 0 when n < 1, when no byte
@@ -55,6 +56,8 @@ private:
     int m_begin = 0;
     int m_end = 0;
     std::atomic<bool> m_shutdown{false};
+    // The descriptor as Shutdown sees it from another thread.
+    std::atomic<int> m_live{-1};
 };
 
 class XSocketStream : public XStream {
