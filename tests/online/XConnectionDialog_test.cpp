@@ -198,8 +198,9 @@ TEST_F(ConnectionDialog, RequestFaultsFailTheExchange)
         XConnectionDialog* d = new XConnectionDialog(false);
         ASSERT_TRUE(d->IsConnected());
         onFrame = [this, d] {
+            // The failure's two lines are in.
             const std::vector<std::string> m = d->Messages();
-            if (!m.empty() && m.back() != text("nc_005")) {
+            if (m.size() >= 2 && m[m.size() - 2] == text("nc_014")) {
                 onFrame = nullptr;
                 key(KEY_ESCAPE);
             }
