@@ -168,6 +168,9 @@ void XConnectionDialog::AddMessage(const char* text)
     std::snprintf(m.text, sizeof m.text, "%s", text ? text : "");
     std::lock_guard<std::mutex> lock(mtxMessages);
     lstMessages.push_back(m);
+    // Only the newest lines are ever shown.
+    while (lstMessages.size() > static_cast<size_t>(VISIBLE_LINES))
+        lstMessages.pop_front();
 }
 
 std::vector<std::string> XConnectionDialog::Messages()

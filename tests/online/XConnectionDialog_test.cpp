@@ -241,3 +241,16 @@ TEST_F(ConnectionDialog, EscapeAbandonsTheExchangeAndItsReply)
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - removing).count(), 0.5);
     EXPECT_EQ(reply.GetTopDataType(&type), 0);
 }
+
+TEST_F(ConnectionDialog, TheBoxKeepsTheNewestSevenLines)
+{
+    XConnectionDialog* d = new XConnectionDialog(false);
+    ASSERT_TRUE(d->IsConnected());
+    for (int i = 0; i < 10; ++i)
+        d->AddMessage(std::to_string(i).c_str());
+    std::unique_ptr<XPacket> request(statusRequest());
+    XPacket reply;
+    ASSERT_EQ(d->SentPacket(request.get(), &reply, "last"), 1);
+    EXPECT_EQ(d->Messages(), std::vector<std::string>({"4", "5", "6", "7", "8", "9", "last"}));
+    d->Remove();
+}
