@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "include/enVuzazuProfile.h"
 #include "include/xpacket.h"
@@ -85,11 +86,20 @@ protected:
         return std::vector<std::string>(all.end() - static_cast<long>(std::min(count, all.size())), all.end());
     }
 
+    // Presses Esc the first time it is called after setting onFrame.
+    void escapeOnce()
+    {
+        if (!escaped)
+            key(KEY_ESCAPE);
+        escaped = true;
+    }
+
     double elapsed() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
     korvane_test::TempDir cache;
     std::unique_ptr<LoopbackServer> server;
     std::function<void()> onFrame;
+    bool escaped = false;
     Clock::time_point start;
 };
 
@@ -162,12 +172,11 @@ TEST_F(ConnectionDialog, FailuresLeaveTheirLinesAndLaterRequestsFail)
             enVuzazuProfile::WriteInt("network", "server_port", static_cast<unsigned>(port));
         }
         // The user reads the lines, then closes the box.
+        escaped = false;
         onFrame = [this, &c] {
             XConnectionDialog* top = dynamic_cast<XConnectionDialog*>(XWin::exclusive.empty() ? nullptr : XWin::exclusive.front().get());
-            if (top && top->Messages().size() >= c.lines.size() + 1) {
-                onFrame = nullptr;
-                key(KEY_ESCAPE);
-            }
+            if (top && top->Messages().size() >= c.lines.size() + 1)
+                escapeOnce();
         };
         XConnectionDialog* d = new XConnectionDialog(c.login, c.password);
         EXPECT_FALSE(d->IsConnected()) << c.name;
@@ -197,13 +206,12 @@ TEST_F(ConnectionDialog, RequestFaultsFailTheExchange)
         server->SetFault(c.fault);
         XConnectionDialog* d = new XConnectionDialog(false);
         ASSERT_TRUE(d->IsConnected());
+        escaped = false;
         onFrame = [this, d] {
             // The failure's two lines are in.
             const std::vector<std::string> m = d->Messages();
-            if (m.size() >= 2 && m[m.size() - 2] == text("nc_014")) {
-                onFrame = nullptr;
-                key(KEY_ESCAPE);
-            }
+            if (m.size() >= 2 && m[m.size() - 2] == text("nc_014"))
+                escapeOnce();
         };
         std::unique_ptr<XPacket> request(statusRequest());
         XPacket reply;
@@ -252,5 +260,45 @@ TEST_F(ConnectionDialog, TheBoxKeepsTheNewestSevenLines)
     XPacket reply;
     ASSERT_EQ(d->SentPacket(request.get(), &reply, "last"), 1);
     EXPECT_EQ(d->Messages(), std::vector<std::string>({"4", "5", "6", "7", "8", "9", "last"}));
+    d->Remove();
+}
+
+// A reply that comes after the user gave up reaches neither the caller's
+// packet nor the cache, for the login and for a request alike.
+TEST_F(ConnectionDialog, AReplyAfterEscapeIsDropped)
+{
+    // The user gives up once the server has the packet; its reply comes
+    // 150 ms later.
+    auto escapeAfter = [this](std::function<size_t()> received) {
+        escaped = false;
+        onFrame = [this, received] {
+            if (received() == 1)
+                escapeOnce();
+        };
+    };
+    escapeAfter([this] { return server->Logins().size(); });
+    server->SetFault({LoopbackServer::DELAY, 0, 0, 0, 150, ""});
+    XConnectionDialog* late = new XConnectionDialog(false);
+    EXPECT_FALSE(late->IsConnected());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(late->IsConnected());
+    PLAYER6_INFO stored{};
+    XClientStorage::RestorePlayeInfo(&stored);
+    EXPECT_EQ(stored.position, 0);
+    late->Remove();
+    resetInput();
+
+    XConnectionDialog* d = new XConnectionDialog(false);
+    ASSERT_TRUE(d->IsConnected());
+    server->SetFault({LoopbackServer::DELAY, 9, 0, 0, 150, ""});
+    escapeAfter([this] { return server->Requests().size(); });
+    std::unique_ptr<XPacket> request(statusRequest());
+    XPacket reply;
+    EXPECT_EQ(d->SentPacket(request.get(), &reply, XWin::GetString("nc_005")), 0);
+    request.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    PACKET_TYPES type;
+    EXPECT_EQ(reply.GetTopDataType(&type), 0);
+    EXPECT_FALSE(d->IsConnected());
     d->Remove();
 }

@@ -294,6 +294,10 @@ bool LoopbackServer::sendReply(int fd, int code, std::vector<WireRecord> records
         records = {StringRecord(fault.text)};
         status = -1;
         break;
+    case DELAY:
+        for (int waited = 0; waited < fault.value && !m_stopping; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        break;
     default:
         break;
     }

@@ -44,6 +44,7 @@ public:
         GROW_BLOCK,       // record `record` (a block) grows by `value` bytes
         HUGE_LENGTH,      // record `record` announces `value` bytes
         ERROR_STATUS,     // status -1 with `text` as the one record
+        DELAY,            // sent whole after `value` milliseconds
     };
     struct Fault {
         FaultKind kind = NO_FAULT;
