@@ -218,6 +218,7 @@ TEST_F(ConnectionDialog, RequestFaultsFailTheExchange)
         EXPECT_EQ(d->SentPacket(request.get(), &reply, XWin::GetString("nc_005")), 0) << c.last;
         EXPECT_EQ(tail(d, 2), std::vector<std::string>({text("nc_014"), c.last}));
         EXPECT_EQ(d->SentPacket(request.get(), &reply, "x"), 0);
+        onFrame = nullptr;
         d->Remove();
         resetInput();
     }
