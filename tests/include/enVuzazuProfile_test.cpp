@@ -130,6 +130,9 @@ TEST(enVuzazuProfile, CatalogueRowsMatchTheirReaders)
     const VUZAZU_SETTING* host = FindVuzazuSetting("network", "server_host");
     ASSERT_NE(host, nullptr);
     EXPECT_STREQ(host->sDefault, "localhost");
+    const VUZAZU_SETTING* admin = FindVuzazuSetting("network", "admin_password");
+    ASSERT_NE(admin, nullptr);
+    EXPECT_EQ(std::strlen(admin->sDefault), 3u);
     EXPECT_EQ(FindVuzazuSetting("misc", "ailevel"), nullptr);
     EXPECT_STREQ(VUZAZU_MUSIC_DEFAULT_PLAYLIST, "antarcticus.ogg 1000000 0 0");
 }
@@ -152,7 +155,7 @@ TEST(enVuzazuProfile, CatalogueHoldsEverySettingOnce)
         EXPECT_EQ(in, 1) << s.section << "/" << s.key;
         EXPECT_EQ(s.sDefault != nullptr, s.kind == VSK_STRING) << s.section << "/" << s.key;
     }
-    const int expected[7] = {28, 6, 17, 2, 13, 5, 28};
+    const int expected[7] = {28, 6, 17, 2, 13, 6, 28};
     for (int j = 0; j < 7; ++j)
         EXPECT_EQ(perSection[j], expected[j]) << sections[j];
 }
