@@ -129,6 +129,66 @@ TEST(OnlineRequests, SecondStepSendsNewGamesWithoutTurnCounts)
     EXPECT_EQ(known.turns2, 4u);
 }
 
+TEST(OnlineRequests, AccountAndPlayerRequestsCarryTheirRecords)
+{
+    XPacket created;
+    BuildNewPlayerRequest(&created, "Al", "al@example.org", "Norland", "al", "secret", "");
+    std::vector<WireRecord> r = recordsOf(&created);
+    ASSERT_EQ(r.size(), 7u);
+    EXPECT_EQ(IntOf(r[0]), REQ_NEW_PLAYER);
+    const char* strings[] = {"Al", "al@example.org", "Norland", "al", "secret", ""};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(r[i + 1].type, PACKET_STRING);
+        EXPECT_EQ(r[i + 1].bytes, std::string(strings[i], std::strlen(strings[i]) + 1));
+    }
+
+    XPacket list;
+    BuildPlayersListRequest(&list);
+    r = recordsOf(&list);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(IntOf(r[0]), REQ_PLAYERS_LIST);
+    EXPECT_EQ(IntOf(r[1]), 0);
+
+    ONLINE_PROFILE_RECORD profile{};
+    profile.option1 = 1;
+    std::memset(profile.alias, 'a', ONLINE_PROFILE_RECORD::ALIAS_WIDTH);
+    XPacket change;
+    BuildChangeProfileRequest(&change, profile);
+    r = recordsOf(&change);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(IntOf(r[0]), REQ_CHANGE_PROFILE);
+    EXPECT_EQ(r[1].bytes.size(), 360u);
+
+    XPacket card;
+    BuildPlayerCardRequest(&card, "bob");
+    r = recordsOf(&card);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(IntOf(r[0]), REQ_PLAYER_CARD);
+    EXPECT_EQ(r[1].bytes, std::string("bob", 4));
+}
+
+// The player card's ten integers travel little-endian; its other bytes as
+// they are.
+TEST(OnlineReadRules, PlayerCardRoundTripsAndRefusesALongerBlock)
+{
+    PLAYER_CARD sent{};
+    std::strcpy(sent.head, "bob");
+    for (int i = 0; i < PLAYER_CARD::VALUE_COUNT; ++i)
+        sent.values[i] = 1000 * i - 3;
+    sent.tail[0] = 'z';
+    XPacket p;
+    PackRecord(&p, sent);
+    const std::string bytes = recordsOf(&p)[0].bytes;
+    ASSERT_EQ(bytes.size(), 648u);
+    EXPECT_EQ(bytes.substr(352 + 4, 4), std::string("\xe5\x03\0\0", 4));  // 997
+    XPacket back;
+    packAll(&back, {BlockRecord(bytes), BlockRecord(bytes + "x")});
+    PLAYER_CARD read{};
+    ASSERT_EQ(ReadRecord(&back, &read), 1);
+    EXPECT_EQ(std::memcmp(&read, &sent, sizeof read), 0);
+    EXPECT_EQ(ReadRecord(&back, &read), 0);
+}
+
 // ------------------------------------------------------------ read rules
 
 TEST(OnlineReadRules, BlocksShorterAcceptedLongerOrOtherTypesRefused)
