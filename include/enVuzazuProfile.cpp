@@ -186,8 +186,10 @@ const VUZAZU_SETTING vuzazu_settings[] = {
     F("ai", "COMMON_RISK", 1.0f, R),
 
     // No server is built in: the player names one.
-    S("network", "battlenet", "localhost", R),
-    I("network", "battlenet_port", 6005, R),
+    S("network", "server_host", "localhost", R),
+    I("network", "server_port", 6005, R),
+    // The administrator login that creates new players.
+    S("network", "admin_password", "k0r", R),
     I("network", "country_code", 0, R),
     I("network", "autorefresh", 0, R),
     I("network", "was_error", 0, W),

@@ -110,7 +110,7 @@ TEST(enVuzazuProfile, CatalogueRowsMatchTheirReaders)
         {"Misc", "ShowIntro", VSK_INT, 1, false},
         {"ai", "INFA_RISK", VSK_FLOAT, 0.005, false},
         {"ai", "LTRN_RISK", VSK_FLOAT, 5.0, false},
-        {"network", "battlenet_port", VSK_INT, 6005, false},
+        {"network", "server_port", VSK_INT, 6005, false},
         {"network", "was_error", VSK_INT, 0, true},
         {"dialogs", "YourAction", VSK_INT, 1, true},
     };
@@ -127,6 +127,12 @@ TEST(enVuzazuProfile, CatalogueRowsMatchTheirReaders)
     const VUZAZU_SETTING* scenario = FindVuzazuSetting("misc", "scenario");
     ASSERT_NE(scenario, nullptr);
     EXPECT_STREQ(scenario->sDefault, "");
+    const VUZAZU_SETTING* host = FindVuzazuSetting("network", "server_host");
+    ASSERT_NE(host, nullptr);
+    EXPECT_STREQ(host->sDefault, "localhost");
+    const VUZAZU_SETTING* admin = FindVuzazuSetting("network", "admin_password");
+    ASSERT_NE(admin, nullptr);
+    EXPECT_EQ(std::strlen(admin->sDefault), 3u);
     EXPECT_EQ(FindVuzazuSetting("misc", "ailevel"), nullptr);
     EXPECT_STREQ(VUZAZU_MUSIC_DEFAULT_PLAYLIST, "antarcticus.ogg 1000000 0 0");
 }
@@ -149,7 +155,7 @@ TEST(enVuzazuProfile, CatalogueHoldsEverySettingOnce)
         EXPECT_EQ(in, 1) << s.section << "/" << s.key;
         EXPECT_EQ(s.sDefault != nullptr, s.kind == VSK_STRING) << s.section << "/" << s.key;
     }
-    const int expected[7] = {28, 6, 17, 2, 13, 5, 28};
+    const int expected[7] = {28, 6, 17, 2, 13, 6, 28};
     for (int j = 0; j < 7; ++j)
         EXPECT_EQ(perSection[j], expected[j]) << sections[j];
 }

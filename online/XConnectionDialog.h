@@ -1,0 +1,100 @@
+#pragma once
+// The modal box of every exchange with the game server. A worker thread
+// owns the connection: creating the dialog connects and logs in while the
+// box's frame loop runs; SentPacket then hands over one request at a time
+// and waits, again in the frame loop, until its reply is read. The box
+// shows the progress lines; the owner removes it when done, which stops
+// the worker (its socket is shut down and the thread joined).
+
+#include <atomic>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "online/cache/XOnlineRecords.h"
+#include "ui/XDialog.h"
+
+namespace Windows {
+
+class XPacket;
+class XServerLink;
+
+class XConnectionDialog : public XOriginalDialogBox {
+public:
+    static const int VISIBLE_LINES = 7;
+
+    // Logs in with the administrator account (admin) or the open profile's
+    // online name and password.
+    explicit XConnectionDialog(bool admin);
+    // Logs in with the given pair.
+    XConnectionDialog(const char* login, const char* password);
+    ~XConnectionDialog() override;
+
+    const char* GetWindowClassName() override { return "XConnectionDialog"; }
+
+    // Shows text, sends request and reads its reply into reply; 1 when the
+    // reply was read with status 0. 0 at once when not connected.
+    int SentPacket(XPacket* request, XPacket* reply, const char* text);
+    // Appends a progress line (any thread).
+    void AddMessage(const char* text);
+    // Turns a server's error text into progress lines.
+    void ResolveError(const char* text);
+    // The progress lines, oldest first (any thread).
+    std::vector<std::string> Messages();
+    bool IsConnected() const { return bConnected != 0; }
+
+    int Run() override;
+    int onIdle() override;
+    int onAnyKeyDown() override;
+    int onDraw() override;
+    int onButtonPressed() override;
+
+    // The wait limit for each reply, in milliseconds (tests shorten it).
+    static int replyWaitMs;
+    // The open profile's online name and password; the front end installs
+    // it. Without it (or when it answers false) the login has no account.
+    static bool (*profileLogin)(std::string* name, std::string* password);
+
+private:
+    struct CD_MSG {
+        char text[256];
+    };
+
+    void init();
+    void waitForWorker();
+    void passRequest();
+    void giveUp();
+    void worker();
+    // Closes the connection (under mtxStream).
+    void closeStream();
+    // Hands the finished exchange (a reply, or the login's standing to
+    // store) to the waiting owner, unless the owner gave up; true when it
+    // was handed over.
+    bool deliver(XPacket* threadReply, const PLAYER6_INFO* info);
+
+    std::list<CD_MSG> lstMessages;
+    std::thread hThread;
+    bool bStarted = false;
+    std::mutex mtxMessages;
+    std::mutex mtxRequest;
+    std::mutex mtxStream;
+    std::unique_ptr<XServerLink> pStream;
+    int bAdmin = 0;
+    int bUserPair = 0;
+    char szLogin[256] = {};
+    char szPassword[256] = {};
+    std::atomic<int> bConnected{0};
+    std::atomic<int> bStop{0};
+    // The owner's reply of the current request, written only by the
+    // worker under mtxRequest while bWaiting holds.
+    XPacket* pReply = nullptr;
+    XPacket* pRequestForThread = nullptr;  // under mtxRequest
+    XPacket* pRequestPending = nullptr;    // game thread
+    // The owner waits in the frame loop for this exchange (under mtxRequest).
+    bool bWaiting = false;
+};
+
+} // namespace Windows

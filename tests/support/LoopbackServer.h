@@ -1,0 +1,117 @@
+#pragma once
+// A game server for the online client's tests, never shipped: it listens on
+// 127.0.0.1 at a free port, one thread a connection. In protocol mode it
+// answers the login and requests 9 and 14 from the content the test gives
+// it, and damages a chosen reply on demand; in raw mode it hands each
+// accepted connection to the test's own function.
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "include/xpacket.h"
+#include "online/cache/XOnlineRecords.h"
+
+namespace korvane_test {
+
+// One record of a packet: its type and bytes.
+struct WireRecord {
+    Windows::PACKET_TYPES type;
+    std::string bytes;
+};
+
+WireRecord IntRecord(int value);
+WireRecord StringRecord(const std::string& text);
+WireRecord BlockRecord(const std::string& bytes);
+int IntOf(const WireRecord& r);
+
+// The stream form of a packet, as the client reads it.
+std::string PacketBytes(const std::vector<WireRecord>& records, int status = 0);
+
+class LoopbackServer {
+public:
+    // What happens to the reply a fault applies to.
+    enum FaultKind {
+        NO_FAULT,
+        CLOSE_AFTER,      // send `bytes` bytes of it, then close
+        STALL_AFTER,      // send `bytes` bytes of it, then send nothing more
+        WRONG_TYPE,       // record `record` changes its type
+        SET_INT,          // record `record` (an integer) becomes `value`
+        GROW_BLOCK,       // record `record` (a block) grows by `value` bytes
+        HUGE_LENGTH,      // record `record` announces `value` bytes
+        ERROR_STATUS,     // status -1 with `text` as the one record
+        DELAY,            // sent whole after `value` milliseconds
+    };
+    struct Fault {
+        FaultKind kind = NO_FAULT;
+        int requestCode = 0;  // the reply to this code; 0 the login's
+        int bytes = 0;
+        int record = 0;
+        int value = 0;
+        std::string text;
+    };
+
+    struct Account {
+        std::string password;
+        Windows::PLAYER6_INFO info;
+    };
+
+    // What one game gives to request 14.
+    struct GameData {
+        std::string countryList;
+        std::string history;
+        std::string opponentTurn;
+    };
+
+    using RawPeer = std::function<void(int fd, const std::atomic<bool>& stopping)>;
+
+    LoopbackServer();
+    explicit LoopbackServer(RawPeer peer);
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    int Port() const { return m_port; }
+
+    // Content, set before the client connects.
+    std::map<std::string, Account> accounts;
+    Windows::XTIME serverTime{2004, 5, 9, 12, 30, 0};
+    std::vector<Windows::MESSAGE_RECORD> messages;
+    std::vector<Windows::CHALLENGE_RECORD> challenges;
+    std::vector<Windows::GAME_RECORD> games;
+    std::map<int, GameData> gameData;
+
+    // The fault applies to the first reply it matches, then is spent.
+    void SetFault(const Fault& fault);
+
+    // Every packet received after the login, in order, and the logins.
+    std::vector<std::vector<WireRecord>> Requests();
+    std::vector<std::vector<WireRecord>> Logins();
+    int Connections() const { return m_connections; }
+
+private:
+    void acceptLoop();
+    void serve(int fd);
+    bool sendReply(int fd, int code, std::vector<WireRecord> records, int status);
+    std::vector<WireRecord> answer(const std::vector<WireRecord>& request);
+    void stall(int fd);
+
+    RawPeer m_peer;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_acceptor;
+    std::mutex m_mutex;
+    std::vector<std::thread> m_threads;
+    std::vector<int> m_fds;
+    std::vector<Fault> m_faults;
+    std::vector<std::vector<WireRecord>> m_requests;
+    std::vector<std::vector<WireRecord>> m_logins;
+};
+
+} // namespace korvane_test
