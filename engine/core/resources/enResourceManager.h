@@ -127,7 +127,7 @@ public:
     // Every cached sound's buffers are set to their own level once more.
     void reApplySoundVolumes();
     // Loads the resources the game uses most and holds them while the
-    // manager lives, moving the bar from 0 to 89 on the way.
+    // manager lives, moving the bar from 0 towards 90 on the way.
     void precacheResources();
     void freeprecachedResources();
     size_t GetPrecachedCount() const { return precached.size(); }

@@ -36,8 +36,11 @@ void enResourceManager::reApplySoundVolumes()
 
 void enResourceManager::precacheResources()
 {
-    // The bar runs from 0 to 89 over the list.
-    const float step = 90.0f / 392.0f;
+    // The bar runs from 0 towards 90 over the list.
+    size_t count = 0;
+    for (const char* const* name = PrecacheNames; name && *name; ++name)
+        ++count;
+    const float step = 90.0f / float(count + 1);
     float progress = 0.0f;
     for (const char* const* name = PrecacheNames; name && *name; ++name) {
         enResource* resource = nullptr;

@@ -270,7 +270,7 @@ TEST_F(ResourceFolder, PrecachingHoldsWhatLoadsAndMovesTheBar)
     enResourceManager::PrecacheNames = oldNames;
 
     EXPECT_EQ(rm.GetPrecachedCount(), 2u);
-    EXPECT_EQ(bar, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(bar, (std::vector<int>{0, 22, 45}));
     // Held by the list, the entries outlive any age.
     enTimer::m_lastFrameTime = 1000.0f;
     for (int i = 0; i < 10; ++i)
