@@ -3,6 +3,8 @@
 // steps wait on one-period timer effects, the script started again
 // whenever it ends.
 
+#include <malloc.h>
+
 #include <memory>
 #include <vector>
 
@@ -97,6 +99,10 @@ void BuildScript()
 
 void SceneUpdate(benchmark::State& state)
 {
+    // The game's Direct3D object keeps freed memory in the heap when it
+    // makes its device (IDirect3DImp::CreateDevice); the game's frames run
+    // with that setting, so the bench does too.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     BuildScript();
     auto scene = std::make_unique<SceneWorld>();
     const float w = scene->map.GetWorldWidth(), d = scene->map.GetWorldDepth();
