@@ -70,18 +70,29 @@ stop() {
 
 case $check in
 music)
-    # Four seconds of sound after the start, the intro left out.
+    # At least four seconds of sound after the start, the intro left out,
+    # until the last second is heard: start-up loads the most used
+    # resources before the menu music, which takes long in sanitizer builds.
     store_settings SkipAll=1
     export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/heard.raw
     start
-    enough=$((4 * 44100 * 8))
-    has_enough() { [ "$(stat -c %s "$work/heard.raw" 2>/dev/null || echo 0)" -ge "$enough" ]; }
-    wait_for 300 has_enough || fail "the program captured less than four seconds of sound"
+    second=$((44100 * 8))
+    enough=$((4 * second))
+    loudest() {
+        od -A n -v -t f4 |
+            awk '{ for (i = 1; i <= NF; ++i) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { printf "%.6f", m }'
+    }
+    heard() { awk -v m="$1" 'BEGIN { exit !(m > 0.001) }'; }
+    has_enough() {
+        [ "$(stat -c %s "$work/heard.raw" 2>/dev/null || echo 0)" -ge "$enough" ] &&
+            heard "$(tail -c "$second" "$work/heard.raw" | loudest)"
+    }
+    wait_for 900 has_enough
     stop || fail "the program ended with status $?"
-    loudest=$(od -A n -v -t f4 "$work/heard.raw" |
-        awk '{ for (i = 1; i <= NF; ++i) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { printf "%.6f", m }')
-    awk -v m="$loudest" 'BEGIN { exit !(m > 0.001) }' ||
-        fail "every sample is silent (loudest $loudest)"
+    [ "$(stat -c %s "$work/heard.raw" 2>/dev/null || echo 0)" -ge "$enough" ] ||
+        fail "the program captured less than four seconds of sound"
+    all=$(loudest < "$work/heard.raw")
+    heard "$all" || fail "every sample is silent (loudest $all)"
     ;;
 preset)
     # The facts the presets are chosen by; a machine that is small by
