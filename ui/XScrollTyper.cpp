@@ -37,7 +37,8 @@ void applyVolumes(float music, float gui)
     enEngineParams p = e->Params;
     p.MusicVolume = music;
     p.GUIVolume = gui;
-    e->applyVolume(&p);
+    // For the story only: the stored settings keep the player's levels.
+    e->applyVolume(&p, false);
 }
 
 // Copies at most n characters into a name field, cut to fit.

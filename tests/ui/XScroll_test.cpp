@@ -12,6 +12,7 @@
 
 #include "engine/core/framework/enTimer.h"
 #include "engine/core/sound/enSoundController.h"
+#include "include/enVuzazuProfile.h"
 #include "support/LogCapture.h"
 #include "support/PrefsTestEnv.h"
 #include "tests/ui/UIFrames.h"
@@ -71,14 +72,17 @@ protected:
 TEST_F(Story, TyperTypesEighteenCharactersASecondAndBreaksAtTheTilde)
 {
     const float savedMusic = engine->Params.MusicVolume;
+    const float storedMusic = enVuzazuProfile::GetFloat("Sound", "MusicVolume", -1.0f);
     XScrollTyper* typer = new XScrollTyper("Alpha Beta~Gamma", "");
     EXPECT_EQ(typer->rect.right, 800);
     EXPECT_EQ(typer->rect.bottom, 600);
     EXPECT_EQ(typer->margin, 80);
     EXPECT_EQ(typer->rightLimit, 720);
     EXPECT_EQ(typer->lowestLineY, 570);
-    // The story quietens the music and speaks its first part.
+    // The story quietens the music and speaks its first part; the stored
+    // settings keep the player's level, should the program end meanwhile.
     EXPECT_FLOAT_EQ(engine->Params.MusicVolume, 0.02f);
+    EXPECT_FLOAT_EQ(enVuzazuProfile::GetFloat("Sound", "MusicVolume", -1.0f), storedMusic);
     EXPECT_TRUE(engine->pSoundController->isEffectPlayedQueued(756));
     ASSERT_EQ(engine->pSoundController->getPlayList().size(), 1u);
     EXPECT_STREQ(engine->pSoundController->getPlayList().front().FileName, "paradise.ogg");

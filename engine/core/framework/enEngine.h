@@ -177,7 +177,9 @@ public:
     void ReadInitializationParameters();
     void readSoundSettings();
     int ApplySettings(const enEngineParams* p);
-    void applyVolume(const enEngineParams* p);
+    // store false: the levels are not written to the settings (a screen
+    // that lowers the music for a while and restores it).
+    void applyVolume(const enEngineParams* p, bool store = true);
     // Playing and cached sounds take the levels of Params at once.
     void commitSoundLevels();
     void setGamma(float g);

@@ -68,7 +68,7 @@ int enEngine::ApplySettings(const enEngineParams* p)
     return 0;
 }
 
-void enEngine::applyVolume(const enEngineParams* p)
+void enEngine::applyVolume(const enEngineParams* p, bool store)
 {
     if (!p)
         return;
@@ -91,7 +91,8 @@ void enEngine::applyVolume(const enEngineParams* p)
     Params.Field = p->Field;
     if (pSoundManager)
         pSoundManager->Set3DAlgorithm(Params.Field == 5 ? DS3DALG_HRTF_FULL : DS3DALG_NO_VIRTUALIZATION);
-    saveSettings();
+    if (store)
+        saveSettings();
 }
 
 void enEngine::commitSoundLevels()
