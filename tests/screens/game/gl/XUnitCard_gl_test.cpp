@@ -29,6 +29,7 @@
 #include "engine/core/texture/enTexture.h"
 #include "include/helpers.h"
 #include "engine/core/gl/ReferenceFrame.h"
+#include "tests/ui/gl/UiGLFixture.h"
 #include "support/GLTestContext.h"
 #include "support/TestSupport.h"
 #include "tools/mapgen/PngImage.h"
@@ -48,10 +49,6 @@ using namespace korvane_test;
 
 namespace {
 
-const int W = 800, H = 600;
-const int SCALE = 2;
-
-// Absolute, so it holds after the test moves into the resources folder.
 // Absolute, taken before the test moves into the resources folder.
 std::string referenceDir()
 {
@@ -65,127 +62,19 @@ std::string referencePath(const char* name)
     return referenceDir() + "/" + name;
 }
 
-long long fixedClock()
-{
-    return 5000;
-}
-
-// 0xRRGGBB pixels of the frame averaged over SCALE x SCALE squares, rows
-// from the top.
-std::vector<uint32_t> readFrame()
-{
-    std::vector<uint8_t> rgba(size_t(W) * H * 4);
-    glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    const int w = W / SCALE, h = H / SCALE;
-    std::vector<uint32_t> out(size_t(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            unsigned sum[3] = {};
-            for (int j = 0; j < SCALE; ++j)
-                for (int i = 0; i < SCALE; ++i) {
-                    const uint8_t* p = &rgba[4 * size_t((H - 1 - (y * SCALE + j)) * W + x * SCALE + i)];
-                    for (int c = 0; c < 3; ++c)
-                        sum[c] += p[c];
-                }
-            const unsigned n = SCALE * SCALE;
-            out[size_t(y) * w + x] = (sum[0] / n) << 16 | (sum[1] / n) << 8 | (sum[2] / n);
-        }
-    return out;
-}
-
-int channel(uint32_t p, int k)
-{
-    return int(p >> (16 - 8 * k) & 0xFF);
-}
-
-class CardsGL : public ::testing::Test {
+class CardsGL : public UiGLFixture {
 protected:
-    void SetUp() override
+    CardsGL() : UiGLFixture(800, 600, 2)
     {
-        context = std::make_unique<GLTestContext>(W, H);
-        KORVANE_REQUIRE_GL(*context);
-        d3d = static_cast<Quorvel::IDirect3DImp*>(Direct3DCreate8(220));
-        IDirect3DDevice8* created = nullptr;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, nullptr, &created), 0);
-        device = static_cast<Quorvel::IDirect3DDeviceImp*>(created);
-        D3DPRESENT_PARAMETERS params{};
-        params.BackBufferWidth = W;
-        params.BackBufferHeight = H;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.Windowed = 1;
-        HRESULT reset = device->Reset(&params);
-        if (Quorvel::IDirect3DDeviceImp::resetCount() == 2)
-            reset = device->Reset(&params);
-        ASSERT_EQ(reset, 0);
-        device->BeginScene();
-
+        // Taken before the test moves into the resources folder.
         referenceDir();
-        cd = std::make_unique<ScopedChdir>(resourcesDir());
-        savedCounter = enTimer::ReadCounter;
-        enTimer::ReadCounter = fixedClock;
-        engine = std::make_unique<enEngine>();
-        engine->pTimer = new enTimer();
-        engine->pInput = new enInput();
-        engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
-        engine->pResourceManager = new enResourceManager();
-        owner = new enDevice();
-        engine->pDevice = owner;
-        owner->AttachDevice(device, W, H);
-        owner->SetDeviceDefaultState();
-        owner->grRestoreDeviceState();
-        enTexture::InitializeUsageSpecifiers();
-        enSurface::InitializeUsageSpecifiers();
-        owner->InitializeVertexShaders();
-        engine->pRenderer = new enRenderer();
-        engine->pRenderer->Initialize();
-        owner->setClearColor({0.16f, 0.19f, 0.23f, 1.0f});
-        enString::View.fWidth = W;
-        enString::View.fHeight = H;
+    }
+    void AfterRenderer() override { engine->pRenderer->Initialize(); }
+    void BeforeToolkit() override
+    {
         XScrData::SetResolution(W, H);
         XWin::BaseInit();
-        XLocalButton::BaseInit();
-        XWin::Init();
-        XRect screen{0, 0, W, H};
-        root = new XWin(&screen);
-        XWin::main = root;
     }
-
-    void TearDown() override
-    {
-        XWin::ChangeFocus(nullptr);
-        XWin::main = nullptr;
-        if (root)
-            root->Invalidate();
-        if (engine) {
-            XWin::Finit();
-            engine.reset();
-        }
-        if (savedCounter)
-            enTimer::ReadCounter = savedCounter;
-        cd.reset();
-        if (device)
-            device->Release();
-        delete d3d;
-        context.reset();
-    }
-
-    std::vector<uint32_t> drawFrame()
-    {
-        owner->apiBeginScene();
-        owner->apiClear();
-        XWin::main->onDraw();
-        engine->pRenderer->apiDrawScene(0);
-        return readFrame();
-    }
-
-    std::unique_ptr<GLTestContext> context;
-    Quorvel::IDirect3DImp* d3d = nullptr;
-    Quorvel::IDirect3DDeviceImp* device = nullptr;
-    std::unique_ptr<ScopedChdir> cd;
-    long long (*savedCounter)() = nullptr;
-    std::unique_ptr<enEngine> engine;
-    enDevice* owner = nullptr;
-    XWin* root = nullptr;
 };
 
 } // namespace
