@@ -1,6 +1,6 @@
 #pragma once
 // GL fixtures of the engine: an engine with a device owner over the Direct3D
-// device of the emulation's fixture (a hidden 64 x 64 window), its default
+// device of the emulation's fixture (a hidden window, 64 x 64 by default), its default
 // state set and sent, and a resource cache without packs; the same with the
 // vertex programs and a renderer; and that drawing into a black window.
 
@@ -39,7 +39,7 @@ protected:
         engine->pResourceManager = new Windows::enResourceManager();
         owner = new Windows::enDevice();
         engine->pDevice = owner;
-        owner->AttachDevice(device, SIZE, SIZE);
+        owner->AttachDevice(device, windowWidth, windowHeight);
         owner->SetDeviceDefaultState();
         owner->grRestoreDeviceState();
         Windows::enTexture::InitializeUsageSpecifiers();

@@ -1,6 +1,7 @@
 #pragma once
-// A Direct3D device on a hidden 64 x 64 window, reset to draw into it, with
-// helpers to make textures and read pixels back.
+// A Direct3D device on a hidden window (64 x 64 unless a fixture sets
+// another size before its set-up), reset to draw into it, with helpers to
+// make textures and read pixels back.
 
 #include <cstdlib>
 #include <memory>
@@ -22,13 +23,13 @@ protected:
 
     void SetUp() override
     {
-        context = std::make_unique<GLTestContext>(SIZE, SIZE);
+        context = std::make_unique<GLTestContext>(windowWidth, windowHeight);
         KORVANE_REQUIRE_GL(*context);
         d3d = static_cast<Quorvel::IDirect3DImp*>(Windows::Direct3DCreate8(220));
         Windows::IDirect3DDevice8* created = nullptr;
         ASSERT_EQ(d3d->CreateDevice(0, Windows::D3DDEVTYPE_HAL, nullptr, 0, nullptr, &created), 0);
         device = static_cast<Quorvel::IDirect3DDeviceImp*>(created);
-        ASSERT_EQ(reset(), 0);
+        ASSERT_EQ(reset(windowWidth, windowHeight), 0);
         device->BeginScene();
     }
 
@@ -107,6 +108,9 @@ protected:
         return device->DrawPrimitiveUP(Windows::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V));
     }
 
+    // The window's size; a fixture may set it in its constructor.
+    int windowWidth = SIZE;
+    int windowHeight = SIZE;
     std::unique_ptr<GLTestContext> context;
     Quorvel::IDirect3DImp* d3d = nullptr;
     Quorvel::IDirect3DDeviceImp* device = nullptr;

@@ -56,25 +56,10 @@ enParticleLayer stillLayer(uint32_t burst)
 // The engine on a square window of WINDOW pixels with its renderer.
 class ParticleGL : public EngineRendererGL {
 protected:
-    void SetUp() override
+    ParticleGL()
     {
-        context = std::make_unique<GLTestContext>(WINDOW, WINDOW);
-        KORVANE_REQUIRE_GL(*context);
-        d3d = static_cast<Quorvel::IDirect3DImp*>(Direct3DCreate8(220));
-        IDirect3DDevice8* created = nullptr;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, nullptr, &created), 0);
-        device = static_cast<Quorvel::IDirect3DDeviceImp*>(created);
-        ASSERT_EQ(reset(WINDOW, WINDOW), 0);
-        device->BeginScene();
-        engine = std::make_unique<enEngine>();
-        engine->pResourceManager = new enResourceManager();
-        owner = new enDevice();
-        engine->pDevice = owner;
-        owner->AttachDevice(device, WINDOW, WINDOW);
-        owner->SetDeviceDefaultState();
-        owner->grRestoreDeviceState();
-        enSurface::InitializeUsageSpecifiers();
-        Prepare();
+        windowWidth = WINDOW;
+        windowHeight = WINDOW;
     }
     void Prepare() override
     {

@@ -89,26 +89,10 @@ void expectMatchesReference(const Frame& frame, const std::string& path, int wor
 // tree and its sun.
 class SceneGeometryGL : public EngineRendererGL {
 protected:
-    // The engine fixture's set-up on a window of the frame's size.
-    void SetUp() override
+    SceneGeometryGL()
     {
-        context = std::make_unique<GLTestContext>(WIDTH, HEIGHT);
-        KORVANE_REQUIRE_GL(*context);
-        d3d = static_cast<Quorvel::IDirect3DImp*>(Direct3DCreate8(220));
-        IDirect3DDevice8* created = nullptr;
-        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, nullptr, &created), 0);
-        device = static_cast<Quorvel::IDirect3DDeviceImp*>(created);
-        ASSERT_EQ(reset(WIDTH, HEIGHT), 0);
-        device->BeginScene();
-        engine = std::make_unique<enEngine>();
-        engine->pResourceManager = new enResourceManager();
-        owner = new enDevice();
-        engine->pDevice = owner;
-        owner->AttachDevice(device, WIDTH, HEIGHT);
-        owner->SetDeviceDefaultState();
-        owner->grRestoreDeviceState();
-        enSurface::InitializeUsageSpecifiers();
-        Prepare();
+        windowWidth = WIDTH;
+        windowHeight = HEIGHT;
     }
     void Prepare() override
     {
