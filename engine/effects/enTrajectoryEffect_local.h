@@ -58,20 +58,5 @@ inline float Clamp(float v, float lo, float hi)
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-// The rotation slerped between a and b, the position row lerped.
-inline D3DXMATRIX* MatrixSlerp(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b, float t)
-{
-    D3DXQUATERNION qa, qb, q;
-    D3DXQuaternionRotationMatrix(&qa, a);
-    D3DXQuaternionRotationMatrix(&qb, b);
-    D3DXQuaternionSlerp(&q, &qa, &qb, t);
-    D3DXMatrixRotationQuaternion(out, &q);
-    out->_41 = a->_41 + t * (b->_41 - a->_41);
-    out->_42 = a->_42 + t * (b->_42 - a->_42);
-    out->_43 = a->_43 + t * (b->_43 - a->_43);
-    out->_44 = 1.0f;
-    return out;
-}
-
 } // namespace trajectory_detail
 } // namespace Windows

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/terrain/enMap.h"
+#include "engine/effects/enSimpleParticleSystemEffect.h"
 #include "engine/effects/enTrajectoryEffect.h"
 #include "engine/effects/enTrajectoryEffect_local.h"
 #include "engine/scene/enSceneClient.h"
@@ -97,7 +98,7 @@ bool enTrajectoryEffect::apiUpdatePosition(float dt)
     case 18: {
         advance(dt, 2.0f);
         const float s = Clamp(1.0f - std::fabs(Progress - 1.0f), 0.0f, 1.0f);
-        MatrixSlerp(&Frame, &From, &To, s);
+        MatrixToMatrixSlerp(&Frame, &From, &To, s);
         owner->setLocalTransform(&Frame);
         return Progress >= 2.0f;
     }
@@ -126,7 +127,7 @@ bool enTrajectoryEffect::apiUpdatePosition(float dt)
     case 23:
     case 27:
         advance(dt);
-        MatrixSlerp(&Frame, &From, &To, Progress);
+        MatrixToMatrixSlerp(&Frame, &From, &To, Progress);
         owner->setLocalTransform(&Frame);
         return Progress >= 1.0f;
     case 29:
@@ -171,7 +172,7 @@ bool enTrajectoryEffect::updateTurn(float dt)
 {
     enTransform* owner = pOwner;
     advance(dt);
-    MatrixSlerp(&Frame, &From, &To, Progress);
+    MatrixToMatrixSlerp(&Frame, &From, &To, Progress);
     owner->setLocalOrientation(Frame._31, Frame._32, Frame._33, Frame._21, Frame._22, Frame._23);
     if (owner->getClassID() == ENCLASS_MESHINSTANCE && owner->nPlacementType == 1) {
         D3DXVECTOR3 here;
