@@ -20,6 +20,11 @@
 namespace Windows {
 
 XGameMain* XGameMain::theGameMain = nullptr;
+int XGameMain::isExitingFromGame = 0;
+int XGameMain::settings[5] = {1, 1, 1, 1, 0};
+char XGameMain::hotseat_name1[256] = {};
+char XGameMain::hotseat_name2[256] = {};
+char XGameMain::mission_name[256] = {};
 
 XGameMain::XGameMain()
 {

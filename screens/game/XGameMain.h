@@ -12,10 +12,15 @@ namespace Windows {
 
 class XAITemplate;
 class XBasicCmd;
+class XCombatSpeedCtrl;
 class XGameData;
+class XHelpMessageCtrl;
 class XMemoryStream;
+class XPassangersInfoCtrl;
 class XRightPanelCtrl;
+class XSelectNewUnitCtrl;
 class XSmallMap;
+class XTextCtrl;
 class XUnit;
 
 class XGameMain : public XWin, public XRulesDisplay {
@@ -85,16 +90,88 @@ public:
     // snapshot or it does not read back.
     bool RestoreBeginOfTurnState();
 
-    XMemoryStream* pBeginOfTurnState = nullptr;
-    float fCommandTimeout = 0.3f;
-    int bShowAI = 0;                // "Misc"/"ShowAI"
+    // Each topic of the controller keeps its operations, and any state of
+    // its own, in a block below, and its code in XGameMain_<topic>.cpp.
+
+    // ---- Set-up and start
+
+    // ---- Phases, end of turn and hand-over
+
+    // ---- Keys, hover and hex clicks
+
+    // ---- Country panel, money and country selection
+
+    // ---- Country-change tips and warnings
+
+    // ---- Replays
+
+    // ---- Combat actions
+
+    // ---- Saved games
+
+    // ---- Victory, restart and exit
+
+    // ---- Undo and rollback
+
+    // ---- Capitals, city money and unit models
+
+    // ---- Camera moves, sounds, music and help line
+
+    // ---- Placement and disclosure
+
+    // ---- Statistics
+
+    // ---- State
+
+    // 1 while the game screen is being left for the menus.
+    static int isExitingFromGame;
+    // Defaults 1, 1, 1, 1, 0; the fourth is the text-tips flag
+    // ("dialogs"/"ShowTextTips").
+    static int settings[5];
+    static char hotseat_name1[256];
+    static char hotseat_name2[256];
+    // The campaign mission being played.
+    static char mission_name[256];
+
+    int bRollingBack = 0;
+    int bUndoing = 0;
+    XUnit* pPassangersUnit = nullptr;       // null: the passengers panel shows a city's planes
+    int bAutoEndPressed = 0;
+    int bGameDecided = 0;
+    int nReplayPhase = 0;
+    XPOS posPassangers;
     unsigned nSelectedBase = 0;     // 0: no aviation selected
     int nSelectedSlot = 0;
+    int nWeapon = -1;
+    XMemoryStream* pBeginOfTurnState = nullptr;
+    int bAllHexesShown = 0;
+    float fCommandTimeout = 0.3f;
+    int nMiniMapOffset = 0;
+    unsigned nLastActor = 0;
+    unsigned nLastTransport = 0;
+    char szReplayName1[32] = {};
+    char szReplayName2[32] = {};
+    int bBalanceReached = 0;
+    int bPressEndButton = 0;
+    int bPlaybackPaused = 0;
+    int bSaved = 0;
+    XTextCtrl* pDebugText = nullptr;
+    int bShowAI = 0;                // "Misc"/"ShowAI"
+    XRightPanelCtrl* pRightPanel = nullptr;
     XSmallMap* pSmallMap = nullptr;
-    XRightPanelCtrl* pRightPanel = nullptr;    // not owned; none without a panel
+    XCombatSpeedCtrl* pSpeedCtrl = nullptr;
+    XSelectNewUnitCtrl* pPurchaseList = nullptr;
     XGameData* pGameData = nullptr;
+    XTextCtrl* pTopText1 = nullptr;
+    XTextCtrl* pTopText2 = nullptr;
+    XPassangersInfoCtrl* pPassengersPanel = nullptr;
+    XHelpMessageCtrl* pHelpMessage = nullptr;
+    unsigned nSelectedUnit = 0;     // 0: none
+    char szReplayFile[260] = {};
     myList<UPDATE_COUNTRY_REC> lstUpdatedCountries;
-    XGameData* pAI_GameData = nullptr;    // the computer side; not owned
+    myList<XPOS> lstAvailMovement;
+    XGameData* pAI_GameData = nullptr;      // the computer side
+    XGameData* pHotSeatGameData = nullptr;  // in hot seat, the side not on screen
     XAITemplate* pAI = nullptr;
 };
 
