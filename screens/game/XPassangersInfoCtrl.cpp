@@ -395,7 +395,9 @@ int XPassangersInfoCtrl::OnSelectItem(int code)
     Close();
     XGameData* game = currentGame();
     const COLOR mine = game && game->player ? game->player->color : NONE;
-    if (unit && unit->GetColor() != mine)
+    // A unit that cannot be found (logged) and one of the other side are
+    // never handed over.
+    if ((value >= 1 && !unit) || (unit && unit->GetColor() != mine))
         return 0;
     onSelect(value);
     return 0;
