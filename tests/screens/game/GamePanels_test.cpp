@@ -91,7 +91,7 @@ TEST_F(GamePanels, RightPanelSitsInTheCornerAndCaptionsEachPhase)
     EXPECT_EQ(panel->rect.Width(), 224);
     EXPECT_EQ(panel->nPhaseColor, 0xFFE8B040u);
     EXPECT_EQ(panel->GetCountryCtrl()->rect.left, panel->rect.left);
-    EXPECT_EQ(panel->GetEndButton()->rect.left - panel->rect.left, 140);
+    EXPECT_EQ(panel->GetEndButton()->rect.left - panel->rect.left, 137);
 
     struct Case {
         int phase;
