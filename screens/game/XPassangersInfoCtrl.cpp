@@ -177,6 +177,12 @@ XPassangersInfoCtrl::~XPassangersInfoCtrl()
         SAFE_RELEASE(b);
 }
 
+void XPassangersInfoCtrl::Invalidate()
+{
+    ClearButtons();
+    XDialog::Invalidate();
+}
+
 int XPassangersInfoCtrl::WidthFor(int cells)
 {
     return cells >= MIN_CELLS && cells <= MAX_CELLS ? WIDTHS[cells - MIN_CELLS] : 0;

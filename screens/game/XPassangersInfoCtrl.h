@@ -60,6 +60,8 @@ public:
     bool bEmpty = false;
 };
 
+// Made once per game and reused: its owner adds it with keep = true, since
+// closing takes it off its parent.
 class XPassangersInfoCtrl : public XDialog {
 public:
     static constexpr int MIN_CELLS = 3, MAX_CELLS = 5;
@@ -74,6 +76,8 @@ public:
     ~XPassangersInfoCtrl() override;
 
     const char* GetWindowClassName() override { return "XPassangersInfoCtrl"; }
+    // Lets the cells go first, while the panel still holds them.
+    void Invalidate() override;
     int onDraw() override;
     int onRightButtonDown(XPoint* pos) override;
     int Run() override;
