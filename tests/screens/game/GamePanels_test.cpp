@@ -447,6 +447,34 @@ TEST_F(GamePanels, SelectingACountryShowsThePurchaseListAndBlinks)
                                                "city money"}));
 }
 
+TEST_F(GamePanels, CapitalOfARealGameShowsItsAircraft)
+{
+    XRightPanelCtrl* panel = makeRightPanel();
+    XCountry* calder = human->GetCountry(1);
+    ASSERT_EQ(calder->capital.capital_size, 1);
+    calder->colCapitalColor = GREEN;
+    calder->capital.bStrip[0] = calder->capital.bStrip[1] = 1;
+    calder->capital.nPlanesAction[1] = 2;
+    const XPOS& hex = calder->capital.capital_position[0];
+    XUnit* inCity = human->logic_map->GetUnit(hex.x, hex.y);
+    auto* passengers = new XPassangersInfoCtrl(human, Functor1<int, int>());
+    XWin::main->Add(passengers, true);
+    passengers->Show(1u);
+    const int first = inCity ? 1 : 0;
+    EXPECT_EQ(passengers->GetCellsCount(), 3 + first);
+    EXPECT_EQ(passengers->GetOccupied(), first + 2);
+    std::vector<XSelectDesantButton*> cells(passengers->GetCells().begin(), passengers->GetCells().end());
+    EXPECT_EQ(cells[first]->GetUnitType(), XUnit::Get(U_FIGHTER));
+    EXPECT_EQ(cells[first]->Mark(), -1);
+    EXPECT_EQ(cells[first + 1]->Mark(), 2);
+    EXPECT_TRUE(cells[first + 2]->IsEmpty());
+    // Hovering an aircraft cell shows no unit; the panel's card stays away.
+    passengers->OnUnitMouseIn(first);
+    EXPECT_EQ(panel->GetUnitCtrl()->parent.get(), nullptr);
+    passengers->Close();
+    passengers->Invalidate();
+}
+
 // ------------------------------------------------------------ purchase list
 
 TEST(PurchaseListOrder, GroundTypesFirstThenByAbilityEachByCostInTypeOrder)
