@@ -24,8 +24,11 @@ std::function<void()> XPanelHooks::updateCityMoney;
 std::function<void(unsigned, int)> XPanelHooks::vegetationTransparency;
 std::function<void(unsigned, int)> XPanelHooks::territoryMarkerVisibility;
 
+bool XPanelHooks::bInstalled = false;
+
 void XPanelHooks::Reset()
 {
+    bInstalled = true;
     undo = rollback = stats = mainMenu = nullptr;
     endGuerilla = endCombat = endDisclose = endDeployment = skipMovement = nullptr;
     removeUnits = exitFromGame = unselectUnit = nullptr;

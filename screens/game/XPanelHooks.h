@@ -47,17 +47,28 @@ struct XPanelHooks {
     static std::function<void(unsigned, int)> vegetationTransparency;
     static std::function<void(unsigned, int)> territoryMarkerVisibility;
 
-    // Empties every hook.
+    // Empties every hook, and keeps them empty: no operation of the game
+    // is installed afterwards (tests install what they need).
     static void Reset();
+    // Fills every empty hook whose operation the controller or the 3-D
+    // view has, each calling the current controller or view.
+    static void InstallGameOperations();
 
-    // Calls a hook when it is installed; R() otherwise.
+    // Calls a hook when it is installed; R() otherwise. The first call
+    // installs the game's operations unless Reset came before.
     template <class R, class... A, class... P>
     static R Call(const std::function<R(A...)>& hook, P&&... args)
     {
+        if (!bInstalled) {
+            bInstalled = true;
+            InstallGameOperations();
+        }
         if (!hook)
             return R();
         return hook(static_cast<P&&>(args)...);
     }
+
+    static bool bInstalled;
 };
 
 } // namespace Windows
