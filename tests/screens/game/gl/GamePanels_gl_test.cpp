@@ -52,6 +52,13 @@ protected:
         XWin::BaseInit();
     }
 
+    // The panels run without the rest of the screen: no hook but the
+    // test's own.
+    void SetUp() override
+    {
+        XPanelHooks::Reset();
+        UiGLFixture::SetUp();
+    }
     void TearDown() override
     {
         XPanelHooks::Reset();
