@@ -14,6 +14,7 @@
 #include "engine/core/world/enWorld.h"
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enLightSource.h"
+#include "engine/scene/enPlayer.h"
 #include "include/helpers.h"
 #include "screens/game/XGameMain.h"
 
@@ -68,10 +69,6 @@ bool X3DViewport::isGameRunning()
 bool X3DViewport::isMapLoaded()
 {
     return bLoaded != 0 && pMap != nullptr;
-}
-
-void X3DViewport::updateCamera()
-{
 }
 
 void X3DViewport::drawWindows()
@@ -154,19 +151,15 @@ void X3DViewport::Unload()
 {
     bLoaded = 0;
     szMapName.clear();
-    pLogicMap = nullptr;
-    DropMap();
+    delete pPlayer;
+    pPlayer = nullptr;
+    Cleanup();
 }
 
 void X3DViewport::ConnectToLogic(XLogicMap* logic, XCountryList* countries, bool)
 {
     pLogicMap = logic;
     pCountryList = countries;
-}
-
-void X3DViewport::ForceMouseMove()
-{
-    // No mouse hover to report: the view shows no hexes.
 }
 
 } // namespace Windows
