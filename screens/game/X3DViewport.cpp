@@ -10,6 +10,7 @@
 #include "engine/core/sound/enSoundController.h"
 #include "engine/core/sound/enSoundManager.h"
 #include "engine/core/framework/enTimer.h"
+#include "engine/core/input/enInput.h"
 #include "engine/core/water/enWater.h"
 #include "engine/core/world/enWorld.h"
 #include "engine/effects/enCamera.h"
@@ -135,9 +136,19 @@ void X3DViewport::Load(char* map_name)
         InitializeWater();
         InitializeSky();
         InitializeLighting();
+        InitializeSurfs();
+        InitializeForest();
     }
     if (engine && engine->pResourceManager)
         engine->pResourceManager->flushUnused();
+    if (enCamera* camera = enEngine::currentMainCamera()) {
+        camera->resetEffectsAndScripts();
+        camera->resetTrackerData();
+    }
+    if (engine && engine->pRenderer)
+        engine->pRenderer->initializeWaterSolver();
+    if (engine && engine->pInput)
+        engine->pInput->flushBuffers();
     if (engine && engine->pDevice && pMap) {
         const float* c = pMap->Params.ClearColour;
         engine->pDevice->setClearColor(D3DCOLORVALUE{c[0], c[1], c[2], c[3]});
@@ -156,10 +167,12 @@ void X3DViewport::Unload()
     Cleanup();
 }
 
-void X3DViewport::ConnectToLogic(XLogicMap* logic, XCountryList* countries, bool)
+void X3DViewport::ConnectToLogic(XLogicMap* logic, XCountryList* countries, bool rebuild)
 {
     pLogicMap = logic;
     pCountryList = countries;
+    if (rebuild)
+        InitializeBorders();
 }
 
 } // namespace Windows

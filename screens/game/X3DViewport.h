@@ -8,8 +8,11 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/render/enRenderer.h"
+#include "engine/core/terrain/enMap.h"
+#include "game/rules/RulesTypes.h"
 #include "engine/scene/enCommandData.h"
 #include "engine/scene/enSceneClient.h"
 #include "include/helpers.h"
@@ -21,6 +24,8 @@ class XCountryList;
 class XLogicMap;
 class enCamera;
 class enEditor;
+class enGeometryEffect;
+struct enSimpleEffectsContainerData;
 class enEffect;
 class enPlayer;
 class enMap;
@@ -148,6 +153,48 @@ public:
     XPOS posHovered;
     D3DXVECTOR3 vMouseWorld{0, 0, 0};
 
+    // ---- Overlays and decorations (X3DViewport_overlays.cpp)
+
+    // Made-up unit ids of country c's border and territory marker, and the
+    // effect types of the groups found by type.
+    static constexpr unsigned long BORDER_UID = 111000;
+    static constexpr unsigned long TERRITORY_UID = 112000;
+    static constexpr int MAX_COUNTRY = 254;
+    static constexpr int MOVE_HIGHLIGHT_TYPE = 409;
+    static constexpr int FIRE_ARROW_TYPE = 106;
+    static constexpr int SURF_TYPE = 303;
+
+    // A border per country with an entry and a border of two points or
+    // more, coloured by the country; a hidden territory marker per country.
+    void InitializeBorders();
+    // Recolour a country's border (marker); the small map is told either way.
+    void BorderColorChanged(unsigned long country, COLOR inner, COLOR outer);
+    void ChangeTerritoryColor(unsigned long country, COLOR inner, COLOR outer);
+    void SetTerritoryMarkerVisibility(unsigned long country, int visible);
+    // An empty list (or none) removes every highlight; any other adds one
+    // over its hexes' positions.
+    void setMoveHighLight(const std::list<enSimpleEffectsContainerData>* hexes);
+    void removeFireArrows();
+    // The forest on the country's land turns see-through (on 1) or back.
+    void switchVegetationTransparency(unsigned long country, int on);
+    // Every unit model redraws its hit-point indicator.
+    void changeHitPointsRepresentation(int);
+    // The briefings' arrow from points[0] towards points[1], glowing in
+    // colour (0xRRGGBB, each channel over 256), under unit id uid.
+    void addStrategicArrow(const D3DXVECTOR3* points, float value, unsigned long colour, unsigned long uid);
+    // A country's border flashes (on) or stops flashing.
+    void animateBorder(int on, unsigned long country);
+    void removeEffect(unsigned long uid);
+    // Three surf strips over each piece of every coast line; the coast
+    // lines are emptied after.
+    void InitializeSurfs();
+    // One effect per forest record but types 319 and 320.
+    void InitializeForest();
+    // A coast line in pieces of five points, the rest whole once fewer than
+    // nine remain; consecutive pieces share their end point. Lines of fewer
+    // than two points give none.
+    static std::vector<enPolyline> CutCoast(const enPolyline& line);
+
     // ---- Life cycle (X3DViewport_life.cpp)
 
     // The engine's view: made after the renderer, ended with the engine.
@@ -159,8 +206,14 @@ public:
     // loaded after.
     void Cleanup();
 
-    // The main menu's demo battle: made and started on entering the menu
-    // demo mode, updated by the view's drawing, deleted when the mode ends.
+    // The main menu's demo battle ("Misc"/"ShowIntro", default on): on
+    // entering the menu demo mode the view shows "intro.map" from the demo
+    // camera place with the intro music, fire arrows and hit points off, and
+    // starts the battle; the view's drawing updates it. Ending the mode
+    // deletes it, drops the map and restores the game's settings.
+    static constexpr float DEMO_YAW = -0.645f;
+    static constexpr float DEMO_PITCH = 0.338f;
+    static constexpr float DEMO_X = 900.0f, DEMO_Y = 335.0f, DEMO_Z = -990.0f;
     void beginMenuDemoMode();
     void createPlayer();
     void endMenuDemoMode();
@@ -270,6 +323,11 @@ private:
     void SetupUnit(const COMMAND_DATA& data, enCommandData& command, enTransform* actor);
     void LogCommand(const COMMAND_DATA& data, enTransform* actor, enTransform* target);
     void SetFocus(enTransform* unit, enTransform* target);
+
+    // Files a new node in the world tree, else as an outer object, and
+    // drops the creating reference (X3DViewport_overlays.cpp).
+    void File(enTransform* node);
+    enGeometryEffect* findOverlay(unsigned long uid) const;
 
     // The keys of the engine's "SpecialKeys" mode (X3DViewport_input.cpp).
     void ProcessDeveloperKeys();

@@ -359,8 +359,7 @@ void X3DViewport::DoCommand(COMMAND_DATA* data)
         Execute(actor, command);
         break;
     case CD_END_OF_PHASE:
-        if (pWorld)
-            pWorld->removeAllEffectsOfType(EFFECT_FIRE_ARROW);
+        removeFireArrows();
         break;
     case KIND_CAPITAL_COLOUR:
         // The model's skin follows its nationality once unit models carry one.
