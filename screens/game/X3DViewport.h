@@ -115,6 +115,9 @@ public:
     // The frame's keys, then the centring on the focus and the camera's update.
     int Run() override;
     void ProcessInput();
+    // With centring on and the camera idle, a focus unit (or the midpoint
+    // of it and its target) out of the screen box sends the camera to it.
+    void KeepFocusInSight();
     // Scrolling asked for this frame: a non-zero x (y) sets the sideways
     // (forwards) direction to its sign; the next camera update applies it.
     static void Scroll(int x, int y);

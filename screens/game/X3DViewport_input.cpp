@@ -342,6 +342,28 @@ void X3DViewport::getActiveUnitsList(std::list<int>* out) const
             out->push_front(t->nID);
 }
 
+void X3DViewport::KeepFocusInSight()
+{
+    enCamera* camera = enEngine::currentMainCamera();
+    enTransform* unit = getFocusUnit();
+    if (!camera || !isCameraStopped() || !bCentering || !unit)
+        return;
+    D3DXVECTOR3 at;
+    unit->getWorldPosition(&at);
+    if (const enTransform* target = getFocusTarget()) {
+        D3DXVECTOR3 other;
+        target->getWorldPosition(&other);
+        at = (at + other) * 0.5f;
+    }
+    if (IsPointVisible(&at))
+        return;
+    enCommandData to;
+    to.Command = ENCT_MOVE;
+    to.Point = at;
+    to.Target = unit;
+    camera->apiExecuteCommand(&to, 0);
+}
+
 int X3DViewport::Run()
 {
     static bool Inside = false;
@@ -349,25 +371,8 @@ int X3DViewport::Run()
         return 0;
     Inside = true;
     ProcessInput();
-    enCamera* camera = enEngine::currentMainCamera();
-    enTransform* unit = getFocusUnit();
-    if (camera && isCameraStopped() && bCentering && unit) {
-        D3DXVECTOR3 at;
-        unit->getWorldPosition(&at);
-        if (const enTransform* target = getFocusTarget()) {
-            D3DXVECTOR3 other;
-            target->getWorldPosition(&other);
-            at = (at + other) * 0.5f;
-        }
-        if (!IsPointVisible(&at)) {
-            enCommandData to;
-            to.Command = ENCT_MOVE;
-            to.Point = at;
-            to.Target = unit;
-            camera->apiExecuteCommand(&to, 0);
-        }
-    }
-    if (camera)
+    KeepFocusInSight();
+    if (enCamera* camera = enEngine::currentMainCamera())
         camera->apiUpdate(sceneFrameTime());
     Inside = false;
     return 0;

@@ -14,7 +14,10 @@
 #include "engine/core/terrain/TerrainStream.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/world/enWorld.h"
+#include "engine/core/world/enWorldPatch.h"
 #include "engine/effects/enCamera.h"
+#include "engine/effects/enEffect.h"
+#include "engine/scene/enScriptSet.h"
 #include "include/stream.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
@@ -324,4 +327,86 @@ TEST(ViewCamera, KeysScrollAlwaysAndTheEdgesNotWhileMovesAreShown)
     EXPECT_EQ(X3DViewport::_scrollDirection[0], 0.0f);
     delete engine.pInput;
     engine.pInput = nullptr;
+}
+
+namespace {
+
+constexpr int CENTRING_SET = 1094;
+
+// Every command of the set has a script of one skipped step, so the camera
+// takes what it is given as its current command.
+struct CentringScripts {
+    CentringScripts()
+    {
+        enSimpleScript script;
+        script.append(0, nullptr, 0);
+        for (int c = 1; c < EN_COMMAND_TYPES; ++c)
+            enTransform::ScriptSets[CENTRING_SET].apiAddScript((EN_COMMAND_TYPE)c, &script, 0);
+    }
+    ~CentringScripts() { enTransform::ScriptSets[CENTRING_SET].clear(); }
+};
+
+} // namespace
+
+TEST_F(Picking, TheScreenBoxLeavesRoomForTheRightPanel)
+{
+    const D3DXVECTOR3 middle = centreOf(XPOS(5, 7));
+    lookDownAt(middle);
+    EXPECT_TRUE(view.IsPointVisible(&middle));
+    // Ground points under screen points across the view: the right edge's
+    // box ends nearer the centre than the left's.
+    const struct {
+        int x, y;
+        bool visible;
+    } cases[] = {
+        {WIDTH / 2, HEIGHT / 2, true},  {int(WIDTH * 0.16), HEIGHT / 2, true}, {int(WIDTH * 0.13), HEIGHT / 2, false},
+        {int(WIDTH * 0.74), HEIGHT / 2, true}, {int(WIDTH * 0.77), HEIGHT / 2, false},
+        {WIDTH / 2, int(HEIGHT * 0.17), true}, {WIDTH / 2, int(HEIGHT * 0.13), false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(view.updateMouseWorldPosition(c.x, c.y));
+        D3DXVECTOR3 p = view.vMouseWorld;
+        EXPECT_EQ(view.IsPointVisible(&p), c.visible) << c.x << "," << c.y;
+    }
+    // Behind the camera nothing is visible.
+    const D3DXVECTOR3 above(middle.x, 900.0f, middle.z);
+    EXPECT_FALSE(view.IsPointVisible(&above));
+    EXPECT_FALSE(view.isTransformVisible(12345));
+}
+
+TEST_F(Picking, CentringMovesTheIdleCameraToAFocusOutOfSight)
+{
+    CentringScripts scripts;
+    engine.bRunning = 1;
+    engine.pMainCamera->nScriptSet = CENTRING_SET;
+    auto* unit = new enDummyEffect();
+    unit->nID = 77;
+    const D3DXVECTOR3 at = centreOf(XPOS(9, 13));
+    unit->setLocalPosition(&at);
+    ASSERT_EQ(view.pWorld->getRoot()->feedTree(unit), 1);
+    intrusive_ptr_release(unit);
+
+    // In sight: the camera stays idle.
+    lookDownAt(at);
+    view.setCenteringMode(1);
+    view.setFollowedUnits(unit, nullptr);
+    view.KeepFocusInSight();
+    EXPECT_TRUE(view.isCameraStopped());
+    EXPECT_TRUE(view.isTransformVisible(77));
+
+    // Out of sight: the camera is sent to it.
+    lookDownAt(centreOf(XPOS(1, 1)));
+    EXPECT_FALSE(view.isTransformVisible(77));
+    view.KeepFocusInSight();
+    EXPECT_EQ(engine.pMainCamera->CurrentCommand.Command, ENCT_MOVE);
+    EXPECT_EQ(engine.pMainCamera->CurrentCommand.Target, unit);
+    EXPECT_FLOAT_EQ(engine.pMainCamera->CurrentCommand.Point.x, at.x);
+
+    // A focus unit whose node has gone is passed over.
+    engine.pMainCamera->flushCommandsList();
+    engine.pMainCamera->CurrentCommand.Command = ENCT_NONE;
+    view.pWorld->getRoot()->removeTransform(77ul);
+    view.KeepFocusInSight();
+    EXPECT_TRUE(view.isCameraStopped());
+    view.Run();
 }
