@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@
 #include "engine/core/resources/enFileSystemManager.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/terrain/enMap.h"
+#include "engine/core/world/enWorld.h"
+#include "engine/core/world/enWorldPatch.h"
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enSimpleEffectsContainerData.h"
@@ -67,6 +70,15 @@ struct Scene {
             setup.pos2 = XPOS(setup.pos.x + 1, setup.pos.y);
             view.DoCommand(&setup);
         }
+        // The tree's boxes take the models in, as the frames of a game do.
+        std::function<void(enWorldPatch*)> refit = [&](enWorldPatch* patch) {
+            patch->recalculateMergedBBox();
+            for (enWorldPatch* child : patch->children)
+                if (child)
+                    refit(child);
+        };
+        if (view.pWorld && view.pWorld->getRoot())
+            refit(view.pWorld->getRoot());
         // Over the middle, 450 up, pitched down as the game's camera is.
         D3DXMATRIX m;
         D3DXMatrixRotationYawPitchRoll(&m, -0.645f, 0.96f, 0.0f);

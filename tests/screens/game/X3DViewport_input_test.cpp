@@ -5,22 +5,29 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <list>
 #include <vector>
 
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/framework/enTimer.h"
 #include "engine/core/input/enInput.h"
+#include "engine/core/resources/enFileSystemManager.h"
+#include "engine/core/resources/enResourceManager.h"
 #include "engine/core/terrain/TerrainStream.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/world/enWorld.h"
 #include "engine/core/world/enWorldPatch.h"
 #include "engine/effects/enCamera.h"
+#include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enEffect.h"
+#include "engine/effects/enEffectsFactory.h"
 #include "engine/scene/enScriptSet.h"
 #include "include/stream.h"
 #include "screens/game/X3DViewport.h"
+#include "game/rules/XRulesDisplay.h"
 #include "screens/game/XGameMain.h"
+#include "support/TestSupport.h"
 #include "support/UnitTestGame.h"
 #include "ui/XScrData.h"
 
@@ -409,4 +416,58 @@ TEST_F(Picking, CentringMovesTheIdleCameraToAFocusOutOfSight)
     view.KeepFocusInSight();
     EXPECT_TRUE(view.isCameraStopped());
     view.Run();
+}
+
+TEST_F(Picking, ALeftPickPassesOverAModelMarkedNotPickableARightPickTakesIt)
+{
+    korvane_test::ScopedChdir here(korvane_test::resourcesDir());
+    engine.pFileSystemManager = new enFileSystemManager("data\\*.dat");
+    engine.pResourceManager = new enResourceManager();
+    engine.pEffectsFactory = new enEffectsFactory();
+    // A city bottom, whose definition marks it not pickable.
+    COMMAND_DATA setup;
+    setup.nCommand = 3;
+    setup.nExecutor = 300;
+    setup.nParam = 148;
+    setup.pos = XPOS(5, 7);
+    setup.pos2 = XPOS(6, 7);
+    view.DoCommand(&setup);
+    enTransform* city = view.findNode(300);
+    ASSERT_TRUE(city && city->getBoundingBox());
+    // The tree's boxes take its box in (each frame does it in the game).
+    std::function<void(enWorldPatch*)> refit = [&](enWorldPatch* patch) {
+        patch->recalculateMergedBBox();
+        for (enWorldPatch* child : patch->children)
+            if (child)
+                refit(child);
+    };
+    refit(view.pWorld->getRoot());
+
+    // A low camera to the south looks at the model's middle: the ray meets
+    // the ground well behind it.
+    D3DXVECTOR3 middle;
+    city->getBoundingBox()->getPositionByLocalPositionTypeWorld(&middle, ENLOCALPOS_BBOX_MIDDLE);
+    const D3DXVECTOR3 eye(middle.x, middle.y + 25.0f, middle.z - 250.0f);
+    D3DXMATRIX viewMatrix, placement;
+    const D3DXVECTOR3 up(0, 1, 0);
+    D3DXMatrixLookAtLH(&viewMatrix, &eye, &middle, &up);
+    D3DXMatrixInverse(&placement, nullptr, &viewMatrix);
+    engine.pMainCamera->pureSetLocalTransform(&placement);
+
+    XPOS left, right;
+    unsigned long leftUid = 0, rightUid = 0;
+    ASSERT_TRUE(view.PickHex(WIDTH / 2, HEIGHT / 2, X3DViewport::PickButton::Left, &left, &leftUid));
+    XPOS ground;
+    view.pMap->WorldToLogic(ground, view.vMouseWorld);
+    ASSERT_TRUE(view.PickHex(WIDTH / 2, HEIGHT / 2, X3DViewport::PickButton::Right, &right, &rightUid));
+    EXPECT_EQ(leftUid, 300u);
+    EXPECT_EQ(rightUid, 300u);
+    EXPECT_EQ(left, ground);
+    EXPECT_EQ(right, XPOS(5, 7));
+    EXPECT_NE(left, right) << "the ground behind lies in another hex";
+
+    view.Unload();
+    SAFE_DELETE(engine.pEffectsFactory);
+    SAFE_DELETE(engine.pResourceManager);
+    SAFE_DELETE(engine.pFileSystemManager);
 }
