@@ -471,3 +471,43 @@ TEST_F(Picking, ALeftPickPassesOverAModelMarkedNotPickableARightPickTakesIt)
     SAFE_DELETE(engine.pResourceManager);
     SAFE_DELETE(engine.pFileSystemManager);
 }
+
+TEST(ViewCamera, TheWheelZoomsOnlyInAGameAndOnlyItsSignCounts)
+{
+    enEngine engine;
+    engine.bRunning = 1;
+    engine.pInput = new enInput();
+    engine.pMainCamera = new enCamera();
+    engine.pMainCamera->MaxHeight = 5000.0f;
+    engine.pMainCamera->setLocalPosition(0.0f, 1000.0f, 0.0f);
+    const float delta = enTimer::m_lastFrameDelta;
+    enTimer::m_lastFrameDelta = 0.02f;
+    X3DViewport view;
+    XPoint at{10, 10};
+    auto height = [&] {
+        D3DXVECTOR3 p;
+        engine.pMainCamera->getLocalPosition(&p);
+        return p.y;
+    };
+
+    engine.pInput->Mouse.lZ = -120;
+    EXPECT_EQ(view.onMouseWheel(&at), 0);
+    EXPECT_FLOAT_EQ(height(), 1000.0f) << "no game screen: no zoom";
+
+    korvane_test::UnitTestGame game;
+    XGameMain screen;
+    screen.pGameData = &game.data;
+    view.onMouseWheel(&at);
+    const float step = 0.02f * engine.pMainCamera->FlySpeed;
+    EXPECT_FLOAT_EQ(height(), 1000.0f - step);
+    engine.pInput->Mouse.lZ = 3;    // a small turn zooms as far as a large one
+    view.onMouseWheel(&at);
+    EXPECT_FLOAT_EQ(height(), 1000.0f);
+    view.Zoom(0.0f);
+    EXPECT_FLOAT_EQ(height(), 1000.0f + step);
+
+    enTimer::m_lastFrameDelta = delta;
+    SAFE_RELEASE(engine.pMainCamera);
+    delete engine.pInput;
+    engine.pInput = nullptr;
+}
