@@ -24,7 +24,13 @@ void X3DViewport::Uninitialize()
     if (!view)
         return;
     World = nullptr;
-    view->Invalidate();
+    // A view in the game window leaves it first: a window in a tree is
+    // not taken down.
+    XPtr<XWin> keep = view;
+    if (view->parent)
+        view->Remove();
+    if (view->isValid)
+        view->Invalidate();
 }
 
 void X3DViewport::Reload()
