@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <list>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enEffect.h"
 #include "engine/effects/enEffectsFactory.h"
+#include "engine/scene/enEffectParameters.h"
 #include "engine/scene/enScriptSet.h"
 #include "include/stream.h"
 #include "screens/game/X3DViewport.h"
@@ -507,6 +510,88 @@ TEST(ViewCamera, TheWheelZoomsOnlyInAGameAndOnlyItsSignCounts)
     EXPECT_FLOAT_EQ(height(), 1000.0f + step);
 
     enTimer::m_lastFrameDelta = delta;
+    SAFE_RELEASE(engine.pMainCamera);
+    delete engine.pInput;
+    engine.pInput = nullptr;
+}
+
+TEST(ViewDeveloperKeys, TheCameraPathIsRecordedAndFlownAgain)
+{
+    CentringScripts scripts;
+    korvane_test::TempDir folder;
+    korvane_test::ScopedChdir here(folder.path());
+    enEngine engine;
+    engine.bRunning = 1;
+    engine.SpecialKeys = 1;
+    engine.pInput = new enInput();
+    engine.pMainCamera = new enCamera();
+    engine.pMainCamera->nScriptSet = CENTRING_SET;
+    X3DViewport view;
+    enKeyboard& keys = engine.pInput->Keyboard;
+    auto press = [&](int key) {
+        std::fill(std::begin(keys.prevKeys), std::end(keys.prevKeys), 0);
+        std::fill(std::begin(keys.keys), std::end(keys.keys), 0);
+        keys.keys[key] = 0x80;
+        view.ProcessInput();
+        keys.keys[key] = 0;
+    };
+    constexpr int Q = 0x10, E = 0x12, J = 0x24;
+
+    // Without the file the flights do nothing.
+    press(E);
+    press(J);
+    EXPECT_TRUE(view.isCameraStopped());
+
+    engine.pMainCamera->setLocalPosition(10.0f, 100.0f, -10.0f);
+    press(Q);
+    engine.pMainCamera->setLocalPosition(40.0f, 100.0f, -50.0f);
+    press(Q);
+    FILE* f = std::fopen("camPath.txt", "r");
+    ASSERT_TRUE(f);
+    float v[2][17];
+    for (auto& line : v)
+        for (float& x : line)
+            ASSERT_EQ(std::fscanf(f, "%f", &x), 1);
+    std::fclose(f);
+    EXPECT_FLOAT_EQ(v[0][12], 10.0f);
+    EXPECT_FLOAT_EQ(v[0][16], 1e10f);
+    EXPECT_FLOAT_EQ(v[1][12], 40.0f);
+    EXPECT_FLOAT_EQ(v[1][16], 100.0f) << "twice the distance from the line before";
+
+    // E: one flight (the camera effect) per line, to its place.
+    press(E);
+    std::vector<enCommandData> given{engine.pMainCamera->CurrentCommand};
+    given.insert(given.end(), engine.pMainCamera->lstCommandQueue.begin(), engine.pMainCamera->lstCommandQueue.end());
+    ASSERT_EQ(given.size(), 2u);
+    EXPECT_EQ(given[0].Command, ENCT_RUN_EFFECT);
+    EXPECT_EQ(given[0].EffectType, 64);
+    EXPECT_FLOAT_EQ(given[1].Point.x, 40.0f);
+    ASSERT_TRUE(given[1].Params);
+    EXPECT_FLOAT_EQ(given[1].Params->Value1, 100.0f);
+
+    // J: from the first line along the whole path.
+    engine.pMainCamera->flushCommandsList();
+    engine.pMainCamera->CurrentCommand = enCommandData();
+    press(J);
+    EXPECT_FLOAT_EQ(engine.pMainCamera->LocalTransform._41, 10.0f);
+    EXPECT_EQ(engine.pMainCamera->CurrentCommand.Command, ENCT_TRANSFER);
+    EXPECT_EQ(engine.pMainCamera->CurrentCommand.PathCount, 2);
+
+    // P and the time keys.
+    const int profiler = enEngine::ProfilerStatus;
+    press(0x19);
+    EXPECT_NE(enEngine::ProfilerStatus, profiler);
+    press(0x19);
+    press(0x15);
+    EXPECT_FLOAT_EQ(enTimer::TimeScale, 100.0f);
+    press(0x17);
+    EXPECT_FLOAT_EQ(enTimer::TimeScale, 1.0f);
+
+    // Without the developer mode the keys do nothing.
+    engine.SpecialKeys = 0;
+    press(0x15);
+    EXPECT_FLOAT_EQ(enTimer::TimeScale, 1.0f);
+
     SAFE_RELEASE(engine.pMainCamera);
     delete engine.pInput;
     engine.pInput = nullptr;
