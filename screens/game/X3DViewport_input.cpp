@@ -459,14 +459,17 @@ void X3DViewport::ProcessDeveloperKeys()
             engine->pTimer->fMaxDelta = 1.0f / 15.0f;
     }
     if (pressed(KEY_F5)) {
+        // The engine's next frame takes the panorama (or ends the capture
+        // and resumes where it cannot take one).
         engine->Pause(1);
         engine->bComposedShot = 1;
         engine->nComposedColumn = 0;
+        engine->nScreenshots = std::max(engine->nScreenshots, 1);
         if (engine->pTimer)
             engine->pTimer->fMaxDelta = 0.04f;
     }
     if (pressed(KEY_O))
-        engine->bUiOnly = 1;
+        XSmartLog::WriteWarning("No screenshot mode in this build");
     if (pressed(KEY_P))
         enEngine::ProfilerStatus = enEngine::ProfilerStatus ? 0 : 1;
     if (pressed(KEY_K))
