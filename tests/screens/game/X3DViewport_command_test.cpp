@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -692,4 +693,21 @@ TEST(ViewCommands, ThoughtsColourTheLabelBySide)
     EXPECT_EQ(e.r, 0.0f);
     EXPECT_EQ(e.g, 1.0f);
     EXPECT_TRUE(Given(scene.actor).empty());
+}
+
+TEST(ViewCommands, TheRunningUnitModelsAreListedByIdForTheUndo)
+{
+    CityScene scene;
+    ASSERT_TRUE(scene.city);
+    scene.city->nScriptSet = RECORDING_SET;
+    COMMAND_DATA load = Scene::record(16, CityScene::CITY, 0);
+    scene.send(load);
+    COMMAND_DATA other = Scene::record(16, ACTOR, 0);
+    scene.send(other);
+    ASSERT_FALSE(Given(scene.actor).empty());
+
+    // Only unit models count; the plain node running a command does not.
+    std::list<int> running{42};
+    scene.view.getActiveUnitsList(&running);
+    EXPECT_EQ(running, (std::list<int>{int(CityScene::CITY), 42}));
 }
