@@ -711,3 +711,15 @@ TEST(ViewCommands, TheRunningUnitModelsAreListedByIdForTheUndo)
     scene.view.getActiveUnitsList(&running);
     EXPECT_EQ(running, (std::list<int>{int(CityScene::CITY), 42}));
 }
+
+TEST(ViewCommands, SellingFromAStripWithoutAPlaneDoesNothing)
+{
+    Scene scene;
+    COMMAND_DATA sell = Scene::record(CD_PLANE, ACTOR, 0);
+    sell.nParam = 2;
+    sell.pos = XPOS(3, 0);
+    scene.send(sell);
+    EXPECT_TRUE(Given(scene.actor).empty());
+    EXPECT_EQ(scene.view.getLastCommand().Command, X3DViewport::NO_COMMAND);
+    EXPECT_EQ(scene.view.nFocusUnit, ACTOR);
+}
