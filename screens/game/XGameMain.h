@@ -98,6 +98,46 @@ public:
     // ---- Phases, end of turn and hand-over
 
     // ---- Keys, hover and hex clicks
+    // The game screen's key table, after the window's own key handling.
+    int onAnyKeyDown() override;
+    // Hover over hex (x, y): the panels, the cursor (0..10) and the attacker
+    // marks; 0 for a hex off the map or without a model, else 1.
+    int OnMouseMove(int x, int y);
+    // With left Shift held marks the enemies that could attack the hex;
+    // always clears the marks before. (-10, -10) only clears.
+    void ShowPotentialAttackers(const XPOS& pos);
+    // A click on a hex; clickedUnit is the unit model's id the click hit, 0
+    // for none; bAlt while either Alt key is held. Returns 0.
+    int onHexSelectedLeft(XPOS pos, unsigned clickedUnit, bool bAlt);
+    int onHexSelectedRight(XPOS pos, unsigned clickedUnit);
+    // Selection of a unit in the combat phase (cities and planes are not
+    // selected; a unit of the other colour is kept without marks).
+    void SelectUnit(unsigned id);
+    void UnselectUnit();
+    // The reachable hexes of the unit, and of the selected plane's base.
+    void ShowAvailRange(unsigned id);
+    void ShowAvailRange_Aviation();
+    void HideAvailRange();
+    // The hexes where the unit type (UNIT_TYPE) can be set up for the
+    // country; with show the 3-D view highlights them. Their number.
+    int GetAvailSetup(class XCountry* country, int type, bool guerilla, bool show);
+    void HideAvailSetup();
+    // Appends the highlight entry of a hex, coloured by its terrain.
+    void addHexToHighLight(int x, int y, std::list<struct enSimpleEffectsContainerData>& list);
+    // The passengers panel's choice: a passenger's id (1 and up), or -slot-1
+    // of the transport's planes, or -slot of a city's planes.
+    int UnloadUnit(int value);
+    // The living unit of the id in the model on screen; a missing one is
+    // logged with `where` and gives null.
+    XUnit* FindUnitOrLog(unsigned id, const char* where) const;
+    // A game dialog (STD_DIALOG_TYPE) with its two texts: the pressed
+    // button (STD_DIALOG_BUTTON). The help line is cleared around it.
+    int AskGameDialog(int type, const char* text, const char* text2);
+    // The right click's take-back of a disclosure made this turn.
+    void UndoDisclosureOf(class XCountry* country);
+    // The ids ShowPotentialAttackers marked.
+    myList<unsigned> lstMarkedAttackers;
+    int bLeftAltWasDown = 0;
 
     // ---- Country panel, money and country selection
 
@@ -106,6 +146,45 @@ public:
     // ---- Replays
 
     // ---- Combat actions
+    // A left click on (x, y) in the combat phase; node is the scene node's
+    // id under the cursor. 0 when the click decided the game (or Fire
+    // refused), else 1.
+    int HandlePhase_Combat(int x, int y, unsigned node, bool bAlt);
+    // 0 nothing selected, no unit clicked; 1 a unit clicked; 2 a unit
+    // selected; 3 both.
+    int GetLogicalNode(unsigned selected, unsigned clicked);
+    // Moves the unit as far towards target as it may go this turn, asking
+    // before each unattacked foreign country it enters.
+    void MoveUnit(unsigned id, XPOS target);
+    // Only the main weapon (-1) fires; any other index adds nothing, 0.
+    int Fire(unsigned attacker, unsigned victim, int weapon);
+    void SelectAviation(unsigned base, int slot);
+    unsigned GetSelectedAviationBase();
+    // The selected plane as a unit record for the unit panel; 0 without one.
+    int GetSelectedPlaneProps(struct UNIT* out);
+    bool IsAviationSelected() const { return nSelectedBase != 0; }
+    // The passengers panel for a unit, for the unit on a hex, for a city's
+    // planes; 1 when it was shown.
+    int ShowPassangers(XUnit* unit, int x, int y);
+    int ShowPassangers(int x, int y);
+    int ShowPassangers(unsigned country, int x, int y);
+    // The invasion question for a country about to be entered; true on
+    // "mt_invade".
+    bool ConfirmInvasion(class XCountry* country);
+    // The parts of HandlePhase_Combat: a plane selected and an enemy
+    // clicked; a unit selected and an empty hex or a unit clicked.
+    int BombWithSelectedPlane(unsigned victim, int x, int y);
+    int CombatClickOnEmptyHex(XUnit* selected, int x, int y);
+    int CombatClickOnUnit(XUnit* selected, XUnit* clicked, int x, int y);
+    // Moves the selected plane to the base, asking first when it has bombed.
+    int TransferSelectedPlane(unsigned destination);
+    // After a fire or a bombing: ends the turn when the kill decided the
+    // game (returns 0), tells of a country left without defenders.
+    int AfterKill(unsigned victim, int hpBefore, bool bombing, int x, int y);
+    // The rest of AddToHistory once the command is in the history.
+    void AfterPlayerCommand(unsigned actor);
+    // The rest of UnselectAviation once the base is unmarked.
+    void AfterUnselectAviation();
 
     // ---- Saved games
 
@@ -118,6 +197,25 @@ public:
     // ---- Camera moves, sounds, music and help line
 
     // ---- Placement and disclosure
+    void HandlePhase_Guerilla(int x, int y, unsigned node);
+    // 0 not placed, 1 handled, 2 the phase was ended.
+    int HandlePhase_DeployDisclose(int x, int y, unsigned node);
+    void HandlePhase_Disclose(int x, int y, unsigned node);
+    // The purchase in the selected country (the part of
+    // HandlePhase_DeployDisclose); its result.
+    int PlaceBoughtUnit(class XCountry* country, int x, int y);
+    // Non-zero when the disclosure phase may end; else selects the first
+    // country disclosed this turn that still has money.
+    int CanFinishDisclosePhase();
+    // The purchase list's change of type or country; without show the
+    // number of hexes where the type can be set up.
+    int onChangeUnit(struct UNIT* unit, bool show);
+    // The plane purchase question; the purchase list goes back to the light
+    // unit either way. True to buy.
+    bool ConfirmPlanePurchase();
+    // Refuses, with a message, a purchase the country's money for the phase
+    // does not cover; true when it may go on.
+    bool CanPayFor(const class XCountry* country, const struct UNIT* unit);
 
     // ---- Statistics
 
