@@ -138,6 +138,7 @@ void XGameMain::UnselectAviation(bool refreshHover)
         if (X3DViewport::World)
             X3DViewport::World->DoCommand(&cmd);
         nSelectedBase = 0;
+        AfterUnselectAviation();
     }
     if (refreshHover && X3DViewport::World)
         X3DViewport::World->ForceMouseMove();
@@ -187,7 +188,9 @@ void XGameMain::AddToHistory(XBasicCmd* cmd)
         delete cmd;     // nobody else would own it
         return;
     }
+    const unsigned actor = cmd->GetActiveUnit();
     pGameData->turn_history->Add(cmd, true, true);
+    AfterPlayerCommand(actor);
 }
 
 void XGameMain::SaveBeginOfTurnState()
