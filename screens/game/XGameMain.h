@@ -135,6 +135,9 @@ public:
     int AskGameDialog(int type, const char* text, const char* text2);
     // The right click's take-back of a disclosure made this turn.
     void UndoDisclosureOf(class XCountry* country);
+    // The turn history holds a command of the unit (of the base's plane on
+    // the strip) in this phase; false for an empty history.
+    bool HasRecentCommandOf(unsigned id, int plane = -1) const;
     // The ids ShowPotentialAttackers marked.
     myList<unsigned> lstMarkedAttackers;
     int bLeftAltWasDown = 0;

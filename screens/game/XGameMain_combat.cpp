@@ -421,10 +421,9 @@ void XGameMain::AfterPlayerCommand(unsigned actor)
     XGameScreenSeams& seams = GameSeams();
     if (!seams.ShowRollBack || !pGameData)
         return;
-    XHistory* history = pGameData->turn_history;
-    bool recent = nSelectedUnit != 0 && history->HasRecentCommand(nSelectedUnit);
+    bool recent = nSelectedUnit != 0 && HasRecentCommandOf(nSelectedUnit);
     if (!recent && IsAviationSelected())
-        recent = history->HasRecentCommand(nSelectedBase, pGameData->GetStripNo(nSelectedBase, nSelectedSlot));
+        recent = HasRecentCommandOf(nSelectedBase, pGameData->GetStripNo(nSelectedBase, nSelectedSlot));
     seams.ShowRollBack(recent);
 }
 
@@ -441,8 +440,7 @@ void XGameMain::SelectAviation(unsigned base, int slot)
     UnselectUnit();
     ShowAvailRange_Aviation();
     if (GameSeams().ShowRollBack && pGameData)
-        GameSeams().ShowRollBack(
-            pGameData->turn_history->HasRecentCommand(base, pGameData->GetStripNo(base, slot)));
+        GameSeams().ShowRollBack(HasRecentCommandOf(base, pGameData->GetStripNo(base, slot)));
 }
 
 void XGameMain::AfterUnselectAviation()

@@ -111,6 +111,17 @@ XUnit* XGameMain::FindUnitOrLog(unsigned id, const char* where) const
     return unit;
 }
 
+bool XGameMain::HasRecentCommandOf(unsigned id, int plane) const
+{
+    // The history's query asserts on a history with nothing before its cursor.
+    XHistory* history = pGameData ? pGameData->turn_history : nullptr;
+    if (!history || !history->GetPreviousCommand())
+        return false;
+    if (plane < 0)
+        return history->HasRecentCommand(id);
+    return plane < 4 && history->HasRecentCommand(id, plane);
+}
+
 // ---------------------------------------------------------------------------
 // Keys
 
@@ -286,7 +297,7 @@ int XGameMain::onHexSelectedLeft(XPOS pos, unsigned clickedUnit, bool bAlt)
     if (phase != GPH_COMBAT) {
         if (phase == GPH_GUERILLA || phase == GPH_DISCLOSE || phase == GPH_DEPLOYMENT) {
             XUnit* placed = pGameData->logic_map->GetUnit(x, y);
-            if (placed && pGameData->turn_history->HasRecentCommand(placed->GetID())) {
+            if (placed && HasRecentCommandOf(placed->GetID())) {
                 const int territory = pGameData->GetTerritoryID(x, y);
                 if (seams.RollbackFor)
                     seams.RollbackFor(placed->GetID(), -1);
@@ -439,7 +450,7 @@ void XGameMain::SelectUnit(unsigned id)
     if (!unit->IsInside())
         SendToView(CD_MARK, id, 0);
     if (seams.ShowRollBack)
-        seams.ShowRollBack(pGameData->turn_history->HasRecentCommand(id));
+        seams.ShowRollBack(HasRecentCommandOf(id));
 }
 
 void XGameMain::UnselectUnit()
