@@ -56,10 +56,11 @@ public:
 // city id 13512) from x = 6 on. The player is GREEN.
 class ScreenGame : public ::testing::Test {
 protected:
-    static const unsigned WEST_CITY = 13256;
-    static const unsigned EAST_CITY = 13512;
+    static constexpr unsigned WEST_CITY = 13256;
+    static constexpr unsigned EAST_CITY = 13512;
 
-    ScreenGame() : game(Map())
+    ScreenGame() : ScreenGame(Map()) {}
+    explicit ScreenGame(const TinyMap& map) : game(map)
     {
         west = game.addCountry(1, Windows::XPOS(2, 2));
         east = game.addCountry(2, Windows::XPOS(8, 2));
