@@ -3,9 +3,11 @@
 // and purchases call: the right panel, the speed control, the purchase list,
 // the passengers panel, the country panel, capitals, undo, phases, camera
 // and help line, saved games, the in-game menu and the 3-D view's picking
-// and highlights. Each part installs its entries when it is built into the
-// screen; an entry left empty is skipped (a query answers its default), so
-// the screen runs headless with none of them.
+// and highlights. The table starts with entries that reach the controller's
+// own panels, list and view where they exist; the operations of undo,
+// phases, camera, help line, saved games and the menu are installed by their
+// parts. An entry left empty is skipped (a query answers its default), so
+// the screen runs headless; tests put recorders in its place.
 
 #include <functional>
 #include <list>

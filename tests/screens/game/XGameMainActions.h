@@ -75,7 +75,7 @@ protected:
 
     ~ScreenGame() override
     {
-        Windows::GameSeams() = Windows::XGameScreenSeams();
+        Windows::GameSeams() = savedSeams;
         Windows::XWin::windows_run_once.clear();
         screen.pGameData = nullptr;
     }
@@ -89,6 +89,7 @@ protected:
 
     void InstallSeams()
     {
+        savedSeams = Windows::GameSeams();
         using namespace Windows;
         XGameScreenSeams& s = GameSeams();
         auto note = [this](std::string what) { calls.push_back(std::move(what)); };
@@ -151,6 +152,7 @@ protected:
         return screen.onHexSelectedLeft(Windows::XPOS(x, y), node, alt);
     }
 
+    Windows::XGameScreenSeams savedSeams;
     UnitStatics statics;
     UnitTestGame game;
     Windows::XCountry* west = nullptr;
