@@ -4,9 +4,12 @@
 #include "engine/core/input/enInput.h"
 #include "engine/core/terrain/enMap.h"
 #include "game/rules/XGameData.h"
+#include "game/rules/XUnit.h"
+#include "game/rules/XUnitTypes.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XCombatSpeedCtrl.h"
 #include "screens/game/XGameMain.h"
+#include "screens/game/XPanelHooks.h"
 #include "screens/game/XPassangersInfoCtrl.h"
 #include "screens/game/XRightPanelCtrl.h"
 #include "screens/game/XSelectNewUnitCtrl.h"
@@ -137,19 +140,48 @@ XGameScreenSeams Defaults()
     return s;
 }
 
+// The panels reach the screen's selection and purchases. Installed at
+// start-up and again whenever the screen is used, as the hooks' own
+// start-up may come after this file's.
+void InstallPanelHooks()
+{
+    if (XPanelHooks::changeUnit)
+        return;
+    XPanelHooks::changeUnit = [](const UNIT* unit, bool show) {
+        XGameMain* game = Game();
+        if (!game || !unit)
+            return 0;
+        UNIT chosen = *unit;
+        return game->onChangeUnit(&chosen, show);
+    };
+    XPanelHooks::unselectUnit = [] {
+        if (XGameMain* game = Game())
+            game->UnselectUnit();
+    };
+    XPanelHooks::selectedPlaneProps = []() -> const UNIT* {
+        static UNIT plane = *XUnit::Get(U_FIGHTER);
+        XGameMain* game = Game();
+        return game && game->IsAviationSelected() && game->GetSelectedPlaneProps(&plane) ? &plane : nullptr;
+    };
+}
+
 // The 3-D view reports its picks to the game screen on screen.
 struct InstallHexHandlers {
     InstallHexHandlers()
     {
+        InstallPanelHooks();
         X3DViewport::Handlers.hover = [](int x, int y) {
+            InstallPanelHooks();
             if (XGameMain* game = Game())
                 game->OnMouseMove(x, y);
         };
         X3DViewport::Handlers.left = [](int x, int y, unsigned long uid, int alt) {
+            InstallPanelHooks();
             if (XGameMain* game = Game())
                 game->onHexSelectedLeft(XPOS(x, y), (unsigned)uid, alt != 0);
         };
         X3DViewport::Handlers.right = [](int x, int y, unsigned long uid) {
+            InstallPanelHooks();
             if (XGameMain* game = Game())
                 game->onHexSelectedRight(XPOS(x, y), (unsigned)uid);
         };
