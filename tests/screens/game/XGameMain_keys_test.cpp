@@ -27,7 +27,8 @@ protected:
     {
         engine = std::make_unique<enEngine>();
         engine->pInput = new enInput();
-        screen.pRightPanel = &panel;
+        if (!screen.pRightPanel)
+            screen.pRightPanel = ownPanel = new XRightPanelCtrl();
         XGameScreenSeams& s = GameSeams();
         auto note = [this](const char* what) { return [this, what] { calls.push_back(what); }; };
         s.IsSpeedCtrlShown = [this] { return speedShown; };
@@ -48,7 +49,13 @@ protected:
         s.SelectNextUnmovedUnfired = note("next unit");
         s.HexUnderMouse = [this](XPOS& p) { calls.push_back("hover"); p = XPOS(3, 3); return true; };
     }
-    ~Keys() override { screen.pRightPanel = nullptr; }
+    ~Keys() override
+    {
+        if (ownPanel) {
+            screen.pRightPanel = nullptr;
+            ownPanel->Invalidate();
+        }
+    }
 
     void Hold(std::initializer_list<int> keys)
     {
@@ -59,7 +66,7 @@ protected:
     }
 
     std::unique_ptr<enEngine> engine;
-    XRightPanelCtrl panel;
+    XRightPanelCtrl* ownPanel = nullptr;     // when the screen made none
     bool speedShown = false;
     bool undoEnabled = true;
     bool rollbackEnabled = true;
@@ -98,7 +105,7 @@ TEST_F(Keys, OneRowOfTheTablePerPressThenNAndCommandC)
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
         speedShown = c.speed;
         undoEnabled = c.undo;
-        panel.SetEndPhaseState(c.endDisabled ? XRightPanelCtrl::END_PHASE_DISABLED : 0);
+        screen.pRightPanel->SetEndPhaseState(c.endDisabled ? XRightPanelCtrl::END_PHASE_DISABLED : 0);
         calls.clear();
         Hold(c.keys);
         screen.onAnyKeyDown();

@@ -21,7 +21,6 @@ protected:
     {
         game.data.game_phase = GPH_DEPLOYMENT;
         west->nBank = 10;
-        game.data.scenario = new XScenario(&game.data);
         start.save();
     }
 
