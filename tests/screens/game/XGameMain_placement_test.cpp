@@ -8,6 +8,7 @@
 #include "game/rules/XCommands_phase.h"
 #include "game/rules/XScenario.h"
 #include "include/enVuzazuProfile.h"
+#include "support/TestSupport.h"
 #include "tests/screens/game/XGameMainActions.h"
 
 using namespace Windows;
@@ -202,4 +203,27 @@ TEST_F(Placement, ARightClickTakesBackADisclosureMadeThisTurn)
     EXPECT_TRUE(Has(calls, "camera 2"));
     EXPECT_EQ(History(), std::vector<int>{CMD_END_PHASE});
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "undo"), 3);
+}
+
+TEST(GameActionTexts, EachTextTakesTheArgumentsTheScreenGives)
+{
+    ScopedChdir here(resourcesDir());
+    XWin::BaseInit();
+    const struct {
+        const char* key;
+        const char* conversions;    // "" for a plain text
+    } texts[] = {
+        {"tip_008", "%s"}, {"tip_030", "%d"}, {"tip_031", "%d%d"}, {"tip_032", "%d"},
+        {"tip_041", "%s"}, {"tip_029", "%d"}, {"warning_056", "%s%s"},
+        {"warning_057", ""}, {"warning_017", ""}, {"warning_no_money", ""},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.key);
+        ASSERT_NE(XWin::TestString(t.key), nullptr);
+        if (t.conversions[0]) {
+            EXPECT_STRNE(XWin::GetFormatString(t.key, t.conversions), t.key);
+        } else {
+            EXPECT_EQ(std::string(XWin::GetString(t.key)).find('%'), std::string::npos);
+        }
+    }
 }
