@@ -13,6 +13,7 @@
 #include "screens/game/XPassangersInfoCtrl.h"
 #include "screens/game/XRightPanelCtrl.h"
 #include "screens/game/XSelectNewUnitCtrl.h"
+#include "ui/XHelpMessageCtrl.h"
 #include "ui/XStdDialog.h"
 
 namespace Windows {
@@ -116,6 +117,10 @@ XGameScreenSeams Defaults()
     s.RefreshColors = [](bool withCapital) {
         if (Game())
             Game()->RefreshColors(withCapital);
+    };
+    s.ClearHelpMessage = [] {
+        if (Game() && Game()->pHelpMessage)
+            Game()->pHelpMessage->Clear();
     };
     s.AskDialog = [](int type, const char* text, const char* text2) {
         if (Game())
