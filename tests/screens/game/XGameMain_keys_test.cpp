@@ -298,3 +298,43 @@ TEST_F(ScreenGame, ASecondClickOnAUnitPlacedThisPhaseTakesItBack)
     Click(1, 1);
     EXPECT_FALSE(Has(calls, "rollback " + std::to_string(ID(old)) + " -1"));
 }
+
+TEST_F(ScreenGame, ALeftClickGoesToThePhasesHandler)
+{
+    // West: the player's, with money in every pool and guerillas owed.
+    west->nBank = 5;
+    west->am.amGuerilla = 2;
+    west->colAttackedBy = RED;
+    west->bJustDisclosed = 1;
+    west->am.amDisclosure = 3;
+    const struct {
+        GAME_PHASE phase;
+        unsigned selected;          // the country chosen after the click
+        const char* call;           // a call the handler makes, or ""
+    } cases[] = {
+        {GPH_GUERILLA, 1, "list 1 1"},          // guerillas owed: the list refilled
+        {GPH_COMBAT, 0, ""},
+        {GPH_DISCLOSE, 1, ""},                  // a disclosed ally with money
+        {GPH_DEPLOYMENT, 1, ""},                // held, with money in the bank
+        {GPH_SHOW_MOVEMENT, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase);
+        game.data.game_phase = c.phase;
+        purchaseCountry = 0;
+        calls.clear();
+        screen.bSaved = 1;
+        EXPECT_EQ(Click(1, 1), 0);
+        EXPECT_EQ(screen.bSaved, 0);
+        EXPECT_EQ(purchaseCountry, c.selected);
+        if (c.call[0]) {
+            EXPECT_TRUE(Has(calls, c.call));
+        }
+        EXPECT_TRUE(History().empty());
+    }
+    // Off the map, or on a hex of the wrong parity: nothing at all.
+    screen.bSaved = 1;
+    EXPECT_EQ(Click(1, 2), 0);
+    EXPECT_EQ(Click(20, 2), 0);
+    EXPECT_EQ(screen.bSaved, 1);
+}
