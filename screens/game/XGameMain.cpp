@@ -26,21 +26,6 @@ char XGameMain::hotseat_name1[256] = {};
 char XGameMain::hotseat_name2[256] = {};
 char XGameMain::mission_name[256] = {};
 
-XGameMain::XGameMain()
-{
-    theGameMain = this;
-    XRulesDisplay::theDisplay = this;
-    bShowAI = enVuzazuProfile::GetInt("Misc", "ShowAI", 0);
-}
-
-XGameMain::~XGameMain()
-{
-    delete pBeginOfTurnState;
-    delete pAI;
-    if (theGameMain == this)
-        theGameMain = nullptr;
-}
-
 namespace {
 
 const UNIT* FindUnitType(XGameData* data, unsigned id)
@@ -119,11 +104,6 @@ void XGameMain::UpdateCountry(UPDATE_COUNTRY_REC rec)
     lstUpdatedCountries.push_back(rec);
 }
 
-void XGameMain::SetupUnit(XUnit*, bool)
-{
-    // No unit models to make.
-}
-
 void XGameMain::MakeSound(int)
 {
     // No sound to play.
@@ -138,6 +118,7 @@ void XGameMain::UnselectAviation(bool refreshHover)
         if (X3DViewport::World)
             X3DViewport::World->DoCommand(&cmd);
         nSelectedBase = 0;
+        AfterUnselectAviation();
     }
     if (refreshHover && X3DViewport::World)
         X3DViewport::World->ForceMouseMove();
@@ -187,7 +168,9 @@ void XGameMain::AddToHistory(XBasicCmd* cmd)
         delete cmd;     // nobody else would own it
         return;
     }
+    const unsigned actor = cmd->GetActiveUnit();
     pGameData->turn_history->Add(cmd, true, true);
+    AfterPlayerCommand(actor);
 }
 
 void XGameMain::SaveBeginOfTurnState()

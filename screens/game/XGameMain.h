@@ -4,8 +4,11 @@
 // their commands did; while no view is attached the calls change only the
 // controller's own state.
 
+#include <string>
+
 #include "game/rules/XRulesDisplay.h"
 #include "include/helpers.h"
+#include "ui/XStdDialog.h"
 #include "ui/XWin.h"
 
 namespace Windows {
@@ -13,8 +16,10 @@ namespace Windows {
 class XAITemplate;
 class XBasicCmd;
 class XCombatSpeedCtrl;
+class XCountry;
 class XGameData;
 class XHelpMessageCtrl;
+class XLogicMap;
 class XMemoryStream;
 class XPassangersInfoCtrl;
 class XRightPanelCtrl;
@@ -49,8 +54,8 @@ public:
     void ShowMessageRecord(const COMMAND_DATA& data);
     // Queues the record for the screen's tips and warnings.
     void UpdateCountry(UPDATE_COUNTRY_REC rec) override;
-    // Makes or refreshes the unit's 3-D model. Units have no models: it
-    // does nothing.
+    // Makes or refreshes the unit's 3-D model (a unit aboard has none) and
+    // a carrier's planes on its strips; the flag has no effect.
     void SetupUnit(XUnit* unit, bool b) override;
     // Plays the engine's sound effect. The screen has no sound: it does
     // nothing.
@@ -94,10 +99,117 @@ public:
     // its own, in a block below, and its code in XGameMain_<topic>.cpp.
 
     // ---- Set-up and start
+    // The controller's first state (also the constructor's): the panels
+    // it owns, laid out over the screen, every flag and selection cleared.
+    void InitFirst();
+    // Takes both sides of a new game, a replay or an online game; the
+    // controller owns them from then on (bOwnsSides). Makes the computer
+    // player of a local game against the computer, then puts the
+    // capitals and units on the map. Returns 1.
+    int SetupGame(XGameData* pData, XGameData* pData2);
+    // The same for a game read from a save file; the models are already
+    // on the map. Returns 1.
+    int SetupLoadedGame(XGameData* pData, XGameData* pData2);
+    // Starts play once after SetupGame: music, the phase, the briefing.
+    void RunGame();
+    // Replays the mission briefing from the in-game menu.
+    void ShowMissionObjectives();
+    // Every game-screen dialog: the help line is cleared around it.
+    int MessageBoxA(STD_DIALOG_TYPE type, const char* text, const char* text2);
+    // RefreshColor for every country there is.
+    void RefreshColors(bool withCapital);
+    // Adds the purchase list (afresh) / takes it off the screen.
+    void ShowDeployCtrl();
+    void HideDeployCtrl();
+    // Deletes the computer player, then each side's model once (a side may
+    // be held under two names), and clears the four pointers.
+    void FreeSides();
+    // The briefing of a script: its name with the last four characters
+    // (the extension) replaced by ".msc"; empty for a shorter name.
+    static std::string BriefingFileName(const char* script);
+    // 1 once SetupGame or SetupLoadedGame gave the controller the sides:
+    // the destructor then frees them (FreeSides).
+    int bOwnsSides = 0;
+
+    int onDraw() override;
+    // The mouse goes to the 3-D view, which finds the hex.
+    int onLeftButtonDown(XPoint* pos) override;
+    int onRightButtonDown(XPoint* pos) override;
+    int onMouseMove(XPoint* pos, XPoint* delta) override;
+    int onMouseWheel(XPoint* pos) override;
+    int Run() override;
+    // Presses the end button when asked to (bPressEndButton).
+    int RunOnce() override;
+    // The whole screen of the current layout, from (0, 0).
+    int onResize() override;
+
+    // What the start needs of the other topics of the game screen; each
+    // step is passed over while it is not installed.
+    struct StartSteps {
+        void (*playMusic)(XGameMain&) = nullptr;            // the planet's music
+        void (*greetHotSeat)(XGameMain&) = nullptr;         // the hot-seat greeting
+        void (*beginGuerilla)(XGameMain&) = nullptr;
+        void (*beginDisclose)(XGameMain&) = nullptr;
+        void (*updatePhase)(XGameMain&, int phase) = nullptr;
+        void (*showReceivedTurn)(XGameMain&) = nullptr;     // the movement display of a received turn
+        void (*setHelpLine)(XGameMain&) = nullptr;
+        void (*noAnimation)(XGameMain&) = nullptr;          // movement display, queued country changes
+        void (*updateForcesStats)(XGameMain&) = nullptr;
+        bool (*saveState)(XGameMain&, const char* file) = nullptr;
+        bool (*loadState)(XGameMain&, const char* file) = nullptr;
+        void (*runBriefing)(XGameMain&, const char* file) = nullptr;    // the briefing player, modal
+        void (*unloadUnit)(XGameMain&) = nullptr;           // the passengers panel's handler
+        void (*pressEndButton)(XGameMain&) = nullptr;       // the right panel's end button
+        const char* (*rankKey)(int rank) = nullptr;         // an online rank's text key
+    };
+    static StartSteps steps;
 
     // ---- Phases, end of turn and hand-over
 
     // ---- Keys, hover and hex clicks
+    // The game screen's key table, after the window's own key handling.
+    int onAnyKeyDown() override;
+    // Hover over hex (x, y): the panels, the cursor (0..10) and the attacker
+    // marks; 0 for a hex off the map or without a model, else 1.
+    int OnMouseMove(int x, int y);
+    // With left Shift held marks the enemies that could attack the hex;
+    // always clears the marks before. (-10, -10) only clears.
+    void ShowPotentialAttackers(const XPOS& pos);
+    // A click on a hex; clickedUnit is the unit model's id the click hit, 0
+    // for none; bAlt while either Alt key is held. Returns 0.
+    int onHexSelectedLeft(XPOS pos, unsigned clickedUnit, bool bAlt);
+    int onHexSelectedRight(XPOS pos, unsigned clickedUnit);
+    // Selection of a unit in the combat phase (cities and planes are not
+    // selected; a unit of the other colour is kept without marks).
+    void SelectUnit(unsigned id);
+    void UnselectUnit();
+    // The reachable hexes of the unit, and of the selected plane's base.
+    void ShowAvailRange(unsigned id);
+    void ShowAvailRange_Aviation();
+    void HideAvailRange();
+    // The hexes where the unit type (UNIT_TYPE) can be set up for the
+    // country; with show the 3-D view highlights them. Their number.
+    int GetAvailSetup(class XCountry* country, int type, bool guerilla, bool show);
+    void HideAvailSetup();
+    // Appends the highlight entry of a hex, coloured by its terrain.
+    void addHexToHighLight(int x, int y, std::list<struct enSimpleEffectsContainerData>& list);
+    // The passengers panel's choice: a passenger's id (1 and up), or -slot-1
+    // of the transport's planes, or -slot of a city's planes.
+    int UnloadUnit(int value);
+    // The living unit of the id in the model on screen; a missing one is
+    // logged with `where` and gives null.
+    XUnit* FindUnitOrLog(unsigned id, const char* where) const;
+    // A game dialog (STD_DIALOG_TYPE) with its two texts: the pressed
+    // button (STD_DIALOG_BUTTON). The help line is cleared around it.
+    int AskGameDialog(int type, const char* text, const char* text2);
+    // The right click's take-back of a disclosure made this turn.
+    void UndoDisclosureOf(class XCountry* country);
+    // The turn history holds a command of the unit (of the base's plane on
+    // the strip) in this phase; false for an empty history.
+    bool HasRecentCommandOf(unsigned id, int plane = -1) const;
+    // The ids ShowPotentialAttackers marked.
+    myList<unsigned> lstMarkedAttackers;
+    int bLeftAltWasDown = 0;
 
     // ---- Country panel, money and country selection
     // The country to buy and place units for (0: none): the purchase list
@@ -113,6 +225,45 @@ public:
     // ---- Replays
 
     // ---- Combat actions
+    // A left click on (x, y) in the combat phase; node is the scene node's
+    // id under the cursor. 0 when the click decided the game (or Fire
+    // refused), else 1.
+    int HandlePhase_Combat(int x, int y, unsigned node, bool bAlt);
+    // 0 nothing selected, no unit clicked; 1 a unit clicked; 2 a unit
+    // selected; 3 both.
+    int GetLogicalNode(unsigned selected, unsigned clicked);
+    // Moves the unit as far towards target as it may go this turn, asking
+    // before each unattacked foreign country it enters.
+    void MoveUnit(unsigned id, XPOS target);
+    // Only the main weapon (-1) fires; any other index adds nothing, 0.
+    int Fire(unsigned attacker, unsigned victim, int weapon);
+    void SelectAviation(unsigned base, int slot);
+    unsigned GetSelectedAviationBase();
+    // The selected plane as a unit record for the unit panel; 0 without one.
+    int GetSelectedPlaneProps(struct UNIT* out);
+    bool IsAviationSelected() const { return nSelectedBase != 0; }
+    // The passengers panel for a unit, for the unit on a hex, for a city's
+    // planes; 1 when it was shown.
+    int ShowPassangers(XUnit* unit, int x, int y);
+    int ShowPassangers(int x, int y);
+    int ShowPassangers(unsigned country, int x, int y);
+    // The invasion question for a country about to be entered; true on
+    // "mt_invade".
+    bool ConfirmInvasion(class XCountry* country);
+    // The parts of HandlePhase_Combat: a plane selected and an enemy
+    // clicked; a unit selected and an empty hex or a unit clicked.
+    int BombWithSelectedPlane(unsigned victim, int x, int y);
+    int CombatClickOnEmptyHex(XUnit* selected, int x, int y);
+    int CombatClickOnUnit(XUnit* selected, XUnit* clicked, int x, int y);
+    // Moves the selected plane to the base, asking first when it has bombed.
+    int TransferSelectedPlane(unsigned destination);
+    // After a fire or a bombing: ends the turn when the kill decided the
+    // game (returns 0), tells of a country left without defenders.
+    int AfterKill(unsigned victim, int hpBefore, bool bombing, int x, int y);
+    // The rest of AddToHistory once the command is in the history.
+    void AfterPlayerCommand(unsigned actor);
+    // The rest of UnselectAviation once the base is unmarked.
+    void AfterUnselectAviation();
 
     // ---- Saved games
 
@@ -121,10 +272,63 @@ public:
     // ---- Undo and rollback
 
     // ---- Capitals, city money and unit models
+    // The hex a capital model at (x, y) faces: its first neighbour of
+    // terrain 4, else its first neighbour.
+    static XPOS GetCapitalOrientation(XLogicMap* map, int x, int y);
+    void SetupCapitals();
+    void SetupCapital(int cityId, bool showMoney);
+    void RemoveCapitals();
+    void RemoveCapital(int cityId);
+    // The country's border colours and, with withCapital, its capital colour.
+    void RefreshColor(unsigned countryId, bool withCapital);
+    // Ids of capitals are passed over.
+    void RemoveUnit(unsigned id);
+    void RemoveUnits();
+    void SetupUnits();
+    void HideCityMoney();
+    // The label of the country's money for the phase, when above 0; the
+    // amount (-1 outside the buying phases).
+    int ShowCityMoney(XCountry* country);
+    // Takes the list (null: an empty one) and frees it.
+    void ShowCityMoney(myList<XCountry*>* countries);
+    void ShowCityMoney(const myList<unsigned>& countryIds);
+    void UpdateCityMoney();
+    void ShowSelectionIfPossible();
+    // What the capitals and money need of the 3-D view's overlays and of
+    // the selection; each is passed over while it is not installed.
+    struct MapSteps {
+        void (*borderColorChanged)(unsigned id, int colour, int second) = nullptr;
+        void (*changeTerritoryColor)(unsigned id, int colour, int second) = nullptr;
+        void (*setTerritoryMarkerVisibility)(unsigned id, int visible) = nullptr;
+        unsigned (*purchaseCountry)(XGameMain&) = nullptr;  // the purchase list's country, 0: none
+        void (*selectUnit)(XGameMain&, XUnit* unit) = nullptr;
+        void (*unselectUnit)(XGameMain&) = nullptr;
+        void (*showAviationRange)(XGameMain&) = nullptr;
+    };
+    static MapSteps mapSteps;
 
     // ---- Camera moves, sounds, music and help line
 
     // ---- Placement and disclosure
+    void HandlePhase_Guerilla(int x, int y, unsigned node);
+    // 0 not placed, 1 handled, 2 the phase was ended.
+    int HandlePhase_DeployDisclose(int x, int y, unsigned node);
+    void HandlePhase_Disclose(int x, int y, unsigned node);
+    // The purchase in the selected country (the part of
+    // HandlePhase_DeployDisclose); its result.
+    int PlaceBoughtUnit(class XCountry* country, int x, int y);
+    // Non-zero when the disclosure phase may end; else selects the first
+    // country disclosed this turn that still has money.
+    int CanFinishDisclosePhase();
+    // The purchase list's change of type or country; without show the
+    // number of hexes where the type can be set up.
+    int onChangeUnit(struct UNIT* unit, bool show);
+    // The plane purchase question; the purchase list goes back to the light
+    // unit either way. True to buy.
+    bool ConfirmPlanePurchase();
+    // Refuses, with a message, a purchase the country's money for the phase
+    // does not cover; true when it may go on.
+    bool CanPayFor(const class XCountry* country, const struct UNIT* unit);
 
     // ---- Statistics
 
