@@ -169,6 +169,13 @@ public:
     // ---- Keys, hover and hex clicks
 
     // ---- Country panel, money and country selection
+    // The country to buy and place units for (0: none): the purchase list
+    // shown or hidden, the country's decorations and the panel's blinking.
+    void SelectCountry(unsigned country);
+    // Shows a country in the right panel's country panel and refreshes the
+    // purchase list; the country shown last is not shown again unless force.
+    void DisplayCountryInfo(unsigned country, bool force);
+    unsigned nShownCountry = 0;
 
     // ---- Country-change tips and warnings
 
