@@ -157,7 +157,10 @@ bool BuildLoadedGame(const SAVED_GAME& g, LoadedGame& out, std::string& why)
         return Refuse(why, "the start of its turn cannot be stored");
     if (!ReplayInto(side.turn_history, g.turn_history, false, side))
         return Refuse(why, "its turn in progress cannot be replayed");
-    if (!ReplayInto(other.turn_history, g.game_history, true, other))
+    // The other side's own history, where the file has it, holds all of
+    // the one on screen and more: it is replayed in its place.
+    if (!(g.IsHotSeat() && g.has_other_history) &&
+        !ReplayInto(other.turn_history, g.game_history, true, other))
         return Refuse(why, "the other side's turns cannot be replayed");
     if (g.IsHotSeat() && g.has_other_history) {
         XMemoryStream s;
