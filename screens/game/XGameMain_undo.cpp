@@ -419,9 +419,11 @@ int XGameMain::Undo()
             X3DViewport::World->ForceMouseMove();
     } else if (history.CanUndoPhase()) {
         // The command before the cursor ended the phase before this one.
-        const auto* end = dynamic_cast<const XEndPhaseCmd*>(history.GetPreviousCommand());
+        auto* end = dynamic_cast<XEndPhaseCmd*>(const_cast<XBasicCmd*>(history.GetPreviousCommand()));
         const GAME_PHASE old = end ? end->old_phase : pGameData->game_phase;
-        history.Back();
+        // The history steps back inside a phase only: the phase change goes.
+        if (end)
+            history.RemoveCommand(end);
         Call(XGameMainSeams::HideCityMoney, *this);
         myList<UNDO_DATA> list;
         lstUpdatedCountries.clear();
