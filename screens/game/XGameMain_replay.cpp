@@ -188,18 +188,16 @@ int XGameMain::ShowReplay(char* path)
     data->script_type = r.script_kind;
     CopyName(data->title, sizeof data->title, r.title);
 
-    if (XGameMainSeams::RemoveModels)
-        XGameMainSeams::RemoveModels(*this);
+    RemoveUnits();
+    RemoveCapitals();
     FreeGameModel();
     CopyName(szReplayFile, sizeof szReplayFile, path);
     pGameData = data.release();
     CopyName(szReplayName1, sizeof szReplayName1, r.has_names ? r.aliens_name : "");
     CopyName(szReplayName2, sizeof szReplayName2, r.has_names ? r.humans_name : "");
     ForgetGoneUnits();
-    if (XGameMainSeams::SetupGame)
-        XGameMainSeams::SetupGame(*this, pGameData, nullptr);
-    else
-        ShowMap(pGameData, true);
+    ShowMap(pGameData, true);
+    SetupGame(pGameData, nullptr);
     if (XGameMainSeams::StartReplaySpeed)
         XGameMainSeams::StartReplaySpeed(*this, pGameData->turn_history->WhoseTurnFirst() == 1 ? 1 : 2);
     isExitingFromGame = 0;

@@ -333,10 +333,12 @@ int XGameMain::LoadGame(char* path)
     // From here on the game on screen is replaced.
     if (XGameMainSeams::ClearScreen)
         XGameMainSeams::ClearScreen(*this);
+    HideCityMoney();
     UnselectAviation(false);
-    if (XGameMainSeams::RemoveModels)
-        XGameMainSeams::RemoveModels(*this);
+    RemoveUnits();
+    RemoveCapitals();
     FreeGameModel();
+    bOwnsSides = 1;
     pGameData = loaded->side.release();
     pAI_GameData = loaded->other.release();
     pBeginOfTurnState = loaded->snapshot.release();
@@ -379,8 +381,8 @@ int XGameMain::LoadGame(char* path)
     ForgetGoneUnits();
     if (g.IsHotSeat() && XGameMainSeams::ShowHotSeatWellcome)
         XGameMainSeams::ShowHotSeatWellcome(*this);
-    if (XGameMainSeams::SetupModels)
-        XGameMainSeams::SetupModels(*this);
+    SetupCapitals();
+    SetupUnits();
     if (pGameData->game_phase == GPH_COMBAT) {
         myList<XCountry*> countries;
         pGameData->country_list->GetCountries(countries);
@@ -389,8 +391,7 @@ int XGameMain::LoadGame(char* path)
         for (XUnit* unit : *pGameData->all_units)
             pGameData->turn_history->ShowArrows(unit->GetID());
     }
-    if (XGameMainSeams::RefreshColors)
-        XGameMainSeams::RefreshColors(*this);
+    RefreshColors(true);
     if (pGameData->game_phase != GPH_COMBAT && XGameMainSeams::ShowCityMoney)
         XGameMainSeams::ShowCityMoney(*this, nullptr);
     int own = 0;
@@ -410,17 +411,7 @@ int XGameMain::LoadGame(char* path)
 
 void XGameMain::FreeGameModel()
 {
-    // The computer player reads its side's data until it goes.
-    delete pAI;
-    pAI = nullptr;
-    if (pAI_GameData != pGameData && pAI_GameData != pHotSeatGameData)
-        delete pAI_GameData;
-    if (pHotSeatGameData != pGameData)
-        delete pHotSeatGameData;
-    delete pGameData;
-    pGameData = nullptr;
-    pAI_GameData = nullptr;
-    pHotSeatGameData = nullptr;
+    FreeSides();
     delete pBeginOfTurnState;
     pBeginOfTurnState = nullptr;
 }

@@ -57,16 +57,6 @@ void TakeVictims(const XHistory& history, unsigned base, int strips, int* out)
         QV_ASSERT(pairs.empty() && "victims_list.empty()");
 }
 
-void RemoveModel(unsigned id)
-{
-    if (!X3DViewport::World)
-        return;
-    COMMAND_DATA cmd;
-    cmd.nCommand = CD_REMOVE;
-    cmd.nExecutor = id;
-    X3DViewport::World->DoCommand(&cmd);
-}
-
 bool IsVisible(XGameMain& screen, unsigned id)
 {
     return !XGameMainSeams::IsUnitVisible || XGameMainSeams::IsUnitVisible(screen, id);
@@ -195,13 +185,13 @@ void XGameMain::ResetupUnits(myList<UNDO_DATA>& list)
         if (!unit) {
             // The unit no longer exists; a passenger had no model of its own.
             if (!rec.aboard)
-                RemoveModel(static_cast<unsigned>(rec.id));
+                RemoveUnit(static_cast<unsigned>(rec.id));
             continue;
         }
         if (!AreAnyDifferences(unit, &rec))
             continue;
         if (!rec.aboard && unit->transport_id != 0)
-            RemoveModel(static_cast<unsigned>(rec.id));
+            RemoveUnit(static_cast<unsigned>(rec.id));
         SetupUnit(unit, false);
         for (XUnit* other : *pGameData->all_units) {
             const unsigned id = static_cast<unsigned>(other->GetID());
@@ -243,15 +233,13 @@ void XGameMain::ResetupCapitals(myList<UNDO_DATA>& list, bool placementPhase)
         }
         if (!AreAnyDifferences(&rec))
             continue;
-        if (XGameMainSeams::SetupCapital)
-            XGameMainSeams::SetupCapital(*this, static_cast<unsigned>(rec.id), placementPhase);
+        SetupCapital(rec.id, placementPhase);
         history.lstCapitalsToRefresh.remove(static_cast<unsigned>(rec.id));
         if (combat)
             history.ShowArrows(static_cast<unsigned>(rec.id));
     }
     for (unsigned id : history.lstCapitalsToRefresh)
-        if (XGameMainSeams::SetupCapital)
-            XGameMainSeams::SetupCapital(*this, id, placementPhase);
+        SetupCapital(static_cast<int>(id), placementPhase);
 }
 
 void XGameMain::ResetupDeadUnits()
@@ -312,7 +300,7 @@ int XGameMain::RollbackFor(unsigned unitID, XBasicCmd* cmd, XBasicCmd* second)
     const bool placement = IsPlacementPhase(pGameData->game_phase);
     ResetupCapitals(list, placement);
     if (!placement)
-        Call(XGameMainSeams::RefreshColors, *this);
+        RefreshColors(true);
     if (type == CMD_MOVE) {
         if (XGameMainSeams::Delay)
             XGameMainSeams::Delay(*this, MOVE_SETTLE_MS);
@@ -320,7 +308,7 @@ int XGameMain::RollbackFor(unsigned unitID, XBasicCmd* cmd, XBasicCmd* second)
             MoveCamera(*this, unit->GetPos());
     }
     bRollingBack = 0;
-    Call(XGameMainSeams::ShowSelectionIfPossible, *this);
+    ShowSelectionIfPossible();
     return 0;
 }
 
@@ -351,9 +339,9 @@ int XGameMain::RollbackFor(unsigned baseID, int slot)
     RebuildTurn(false);
     ResetupUnits(list);
     ResetupCapitals(list, false);
-    Call(XGameMainSeams::RefreshColors, *this);
+    RefreshColors(true);
     if (type != CMD_TRANSFER) {
-        Call(XGameMainSeams::ShowSelectionIfPossible, *this);
+        ShowSelectionIfPossible();
     } else {
         if (XGameMainSeams::Delay)
             XGameMainSeams::Delay(*this, MOVE_SETTLE_MS);
@@ -404,10 +392,10 @@ int XGameMain::Undo()
                 XGameMainSeams::SelectCountry(*this, history.CanBack() ? country : 0);
         }
         nLastActor = 0;
-        Call(XGameMainSeams::ShowSelectionIfPossible, *this);
+        ShowSelectionIfPossible();
         if (IsPlacementPhase(pGameData->game_phase))
-            Call(XGameMainSeams::UpdateCityMoney, *this);
-        Call(XGameMainSeams::RefreshColors, *this);
+            UpdateCityMoney();
+        RefreshColors(true);
         Call(XGameMainSeams::UpdateHelpMessage, *this);
         if (type == CMD_MOVE) {
             if (XGameMainSeams::Delay)
@@ -424,7 +412,7 @@ int XGameMain::Undo()
         // The history steps back inside a phase only: the phase change goes.
         if (end)
             history.RemoveCommand(end);
-        Call(XGameMainSeams::HideCityMoney, *this);
+        HideCityMoney();
         myList<UNDO_DATA> list;
         lstUpdatedCountries.clear();
         pGameData->disclosed_this_turn = 0;
@@ -437,11 +425,11 @@ int XGameMain::Undo()
         else
             pGameData->game_phase = old;
         nLastActor = 0;
-        Call(XGameMainSeams::ShowSelectionIfPossible, *this);
-        Call(XGameMainSeams::RefreshColors, *this);
+        ShowSelectionIfPossible();
+        RefreshColors(true);
         Call(XGameMainSeams::UpdateHelpMessage, *this);
         if (pGameData->game_phase == GPH_COMBAT) {
-            Call(XGameMainSeams::HideCityMoney, *this);
+            HideCityMoney();
             myList<XCountry*> countries;
             pGameData->country_list->GetCountries(countries);
             for (XCountry* c : countries)
@@ -451,8 +439,7 @@ int XGameMain::Undo()
         } else {
             myList<unsigned> bought;
             history.GetAllCountries(&bought);
-            if (XGameMainSeams::ShowCityMoney)
-                XGameMainSeams::ShowCityMoney(*this, &bought);
+            ShowCityMoney(bought);
             if (XGameMainSeams::SelectCountry)
                 XGameMainSeams::SelectCountry(*this, 0);
         }

@@ -83,6 +83,8 @@ public:
     void startTurn(GAME_PHASE phase)
     {
         data.game_phase = phase;
+        // The borders as the screen shows them (countries keep the colour).
+        screen.RefreshColors(true);
         screen.SaveBeginOfTurnState();
     }
 
