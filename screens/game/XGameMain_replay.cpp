@@ -18,7 +18,7 @@
 #include "include/enVuzazuProfile.h"
 #include "include/stream.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XGameMain_seams.h"
+#include "screens/game/XGameMain_saveSeams.h"
 #include "screens/game/XHotSeatNameInput.h"
 #include "screens/game/XReplayFile.h"
 #include "ui/XFileDialog.h"
@@ -198,8 +198,8 @@ int XGameMain::ShowReplay(char* path)
     ForgetGoneUnits();
     ShowMap(pGameData, true);
     SetupGame(pGameData, nullptr);
-    if (XGameMainSeams::StartReplaySpeed)
-        XGameMainSeams::StartReplaySpeed(*this, pGameData->turn_history->WhoseTurnFirst() == 1 ? 1 : 2);
+    if (XSaveSeams::StartReplaySpeed)
+        XSaveSeams::StartReplaySpeed(*this, pGameData->turn_history->WhoseTurnFirst() == 1 ? 1 : 2);
     isExitingFromGame = 0;
     return 1;
 }

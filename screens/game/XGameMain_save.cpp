@@ -26,7 +26,7 @@
 #include "online/cache/XClientStorage_files.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XGameMain_seams.h"
+#include "screens/game/XGameMain_saveSeams.h"
 #include "screens/game/XSavedGame.h"
 #include "ui/XFileDialog.h"
 #include "ui/XStdDialog.h"
@@ -331,8 +331,8 @@ int XGameMain::LoadGame(char* path)
     }
 
     // From here on the game on screen is replaced.
-    if (XGameMainSeams::ClearScreen)
-        XGameMainSeams::ClearScreen(*this);
+    if (XSaveSeams::ClearScreen)
+        XSaveSeams::ClearScreen(*this);
     HideCityMoney();
     UnselectAviation(false);
     RemoveUnits();
@@ -359,8 +359,8 @@ int XGameMain::LoadGame(char* path)
             pAI->Load(ai);
         }
     }
-    if (XGameMainSeams::UpdatePhase)
-        XGameMainSeams::UpdatePhase(*this, static_cast<GAME_PHASE>(g.phase));
+    if (XSaveSeams::UpdatePhase)
+        XSaveSeams::UpdatePhase(*this, static_cast<GAME_PHASE>(g.phase));
     else
         pGameData->game_phase = static_cast<GAME_PHASE>(g.phase);
     pGameData->start_phase = static_cast<GAME_PHASE>(g.start_phase);
@@ -379,8 +379,8 @@ int XGameMain::LoadGame(char* path)
         enVuzazuProfile::WriteInt("misc", "AILevel", static_cast<unsigned>(g.ai_level));
 
     ForgetGoneUnits();
-    if (g.IsHotSeat() && XGameMainSeams::ShowHotSeatWellcome)
-        XGameMainSeams::ShowHotSeatWellcome(*this);
+    if (g.IsHotSeat() && XSaveSeams::ShowHotSeatWellcome)
+        XSaveSeams::ShowHotSeatWellcome(*this);
     SetupCapitals();
     SetupUnits();
     if (pGameData->game_phase == GPH_COMBAT) {
@@ -392,16 +392,16 @@ int XGameMain::LoadGame(char* path)
             pGameData->turn_history->ShowArrows(unit->GetID());
     }
     RefreshColors(true);
-    if (pGameData->game_phase != GPH_COMBAT && XGameMainSeams::ShowCityMoney)
-        XGameMainSeams::ShowCityMoney(*this, nullptr);
+    if (pGameData->game_phase != GPH_COMBAT && XSaveSeams::ShowCityMoney)
+        XSaveSeams::ShowCityMoney(*this, nullptr);
     int own = 0;
     int enemy = 0;
     pGameData->GetCCs(pGameData->player->color, own, enemy, true);
     if (own == 0 && enemy == 0)
         own = enemy = 1;
     bBalanceReached = enemy > 0 && own * 100 / enemy >= BALANCE_REACHED ? 1 : 0;
-    if (XGameMainSeams::RestoreScreen)
-        XGameMainSeams::RestoreScreen(*this);
+    if (XSaveSeams::RestoreScreen)
+        XSaveSeams::RestoreScreen(*this);
     if (std::strcmp(path, OBJECTIVES_FILE) != 0) {
         char objectives[] = "objectives.tmp";
         SaveGame(objectives);

@@ -17,7 +17,7 @@
 #include "include/XSmartLog.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XGameMain_seams.h"
+#include "screens/game/XGameMain_saveSeams.h"
 
 namespace Windows {
 
@@ -57,15 +57,15 @@ void TakeVictims(const XHistory& history, unsigned base, int strips, int* out)
         QV_ASSERT(pairs.empty() && "victims_list.empty()");
 }
 
-bool IsVisible(XGameMain& screen, unsigned id)
+bool IsVisible(XGameMain&, unsigned id)
 {
-    return !XGameMainSeams::IsUnitVisible || XGameMainSeams::IsUnitVisible(screen, id);
+    return !X3DViewport::World || X3DViewport::World->isTransformVisible(id);
 }
 
 void MoveCamera(XGameMain& screen, XPOS hex)
 {
-    if (XGameMainSeams::MoveCameraTo)
-        XGameMainSeams::MoveCameraTo(screen, hex);
+    if (XSaveSeams::MoveCameraTo)
+        XSaveSeams::MoveCameraTo(screen, hex);
 }
 
 // Brings the unit into view: its transport when it is aboard, else the
@@ -302,8 +302,8 @@ int XGameMain::RollbackFor(unsigned unitID, XBasicCmd* cmd, XBasicCmd* second)
     if (!placement)
         RefreshColors(true);
     if (type == CMD_MOVE) {
-        if (XGameMainSeams::Delay)
-            XGameMainSeams::Delay(*this, MOVE_SETTLE_MS);
+        if (XSaveSeams::Delay)
+            XSaveSeams::Delay(*this, MOVE_SETTLE_MS);
         if (XUnit* unit = pGameData->GetUnit(unitID); unit && !IsVisible(*this, unitID))
             MoveCamera(*this, unit->GetPos());
     }
@@ -343,8 +343,8 @@ int XGameMain::RollbackFor(unsigned baseID, int slot)
     if (type != CMD_TRANSFER) {
         ShowSelectionIfPossible();
     } else {
-        if (XGameMainSeams::Delay)
-            XGameMainSeams::Delay(*this, MOVE_SETTLE_MS);
+        if (XSaveSeams::Delay)
+            XSaveSeams::Delay(*this, MOVE_SETTLE_MS);
         if (!IsVisible(*this, destination))
             MoveCamera(*this, pGameData->GetBasePos(baseID));
     }
@@ -382,24 +382,24 @@ int XGameMain::Undo()
         RebuildTurn(true);
         ResetupUnits(list);
         ResetupCapitals(list, true);
-        if (XGameMainSeams::SelectCountry) {
+        if (XSaveSeams::SelectCountry) {
             const bool deployment = pGameData->game_phase == GPH_DEPLOYMENT;
             if (type == CMD_SETUP)
-                XGameMainSeams::SelectCountry(*this, !deployment || history.CanBack() ? country : 0);
+                XSaveSeams::SelectCountry(*this, !deployment || history.CanBack() ? country : 0);
             else if (type == CMD_DISCLOSE)
-                XGameMainSeams::SelectCountry(*this, 0);
+                XSaveSeams::SelectCountry(*this, 0);
             else if (type == CMD_SETUP_GUERILLA)
-                XGameMainSeams::SelectCountry(*this, history.CanBack() ? country : 0);
+                XSaveSeams::SelectCountry(*this, history.CanBack() ? country : 0);
         }
         nLastActor = 0;
         ShowSelectionIfPossible();
         if (IsPlacementPhase(pGameData->game_phase))
             UpdateCityMoney();
         RefreshColors(true);
-        Call(XGameMainSeams::UpdateHelpMessage, *this);
+        Call(XSaveSeams::UpdateHelpMessage, *this);
         if (type == CMD_MOVE) {
-            if (XGameMainSeams::Delay)
-                XGameMainSeams::Delay(*this, MOVE_SETTLE_MS);
+            if (XSaveSeams::Delay)
+                XSaveSeams::Delay(*this, MOVE_SETTLE_MS);
             if (XUnit* unit = pGameData->GetUnit(actor); unit && !IsVisible(*this, actor))
                 MoveCamera(*this, unit->GetPos());
         }
@@ -420,14 +420,14 @@ int XGameMain::Undo()
         RebuildTurn(true);
         ResetupDeadUnits();
         ResetupCapitals(list, true);
-        if (XGameMainSeams::UpdatePhase)
-            XGameMainSeams::UpdatePhase(*this, old);
+        if (XSaveSeams::UpdatePhase)
+            XSaveSeams::UpdatePhase(*this, old);
         else
             pGameData->game_phase = old;
         nLastActor = 0;
         ShowSelectionIfPossible();
         RefreshColors(true);
-        Call(XGameMainSeams::UpdateHelpMessage, *this);
+        Call(XSaveSeams::UpdateHelpMessage, *this);
         if (pGameData->game_phase == GPH_COMBAT) {
             HideCityMoney();
             myList<XCountry*> countries;
@@ -440,8 +440,8 @@ int XGameMain::Undo()
             myList<unsigned> bought;
             history.GetAllCountries(&bought);
             ShowCityMoney(bought);
-            if (XGameMainSeams::SelectCountry)
-                XGameMainSeams::SelectCountry(*this, 0);
+            if (XSaveSeams::SelectCountry)
+                XSaveSeams::SelectCountry(*this, 0);
         }
         if (X3DViewport::World)
             X3DViewport::World->ForceMouseMove();
@@ -469,13 +469,13 @@ void XGameMain::UndoFire(unsigned unitID, int weapons)
         QV_ASSERT(weapons == -1 && "nWeapons == -1");
         RollbackFor(unitID, nullptr, nullptr);
     }
-    Call(XGameMainSeams::UpdateHelpMessage, *this);
+    Call(XSaveSeams::UpdateHelpMessage, *this);
 }
 
 void XGameMain::UndoBomb(unsigned baseID, int slot)
 {
     RollbackFor(baseID, slot);
-    Call(XGameMainSeams::UpdateHelpMessage, *this);
+    Call(XSaveSeams::UpdateHelpMessage, *this);
 }
 
 void XGameMain::Rollback()
@@ -490,7 +490,7 @@ void XGameMain::Rollback()
     }
     if (X3DViewport::World)
         X3DViewport::World->ForceMouseMove();
-    Call(XGameMainSeams::UpdateHelpMessage, *this);
+    Call(XSaveSeams::UpdateHelpMessage, *this);
 }
 
 } // namespace Windows

@@ -1,6 +1,8 @@
 #pragma once
 // Operations of other topics of the game controller that saving, loading,
-// replays and undo call. Each hook is named after the controller's
+// replays and undo call (the phases' UpdatePhase, UpdateHelpMessage,
+// MoveCameraTo and ShowHotSeatWellcome; the panels' SelectCountry and speed
+// control). Each hook is named after the controller's
 // operation it stands for and is empty (or does the least the model needs)
 // until that operation exists; then the call site calls it directly and
 // the hook goes.
@@ -14,7 +16,7 @@ namespace Windows {
 
 class XGameMain;
 
-struct XGameMainSeams {
+struct XSaveSeams {
     // UpdatePhase(phase, false); without it the model's phase is set.
     static std::function<void(XGameMain&, GAME_PHASE)> UpdatePhase;
     // Before a load: SelectCountry(0), HideCityMoney, the deployment marks
@@ -31,8 +33,6 @@ struct XGameMainSeams {
     static std::function<void(XGameMain&)> ShowHotSeatWellcome;
     // MoveCameraTo(hex) and the wait until the camera stops.
     static std::function<void(XGameMain&, XPOS)> MoveCameraTo;
-    // Whether the unit's model is in view.
-    static std::function<bool(XGameMain&, unsigned)> IsUnitVisible;
     // SelectCountry and DisplayCountryInfo for a country (0: none), and
     // after an undo in the placement phases the purchase list's marks.
     static std::function<void(XGameMain&, unsigned)> SelectCountry;
