@@ -284,12 +284,9 @@ public:
     void ShowCityMoney(const myList<unsigned>& countryIds);
     void UpdateCityMoney();
     void ShowSelectionIfPossible();
-    // What the capitals and money need of the 3-D view's overlays and of
-    // the selection; each is passed over while it is not installed.
+    // What the capitals and money need of the selection and the purchase
+    // list; each is passed over while it is not installed.
     struct MapSteps {
-        void (*borderColorChanged)(unsigned id, int colour, int second) = nullptr;
-        void (*changeTerritoryColor)(unsigned id, int colour, int second) = nullptr;
-        void (*setTerritoryMarkerVisibility)(unsigned id, int visible) = nullptr;
         unsigned (*purchaseCountry)(XGameMain&) = nullptr;  // the purchase list's country, 0: none
         void (*selectUnit)(XGameMain&, XUnit* unit) = nullptr;
         void (*unselectUnit)(XGameMain&) = nullptr;
