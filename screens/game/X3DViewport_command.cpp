@@ -9,6 +9,7 @@
 #include "engine/core/mesh/enMesh.h"
 #include "engine/core/mesh/enSkin.h"
 #include "engine/core/terrain/enMap.h"
+#include "engine/core/render/enVertexShader.h"
 #include "engine/core/world/enWorld.h"
 #include "engine/core/world/enWorldPatch.h"
 #include "engine/effects/enCamera.h"
@@ -71,11 +72,12 @@ enum : int {
     CITY_BASE_LARGE = 418,
 };
 
-// The unit look the "UnitsShading" setting switches on.
+// The unit look the "UnitsShading" setting switches on: the bump vertex
+// program and its fragment program.
 enum : int {
     UNIT_MATERIAL = 40,
-    UNIT_VERTEX_SHADER = 18,
-    UNIT_PIXEL_SHADER = 15,
+    UNIT_VERTEX_SHADER = EN_VS_BUMP,
+    UNIT_PIXEL_SHADER = EN_PS_BUMP,
 };
 
 // The label's colours: yellow for the first side's thoughts, green for the other.

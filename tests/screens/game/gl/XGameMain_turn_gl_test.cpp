@@ -70,6 +70,7 @@ protected:
         engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
         engine->pSun = new enSceneDescription{};
         engine->Params.WaterShading = 0;
+        engine->Params.DrawFireArrows = 1;      // as a game's settings give
         enTransform::InitializeScriptSets();
         engine->pEffectsFactory = new enEffectsFactory();
         engine->pSecondCamera = new enCamera();
