@@ -143,6 +143,8 @@ int main(int argc, char** argv)
     char scratch[] = "/tmp/korvane_save_bench_XXXXXX";
     if (!mkdtemp(scratch) || chdir(scratch) != 0)
         return 1;
+    // The settings the run writes stay in the scratch folder.
+    setenv("XDG_CONFIG_HOME", scratch, 1);
     fs::create_directory_symlink(resources / "maps", "maps");
     fs::create_directory_symlink(resources / "scenarios", "scenarios");
     fs::create_directories("savegame");
