@@ -195,6 +195,9 @@ int XGameMain::ShowReplay(char* path)
     pGameData = data.release();
     CopyName(szReplayName1, sizeof szReplayName1, r.has_names ? r.aliens_name : "");
     CopyName(szReplayName2, sizeof szReplayName2, r.has_names ? r.humans_name : "");
+    nSelectedUnit = nLastActor = nLastTransport = 0;
+    nSelectedBase = 0;
+    nSelectedSlot = 0;
     ForgetGoneUnits();
     ShowMap(pGameData, true);
     SetupGame(pGameData, nullptr);

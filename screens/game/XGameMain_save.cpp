@@ -378,6 +378,10 @@ int XGameMain::LoadGame(char* path)
     if (!g.IsHotSeat() && g.has_ai_level)
         enVuzazuProfile::WriteInt("misc", "AILevel", static_cast<unsigned>(g.ai_level));
 
+    // Nothing of the old game stays selected, even where an id comes back.
+    nSelectedUnit = nLastActor = nLastTransport = 0;
+    nSelectedBase = 0;
+    nSelectedSlot = 0;
     ForgetGoneUnits();
     if (g.IsHotSeat() && XSaveSeams::ShowHotSeatWellcome)
         XSaveSeams::ShowHotSeatWellcome(*this);

@@ -36,7 +36,10 @@ protected:
         char first[] = "savegame/first.svg";
         char second[] = "savegame/second.svg";
         ASSERT_EQ(screen.SaveGame(first), 1);
+        screen.nSelectedUnit = 4097;
+        screen.pPassangersUnit = *side().all_units->begin();
         ASSERT_EQ(screen.LoadGame(first), 1);
+        EXPECT_EQ(screen.nSelectedUnit, 0u);
         EXPECT_TRUE(Snapshot(side()) == model);
         EXPECT_TRUE(HistoryBytes() == history);
         EXPECT_EQ(side().game_phase, phase);
