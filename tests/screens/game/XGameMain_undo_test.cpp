@@ -242,6 +242,7 @@ TEST(GameScreenUndo, UndoAcrossAPhaseChangeReturnsToThePhase)
     UnitStatics keep;
     UndoGame g;
     XUnit* tank = g.place(U_TANK, 3, 5);
+    const unsigned tankID = ID(tank);   // undo makes every unit anew
     g.startTurn(GPH_COMBAT);
     g.add(g.farthestMove(tank));
     const std::string moved = g.model();
@@ -256,5 +257,6 @@ TEST(GameScreenUndo, UndoAcrossAPhaseChangeReturnsToThePhase)
     EXPECT_TRUE(g.model() == moved);
     g.screen.Undo();     // the move
     g.screen.Undo();     // nothing is left: nothing happens
-    EXPECT_EQ(g.data.GetUnit(ID(tank))->GetPos(), XPOS(3, 5));
+    ASSERT_NE(g.data.GetUnit(tankID), nullptr);
+    EXPECT_EQ(g.data.GetUnit(tankID)->GetPos(), XPOS(3, 5));
 }
