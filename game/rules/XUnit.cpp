@@ -106,8 +106,10 @@ void XUnit::TakeGivenID(unsigned given)
     XPlayer* player = pGameData ? pGameData->player : nullptr;
     if (player && color == player->color) {
         const int n = (int)(given % GREEN_ID_BASE);
-        if (n >= player->unit_counter)
-            player->unit_counter = n + 1;
+        // The counter holds the last number handed out, as TakeFreshID
+        // leaves it, so a game rebuilt from its history numbers on alike.
+        if (n > player->unit_counter)
+            player->unit_counter = n;
     }
 }
 

@@ -72,13 +72,13 @@ TEST(Unit, GivenIdsSetColourAndBumpTheCounter)
 
     XUnit* own = green.placeWithID(U_TANK, 4100, 2, 2);
     EXPECT_EQ(own->GetColor(), GREEN);
-    EXPECT_EQ(green.data.player->unit_counter, 5);
-    EXPECT_EQ(green.place(U_TANK, 4, 4)->GetID(), 4102);
+    EXPECT_EQ(green.data.player->unit_counter, 4);
+    EXPECT_EQ(green.place(U_TANK, 4, 4)->GetID(), 4101);
 
     // The other side's ids and lower own ids leave the counter alone.
     EXPECT_EQ(green.placeWithID(U_TANK_A, 40, 6, 6)->GetColor(), RED);
     green.placeWithID(U_TANK, 4097, 2, 4);
-    EXPECT_EQ(green.data.player->unit_counter, 6);
+    EXPECT_EQ(green.data.player->unit_counter, 5);
 
     green.placeWithID(U_FIGHTER, 9000, 3, 3);
     EXPECT_EQ(XUnit::plane_id, 9001);
