@@ -1,0 +1,33 @@
+#pragma once
+// The hot-seat menu: the deathmatch scenarios with a start and a back
+// button; a start asks for the two players' names.
+
+#include "ui/XWin.h"
+
+namespace Windows {
+
+class XScenarioCtrl;
+
+class XHotSeatMenu : public XWin {
+public:
+    static const int WIDTH = 510, HEIGHT = 484;
+
+    XHotSeatMenu();
+    ~XHotSeatMenu() override;
+
+    const char* GetWindowClassName() override { return "XHotSeatMenu"; }
+    int onAnyKeyDown() override;
+    int onResize() override;
+
+    int onStart();
+    int onBack();
+
+    // Asks the two names (at most 20 characters each) into name1 and name2
+    // (256 bytes each); 0 when both were given, 1 when the players went
+    // back. The names dialog is the replays'; none until it exists.
+    static int (*askNames)(char* name1, char* name2);
+
+    XScenarioCtrl* pBrowser = nullptr;
+};
+
+} // namespace Windows
