@@ -1,5 +1,6 @@
 #include "screens/frontend/XFirstMenu.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/framework/enEngine.h"
@@ -88,7 +89,8 @@ XFirstMenu::XFirstMenu()
     pMenu->AddButton(Functor0<int>(this, &XFirstMenu::onOptions), "mm_options");
     pMenu->AddButton(Functor0<int>(this, &XFirstMenu::onCredits), "mm_credits");
     pMenu->AddButton(Functor0<int>(this, &XFirstMenu::onExit), "mm_exit");
-    rect.right = rect.left + WIDTH;
+    // The button column of this toolkit is wider than the menu's own width.
+    rect.right = rect.left + std::max(WIDTH, pMenu->rect.Width());
     rect.bottom = rect.top + pMenu->rect.Height() + 30;
     onResize();
     focusButtons();

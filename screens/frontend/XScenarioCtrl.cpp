@@ -1,5 +1,6 @@
 #include "screens/frontend/XScenarioCtrl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -31,6 +32,7 @@ const unsigned long VALUE_COLOUR = 0xF0C880;
 const int SELECTED_TYPE_COLOUR = 0x9C0000;
 const int RANK_Y = 448;
 const char CAMPAIGN_FOLDER[] = "./scenarios/campaign/";
+const float PREVIEW_W = 134.0f, PREVIEW_H = 147.0f;
 
 struct RANK {
     int below;
@@ -310,8 +312,11 @@ int XScenarioCtrl::SelectScenario(XCtrlItem* item)
             return 0;
         scriptPath = std::string(CAMPAIGN_FOLDER) + stepFile;
         XScriptParser missionScript;
-        if (missionScript.OpenScript((std::string(CAMPAIGN_FOLDER) + szSelected).c_str()))
-            description = missionScript.GetDescription() ? missionScript.GetDescription() : "";
+        if (missionScript.OpenScript((std::string(CAMPAIGN_FOLDER) + szSelected).c_str())) {
+            // Each query treats its statement once.
+            const char* text = missionScript.GetDescription();
+            description = text ? text : "";
+        }
     } else {
         scriptPath = std::string(GetScenarioPath()) + "/" + szSelected;
     }
@@ -346,8 +351,10 @@ int XScenarioCtrl::SelectScenario(XCtrlItem* item)
         Add(pChange, true);
         pChange->MoveToRelativeToParent(380, 162);
     }
-    if (description.empty())
-        description = parser.GetDescription() ? parser.GetDescription() : "";
+    if (description.empty()) {
+        const char* text = parser.GetDescription();
+        description = text ? text : "";
+    }
     auto* scenario = dynamic_cast<XScenarioItem*>(item);
     showDescription(description, scenario ? scenario->difficulty : 0, scenario ? scenario->duration : 0);
     return 0;
@@ -408,7 +415,15 @@ int XScenarioCtrl::onDraw()
         draw(pAILevel, rect.left - 38, rect.top + 78);
     enComplexSprite* preview = previewOf(this) && previewOf(this)->picture ? previewOf(this)->picture->GetSprite()
                                                                            : nullptr;
-    draw(preview ? preview : pPicture, rect.left + 241, rect.top + 59);
+    if (enComplexSprite* shown = preview ? preview : pPicture) {
+        // The middle of a large picture, inside the preview's well.
+        const float w = shown->GetWidth(), h = shown->GetHeight();
+        const float x = float(rect.left + 241), y = float(rect.top + 59);
+        const float sx = w > PREVIEW_W ? (w - PREVIEW_W) / 2.0f : 0.0f;
+        const float sy = h > PREVIEW_H ? (h - PREVIEW_H) / 2.0f : 0.0f;
+        const enRect source{sx, sy, sx + std::min(w, PREVIEW_W), sy + std::min(h, PREVIEW_H)};
+        shown->Draw(x, y, nullptr, &source);
+    }
     if (!bHotSeat) {
         draw(nRace ? pShieldBad : pShieldGood, rect.left + 380, rect.top + 142);
         draw(pRaceLogo[nRace ? 1 : 0], rect.left + 393, rect.top + 60);

@@ -1,8 +1,10 @@
 #include "screens/frontend/XScenarioList.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/render/enComplexSprite.h"
 #include "ui/XTextCtrl.h"
 
 namespace Windows {
@@ -10,6 +12,7 @@ namespace Windows {
 namespace {
 
 const int LIST_WIDTH = 176;
+const int BAR_WIDTH = 16;
 const int TITLE_ROOM_WITH_ICON = 120;
 const int TITLE_ROOM = 150;
 
@@ -45,6 +48,8 @@ void XScenarioList::Refresh(const char* newFolder)
             score = training ? TRAINING_MARK : entry.score;
         auto* item = new XScenarioItem(entry.file.c_str(), entry.title.c_str(), score, entry.difficulty,
                                        entry.duration);
+        // As wide as the list less its bar.
+        item->rect.right = item->rect.left + LIST_WIDTH - BAR_WIDTH;
         XSimpleContainer::AddItem(item);
         item->onActivate = ItemHandler(static_cast<XSimpleListCtrl*>(this), &XSimpleListCtrl::onItemActivated);
         AddCounted();
@@ -105,7 +110,12 @@ int XScenarioItem::onDraw()
     const int y = rect.top + 9 + (down ? 1 : 0);
     if (title && (title->rect.left != x || title->rect.top != y))
         title->MoveTo(x, y);
-    return XLocalCtrlItem::onDraw();
+    // The item's picture, cut to the item's width.
+    if (enComplexSprite* picture = CurrentPicture()) {
+        const enRect source{0.0f, 0.0f, std::min(picture->GetWidth(), float(rect.Width())), picture->GetHeight()};
+        picture->Draw(float(rect.left), float(rect.top), nullptr, &source);
+    }
+    return XWin::onDraw();
 }
 
 const char* XScenarioItem::GetStarNo(int score)
