@@ -173,14 +173,93 @@ public:
     // ---- Country-change tips and warnings
 
     // ---- Replays
+    // The player writes the game on screen as a replay: the file dialog
+    // on "./replays", the names (asking for the player's with
+    // XHotSeatNameInput when none is known), then WriteReplay.
+    void onCreateReplay();
+    // Writes the replay of the game on screen (XReplayFile.h) to path, with
+    // ".rep" added unless the name holds it, through a temporary file; 0,
+    // reported, when it cannot be written.
+    int WriteReplay(const char* path);
+    // Drops the game on screen and shows the replay in path. A replay that
+    // cannot be opened or is damaged is refused with a message and leaves
+    // no model. 1 when the replay is being shown.
+    int ShowReplay(char* path);
 
     // ---- Combat actions
 
     // ---- Saved games
+    // The game on screen as saved-game records (XSavedGame.h); false when
+    // there is none or a part of it cannot be stored.
+    bool GetSavedGame(struct SAVED_GAME& out);
+    // Appends the records of the game on screen to the packet.
+    void SaveGame(class XPacket& packet);
+    // Writes the game on screen through a temporary file renamed over
+    // path: 1. 0, reported (log and "warning_018"), when it cannot be
+    // written; an old file at path is then left as it was.
+    int SaveGame(char* path);
+    // The player's save through the file dialog ("./savegame"); 0 in the
+    // phases no turn is played in, else 1.
+    int onSaveGame();
+    // Reads and checks the whole file, builds both sides and the computer
+    // player from it and only then replaces the game on screen: 1. 0 when
+    // the file cannot be opened (silently) or is refused (with a message);
+    // the game on screen is then as it was.
+    int LoadGame(char* path);
+    // The player's load through the file dialog; 0.
+    int onLoadGame();
+    // Frees both sides, the computer player and the turn's snapshot.
+    void FreeGameModel();
+    // After the model was replaced or rebuilt: selections, panels and
+    // scene nodes that name a unit no longer present are dropped.
+    void ForgetGoneUnits();
 
     // ---- Victory, restart and exit
 
     // ---- Undo and rollback
+    // A unit (kind 0) or a capital (kind 1) as it was just before an undo
+    // or a rollback; fields that do not belong to the kind are 0.
+    struct UNDO_DATA {
+        int kind = 0;
+        int id = 0;                 // unit id or city id
+        int mp = 0;
+        int hp = 0;
+        int x = 0, y = 0;
+        int fired = 0;
+        int victim = 0;
+        int aboard = 0;
+        int planes = 0;
+        short planeAction[4] = {};
+        int stripUsed[4] = {};
+        int planeVictim[4] = {};
+        int capitalFree = 0;
+        int indemnity = 0;
+        int disclosed = 0;
+    };
+    // Units in unit-list order, then capitals in country-list order.
+    void CreateUndoList(myList<UNDO_DATA>& list);
+    bool AreAnyDifferences(XUnit* unit, UNDO_DATA* rec);
+    bool AreAnyDifferences(UNDO_DATA* rec);
+    // Bring the 3-D models in line with the rebuilt model.
+    void ResetupUnits(myList<UNDO_DATA>& list);
+    void ResetupCapitals(myList<UNDO_DATA>& list, bool placementPhase);
+    void ResetupDeadUnits();
+    // Takes back the unit's last command of the turn, or exactly the given
+    // command(s). 0.
+    int RollbackFor(unsigned unitID, XBasicCmd* cmd, XBasicCmd* second);
+    // Takes back the last command of the plane in the base's slot. 0.
+    int RollbackFor(unsigned baseID, int slot);
+    // One command back, or back over the last phase change. 0.
+    int Undo();
+    // weapons -1: every weapon.
+    void UndoFire(unsigned unitID, int weapons);
+    void UndoBomb(unsigned baseID, int slot);
+    // The selected unit's or plane's last command.
+    void Rollback();
+    // The model of the turn's start with the turn history applied again
+    // up to its cursor (all: the commands that can still be made); the
+    // country-change queue is cleared first.
+    void RebuildTurn(bool upToCursor);
 
     // ---- Capitals, city money and unit models
     // The hex a capital model at (x, y) faces: its first neighbour of
