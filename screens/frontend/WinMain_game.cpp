@@ -1,22 +1,20 @@
-// The game window made after the intro. The main menu lives in it; the
-// replay argument is shown in place of the menu once the replay player
-// exists.
+// The game window made after the intro: the 3-D view's demo battle with the
+// main menu, or the replay the command line names.
 
 #include "screens/frontend/WinMain.h"
-#include "screens/frontend/XFirstMenu.h"
 #include "screens/frontend/XFrontEnd.h"
+#include "screens/game/XGame.h"
 #include "ui/XWin.h"
 
 namespace Windows {
 
-void createGameWindow(char* /*replay*/)
+void createGameWindow(char* replay)
 {
     if (!XWin::main)
         return;
-    auto* window = new XWin(&XWin::main->rect);
-    XWin::main->Add(window, false);
-    XFrontEnd::SetGameWindow(window);
-    window->Add(new XFirstMenu(), false);
+    auto* game = new XGame(replay);
+    XWin::main->Add(game, false);
+    XFrontEnd::SetGameWindow(game);
 }
 
 } // namespace Windows

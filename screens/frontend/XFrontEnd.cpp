@@ -1,5 +1,7 @@
 #include "screens/frontend/XFrontEnd.h"
 
+#include <string>
+
 #include "include/XSmartLog.h"
 #include "screens/frontend/XTrainWithAIMenu.h"
 #include "screens/game/XGameMain.h"
@@ -8,10 +10,38 @@
 
 namespace Windows {
 
-bool (*XFrontEnd::setupGame)(XGameMain*, XGameData*, XGameData*) = nullptr;
-void (*XFrontEnd::runGame)(XGameMain*) = nullptr;
-bool (*XFrontEnd::readSavedGame)(XGameMain*, const char*) = nullptr;
-void (*XFrontEnd::showReplay)(XGameMain*, const char*) = nullptr;
+namespace {
+
+bool setupWithController(XGameMain* game, XGameData* first, XGameData* second)
+{
+    return game && game->SetupGame(first, second) != 0;
+}
+
+void runWithController(XGameMain* game)
+{
+    if (game)
+        game->RunGame();
+}
+
+bool loadWithController(XGameMain* game, const char* path)
+{
+    std::string name = path ? path : "";
+    return game && game->LoadGame(name.data()) != 0;
+}
+
+void replayWithController(XGameMain* game, const char* path)
+{
+    std::string name = path ? path : "";
+    if (game)
+        game->ShowReplay(name.data());
+}
+
+} // namespace
+
+bool (*XFrontEnd::setupGame)(XGameMain*, XGameData*, XGameData*) = &setupWithController;
+void (*XFrontEnd::runGame)(XGameMain*) = &runWithController;
+bool (*XFrontEnd::readSavedGame)(XGameMain*, const char*) = &loadWithController;
+void (*XFrontEnd::showReplay)(XGameMain*, const char*) = &replayWithController;
 
 namespace {
 

@@ -3,8 +3,8 @@
 // the way every start of a local game ends (controller set up with its two
 // sides, added to the game window, focused and run). The controller's
 // set-up and run, the saved-game reader and the replay player are the game
-// screen's; the front end reaches them through the hooks below, which the
-// game screen fills.
+// screen's; the front end reaches them through the hooks below (the
+// controller's own set-up and run unless a test puts others in).
 
 namespace Windows {
 
@@ -18,7 +18,8 @@ public:
     static XWin* GameWindow();
     static void SetGameWindow(XWin* window);
 
-    // XGameMain::SetupGame with the two sides; false when it failed.
+    // XGameMain::SetupGame with the two sides, which it owns from then on;
+    // false when it failed.
     static bool (*setupGame)(XGameMain* game, XGameData* first, XGameData* second);
     // XGameMain::RunGame.
     static void (*runGame)(XGameMain* game);

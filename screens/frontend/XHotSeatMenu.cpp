@@ -79,7 +79,14 @@ int XHotSeatMenu::onStart()
         return 0;
     std::string path = std::string(pBrowser->GetScenarioPath()) + "/" + pBrowser->GetSelectedFile();
     char name1[256] = {}, name2[256] = {};
-    const int result = askNames ? askNames(name1, name2) : NAMES_BACK;
+    int result = 0;
+    if (askNames) {
+        result = askNames(name1, name2);
+    } else {
+        // Without a names dialog the sides take their table names.
+        std::snprintf(name1, sizeof name1, "%s", GetString("fe_player1"));
+        std::snprintf(name2, sizeof name2, "%s", GetString("fe_player2"));
+    }
     std::snprintf(XGameMain::hotseat_name1, sizeof XGameMain::hotseat_name1, "%s", name1);
     std::snprintf(XGameMain::hotseat_name2, sizeof XGameMain::hotseat_name2, "%s", name2);
     if (result == NAMES_BACK) {

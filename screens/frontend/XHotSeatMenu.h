@@ -24,7 +24,8 @@ public:
 
     // Asks the two names (at most 20 characters each) into name1 and name2
     // (256 bytes each); 0 when both were given, 1 when the players went
-    // back. The names dialog is the replays'; none until it exists.
+    // back. None: the players are named by the texts "fe_player1" and
+    // "fe_player2".
     static int (*askNames)(char* name1, char* name2);
 
     XScenarioCtrl* pBrowser = nullptr;
