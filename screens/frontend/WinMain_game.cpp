@@ -12,6 +12,7 @@ void createGameWindow(char* replay)
 {
     if (!XWin::main)
         return;
+    XFrontEnd::Install();
     auto* game = new XGame(replay);
     XWin::main->Add(game, false);
     XFrontEnd::SetGameWindow(game);

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "include/XSmartLog.h"
+#include "screens/frontend/XFirstMenu.h"
 #include "screens/frontend/XTrainWithAIMenu.h"
+#include "screens/game/XGame.h"
 #include "screens/game/XGameMain.h"
 #include "ui/XDialog.h"
 #include "ui/XWin.h"
@@ -51,6 +53,11 @@ const int MESSAGE_SOUND = 694;
 const unsigned OK_BUTTON = 4;
 
 } // namespace
+
+void XFrontEnd::Install()
+{
+    XGame::makeMainMenu = []() -> XWin* { return new XFirstMenu(); };
+}
 
 XWin* XFrontEnd::GameWindow()
 {

@@ -15,6 +15,7 @@
 #include "screens/frontend/XScenarioList.h"
 #include "screens/frontend/XSelectPlayerDialog.h"
 #include "screens/frontend/XTrainWithAIMenu.h"
+#include "screens/game/XGame.h"
 #include "screens/game/XGameMain.h"
 #include "ui/UIFrames.h"
 #include "ui/XDialog.h"
@@ -237,4 +238,15 @@ TEST(FrontEndNames, LongTitlesAreCutWithATilde)
     EXPECT_EQ(cut, "A title of ~");
     EXPECT_LE(measure(cut), 120);
     EXPECT_EQ(XScenarioItem::FitTitle("", 120, measure), "");
+}
+
+TEST_F(Menus, TheGameWindowOpensOnTheMainMenu)
+{
+    XFrontEnd::Install();
+    XWin::main->Add(new XGame(nullptr));
+    ASSERT_NE(XGame::theGame, nullptr);
+    int menus = 0;
+    for (const XPtr<XWin>& child : XGame::theGame->win_list)
+        menus += dynamic_cast<XFirstMenu*>(child.get()) != nullptr;
+    EXPECT_EQ(menus, 1);
 }
