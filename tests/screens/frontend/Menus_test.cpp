@@ -11,6 +11,7 @@
 #include "screens/frontend/XFirstMenu.h"
 #include "screens/frontend/XFrontEnd.h"
 #include "screens/frontend/XHotSeatMenu.h"
+#include "screens/frontend/XPlayerProfile.h"
 #include "screens/frontend/XScenarioCtrl.h"
 #include "screens/frontend/XScenarioList.h"
 #include "screens/frontend/XSelectPlayerDialog.h"
@@ -249,4 +250,25 @@ TEST_F(Menus, TheGameWindowOpensOnTheMainMenu)
     for (const XPtr<XWin>& child : XGame::theGame->win_list)
         menus += dynamic_cast<XFirstMenu*>(child.get()) != nullptr;
     EXPECT_EQ(menus, 1);
+}
+
+TEST_F(Menus, ChoosingAProfileLogsItsLoginNameIn)
+{
+    korvane_test::TempDir dir;
+    korvane_test::ScopedChdir inside(dir.path());
+    korvane_test::writeFile("settings.ini", "");
+    P_PROFILE record{};
+    std::snprintf(record.name, sizeof record.name, "Mr. Smith/2");
+    std::snprintf(record.password, sizeof record.password, "pw");
+    ASSERT_EQ(XPlayerProfile::CreateProfile(&record), 1);
+    const std::string created = XPlayerProfile::logged_player_name;
+    XPlayerProfile::CloseProfile();
+    XPtr<XSelectPlayerDialog> dialog(new XSelectPlayerDialog());
+    ASSERT_EQ(dialog->pProfiles->GetItemCount(), 1);
+    dialog->onSelectPlayer(dialog->pProfiles->GetFirst());
+    // The same name as at its creation, so the cache folder is the same.
+    EXPECT_EQ(std::string(XPlayerProfile::logged_player_name), created);
+    EXPECT_STREQ(XPlayerProfile::profile.password, "pw");
+    dialog->Invalidate();
+    XPlayerProfile::CloseProfile();
 }
