@@ -31,7 +31,7 @@ public:
 
 class XFirstMenu : public XWin {
 public:
-    static const int WIDTH = 235;
+    static constexpr int WIDTH = 235;
 
     XFirstMenu();
     ~XFirstMenu() override;

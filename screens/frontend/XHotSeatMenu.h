@@ -10,7 +10,7 @@ class XScenarioCtrl;
 
 class XHotSeatMenu : public XWin {
 public:
-    static const int WIDTH = 510, HEIGHT = 484;
+    static constexpr int WIDTH = 510, HEIGHT = 484;
 
     XHotSeatMenu();
     ~XHotSeatMenu() override;

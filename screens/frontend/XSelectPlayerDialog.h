@@ -15,7 +15,7 @@ class XUniversalMenu;
 
 class XSelectPlayerDialog : public XWin {
 public:
-    static const int WIDTH = 235;
+    static constexpr int WIDTH = 235;
 
     XSelectPlayerDialog();
     ~XSelectPlayerDialog() override;

@@ -13,7 +13,7 @@ class XScenarioCtrl;
 
 class XTrainWithAIMenu : public XWin {
 public:
-    static const int WIDTH = 510, HEIGHT = 484;
+    static constexpr int WIDTH = 510, HEIGHT = 484;
 
     XTrainWithAIMenu();
     ~XTrainWithAIMenu() override;
