@@ -68,29 +68,12 @@ void release(enComplexSprite*& sprite)
     sprite = nullptr;
 }
 
-// The map previews the browser made; they outlive nothing but the browser.
-struct MapPreview {
+} // namespace
+
+struct XScenarioCtrl::MAP_PREVIEW {
     XMap map;
     std::unique_ptr<XMapPicture> picture;
 };
-
-} // namespace
-
-// The map preview of the selection, kept beside the browser.
-static std::unique_ptr<MapPreview>& previewOf(const XScenarioCtrl* ctrl)
-{
-    static std::unique_ptr<MapPreview> previews[4];
-    static const XScenarioCtrl* owners[4] = {};
-    for (int i = 0; i < 4; ++i)
-        if (owners[i] == ctrl)
-            return previews[i];
-    for (int i = 0; i < 4; ++i)
-        if (!owners[i] || !previews[i]) {
-            owners[i] = ctrl;
-            return previews[i];
-        }
-    return previews[0];
-}
 
 XScenarioCtrl::XScenarioCtrl(bool hotSeat) : bHotSeat(hotSeat)
 {
@@ -175,7 +158,7 @@ XScenarioCtrl::~XScenarioCtrl()
     for (enComplexSprite** sprite : {&pFrame, &pPicture, &pRaceLogo[0], &pRaceLogo[1], &pShieldGood, &pShieldBad,
                                       &pAILevel, &pRankShield})
         release(*sprite);
-    previewOf(this).reset();
+    pPreview.reset();
     if (XWin::font24)
         XWin::font24->SetCharSpacing(nSavedSpacing);
 }
@@ -290,7 +273,7 @@ int XScenarioCtrl::SelectScenario(XCtrlItem* item)
 {
     if (!item)
         return 0;
-    previewOf(this).reset();
+    pPreview.reset();
     release(pPicture);
     std::snprintf(szSelected, sizeof szSelected, "%s", item->GetHashString());
     takeOut(pChange);
@@ -328,10 +311,10 @@ int XScenarioCtrl::SelectScenario(XCtrlItem* item)
     if (pictureName && *pictureName) {
         pPicture = CreateAlphaSprite(("." + std::string(GetScenarioPath()) + pictureName).c_str());
     } else if (const char* mapName = parser.GetMapInfo()) {
-        auto preview = std::make_unique<MapPreview>();
+        auto preview = std::make_unique<MAP_PREVIEW>();
         if (preview->map.Assign(mapName)) {
             preview->picture = std::make_unique<XMapPicture>(preview->map);
-            previewOf(this) = std::move(preview);
+            pPreview = std::move(preview);
         }
     }
 
@@ -413,8 +396,7 @@ int XScenarioCtrl::onDraw()
     draw(pFrame, rect.left - 6, rect.top - 12);
     if (inTree(pStrength))
         draw(pAILevel, rect.left - 38, rect.top + 78);
-    enComplexSprite* preview = previewOf(this) && previewOf(this)->picture ? previewOf(this)->picture->GetSprite()
-                                                                           : nullptr;
+    enComplexSprite* preview = pPreview && pPreview->picture ? pPreview->picture->GetSprite() : nullptr;
     if (enComplexSprite* shown = preview ? preview : pPicture) {
         // The middle of a large picture, inside the preview's well.
         const float w = shown->GetWidth(), h = shown->GetHeight();

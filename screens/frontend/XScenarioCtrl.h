@@ -5,6 +5,7 @@
 // strength, and the player's overall score and rank. The last choices live
 // in the settings ("misc": "menu", "scenario", "AILevel").
 
+#include <memory>
 #include <string>
 
 #include "include/Functor.h"
@@ -15,7 +16,6 @@ namespace Windows {
 class enComplexSprite;
 class XCtrlItem;
 class XLocalButton;
-class XMap;
 class XMultiLineCtrl;
 class XRadioGroupCtrl;
 class XScenarioList;
@@ -54,7 +54,9 @@ public:
     int GetRace() const { return nRace; }
     bool IsChangeShown() const;
 
-    XMap* pPreview = nullptr;
+    // The map preview of the selection: the script's map and its picture.
+    struct MAP_PREVIEW;
+    std::unique_ptr<MAP_PREVIEW> pPreview;
     char szSelected[256] = {};
     int nRace = 0;
     bool bHotSeat;
