@@ -51,10 +51,9 @@ void restoreCursor(enEngine* engine)
 
 void showLogos(enEngine* engine)
 {
+    // Held until the loop is over; removing the window drops the creator's
+    // reference.
     XPtr<enLogo> logo(new enLogo());
-    // The window took a reference of its own; the creator's goes with the
-    // pointer.
-    intrusive_ptr_release(logo.get());
     while (logo->fElapsed != logo->fTotal) {
         hideCursor(engine);
         engine->Render();

@@ -144,7 +144,6 @@ int XFirstMenu::onLoadGame()
 {
     XPtr<XWin> self(this);
     XPtr<XFileDialog> dialog(new XFileDialog("*.*", "./savegame", 37));
-    intrusive_ptr_release(dialog.get());
     dialog->DoModal(false);
     char file[257] = {};
     if (dialog->nResult != 0 || !dialog->GetSelectedFileName(file, sizeof file)) {
@@ -164,7 +163,6 @@ int XFirstMenu::onReplay()
 {
     XPtr<XWin> self(this);
     XPtr<XFileDialog> dialog(new XFileDialog("*.*", "./replays", 21));
-    intrusive_ptr_release(dialog.get());
     dialog->DoModal(false);
     char file[257] = {};
     const bool chosen = dialog->nResult == 0 && dialog->GetSelectedFileName(file, sizeof file);

@@ -92,7 +92,6 @@ bool XFrontEnd::StartGame(XGameMain* game, XGameData* first, XGameData* second)
         if (game)
             game->Invalidate();
         XPtr<XMessageBox> box(new XMessageBox(XWin::GetString("fe_no_game"), OK_BUTTON, nullptr, MESSAGE_SOUND));
-        intrusive_ptr_release(box.get());
         box->DoModal(true);
         if (XWin* window = GameWindow())
             window->Add(new XTrainWithAIMenu(), false);

@@ -38,9 +38,9 @@ void backToMenu()
 int runBox(const char* text, unsigned buttons, bool invalidate)
 {
     XPtr<XMessageBox> box(new XMessageBox(text, buttons, nullptr, MESSAGE_SOUND));
-    intrusive_ptr_release(box.get());
+    // Held while it runs; taking it down drops the creator's reference.
     const int result = box->DoModal(false);
-    if (invalidate || box->isValid)
+    if (invalidate && box->isValid)
         box->Invalidate();
     return result;
 }
