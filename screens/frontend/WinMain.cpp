@@ -10,7 +10,8 @@
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/sound/enSoundController.h"
-#include "screens/game/XGame.h"
+#include "screens/frontend/XPlayerProfile.h"
+#include "screens/game/X3DViewport.h"
 #include "screens/game/XSimulatedPlayers.h"
 #include "screens/game/XUnitCardCtrl.h"
 #include "ui/XLocalButton.h"
@@ -19,30 +20,64 @@
 
 namespace Windows {
 
+void (*winMainTrace)(const char* step) = nullptr;
+
 namespace {
 
 enEngine* Engine = nullptr;
 
-// Everything the engine made goes, the engine last.
-void tearDown()
+void trace(const char* step)
 {
-    Engine->quitRequested();
-    if (XWin::focused)
-        XWin::focused->onLostFocus();
-    XWin::focused = nullptr;
-    XWin::last_top = nullptr;
-    XWin::captured = nullptr;
-    XWin::Finit();
-    if (XWin::main) {
-        XWin::main->Invalidate();
-        XWin::main = nullptr;
+    if (winMainTrace)
+        winMainTrace(step);
+}
+
+void prepare()
+{
+    if (!XPlayerProfile::OpenProfile("default")) {
+        P_PROFILE record{};
+        std::strcpy(record.alias, "default");
+        std::strcpy(record.name, "default");
+        std::strcpy(record.password, "default");
+        std::strcpy(record.country, "default");
+        std::strcpy(record.email, "default");
+        XPlayerProfile::CreateProfile(&record);
+        // Offline play logs nobody in.
+        XPlayerProfile::SetLoggedPlayerName("");
     }
-    Quorvel::setQuitHandler(nullptr);
-    Engine->grCleanup();
-    DestroyWindow(Engine->hWnd);
-    delete Engine;
-    Engine = nullptr;
-    XWin::UninstallGUI();
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    XWin::BaseInit();
+    XLocalButton::BaseInit();
+    XScrData::SetResolution(800, 600);
+}
+
+int startEngine(HINSTANCE instance)
+{
+    // The toolkit hears the display mode the engine sets and gets the
+    // frame loop's passes and input.
+    XWin::InstallGUI();
+    // The players a computer-versus-computer series plays with.
+    XSimulatedPlayers::Install();
+    // The help viewer's unit page shows the game screen's unit card.
+    XUnitCardCtrl::InstallInHelp();
+    Engine = new enEngine();
+    Engine->hInstance = instance;
+    Quorvel::setQuitHandler(&engine_quitRequested);
+    return Engine->Initialize();
+}
+
+// Loads the most used resources behind the progress bar.
+void precacheResources()
+{
+    XWin::ShowProgressBar(1, nullptr);
+    XWin::UpdateProgressBar(0);
+    if (Engine && Engine->pResourceManager) {
+        enResourceManager::ProgressHook = &XWin::UpdateProgressBar;
+        Engine->pResourceManager->precacheResources();
+        enResourceManager::ProgressHook = nullptr;
+    }
+    XWin::UpdateProgressBar(100);
+    XWin::HideProgressBar();
 }
 
 // The menu's music, as the screens that end their own music bring it back:
@@ -55,7 +90,59 @@ void startMenuMusic(enSoundController* controller)
     controller->apiUpdate(0.00001f);
 }
 
+void runEngine()
+{
+    startMenuMusic(Engine->pSoundController);
+    Engine->Run();
+}
+
+void tearDown()
+{
+    trace("quit");
+    if (Engine)
+        Engine->quitRequested();
+    trace("focus");
+    if (XWin::focused)
+        XWin::focused->onLostFocus();
+    XWin::focused = nullptr;
+    trace("last top and capture");
+    XWin::last_top = nullptr;
+    XWin::captured = nullptr;
+    trace("3-D view");
+    if (X3DViewport::World && X3DViewport::World->parent)
+        X3DViewport::World->Remove();
+    trace("fonts");
+    XWin::Finit();
+    trace("window tree");
+    if (XWin::main) {
+        XWin::main->Invalidate();
+        XWin::main = nullptr;
+    }
+    Quorvel::setQuitHandler(nullptr);
+    trace("device objects");
+    if (Engine)
+        Engine->grCleanup();
+    trace("engine window");
+    if (Engine)
+        DestroyWindow(Engine->hWnd);
+    trace("engine");
+    delete Engine;
+    Engine = nullptr;
+    XWin::UninstallGUI();
+}
+
+bool quitRequested()
+{
+    return Engine && Engine->bCloseRequested;
+}
+
 } // namespace
+
+const WINMAIN_STEPS defaultWinMainSteps = {
+    &prepare, &startEngine, &runIntro, &createRootWindow, &showLogotips, &createGameWindow,
+    &precacheResources, &runEngine, &tearDown, &quitRequested,
+};
+WINMAIN_STEPS winMainSteps = defaultWinMainSteps;
 
 void createRootWindow()
 {
@@ -65,67 +152,41 @@ void createRootWindow()
     XWin::Init();
 }
 
-// Loads the most used resources behind the progress bar.
-void precacheResources()
+char* ReplayArgument(char* commandLine)
 {
-    if (!Engine->pResourceManager)
-        return;
-    XWin::ShowProgressBar(1, nullptr);
-    XWin::UpdateProgressBar(0);
-    enResourceManager::ProgressHook = &XWin::UpdateProgressBar;
-    Engine->pResourceManager->precacheResources();
-    enResourceManager::ProgressHook = nullptr;
-    XWin::UpdateProgressBar(100);
-    XWin::HideProgressBar();
+    if (!commandLine)
+        return nullptr;
+    return std::strstr(commandLine, ".kr") || std::strstr(commandLine, ".KR") ? commandLine : nullptr;
 }
 
-// The start-up steps in order, then the frame loop until the game quits.
-// The front end's menus are not there yet: the loop draws the game window,
-// the 3-D view's menu demo battle, under the menu music.
+// The start-up steps in order, the frame loop until the game quits, then
+// the teardown.
 int WinMain(HINSTANCE hInstance, HINSTANCE, char* lpCmdLine, int)
 {
+    const WINMAIN_STEPS steps = winMainSteps;
     // Keyboard events go to the game from now on.
     Quorvel::gNormalEvents = 0;
     // An existing folder is no error.
     _mkdir("./save");
     _mkdir("./savegame");
     _mkdir("./replays");
-    // The default player profile is opened here once profiles exist.
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
-    XWin::BaseInit();
-    XLocalButton::BaseInit();
-    XScrData::SetResolution(800, 600);
-    // The toolkit hears the display mode the engine sets and gets the
-    // frame loop's passes and input.
-    XWin::InstallGUI();
-    // The players a computer-versus-computer series plays with.
-    XSimulatedPlayers::Install();
-    // The help viewer's unit page shows the game screen's unit card.
-    XUnitCardCtrl::InstallInHelp();
-
-    Engine = new enEngine();
-    Engine->hInstance = hInstance;
-    Quorvel::setQuitHandler(&engine_quitRequested);
-    int result = Engine->Initialize();
+    steps.prepare();
+    const int result = steps.startEngine(hInstance);
     if (result == 0) {
-        runIntro();
-        createRootWindow();
-        // The logos and story come with the front end's screens. A command
-        // line naming a replay is the replay the game window shows.
-        char* replay = lpCmdLine && (std::strstr(lpCmdLine, ".kr") || std::strstr(lpCmdLine, ".KR"))
-                           ? lpCmdLine
-                           : nullptr;
-        // A quit during the intro ends the program without loading the demo.
-        if (!Engine->bCloseRequested)
-            XWin::main->Add(new XGame(replay), false);
-        if (!Engine->bCloseRequested)
-            precacheResources();
-        if (!Engine->bCloseRequested) {
-            startMenuMusic(Engine->pSoundController);
-            Engine->Run();
-        }
+        steps.intro();
+        steps.rootWindow();
+        char* replay = ReplayArgument(lpCmdLine);
+        if (!isSkipStory)
+            steps.logotips();
+        Quorvel::startWaitState();
+        steps.gameWindow(replay);
+        Quorvel::doneWaitState();
+        if (!steps.quitRequested())
+            steps.precache();
+        if (!steps.quitRequested())
+            steps.run();
     }
-    tearDown();
+    steps.tearDown();
     return result == 0 ? 0 : 1;
 }
 

@@ -11,6 +11,7 @@
 #include "screens/frontend/WinMain.h"
 #include "support/TestSupport.h"
 #include "ui/XScrData.h"
+#include "screens/frontend/XPlayerProfile.h"
 #include "ui/XWin.h"
 
 namespace fs = std::filesystem;
@@ -42,4 +43,266 @@ TEST(WinMain, RootWindowCoversTheScreenLayout)
     Windows::XWin::main->Invalidate();
     Windows::XWin::main = nullptr;
     Windows::XScrData::SetResolution(800, 600);
+}
+
+// ---------------------------------------------------------------------------
+// The start-up's sequence, with the steps that need a display faked.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "include/XTextTable.h"
+#include "screens/frontend/enLogo.h"
+#include "support/UiTestEnv.h"
+
+namespace {
+
+std::vector<std::string>& calls()
+{
+    static std::vector<std::string> list;
+    return list;
+}
+bool& quitFlag()
+{
+    static bool quit = false;
+    return quit;
+}
+std::string& replaySeen()
+{
+    static std::string replay;
+    return replay;
+}
+
+class WinMainSteps : public ::testing::Test {
+protected:
+    WinMainSteps() : inside(dir.path())
+    {
+        calls().clear();
+        quitFlag() = false;
+        replaySeen() = "(none)";
+        Windows::isSkipStory = 0;
+        Windows::winMainSteps = {
+            [] { calls().push_back("prepare"); },
+            [](Windows::HINSTANCE) {
+                calls().push_back("engine");
+                return engineResult;
+            },
+            [] { calls().push_back("intro"); },
+            [] { calls().push_back("root"); },
+            [] { calls().push_back("logos and story"); },
+            [](char* replay) {
+                calls().push_back("game window");
+                replaySeen() = replay ? replay : "(none)";
+            },
+            [] { calls().push_back("precache"); },
+            [] { calls().push_back("run"); },
+            [] { calls().push_back("teardown"); },
+            [] { return quitFlag(); },
+        };
+    }
+    ~WinMainSteps() override
+    {
+        Windows::winMainSteps = Windows::defaultWinMainSteps;
+        Windows::isSkipStory = 0;
+        engineResult = 0;
+    }
+    int start(const char* commandLine)
+    {
+        std::string line = commandLine;
+        return Windows::WinMain(nullptr, nullptr, line.data(), 0);
+    }
+
+    static inline int engineResult = 0;
+    korvane_test::TempDir dir;
+    korvane_test::ScopedChdir inside;
+};
+
+} // namespace
+
+TEST_F(WinMainSteps, RunInOrder)
+{
+    EXPECT_EQ(start(""), 0);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"prepare", "engine", "intro", "root", "logos and story",
+                                                 "game window", "precache", "run", "teardown"}));
+    EXPECT_EQ(replaySeen(), "(none)");
+}
+
+TEST_F(WinMainSteps, AnInterruptedIntroLeavesOutLogosAndStory)
+{
+    Windows::winMainSteps.intro = [] {
+        calls().push_back("intro");
+        Windows::isSkipStory = 1;
+    };
+    start("");
+    EXPECT_EQ(std::count(calls().begin(), calls().end(), "logos and story"), 0);
+    EXPECT_EQ(std::count(calls().begin(), calls().end(), "run"), 1);
+}
+
+TEST_F(WinMainSteps, AQuitLeavesOutPrecacheAndLoopButTearsDown)
+{
+    quitFlag() = true;
+    start("");
+    EXPECT_EQ(calls(), (std::vector<std::string>{"prepare", "engine", "intro", "root", "logos and story",
+                                                 "game window", "teardown"}));
+}
+
+TEST_F(WinMainSteps, AnEngineThatFailsGoesStraightToTheTeardown)
+{
+    engineResult = 1;
+    EXPECT_EQ(start(""), 1);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"prepare", "engine", "teardown"}));
+}
+
+TEST_F(WinMainSteps, TheCommandLineIsTheReplayWhenItNamesOne)
+{
+    struct Case {
+        const char* line;
+        const char* replay;
+    } cases[] = {
+        {"replays/game.kr", "replays/game.kr"},
+        {"-x \"My Game.KR\"", "-x \"My Game.KR\""},
+        {"game.Kr", "(none)"},
+        {"replay", "(none)"},
+        {"", "(none)"},
+    };
+    for (const Case& c : cases) {
+        start(c.line);
+        EXPECT_EQ(replaySeen(), c.replay) << c.line;
+    }
+    EXPECT_EQ(Windows::ReplayArgument(nullptr), nullptr);
+}
+
+TEST_F(WinMainSteps, FirstStartMakesTheDefaultProfile)
+{
+    Windows::winMainSteps.prepare = Windows::defaultWinMainSteps.prepare;
+    korvane_test::writeFile("settings.ini", "");
+    start("");
+    EXPECT_TRUE(fs::exists(dir.file("save/default/profile.bin")));
+    // Offline play logs nobody in.
+    EXPECT_STREQ(Windows::XPlayerProfile::logged_player_name, "");
+}
+
+TEST(WinMainTeardown, GoesInItsOrder)
+{
+    using Windows::XWin;
+    korvane_test::TempDir dir;
+    korvane_test::ScopedChdir inside(dir.path());
+    struct Focused : XWin {
+        int lost = 0;
+        int onLostFocus() override
+        {
+            ++lost;
+            return 1;
+        }
+    };
+    std::vector<std::string> steps;
+    static std::vector<std::string>* seen = nullptr;
+    seen = &steps;
+    Windows::winMainTrace = [](const char* step) { seen->push_back(step); };
+    const Windows::XRect screen{0, 0, 800, 600};
+    XWin::main = new XWin(&screen);
+    Windows::XPtr<Focused> focused(new Focused());
+    XWin::main->Add(focused.get());
+    XWin::focused = focused.get();
+    XWin::captured = focused.get();
+    char line[] = "";
+    // No display here: the engine does not start, the teardown runs.
+    EXPECT_EQ(Windows::WinMain(nullptr, nullptr, line, 0), 1);
+    Windows::winMainTrace = nullptr;
+    EXPECT_EQ(steps, (std::vector<std::string>{"quit", "focus", "last top and capture", "3-D view", "fonts",
+                                               "window tree", "device objects", "engine window", "engine"}));
+    EXPECT_EQ(focused->lost, 1);
+    EXPECT_FALSE(focused->isValid);
+    EXPECT_EQ(XWin::main.get(), nullptr);
+    EXPECT_EQ(XWin::focused.get(), nullptr);
+    EXPECT_EQ(XWin::captured.get(), nullptr);
+    EXPECT_EQ(Windows::enEngine::theEngine, nullptr);
+}
+
+TEST(WinMainStory, TwoLongTextsAreJoinedWhole)
+{
+    const std::string first(8191, 'a');
+    const std::string second(8191, 'b');
+    Windows::text_hash_table.Parse(("story_line \"" + first + "\"").c_str());
+    Windows::text_hash_table.Parse(("story_line_1 \"" + second + "\"").c_str());
+    EXPECT_EQ(Windows::BuildStoryText(), first + second);
+    Windows::text_hash_table.Parse("story_line_1 \"\"");
+    Windows::TEXT_LOCAL_INFO empty{};
+    Windows::text_hash_table.AddPair("story_line_1", empty);
+    EXPECT_EQ(Windows::BuildStoryText(), first);
+    Windows::text_hash_table.AddPair("story_line", empty);
+}
+
+TEST(Logos, Transparency)
+{
+    struct Case {
+        float time, start, value;
+    } cases[] = {
+        {0.0f, 0.0f, 1.0f}, {1.9f, 0.0f, 1.0f}, {2.5f, 0.0f, 0.5f}, {3.0f, 0.0f, 0.0f},
+        {4.0f, 0.0f, 0.0f}, {2.0f, 3.0f, 0.0f}, {3.5f, 3.0f, 1.0f}, {5.75f, 3.0f, 0.25f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(Windows::transparency(c.time, 1.0f, 2.0f, c.start), c.value) << c.time << " " << c.start;
+}
+
+namespace {
+
+class LogoWindow : public korvane_test::UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        inside = std::make_unique<korvane_test::ScopedChdir>(dir.path());
+        fs::create_directories(dir.file("data"));
+        Windows::skippedLogosCount = 0;
+        Windows::enTimer::TimeScale = 1.0f;
+    }
+    void TearDown() override
+    {
+        inside.reset();
+        UiTest::TearDown();
+    }
+    // Frames of 1/8 s until the logos end (at most limit frames): the logo
+    // shown at each whole second.
+    std::vector<int> play(Windows::enLogo* logo, int limit = 200)
+    {
+        std::vector<int> shown;
+        Windows::enTimer::m_lastFrameDelta = 0.125f;
+        for (int frame = 0; frame < limit && logo->fElapsed != logo->fTotal; ++frame) {
+            logo->onDraw();
+            if (frame % 8 == 0)
+                shown.push_back(logo->nShown);
+        }
+        return shown;
+    }
+
+    korvane_test::TempDir dir;
+    std::unique_ptr<korvane_test::ScopedChdir> inside;
+};
+
+} // namespace
+
+TEST_F(LogoWindow, MissingLogosArePassedOverAndShortenTheSequence)
+{
+    korvane_test::writeFile(dir.file("data/pelmora.jpg"), "x");
+    korvane_test::writeFile(dir.file("data/dulcetro.jpg"), "x");
+    Windows::XPtr<Windows::enLogo> logo(new Windows::enLogo());
+    EXPECT_EQ(logo->parent.get(), root());
+    const std::vector<int> shown = play(logo.get());
+    EXPECT_FLOAT_EQ(logo->fTotal, 6.0f);
+    EXPECT_FLOAT_EQ(logo->fElapsed, 6.0f);
+    EXPECT_EQ(shown, (std::vector<int>{0, 0, 0, 2, 2, 2}));
+    EXPECT_EQ(Windows::skippedLogosCount, 2);
+    logo->Remove();
+}
+
+TEST_F(LogoWindow, NoLogosEndAtOnce)
+{
+    Windows::XPtr<Windows::enLogo> logo(new Windows::enLogo());
+    logo->onDraw();
+    EXPECT_FLOAT_EQ(logo->fTotal, 0.0f);
+    EXPECT_EQ(logo->fElapsed, logo->fTotal);
+    EXPECT_EQ(logo->pLogo, nullptr);
+    logo->Remove();
 }
