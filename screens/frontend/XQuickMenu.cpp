@@ -39,6 +39,7 @@ XQuickMenu::XQuickMenu()
     const int phase = data ? data->game_phase : GPH_SHOW_MOVEMENT;
     auto add = [this](int (XQuickMenu::*handler)(), const char* key) {
         pMenu->AddButton(Functor0<int>(this, handler), key);
+        lstEntryKeys.push_back(key);
     };
     if (type & GT_REPLAY) {
         add(&XQuickMenu::onStats, "igm_statistics");

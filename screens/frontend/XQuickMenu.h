@@ -4,6 +4,9 @@
 // that ends or restarts the game, and a flag that tells the game screen
 // whether the game is to be left.
 
+#include <string>
+#include <vector>
+
 #include "ui/XDialog.h"
 
 namespace Windows {
@@ -45,6 +48,8 @@ public:
     // 1 when the player chose to leave the game.
     int bLeaveGame = 0;
     XUniversalMenu* pMenu = nullptr;
+    // The entries' keys, in display order.
+    std::vector<std::string> lstEntryKeys;
 
 private:
     void Close();

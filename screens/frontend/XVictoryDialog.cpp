@@ -52,6 +52,7 @@ enSoundController* soundController()
 } // namespace
 
 XVictoryDialog::XVictoryDialog(int buttons, RACE race, bool victory, int score)
+    : nButtons(buttons), nScore(victory ? score : -1)
 {
     rect = {0, 0, WIDTH, HEIGHT};
     nResult = 0;
@@ -59,7 +60,7 @@ XVictoryDialog::XVictoryDialog(int buttons, RACE race, bool victory, int score)
         const char* label = TestString("score");
         QV_ASSERT(label && "score");
         char text[160];
-        std::snprintf(text, sizeof text, "%s%d", label ? label : "", score);
+        std::snprintf(text, sizeof text, "%s %d", label ? label : "", score);
         auto* scoreText = new XTextCtrl(text, SCORE_COLOUR, font24);
         Add(scoreText);
         scoreText->MoveTo(rect.left + SCORE_X, rect.top + SCORE_Y);
@@ -180,7 +181,9 @@ int XVictoryDialog::onContinue()
         game->pGameData->GetCCs(game->pGameData->player->color, own, enemy, true);
     char text[512];
     FinishThemText(own, enemy, text, sizeof text);
-    if (XStdDialog::Show(STDDT_FINISH_THEM, text) == FINISH_THEM_BUTTON)
+    const int answer = XGameEndLinks::messageBox ? XGameEndLinks::messageBox(STDDT_FINISH_THEM, text, nullptr)
+                                                 : XStdDialog::Show(STDDT_FINISH_THEM, text);
+    if (answer == FINISH_THEM_BUTTON)
         Close(XGameMain::VB_CONTINUE);
     return 1;
 }

@@ -47,6 +47,9 @@ public:
     enComplexSprite* pLeft = nullptr;
     enComplexSprite* pRight = nullptr;
     enComplexSprite* pOutcome = nullptr;
+    // What the caller asked for.
+    int nButtons;
+    int nScore;
 
 private:
     void Close(int result);
