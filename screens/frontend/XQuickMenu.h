@@ -15,8 +15,8 @@ class XUniversalMenu;
 
 class XQuickMenu : public XDialog {
 public:
-    static const int WIDTH = 246;
-    static const int CONFIRM_SOUND = 694;
+    static constexpr int WIDTH = 246;
+    static constexpr int CONFIRM_SOUND = 694;
 
     // The entries for the game on screen; takes the keyboard focus.
     XQuickMenu();

@@ -13,15 +13,15 @@ class enComplexSprite;
 
 class XVictoryDialog : public XDialog {
 public:
-    static const int WIDTH = 590, HEIGHT = 512;
-    static const int BUTTONS_Y = 390;
-    static const int BUTTON_GAP = 20;
-    static const int SCORE_X = 383, SCORE_Y = 64;
-    static const int PICTURE_X = 44, PICTURE_Y = 55;
+    static constexpr int WIDTH = 590, HEIGHT = 512;
+    static constexpr int BUTTONS_Y = 390;
+    static constexpr int BUTTON_GAP = 20;
+    static constexpr int SCORE_X = 383, SCORE_Y = 64;
+    static constexpr int PICTURE_X = 44, PICTURE_Y = 55;
     // The standard dialog's button that confirms finishing the opponent.
-    static const int FINISH_THEM_BUTTON = 12;
+    static constexpr int FINISH_THEM_BUTTON = 12;
     // The balance that wins a deathmatch, as the question shows it.
-    static const int WINNING_BALANCE = 300;
+    static constexpr int WINNING_BALANCE = 300;
 
     // buttons: bits of XGameMain's VB_ values; score < 0 shows none.
     XVictoryDialog(int buttons, RACE race, bool victory, int score);

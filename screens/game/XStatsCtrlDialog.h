@@ -16,9 +16,9 @@ class XGameData;
 // The unit rows of one side: alive and lost counts per type and the totals.
 class XUnitStatsCtrl : public XWin {
 public:
-    static const int FIRST_X = 89;
-    static const int ALIVE_Y = 38, LOST_Y = 60;
-    static const int VALUE_X = 492;
+    static constexpr int FIRST_X = 89;
+    static constexpr int ALIVE_Y = 38, LOST_Y = 60;
+    static constexpr int VALUE_X = 492;
 
     explicit XUnitStatsCtrl(bool own);
     ~XUnitStatsCtrl() override;
@@ -32,10 +32,10 @@ public:
 // The country table of both sides.
 class XCountryStatsCtrl : public XWin {
 public:
-    static const int FIRST_X = 171, STEP_X = 105;
-    static const int ROW_STEP = 62;
-    static const int OWN_Y = 6, OTHER_Y = 35;
-    static const int VALUE_X = 485;
+    static constexpr int FIRST_X = 171, STEP_X = 105;
+    static constexpr int ROW_STEP = 62;
+    static constexpr int OWN_Y = 6, OTHER_Y = 35;
+    static constexpr int VALUE_X = 485;
 
     XCountryStatsCtrl();
     ~XCountryStatsCtrl() override;
@@ -54,12 +54,12 @@ extern const COMMENT_STATS comment_stats[11];
 
 class XStatsCtrlDialog : public XDialog {
 public:
-    static const int WIDTH = 600, HEIGHT = 576;
-    static const int UNITS_OWN_Y = 33, UNITS_OTHER_Y = 116;
-    static const int COUNTRIES_Y = 280;
-    static const int NAMES_Y = 223;
+    static constexpr int WIDTH = 600, HEIGHT = 576;
+    static constexpr int UNITS_OWN_Y = 33, UNITS_OTHER_Y = 116;
+    static constexpr int COUNTRIES_Y = 280;
+    static constexpr int NAMES_Y = 223;
     // An army this many times the opponent's, and more, gets its own comment.
-    static const int OVERWHELMING_SOUND = 659;
+    static constexpr int OVERWHELMING_SOUND = 659;
 
     // With comment a deathmatch also gets its spoken comment.
     explicit XStatsCtrlDialog(bool comment);
