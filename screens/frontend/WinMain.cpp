@@ -1,6 +1,7 @@
 #include "screens/frontend/WinMain.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "Shared/WindowsCompat/Shell/GameApp.h"
@@ -9,6 +10,7 @@
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/sound/enSoundController.h"
+#include "screens/game/XGame.h"
 #include "screens/game/XSimulatedPlayers.h"
 #include "screens/game/XUnitCardCtrl.h"
 #include "ui/XLocalButton.h"
@@ -78,9 +80,9 @@ void precacheResources()
 }
 
 // The start-up steps in order, then the frame loop until the game quits.
-// The front end's screens are not there yet: the loop draws the engine's
-// empty frame under the menu music.
-int WinMain(HINSTANCE hInstance, HINSTANCE, char*, int)
+// The front end's menus are not there yet: the loop draws the game window,
+// the 3-D view's menu demo battle, under the menu music.
+int WinMain(HINSTANCE hInstance, HINSTANCE, char* lpCmdLine, int)
 {
     // Keyboard events go to the game from now on.
     Quorvel::gNormalEvents = 0;
@@ -108,8 +110,12 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, char*, int)
     if (result == 0) {
         runIntro();
         createRootWindow();
-        // The logos, story and game window come with the front end's
-        // screens.
+        // The logos and story come with the front end's screens. A command
+        // line naming a replay is the replay the game window shows.
+        char* replay = lpCmdLine && (std::strstr(lpCmdLine, ".kr") || std::strstr(lpCmdLine, ".KR"))
+                           ? lpCmdLine
+                           : nullptr;
+        XWin::main->Add(new XGame(replay), false);
         if (!Engine->bCloseRequested)
             precacheResources();
         if (!Engine->bCloseRequested) {

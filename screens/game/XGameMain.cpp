@@ -26,21 +26,6 @@ char XGameMain::hotseat_name1[256] = {};
 char XGameMain::hotseat_name2[256] = {};
 char XGameMain::mission_name[256] = {};
 
-XGameMain::XGameMain()
-{
-    theGameMain = this;
-    XRulesDisplay::theDisplay = this;
-    bShowAI = enVuzazuProfile::GetInt("Misc", "ShowAI", 0);
-}
-
-XGameMain::~XGameMain()
-{
-    delete pBeginOfTurnState;
-    delete pAI;
-    if (theGameMain == this)
-        theGameMain = nullptr;
-}
-
 namespace {
 
 const UNIT* FindUnitType(XGameData* data, unsigned id)
@@ -117,11 +102,6 @@ void XGameMain::ShowMessageRecord(const COMMAND_DATA& data)
 void XGameMain::UpdateCountry(UPDATE_COUNTRY_REC rec)
 {
     lstUpdatedCountries.push_back(rec);
-}
-
-void XGameMain::SetupUnit(XUnit*, bool)
-{
-    // No unit models to make.
 }
 
 void XGameMain::MakeSound(int)

@@ -4,8 +4,11 @@
 // their commands did; while no view is attached the calls change only the
 // controller's own state.
 
+#include <string>
+
 #include "game/rules/XRulesDisplay.h"
 #include "include/helpers.h"
+#include "ui/XStdDialog.h"
 #include "ui/XWin.h"
 
 namespace Windows {
@@ -13,8 +16,10 @@ namespace Windows {
 class XAITemplate;
 class XBasicCmd;
 class XCombatSpeedCtrl;
+class XCountry;
 class XGameData;
 class XHelpMessageCtrl;
+class XLogicMap;
 class XMemoryStream;
 class XPassangersInfoCtrl;
 class XRightPanelCtrl;
@@ -49,8 +54,8 @@ public:
     void ShowMessageRecord(const COMMAND_DATA& data);
     // Queues the record for the screen's tips and warnings.
     void UpdateCountry(UPDATE_COUNTRY_REC rec) override;
-    // Makes or refreshes the unit's 3-D model. Units have no models: it
-    // does nothing.
+    // Makes or refreshes the unit's 3-D model (a unit aboard has none) and
+    // a carrier's planes on its strips; the flag has no effect.
     void SetupUnit(XUnit* unit, bool b) override;
     // Plays the engine's sound effect. The screen has no sound: it does
     // nothing.
@@ -94,6 +99,70 @@ public:
     // its own, in a block below, and its code in XGameMain_<topic>.cpp.
 
     // ---- Set-up and start
+    // The controller's first state (also the constructor's): the panels
+    // it owns, laid out over the screen, every flag and selection cleared.
+    void InitFirst();
+    // Takes both sides of a new game, a replay or an online game; the
+    // controller owns them from then on (bOwnsSides). Makes the computer
+    // player of a local game against the computer, then puts the
+    // capitals and units on the map. Returns 1.
+    int SetupGame(XGameData* pData, XGameData* pData2);
+    // The same for a game read from a save file; the models are already
+    // on the map. Returns 1.
+    int SetupLoadedGame(XGameData* pData, XGameData* pData2);
+    // Starts play once after SetupGame: music, the phase, the briefing.
+    void RunGame();
+    // Replays the mission briefing from the in-game menu.
+    void ShowMissionObjectives();
+    // Every game-screen dialog: the help line is cleared around it.
+    int MessageBoxA(STD_DIALOG_TYPE type, const char* text, const char* text2);
+    // RefreshColor for every country there is.
+    void RefreshColors(bool withCapital);
+    // Adds the purchase list (afresh) / takes it off the screen.
+    void ShowDeployCtrl();
+    void HideDeployCtrl();
+    // Deletes the computer player, then each side's model once (a side may
+    // be held under two names), and clears the four pointers.
+    void FreeSides();
+    // The briefing of a script: its name with the last four characters
+    // (the extension) replaced by ".msc"; empty for a shorter name.
+    static std::string BriefingFileName(const char* script);
+    // 1 once SetupGame or SetupLoadedGame gave the controller the sides:
+    // the destructor then frees them (FreeSides).
+    int bOwnsSides = 0;
+
+    int onDraw() override;
+    // The mouse goes to the 3-D view, which finds the hex.
+    int onLeftButtonDown(XPoint* pos) override;
+    int onRightButtonDown(XPoint* pos) override;
+    int onMouseMove(XPoint* pos, XPoint* delta) override;
+    int onMouseWheel(XPoint* pos) override;
+    int Run() override;
+    // Presses the end button when asked to (bPressEndButton).
+    int RunOnce() override;
+    // The whole screen of the current layout, from (0, 0).
+    int onResize() override;
+
+    // What the start needs of the other topics of the game screen; each
+    // step is passed over while it is not installed.
+    struct StartSteps {
+        void (*playMusic)(XGameMain&) = nullptr;            // the planet's music
+        void (*greetHotSeat)(XGameMain&) = nullptr;         // the hot-seat greeting
+        void (*beginGuerilla)(XGameMain&) = nullptr;
+        void (*beginDisclose)(XGameMain&) = nullptr;
+        void (*updatePhase)(XGameMain&, int phase) = nullptr;
+        void (*showReceivedTurn)(XGameMain&) = nullptr;     // the movement display of a received turn
+        void (*setHelpLine)(XGameMain&) = nullptr;
+        void (*noAnimation)(XGameMain&) = nullptr;          // movement display, queued country changes
+        void (*updateForcesStats)(XGameMain&) = nullptr;
+        bool (*saveState)(XGameMain&, const char* file) = nullptr;
+        bool (*loadState)(XGameMain&, const char* file) = nullptr;
+        void (*runBriefing)(XGameMain&, const char* file) = nullptr;    // the briefing player, modal
+        void (*unloadUnit)(XGameMain&) = nullptr;           // the passengers panel's handler
+        void (*pressEndButton)(XGameMain&) = nullptr;       // the right panel's end button
+        const char* (*rankKey)(int rank) = nullptr;         // an online rank's text key
+    };
+    static StartSteps steps;
 
     // ---- Phases, end of turn and hand-over
 
@@ -145,6 +214,40 @@ public:
     // ---- Undo and rollback
 
     // ---- Capitals, city money and unit models
+    // The hex a capital model at (x, y) faces: its first neighbour of
+    // terrain 4, else its first neighbour.
+    static XPOS GetCapitalOrientation(XLogicMap* map, int x, int y);
+    void SetupCapitals();
+    void SetupCapital(int cityId, bool showMoney);
+    void RemoveCapitals();
+    void RemoveCapital(int cityId);
+    // The country's border colours and, with withCapital, its capital colour.
+    void RefreshColor(unsigned countryId, bool withCapital);
+    // Ids of capitals are passed over.
+    void RemoveUnit(unsigned id);
+    void RemoveUnits();
+    void SetupUnits();
+    void HideCityMoney();
+    // The label of the country's money for the phase, when above 0; the
+    // amount (-1 outside the buying phases).
+    int ShowCityMoney(XCountry* country);
+    // Takes the list (null: an empty one) and frees it.
+    void ShowCityMoney(myList<XCountry*>* countries);
+    void ShowCityMoney(const myList<unsigned>& countryIds);
+    void UpdateCityMoney();
+    void ShowSelectionIfPossible();
+    // What the capitals and money need of the 3-D view's overlays and of
+    // the selection; each is passed over while it is not installed.
+    struct MapSteps {
+        void (*borderColorChanged)(unsigned id, int colour, int second) = nullptr;
+        void (*changeTerritoryColor)(unsigned id, int colour, int second) = nullptr;
+        void (*setTerritoryMarkerVisibility)(unsigned id, int visible) = nullptr;
+        unsigned (*purchaseCountry)(XGameMain&) = nullptr;  // the purchase list's country, 0: none
+        void (*selectUnit)(XGameMain&, XUnit* unit) = nullptr;
+        void (*unselectUnit)(XGameMain&) = nullptr;
+        void (*showAviationRange)(XGameMain&) = nullptr;
+    };
+    static MapSteps mapSteps;
 
     // ---- Camera moves, sounds, music and help line
 

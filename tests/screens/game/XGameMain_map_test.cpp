@@ -58,7 +58,6 @@ protected:
         terrain.fHexHeight = 5.0f;
         engine.pMap = &terrain;
         X3DViewport::World = &view;
-        main.pSmallMap = &small;
         engine.pMainCamera = new enCamera();
         camera = engine.pMainCamera;
         small.lstHighlightedIds.push_back(1);
@@ -75,8 +74,8 @@ protected:
     ScopedChdir m_cd;
     enMap terrain;
     RecordingView view;
-    XSmallMap small;
     XGameMain main;
+    XSmallMap& small = *main.pSmallMap;     // the controller's own
     enEngine engine;
     enCamera* camera = nullptr;
 };

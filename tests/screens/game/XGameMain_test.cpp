@@ -306,9 +306,8 @@ TEST(GameMain, IsTheRulesDisplayAndTakesTheFocusForThem)
 TEST(GameMain, CombatShownDisablesTheEndPhaseButton)
 {
     XGameMain screen;
-    screen.DisableEndPhase();   // no panel: nothing to disable
-    XRightPanelCtrl panel;
-    screen.pRightPanel = &panel;
+    ASSERT_NE(screen.pRightPanel, nullptr);
+    XRightPanelCtrl& panel = *screen.pRightPanel;
     EXPECT_TRUE(panel.IsEndPhaseEnabled());
     screen.DisableEndPhase();
     EXPECT_FALSE(panel.IsEndPhaseEnabled());

@@ -106,8 +106,8 @@ TEST_F(CardsGL, UnitCardWithItsNumbersDescriptionAndButtons)
 TEST_F(CardsGL, SmallMapOfASampleScenarioWithHighlightedCountries)
 {
     XGameMain* main = new XGameMain();
-    XSmallMap* small = new XSmallMap();
-    main->pSmallMap = small;
+    XSmallMap* small = main->pSmallMap;    // the controller's own, shown alone
+    small->Remove();
     std::unique_ptr<XGameData> data =
         ScriptSide("scenarios/train/miravel_drill.scn", 0, GT_SCENARIO, PT_HUMAN);
     ASSERT_NE(small->pMap, nullptr);
