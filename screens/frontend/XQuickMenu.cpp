@@ -178,7 +178,8 @@ int XQuickMenu::onReplay()
 
 int XQuickMenu::onObjectives()
 {
-    call(XGameEndLinks::showMissionObjectives);
+    if (XGameMain::theGameMain)
+        XGameMain::theGameMain->ShowMissionObjectives();
     Close();
     return 1;
 }

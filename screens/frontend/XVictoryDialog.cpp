@@ -181,8 +181,8 @@ int XVictoryDialog::onContinue()
         game->pGameData->GetCCs(game->pGameData->player->color, own, enemy, true);
     char text[512];
     FinishThemText(own, enemy, text, sizeof text);
-    const int answer = XGameEndLinks::messageBox ? XGameEndLinks::messageBox(STDDT_FINISH_THEM, text, nullptr)
-                                                 : XStdDialog::Show(STDDT_FINISH_THEM, text);
+    const int answer = game ? game->MessageBoxA(STDDT_FINISH_THEM, text, nullptr)
+                            : XStdDialog::Show(STDDT_FINISH_THEM, text);
     if (answer == FINISH_THEM_BUTTON)
         Close(XGameMain::VB_CONTINUE);
     return 1;

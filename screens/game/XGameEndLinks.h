@@ -44,21 +44,10 @@ struct XGameEndLinks {
     static std::function<void()> runSettings;
 
     // ---- Operations of the controller's other topics.
-    // A game-screen dialog: the standard dialog with two texts (empty: the
-    // dialog itself, without the help line's care).
-    static std::function<int(int type, const char* text, const char* text2)> messageBox;
     // The effect a sound number played (empty: the number itself).
     static std::function<int(int sound)> playSound;
     static std::function<void()> playMusicForThisPlanet;
-    static std::function<void()> removeUnits;
-    static std::function<void()> removeCapitals;
     static std::function<void()> hideDeployMarks;
-    static std::function<void()> hideCityMoney;
-    static std::function<void()> showCityMoney;
-    static std::function<void(XCountry* country, bool refresh)> refreshColor;
-    static std::function<void(XGameData* human, XGameData* computer)> setupGame;
-    static std::function<void()> runGame;
-    static std::function<void()> showMissionObjectives;
     static std::function<void()> createReplay;
     static std::function<void()> saveGame;
     static std::function<void()> loadGame;

@@ -204,10 +204,10 @@ public:
     int onMainMenu();
     // The victory dialog for the playing side, run and freed; its result.
     int ShowVictoryDialog(int buttons, bool victory, int score);
-    // The right panel's and the small map's parent while they are detached.
-    XPtr<XWin> pDetachedPanelsParent;
-    int bRightPanelKept = 0;
-    int bSmallMapKept = 0;
+    // Takes the right panel and the small map off the screen while the
+    // outcome is shown, and puts them back on the controller.
+    int bRightPanelDetached = 0;
+    int bSmallMapDetached = 0;
     void DetachPanels();
     void AttachPanels();
 

@@ -9,7 +9,6 @@
 #include "game/rules/XGameData.h"
 #include "game/rules/XScenario.h"
 #include "game/rules/XScriptParser.h"
-#include "screens/game/XGameEndLinks.h"
 #include "screens/game/XGameMain.h"
 #include "ui/XStdDialog.h"
 
@@ -30,13 +29,6 @@ enum {
     SND_ENEMY_INDEMNITY = 717,
     SND_CONTROL_LOST = 725,
 };
-
-int showMessage(int type, const char* text, const char* text2)
-{
-    if (XGameEndLinks::messageBox)
-        return XGameEndLinks::messageBox(type, text, text2);
-    return XStdDialog::Show(STD_DIALOG_TYPE(type), text, text2);
-}
 
 // The text of key formatted with the country's name.
 void nameText(char* out, size_t size, const char* key, const XCountry& c)
@@ -59,8 +51,8 @@ void XGameMain::ProcessUpdatedCountry()
         const UPDATE_COUNTRY_REC rec = lstUpdatedCountries.front();
         XGameData* data = pGameData;
         XCountry* country = data ? data->GetCountry(int(rec.nCountry)) : nullptr;
-        if (country && XGameEndLinks::refreshColor)
-            XGameEndLinks::refreshColor(country, true);
+        if (country)
+            RefreshColor(rec.nCountry, true);
         lstUpdatedCountries.pop_front();
         if (!country)
             continue;
@@ -94,13 +86,13 @@ void XGameMain::ProcessUpdatedCountry()
                 MakeSound(SND_INVADED);
                 nameText(text, sizeof text, "tip_013", c);
             }
-            showMessage(STDDT_ENEMY_ACTION_B, text, nullptr);
+            MessageBoxA(STDDT_ENEMY_ACTION_B, text, nullptr);
             break;
         case UC_BORDER_CHANGED:
             if (showing)
                 break;
             nameText(text, sizeof text, "warning_001", c);
-            showMessage(STDDT_MESSAGE, text, nullptr);
+            MessageBoxA(STDDT_MESSAGE, text, nullptr);
             break;
         case UC_CAPITAL_CAPTURED:
             if (!showing) {
@@ -113,10 +105,10 @@ void XGameMain::ProcessUpdatedCountry()
                 } else {
                     std::snprintf(text2, sizeof text2, "%s", GetString("tip_028"));
                 }
-                showMessage(STDDT_YOUR_ACTION_B, text, text2);
+                MessageBoxA(STDDT_YOUR_ACTION_B, text, text2);
             } else if (c.colCapitalColor == enemy) {
                 nameText(text, sizeof text, "tip_014", c);
-                showMessage(STDDT_ENEMY_ACTION_LOW, text, nullptr);
+                MessageBoxA(STDDT_ENEMY_ACTION_LOW, text, nullptr);
             }
             break;
         case UC_DISCLOSED: {
@@ -132,10 +124,10 @@ void XGameMain::ProcessUpdatedCountry()
                 }
             }
             nameAndMoneyText(text, sizeof text, "tip_017", c, c.am.amContribution);
-            showMessage(STDDT_ENEMY_ACTION, text, nullptr);
+            MessageBoxA(STDDT_ENEMY_ACTION, text, nullptr);
             if (data->country_list->GetHiddenAllyCount(enemy) == 0 && data->script_type == SCT_DEATHMATCH) {
                 nameText(text, sizeof text, "tip_038", c);
-                showMessage(STDDT_MESSAGE, text, nullptr);
+                MessageBoxA(STDDT_MESSAGE, text, nullptr);
             }
             break;
         }
@@ -169,11 +161,11 @@ void XGameMain::ProcessUpdatedCountry()
                     if (remaining != 0)
                         std::snprintf(text2, sizeof text2, GetFormatString("tip_026", "%d"),
                                       std::min(remaining, c.am.amRevenueDoze));
-                    showMessage(STDDT_YOUR_ACTION_D, text, text2);
+                    MessageBoxA(STDDT_YOUR_ACTION_D, text, text2);
                 } else {
                     MakeSound(SND_INDEMNITY);
                     nameAndMoneyText(text, sizeof text, "tip_004", c, contribution);
-                    showMessage(STDDT_YOUR_ACTION_C, text, nullptr);
+                    MessageBoxA(STDDT_YOUR_ACTION_C, text, nullptr);
                     lowerFlag();
                 }
             } else {
@@ -183,7 +175,7 @@ void XGameMain::ProcessUpdatedCountry()
                         nameText(text, sizeof text, "tip_016", c);
                     else
                         nameAndMoneyText(text, sizeof text, "tip_015", c, contribution);
-                    showMessage(STDDT_ENEMY_ACTION_C, text, nullptr);
+                    MessageBoxA(STDDT_ENEMY_ACTION_C, text, nullptr);
                     lowerFlag();
                 }
                 if (c.colSecretAlly != own)

@@ -46,13 +46,6 @@ const int SET_AGAIN = SET_EXIT | XGameMain::VB_PLAY_AGAIN;                      
 const int SET_CONTINUE = SET_EXIT | XGameMain::VB_CONTINUE;                                       // 45
 const int SET_REVENGE = SET_EXIT | XGameMain::VB_REVENGE;                                         // 165
 
-int showMessage(int type, const char* text, const char* text2 = nullptr)
-{
-    if (XGameEndLinks::messageBox)
-        return XGameEndLinks::messageBox(type, text, text2);
-    return XStdDialog::Show(STD_DIALOG_TYPE(type), text, text2);
-}
-
 void call(const std::function<void()>& link)
 {
     if (link)
@@ -100,29 +93,27 @@ const char* fileNameOf(const char* path)
 void XGameMain::DetachPanels()
 {
     XWin* panels[2] = {pRightPanel, pSmallMap};
-    int* kept[2] = {&bRightPanelKept, &bSmallMapKept};
+    int* detached[2] = {&bRightPanelDetached, &bSmallMapDetached};
     for (int i = 0; i < 2; ++i) {
         XWin* panel = panels[i];
         if (!panel || !panel->parent)
             continue;
-        pDetachedPanelsParent = panel->parent;
-        // Detached, not destroyed: the controller still owns it.
-        *kept[i] = panel->invalidateOnRemove ? 0 : 1;
+        // Taken off, not destroyed: the controller still owns it.
         panel->invalidateOnRemove = 0;
-        panel->Remove();
+        if (panel->Remove())
+            *detached[i] = 1;
     }
 }
 
 void XGameMain::AttachPanels()
 {
-    if (!pDetachedPanelsParent)
-        return;
     XWin* panels[2] = {pSmallMap, pRightPanel};
-    int* kept[2] = {&bSmallMapKept, &bRightPanelKept};
-    for (int i = 0; i < 2; ++i)
-        if (panels[i] && !panels[i]->parent)
-            pDetachedPanelsParent->Add(panels[i], *kept[i] != 0);
-    pDetachedPanelsParent = nullptr;
+    int* detached[2] = {&bSmallMapDetached, &bRightPanelDetached};
+    for (int i = 0; i < 2; ++i) {
+        if (*detached[i] && panels[i] && !panels[i]->parent)
+            Add(panels[i], true);
+        *detached[i] = 0;
+    }
 }
 
 int XGameMain::ShowVictoryDialog(int buttons, bool victory, int score)
@@ -181,7 +172,7 @@ int XGameMain::CheckForVictory()
         char next[XGameData::NAME_SIZE] = "";
         if (!XGameEndLinks::firstUncompleted ||
             !XGameEndLinks::firstUncompleted(folder, next, sizeof next)) {
-            showMessage(STDDT_MESSAGE, GetString(type == GT_TRAINING ? "warning_023" : "warning_024"));
+            MessageBoxA(STDDT_MESSAGE, GetString(type == GT_TRAINING ? "warning_023" : "warning_024"), nullptr);
             ExitFromGame();
             return 1;
         }
@@ -297,14 +288,14 @@ void XGameMain::RestartGame()
         XScriptParser probe;
         if (!probe.OpenScript(script)) {
             XSmartLog::WriteError("The scenario \"%s\" cannot be opened to restart it", script);
-            showMessage(STDDT_MESSAGE, GetString("warning_restart"));
+            MessageBoxA(STDDT_MESSAGE, GetString("warning_restart"), nullptr);
             ExitFromGame();
             return;
         }
     }
 
     call(XGameEndLinks::hideDeployMarks);
-    call(XGameEndLinks::removeUnits);
+    RemoveUnits();
     pGameData->all_units->Destroy();
     for (XHistory* history : {pGameData->turn_history, pGameData->game_history})
         if (history) {
@@ -312,19 +303,20 @@ void XGameMain::RestartGame()
             history->ClearTillTheEnd();
         }
     pGameData->game_phase = GPH_SHOW_MOVEMENT;
-    call(XGameEndLinks::hideCityMoney);
-    call(XGameEndLinks::showCityMoney);
+    HideCityMoney();
+    ShowCityMoney(static_cast<myList<XCountry*>*>(nullptr));
 
-    delete pAI;
-    pAI = nullptr;
-    delete pGameData;
-    pGameData = nullptr;
-    // Both sides are the screen's.
-    delete pAI_GameData;
-    pAI_GameData = nullptr;
-    delete pHotSeatGameData;
-    pHotSeatGameData = nullptr;
+    FreeSides();
     bAutoEndPressed = 0;
+    // Nothing may point at a unit of the old game.
+    nSelectedUnit = 0;
+    pPassangersUnit = nullptr;
+    nSelectedBase = 0;
+    nLastActor = 0;
+    nLastTransport = 0;
+    lstAvailMovement.clear();
+    lstUpdatedCountries.clear();
+    bBalanceReached = 0;
 
     auto countries = std::make_unique<XCountryList>();
     XScriptParser parser;
@@ -369,19 +361,14 @@ void XGameMain::RestartGame()
         delete human;
         delete computer;
         XSmartLog::WriteError("The scenario \"%s\" cannot be restarted", script);
-        showMessage(STDDT_MESSAGE, GetString("warning_restart"));
+        MessageBoxA(STDDT_MESSAGE, GetString("warning_restart"), nullptr);
         ExitFromGame();
         return;
     }
-    if (XGameEndLinks::setupGame) {
-        XGameEndLinks::setupGame(human, computer);
-    } else {
-        pGameData = human;
-        pAI_GameData = computer;
-        CreateComputerPlayer();
-    }
+    AttachPanels();
+    SetupGame(human, computer);
     bGameDecided = 0;
-    call(XGameEndLinks::runGame);
+    RunGame();
 }
 
 int XGameMain::onExitThisGame(bool goOn, bool revenge, bool toLobbyList)
@@ -391,8 +378,8 @@ int XGameMain::onExitThisGame(bool goOn, bool revenge, bool toLobbyList)
     if (X3DViewport::World)
         X3DViewport::World->setCenteringMode(0);
     isExitingFromGame = 1;
-    call(XGameEndLinks::removeUnits);
-    call(XGameEndLinks::removeCapitals);
+    RemoveUnits();
+    RemoveCapitals();
 
     // What the next screen needs, read while the controller is still here.
     const int type = pGameData ? pGameData->game_type : GT_NONE;

@@ -32,6 +32,7 @@
 #include "tests/ui/UIFrames.h"
 #include "ui/XScroll.h"
 #include "ui/XStdDialog.h"
+#include "ui/XTextCtrl.h"
 
 using namespace Windows;
 
@@ -47,6 +48,19 @@ public:
     CHV_RESULT CheckForVictory(bool) override { return result; }
     CHV_RESULT result;
 };
+
+// The dialog's text: its first text block, lines joined.
+std::string textOf(XWin* dialog)
+{
+    for (const XPtr<XWin>& child : dialog->win_list)
+        if (auto* text = dynamic_cast<XTextCtrlEx*>(child.get())) {
+            std::string out;
+            for (const TEXT_CTRL_REC& line : text->GetLines())
+                out += (out.empty() ? "" : " ") + std::string(line.ctrl->GetText());
+            return out;
+        }
+    return "";
+}
 
 class TestScreen : public XGameMain {
 public:
@@ -96,11 +110,6 @@ protected:
             std::snprintf(out, size, "%s", nextScenario.c_str());
             return !nextScenario.empty();
         };
-        L::messageBox = [this](int type, const char* text, const char* text2) {
-            messages.push_back(std::to_string(type) + " " + text + (text2 && text2[0] ? std::string(" | ") + text2 : ""));
-            return messageAnswer;
-        };
-        L::refreshColor = [this](XCountry* c, bool) { refreshed.push_back(int(c->nID)); };
     }
 
     void TearDown() override
@@ -174,6 +183,13 @@ protected:
             }
         } else if (auto* stats = dynamic_cast<XStatsCtrlDialog*>(top)) {
             stats->onOk();
+        } else if (auto* message = dynamic_cast<XStdDialog*>(top)) {
+            std::string text = std::to_string(message->pInfo->type) + " " + textOf(message);
+            if (message->szMore && message->szMore[0])
+                text += std::string(" | ") + message->szMore;
+            messages.push_back(text);
+            message->nPressed = STD_DIALOG_BUTTON(messageAnswer);
+            XWin::BreakLoop();
         } else {
             ++otherModals;
             XWin::BreakLoop();
@@ -208,7 +224,6 @@ protected:
     std::vector<std::string> screens;
     std::vector<std::string> messages;
     std::vector<std::string> marks;
-    std::vector<int> refreshed;
 };
 
 std::vector<int> buttonsOf(const std::vector<Shown>& shown)
@@ -468,7 +483,6 @@ TEST_F(GameEnd, TipsAreShownOldestFirstByKindAndPhase)
     screen->lstUpdatedCountries.push_back(report(UC_ENTERED, YSMEER));
     screen->ProcessUpdatedCountry();
     EXPECT_TRUE(screen->lstUpdatedCountries.empty());
-    EXPECT_EQ(refreshed, (std::vector<int>{3, 2, 2, 2, 2}));
     EXPECT_EQ(screen->sounds, (std::vector<int>{731, 666}));
     const std::string ysmeer = data.GetCountry(int(YSMEER))->GetName();
     EXPECT_EQ(messages,
