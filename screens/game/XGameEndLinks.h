@@ -43,17 +43,23 @@ struct XGameEndLinks {
     // ---- The settings menu (run modally).
     static std::function<void()> runSettings;
 
-    // ---- Operations of the controller's other topics.
-    // The effect a sound number played (empty: the number itself).
+    // ---- Operations of the game screen's other topics.
+    // A sound of the game screen; answers the effect it played (empty: the
+    // controller's MakeSound, and the number itself).
     static std::function<int(int sound)> playSound;
+    // The planet's music again.
     static std::function<void()> playMusicForThisPlanet;
+    // Takes the hexes open to placement off the map.
     static std::function<void()> hideDeployMarks;
+    // Writes a replay of the game on screen.
     static std::function<void()> createReplay;
+    // The player's save and load through the file dialog.
     static std::function<void()> saveGame;
     static std::function<void()> loadGame;
+    // The help viewer, and a message to the online opponent.
     static std::function<void()> help;
     static std::function<void()> sendMessage;
-    // Lets the shown moves play on.
+    // Lets the shown moves play on (the speed control's play).
     static std::function<void()> resumePlayback;
     // Empties every link.
     static void Reset();
