@@ -10,10 +10,12 @@
 #include "engine/core/sound/enSoundController.h"
 #include "engine/core/sound/enSoundManager.h"
 #include "engine/core/framework/enTimer.h"
+#include "engine/core/input/enInput.h"
 #include "engine/core/water/enWater.h"
 #include "engine/core/world/enWorld.h"
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enLightSource.h"
+#include "engine/scene/enPlayer.h"
 #include "include/helpers.h"
 #include "screens/game/XGameMain.h"
 
@@ -68,10 +70,6 @@ bool X3DViewport::isGameRunning()
 bool X3DViewport::isMapLoaded()
 {
     return bLoaded != 0 && pMap != nullptr;
-}
-
-void X3DViewport::updateCamera()
-{
 }
 
 void X3DViewport::drawWindows()
@@ -138,9 +136,19 @@ void X3DViewport::Load(char* map_name)
         InitializeWater();
         InitializeSky();
         InitializeLighting();
+        InitializeSurfs();
+        InitializeForest();
     }
     if (engine && engine->pResourceManager)
         engine->pResourceManager->flushUnused();
+    if (enCamera* camera = enEngine::currentMainCamera()) {
+        camera->resetEffectsAndScripts();
+        camera->resetTrackerData();
+    }
+    if (engine && engine->pRenderer)
+        engine->pRenderer->initializeWaterSolver();
+    if (engine && engine->pInput)
+        engine->pInput->flushBuffers();
     if (engine && engine->pDevice && pMap) {
         const float* c = pMap->Params.ClearColour;
         engine->pDevice->setClearColor(D3DCOLORVALUE{c[0], c[1], c[2], c[3]});
@@ -154,19 +162,17 @@ void X3DViewport::Unload()
 {
     bLoaded = 0;
     szMapName.clear();
-    pLogicMap = nullptr;
-    DropMap();
+    delete pPlayer;
+    pPlayer = nullptr;
+    Cleanup();
 }
 
-void X3DViewport::ConnectToLogic(XLogicMap* logic, XCountryList* countries, bool)
+void X3DViewport::ConnectToLogic(XLogicMap* logic, XCountryList* countries, bool rebuild)
 {
     pLogicMap = logic;
     pCountryList = countries;
-}
-
-void X3DViewport::ForceMouseMove()
-{
-    // No mouse hover to report: the view shows no hexes.
+    if (rebuild)
+        InitializeBorders();
 }
 
 } // namespace Windows

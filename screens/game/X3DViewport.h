@@ -8,17 +8,24 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/render/enRenderer.h"
+#include "engine/core/terrain/enMap.h"
+#include "game/rules/RulesTypes.h"
 #include "engine/scene/enCommandData.h"
 #include "engine/scene/enSceneClient.h"
+#include "include/helpers.h"
 #include "ui/XWin.h"
 
 namespace Windows {
 
 class XCountryList;
 class XLogicMap;
+class enCamera;
 class enEditor;
+class enGeometryEffect;
+struct enSimpleEffectsContainerData;
 class enEffect;
 class enPlayer;
 class enMap;
@@ -66,11 +73,150 @@ public:
     // itself. The record stays the caller's. A unit id without a node is
     // logged and passed over.
     void DoCommand(COMMAND_DATA* data) override;
-    // Reports the hex under the mouse again.
+    // Reports the hex under the mouse again (to the hover handler, even
+    // when it has not changed).
     virtual void ForceMouseMove();
 
-    // The main menu's demo battle: made and started on entering the menu
-    // demo mode, updated by the view's drawing, deleted when the mode ends.
+    // ---- Picking and input (X3DViewport_input.cpp)
+
+    // Where the view reports the hexes the mouse picks; the game screen
+    // installs its handlers. They are called only while a game screen
+    // exists; a null handler is passed over.
+    struct HexHandlers {
+        void (*hover)(int x, int y) = nullptr;
+        void (*left)(int x, int y, unsigned long uid, int alt) = nullptr;
+        void (*right)(int x, int y, unsigned long uid) = nullptr;
+    };
+    static HexHandlers Handlers;
+
+    // Which button a pick is for: a left pick (and the hover) passes over
+    // a unit model whose definition marks it not pickable, a right pick
+    // takes it.
+    enum class PickButton { Hover, Left, Right };
+    // The hex under screen point (x, y) through the main camera: the hex of
+    // the nearest unit model on the pick ray, else of the ground point.
+    // The ground point becomes the mouse world point and the unit's id goes
+    // to `uid` (0 without one). False, with nothing written, without a
+    // camera or a terrain.
+    bool PickHex(int x, int y, PickButton button, XPOS* hex, unsigned long* uid = nullptr);
+    // The ground point under screen point (x, y), kept as the mouse world
+    // point; false (kept as it was) without a camera or a terrain.
+    bool updateMouseWorldPosition(int x, int y);
+    // The nearest unit model the segment meets, or null.
+    enTransform* FindClickedUnit(const D3DXVECTOR3& origin, const D3DXVECTOR3& target) const;
+    int getMouseWorldPoint(D3DXVECTOR3* out) override;
+
+    // The window's input.
+    int onMouseMove(XPoint* pos, XPoint* delta) override;
+    int onLeftButtonDown(XPoint* pos) override;
+    int onRightButtonDown(XPoint* pos) override;
+    int onMouseWheel(XPoint* pos) override;
+    int onResize() override;
+    // The frame's keys, then the centring on the focus and the camera's update.
+    int Run() override;
+    void ProcessInput();
+    // With centring on and the camera idle, a focus unit (or the midpoint
+    // of it and its target) out of the screen box sends the camera to it.
+    void KeepFocusInSight();
+    // Scrolling asked for this frame: a non-zero x (y) sets the sideways
+    // (forwards) direction to its sign; the next camera update applies it.
+    static void Scroll(int x, int y);
+    // Rises (amount >= 0) or sinks by the camera's height speed.
+    void Zoom(float amount);
+
+    // The camera's smoothing, newest first: cursor movements (at most 9)
+    // and frame times (at most 19).
+    static std::list<XPoint> _mouseHistory;
+    static std::list<float> _dtHistory;
+    // Sideways and forwards, each -1, 0 or +1; 1, 1 at start.
+    static float _scrollDirection[2];
+    static constexpr float CAM_SPEED_CAP = 500.0f;
+    static constexpr int MOUSE_HISTORY = 9;
+    static constexpr int DT_HISTORY = 19;
+    static constexpr float DRAG_WEIGHT = 0.4f;
+    static constexpr float DRAG_LIMIT = 5.0f;
+    static constexpr int EDGE = 8;
+    // The weighted sums of the cursor movements (weights 0.4, 0.16, ...
+    // from the newest), each within [-5, 5].
+    static void DragSums(const std::list<XPoint>& history, float* sx, float* sy);
+    // The mean of the frame times; 0 for none.
+    static float MeanFrameTime(const std::list<float>& history);
+    // Cursor movement into the history; the middle-button turn; the
+    // averaged scrolling.
+    void stepCamera(int cursorX, int cursorY);
+
+    // Whether the point lies in the screen box of the main camera's view
+    // (x -0.7..0.5, y -0.7..0.7, depth 0..0.995).
+    bool IsPointVisible(const D3DXVECTOR3* point) const;
+    // The same for a unit's node; false for an id without one.
+    bool isTransformVisible(unsigned long uid) const;
+    // The ids of the running unit models, each put at the front.
+    void getActiveUnitsList(std::list<int>* out) const;
+    // The hex last reported to the hover handler.
+    XPOS posHovered;
+    D3DXVECTOR3 vMouseWorld{0, 0, 0};
+
+    // ---- Overlays and decorations (X3DViewport_overlays.cpp)
+
+    // Made-up unit ids of country c's border and territory marker, and the
+    // effect types of the groups found by type.
+    static constexpr unsigned long BORDER_UID = 111000;
+    static constexpr unsigned long TERRITORY_UID = 112000;
+    static constexpr int MAX_COUNTRY = 254;
+    static constexpr int MOVE_HIGHLIGHT_TYPE = 409;
+    static constexpr int FIRE_ARROW_TYPE = 106;
+    static constexpr int SURF_TYPE = 303;
+
+    // A border per country with an entry and a border of two points or
+    // more, coloured by the country; a hidden territory marker per country.
+    void InitializeBorders();
+    // Recolour a country's border (marker); the small map is told either way.
+    void BorderColorChanged(unsigned long country, COLOR inner, COLOR outer);
+    void ChangeTerritoryColor(unsigned long country, COLOR inner, COLOR outer);
+    void SetTerritoryMarkerVisibility(unsigned long country, int visible);
+    // An empty list (or none) removes every highlight; any other adds one
+    // over its hexes' positions.
+    void setMoveHighLight(const std::list<enSimpleEffectsContainerData>* hexes);
+    void removeFireArrows();
+    // The forest on the country's land turns see-through (on 1) or back.
+    void switchVegetationTransparency(unsigned long country, int on);
+    // Every unit model redraws its hit-point indicator.
+    void changeHitPointsRepresentation(int);
+    // The briefings' arrow from points[0] towards points[1], glowing in
+    // colour (0xRRGGBB, each channel over 256), under unit id uid.
+    void addStrategicArrow(const D3DXVECTOR3* points, float value, unsigned long colour, unsigned long uid);
+    // A country's border flashes (on) or stops flashing.
+    void animateBorder(int on, unsigned long country);
+    void removeEffect(unsigned long uid);
+    // Three surf strips over each piece of every coast line; the coast
+    // lines are emptied after.
+    void InitializeSurfs();
+    // One effect per forest record but types 319 and 320.
+    void InitializeForest();
+    // A coast line in pieces of five points, the rest whole once fewer than
+    // nine remain; consecutive pieces share their end point. Lines of fewer
+    // than two points give none.
+    static std::vector<enPolyline> CutCoast(const enPolyline& line);
+
+    // ---- Life cycle (X3DViewport_life.cpp)
+
+    // The engine's view: made after the renderer, ended with the engine.
+    static void Initialize();
+    static void Uninitialize();
+    // Reads the shown map's textures again; nothing without a map.
+    void Reload();
+    // Drops the world and the terrain and the rules' map; the view is not
+    // loaded after.
+    void Cleanup();
+
+    // The main menu's demo battle ("Misc"/"ShowIntro", default on): on
+    // entering the menu demo mode the view shows "intro.map" from the demo
+    // camera place with the intro music, fire arrows and hit points off, and
+    // starts the battle; the view's drawing updates it. Ending the mode
+    // deletes it, drops the map and restores the game's settings.
+    static constexpr float DEMO_YAW = -0.645f;
+    static constexpr float DEMO_PITCH = 0.338f;
+    static constexpr float DEMO_X = 900.0f, DEMO_Y = 335.0f, DEMO_Z = -990.0f;
     void beginMenuDemoMode();
     void createPlayer();
     void endMenuDemoMode();
@@ -180,6 +326,16 @@ private:
     void SetupUnit(const COMMAND_DATA& data, enCommandData& command, enTransform* actor);
     void LogCommand(const COMMAND_DATA& data, enTransform* actor, enTransform* target);
     void SetFocus(enTransform* unit, enTransform* target);
+
+    // Files a new node in the world tree, else as an outer object, and
+    // drops the creating reference (X3DViewport_overlays.cpp).
+    void File(enTransform* node);
+    enGeometryEffect* findOverlay(unsigned long uid) const;
+
+    // The keys of the engine's "SpecialKeys" mode (X3DViewport_input.cpp).
+    void ProcessDeveloperKeys();
+    // Appends the camera's transform and the distance value to "camPath.txt".
+    static void AppendCameraPath(const enCamera& camera);
 
     std::unique_ptr<Ground> pGround;
     enCommandData Command;

@@ -4,13 +4,19 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
+#include "engine/core/mesh/enMesh.h"
+#include "engine/core/mesh/enSkin.h"
 #include "engine/core/terrain/enMap.h"
+#include "engine/core/render/enVertexShader.h"
 #include "engine/core/world/enWorld.h"
 #include "engine/core/world/enWorldPatch.h"
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enEffect.h"
 #include "engine/effects/enEffectsFactory.h"
+#include "engine/effects/enGeometryEffect.h"
+#include "engine/scene/enMeshInstance.h"
 #include "engine/scene/enEffectParameters.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XRulesDisplay.h"
@@ -60,7 +66,23 @@ enum : int {
     SIDE_HUMAN = 158,
     SIDE_ALIEN = 159,
     BONE_FIRE_SPOT = 5,
+    // The three city bottoms keep their own shading.
+    CITY_BASE_SMALL = 148,
+    CITY_BASE_MEDIUM = 417,
+    CITY_BASE_LARGE = 418,
 };
+
+// The unit look the "UnitsShading" setting switches on: the bump vertex
+// program and its fragment program.
+enum : int {
+    UNIT_MATERIAL = 40,
+    UNIT_VERTEX_SHADER = EN_VS_BUMP,
+    UNIT_PIXEL_SHADER = EN_PS_BUMP,
+};
+
+// The label's colours: yellow for the first side's thoughts, green for the other.
+constexpr D3DCOLORVALUE LABEL_FIRST{1.0f, 1.0f, 0.0f, 1.0f};
+constexpr D3DCOLORVALUE LABEL_SECOND{0.0f, 1.0f, 0.0f, 1.0f};
 
 // The camera's commands that follow the action.
 enum : int {
@@ -96,6 +118,44 @@ bool IsFancy()
         return false;
     const XGameMain* game = XGameMain::theGameMain;
     return !game || (game->pGameData && game->pGameData->game_phase == GPH_SHOW_MOVEMENT);
+}
+
+// The node's skin looked up again for the nationality (its damage and
+// damage source 0) and put in its texture slots; its nationality follows.
+// Nodes without a skinned mesh keep their textures.
+void Recolour(enTransform* node, int nationality)
+{
+    if (auto* unit = dynamic_cast<enMeshInstance*>(node)) {
+        enTextureSkin2* skin = unit->getMesh() ? unit->getMesh()->GetSkin() : nullptr;
+        enTexture *main = nullptr, *damage = nullptr;
+        if (skin && skin->GetTexture(&main, &damage, nationality, unit->DamageAmount, 0) >= 0) {
+            unit->ShadingGroup.pTextures[0] = main;
+            unit->ShadingGroup.pTextures[1] = damage;
+        }
+        unit->SkinNationality = nationality;
+    } else if (auto* shape = dynamic_cast<enGeometryEffect*>(node)) {
+        enTextureSkin2* skin = shape->GetMesh() ? shape->GetMesh()->GetSkin() : nullptr;
+        enTexture* main = nullptr;
+        if (skin && skin->GetTexture(&main, nullptr, nationality, 0, 0) >= 0 && main)
+            shape->ShadingGroup.pTextures[0] = main;
+        shape->SkinNationality = nationality;
+    }
+}
+
+// With "UnitsShading" on and the unit program made, a new unit model but a
+// city bottom takes the unit material and programs.
+void ShadeUnit(enEffect* model)
+{
+    const enEngine* engine = enEngine::theEngine;
+    if (!engine || !engine->Params.UnitsShading || !engine->pDevice ||
+        !engine->pDevice->GetShader(UNIT_VERTEX_SHADER))
+        return;
+    const int type = model->nEffectType;
+    if (type == CITY_BASE_SMALL || type == CITY_BASE_MEDIUM || type == CITY_BASE_LARGE)
+        return;
+    model->ShadingGroup.Material = UNIT_MATERIAL;
+    model->ShadingGroup.VertexShader = UNIT_VERTEX_SHADER;
+    model->ShadingGroup.PixelShader = UNIT_PIXEL_SHADER;
 }
 
 } // namespace
@@ -229,6 +289,7 @@ void X3DViewport::SetupUnit(const COMMAND_DATA& data, enCommandData& command, en
         model->setLocalPosition(&command.Point);
         const D3DXVECTOR3 up(0, 1, 0);
         model->setLocalOrientationLandRelative(&facing, &up);
+        ShadeUnit(model);
         nFocusUnit = data.nExecutor;
         enWorldPatch* root = pWorld->getRoot();
         if (!root || !root->feedTree(model))
@@ -359,16 +420,18 @@ void X3DViewport::DoCommand(COMMAND_DATA* data)
         Execute(actor, command);
         break;
     case CD_END_OF_PHASE:
-        if (pWorld)
-            pWorld->removeAllEffectsOfType(EFFECT_FIRE_ARROW);
+        removeFireArrows();
         break;
     case KIND_CAPITAL_COLOUR:
-        // The model's skin follows its nationality once unit models carry one.
-        XSmartLog::WriteDebug("Capital %u takes colour %d", data->nExecutor, data->nParam);
+        Recolour(actor, data->nParam);
         break;
     case CD_RAISE_FLAG:
-        if (!actor->apiFindEffect(EFFECT_FLAG, 0))
+        // A flag already up keeps its colour.
+        if (!actor->apiFindEffect(EFFECT_FLAG, 0)) {
             actor->apiAddEffect(EFFECT_RAISE_FLAG, nullptr);
+            if (enEffect* flag = actor->apiFindEffect(EFFECT_FLAG, 0))
+                Recolour(flag, data->nParam);
+        }
         break;
     case KIND_LOWER_FLAG:
         SetFocus(actor, nullptr);
@@ -444,8 +507,10 @@ void X3DViewport::DoCommand(COMMAND_DATA* data)
         break;
     case CD_THOUGHTS:
         if (enEffect* label = actor->apiFindEffect(EFFECT_LABEL, 0)) {
-            (void)label;
-            // The label's text and colour come with the 3-D text labels.
+            D3DMATERIAL8& colours = label->ShadingGroup.MaterialColors;
+            colours.Emissive = data->nTarget == 0 ? LABEL_FIRST : LABEL_SECOND;
+            colours.Diffuse = colours.Ambient = D3DCOLORVALUE{0.0f, 0.0f, 0.0f, 1.0f};
+            // The scene draws no text yet: the words go to the log.
             XSmartLog::WriteDebug("Thoughts of %u: %s", data->nExecutor, data->szText);
         }
         break;

@@ -10,6 +10,7 @@
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enGeometryEffect.h"
+#include "engine/scene/enPlayer.h"
 #include "game/rules/XMap.h"
 #include "include/XSmartLog.h"
 #include "include/enVuzazuProfile.h"
@@ -55,7 +56,8 @@ X3DViewport::~X3DViewport()
     if (World == this)
         World = nullptr;
     destroyEditor();
-    endMenuDemoMode();
+    delete pPlayer;
+    pPlayer = nullptr;
     // Nodes deleted with the world must not find it through the client.
     if (enSceneClient::Client == this)
         enSceneClient::Client = nullptr;

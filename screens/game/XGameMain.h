@@ -169,6 +169,13 @@ public:
     // ---- Keys, hover and hex clicks
 
     // ---- Country panel, money and country selection
+    // The country to buy and place units for (0: none): the purchase list
+    // shown or hidden, the country's decorations and the panel's blinking.
+    void SelectCountry(unsigned country);
+    // Shows a country in the right panel's country panel and refreshes the
+    // purchase list; the country shown last is not shown again unless force.
+    void DisplayCountryInfo(unsigned country, bool force);
+    unsigned nShownCountry = 0;
 
     // ---- Country-change tips and warnings
     // Works off lstUpdatedCountries, oldest first: refreshes each country's
@@ -236,12 +243,9 @@ public:
     void ShowCityMoney(const myList<unsigned>& countryIds);
     void UpdateCityMoney();
     void ShowSelectionIfPossible();
-    // What the capitals and money need of the 3-D view's overlays and of
-    // the selection; each is passed over while it is not installed.
+    // What the capitals and money need of the selection and the purchase
+    // list; each is passed over while it is not installed.
     struct MapSteps {
-        void (*borderColorChanged)(unsigned id, int colour, int second) = nullptr;
-        void (*changeTerritoryColor)(unsigned id, int colour, int second) = nullptr;
-        void (*setTerritoryMarkerVisibility)(unsigned id, int visible) = nullptr;
         unsigned (*purchaseCountry)(XGameMain&) = nullptr;  // the purchase list's country, 0: none
         void (*selectUnit)(XGameMain&, XUnit* unit) = nullptr;
         void (*unselectUnit)(XGameMain&) = nullptr;

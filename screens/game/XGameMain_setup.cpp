@@ -147,7 +147,8 @@ XGameMain::XGameMain()
 {
     XRulesDisplay::theDisplay = this;
     InitFirst();
-    if (X3DViewport::World)
+    // The menu's demo battle ends; a map shown without it stays.
+    if (X3DViewport::World && X3DViewport::World->isMenuDemoRunning())
         X3DViewport::World->endMenuDemoMode();
 }
 

@@ -81,14 +81,14 @@ unsigned PurchaseCountry(XGameMain& game)
 
 void PaintTerritory(unsigned id, COLOR colour)
 {
-    if (XGameMain::mapSteps.changeTerritoryColor)
-        XGameMain::mapSteps.changeTerritoryColor(id, colour, colour);
+    if (X3DViewport::World)
+        X3DViewport::World->ChangeTerritoryColor(id, colour, colour);
 }
 
 void ShowMarker(unsigned id, bool visible)
 {
-    if (XGameMain::mapSteps.setTerritoryMarkerVisibility)
-        XGameMain::mapSteps.setTerritoryMarkerVisibility(id, visible ? 1 : 0);
+    if (X3DViewport::World)
+        X3DViewport::World->SetTerritoryMarkerVisibility(id, visible ? 1 : 0);
 }
 
 } // namespace
@@ -191,12 +191,12 @@ void XGameMain::RefreshColor(unsigned countryId, bool withCapital)
         pGameData->game_history->GetCommands().empty() && pGameData->opponent &&
         border == pGameData->opponent->color)
         border = -1;
-    if (mapSteps.borderColorChanged) {
+    if (X3DViewport* view = X3DViewport::World) {
         if (border == -1)
-            mapSteps.borderColorChanged(countryId, country->colCapitalColor,
-                                        XGameData::GetOpponentColor(country->colCapitalColor));
+            view->BorderColorChanged(countryId, country->colCapitalColor,
+                                     XGameData::GetOpponentColor(country->colCapitalColor));
         else
-            mapSteps.borderColorChanged(countryId, border, 0);
+            view->BorderColorChanged(countryId, (COLOR)border, NONE);
     }
     country->colBorder = border;
     if (withCapital)

@@ -81,13 +81,40 @@ float territoryMarkerAlpha(float u, float v)
     return std::max(0.22f * inside, rim);
 }
 
+// A reachable hex: the marker's hexagon with a stronger fill that brightens
+// towards the edge and a wider rim, so it reads over the territory colours.
+float movementHighlightAlpha(float u, float v)
+{
+    const float x = std::fabs(u - 0.5f) * 2.0f, y = std::fabs(v - 0.5f) * 2.0f;
+    const float hex = std::max(y / 0.8660254f, (x + y * 0.5773503f) / 1.0f);
+    const float r = hex * 1.06f;
+    const float inside = 1.0f - smoothstep(0.92f, 1.0f, r);
+    const float fill = 0.3f + 0.2f * smoothstep(0.3f, 0.9f, r);
+    const float rim = bump(r, 0.86f, 0.07f);
+    return std::max(fill * inside, rim);
+}
+
+// Foam across the strip: dense at the shore side (u 0), thinning out to
+// sea; along it (v) clumps of uneven length so the surf line breaks up.
+float surfAlpha(float u, float v)
+{
+    const float band = smoothstep(0.0f, 0.12f, u) * (1.0f - smoothstep(0.45f, 1.0f, u));
+    const float clumps = 0.65f + 0.2f * std::cos(v * 6.2831853f * 3.0f) + 0.15f * std::cos(v * 6.2831853f * 7.0f + 1.3f);
+    const float streak = 0.5f + 0.5f * bump(u, 0.25f + 0.08f * std::sin(v * 6.2831853f * 2.0f), 0.08f);
+    return std::clamp(band * clumps * streak * 1.4f, 0.0f, 1.0f);
+}
+
 std::vector<std::pair<std::string, Bytes>> sceneTextures()
 {
     std::vector<std::pair<std::string, Bytes>> out;
     const struct {
         const char* name;
         float (*alpha)(float, float);
-    } pictures[] = {{"selection_ring", ringAlpha}, {"border", borderAlpha}, {"territory_marker", territoryMarkerAlpha}};
+    } pictures[] = {{"selection_ring", ringAlpha},
+                    {"border", borderAlpha},
+                    {"territory_marker", territoryMarkerAlpha},
+                    {"movement_highlight", movementHighlightAlpha},
+                    {"surf", surfAlpha}};
     for (const auto& p : pictures) {
         const std::string tgaName = std::string(p.name) + ".tga";
         out.emplace_back(tgaName, tga(kSize, kSize, 32, false, whiteWithAlpha(p.alpha)));

@@ -58,6 +58,9 @@ const SampleMap kSampleMaps[] = {
        "cn_ombrecht", "cn_pendrow", "cn_quesny", "cn_sallow"},
       {"cn_arvesse"}, {"cn_corvath"}, {"cn_rathmoor"}, {"cn_tarvince"}},
      {}},
+    {"intro.map", 7, 7,
+     {{"cn_varhold", "cn_essendar", "cn_mirrow", "cn_talvec"}, {"cn_oskarn", "cn_brevhal"}, {"cn_lunesse"}},
+     {}},
 };
 
 void PrintTo(const SampleMap& sample, std::ostream* out)

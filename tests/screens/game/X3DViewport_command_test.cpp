@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enEffect.h"
 #include "engine/effects/enEffectsFactory.h"
+#include "engine/effects/enGeometryEffect.h"
+#include "engine/core/mesh/enMesh.h"
+#include "engine/core/mesh/enSkin.h"
+#include "engine/scene/enMeshInstance.h"
 #include "engine/scene/enEffectParameters.h"
 #include "engine/scene/enSceneClient.h"
 #include "engine/scene/enScriptSet.h"
@@ -602,4 +607,89 @@ TEST(ExecuteCommand, MessagesMoveTheCameraOnlyWhileMovesAreShown)
     scene.engine.pMainCamera->getLocalPosition(&at);
     EXPECT_FLOAT_EQ(at.x, 5.0f);
     EXPECT_FLOAT_EQ(at.z, -5.0f);
+}
+
+namespace {
+
+// The recording scene with the effects factory, in the resources folder,
+// and a city model set up as unit 500.
+class CityScene : public Scene {
+public:
+    CityScene() : here(korvane_test::resourcesDir())
+    {
+        engine.pFileSystemManager = new enFileSystemManager("data\\*.dat");
+        engine.pResourceManager = new enResourceManager();
+        engine.pEffectsFactory = new enEffectsFactory();
+        COMMAND_DATA setup = Scene::record(3, CITY, 0);
+        setup.nParam = 148;
+        setup.pos = XPOS(2, 2);
+        setup.pos2 = XPOS(3, 2);
+        send(setup);
+        city = dynamic_cast<enMeshInstance*>(view.findNode(CITY));
+    }
+    ~CityScene()
+    {
+        view.Unload();
+        SAFE_DELETE(engine.pEffectsFactory);
+        SAFE_DELETE(engine.pResourceManager);
+        SAFE_DELETE(engine.pFileSystemManager);
+    }
+
+    static constexpr unsigned CITY = 500;
+    korvane_test::ScopedChdir here;
+    enMeshInstance* city = nullptr;
+};
+
+} // namespace
+
+TEST(ViewCommands, CapitalsAndFlagsTakeTheirSidesColours)
+{
+    CityScene scene;
+    ASSERT_TRUE(scene.city);
+    enTextureSkin2* skin = scene.city->getMesh() ? scene.city->getMesh()->GetSkin() : nullptr;
+    ASSERT_TRUE(skin);
+    for (int side : {2, 1}) {
+        COMMAND_DATA colour = Scene::record(9, CityScene::CITY, 0);
+        colour.nParam = side;
+        scene.send(colour);
+        EXPECT_EQ(scene.city->SkinNationality, side);
+        enTexture *main = nullptr, *damage = nullptr;
+        skin->GetTexture(&main, &damage, side, scene.city->DamageAmount, 0);
+        EXPECT_EQ(scene.city->ShadingGroup.pTextures[0], main);
+    }
+
+    // A raised flag takes the colour it is raised in and keeps it.
+    COMMAND_DATA raise = Scene::record(CD_RAISE_FLAG, CityScene::CITY, 0);
+    raise.nParam = 2;
+    scene.send(raise);
+    enEffect* flag = scene.city->apiFindEffect((EN_EFFECT_TYPE)229, 0);
+    ASSERT_TRUE(flag);
+    auto* shape = dynamic_cast<enGeometryEffect*>(flag);
+    const int first = shape ? shape->SkinNationality : 2;
+    EXPECT_EQ(first, 2);
+    raise.nParam = 1;
+    scene.send(raise);
+    EXPECT_EQ(scene.city->apiFindEffect((EN_EFFECT_TYPE)229, 0), flag);
+    EXPECT_EQ(shape ? shape->SkinNationality : 2, 2);
+}
+
+TEST(ViewCommands, ThoughtsColourTheLabelBySide)
+{
+    Scene scene;
+    auto* label = new enEffect();
+    label->nEffectType = 75;
+    scene.actor->apiAddEffect(label);
+    intrusive_ptr_release(label);
+    COMMAND_DATA thoughts = Scene::record(CD_THOUGHTS, ACTOR, 0);
+    std::snprintf(thoughts.szText, sizeof thoughts.szText, "%s", "flank the ridge");
+    scene.send(thoughts);
+    const D3DCOLORVALUE& e = label->ShadingGroup.MaterialColors.Emissive;
+    EXPECT_EQ(e.r, 1.0f);
+    EXPECT_EQ(e.g, 1.0f);
+    EXPECT_EQ(e.b, 0.0f);
+    thoughts.nTarget = 1;
+    scene.send(thoughts);
+    EXPECT_EQ(e.r, 0.0f);
+    EXPECT_EQ(e.g, 1.0f);
+    EXPECT_TRUE(Given(scene.actor).empty());
 }

@@ -17,6 +17,7 @@
 #include "game/rules/XUnitList.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
+#include "screens/game/XSmallMap.h"
 #include "support/PrefsTestEnv.h"
 #include "support/ScriptSide.h"
 #include "support/TestSupport.h"
@@ -218,5 +219,53 @@ TEST_F(GameSetup, LoadedGameAlwaysGetsAComputerPlayerOutsideHotSeat)
     EXPECT_EQ(game->SetupLoadedGame(side0.release(), side1.release()), 1);
     EXPECT_NE(game->pAI, nullptr);
     EXPECT_EQ(XGameMain::isExitingFromGame, 0);
+    game->Invalidate();
+}
+
+// In deployment a country the player holds whole gets its label's amount,
+// 0 for an empty bank, but only a country with money is highlighted; the
+// labels go again with HideCityMoney.
+TEST_F(GameSetup, CityMoneyInDeploymentLabelsEveryHeldCountry)
+{
+    auto* game = new XGameMain();
+    XGameData* human = nullptr;
+    XGameData* computer = nullptr;
+    char script[] = "scenarios/western_front.scn";
+    XGameMaker::CreateGame(human, computer, GT_SCENARIO, script, HUMANS, true, nullptr);
+    ASSERT_TRUE(human && computer);
+    game->SetupGame(human, computer);
+    XCountry* drusk = (*human->country_list)[4];
+    XCountry* vannory = (*human->country_list)[5];
+    ASSERT_TRUE(drusk && vannory);
+    ASSERT_TRUE(human->IsMyTotalControl(drusk) && human->IsMyTotalControl(vannory));
+    drusk->nBank = 12;
+    vannory->nBank = 0;
+    human->game_phase = GPH_DEPLOYMENT;
+    view.records.clear();
+    game->UpdateCityMoney();
+    std::map<unsigned, int> amounts;
+    for (const COMMAND_DATA& r : view.records)
+        if (r.nCommand == 168)
+            amounts[r.nExecutor] = r.pos.x;
+    const std::map<unsigned, int> expected{{(unsigned)XCountryList::GetCityID(drusk), 12},
+                                           {(unsigned)XCountryList::GetCityID(vannory), 0}};
+    EXPECT_EQ(amounts, expected);
+    EXPECT_EQ(game->pSmallMap->lstHighlightedIds, myList<unsigned>{4u});
+    // A label is shown only for money above 0.
+    view.records.clear();
+    EXPECT_EQ(game->ShowCityMoney(vannory), 0);
+    EXPECT_EQ(game->ShowCityMoney(drusk), 12);
+    ASSERT_EQ(view.records.size(), 1u);
+    EXPECT_EQ(view.records[0].nCommand, 166);
+    // Outside the buying phases there is no money to show.
+    human->game_phase = GPH_COMBAT;
+    EXPECT_EQ(game->ShowCityMoney(drusk), -1);
+    view.records.clear();
+    game->HideCityMoney();
+    int hidden = 0;
+    for (const COMMAND_DATA& r : view.records)
+        hidden += r.nCommand == 167;
+    EXPECT_EQ(hidden, human->country_list->GetCountryCount());
+    EXPECT_TRUE(game->pSmallMap->lstHighlightedIds.empty());
     game->Invalidate();
 }

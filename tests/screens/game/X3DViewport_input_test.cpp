@@ -1,0 +1,412 @@
+// The 3-D view's input: the hex under a screen point on a known map, the
+// reports of the hover and the clicks, the camera's drag and scrolling
+// maths and the keys that scroll it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <list>
+#include <vector>
+
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/framework/enTimer.h"
+#include "engine/core/input/enInput.h"
+#include "engine/core/terrain/TerrainStream.h"
+#include "engine/core/terrain/enMap.h"
+#include "engine/core/world/enWorld.h"
+#include "engine/core/world/enWorldPatch.h"
+#include "engine/effects/enCamera.h"
+#include "engine/effects/enEffect.h"
+#include "engine/scene/enScriptSet.h"
+#include "include/stream.h"
+#include "screens/game/X3DViewport.h"
+#include "screens/game/XGameMain.h"
+#include "support/UnitTestGame.h"
+#include "ui/XScrData.h"
+
+using namespace Windows;
+
+namespace {
+
+constexpr int WIDTH = 800, HEIGHT = 600;
+
+// What the installed handlers were told.
+struct Reports {
+    static std::vector<XPOS> hovers, lefts, rights;
+    static std::vector<unsigned long> uids;
+    static void hover(int x, int y) { hovers.emplace_back(x, y); }
+    static void left(int x, int y, unsigned long uid, int) { lefts.emplace_back(x, y), uids.push_back(uid); }
+    static void right(int x, int y, unsigned long uid) { rights.emplace_back(x, y), uids.push_back(uid); }
+    static void clear() { hovers.clear(), lefts.clear(), rights.clear(), uids.clear(); }
+};
+std::vector<XPOS> Reports::hovers, Reports::lefts, Reports::rights;
+std::vector<unsigned long> Reports::uids;
+
+// A view over a flat terrain 12 hexes wide, a main camera looking straight
+// down from 500 over a point, an 800 x 600 view port, and an input.
+class Picking : public ::testing::Test {
+protected:
+    Picking()
+    {
+        terrain_test::TerrainSpec spec;
+        spec.columns = 12;
+        spec.halfRows = 8;
+        spec.across = 3;
+        spec.down = 2;
+        spec.heights = std::vector<float>(16, 10.0f);
+        XMemoryStream stream;
+        terrain_test::Fill(stream, terrain_test::Build(spec));
+        view.pMap = new enMap();
+        view.pMap->Load(&stream);
+        view.pWorld = new enWorld();
+        view.pWorld->initializeTree(view.pMap);
+        engine.pInput = new enInput();
+        engine.pMainCamera = new enCamera();
+        const D3DVIEWPORT8 port{0, 0, WIDTH, HEIGHT, 0.0f, 1.0f};
+        engine.pMainCamera->apiSetViewPort(&port, 1.0f, 10.0f, 10000.0f);
+        savedHandlers = X3DViewport::Handlers;
+        X3DViewport::Handlers = {&Reports::hover, &Reports::left, &Reports::right};
+        Reports::clear();
+    }
+    ~Picking() override
+    {
+        X3DViewport::Handlers = savedHandlers;
+        SAFE_RELEASE(engine.pMainCamera);
+        delete engine.pInput;
+        engine.pInput = nullptr;
+    }
+
+    // The camera straight above the point, right along +x, up on the screen along +z.
+    void lookDownAt(const D3DXVECTOR3& p)
+    {
+        D3DXMATRIX m;
+        D3DXMatrixIdentity(&m);
+        m._21 = 0, m._22 = 0, m._23 = 1;
+        m._31 = 0, m._32 = -1, m._33 = 0;
+        m._41 = p.x, m._42 = 500.0f, m._43 = p.z;
+        engine.pMainCamera->pureSetLocalTransform(&m);
+    }
+
+    D3DXVECTOR3 centreOf(XPOS hex) const
+    {
+        D3DXVECTOR3 p;
+        view.pMap->LogicToWorld(p, hex);
+        return p;
+    }
+
+    enEngine engine;
+    X3DViewport view;
+    X3DViewport::HexHandlers savedHandlers;
+};
+
+} // namespace
+
+TEST_F(Picking, TheScreenPointFindsTheHexOfTheGroundUnderIt)
+{
+    for (XPOS hex : {XPOS(3, 5), XPOS(0, 0), XPOS(7, 9), XPOS(11, 15)}) {
+        SCOPED_TRACE(testing::Message() << hex.x << "," << hex.y);
+        lookDownAt(centreOf(hex));
+        XPOS got(-1, -1);
+        unsigned long uid = 99;
+        ASSERT_TRUE(view.PickHex(WIDTH / 2, HEIGHT / 2, X3DViewport::PickButton::Left, &got, &uid));
+        EXPECT_EQ(got, hex);
+        EXPECT_EQ(uid, 0u);
+        EXPECT_NEAR(view.vMouseWorld.x, centreOf(hex).x, 0.01f);
+        EXPECT_NEAR(view.vMouseWorld.z, centreOf(hex).z, 0.01f);
+    }
+
+    // Off the centre the ray slants: the hex is the one under its ground point.
+    lookDownAt(centreOf(XPOS(5, 6)));
+    XPOS left, right;
+    ASSERT_TRUE(view.PickHex(0, HEIGHT / 2, X3DViewport::PickButton::Hover, &left));
+    EXPECT_LT(view.vMouseWorld.x, centreOf(XPOS(5, 6)).x - 100.0f);
+    XPOS expected;
+    view.pMap->WorldToLogic(expected, view.vMouseWorld);
+    EXPECT_EQ(left, expected);
+    ASSERT_TRUE(view.PickHex(WIDTH - 1, HEIGHT / 2, X3DViewport::PickButton::Hover, &right));
+    EXPECT_GT(right.x, left.x);
+
+    D3DXVECTOR3 point;
+    EXPECT_EQ(view.getMouseWorldPoint(&point), 1);
+    EXPECT_FLOAT_EQ(point.x, view.vMouseWorld.x);
+}
+
+TEST_F(Picking, WithoutCameraOrTerrainNothingIsPickedOrChanged)
+{
+    lookDownAt(centreOf(XPOS(3, 5)));
+    view.vMouseWorld = D3DXVECTOR3(1, 2, 3);
+    enMap* map = view.pMap;
+    view.pMap = nullptr;
+    XPOS hex(-1, -1);
+    EXPECT_FALSE(view.PickHex(10, 10, X3DViewport::PickButton::Left, &hex));
+    EXPECT_EQ(hex, XPOS(-1, -1));
+    EXPECT_FLOAT_EQ(view.vMouseWorld.y, 2.0f);
+    D3DXVECTOR3 point;
+    EXPECT_EQ(view.getMouseWorldPoint(&point), 0);
+    view.pMap = map;
+
+    enCamera* camera = engine.pMainCamera;
+    engine.pMainCamera = nullptr;
+    EXPECT_FALSE(view.PickHex(10, 10, X3DViewport::PickButton::Left, &hex));
+    engine.pMainCamera = camera;
+}
+
+TEST_F(Picking, TheHoverIsReportedWhenTheHexChangesAndClicksOnlyInAGame)
+{
+    lookDownAt(centreOf(XPOS(3, 5)));
+    XPoint centre{WIDTH / 2, HEIGHT / 2}, delta{0, 0};
+
+    // No game screen: nothing is reported.
+    view.onMouseMove(&centre, &delta);
+    EXPECT_EQ(view.onLeftButtonDown(&centre), 0);
+    EXPECT_EQ(view.onRightButtonDown(&centre), 0);
+    EXPECT_TRUE(Reports::hovers.empty() && Reports::lefts.empty() && Reports::rights.empty());
+
+    korvane_test::UnitTestGame game;
+    XGameMain screen;
+    screen.pGameData = &game.data;
+    view.onMouseMove(&centre, &delta);
+    view.onMouseMove(&centre, &delta);
+    ASSERT_EQ(Reports::hovers.size(), 1u) << "the same hex is reported once";
+    EXPECT_EQ(Reports::hovers[0], XPOS(3, 5));
+    EXPECT_EQ(view.posHovered, XPOS(3, 5));
+
+    // A forced report repeats the hex under the input's cursor.
+    engine.pInput->Mouse.x = centre.x;
+    engine.pInput->Mouse.y = centre.y;
+    view.ForceMouseMove();
+    ASSERT_EQ(Reports::hovers.size(), 2u);
+    EXPECT_EQ(Reports::hovers[1], XPOS(3, 5));
+
+    EXPECT_EQ(view.onLeftButtonDown(&centre), 0);
+    EXPECT_EQ(view.onRightButtonDown(&centre), 0);
+    ASSERT_EQ(Reports::lefts.size(), 1u);
+    ASSERT_EQ(Reports::rights.size(), 1u);
+    EXPECT_EQ(Reports::lefts[0], XPOS(3, 5));
+    EXPECT_EQ(Reports::rights[0], XPOS(3, 5));
+
+    // Without handlers the picks go nowhere.
+    X3DViewport::Handlers = {};
+    XPoint elsewhere{10, 10};
+    view.onMouseMove(&elsewhere, &delta);
+    view.onLeftButtonDown(&elsewhere);
+    EXPECT_EQ(Reports::hovers.size(), 2u);
+}
+
+TEST(ViewCamera, DragWeighsTheNewestMovementsMostAndIsBounded)
+{
+    float sx = 0, sy = 0;
+    X3DViewport::DragSums({}, &sx, &sy);
+    EXPECT_EQ(sx, 0.0f);
+    EXPECT_EQ(sy, 0.0f);
+
+    X3DViewport::DragSums({XPoint{10, -5}, XPoint{5, 0}}, &sx, &sy);
+    EXPECT_FLOAT_EQ(sx, 0.4f * 10 + 0.16f * 5);
+    EXPECT_FLOAT_EQ(sy, -0.4f * 5);
+
+    // Sums stay within [-5, 5].
+    X3DViewport::DragSums({XPoint{100, -100}}, &sx, &sy);
+    EXPECT_FLOAT_EQ(sx, 5.0f);
+    EXPECT_FLOAT_EQ(sy, -5.0f);
+
+    // After the mouse stops the turn fades and ends once nine still frames
+    // have pushed the last movement out of the history.
+    std::list<XPoint> history{XPoint{10, 0}};
+    float last = 1e9f;
+    for (int still = 1; still <= 9; ++still) {
+        history.push_front(XPoint{0, 0});
+        while (history.size() > size_t(X3DViewport::MOUSE_HISTORY))
+            history.pop_back();
+        X3DViewport::DragSums(history, &sx, &sy);
+        EXPECT_LT(sx, last);
+        last = sx;
+    }
+    EXPECT_EQ(sx, 0.0f);
+}
+
+TEST(ViewCamera, ScrollingFollowsTheMeanOfTheLastFrameTimes)
+{
+    enEngine engine;
+    engine.bRunning = 1;
+    engine.pMainCamera = new enCamera();
+    engine.pMainCamera->setLocalPosition(-200.0f, 300.0f, 0.0f);
+    X3DViewport::_dtHistory.clear();
+    X3DViewport::_mouseHistory.clear();
+    X3DViewport view;
+    const float delta = enTimer::m_lastFrameDelta;
+
+    auto stepX = [&](float dt, int dir) {
+        enTimer::m_lastFrameDelta = dt;
+        D3DXVECTOR3 before, after;
+        engine.pMainCamera->getLocalPosition(&before);
+        X3DViewport::Scroll(dir, 0);
+        view.stepCamera(0, 0);
+        engine.pMainCamera->getLocalPosition(&after);
+        return after.x - before.x;
+    };
+
+    for (int i = 0; i < 30; ++i)
+        stepX(0.02f, i % 2 ? 1 : -1);
+    EXPECT_EQ(X3DViewport::_dtHistory.size(), size_t(X3DViewport::DT_HISTORY));
+    // A stutter of one long frame (capped at 0.2 s) moves by the mean.
+    const float moved = stepX(1.0f, 1);
+    EXPECT_NEAR(moved, (18 * 0.02f + 0.2f) / 19.0f * X3DViewport::CAM_SPEED_CAP, 0.01f);
+
+    // Directions are spent by each update; a 0 keeps the other direction.
+    X3DViewport::Scroll(0, 1);
+    EXPECT_EQ(X3DViewport::_scrollDirection[0], 0.0f);
+    EXPECT_EQ(X3DViewport::_scrollDirection[1], 1.0f);
+    view.stepCamera(0, 0);
+    EXPECT_EQ(X3DViewport::_scrollDirection[1], 0.0f);
+    EXPECT_EQ(stepX(0.02f, 0), 0.0f);
+
+    // While the engine is paused the camera moves 25 times as far.
+    X3DViewport::_dtHistory.clear();
+    const float running = stepX(0.02f, 1);
+    X3DViewport::_dtHistory.clear();
+    engine.bRunning = 0;
+    EXPECT_NEAR(stepX(0.02f, 1), 25.0f * running, 0.01f);
+
+    enTimer::m_lastFrameDelta = delta;
+    SAFE_RELEASE(engine.pMainCamera);
+}
+
+TEST(ViewCamera, KeysScrollAlwaysAndTheEdgesNotWhileMovesAreShown)
+{
+    enEngine engine;
+    engine.bRunning = 1;
+    engine.bActive = 1;
+    engine.pInput = new enInput();
+    XScrData::SetResolution(WIDTH, HEIGHT);
+    X3DViewport view;
+    korvane_test::UnitTestGame game;
+    XGameMain screen;
+    screen.pGameData = &game.data;
+    enMouse& mouse = engine.pInput->Mouse;
+    enKeyboard& keys = engine.pInput->Keyboard;
+
+    const struct {
+        GAME_PHASE phase;
+        int paused;
+        int key;            // held key, 0: none
+        int x, y;
+        float sideways, forwards;
+    } cases[] = {
+        {GPH_COMBAT, 0, 0, 2, 300, -1, 0},
+        {GPH_COMBAT, 0, 0, WIDTH - 2, 300, 1, 0},
+        {GPH_COMBAT, 0, 0, 400, 2, 0, 1},
+        {GPH_COMBAT, 0, 0, 400, HEIGHT - 2, 0, -1},
+        {GPH_COMBAT, 0, 0, 400, 300, 0, 0},
+        {GPH_SHOW_MOVEMENT, 0, 0, 2, 300, 0, 0},
+        {GPH_SHOW_MOVEMENT, 1, 0, 2, 300, -1, 0},
+        {GPH_SHOW_MOVEMENT, 0, 0x1E, 400, 300, -1, 0},     // A
+        {GPH_SHOW_MOVEMENT, 0, 0xCD, 400, 300, 1, 0},      // Right
+        {GPH_SHOW_MOVEMENT, 0, 0x11, 400, 300, 0, 1},      // W
+        {GPH_SHOW_MOVEMENT, 0, 0xD0, 400, 300, 0, -1},     // Down
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.phase << " key " << c.key << " at " << c.x << "," << c.y);
+        game.data.game_phase = c.phase;
+        screen.bPlaybackPaused = c.paused;
+        std::fill(std::begin(keys.keys), std::end(keys.keys), 0);
+        if (c.key)
+            keys.keys[c.key] = 0x80;
+        mouse.x = c.x, mouse.y = c.y;
+        X3DViewport::_scrollDirection[0] = X3DViewport::_scrollDirection[1] = 0.0f;
+        view.ProcessInput();
+        EXPECT_EQ(X3DViewport::_scrollDirection[0], c.sideways);
+        EXPECT_EQ(X3DViewport::_scrollDirection[1], c.forwards);
+    }
+
+    // An inactive application scrolls nothing.
+    engine.bActive = 0;
+    mouse.x = 2;
+    game.data.game_phase = GPH_COMBAT;
+    X3DViewport::_scrollDirection[0] = 0.0f;
+    view.ProcessInput();
+    EXPECT_EQ(X3DViewport::_scrollDirection[0], 0.0f);
+    delete engine.pInput;
+    engine.pInput = nullptr;
+}
+
+namespace {
+
+constexpr int CENTRING_SET = 1094;
+
+// Every command of the set has a script of one skipped step, so the camera
+// takes what it is given as its current command.
+struct CentringScripts {
+    CentringScripts()
+    {
+        enSimpleScript script;
+        script.append(0, nullptr, 0);
+        for (int c = 1; c < EN_COMMAND_TYPES; ++c)
+            enTransform::ScriptSets[CENTRING_SET].apiAddScript((EN_COMMAND_TYPE)c, &script, 0);
+    }
+    ~CentringScripts() { enTransform::ScriptSets[CENTRING_SET].clear(); }
+};
+
+} // namespace
+
+TEST_F(Picking, TheScreenBoxLeavesRoomForTheRightPanel)
+{
+    const D3DXVECTOR3 middle = centreOf(XPOS(5, 7));
+    lookDownAt(middle);
+    EXPECT_TRUE(view.IsPointVisible(&middle));
+    // Ground points under screen points across the view: the right edge's
+    // box ends nearer the centre than the left's.
+    const struct {
+        int x, y;
+        bool visible;
+    } cases[] = {
+        {WIDTH / 2, HEIGHT / 2, true},  {int(WIDTH * 0.16), HEIGHT / 2, true}, {int(WIDTH * 0.13), HEIGHT / 2, false},
+        {int(WIDTH * 0.74), HEIGHT / 2, true}, {int(WIDTH * 0.77), HEIGHT / 2, false},
+        {WIDTH / 2, int(HEIGHT * 0.17), true}, {WIDTH / 2, int(HEIGHT * 0.13), false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(view.updateMouseWorldPosition(c.x, c.y));
+        D3DXVECTOR3 p = view.vMouseWorld;
+        EXPECT_EQ(view.IsPointVisible(&p), c.visible) << c.x << "," << c.y;
+    }
+    // Behind the camera nothing is visible.
+    const D3DXVECTOR3 above(middle.x, 900.0f, middle.z);
+    EXPECT_FALSE(view.IsPointVisible(&above));
+    EXPECT_FALSE(view.isTransformVisible(12345));
+}
+
+TEST_F(Picking, CentringMovesTheIdleCameraToAFocusOutOfSight)
+{
+    CentringScripts scripts;
+    engine.bRunning = 1;
+    engine.pMainCamera->nScriptSet = CENTRING_SET;
+    auto* unit = new enDummyEffect();
+    unit->nID = 77;
+    const D3DXVECTOR3 at = centreOf(XPOS(9, 13));
+    unit->setLocalPosition(&at);
+    ASSERT_EQ(view.pWorld->getRoot()->feedTree(unit), 1);
+    intrusive_ptr_release(unit);
+
+    // In sight: the camera stays idle.
+    lookDownAt(at);
+    view.setCenteringMode(1);
+    view.setFollowedUnits(unit, nullptr);
+    view.KeepFocusInSight();
+    EXPECT_TRUE(view.isCameraStopped());
+    EXPECT_TRUE(view.isTransformVisible(77));
+
+    // Out of sight: the camera is sent to it.
+    lookDownAt(centreOf(XPOS(1, 1)));
+    EXPECT_FALSE(view.isTransformVisible(77));
+    view.KeepFocusInSight();
+    EXPECT_EQ(engine.pMainCamera->CurrentCommand.Command, ENCT_MOVE);
+    EXPECT_EQ(engine.pMainCamera->CurrentCommand.Target, unit);
+    EXPECT_FLOAT_EQ(engine.pMainCamera->CurrentCommand.Point.x, at.x);
+
+    // A focus unit whose node has gone is passed over.
+    engine.pMainCamera->flushCommandsList();
+    engine.pMainCamera->CurrentCommand.Command = ENCT_NONE;
+    view.pWorld->getRoot()->removeTransform(77ul);
+    view.KeepFocusInSight();
+    EXPECT_TRUE(view.isCameraStopped());
+    view.Run();
+}
