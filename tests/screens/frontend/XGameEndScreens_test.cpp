@@ -117,8 +117,8 @@ TEST_F(EndScreens, VictoryButtonsLineUpCentredAndOnlyClosingOnesEndTheDialog)
     const auto buttons = buttonsOf(dialog);
     ASSERT_EQ(buttons.size(), 3u);
     // Save replay, statistics, exit: centred, 20 pixels apart.
-    const int width = buttons[0]->rect.Width();
-    EXPECT_EQ(buttons[0]->rect.left - dialog->rect.left, (590 - 3 * width - 40) / 2);
+    const int widths = buttons[0]->rect.Width() + buttons[1]->rect.Width() + buttons[2]->rect.Width();
+    EXPECT_EQ(buttons[0]->rect.left - dialog->rect.left, (590 - widths - 40) / 2);
     EXPECT_EQ(buttons[1]->rect.left, buttons[0]->rect.right + 20);
     EXPECT_EQ(buttons[2]->rect.left, buttons[1]->rect.right + 20);
     EXPECT_EQ(buttons[0]->rect.top - dialog->rect.top, XVictoryDialog::BUTTONS_Y);
