@@ -6,6 +6,7 @@
 #include "online/cache/XClientStorage.h"
 #include "online/cache/XOnlineRecords.h"
 #include "include/XSmartLog.h"
+#include "screens/game/XCombatSpeedCtrl.h"
 #include "screens/game/XGameEndLinks.h"
 #include "screens/game/XGameMain.h"
 #include "ui/XScrData.h"
@@ -23,6 +24,13 @@ void call(const std::function<void()>& link)
 {
     if (link)
         link();
+}
+
+// The shown moves play on.
+void resumePlayback()
+{
+    if (XGameMain* game = XGameMain::theGameMain; game && game->pSpeedCtrl)
+        game->pSpeedCtrl->onPlay();
 }
 
 } // namespace
@@ -187,7 +195,7 @@ int XQuickMenu::onObjectives()
 int XQuickMenu::onReturn()
 {
     Close();
-    call(XGameEndLinks::resumePlayback);
+    resumePlayback();
     return 1;
 }
 
@@ -200,7 +208,7 @@ int XQuickMenu::onRestart()
     if (XGameMain::theGameMain)
         XGameMain::theGameMain->RestartGame();
     Close();
-    call(XGameEndLinks::resumePlayback);
+    resumePlayback();
     return 1;
 }
 

@@ -20,7 +20,6 @@ std::function<void()> XGameEndLinks::saveGame;
 std::function<void()> XGameEndLinks::loadGame;
 std::function<void()> XGameEndLinks::help;
 std::function<void()> XGameEndLinks::sendMessage;
-std::function<void()> XGameEndLinks::resumePlayback;
 
 void XGameEndLinks::Reset()
 {
@@ -42,7 +41,6 @@ void XGameEndLinks::Reset()
     loadGame = nullptr;
     help = nullptr;
     sendMessage = nullptr;
-    resumePlayback = nullptr;
 }
 
 } // namespace Windows

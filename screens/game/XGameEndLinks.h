@@ -59,8 +59,6 @@ struct XGameEndLinks {
     // The help viewer, and a message to the online opponent.
     static std::function<void()> help;
     static std::function<void()> sendMessage;
-    // Lets the shown moves play on (the speed control's play).
-    static std::function<void()> resumePlayback;
     // Empties every link.
     static void Reset();
 };
