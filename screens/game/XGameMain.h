@@ -221,6 +221,10 @@ public:
     unsigned nShownCountry = 0;
 
     // ---- Country-change tips and warnings
+    // Works off lstUpdatedCountries, oldest first: refreshes each country's
+    // colours and shows its tip or warning; a change of control that
+    // decides the game stops it, leaving the later reports queued.
+    void ProcessUpdatedCountry();
 
     // ---- Replays
     // The player writes the game on screen as a replay: the file dialog
@@ -304,6 +308,33 @@ public:
     void ForgetGoneUnits();
 
     // ---- Victory, restart and exit
+    // Victory dialog buttons (bits) and the results they give.
+    enum {
+        VB_SAVE_REPLAY = 0x01, VB_PLAY_AGAIN = 0x02, VB_EXIT = 0x04, VB_CONTINUE = 0x08,
+        VB_PLAY_NEXT = 0x10, VB_STATISTICS = 0x20, VB_OK = 0x40, VB_REVENGE = 0x80,
+    };
+    // Asks the scenario whether the game is decided and shows the outcome:
+    // 0 when play goes on, 1 when the screen was left or restarted.
+    int CheckForVictory();
+    // The current scenario again from its script with the same sides; a
+    // script that no longer opens goes back to the menu with a message.
+    void RestartGame();
+    // Takes the game screen down once and opens the screen that follows;
+    // 0 when an exit is under way already. This controller may be gone on
+    // return.
+    int onExitThisGame(bool goOn, bool revenge, bool toLobbyList);
+    // onExitThisGame(false, false, true), then the menu demo scene.
+    void ExitFromGame();
+    // The in-game menu; leaves the game when it says so. 1.
+    int onMainMenu();
+    // The victory dialog for the playing side, run and freed; its result.
+    int ShowVictoryDialog(int buttons, bool victory, int score);
+    // Takes the right panel and the small map off the screen while the
+    // outcome is shown, and puts them back on the controller.
+    int bRightPanelDetached = 0;
+    int bSmallMapDetached = 0;
+    void DetachPanels();
+    void AttachPanels();
 
     // ---- Undo and rollback
     // A unit (kind 0) or a capital (kind 1) as it was just before an undo
@@ -407,6 +438,8 @@ public:
     bool CanPayFor(const class XCountry* country, const struct UNIT* unit);
 
     // ---- Statistics
+    // The statistics dialog with its spoken comment, run and freed. 1.
+    int onStats();
 
     // ---- State
 
