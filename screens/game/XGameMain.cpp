@@ -124,9 +124,9 @@ void XGameMain::SetupUnit(XUnit*, bool)
     // No unit models to make.
 }
 
-void XGameMain::MakeSound(int)
+void XGameMain::MakeSound(int effect)
 {
-    // No sound to play.
+    PlaySoundEffect(effect);
 }
 
 void XGameMain::UnselectAviation(bool refreshHover)

@@ -52,8 +52,7 @@ public:
     // Makes or refreshes the unit's 3-D model. Units have no models: it
     // does nothing.
     void SetupUnit(XUnit* unit, bool b) override;
-    // Plays the engine's sound effect. The screen has no sound: it does
-    // nothing.
+    // Plays a variant of the effect (PlaySoundEffect).
     void MakeSound(int effect) override;
     // Drops the selection of an aviation base, if any.
     void UnselectAviation(bool refreshHover) override;
