@@ -593,6 +593,8 @@ void XGameMain::onNoAnimation()
         MoveCameraTo(setup->x, setup->y);
         WaitForCamera();
     }
+    // The time-out counts from the start of the command's animation.
+    fStillTime = 0.0f;
     if (!turn->RedoNext(true)) {
         Ask(STDDT_MESSAGE, XWin::GetString("warning_080"));
         seams::ExitFromGame(*this);
