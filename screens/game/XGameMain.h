@@ -190,9 +190,9 @@ public:
         int nCount;
         int nLast;
     };
-    static const int SPEECH_PHRASES_COUNT = 27;
+    static constexpr int SPEECH_PHRASES_COUNT = 27;
     static SPEECH_PHRASE speech_phrases[SPEECH_PHRASES_COUNT];
-    static const int NO_SOUND = 755;
+    static constexpr int NO_SOUND = 755;
 
     // ---- Placement and disclosure
 
