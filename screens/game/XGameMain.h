@@ -131,7 +131,7 @@ public:
     void TakeBackEndOfTurn(int phaseBefore);
     // Seconds of still camera counted while an animation runs.
     float fStillTime = 0.0f;
-    // The turn's end is being handed over; a second end press waits.
+    // The turn's end is being handed over; a second end press adds nothing.
     int bEndingTurn = 0;
 
     // ---- Keys, hover and hex clicks

@@ -198,3 +198,38 @@ TEST_F(ScreenServices, TheHelpLineTellsWhatThePlayerCanDoNow)
     screen->UpdateHelpMessage();
     EXPECT_TRUE(HelpLines().empty());
 }
+
+TEST_F(ScreenServices, TheNKeyCyclesThroughTheUnitsThatCanStillAct)
+{
+    side->game_phase = GPH_COMBAT;
+    std::vector<unsigned> picked;
+    for (int press = 0; press < 60; ++press) {
+        screen->SelectNextUnmovedUnfired();
+        if (!picked.empty() && screen->nSelectedUnit == picked.front())
+            break;
+        picked.push_back(screen->nSelectedUnit);
+    }
+    // Ascending ids, all the player's, then round to the lowest again.
+    ASSERT_GE(picked.size(), 2u);
+    EXPECT_EQ(screen->nSelectedUnit, picked.front());
+    for (size_t i = 0; i < picked.size(); ++i) {
+        XUnit* unit = side->GetUnit(picked[i]);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->GetColor(), side->player->color);
+        if (i > 0) {
+            EXPECT_GT(picked[i], picked[i - 1]);
+        }
+    }
+    // A unit that has moved is passed over.
+    ASSERT_TRUE(korvane_test::MoveFarthest(*side, GREEN_MOVER));
+    ASSERT_NE(std::find(picked.begin(), picked.end(), GREEN_MOVER), picked.end());
+    for (size_t i = 0; i < picked.size() + 1; ++i) {
+        screen->SelectNextUnmovedUnfired();
+        EXPECT_NE(screen->nSelectedUnit, GREEN_MOVER);
+    }
+    // Only in combat.
+    side->game_phase = GPH_DEPLOYMENT;
+    const unsigned before = screen->nSelectedUnit;
+    screen->SelectNextUnmovedUnfired();
+    EXPECT_EQ(screen->nSelectedUnit, before);
+}
