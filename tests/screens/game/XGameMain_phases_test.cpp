@@ -175,6 +175,13 @@ protected:
         screen->pAI = ai;
     }
 
+    void TearDown() override
+    {
+        // A test that took the computer away gives it back to its owner.
+        screen->pAI = ai;
+        GamePhases::TearDown();
+    }
+
     std::unique_ptr<XGameData> human;
     std::unique_ptr<XGameData> computer;
     ScriptedComputer* ai = nullptr;
