@@ -84,8 +84,6 @@ public:
     bool has_disabled_units = false;
     // Online: an opponent's turn was taken from the incoming packet.
     bool turn_waiting = false;
-    // Hot seat: the aliens' first turn, held back until their second.
-    XMemoryStream delayed_turns;
     char map_name[NAME_SIZE];
     char title[NAME_SIZE];
     // Hot seat: this side's camera, kept while the other side plays.

@@ -16,9 +16,6 @@ namespace Windows {
 
 namespace {
 
-// The aliens' turns before this one go over together with it in hot seat.
-const int FIRST_UNDELAYED_RED_TURN = 2;
-
 bool IsLocal(const XGameData& gd)
 {
     return (gd.game_type & GT_LOCAL_MASK) != 0;
@@ -36,22 +33,6 @@ XMemoryStream& TurnBuffer()
     if (!XGameData::pBuffer)
         XGameData::pBuffer = new XMemoryStream();
     return *XGameData::pBuffer;
-}
-
-// The aliens' first turn waits in delayed_turns and goes over only with
-// their second; from the third on every turn goes over at once.
-void StoreHotSeatTurn(XGameData& gd, XMemoryStream& buffer)
-{
-    const int redTurns = gd.game_history->GetTurnNumber(RED);
-    if (gd.player->race != ALIENS || redTurns >= FIRST_UNDELAYED_RED_TURN) {
-        gd.turn_history->Store(&buffer);
-        return;
-    }
-    XMemoryStream& delayed = gd.delayed_turns;
-    delayed.Seek(delayed.Size(), SM_BEGIN);
-    gd.turn_history->Store(&delayed);
-    if (redTurns == FIRST_UNDELAYED_RED_TURN - 1)
-        delayed.CopyTo(&buffer);
 }
 
 // A received turn must read back in the checked mode in which the cached
@@ -116,8 +97,10 @@ int XGameData::SendTurn()
         return SendOnlineTurn(*this);
     XMemoryStream& buffer = TurnBuffer();
     if (IsHotSeat(*this)) {
+        // Every turn goes over at once: a turn held back would leave the
+        // other side playing on a model that lacks it.
         buffer.Clear();
-        StoreHotSeatTurn(*this, buffer);
+        turn_history->Store(&buffer);
         MoveTurnToGameHistory();
         return 1;
     }

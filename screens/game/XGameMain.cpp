@@ -104,9 +104,9 @@ void XGameMain::UpdateCountry(UPDATE_COUNTRY_REC rec)
     lstUpdatedCountries.push_back(rec);
 }
 
-void XGameMain::MakeSound(int)
+void XGameMain::MakeSound(int effect)
 {
-    // No sound to play.
+    PlaySoundEffect(effect);
 }
 
 void XGameMain::UnselectAviation(bool refreshHover)

@@ -57,8 +57,7 @@ public:
     // Makes or refreshes the unit's 3-D model (a unit aboard has none) and
     // a carrier's planes on its strips; the flag has no effect.
     void SetupUnit(XUnit* unit, bool b) override;
-    // Plays the engine's sound effect. The screen has no sound: it does
-    // nothing.
+    // Plays a variant of the effect (PlaySoundEffect).
     void MakeSound(int effect) override;
     // Drops the selection of an aviation base, if any.
     void UnselectAviation(bool refreshHover) override;
@@ -165,6 +164,44 @@ public:
     static StartSteps steps;
 
     // ---- Phases, end of turn and hand-over
+    // Phases are GAME_PHASE values. Unselects, records the change as an end
+    // of phase when record is set (never for the movement display), stores
+    // the phase in the model and shows it on the panel and the help line.
+    void UpdatePhase(int phase, bool record);
+    // A side's turn begins: the guerilla phase when guerillas are owed,
+    // else combat.
+    void onBeginGuerilla();
+    // The end handlers answer false when the player stays in the phase.
+    bool onEndGuerilla();
+    void onBeginCombat();
+    bool onEndCombat();
+    void onBeginDeployment();
+    bool onEndDeployment();
+    void onBeginDisclose();
+    bool onEndDisclose();
+    // The player ends the turn: the end commands, the hand-over to the
+    // computer, the other hot-seat side or the online cache, and the
+    // received turn's display. A refused hand-over takes the end commands
+    // back and tells the player.
+    void onBeginEndTurn();
+    void onEndEndTurn();
+    // The movement display's driver, every frame: replays the received
+    // turn command by command with animation and starts the next turn at
+    // its end.
+    void onNoAnimation();
+    // The rest of the received turn at once, without animation.
+    void onSkipMovement();
+    // Hot seat: the arriving side's model goes on screen.
+    void SwapHotSeatSides();
+    // The end of the received turn: it joins the game history and the
+    // next turn starts.
+    void FinishMovementDisplay();
+    // Takes the end-of-turn commands back after a refused hand-over.
+    void TakeBackEndOfTurn(int phaseBefore);
+    // Seconds of still camera counted while an animation runs.
+    float fStillTime = 0.0f;
+    // The turn's end is being handed over; a second end press adds nothing.
+    int bEndingTurn = 0;
 
     // ---- Keys, hover and hex clicks
     // The game screen's key table, after the window's own key handling.
@@ -415,6 +452,46 @@ public:
     static MapSteps mapSteps;
 
     // ---- Camera moves, sounds, music and help line
+    void MoveCameraTo(int x, int y);
+    // A unit or a city by id; 0 does nothing.
+    void MoveCameraTo(unsigned id);
+    void MoveCameraTo(XUnit* unit);
+    void MoveCameraTo(class XCountry* country);
+    // The centre of the player's enemies on the country's land, or its
+    // capital without any.
+    XPOS FindAgressorsCenter(XCountry* country);
+    // Holds the game's logic until the camera stands still.
+    void WaitForCamera();
+    // The N key: the next unit or plane that can still act.
+    void SelectNextUnmovedUnfired();
+    // A variant of the effect's family, never the one played last; 755
+    // (none) when silent.
+    int PlaySoundEffect(int effect);
+    // The map's play list from "music.ini".
+    void PlayMusicForThisPlanet();
+    void UpdateHelpMessage();
+    int onHelp();
+    void ShowUnitCard(XUnit* unit);
+    void ShowUnitCard(int type);
+    void UpdateForcesStats();
+    int onSendMessage();
+    void ShowHotSeatWellcome();
+    void ShowAllHexes();
+    void HideAllHexes();
+    // "camera.tmp": the main camera's transform on one line.
+    void SaveCameraPosition();
+    void ReportPlanes();
+    int onResize() override;
+    // Rows of speech_phrases: the family's first effect, its variant
+    // count and the variant played last.
+    struct SPEECH_PHRASE {
+        int nBase;
+        int nCount;
+        int nLast;
+    };
+    static constexpr int SPEECH_PHRASES_COUNT = 27;
+    static SPEECH_PHRASE speech_phrases[SPEECH_PHRASES_COUNT];
+    static constexpr int NO_SOUND = 755;
 
     // ---- Placement and disclosure
     void HandlePhase_Guerilla(int x, int y, unsigned node);

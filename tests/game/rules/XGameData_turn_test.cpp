@@ -185,7 +185,7 @@ protected:
 
 } // namespace
 
-TEST_F(HotSeat, TheAliensFirstTurnGoesOverWithTheirSecondAndTheSidesAgree)
+TEST_F(HotSeat, EveryTurnGoesOverAtOnceAndTheSidesAgreeAfterEachHandOver)
 {
     ASSERT_EQ(green->player->color, GREEN);
     ASSERT_EQ(red->player->race, ALIENS);
@@ -197,38 +197,18 @@ TEST_F(HotSeat, TheAliensFirstTurnGoesOverWithTheirSecondAndTheSidesAgree)
     EXPECT_EQ(HandOver(*green, *red), sent);
     EXPECT_TRUE(Snapshot(*red) == Snapshot(*green));
 
-    // Aliens, turn 1: held back; the humans are shown nothing.
-    PlayTurn(*red, {RED_MOVER});
-    const size_t redFirst = TurnSize(*red);
-    const Model greenBefore = Snapshot(*green);
-    EXPECT_EQ(HandOver(*red, *green), 0u);
-    EXPECT_TRUE(Snapshot(*green) == greenBefore);
-    EXPECT_FALSE(Snapshot(*green) == Snapshot(*red));
-
-    // Humans, turn 2.
-    PlayTurn(*green, {GREEN_MOVER});
-    sent = TurnSize(*green);
-    EXPECT_EQ(HandOver(*green, *red), sent);
-
-    // Aliens, turn 2: both alien turns arrive together, and now the sides
-    // agree again.
-    PlayTurn(*red, {RED_MOVER});
-    const size_t redSecond = TurnSize(*red);
-    EXPECT_EQ(HandOver(*red, *green), redFirst + redSecond);
-    EXPECT_TRUE(Snapshot(*green) == Snapshot(*red));
-    EXPECT_EQ(green->GetTurnNumber(RED), 2);
-
-    // From here on every turn goes over at once.
-    for (int turn = 3; turn <= 4; ++turn) {
+    // The aliens' first turn is not held back: the humans see it at once.
+    for (int turn = 1; turn <= 3; ++turn) {
         SCOPED_TRACE(turn);
-        PlayTurn(*green, {GREEN_MOVER});
-        sent = TurnSize(*green);
-        EXPECT_EQ(HandOver(*green, *red), sent);
-        EXPECT_TRUE(Snapshot(*red) == Snapshot(*green));
         PlayTurn(*red, {RED_MOVER});
         sent = TurnSize(*red);
         EXPECT_EQ(HandOver(*red, *green), sent);
         EXPECT_TRUE(Snapshot(*green) == Snapshot(*red));
+        EXPECT_EQ(green->GetTurnNumber(RED), turn);
+        PlayTurn(*green, {GREEN_MOVER});
+        sent = TurnSize(*green);
+        EXPECT_EQ(HandOver(*green, *red), sent);
+        EXPECT_TRUE(Snapshot(*red) == Snapshot(*green));
     }
     EXPECT_EQ(korvane_test::Commands(*green->game_history).size(), korvane_test::Commands(*red->game_history).size());
 }
