@@ -481,7 +481,6 @@ public:
     // "camera.tmp": the main camera's transform on one line.
     void SaveCameraPosition();
     void ReportPlanes();
-    int onResize() override;
     // Rows of speech_phrases: the family's first effect, its variant
     // count and the variant played last.
     struct SPEECH_PHRASE {

@@ -553,12 +553,4 @@ void XGameMain::ReportPlanes()
     XSmartLog::WriteDebug("END OF PLANES REPORT\n");
 }
 
-int XGameMain::onResize()
-{
-    const XScrData* screen = XScrData::GetScreenData();
-    rect = {0, 0, screen->screenWidth, screen->screenHeight};
-    MoveTo(0, 0);
-    return 0;
-}
-
 } // namespace Windows
