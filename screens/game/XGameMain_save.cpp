@@ -167,8 +167,6 @@ bool BuildLoadedGame(const SAVED_GAME& g, LoadedGame& out, std::string& why)
         FromBytes(s, g.other_history);
         if (!other.turn_history->Restore(&s))
             return Refuse(why, "the other side's history cannot be read");
-        other.delayed_turns.Clear();
-        other.turn_history->Store(&other.delayed_turns);
         if (!other.turn_history->RedoAll(false))
             return Refuse(why, "the other side's history cannot be replayed");
         other.game_history->AppendTurn(*other.turn_history);
