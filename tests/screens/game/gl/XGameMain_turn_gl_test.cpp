@@ -90,6 +90,8 @@ protected:
     }
     void CleanUp() override
     {
+        // The rules gave the controller the focus, which holds it.
+        XWin::ChangeFocus(nullptr);
         if (game)
             game->Invalidate();     // frees both sides, unloads the map
         game = nullptr;
