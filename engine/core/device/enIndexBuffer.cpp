@@ -1,7 +1,9 @@
 #include "engine/core/device/enIndexBuffer.h"
 
 #include "Shared/DirectXCompat/Direct3D/D3D8.h"
+#include "engine/core/device/enDevice.h"
 #include "engine/core/device/enVertexBuffer_io.h"
+#include "engine/core/framework/enEngine.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -27,6 +29,15 @@ uint32_t indexSize(uint32_t)
 enIndexBuffer::~enIndexBuffer()
 {
     releaseBuffer();
+}
+
+void enIndexBuffer::releaseBuffer()
+{
+    if (!pBuffer)
+        return;
+    if (enEngine::theEngine && enEngine::theEngine->pDevice)
+        enEngine::theEngine->pDevice->apiWarnIndicesDelete(this);
+    SAFE_RELEASE(pBuffer);
 }
 
 int enIndexBuffer::createBuffer(uint32_t bytes)

@@ -139,6 +139,9 @@ protected:
     const enBufferUsage& row() const override { return UsageSpecifiers[nIBType]; }
     void setType(uint32_t type) override { nIBType = type; }
     int createBuffer(uint32_t bytes) override;
+    // The device owner forgets the buffer first, so a new buffer made at
+    // the same address is set on the device again.
+    void releaseBuffer() override;
 
 private:
     uint32_t nIBType = 0;
