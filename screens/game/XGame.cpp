@@ -3,11 +3,6 @@
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
 
-#if __has_include("screens/frontend/XFirstMenu.h")
-#include "screens/frontend/XFirstMenu.h"
-#define KORVANE_HAS_FIRST_MENU 1
-#endif
-
 namespace Windows {
 
 XGame* XGame::theGame = nullptr;
@@ -51,13 +46,8 @@ XGame::XGame(char* replay)
         view->beginMenuDemoMode();
     }
     if (!replay) {
-        XWin* menu = nullptr;
-#ifdef KORVANE_HAS_FIRST_MENU
-        menu = new XFirstMenu();
-#else
-        if (makeMainMenu)
-            menu = makeMainMenu();
-#endif
+        // The front end installs its main menu; a test runs without one.
+        XWin* menu = makeMainMenu ? makeMainMenu() : nullptr;
         if (menu)
             Add(menu, false);
         return;
