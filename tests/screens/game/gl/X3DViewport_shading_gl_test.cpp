@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/resources/enFileSystemManager.h"
+#include "engine/core/render/enVertexShader.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "game/rules/XRulesDisplay.h"
@@ -68,8 +69,8 @@ TEST_F(UnitShading, UnitsTakeTheUnitLookAndCityBottomsKeepTheirs)
     enTransform* city = setUp(602, 148);
     ASSERT_TRUE(tank && city);
     EXPECT_EQ(tank->ShadingGroup.Material, 40);
-    EXPECT_EQ(tank->ShadingGroup.VertexShader, 18);
-    EXPECT_EQ(tank->ShadingGroup.PixelShader, 15);
+    EXPECT_EQ(tank->ShadingGroup.VertexShader, EN_VS_BUMP);
+    EXPECT_EQ(tank->ShadingGroup.PixelShader, EN_PS_BUMP);
     EXPECT_NE(city->ShadingGroup.Material, 40);
 
     // With the setting off the models keep their definitions' look.
