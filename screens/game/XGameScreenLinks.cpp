@@ -54,9 +54,13 @@ int AskGame(F op)
     return game ? int(op(*game)) : 0;
 }
 
-bool IsPlacement(int phase)
+// The purchase list as the phase's start leaves it: open, with no country
+// chosen, in the phases that buy units.
+void ShowPhaseList(XGameMain& g)
 {
-    return phase == GPH_GUERILLA || phase == GPH_DEPLOYMENT || phase == GPH_DISCLOSE;
+    const int phase = g.pGameData ? g.pGameData->game_phase : GPH_COMBAT;
+    if (phase == GPH_GUERILLA || phase == GPH_DEPLOYMENT)
+        game_seams::ShowPurchaseList(g, phase);
 }
 
 void Detach(XWin* win)
@@ -181,11 +185,7 @@ void InstallSaveSeams()
     };
     XSaveSeams::RestoreScreen = [](XGameMain& g) {
         g.HideDeployCtrl();
-        if (g.pGameData && IsPlacement(g.pGameData->game_phase)) {
-            g.ShowDeployCtrl();
-            if (g.pPurchaseList)
-                g.pPurchaseList->UpdateInfo(g.pGameData->game_phase, 0);
-        }
+        ShowPhaseList(g);
         Attach(g, g.pSmallMap);
         Attach(g, g.pRightPanel);
     };
@@ -195,8 +195,7 @@ void InstallSaveSeams()
         else
             g.ShowCityMoney(static_cast<myList<XCountry*>*>(nullptr));
         g.SelectCountry(0);
-        if (g.pPurchaseList && g.pGameData)
-            g.pPurchaseList->UpdateInfo(g.pGameData->game_phase, 0);
+        ShowPhaseList(g);
     };
     XSaveSeams::ShowHotSeatWellcome = [](XGameMain& g) { g.ShowHotSeatWellcome(); };
     XSaveSeams::MoveCameraTo = [](XGameMain& g, XPOS hex) {
@@ -207,6 +206,8 @@ void InstallSaveSeams()
         g.SelectCountry(country);
         if (country)
             g.DisplayCountryInfo(country, true);
+        else
+            ShowPhaseList(g);
     };
     XSaveSeams::UpdateHelpMessage = [](XGameMain& g) { g.UpdateHelpMessage(); };
     XSaveSeams::StartReplaySpeed = [](XGameMain& g, int side) {
