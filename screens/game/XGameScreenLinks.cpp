@@ -80,59 +80,6 @@ XWin* Where(XWin* parent)
     return parent ? parent : XFrontEnd::GameWindow();
 }
 
-void InstallPanelHooks()
-{
-    using H = XPanelHooks;
-    H::bInstalled = true;
-    H::undo = [] { return AskGame([](XGameMain& g) { return g.Undo(); }); };
-    H::rollback = [] {
-        OnGame([](XGameMain& g) { g.Rollback(); });
-        return 0;
-    };
-    H::stats = [] { return AskGame([](XGameMain& g) { return g.onStats(); }); };
-    H::mainMenu = [] { return AskGame([](XGameMain& g) { return g.onMainMenu(); }); };
-    H::endGuerilla = [] { return AskGame([](XGameMain& g) { return g.onEndGuerilla(); }); };
-    H::endCombat = [] { return AskGame([](XGameMain& g) { return g.onEndCombat(); }); };
-    H::endDisclose = [] { return AskGame([](XGameMain& g) { return g.onEndDisclose(); }); };
-    H::endDeployment = [] { return AskGame([](XGameMain& g) { return g.onEndDeployment(); }); };
-    H::skipMovement = [] {
-        OnGame([](XGameMain& g) { g.onSkipMovement(); });
-        return 0;
-    };
-    H::removeUnits = [] { OnGame([](XGameMain& g) { g.RemoveUnits(); }); };
-    H::showReplay = [](const char* file) {
-        if (!file)
-            return;
-        std::string path = file;
-        OnGame([&path](XGameMain& g) { g.ShowReplay(path.data()); });
-    };
-    H::exitFromGame = [] { OnGame([](XGameMain& g) { g.ExitFromGame(); }); };
-    H::unselectUnit = [] { OnGame([](XGameMain& g) { g.UnselectUnit(); }); };
-    H::selectedPlaneProps = []() -> const UNIT* {
-        static UNIT plane = *XUnit::Get(U_FIGHTER);
-        XGameMain* game = Game();
-        return game && game->IsAviationSelected() && game->GetSelectedPlaneProps(&plane) ? &plane : nullptr;
-    };
-    H::changeUnit = [](const UNIT* unit, bool show) {
-        if (!unit)
-            return 0;
-        UNIT chosen = *unit;
-        return AskGame([&](XGameMain& g) { return g.onChangeUnit(&chosen, show); });
-    };
-    H::showUnitCard = [](UNIT_TYPE type) { OnGame([type](XGameMain& g) { g.ShowUnitCard(int(type)); }); };
-    H::showDeployCtrl = [] { OnGame([](XGameMain& g) { g.ShowDeployCtrl(); }); };
-    H::hideDeployCtrl = [] { OnGame([](XGameMain& g) { g.HideDeployCtrl(); }); };
-    H::updateCityMoney = [] { OnGame([](XGameMain& g) { g.UpdateCityMoney(); }); };
-    H::vegetationTransparency = [](unsigned country, int on) {
-        if (X3DViewport::World)
-            X3DViewport::World->switchVegetationTransparency(country, on);
-    };
-    H::territoryMarkerVisibility = [](unsigned country, int visible) {
-        if (X3DViewport::World)
-            X3DViewport::World->SetTerritoryMarkerVisibility(country, visible);
-    };
-}
-
 void InstallScreenSeams()
 {
     XGameScreenSeams& s = GameSeams();
@@ -349,7 +296,7 @@ void InstallMenus()
 void XGameScreenLinks::Install()
 {
     game_seams::Connect();
-    InstallPanelHooks();
+    XPanelHooks::InstallGameOperations();
     InstallScreenSeams();
     InstallSaveSeams();
     InstallEndLinks();
