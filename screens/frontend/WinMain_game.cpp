@@ -4,6 +4,7 @@
 #include "screens/frontend/WinMain.h"
 #include "screens/frontend/XFrontEnd.h"
 #include "screens/game/XGame.h"
+#include "screens/game/XGameScreenLinks.h"
 #include "ui/XWin.h"
 
 namespace Windows {
@@ -13,6 +14,7 @@ void createGameWindow(char* replay)
     if (!XWin::main)
         return;
     XFrontEnd::Install();
+    XGameScreenLinks::Install();
     auto* game = new XGame(replay);
     XWin::main->Add(game, false);
     XFrontEnd::SetGameWindow(game);

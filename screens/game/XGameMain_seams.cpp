@@ -3,12 +3,21 @@
 
 #include "screens/game/XGameMain_seams.h"
 
+#include <filesystem>
+#include <list>
+#include <system_error>
+
 #include "engine/core/framework/enTimer.h"
+#include "engine/effects/enSimpleEffectsContainerData.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XUnit.h"
 #include "include/enVuzazuProfile.h"
+#include "screens/game/X3DViewport.h"
+#include "screens/game/XCombatSpeedCtrl.h"
 #include "screens/game/XGameMain.h"
+#include "screens/game/XRightPanelCtrl.h"
+#include "screens/game/XSelectNewUnitCtrl.h"
 
 namespace Windows {
 namespace game_seams {
@@ -28,6 +37,13 @@ float StoredSpeed()
     return 1.0f;
 }
 
+const char AUTOSAVE_FOLDER[] = "./savegame";
+
+bool Live()
+{
+    return state.bConnected;
+}
+
 } // namespace
 
 SeamState& State()
@@ -40,16 +56,27 @@ void Reset()
     state = SeamState();
 }
 
+void Connect()
+{
+    state.bConnected = true;
+}
+
 bool CheckForVictory(XGameMain& gm)
 {
+    if (Live())
+        return gm.CheckForVictory() != 0;
     ++state.nVictoryChecks;
     if (state.bGameDecided)
         gm.bGameDecided = 1;
     return state.bGameDecided;
 }
 
-void ExitFromGame(XGameMain&)
+void ExitFromGame(XGameMain& gm)
 {
+    if (Live()) {
+        gm.ExitFromGame();
+        return;
+    }
     ++state.nLeftGame;
 }
 
@@ -58,59 +85,115 @@ void LeaveForLobby(XGameMain&)
     ++state.nLeftGame;
 }
 
-void AutoSave(XGameMain&)
+void AutoSave(XGameMain& gm)
 {
+    if (Live()) {
+        std::error_code error;
+        std::filesystem::create_directories(AUTOSAVE_FOLDER, error);
+        char path[] = "./savegame/autosave.svg";
+        gm.SaveGame(path);
+        return;
+    }
     ++state.nAutoSaves;
 }
 
-void RemoveUnitModels(XGameMain&)
+void RemoveUnitModels(XGameMain& gm)
 {
+    if (Live()) {
+        gm.RemoveUnits();
+        gm.RemoveCapitals();
+    }
 }
 
-void PlaceUnitModels(XGameMain&)
+void PlaceUnitModels(XGameMain& gm)
 {
+    if (Live()) {
+        gm.SetupCapitals();
+        gm.SetupUnits();
+        return;
+    }
     ++state.nModelRebuilds;
 }
 
-void RefreshColors(XGameMain&, bool)
+void RefreshColors(XGameMain& gm, bool labels)
 {
+    if (Live())
+        gm.RefreshColors(labels);
 }
 
-void ShowCityMoney(XGameMain&, bool show)
+void ShowCityMoney(XGameMain& gm, bool show)
 {
+    if (Live()) {
+        if (show)
+            gm.ShowCityMoney(static_cast<myList<XCountry*>*>(nullptr));
+        else
+            gm.HideCityMoney();
+        return;
+    }
     state.bCityMoney = show;
 }
 
 void UnselectUnit(XGameMain& gm)
 {
+    if (Live()) {
+        gm.UnselectUnit();
+        return;
+    }
     gm.nSelectedUnit = 0;
 }
 
 void SelectUnit(XGameMain& gm, XUnit* unit)
 {
+    if (Live()) {
+        if (unit)
+            gm.SelectUnit(static_cast<unsigned>(unit->GetID()));
+        else
+            gm.UnselectUnit();
+        return;
+    }
     gm.nSelectedUnit = unit ? static_cast<unsigned>(unit->GetID()) : 0;
 }
 
 void SelectAviation(XGameMain& gm, unsigned base, int slot)
 {
+    if (Live()) {
+        gm.SelectAviation(base, slot);
+        return;
+    }
     gm.nSelectedBase = base;
     gm.nSelectedSlot = slot;
 }
 
-void ClearAttackerMarks(XGameMain&)
+void ClearAttackerMarks(XGameMain& gm)
 {
+    if (Live())
+        gm.ShowPotentialAttackers(XPOS(-10, -10));
 }
 
-void ShowAvailRange(XGameMain&)
+void ShowAvailRange(XGameMain& gm)
 {
+    if (!Live())
+        return;
+    if (gm.nSelectedUnit != 0)
+        gm.ShowAvailRange(gm.nSelectedUnit);
+    else if (gm.nSelectedBase != 0)
+        gm.ShowAvailRange_Aviation();
 }
 
-void SetMoveHighLight(XGameMain&, const myList<XPOS>&)
+void SetMoveHighLight(XGameMain& gm, const myList<XPOS>& hexes)
 {
+    if (!Live() || !X3DViewport::World)
+        return;
+    std::list<enSimpleEffectsContainerData> marks;
+    for (const XPOS& hex : hexes)
+        gm.addHexToHighLight(hex.x, hex.y, marks);
+    X3DViewport::World->setMoveHighLight(&marks);
 }
 
 bool CanFinishDisclosePhase(XGameMain& gm)
 {
+    if (Live())
+        return gm.CanFinishDisclosePhase() != 0;
     XGameData* gd = gm.pGameData;
     if (!gd)
         return true;
@@ -124,79 +207,142 @@ bool CanFinishDisclosePhase(XGameMain& gm)
     return gd->MustDiscloseMore() == 0;
 }
 
-void SelectCountry(XGameMain&, unsigned id)
+void SelectCountry(XGameMain& gm, unsigned id)
 {
+    if (Live()) {
+        gm.SelectCountry(id);
+        return;
+    }
     state.nCountry = id;
 }
 
-unsigned SelectedCountry(XGameMain&)
+bool PurchaseListShown(XGameMain& gm)
 {
+    if (Live())
+        return gm.pPurchaseList && gm.pPurchaseList->parent.get() == &gm;
+    return state.nPurchasePhase != 0;
+}
+
+unsigned SelectedCountry(XGameMain& gm)
+{
+    if (Live())
+        return PurchaseListShown(gm) ? gm.pPurchaseList->GetCountry() : 0;
     return state.nPurchasePhase ? state.nCountry : 0;
 }
 
-void ShowPurchaseList(XGameMain&, int phase)
+void ShowPurchaseList(XGameMain& gm, int phase)
 {
+    if (Live()) {
+        gm.ShowDeployCtrl();
+        if (gm.pPurchaseList)
+            gm.pPurchaseList->UpdateInfo(static_cast<GAME_PHASE>(phase), 0);
+        return;
+    }
     state.nPurchasePhase = phase;
     state.nCountry = 0;
 }
 
-void RemovePurchaseList(XGameMain&)
+void RemovePurchaseList(XGameMain& gm)
 {
+    if (Live()) {
+        gm.HideDeployCtrl();
+        return;
+    }
     state.nPurchasePhase = 0;
     state.nCountry = 0;
 }
 
-bool PurchaseListShown(XGameMain&)
+bool RightPanelShown(XGameMain& gm)
 {
-    return state.nPurchasePhase != 0;
-}
-
-bool RightPanelShown(XGameMain&)
-{
+    if (Live())
+        return gm.pRightPanel && gm.pRightPanel->parent;
     return state.bRightPanel;
 }
 
-void ShowRightPanel(XGameMain&, bool show)
+void ShowRightPanel(XGameMain& gm, bool show)
 {
+    if (Live()) {
+        if (!gm.pRightPanel)
+            return;
+        if (show && !gm.pRightPanel->parent)
+            gm.Add(gm.pRightPanel, true);
+        else if (!show && gm.pRightPanel->parent)
+            gm.pRightPanel->Remove();
+        return;
+    }
     state.bRightPanel = show;
 }
 
-void RightPanelPhase(XGameMain&, int phase)
+void RightPanelPhase(XGameMain& gm, int phase)
 {
+    if (Live()) {
+        if (gm.pRightPanel) {
+            gm.pRightPanel->UpdatePhase();
+            gm.pRightPanel->HideRollBack();
+        }
+        return;
+    }
     state.nRightPanelPhase = phase;
 }
 
-bool SpeedCtrlShown(XGameMain&)
+bool SpeedCtrlShown(XGameMain& gm)
 {
+    if (Live())
+        return gm.pSpeedCtrl && gm.pSpeedCtrl->parent;
     return state.bSpeedCtrl;
 }
 
-void ShowSpeedCtrl(XGameMain&)
+void ShowSpeedCtrl(XGameMain& gm)
 {
+    if (Live()) {
+        if (!gm.pSpeedCtrl)
+            return;
+        if (!gm.pSpeedCtrl->parent)
+            gm.Add(gm.pSpeedCtrl, true);
+        gm.pSpeedCtrl->ResetPlayingSpeed();
+        gm.pSpeedCtrl->SetPlayingSpeed(StoredSpeed());
+        return;
+    }
     state.bSpeedCtrl = true;
     state.bSpeedAtEnd = false;
     enTimer::TimeScale = StoredSpeed();
 }
 
-void HideSpeedCtrl(XGameMain&)
+void HideSpeedCtrl(XGameMain& gm)
 {
+    if (Live() && gm.pSpeedCtrl && gm.pSpeedCtrl->parent)
+        gm.pSpeedCtrl->Remove();
     state.bSpeedCtrl = false;
     enTimer::TimeScale = 1.0f;
 }
 
-void SpeedCtrlSwitchToEnd(XGameMain&)
+void SpeedCtrlSwitchToEnd(XGameMain& gm)
 {
+    if (Live()) {
+        if (gm.pSpeedCtrl)
+            gm.pSpeedCtrl->SwitchToEnd();
+        return;
+    }
     state.bSpeedAtEnd = true;
 }
 
-void SpeedCtrlSetSideAndTurn(XGameMain&, int side, int turn)
+void SpeedCtrlSetSideAndTurn(XGameMain& gm, int side, int turn)
 {
+    if (Live()) {
+        if (gm.pSpeedCtrl)
+            gm.pSpeedCtrl->SetSideAndTurn(side, turn);
+        return;
+    }
     state.nReplaySide = side;
     state.nReplayTurn = turn;
 }
 
 void ProcessUpdatedCountry(XGameMain& gm)
 {
+    if (Live()) {
+        gm.ProcessUpdatedCountry();
+        return;
+    }
     if (!gm.lstUpdatedCountries.empty())
         gm.lstUpdatedCountries.pop_front();
 }

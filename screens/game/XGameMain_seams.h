@@ -1,9 +1,9 @@
 #pragma once
 // Operations of other topics of the game controller that the phases and the
 // small services call: the victory check, saving, the unit models, the
-// selection, the panels and the speed control. Each stands in for the
-// controller's own operation until its topic is built, and then becomes a
-// call of it; what they keep is in SeamState.
+// selection, the panels and the speed control. Until Connect each stands in
+// for the controller's own operation, keeping what tests read back in
+// SeamState; after it each calls the controller's operation.
 
 #include "include/helpers.h"
 
@@ -30,9 +30,15 @@ struct SeamState {
     int nModelRebuilds = 0;
     int nLeftGame = 0;
     bool bGameDecided = false;  // what the victory check answers
+    // Set by Connect: each operation calls the controller's own instead of
+    // standing in for it.
+    bool bConnected = false;
 };
 SeamState& State();
+// Back to the stand-ins, with their state cleared.
 void Reset();
+// The controller's own operations from here on (the game program).
+void Connect();
 
 // Victory, restart and exit.
 bool CheckForVictory(XGameMain& gm);

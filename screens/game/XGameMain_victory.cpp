@@ -399,6 +399,10 @@ int XGameMain::onExitThisGame(bool goOn, bool revenge, bool toLobbyList)
     char mission[sizeof mission_name];
     std::snprintf(mission, sizeof mission, "%s", mission_name);
 
+    // The focus holds the controller (the rules hand it the focus): let it
+    // go, or the controller outlives the screen it is taken off.
+    if (XWin::focused.get() == this)
+        XWin::ChangeFocus(nullptr);
     // From here on this controller may be gone.
     Remove();
 
