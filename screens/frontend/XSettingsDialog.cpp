@@ -1,7 +1,9 @@
 #include "screens/frontend/XSettingsDialog.h"
 
+#include "screens/frontend/XAudioSettingsDialog.h"
 #include "screens/frontend/XFrontendButton.h"
 #include "screens/frontend/XGraphicsSettingsDialog.h"
+#include "screens/frontend/XPreferencesDialog.h"
 #include "screens/game/XGameMain.h"
 #include "ui/XScrData.h"
 #include "ui/XUniversalMenu.h"
@@ -11,6 +13,8 @@ namespace Windows {
 namespace {
 
 XDialog* MakeGraphics() { return new XGraphicsSettingsDialog(); }
+XDialog* MakeAudio() { return new XAudioSettingsDialog(); }
+XDialog* MakePreferences() { return new XPreferencesDialog(); }
 
 void RunDialog(XDialog* (*make)())
 {
@@ -21,8 +25,8 @@ void RunDialog(XDialog* (*make)())
 } // namespace
 
 XDialog* (*XSettingsDialog::makeGraphics)() = &MakeGraphics;
-XDialog* (*XSettingsDialog::makeAudio)() = nullptr;
-XDialog* (*XSettingsDialog::makePreferences)() = nullptr;
+XDialog* (*XSettingsDialog::makeAudio)() = &MakeAudio;
+XDialog* (*XSettingsDialog::makePreferences)() = &MakePreferences;
 
 XSettingsDialog::XSettingsDialog()
 {

@@ -20,6 +20,14 @@ struct XSettingsEngine {
     static void (*render)();
     // Milliseconds.
     static unsigned long (*now)();
+    // The volumes and the speaker arrangement of the record, stored.
+    static void (*applyVolume)(const enEngineParams& params);
+    // The map view's fire arrows and hit-point bars: set in the engine,
+    // read from the settings into it, stored from it.
+    static void (*setGamePlay)(int fireArrows, int hitPoints);
+    static void (*restoreGamePlay)();
+    static void (*saveGamePlay)();
+    static void (*playSound)(int effect);
 };
 
 } // namespace Windows

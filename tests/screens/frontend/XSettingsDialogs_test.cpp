@@ -3,7 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "screens/frontend/XAudioSettingsDialog.h"
 #include "screens/frontend/XGammaSlider.h"
+#include "screens/frontend/XPreferencesDialog.h"
+#include "screens/frontend/XSimpleSlider.h"
+#include "support/PrefsTestEnv.h"
+#include "ui/XCheckBox.h"
+#include "ui/XStdDialog.h"
 #include "screens/frontend/XGraphicsSettingsDialog.h"
 #include "screens/frontend/XRefreshRateDialog.h"
 #include "screens/frontend/XSettingsDialog.h"
@@ -46,7 +52,31 @@ struct FakeEngine {
     static void Render() { ++renders; }
     static unsigned long Now() { return clock; }
     static void Gamma(float g) { gammas.push_back(g); }
+    static void Volume(const enEngineParams& p)
+    {
+        volumes.push_back(p);
+        params = p;
+    }
+    static void SetGamePlay(int arrows, int hitPoints)
+    {
+        params.DrawFireArrows = arrows;
+        params.DrawHitpoints = hitPoints;
+    }
+    static void Restore() { SetGamePlay(storedArrows, storedHitPoints); }
+    static void Save()
+    {
+        storedArrows = params.DrawFireArrows;
+        storedHitPoints = params.DrawHitpoints;
+        ++saves;
+    }
+    static void Sound(int) {}
+    static std::vector<enEngineParams> volumes;
+    static int storedArrows, storedHitPoints, saves;
 };
+std::vector<enEngineParams> FakeEngine::volumes;
+int FakeEngine::storedArrows = 1;
+int FakeEngine::storedHitPoints = 1;
+int FakeEngine::saves = 0;
 enEngineParams FakeEngine::params;
 std::vector<enEngineParams> FakeEngine::applied;
 std::vector<float> FakeEngine::gammas;
@@ -69,6 +99,15 @@ protected:
         XSettingsEngine::render = &FakeEngine::Render;
         XSettingsEngine::now = &FakeEngine::Now;
         XGammaSlider::setGamma = &FakeEngine::Gamma;
+        savedMore = {XSettingsEngine::applyVolume, XSettingsEngine::setGamePlay, XSettingsEngine::restoreGamePlay,
+                     XSettingsEngine::saveGamePlay, XSettingsEngine::playSound};
+        XSettingsEngine::applyVolume = &FakeEngine::Volume;
+        XSettingsEngine::setGamePlay = &FakeEngine::SetGamePlay;
+        XSettingsEngine::restoreGamePlay = &FakeEngine::Restore;
+        XSettingsEngine::saveGamePlay = &FakeEngine::Save;
+        XSettingsEngine::playSound = &FakeEngine::Sound;
+        FakeEngine::volumes.clear();
+        FakeEngine::saves = 0;
         FakeEngine::params = enEngineParams{};
         FakeEngine::params.Width = 800;
         FakeEngine::params.Height = 600;
@@ -110,6 +149,11 @@ protected:
         XSettingsEngine::render = saved.render;
         XSettingsEngine::now = saved.now;
         XGammaSlider::setGamma = savedGamma;
+        XSettingsEngine::applyVolume = savedMore.applyVolume;
+        XSettingsEngine::setGamePlay = savedMore.setGamePlay;
+        XSettingsEngine::restoreGamePlay = savedMore.restoreGamePlay;
+        XSettingsEngine::saveGamePlay = savedMore.saveGamePlay;
+        XSettingsEngine::playSound = savedMore.playSound;
         XRefreshRateDialog::runBox = savedBox;
         UiTest::TearDown();
     }
@@ -128,6 +172,13 @@ protected:
         void (*render)();
         unsigned long (*now)();
     } saved{};
+    struct {
+        void (*applyVolume)(const enEngineParams&);
+        void (*setGamePlay)(int, int);
+        void (*restoreGamePlay)();
+        void (*saveGamePlay)();
+        void (*playSound)(int);
+    } savedMore{};
     void (*savedGamma)(float) = nullptr;
     void (*savedBox)(XMessageBox*) = nullptr;
     std::vector<XPtr<XWin>> opened;
@@ -284,8 +335,63 @@ TEST_F(Settings, MenuHeadingAndEntries)
         ++runs;
         return nullptr;
     };
+    auto* savedAudio = XSettingsDialog::makeAudio;
+    XSettingsDialog::makeAudio = []() -> XDialog* {
+        runs += 10;
+        return nullptr;
+    };
     menu->onGraphicsSettings();
-    menu->onAudioSettings();    // nothing behind it here
+    menu->onAudioSettings();
     XSettingsDialog::makeGraphics = savedMake;
-    EXPECT_EQ(runs, 1);
+    XSettingsDialog::makeAudio = savedAudio;
+    EXPECT_EQ(runs, 11);
+}
+
+TEST_F(Settings, AudioVolumesReachTheEngineWithinAThirdOfASecond)
+{
+    EXPECT_EQ(XAudioSettingsDialog::SliderValue(0.5f), 50);
+    EXPECT_EQ(XAudioSettingsDialog::SliderValue(0.7f), 70);
+    FakeEngine::params.MusicVolume = 0.7f;
+    FakeEngine::params.FXVolume = 1.0f;
+    FakeEngine::params.GUIVolume = 0.0f;
+    FakeEngine::params.Field = 5;
+    auto* dialog = keep(new XAudioSettingsDialog());
+    EXPECT_EQ(dialog->pMusic->GetValue(), 70);
+    EXPECT_EQ(dialog->pGui->GetValue(), 0);
+    EXPECT_EQ(Selected(dialog->pSpeakers), 1);
+    XAudioSettingsDialog::t = 0.0f;
+    dialog->pMusic->SetValue(25);
+    enTimer::m_lastFrameDelta = 0.1f;
+    for (int i = 0; i < 3; ++i)
+        dialog->Run();
+    EXPECT_TRUE(FakeEngine::volumes.empty());
+    dialog->Run();
+    ASSERT_EQ(FakeEngine::volumes.size(), 1u);
+    EXPECT_FLOAT_EQ(FakeEngine::volumes[0].MusicVolume, 0.25f);
+    EXPECT_FLOAT_EQ(FakeEngine::volumes[0].FXVolume, 1.0f);
+    EXPECT_EQ(FakeEngine::volumes[0].Field, 5);
+}
+
+TEST_F(Settings, PreferencesShowStoredSwitchesOutsideAGameAndWriteBackOnOk)
+{
+    korvane_test::PrefsTestEnv prefs;
+    FakeEngine::params.DrawFireArrows = 0;    // the engine's current value
+    FakeEngine::params.DrawHitpoints = 1;
+    FakeEngine::storedArrows = 1;
+    FakeEngine::storedHitPoints = 0;
+    XStdDialog::SetDialogState(STDDT_ENEMY_ACTION, false);
+    auto* dialog = keep(new XPreferencesDialog());
+    EXPECT_TRUE(dialog->Ticked(0));     // the stored switch
+    EXPECT_FALSE(dialog->Ticked(1));
+    EXPECT_EQ(FakeEngine::params.DrawFireArrows, 0);    // the engine keeps its own
+    EXPECT_TRUE(dialog->Ticked(2));
+    EXPECT_FALSE(dialog->Ticked(3));
+    // OK without changes leaves every key as it was.
+    dialog->Store();
+    EXPECT_FALSE(XStdDialog::isEnabled(STDDT_ENEMY_ACTION));
+    EXPECT_TRUE(XStdDialog::isEnabled(STDDT_SURE_DISCLOSE));
+    EXPECT_EQ(FakeEngine::storedArrows, 1);
+    EXPECT_EQ(FakeEngine::storedHitPoints, 0);
+    EXPECT_EQ(FakeEngine::params.DrawFireArrows, 0);
+    EXPECT_EQ(FakeEngine::saves, 1);
 }
