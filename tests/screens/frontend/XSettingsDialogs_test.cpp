@@ -395,3 +395,13 @@ TEST_F(Settings, PreferencesShowStoredSwitchesOutsideAGameAndWriteBackOnOk)
     EXPECT_EQ(FakeEngine::params.DrawFireArrows, 0);
     EXPECT_EQ(FakeEngine::saves, 1);
 }
+
+TEST(SettingsTexts, ShippedTextsOfTheSlidersAreFormatsOfTheirArguments)
+{
+    ASSERT_TRUE(text_hash_table.Restore((korvane_test::resourcesDir() + "/local/misc01.txt").c_str()));
+    korvane_test::LogCapture log("does not take");
+    EXPECT_STRNE(XWin::GetFormatString("g_040", "%s%d"), "g_040");
+    XSimpleSlider slider("Music", 0);
+    EXPECT_EQ(slider.GetLabelText(), "Music: off (0%)");
+    EXPECT_TRUE(log.lines.empty());
+}
