@@ -257,14 +257,14 @@ void XMOBDialog::ShowBallon(const MOB_CMD& cmd)
     int sx = 0, sy = 0;
     if (stage->ProjectHex(cmd.x, cmd.y, &sx, &sy))
         ballon->PlaceAt(sx, sy);
-    lstBallons.push_back({ballon, cmd.id});
+    lstBallons.push_back({XPtr<XBallonBox>(ballon), cmd.id});
 }
 
 void XMOBDialog::HideBallon(int id)
 {
     for (auto it = lstBallons.begin(); it != lstBallons.end(); ++it)
         if (it->id == id) {
-            XBallonBox* ballon = it->ballon;
+            const XPtr<XBallonBox> ballon = it->ballon;
             lstBallons.erase(it);
             if (ballon->parent)
                 ballon->Remove();

@@ -10,17 +10,19 @@
 #include <vector>
 
 #include "screens/frontend/XMOBScript.h"
+#include "screens/frontend/XBallonBox.h"
 #include "screens/frontend/XMOBStage.h"
 #include "ui/XDialog.h"
 
 namespace Windows {
 
-class XBallonBox;
 class XGameMain;
 class XLocalButton;
 
+// A shown balloon; the record holds a reference, so a balloon that the
+// window tree already dropped is still safe to look at.
 struct BALLON_REC {
-    XBallonBox* ballon;
+    XPtr<XBallonBox> ballon;
     int id;
 };
 

@@ -251,7 +251,7 @@ TEST_F(MOBPlayer, BalloonsShowAndHideByIdFirstOne)
     open("SHOW_BALLON 1 Nobody LEFT 10 20 \"First.\"\nSHOW_BALLON 1 Nobody RIGHT 30 40 \"Second.\"\n"
          "HIDE_BALLON 1\nPAUSE 0\n");
     ASSERT_EQ(dialog->lstBallons.size(), 1u);
-    XBallonBox* left = dialog->lstBallons.front().ballon;
+    XBallonBox* left = dialog->lstBallons.front().ballon.get();
     EXPECT_EQ(left->style, MBS_RIGHT);
     // Lower right corner at the projected hex (300, 400).
     EXPECT_EQ(left->rect.right, 300);

@@ -401,7 +401,8 @@ TEST(SettingsTexts, ShippedTextsOfTheSlidersAreFormatsOfTheirArguments)
     ASSERT_TRUE(text_hash_table.Restore((korvane_test::resourcesDir() + "/local/misc01.txt").c_str()));
     korvane_test::LogCapture log("does not take");
     EXPECT_STRNE(XWin::GetFormatString("g_040", "%s%d"), "g_040");
-    XSimpleSlider slider("Music", 0);
-    EXPECT_EQ(slider.GetLabelText(), "Music: off (0%)");
+    auto* slider = new XSimpleSlider("Music", 0);
+    EXPECT_EQ(slider->GetLabelText(), "Music: off (0%)");
+    slider->Invalidate();
     EXPECT_TRUE(log.lines.empty());
 }
