@@ -115,7 +115,9 @@ int WinMain(HINSTANCE hInstance, HINSTANCE, char* lpCmdLine, int)
         char* replay = lpCmdLine && (std::strstr(lpCmdLine, ".kr") || std::strstr(lpCmdLine, ".KR"))
                            ? lpCmdLine
                            : nullptr;
-        XWin::main->Add(new XGame(replay), false);
+        // A quit during the intro ends the program without loading the demo.
+        if (!Engine->bCloseRequested)
+            XWin::main->Add(new XGame(replay), false);
         if (!Engine->bCloseRequested)
             precacheResources();
         if (!Engine->bCloseRequested) {

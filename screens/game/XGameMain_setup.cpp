@@ -465,7 +465,9 @@ void XGameMain::RefreshColors(bool withCapital)
 void XGameMain::ShowDeployCtrl()
 {
 #ifdef KORVANE_HAS_PURCHASE_LIST
-    if (!pPurchaseList)
+    // Only the controller's own list moves: a list another window shows
+    // stays there (taking it off would free it).
+    if (!pPurchaseList || (pPurchaseList->parent && pPurchaseList->parent.get() != this))
         return;
     TakeOff(pPurchaseList);
     Add(pPurchaseList, true);
@@ -475,7 +477,8 @@ void XGameMain::ShowDeployCtrl()
 void XGameMain::HideDeployCtrl()
 {
 #ifdef KORVANE_HAS_PURCHASE_LIST
-    TakeOff(pPurchaseList);
+    if (pPurchaseList && pPurchaseList->parent.get() == this)
+        TakeOff(pPurchaseList);
 #endif
 }
 

@@ -33,6 +33,8 @@
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
 #include "support/EngineGL.h"
+#include "ui/XLocalButton.h"
+#include "ui/XWin.h"
 #include "support/LogCapture.h"
 #include "support/PrefsTestEnv.h"
 #include "support/TestSupport.h"
@@ -66,6 +68,9 @@ protected:
         owner->AttachDirect3D(d3d);
         data = dataFolder();
         cwd = std::make_unique<ScopedChdir>(resourcesDir());
+        // The texts and button layouts the panels read.
+        XWin::BaseInit();
+        XLocalButton::BaseInit();
         engine->pTimer = new enTimer();
         engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
         engine->pSun = new enSceneDescription{};
@@ -85,6 +90,8 @@ protected:
     }
     void CleanUp() override
     {
+        // The rules gave the controller the focus, which holds it.
+        XWin::ChangeFocus(nullptr);
         if (game)
             game->Invalidate();     // frees both sides, unloads the map
         game = nullptr;
