@@ -360,9 +360,4 @@ void XMOBDialog::RunBriefing(XGameMain&, const char* file)
 
 void XMOBDialog::InstallBriefing() { XGameMain::steps.runBriefing = &XMOBDialog::RunBriefing; }
 
-namespace {
-// The controller's briefing step, wherever this file is linked in.
-[[maybe_unused]] const bool installed = (XMOBDialog::InstallBriefing(), true);
-} // namespace
-
 } // namespace Windows

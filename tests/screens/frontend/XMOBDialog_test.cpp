@@ -8,6 +8,8 @@
 #include "game/rules/XUnit.h"
 #include "include/stream.h"
 #include "screens/frontend/XBallonBox.h"
+#include "screens/frontend/XFrontendScreens.h"
+#include "screens/game/XGameMain.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "support/UiTestEnv.h"
@@ -312,4 +314,13 @@ TEST(MOBScript, ShippedBriefingsParseWhole)
         EXPECT_GE(ballons, 3) << name;
     }
     EXPECT_TRUE(log.lines.empty()) << testing::PrintToString(log.lines);
+}
+
+TEST(MOBScript, InstalledAsTheControllersBriefingStep)
+{
+    auto saved = XGameMain::steps.runBriefing;
+    XGameMain::steps.runBriefing = nullptr;
+    InstallFrontendScreens();
+    EXPECT_EQ(XGameMain::steps.runBriefing, &XMOBDialog::RunBriefing);
+    XGameMain::steps.runBriefing = saved;
 }
