@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "screens/frontend/XBallonBox.h"
+#include "screens/frontend/XAudioSettingsDialog.h"
 #include "screens/frontend/XCredits.h"
+#include "screens/frontend/XSettingsDialog.h"
+#include "screens/frontend/XSimpleSlider.h"
 #include "screens/frontend/XGraphicsSettingsDialog.h"
 #include "screens/frontend/XSettingsEngine.h"
 #include "tests/ui/gl/UiGLFixture.h"
@@ -65,6 +68,20 @@ TEST_F(FrontendGL, GraphicsSettingsDialog)
     keepShot(frame, "graphics_settings");
     EXPECT_EQ(dialog->rect.left, (W - XGraphicsSettingsDialog::WIDTH) / 2);
     EXPECT_GT(distinctColours(frame, dialog->rect), 40u);
+}
+
+TEST_F(FrontendGL, SettingsMenuAndAudioSettings)
+{
+    auto* menu = new XSettingsDialog();
+    root->Add(menu);
+    auto* audio = new XAudioSettingsDialog();
+    root->Add(audio);
+    audio->MoveTo(W - audio->rect.Width(), (H - audio->rect.Height()) / 2);
+    audio->pMusic->SetValue(80);
+    const std::vector<uint32_t> frame = drawFrame();
+    keepShot(frame, "settings_audio");
+    EXPECT_EQ(menu->rect.Width(), XSettingsDialog::WIDTH);
+    EXPECT_GT(distinctColours(frame, audio->rect), 30u);
 }
 
 TEST_F(FrontendGL, CreditsRiseInYellow)
