@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -323,4 +324,27 @@ TEST(MOBScript, InstalledAsTheControllersBriefingStep)
     InstallFrontendScreens();
     EXPECT_EQ(XGameMain::steps.runBriefing, &XMOBDialog::RunBriefing);
     XGameMain::steps.runBriefing = saved;
+}
+
+TEST(MOBScript, EngineStageWithoutAGameDoesNothing)
+{
+    std::unique_ptr<XMOBStage> stage(CreateEngineStage());
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const D3DXVECTOR3 points[2] = {{0, 0, 0}, {1, 1, 1}};
+    stage->ResetCamera();
+    stage->BeginPlay();
+    stage->SetCamera(identity);
+    stage->MoveCameraToHex(1, 2);
+    stage->FlyCamera(identity);
+    stage->FlyCameraPoints(points, 2);
+    EXPECT_TRUE(stage->IsCameraIdle());
+    EXPECT_FALSE(stage->HasHumanUnit(4097));
+    stage->UnitCommand(128, 4097, 0);
+    stage->AnimateBorder(1, 3);
+    stage->RefreshCountry(3);
+    stage->AddArrow(1, 1, 2, 2, 10, 1, 0xff0000, 70001);
+    stage->RemoveEffect(70001);
+    int sx = -1, sy = -1;
+    EXPECT_FALSE(stage->ProjectHex(3, 4, &sx, &sy));
+    EXPECT_EQ(sx, -1);
 }
