@@ -13,6 +13,7 @@
 #include "screens/frontend/XSettingsDialog.h"
 #include "screens/frontend/XSimpleSlider.h"
 #include "screens/frontend/XGraphicsSettingsDialog.h"
+#include "screens/frontend/XMOBDialog.h"
 #include "screens/frontend/XSettingsEngine.h"
 #include "tests/ui/gl/UiGLFixture.h"
 #include "ui/XScrData.h"
@@ -58,7 +59,49 @@ protected:
     }
 };
 
+// A briefing stage without a map: hexes project to thirty times their
+// coordinates and the camera is always still.
+class StillStage : public XMOBStage {
+public:
+    void ResetCamera() override {}
+    void BeginPlay() override {}
+    void SetLandFollowing(int) override {}
+    void SetCamera(const float*) override {}
+    void MoveCameraToHex(int, int) override {}
+    void FlyCamera(const float*) override {}
+    void FlyCameraPoints(const D3DXVECTOR3*, int) override {}
+    bool IsCameraIdle() override { return true; }
+    bool HasHumanUnit(int) override { return true; }
+    void UnitCommand(int, int, int) override {}
+    void AnimateBorder(int, int) override {}
+    void RefreshCountry(int) override {}
+    bool CityExists(int) override { return true; }
+    void AddArrow(int, int, int, int, float, float, unsigned, unsigned long) override {}
+    void RemoveEffect(unsigned long) override {}
+    bool ProjectHex(int x, int y, int* sx, int* sy) override
+    {
+        *sx = x * 30;
+        *sy = y * 30;
+        return true;
+    }
+};
+
 } // namespace
+
+TEST_F(FrontendGL, BriefingWithBalloonsAndItsButtons)
+{
+    const std::string path = resourcesDir() + "/scenarios/campaign/twin_worlds_1.msc";
+    auto* briefing = new XMOBDialog(path.c_str(), new StillStage());
+    root->Add(briefing);
+    // On to the second and third balloons.
+    briefing->PlayScript();
+    briefing->PlayScript();
+    ASSERT_EQ(briefing->lstBallons.size(), 1u);
+    const std::vector<uint32_t> frame = drawFrame();
+    keepShot(frame, "briefing");
+    EXPECT_GT(distinctColours(frame, briefing->lstBallons.front().ballon->rect), 30u);
+    briefing->Remove();
+}
 
 TEST_F(FrontendGL, GraphicsSettingsDialog)
 {
