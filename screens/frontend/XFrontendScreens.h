@@ -1,0 +1,17 @@
+#pragma once
+// The screens of the briefings, the settings and the credits, as the
+// game's start-up and menus reach them.
+
+namespace Windows {
+
+class XWin;
+
+// Installs the briefing player as the game controller's briefing step.
+void InstallFrontendScreens();
+// New screens for the menus' hooks; each is run with DoModal(true).
+XWin* MakeSettingsMenu();
+XWin* MakeCredits();
+// Runs the settings menu modally (the in-game menu's entry).
+void RunSettingsMenu();
+
+} // namespace Windows

@@ -1,0 +1,37 @@
+#pragma once
+// The settings menu: graphics, audio, gameplay preferences and back.
+
+#include "ui/XDialog.h"
+
+namespace Windows {
+
+class XUniversalMenu;
+
+class XSettingsDialog : public XDialog {
+public:
+    static constexpr int WIDTH = 246, HEIGHT = 300;
+    static constexpr int KEY_ESCAPE = 1;
+
+    XSettingsDialog();
+    ~XSettingsDialog() override;
+
+    const char* GetWindowClassName() override { return "XSettingsDialog"; }
+    int onAnyKeyDown() override;
+    int onGetFocus() override;
+    int onResize() override;
+
+    int onGraphicsSettings();
+    int onAudioSettings();
+    int onGamePlaySettings();
+    int onBack();
+
+    // The dialogs behind the entries, run with DoModal(true); tests put
+    // their own.
+    static XDialog* (*makeGraphics)();
+    static XDialog* (*makeAudio)();
+    static XDialog* (*makePreferences)();
+
+    XUniversalMenu* pMenu = nullptr;    // a child
+};
+
+} // namespace Windows
