@@ -3,6 +3,7 @@
 
 #include "screens/frontend/WinMain.h"
 #include "screens/frontend/XFrontEnd.h"
+#include "screens/frontend/XFrontendScreens.h"
 #include "screens/game/XGame.h"
 #include "screens/game/XGameScreenLinks.h"
 #include "ui/XWin.h"
@@ -15,6 +16,7 @@ void createGameWindow(char* replay)
         return;
     XFrontEnd::Install();
     XGameScreenLinks::Install();
+    InstallFrontendScreens();
     auto* game = new XGame(replay);
     XWin::main->Add(game, false);
     XFrontEnd::SetGameWindow(game);

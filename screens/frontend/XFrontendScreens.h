@@ -6,7 +6,8 @@ namespace Windows {
 
 class XWin;
 
-// Installs the briefing player as the game controller's briefing step.
+// Installs the briefing player as the game controller's briefing step, and
+// the settings and credits as the main and in-game menus' entries.
 void InstallFrontendScreens();
 // New screens for the menus' hooks; each is run with DoModal(true).
 XWin* MakeSettingsMenu();

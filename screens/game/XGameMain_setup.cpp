@@ -57,6 +57,9 @@ void DropWindow(W*& win)
         win = nullptr;
         if (!w || !w->isValid)
             return;
+        // A panel added to another parent without being kept goes with its
+        // last reference when taken off: hold it until it is let go.
+        XPtr<XWin> hold(w);
         if (w->parent)
             w->Remove();
         if (w->isValid)
