@@ -141,6 +141,10 @@ public:
     int RunOnce() override;
     // The whole screen of the current layout, from (0, 0).
     int onResize() override;
+    // Lets the panels go before the window tree frees the children, so
+    // none of the controller's panel pointers is left dangling.
+    void Invalidate() override;
+    void DropPanels();
 
     // What the start needs of the other topics of the game screen; each
     // step is passed over while it is not installed.

@@ -155,10 +155,8 @@ XGameMain::XGameMain()
         X3DViewport::World->endMenuDemoMode();
 }
 
-XGameMain::~XGameMain()
+void XGameMain::DropPanels()
 {
-    delete pBeginOfTurnState;
-    pBeginOfTurnState = nullptr;
     DropWindow(pPassengersPanel);
     DropWindow(pPurchaseList);
     DropWindow(pRightPanel);
@@ -168,6 +166,19 @@ XGameMain::~XGameMain()
     DropWindow(pTopText2);
     DropWindow(pHelpMessage);
     DropWindow(pDebugText);
+}
+
+void XGameMain::Invalidate()
+{
+    DropPanels();
+    XWin::Invalidate();
+}
+
+XGameMain::~XGameMain()
+{
+    delete pBeginOfTurnState;
+    pBeginOfTurnState = nullptr;
+    DropPanels();
     if (!isExitingFromGame && X3DViewport::World)
         X3DViewport::World->Unload();
     if (theGameMain == this)
