@@ -12,6 +12,7 @@
 #include "screens/frontend/XGraphicsSettingsDialog.h"
 #include "screens/frontend/XSettingsEngine.h"
 #include "screens/frontend/XSimpleSlider.h"
+#include "screens/frontend/XSettingsFrame.h"
 #include "ui/XScrData.h"
 #include "ui/XSimpleCheckBox.h"
 
@@ -130,25 +131,13 @@ int XAudioSettingsDialog::onGetFocus()
 
 int XAudioSettingsDialog::onResize()
 {
-    const XScrData* screen = XScrData::GetScreenData();
-    MoveTo((screen->screenWidth - rect.Width()) / 2, (screen->screenHeight - rect.Height()) / 2);
+    CentreOnScreen(*this);
     return 0;
 }
 
 int XAudioSettingsDialog::onDraw()
 {
-    float y = float(rect.top);
-    if (pTop) {
-        pTop->Draw(float(rect.left), y);
-        y += pTop->GetHeight();
-    }
-    for (enComplexSprite* s : pMiddle) {
-        if (s)
-            s->Draw(float(rect.left), y);
-        y += 32.0f;
-    }
-    if (pBottom)
-        pBottom->Draw(float(rect.left), y);
+    DrawSettingsFrame(rect, pTop, pMiddle, MIDDLES, pBottom);
     return XDialog::onDraw();
 }
 

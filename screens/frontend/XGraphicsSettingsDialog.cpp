@@ -11,6 +11,7 @@
 #include "screens/frontend/XGammaSlider.h"
 #include "screens/frontend/XRefreshRateDialog.h"
 #include "screens/frontend/XSettingsEngine.h"
+#include "screens/frontend/XSettingsFrame.h"
 #include "ui/XItems.h"
 #include "ui/XScrData.h"
 #include "ui/XSelectCtrl.h"
@@ -202,25 +203,13 @@ int XGraphicsSettingsDialog::onGetFocus()
 
 int XGraphicsSettingsDialog::onResize()
 {
-    const XScrData* screen = XScrData::GetScreenData();
-    MoveTo((screen->screenWidth - rect.Width()) / 2, (screen->screenHeight - rect.Height()) / 2);
+    CentreOnScreen(*this);
     return 0;
 }
 
 int XGraphicsSettingsDialog::onDraw()
 {
-    float y = float(rect.top);
-    if (pTop) {
-        pTop->Draw(float(rect.left), y);
-        y += pTop->GetHeight();
-    }
-    for (enComplexSprite* s : pMiddle) {
-        if (s)
-            s->Draw(float(rect.left), y);
-        y += 32.0f;
-    }
-    if (pBottom)
-        pBottom->Draw(float(rect.left), y);
+    DrawSettingsFrame(rect, pTop, pMiddle, MIDDLES, pBottom);
     return XDialog::onDraw();
 }
 

@@ -7,6 +7,7 @@
 #include "screens/frontend/XFrontendButton.h"
 #include "screens/frontend/XGraphicsSettingsDialog.h"
 #include "screens/frontend/XSettingsEngine.h"
+#include "screens/frontend/XSettingsFrame.h"
 #include "ui/XScrData.h"
 #include "ui/XSimpleCheckBox.h"
 #include "ui/XTextCtrl.h"
@@ -101,25 +102,13 @@ int XRefreshRateDialog::Run()
 
 int XRefreshRateDialog::onResize()
 {
-    const XScrData* screen = XScrData::GetScreenData();
-    MoveTo((screen->screenWidth - rect.Width()) / 2, (screen->screenHeight - rect.Height()) / 2);
+    CentreOnScreen(*this);
     return 0;
 }
 
 int XRefreshRateDialog::onDraw()
 {
-    float y = float(rect.top);
-    if (pTop) {
-        pTop->Draw(float(rect.left), y);
-        y += pTop->GetHeight();
-    }
-    for (enComplexSprite* s : pMiddle) {
-        if (s)
-            s->Draw(float(rect.left), y);
-        y += 32.0f;
-    }
-    if (pBottom)
-        pBottom->Draw(float(rect.left), y);
+    DrawSettingsFrame(rect, pTop, pMiddle, MIDDLES, pBottom);
     return XDialog::onDraw();
 }
 
