@@ -10,38 +10,15 @@ char* XGame::ShowReplay = nullptr;
 XWin* (*XGame::makeMainMenu)() = nullptr;
 void (*XGame::showReplay)(XGameMain&, char*) = nullptr;
 
-namespace {
-
-template <class G>
-void LoadReplay(G& game, char* replay)
-{
-    if constexpr (requires { game.ShowReplay(replay); })
-        game.ShowReplay(replay);
-    else if (XGame::showReplay)
-        XGame::showReplay(game, replay);
-}
-
-// The engine's start-up makes the view where the view offers that; a game
-// window started without one makes it here.
-template <class V>
-V* TheView()
-{
-    if (!V::World) {
-        if constexpr (requires { V::Initialize(); })
-            V::Initialize();
-        else
-            V::World = new V();
-    }
-    return V::World;
-}
-
-} // namespace
-
 XGame::XGame(char* replay)
 {
     ShowReplay = replay;
     theGame = this;
-    if (X3DViewport* view = TheView<X3DViewport>()) {
+    // The engine's start-up makes the view; a game window started without
+    // one makes it here.
+    if (!X3DViewport::World)
+        X3DViewport::Initialize();
+    if (X3DViewport* view = X3DViewport::World) {
         Add(view, true);
         view->beginMenuDemoMode();
     }
@@ -56,7 +33,7 @@ XGame::XGame(char* replay)
     auto* game = new XGameMain();
     Add(game, false);
     XWin::UpdateProgressBar(10);
-    LoadReplay(*game, replay);
+    game->ShowReplay(replay);
     XWin::HideProgressBar();
     XWin::ChangeFocus(game);
 }

@@ -25,18 +25,9 @@
 #include "ui/XScrData.h"
 #include "ui/XTextCtrl.h"
 
-#if __has_include("screens/game/XCombatSpeedCtrl.h")
 #include "screens/game/XCombatSpeedCtrl.h"
-#define KORVANE_HAS_SPEED_CTRL 1
-#endif
-#if __has_include("screens/game/XSelectNewUnitCtrl.h")
 #include "screens/game/XSelectNewUnitCtrl.h"
-#define KORVANE_HAS_PURCHASE_LIST 1
-#endif
-#if __has_include("screens/game/XPassangersInfoCtrl.h")
 #include "screens/game/XPassangersInfoCtrl.h"
-#define KORVANE_HAS_PASSENGERS_PANEL 1
-#endif
 
 namespace Windows {
 
@@ -48,23 +39,20 @@ const int SOUND_START = 595;
 const unsigned long TOP_TEXT_COLOUR = 0xFFFF00;
 
 // Takes a window the controller made off the screen and lets it go.
-// (A panel whose class is not built yet is never made: nothing to drop.)
 template <class W>
 void DropWindow(W*& win)
 {
-    if constexpr (requires { static_cast<XWin*>(win); }) {
-        XWin* w = win;
-        win = nullptr;
-        if (!w || !w->isValid)
-            return;
-        // A panel added to another parent without being kept goes with its
-        // last reference when taken off: hold it until it is let go.
-        XPtr<XWin> hold(w);
-        if (w->parent)
-            w->Remove();
-        if (w->isValid)
-            w->Invalidate();
-    }
+    XWin* w = win;
+    win = nullptr;
+    if (!w || !w->isValid)
+        return;
+    // A panel added to another parent without being kept goes with its
+    // last reference when taken off: hold it until it is let go.
+    XPtr<XWin> hold(w);
+    if (w->parent)
+        w->Remove();
+    if (w->isValid)
+        w->Invalidate();
 }
 
 // Adds a window of the controller's as a kept child: taking it off the
@@ -91,57 +79,37 @@ int LayoutNumber(const char* key)
     return value;
 }
 
-// The right panel as far as its class offers it.
-template <class P>
-void PressEndButton(P* panel)
+void PressEndButton(XRightPanelCtrl* panel)
 {
-    if constexpr (requires { panel->onEndButtonPressed(); }) {
-        if (panel)
-            panel->onEndButtonPressed();
-    }
+    if (panel)
+        panel->onEndButtonPressed();
 }
 
-template <class P>
-void ShowUndoButton(P* panel, bool show)
+void ShowUndoButton(XRightPanelCtrl* panel, bool show)
 {
-    if constexpr (requires { panel->ShowUndo(); panel->HideUndo(); }) {
-        if (panel && show)
-            panel->ShowUndo();
-        else if (panel)
-            panel->HideUndo();
-    }
+    if (panel && show)
+        panel->ShowUndo();
+    else if (panel)
+        panel->HideUndo();
 }
 
 // Run never hides the roll-back button; selection changes do.
-template <class P>
-void ShowRollBackButton(P* panel)
+void ShowRollBackButton(XRightPanelCtrl* panel)
 {
-    if constexpr (requires { panel->ShowRollBack(); }) {
-        if (panel)
-            panel->ShowRollBack();
-    }
+    if (panel)
+        panel->ShowRollBack();
 }
 
-template <class P>
-void SetPanelColour(P* panel, COLOR colour)
+void SetPanelColour(XRightPanelCtrl* panel, COLOR colour)
 {
-    if constexpr (requires { panel->SetColor(colour); }) {
-        if (panel)
-            panel->SetColor(colour);
-    }
+    if (panel)
+        panel->SetColor(colour);
 }
 
-template <class G>
-void MakePassengersPanel(G& game)
+void MakePassengersPanel(XGameMain& game)
 {
-#ifdef KORVANE_HAS_PASSENGERS_PANEL
-    Functor1<int, int> handler;
-    if constexpr (requires { game.UnloadUnit(0); })
-        handler = Functor1<int, int>(&game, &G::UnloadUnit);
-    game.pPassengersPanel = new XPassangersInfoCtrl(game.pGameData, handler);
-#else
-    (void)game;
-#endif
+    game.pPassengersPanel =
+        new XPassangersInfoCtrl(game.pGameData, Functor1<int, int>(&game, &XGameMain::UnloadUnit));
 }
 
 } // namespace
@@ -225,10 +193,8 @@ void XGameMain::InitFirst()
         pSmallMap->onResize();
     }
     pTopText1 = pTopText2 = nullptr;
-#ifdef KORVANE_HAS_SPEED_CTRL
     if (!pSpeedCtrl)
         pSpeedCtrl = new XCombatSpeedCtrl();
-#endif
     if (!pHelpMessage) {
         pHelpMessage = new XHelpMessageCtrl();
         AddKept(this, pHelpMessage);
@@ -318,9 +284,7 @@ int XGameMain::SetupGame(XGameData* pData, XGameData* pData2)
         }
     }
     DropWindow(pPurchaseList);
-#ifdef KORVANE_HAS_PURCHASE_LIST
     pPurchaseList = new XSelectNewUnitCtrl();
-#endif
     if (!pPassengersPanel)
         MakePassengersPanel(*this);
     MakeTopTexts(*this);
@@ -363,9 +327,7 @@ int XGameMain::SetupLoadedGame(XGameData* pData, XGameData* pData2)
         SetPanelColour(pRightPanel, RED);
     DropWindow(pPurchaseList);
     DropWindow(pPassengersPanel);
-#ifdef KORVANE_HAS_PURCHASE_LIST
     pPurchaseList = new XSelectNewUnitCtrl();
-#endif
     MakePassengersPanel(*this);
     nMiniMapOffset = LayoutNumber("mini_map_data");
     isExitingFromGame = 0;
@@ -405,7 +367,6 @@ void XGameMain::RunGame()
     if (steps.setHelpLine)
         steps.setHelpLine(*this);
     isExitingFromGame = 0;
-#ifdef KORVANE_HAS_SPEED_CTRL
     if (pSpeedCtrl) {
         if (pSpeedCtrl->parent) {
             pSpeedCtrl->onPlay();
@@ -414,7 +375,6 @@ void XGameMain::RunGame()
         }
         pSpeedCtrl->ResetPlayingSpeed();
     }
-#endif
     const bool online = (pGameData->game_type & GT_LOCAL_MASK) == 0;
     if (online || pGameData->script_type == 2) {
         if (pGameData->game_phase == GPH_END_TURN) {
@@ -478,22 +438,18 @@ void XGameMain::RefreshColors(bool withCapital)
 
 void XGameMain::ShowDeployCtrl()
 {
-#ifdef KORVANE_HAS_PURCHASE_LIST
     // Only the controller's own list moves: a list another window shows
     // stays there (taking it off would free it).
     if (!pPurchaseList || (pPurchaseList->parent && pPurchaseList->parent.get() != this))
         return;
     TakeOff(pPurchaseList);
     Add(pPurchaseList, true);
-#endif
 }
 
 void XGameMain::HideDeployCtrl()
 {
-#ifdef KORVANE_HAS_PURCHASE_LIST
     if (pPurchaseList && pPurchaseList->parent.get() == this)
         TakeOff(pPurchaseList);
-#endif
 }
 
 int XGameMain::onDraw()
