@@ -123,17 +123,36 @@ no-display)
     grep -q "no display" "$log" || fail "the program did not say that there is no display"
     ;;
 quit-clip)
-    # A first start: its clips cannot be skipped. The quit comes a second
-    # into the first clip, which runs about five.
+    # A first start: its clips cannot be skipped. Each clip runs four
+    # seconds and stays open while it plays. The quit comes as soon as the
+    # first clip is open: the clip must close at once (well before its
+    # end), no later clip may open, and the program must end cleanly.
+    # Shutting down may take long on a loaded machine; only the clip's
+    # closing is timed.
+    clip_open() { ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$1"; }
     start
-    wait_for 300 intro_stored || fail "the intro did not start"
-    sleep 1
+    wait_for 300 clip_open ombrevia.mov || fail "the first clip did not start"
     before=$(date +%s%N)
-    stop
+    kill -TERM "$pid" 2>/dev/null
+    closed=
+    later=
+    for _ in $(seq 600); do
+        kill -0 "$pid" 2>/dev/null || break
+        if [ -z "$closed" ] && ! clip_open ombrevia.mov; then
+            closed=$((($(date +%s%N) - before) / 1000000))
+        fi
+        for next in extra1.mov extra2.mov Vardell.avi intro.avi; do
+            clip_open "$next" && later=$next
+        done
+        sleep 0.05
+    done
+    [ -z "$closed" ] && closed=$((($(date +%s%N) - before) / 1000000))
+    kill -0 "$pid" 2>/dev/null && fail "the program still runs 30 s after the quit"
+    wait "$pid"
     status=$?
-    took=$((($(date +%s%N) - before) / 1000000))
     [ "$status" -eq 0 ] || fail "the program ended with status $status"
-    [ "$took" -lt 2000 ] || fail "the program took $took ms to end after the quit"
+    [ -z "$later" ] || fail "the program opened $later after the quit"
+    [ "$closed" -lt 2500 ] || fail "the playing clip closed $closed ms after the quit"
     ;;
 *)
     echo "unknown check $check"
