@@ -210,7 +210,9 @@ void LoopbackServer::serve(int fd)
                 m_requests.push_back(packet);
             }
             const int code = packet.empty() ? 0 : IntOf(packet[0]);
-            if (!sendReply(fd, code, answer(packet), 0))
+            int status = 0;
+            std::vector<WireRecord> reply = answer(packet, status);
+            if (!sendReply(fd, code, std::move(reply), status))
                 break;
         }
         socket.sock = -1;
@@ -220,10 +222,12 @@ void LoopbackServer::serve(int fd)
     ::close(fd);
 }
 
-std::vector<WireRecord> LoopbackServer::answer(const std::vector<WireRecord>& request)
+std::vector<WireRecord> LoopbackServer::answer(const std::vector<WireRecord>& request, int& status)
 {
     std::vector<WireRecord> reply;
     const int code = request.empty() ? 0 : IntOf(request[0]);
+    if (auto handler = handlers.find(code); handler != handlers.end())
+        return handler->second(*this, request, status);
     if (code == REQ_STATUS) {
         reply.push_back(BlockRecord(stored(serverTime)));
         reply.push_back(IntRecord(static_cast<int>(messages.size())));

@@ -85,6 +85,13 @@ public:
     std::vector<Windows::GAME_RECORD> games;
     std::map<int, GameData> gameData;
 
+    // Answers of further request codes, added by the tests' own files; a
+    // code without one gets an empty reply. A handler may set the reply's
+    // status (0 on entry).
+    using Handler = std::function<std::vector<WireRecord>(LoopbackServer&, const std::vector<WireRecord>& request,
+                                                          int& status)>;
+    std::map<int, Handler> handlers;
+
     // The fault applies to the first reply it matches, then is spent.
     void SetFault(const Fault& fault);
 
@@ -97,7 +104,7 @@ private:
     void acceptLoop();
     void serve(int fd);
     bool sendReply(int fd, int code, std::vector<WireRecord> records, int status);
-    std::vector<WireRecord> answer(const std::vector<WireRecord>& request);
+    std::vector<WireRecord> answer(const std::vector<WireRecord>& request, int& status);
     void stall(int fd);
 
     RawPeer m_peer;
