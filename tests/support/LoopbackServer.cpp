@@ -470,6 +470,13 @@ void LoopbackServer::applyUpload(int id, const std::string& turn, int state1, in
 
 std::string LoopbackServer::MakeCountryList(const std::string& scenario)
 {
+    // Made once per scenario: the rules place hidden allies at random, and
+    // reading a map takes a while.
+    static std::mutex made;
+    static std::map<std::string, std::string> lists;
+    std::lock_guard<std::mutex> lock(made);
+    if (auto known = lists.find(scenario); known != lists.end())
+        return known->second;
     const std::string path = "./scenarios/net/" + scenario + ".scn";
     XScriptParser parser;
     if (!parser.OpenScript(path.c_str()))
@@ -484,6 +491,7 @@ std::string LoopbackServer::MakeCountryList(const std::string& scenario)
     std::string bytes(static_cast<size_t>(m.Size()), '\0');
     m.Seek(0, SM_BEGIN);
     m.Read(bytes.data(), static_cast<int>(bytes.size()));
+    lists[scenario] = bytes;
     return bytes;
 }
 

@@ -128,8 +128,9 @@ public:
     // turns. Take the content lock while clients are connected.
     Windows::GAME_RECORD& AddGame(int id, const std::string& first, const std::string& second,
                                   const std::string& scenario, int deadlineDays = 3);
-    // The stored country list of a scenario, as the rules make it; empty
-    // when the script or its map cannot be read.
+    // The stored country list of a scenario, as the rules make it, made
+    // once per scenario and program; empty when the script or its map
+    // cannot be read.
     static std::string MakeCountryList(const std::string& scenario);
 
     // The fault applies to the first reply it matches, then is spent.
