@@ -127,7 +127,7 @@ void Refresh(benchmark::State& state)
         }
     }
 }
-BENCHMARK(Refresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(Refresh)->Name("online/refresh")->Unit(benchmark::kMillisecond);
 
 void TurnBlock(benchmark::State& state)
 {
@@ -163,7 +163,7 @@ void TurnBlock(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(TurnBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(TurnBlock)->Name("online/turn_block")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
