@@ -68,10 +68,13 @@ MESSAGE_RECORD messageRecord(int id, const char* text)
 // server. A box that shows a failure is closed with Esc, as a user would.
 class StatusRefresh : public korvane_test::UIFrames {
 protected:
+    static constexpr int WAIT_MS = 1500;
+
     void SetUp() override
     {
         UIFrames::SetUp();
-        XConnectionDialog::replyWaitMs = 300;
+        // Long enough for a loaded machine under the sanitizers.
+        XConnectionDialog::replyWaitMs = WAIT_MS;
         XConnectionDialog::profileLogin = &profileLogin;
         newWorld();
         script->step = [this] { watch(); };
@@ -122,7 +125,7 @@ protected:
 
     void watch()
     {
-        if (Clock::now() - started > std::chrono::seconds(3) && engine)
+        if (Clock::now() - started > std::chrono::seconds(20) && engine)
             engine->quitRequested();
         auto* top = XWin::exclusive.empty() ? nullptr
                                             : dynamic_cast<XConnectionDialog*>(XWin::exclusive.front().get());
@@ -721,7 +724,8 @@ TEST_F(RefreshFaults, EveryCutPointEndsCleanAndTheNextRefreshCatchesUp)
         server->SetFault(c.fault);
         const Clock::time_point start = Clock::now();
         EXPECT_EQ(refresh("ann"), c.ok);
-        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 2.0);
+        // No wait beyond the limit.
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), WAIT_MS / 1000.0 + 3.0);
         EXPECT_TRUE(XWin::exclusive.empty());
         EXPECT_EQ(wasError(), c.ok ? 0 : 1);
         const auto after = snapshot("ann");

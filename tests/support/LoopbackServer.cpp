@@ -529,26 +529,35 @@ std::vector<WireRecord> LoopbackServer::answerSecondStep(const std::vector<WireR
         status = -1;
         return {StringRecord("Bad request.")};
     }
+    // Another player's game, or one the server does not hold, gets empty
+    // blocks.
     std::vector<WireRecord> reply;
     for (int id : fresh) {
+        const GAME_RECORD* g = FindGame(id);
+        if (!g || !IsPlayerOf(*g, m_player)) {
+            reply.push_back(BlockRecord(""));
+            reply.push_back(BlockRecord(""));
+            continue;
+        }
         GameData& data = gameData[id];
         reply.push_back(BlockRecord(data.countryList));
         reply.push_back(BlockRecord(data.history));
-        if (const GAME_RECORD* g = FindGame(id); g && IsPlayerOf(*g, m_player)) {
-            // The history holds every turn made so far.
-            if (nameOf(g->player1) == m_player)
-                data.delivered1 = g->turns2;
-            else
-                data.delivered2 = g->turns1;
-        }
+        // The history holds every turn made so far.
+        if (nameOf(g->player1) == m_player)
+            data.delivered1 = g->turns2;
+        else
+            data.delivered2 = g->turns1;
     }
     for (int id : missing) {
-        GameData& data = gameData[id];
         const GAME_RECORD* g = FindGame(id);
-        const bool first = !g || nameOf(g->player1) == m_player;
+        if (!g || !IsPlayerOf(*g, m_player)) {
+            reply.push_back(BlockRecord(""));
+            continue;
+        }
+        GameData& data = gameData[id];
+        const bool first = nameOf(g->player1) == m_player;
         reply.push_back(BlockRecord(first ? data.turn2 : data.turn1));
-        if (g && IsPlayerOf(*g, m_player))
-            (first ? data.delivered1 : data.delivered2) = first ? g->turns2 : g->turns1;
+        (first ? data.delivered1 : data.delivered2) = first ? g->turns2 : g->turns1;
     }
     return reply;
 }
