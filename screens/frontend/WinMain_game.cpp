@@ -4,6 +4,7 @@
 #include "screens/frontend/WinMain.h"
 #include "screens/frontend/XFrontEnd.h"
 #include "screens/frontend/XFrontendScreens.h"
+#include "screens/frontend/XOnlineLinks.h"
 #include "screens/game/XGame.h"
 #include "screens/game/XGameScreenLinks.h"
 #include "ui/XWin.h"
@@ -17,6 +18,7 @@ void createGameWindow(char* replay)
     XFrontEnd::Install();
     XGameScreenLinks::Install();
     InstallFrontendScreens();
+    InstallOnlineLinks();
     auto* game = new XGame(replay);
     XWin::main->Add(game, false);
     XFrontEnd::SetGameWindow(game);
