@@ -14,6 +14,7 @@
 #include "include/helpers.h"
 #include "online/XAvailGameCtrl.h"
 #include "online/XOnlineHost.h"
+#include "online/XStatusRefresh.h"
 #include "online/cache/XClientStorage.h"
 #include "ui/XDialog.h"
 #include "ui/XLocalButton.h"
@@ -79,10 +80,19 @@ bool gamesChanged(const std::list<GAME_RECORD>& before, const std::list<GAME_REC
     return false;
 }
 
+bool serverRefresh(XLobbyMenu&)
+{
+    XStatusRefresh::ShowMessage show;
+    if (XLobbyMenu::showServerMessage)
+        show = [](const MESSAGE_RECORD& m) { XLobbyMenu::showServerMessage(m); };
+    return XStatusRefresh::Run(XOnlineHost::Me(), show);
+}
+
 } // namespace
 
 bool XLobbyMenu::bRefreshing = false;
-bool (*XLobbyMenu::statusRefresh)(XLobbyMenu&) = nullptr;
+bool (*XLobbyMenu::statusRefresh)(XLobbyMenu&) = &serverRefresh;
+void (*XLobbyMenu::showServerMessage)(const MESSAGE_RECORD&) = nullptr;
 int (*XLobbyMenu::acceptChallenge)(XLobbyMenu&) = nullptr;
 int (*XLobbyMenu::rejectChallenge)(XLobbyMenu&) = nullptr;
 int (*XLobbyMenu::deleteChallenge)(XLobbyMenu&) = nullptr;

@@ -89,9 +89,12 @@ public:
     const std::string& GetStandingRow() const { return standingRow; }
     unsigned GetAutoRefresh() const { return nAutoRefresh; }
 
-    // What the online layer's other parts install. The status refresh
-    // (true when it reached its end); without it a refresh fails.
+    // The status refresh (true when it reached its end): the server's,
+    // unless a test puts another in; without one a refresh fails.
     static bool (*statusRefresh)(XLobbyMenu& lobby);
+    // Shows one message the refresh brought, modally; without it the
+    // messages are neither shown nor acknowledged.
+    static void (*showServerMessage)(const MESSAGE_RECORD& message);
     // The challenge and result actions on the selected entry.
     static int (*acceptChallenge)(XLobbyMenu& lobby);
     static int (*rejectChallenge)(XLobbyMenu& lobby);

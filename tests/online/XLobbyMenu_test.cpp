@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -18,10 +19,12 @@
 #include "include/stream.h"
 #include "include/xpacket.h"
 #include "online/XAvailGameCtrl.h"
+#include "online/XConnectionDialog.h"
 #include "online/XLobbyMenu.h"
 #include "online/XOnlineHost.h"
 #include "online/cache/XClientStorage.h"
 #include "support/LogCapture.h"
+#include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
 #include "ui/UIFrames.h"
 #include "ui/XLocalButton.h"
@@ -96,6 +99,8 @@ protected:
         std::filesystem::create_directories(cache.path() + "/net");
         XClientStorage::SetRoot((cache.path() + "/net").c_str());
         XOnlineHost::loggedPlayerName = &me;
+        savedRefresh = XLobbyMenu::statusRefresh;
+        savedAlert = XLobbyMenu::newTurnAlert;
         XLobbyMenu::statusRefresh = [](XLobbyMenu&) {
             ++calls.refreshes;
             if (calls.onRefresh)
@@ -113,8 +118,8 @@ protected:
         enTimer::ReadCounter = savedCounter;
         UIFrames::TearDown();
         XOnlineHost::Reset();
-        XLobbyMenu::statusRefresh = nullptr;
-        XLobbyMenu::newTurnAlert = nullptr;
+        XLobbyMenu::statusRefresh = savedRefresh;
+        XLobbyMenu::newTurnAlert = savedAlert;
         XClientStorage::SetRoot("");
     }
 
@@ -209,6 +214,8 @@ protected:
 
     korvane_test::TempDir cache;
     long long (*savedCounter)() = nullptr;
+    bool (*savedRefresh)(XLobbyMenu&) = nullptr;
+    void (*savedAlert)() = nullptr;
 };
 
 } // namespace
@@ -456,6 +463,7 @@ TEST_F(Lobby, OpeningAGameBuildsMySideFromTheCacheAndLeavesTheLobby)
                           side->online_game_id == 71;
         delete side;
         controller->Invalidate();
+        XWin::HideProgressBar();
     };
     XLobbyMenu* lobby = open();
     lobby->GetList()->MoveSelection(0);
@@ -464,4 +472,69 @@ TEST_F(Lobby, OpeningAGameBuildsMySideFromTheCacheAndLeavesTheLobby)
     EXPECT_EQ(calls.runs, 1);
     EXPECT_TRUE(calls.validSide);
     EXPECT_FALSE(lobby->parent);
+}
+
+namespace {
+
+bool annLogin(std::string* name, std::string* password)
+{
+    *name = "ann";
+    *password = "pw1";
+    return true;
+}
+
+} // namespace
+
+// The lobby over the server's own refresh: a game the server holds comes
+// into the current list, offers to be played and opens with my side.
+TEST_F(Lobby, AGameOfTheServerComesInWithARefreshAndOpens)
+{
+    korvane_test::LoopbackServer server;
+    server.accounts["ann"] = {"pw1", PLAYER6_INFO{7, 3, 420, 2, 11}};
+    server.accounts["bob"] = {"pw2", PLAYER6_INFO{}};
+    server.AddGame(5, "ann", "bob", "orvanth_open");
+    enVuzazuProfile::WriteString("network", "server_host", "127.0.0.1");
+    enVuzazuProfile::WriteInt("network", "server_port", static_cast<unsigned>(server.Port()));
+    XConnectionDialog::replyWaitMs = 2000;
+    XConnectionDialog::profileLogin = &annLogin;
+    XLobbyMenu::statusRefresh = savedRefresh;
+    // The connection's frame loops run until the server answers, with a
+    // watchdog of a few seconds in place of a count of frames.
+    enTimer::ReadCounter = savedCounter;
+    const auto start = std::chrono::steady_clock::now();
+    script->step = [this, start] {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5))
+            engine->quitRequested();
+    };
+
+    XLobbyMenu* lobby = open(XLobbyMenu::ENTRY_REFRESH);
+    XConnectionDialog::profileLogin = nullptr;
+    XConnectionDialog::replyWaitMs = 180 * 1000;
+    EXPECT_EQ(enVuzazuProfile::GetInt("network", "was_error", 1), 0);
+    ASSERT_EQ(lobby->GetList()->GetItemCount(), 1);
+    EXPECT_EQ(item(lobby, 0)->game.id, 5);
+    // The standing the login brought shows in the next lobby.
+    EXPECT_EQ(lobby->GetStandingRow(), "");
+    XLobbyMenu* next = open();
+    EXPECT_NE(next->GetStandingRow().find("420"), std::string::npos) << next->GetStandingRow();
+    next->Remove();
+    lobby->GetList()->MoveSelection(0);
+    EXPECT_EQ(actions(lobby), (std::vector<std::string>{"490,370", "-", "490,410", "590,370"}));
+
+    static XWin* made = nullptr;
+    XOnlineHost::makeController = []() -> XWin* {
+        made = new XWin();
+        return made;
+    };
+    XOnlineHost::runGame = [](XWin* controller, XGameData* side) {
+        ++calls.runs;
+        calls.validSide = side && side->IsValid() && side->player && side->online_game_id == 5;
+        delete side;
+        controller->Invalidate();
+        XWin::HideProgressBar();
+    };
+    XPtr<XWin> keep = lobby;
+    lobby->onOpenGame();
+    EXPECT_EQ(calls.runs, 1);
+    EXPECT_TRUE(calls.validSide);
 }
