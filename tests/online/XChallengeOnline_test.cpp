@@ -38,9 +38,11 @@ const int KEY_ESCAPE = 1;
 const int KEY_ENTER = 28;
 const int KEY_COMMAND = 240;
 
+std::string loginName = "ann";
+
 bool profileLogin(std::string* name, std::string* password)
 {
-    *name = "ann";
+    *name = loginName;
     *password = "pw1";
     return true;
 }
@@ -52,6 +54,8 @@ protected:
         UIFrames::SetUp();
         server = std::make_unique<LoopbackServer>();
         server->accounts["ann"] = {"pw1", PLAYER6_INFO{5, 2, 300, 4, 17}};
+        server->accounts["bob"] = {"pw1", PLAYER6_INFO{}};
+        loginName = "ann";
         players.players = {Player("bob", 3, 1, 2, "Chile", {}), Player("ann", 5, 2, 4, "Peru", {})};
         players.Install(*server);
         enVuzazuProfile::WriteString("network", "server_host", "127.0.0.1");
@@ -294,7 +298,9 @@ TEST(ChallengeServerGames, BothAcceptsMakeAGameAndDeletedOnesGo)
     LoopbackServer server;
     ChallengeServer s;
     s.makeGameData = [](const char* scenario) {
-        return LoopbackServer::GameData{std::string("countries of ") + scenario, "history", ""};
+        LoopbackServer::GameData data;
+        data.countryList = std::string("countries of ") + scenario;
+        return data;
     };
     CHALLENGE_RECORD both = MakeChallenge("ann", "bob", 1, "kaldris_war.scn", 3, "");
     both.id = 1;
@@ -321,4 +327,35 @@ TEST(ChallengeServerGames, BothAcceptsMakeAGameAndDeletedOnesGo)
     ASSERT_EQ(server.challenges.size(), 2u);
     EXPECT_EQ(server.challenges[0].id, 2);
     EXPECT_EQ(server.challenges[1].id, 4);
+}
+
+// A challenge sent by one player and accepted by the other over request 9
+// becomes a game the server lists.
+TEST_F(ChallengeOnline, AChallengeAcceptedOverTheStatusRequestBecomesAGame)
+{
+    auto upload = [&](const char* who, const CHALLENGE_RECORD& c) {
+        loginName = who;
+        XConnectionDialog* d = new XConnectionDialog(false);
+        XPacket request, reply;
+        BuildStatusRequest(&request, {}, {c}, {});
+        STATUS_REPLY status;
+        const bool ok = d->SentPacket(&request, &reply, "up") && ReadStatusReply(&reply, &status);
+        d->Remove();
+        EXPECT_TRUE(ok) << who;
+        return status;
+    };
+    STATUS_REPLY sent = upload("ann", MakeChallenge("ann", "bob", 1, "kaldris_war.scn", 7, "a duel"));
+    ASSERT_EQ(sent.challenges.size(), 1u);
+    EXPECT_TRUE(sent.games.empty());
+    CHALLENGE_RECORD c = sent.challenges.front();
+    ApplyAccept(&c, "bob");
+    STATUS_REPLY accepted = upload("bob", c);
+    EXPECT_TRUE(accepted.challenges.empty());
+    loginName = "ann";
+    STATUS_REPLY games = upload("ann", MakeChallenge("ann", "bob", 0, "kaldris_war.scn", 7, "another"));
+    ASSERT_EQ(games.games.size(), 1u);
+    EXPECT_STREQ(games.games.front().player1, "ann");
+    EXPECT_STREQ(games.games.front().player2, "bob");
+    EXPECT_STREQ(games.games.front().scenario, "kaldris_war");
+    EXPECT_EQ(games.challenges.size(), 1u);
 }

@@ -54,6 +54,7 @@ void ChallengeServer::Install(LoopbackServer& server)
             reply.push_back(BlockRecord(storedPlayer(p)));
         return reply;
     };
+    server.onChallengesMerged = [this](LoopbackServer& s) { MakeGames(s); };
 }
 
 void ChallengeServer::MakeGames(LoopbackServer& server)

@@ -19,14 +19,16 @@ struct ChallengeServer {
     // The id of the next game made.
     int nextGameId = 9000;
 
-    // Installs the answer of request 38 and the game making on the server;
-    // this object must outlive the server's use of them.
+    // Installs the answer of request 38 and, after every merge of uploaded
+    // challenges, the game making; this object must outlive the server's
+    // use of them.
     void Install(LoopbackServer& server);
 
     // Every challenge of the server that carries both accept flags (2 and
     // 4) and is neither rejected nor deleted becomes a game of both
     // players (states 1, no turns, the challenge's deadline, created at the
-    // server's time) and leaves the list, as do the deleted ones.
+    // server's time) and leaves the list, as do the deleted ones. Runs
+    // under the server's content lock when called by the server.
     void MakeGames(LoopbackServer& server);
 };
 
