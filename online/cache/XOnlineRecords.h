@@ -119,14 +119,6 @@ struct PLAYER5_RECORD {
     int rank;
     char country[32];
     XTIME last_login;
-
-    // The order of the players list for the program's run: sort_type 0 by
-    // name, 1 by wins, 2 by rank; direction 1 the usual way round (names
-    // ascending, most wins and highest rank first), 0 reversed. Players
-    // whose name holds "MENTOR" come first in the order by name.
-    static int sort_type;
-    static int direction;
-    bool operator<(const PLAYER5_RECORD& other) const;
 };
 
 // The logged player's standing.
