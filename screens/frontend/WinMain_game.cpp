@@ -2,6 +2,7 @@
 // main menu, or the replay the command line names.
 
 #include "screens/frontend/WinMain.h"
+#include "screens/frontend/XChallengeScreens.h"
 #include "screens/frontend/XFrontEnd.h"
 #include "screens/frontend/XFrontendScreens.h"
 #include "screens/frontend/XOnlineLinks.h"
@@ -19,6 +20,7 @@ void createGameWindow(char* replay)
     XGameScreenLinks::Install();
     InstallFrontendScreens();
     InstallOnlineLinks();
+    InstallChallengeScreens();
     auto* game = new XGame(replay);
     XWin::main->Add(game, false);
     XFrontEnd::SetGameWindow(game);
