@@ -332,7 +332,7 @@ XGameInfoCtrl::XGameInfoCtrl(XAvailGameCtrlItem* item, BATTLENET_MENU_STATE stat
     pRace = new XRaceLogoCtrl(first ? 1 : 0);
     Add(pRace);
     pRace->MoveToRelativeToParent(RACE_X, RACE_Y);
-    pShield = CreateAlphaSprite(first ? "LAN_gemt_shadow_shield.tga" : "LAN_gemt_axis_shield.tga");
+    pShield = CreateAlphaSprite(first ? "lobby_shield_aliens.tga" : "lobby_shield_humans.tga");
 }
 
 XGameInfoCtrl::~XGameInfoCtrl()

@@ -45,8 +45,8 @@ const unsigned VALUE_COLOUR = 0xE8B870;
 const unsigned STANDING_COLOUR = 0xF8C880;
 const int ROW_X = 184, ROW_Y = 507, ROW_W = 370;
 
-const char* const LIST_PICTURES[3] = {"LAN_game_Current_games.tga", "LAN_game_waiting_turn.tga",
-                                      "LAN_game_Finished_Games.tga"};
+const char* const LIST_PICTURES[3] = {"lobby_tabs_current.tga", "lobby_tabs_waiting.tga",
+                                      "lobby_tabs_finished.tga"};
 
 const char NEW_TURN_SOUND[] = "./data/new_turn.wav";
 
@@ -110,11 +110,11 @@ XLobbyMenu::XLobbyMenu(int type)
 
     for (int i = 0; i < 3; ++i)
         pListPicture[i] = CreateAlphaSprite(LIST_PICTURES[i]);
-    pRightUp = CreateAlphaSprite("LAN_game_right_up.tga");
-    pLeftDown = CreateAlphaSprite("LAN_game_left_down.tga");
-    pRightDown = CreateAlphaSprite("LAN_game_right_down.tga");
-    pCornerLeft = CreateAlphaSprite("LAN_game_corner_buttons_backgr_left.tga");
-    pCornerRight = CreateAlphaSprite("LAN_game_corner_buttons_backgr_right.tga");
+    pRightUp = CreateAlphaSprite("lobby_right_top.tga");
+    pLeftDown = CreateAlphaSprite("lobby_left.tga");
+    pRightDown = CreateAlphaSprite("lobby_right.tga");
+    pCornerLeft = CreateAlphaSprite("lobby_corner_left.tga");
+    pCornerRight = CreateAlphaSprite("lobby_corner_right.tga");
     pStandingBack = CreateAlphaSprite("850c.tga");
     if (font24) {
         nSavedSpacing = font24->GetCharSpacing();

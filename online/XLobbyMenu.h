@@ -64,7 +64,13 @@ public:
     void SetListState(BATTLENET_MENU_STATE state);
 
     int onOpenGame();
+    // Asks for a file name in "./replays" and writes the selected game's
+    // replay there; a replay that cannot be written is reported.
     int onCreateReplay();
+    // The replay of a cached game as a file (".rep" added when the name
+    // lacks it); false, logged, when the game's scenario or countries
+    // cannot be read or the file cannot be written.
+    static bool WriteReplay(const GAME_RECORD& game, const char* name);
     int onRepairGame();
     int onAcceptChallenge();
     int onRejectChallenge();

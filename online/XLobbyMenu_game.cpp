@@ -143,50 +143,60 @@ int XLobbyMenu::onOpenGame()
     return 0;
 }
 
+bool XLobbyMenu::WriteReplay(const GAME_RECORD& g, const char* name)
+{
+    XCountryList countries;
+    const std::string path = scenarioPath(g.scenario);
+    XScriptParser parser;
+    if (!name || !*name || !restoreCountries(g.id, &countries) || path.empty() || !parser.OpenScript(path.c_str()))
+        return false;
+    const char* map = parser.GetMapInfo();
+    XMemoryStream countryBytes;
+    countries.Store(&countryBytes);
+    XMemoryStream history;
+    XClientStorage::RestoreHistory(g.id, &history);
+    const std::vector<char> c = bytesOf(countryBytes);
+    const std::vector<char> h = bytesOf(history);
+    XPacket p;
+    packInt(p, 2);                 // the script kind of a deathmatch
+    packString(p, "deathmatch");
+    packString(p, map ? map : "");
+    packInt(p, 1);                 // recorded by the first player's side
+    p.PackData(PACKET_BLOCK, c.data(), int(c.size()));
+    p.PackData(PACKET_BLOCK, h.data(), int(h.size()));
+    packString(p, g.player1);
+    packString(p, g.player2);
+    std::string file = name;
+    if (file.find(REPLAY_EXTENSION) == std::string::npos)
+        file += REPLAY_EXTENSION;
+    if (!ClientFiles::WriteReplacing(file, [&](XStream* s) { return p.PackToStream(s); })) {
+        XSmartLog::WriteError("Can't write the replay %s of game %d", file.c_str(), g.id);
+        return false;
+    }
+    return true;
+}
+
 int XLobbyMenu::onCreateReplay()
 {
     XAvailGameCtrlItem* item = GetSelected();
     if (!item || item->kind != XAvailGameCtrlItem::GAME)
         return 0;
     const GAME_RECORD g = item->game;
-    XCountryList countries;
-    if (!restoreCountries(g.id, &countries))
-        return 0;
-    const std::string path = scenarioPath(g.scenario);
-    XScriptParser parser;
-    if (path.empty() || !parser.OpenScript(path.c_str()))
-        return 0;
-    const char* map = parser.GetMapInfo();
-
+    {
+        // Nothing is asked for a game whose scenario or countries are not here.
+        XCountryList countries;
+        XScriptParser parser;
+        const std::string path = scenarioPath(g.scenario);
+        if (!restoreCountries(g.id, &countries) || path.empty() || !parser.OpenScript(path.c_str()))
+            return 0;
+    }
     XPtr<XWin> keep = this;
     auto* dialog = new XFileDialog("*.*", REPLAY_FOLDER, REPLAY_DIALOG_FLAGS);
     char name[XFileDialog::PATH_SIZE + XFileDialog::NAME_SIZE + 8] = {};
     const bool chosen = dialog->DoModal(false) == 0 && dialog->GetSelectedFileName(name, sizeof name);
     dialog->Invalidate();
-    if (chosen) {
-        XMemoryStream countryBytes;
-        countries.Store(&countryBytes);
-        XMemoryStream history;
-        XClientStorage::RestoreHistory(g.id, &history);
-        const std::vector<char> c = bytesOf(countryBytes);
-        const std::vector<char> h = bytesOf(history);
-        XPacket p;
-        packInt(p, 2);
-        packString(p, "deathmatch");
-        packString(p, map ? map : "");
-        packInt(p, 1);
-        p.PackData(PACKET_BLOCK, c.data(), int(c.size()));
-        p.PackData(PACKET_BLOCK, h.data(), int(h.size()));
-        packString(p, g.player1);
-        packString(p, g.player2);
-        std::string file = name;
-        if (file.find(REPLAY_EXTENSION) == std::string::npos)
-            file += REPLAY_EXTENSION;
-        if (!ClientFiles::WriteReplacing(file, [&](XStream* s) { return p.PackToStream(s); })) {
-            XSmartLog::WriteError("Can't write the replay %s of game %d", file.c_str(), g.id);
-            message("replay_write_failed");
-        }
-    }
+    if (chosen && !WriteReplay(g, name))
+        message("replay_write_failed");
     if (isValid)
         ChangeFocus(this);
     return 0;

@@ -538,3 +538,62 @@ TEST_F(Lobby, AGameOfTheServerComesInWithARefreshAndOpens)
     EXPECT_EQ(calls.runs, 1);
     EXPECT_TRUE(calls.validSide);
 }
+
+// A cached game written as a replay: the form the replay player reads, the
+// first player's side recording; a file that cannot be written fails.
+TEST_F(Lobby, ACachedGameIsWrittenAsAReplay)
+{
+    XCountryList countries;
+    ASSERT_TRUE(countries.RestoreFromMap("kaldris.map"));
+    XMemoryStream bytes;
+    ASSERT_TRUE(countries.Store(&bytes));
+    std::vector<char> data(size_t(bytes.Size()));
+    bytes.Seek(0, SM_BEGIN);
+    bytes.Read(data.data(), int(data.size()));
+    const GAME_RECORD g = gameRec(81, "bob", "ann", 2, 1);
+    storeGame(g);
+    ASSERT_TRUE(XClientStorage::StoreCountryList(81, data.data(), int(data.size())));
+    XMemoryStream history;
+    history.Write("moves", 5);
+    history.Seek(0, SM_BEGIN);
+    ASSERT_TRUE(XClientStorage::StoreTurn(81, &history));
+
+    const std::string file = cache.path() + "/game81";
+    ASSERT_TRUE(XLobbyMenu::WriteReplay(g, file.c_str()));
+    XFileStream in;
+    ASSERT_TRUE(in.Open((file + ".rep").c_str(), XFS_READ));
+    XPacket p;
+    ASSERT_TRUE(p.UnpackFromStream(&in));
+    in.Close();
+    unsigned char word[4];
+    int len = 0;
+    ASSERT_TRUE(p.UnpackData(PACKET_INT, word, 4, &len));
+    EXPECT_EQ(word[0], 2);
+    char text[64] = {};
+    ASSERT_TRUE(p.UnpackData(PACKET_STRING, text, sizeof text, &len));
+    EXPECT_STREQ(text, "deathmatch");
+    ASSERT_TRUE(p.UnpackData(PACKET_STRING, text, sizeof text, &len));
+    EXPECT_STREQ(text, "kaldris.map");
+    ASSERT_TRUE(p.UnpackData(PACKET_INT, word, 4, &len));
+    EXPECT_EQ(word[0], 1);
+    void* block = nullptr;
+    ASSERT_TRUE(p.Pop(&block, &len));
+    EXPECT_EQ(len, int(data.size()));
+    delete[] static_cast<char*>(block);
+    ASSERT_TRUE(p.Pop(&block, &len));
+    EXPECT_EQ(std::string(static_cast<char*>(block), size_t(len)), "moves");
+    delete[] static_cast<char*>(block);
+    ASSERT_TRUE(p.UnpackData(PACKET_STRING, text, sizeof text, &len));
+    EXPECT_STREQ(text, "bob");
+    ASSERT_TRUE(p.UnpackData(PACKET_STRING, text, sizeof text, &len));
+    EXPECT_STREQ(text, "ann");
+
+    // A folder where the file would go.
+    std::filesystem::create_directories(cache.path() + "/taken.rep");
+    EXPECT_FALSE(XLobbyMenu::WriteReplay(g, (cache.path() + "/taken.rep").c_str()));
+    // A scenario name that is no plain file name writes nothing.
+    GAME_RECORD bad = g;
+    std::strcpy(bad.scenario, "../kaldris_war");
+    EXPECT_FALSE(XLobbyMenu::WriteReplay(bad, (cache.path() + "/bad").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(cache.path() + "/bad.rep"));
+}
