@@ -2,8 +2,10 @@
 // main menu, or the replay the command line names.
 
 #include "screens/frontend/WinMain.h"
+#include "screens/frontend/XChallengeScreens.h"
 #include "screens/frontend/XFrontEnd.h"
 #include "screens/frontend/XFrontendScreens.h"
+#include "screens/frontend/XOnlineLinks.h"
 #include "screens/game/XGame.h"
 #include "screens/game/XGameScreenLinks.h"
 #include "ui/XWin.h"
@@ -17,6 +19,8 @@ void createGameWindow(char* replay)
     XFrontEnd::Install();
     XGameScreenLinks::Install();
     InstallFrontendScreens();
+    InstallOnlineLinks();
+    InstallChallengeScreens();
     auto* game = new XGame(replay);
     XWin::main->Add(game, false);
     XFrontEnd::SetGameWindow(game);
