@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <list>
 
@@ -11,6 +12,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "game/rules/XCountry.h"
+#include "game/rules/XScriptParser.h"
 #include "include/stream.h"
 #include "online/net/XOnlineRequests.h"
 #include "online/net/XSocket.h"
@@ -420,11 +423,20 @@ void LoopbackServer::mergeChallenges(const std::vector<CHALLENGE_RECORD>& upload
             continue;
         }
         if (c.id == 0) {
+            // The same new challenge sent again after a lost reply is the
+            // one already made.
+            const std::string key = m_player + '\n' + stored(c);
+            auto made = m_madeChallenges.find(key);
+            if (made != m_madeChallenges.end() &&
+                std::any_of(challenges.begin(), challenges.end(),
+                            [&](const CHALLENGE_RECORD& k) { return k.id == made->second; }))
+                continue;
             int top = 0;
             for (const CHALLENGE_RECORD& k : challenges)
                 top = std::max(top, k.id);
             c.id = top + 1;
             c.issued = serverTime;
+            m_madeChallenges[key] = c.id;
         }
         challenges.push_back(c);
     }
@@ -454,6 +466,45 @@ void LoopbackServer::applyUpload(int id, const std::string& turn, int state1, in
     const int claimed = first ? state1 : state2;
     if (claimed == GPS_WON || claimed == GPS_LOST || claimed == GPS_SURRENDERED)
         (first ? g->state1 : g->state2) = claimed;
+}
+
+std::string LoopbackServer::MakeCountryList(const std::string& scenario)
+{
+    const std::string path = "./scenarios/net/" + scenario + ".scn";
+    XScriptParser parser;
+    if (!parser.OpenScript(path.c_str()))
+        return {};
+    XCountryList table;
+    if (!parser.GetMapInfo() || !table.RestoreFromMap(parser.GetMapInfo()))
+        return {};
+    parser.SetupScenarioCountries(&table);
+    XMemoryStream m;
+    if (!table.Store(&m))
+        return {};
+    std::string bytes(static_cast<size_t>(m.Size()), '\0');
+    m.Seek(0, SM_BEGIN);
+    m.Read(bytes.data(), static_cast<int>(bytes.size()));
+    return bytes;
+}
+
+GAME_RECORD& LoopbackServer::AddGame(int id, const std::string& first, const std::string& second,
+                                     const std::string& scenario, int deadlineDays)
+{
+    GAME_RECORD g{};
+    g.id = id;
+    std::snprintf(g.player1, sizeof g.player1, "%s", first.c_str());
+    std::snprintf(g.player2, sizeof g.player2, "%s", second.c_str());
+    std::snprintf(g.scenario, sizeof g.scenario, "%s", scenario.c_str());
+    g.state1 = GPS_IN_PLAY;
+    g.state2 = GPS_IN_PLAY;
+    g.deadline = XTIME{2000, 0, deadlineDays, 0, 0, 0};
+    g.created = serverTime;
+    g.last_turn1 = serverTime;
+    g.last_turn2 = serverTime;
+    gameData[id] = GameData();
+    gameData[id].countryList = MakeCountryList(scenario);
+    games.push_back(g);
+    return games.back();
 }
 
 std::vector<WireRecord> LoopbackServer::answerSecondStep(const std::vector<WireRecord>& request, int& status)

@@ -120,6 +120,18 @@ public:
     static bool IsListedFor(const Windows::GAME_RECORD& g, const std::string& name);
     Windows::GAME_RECORD* FindGame(int id);
 
+    // A new game in play between two players, made from the scenario
+    // "./scenarios/net/<scenario>.scn" (relative to the working folder,
+    // which must hold the scenarios and maps): its record with both turn
+    // counts 0, created and deadline stamps, and the country list the rules
+    // make from the scenario's map and script. Its history grows with the
+    // turns. Take the content lock while clients are connected.
+    Windows::GAME_RECORD& AddGame(int id, const std::string& first, const std::string& second,
+                                  const std::string& scenario, int deadlineDays = 3);
+    // The stored country list of a scenario, as the rules make it; empty
+    // when the script or its map cannot be read.
+    static std::string MakeCountryList(const std::string& scenario);
+
     // The fault applies to the first reply it matches, then is spent.
     void SetFault(const Fault& fault);
 
@@ -148,6 +160,8 @@ private:
     std::mutex m_mutex;
     std::mutex m_content;
     std::string m_player;
+    // New challenges as uploaded (player and bytes) and the ids they got.
+    std::map<std::string, int> m_madeChallenges;
     std::vector<std::thread> m_threads;
     std::vector<int> m_fds;
     std::vector<Fault> m_faults;
