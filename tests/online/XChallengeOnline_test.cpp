@@ -224,11 +224,6 @@ TEST(ChallengeServerGames, BothAcceptsMakeAGameAndDeletedOnesGo)
 {
     LoopbackServer server;
     ChallengeServer s;
-    s.makeGameData = [](const char* scenario) {
-        LoopbackServer::GameData data;
-        data.countryList = std::string("countries of ") + scenario;
-        return data;
-    };
     CHALLENGE_RECORD both = MakeChallenge("ann", "bob", 1, "kaldris_war.scn", 3, "");
     both.id = 1;
     both.flags |= CHF_ACCEPTED_BY_SECOND;
@@ -250,7 +245,6 @@ TEST(ChallengeServerGames, BothAcceptsMakeAGameAndDeletedOnesGo)
     EXPECT_STREQ(g.scenario, "kaldris_war");
     EXPECT_EQ(g.state1, GPS_IN_PLAY);
     EXPECT_EQ(g.deadline.DeadlineDays(), 3);
-    EXPECT_EQ(server.gameData[g.id].countryList, "countries of kaldris_war");
     ASSERT_EQ(server.challenges.size(), 2u);
     EXPECT_EQ(server.challenges[0].id, 2);
     EXPECT_EQ(server.challenges[1].id, 4);
@@ -284,5 +278,7 @@ TEST_F(ChallengeOnline, AChallengeAcceptedOverTheStatusRequestBecomesAGame)
     EXPECT_STREQ(games.games.front().player1, "ann");
     EXPECT_STREQ(games.games.front().player2, "bob");
     EXPECT_STREQ(games.games.front().scenario, "kaldris_war");
+    // Made by the rules from the scenario's map and script.
+    EXPECT_FALSE(server->gameData[games.games.front().id].countryList.empty());
     EXPECT_EQ(games.challenges.size(), 1u);
 }
