@@ -14,7 +14,9 @@
 
 #include "include/enVuzazuProfile.h"
 #include "online/XChallengeActions.h"
+#include "online/XAvailGameCtrl.h"
 #include "online/XChallenges.h"
+#include "online/XLobbyMenu.h"
 #include "online/XConnectionDialog.h"
 #include "online/cache/XClientStorage.h"
 #include "online/net/XOnlineRequests.h"
@@ -281,4 +283,29 @@ TEST_F(ChallengeOnline, AChallengeAcceptedOverTheStatusRequestBecomesAGame)
     // Made by the rules from the scenario's map and script.
     EXPECT_FALSE(server->gameData[games.games.front().id].countryList.empty());
     EXPECT_EQ(games.challenges.size(), 1u);
+}
+
+// The lobby's accept and delete buttons reach the stored challenge.
+TEST_F(ChallengeOnline, TheLobbysButtonsEditTheSelectedChallenge)
+{
+    ChallengeActions::InstallInLobby();
+    loginName = "bob";
+    std::list<CHALLENGE_RECORD> list{uploaded(12, "kaldris_war")};
+    ASSERT_TRUE(XClientStorage::StoreChallengeList(&list));
+    auto* lobby = new XLobbyMenu(XLobbyMenu::ENTRY_FROM_CACHE);
+    XWin::main->Add(lobby);
+    lobby->SelectItem(12, true);
+    ASSERT_NE(lobby->GetSelected(), nullptr);
+    key(KEY_ESCAPE);  // connect later
+    lobby->onAcceptChallenge();
+    EXPECT_EQ(stored().front().flags, CHF_ACCEPTED_BY_FIRST | CHF_ACCEPTED_BY_SECOND);
+    ASSERT_NE(lobby->GetSelected(), nullptr);
+    EXPECT_EQ(lobby->GetSelected()->challenge.id, 12);
+    lobby->onDeleteChallenge();
+    EXPECT_EQ(stored().front().flags & CHF_DELETED, CHF_DELETED);
+    lobby->Remove();
+    XLobbyMenu::acceptChallenge = nullptr;
+    XLobbyMenu::rejectChallenge = nullptr;
+    XLobbyMenu::deleteChallenge = nullptr;
+    XLobbyMenu::acceptSurrender = nullptr;
 }
