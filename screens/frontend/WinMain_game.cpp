@@ -2,6 +2,7 @@
 // main menu, or the replay the command line names.
 
 #include "screens/frontend/WinMain.h"
+#include "screens/frontend/XAccountLinks.h"
 #include "screens/frontend/XFrontEnd.h"
 #include "screens/frontend/XFrontendScreens.h"
 #include "screens/game/XGame.h"
@@ -17,6 +18,7 @@ void createGameWindow(char* replay)
     XFrontEnd::Install();
     XGameScreenLinks::Install();
     InstallFrontendScreens();
+    InstallAccountScreens();
     auto* game = new XGame(replay);
     XWin::main->Add(game, false);
     XFrontEnd::SetGameWindow(game);
