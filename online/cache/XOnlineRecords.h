@@ -119,6 +119,12 @@ struct PLAYER5_RECORD {
     int rank;
     char country[32];
     XTIME last_login;
+
+    // The players list's order under sort_type (0 name, 1 wins, 2 rank)
+    // and direction (1 or 0; see XOnlineRecords_order.cpp).
+    bool operator<(const PLAYER5_RECORD& other) const;
+    static int sort_type;
+    static int direction;
 };
 
 // The logged player's standing.

@@ -5,6 +5,7 @@
 #include "screens/frontend/XAccountLinks.h"
 #include "screens/frontend/XFrontEnd.h"
 #include "screens/frontend/XFrontendScreens.h"
+#include "screens/frontend/XOnlineLinks.h"
 #include "screens/game/XGame.h"
 #include "screens/game/XGameScreenLinks.h"
 #include "ui/XWin.h"
@@ -18,6 +19,7 @@ void createGameWindow(char* replay)
     XFrontEnd::Install();
     XGameScreenLinks::Install();
     InstallFrontendScreens();
+    InstallOnlineLinks();
     InstallAccountScreens();
     auto* game = new XGame(replay);
     XWin::main->Add(game, false);

@@ -80,8 +80,16 @@ void ExitFromGame(XGameMain& gm)
     ++state.nLeftGame;
 }
 
-void LeaveForLobby(XGameMain&)
+void LeaveForLobby(XGameMain& gm)
 {
+    if (Live()) {
+        // The lobby that uploads the stored turn; the second exit only
+        // brings the menu's demo battle back.
+        XPtr<XWin> keep(&gm);
+        gm.onExitThisGame(true, false, true);
+        gm.ExitFromGame();
+        return;
+    }
     ++state.nLeftGame;
 }
 

@@ -1,0 +1,139 @@
+#include "screens/frontend/XOnlineLinks.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/render/enComplexSprite.h"
+#include "game/rules/XMap.h"
+#include "online/XConnectionDialog.h"
+#include "online/XLobbyMenu.h"
+#include "online/XOnlineHost.h"
+#include "screens/frontend/XFrontEnd.h"
+#include "screens/frontend/XPlayerProfile.h"
+#include "screens/frontend/XSelectPlayerDialog.h"
+#include "screens/game/X3DViewport.h"
+#include "screens/game/XGameEndLinks.h"
+#include "screens/game/XGameMain.h"
+#include "screens/game/XMapPicture.h"
+#include "ui/XWin.h"
+
+namespace Windows {
+
+namespace {
+
+// The picture of a map file, as large as the picture.
+class XMapPreview : public XWin {
+public:
+    explicit XMapPreview(const char* mapFile) : picture(map)
+    {
+        if (!map.Assign(mapFile))
+            return;
+        if (enComplexSprite* sprite = picture.GetSprite()) {
+            rect.right = rect.left + int(sprite->GetWidth());
+            rect.bottom = rect.top + int(sprite->GetHeight());
+            shown = true;
+        }
+    }
+    const char* GetWindowClassName() override { return "XMapPreview"; }
+    int onDraw() override
+    {
+        if (enComplexSprite* sprite = shown ? picture.GetSprite() : nullptr)
+            sprite->Draw(float(rect.left), float(rect.top));
+        return XWin::onDraw();
+    }
+    bool shown = false;
+
+private:
+    XMap map;
+    XMapPicture picture;
+};
+
+const char* loggedName()
+{
+    return XPlayerProfile::logged_player_name;
+}
+
+bool profileLogin(std::string* name, std::string* password)
+{
+    const P_PROFILE& p = XPlayerProfile::profile;
+    name->assign(p.name, strnlen(p.name, sizeof p.name));
+    password->assign(p.password, strnlen(p.password, sizeof p.password));
+    return !name->empty();
+}
+
+XWin* makeController()
+{
+    auto* game = new XGameMain();
+    XGameMain::isExitingFromGame = 0;
+    return game;
+}
+
+void runGame(XWin* controller, XGameData* side)
+{
+    auto* game = dynamic_cast<XGameMain*>(controller);
+    if (!game) {
+        delete side;
+        return;
+    }
+    // The controller owns the side from here on, also when it fails.
+    game->SetupGame(side, nullptr);
+    XWin::HideProgressBar();
+    XFrontEnd::GameWindow()->Add(game, false);
+    XWin::ChangeFocus(game);
+    if (XFrontEnd::runGame)
+        XFrontEnd::runGame(game);
+}
+
+void beginMenuDemo()
+{
+    if (X3DViewport::World)
+        X3DViewport::World->beginMenuDemoMode();
+}
+
+XWin* makeMapPreview(const char* mapFile)
+{
+    auto* preview = new XMapPreview(mapFile);
+    if (preview->shown)
+        return preview;
+    preview->Invalidate();
+    return nullptr;
+}
+
+XWin* makePlayerSelection()
+{
+    return new XSelectPlayerDialog();
+}
+
+XWin* gameWindow()
+{
+    return XFrontEnd::GameWindow();
+}
+
+} // namespace
+
+XWin* MakeLobby(int type)
+{
+    return new XLobbyMenu(type);
+}
+
+void InstallOnlineLinks()
+{
+    XOnlineHost::loggedPlayerName = &loggedName;
+    XOnlineHost::makeController = &makeController;
+    XOnlineHost::runGame = &runGame;
+    XOnlineHost::beginMenuDemo = &beginMenuDemo;
+    XOnlineHost::makeMapPreview = &makeMapPreview;
+    XOnlineHost::makePlayerSelection = &makePlayerSelection;
+    XOnlineHost::gameWindow = &gameWindow;
+    XConnectionDialog::profileLogin = &profileLogin;
+    XSelectPlayerDialog::makeLobby = &MakeLobby;
+    XGameEndLinks::openBattlenetMenu = [](XWin* parent, int mode) {
+        XWin* lobby = MakeLobby(mode);
+        if (XWin* where = parent ? parent : XFrontEnd::GameWindow())
+            where->Add(lobby, false);
+        else
+            lobby->Invalidate();
+    };
+}
+
+} // namespace Windows
