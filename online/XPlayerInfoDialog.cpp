@@ -7,6 +7,7 @@
 #include "include/helpers.h"
 #include "include/xpacket.h"
 #include "online/XConnectionDialog.h"
+#include "online/XOnlineHost.h"
 #include "online/XPlayerInfo.h"
 #include "ui/XLocalButton.h"
 #include "ui/XMultiLineCtrl.h"
@@ -47,10 +48,7 @@ CardTexts textsOf(const PLAYER_CARD& card)
 
 bool isMe(const PLAYER5_RECORD& player)
 {
-    std::string name, password;
-    if (!XConnectionDialog::profileLogin || !XConnectionDialog::profileLogin(&name, &password))
-        return false;
-    return name == FieldText(player.name, sizeof player.name);
+    return FieldText(player.name, sizeof player.name) == XOnlineHost::Me();
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "online/XAccountHost.h"
+#include "online/XChangeProfile.h"
 #include "online/XConnectionDialog.h"
+#include "online/XOnlineHost.h"
 #include "online/XPlayerInfo.h"
 #include "screens/frontend/XAccountDialogs.h"
 #include "screens/frontend/XPlayerProfile.h"
@@ -20,6 +22,8 @@ XWin* makeNewPlayerDialog() { return new XCreateNewPlayeDialog(); }
 XWin* makeRestoreDialog() { return new XRestoreProfile(); }
 
 XWin* makePlayerSelection() { return new XSelectPlayerDialog(); }
+
+XWin* makeProfileDialog() { return new XChangeProfile(); }
 
 XWin* makeLobby(int mode)
 {
@@ -56,6 +60,8 @@ void InstallAccountScreens()
     XSelectPlayerDialog::makeNewPlayerDialog = &makeNewPlayerDialog;
     XSelectPlayerDialog::makeRestoreDialog = &makeRestoreDialog;
     XGameMain::steps.rankKey = &PLAYER_RANK_REC::GetRank;
+    XOnlineHost::rankKey = &PLAYER_RANK_REC::GetRank;
+    XOnlineHost::makeProfileDialog = &makeProfileDialog;
     XAccountHost::makeLobby = &makeLobby;
     XAccountHost::makePlayerSelection = &makePlayerSelection;
     XAccountHost::updateProfile = &updateProfile;

@@ -7,6 +7,7 @@
 #include "online/XAccountHost.h"
 #include "online/XChangeProfile.h"
 #include "online/XNetMessageBox.h"
+#include "online/XOnlineHost.h"
 #include "online/XPlayerInfoDialog.h"
 #include "online/net/XOnlineRequests.h"
 #include "support/AccountTestEnv.h"
@@ -86,6 +87,7 @@ protected:
         bob.lastLogin = XTIME{2004, 5, 9, 12, 30, 0};
         book->Add("bob", "pw2", bob);
         XAccountHost::Reset();
+        XOnlineHost::loggedPlayerName = [] { return "ann"; };
         XAccountHost::makeLobby = [](int mode) {
             lobbies.push_back(mode);
             return new XWin();
@@ -106,6 +108,7 @@ protected:
     }
     void TearDown() override
     {
+        XOnlineHost::Reset();
         XAccountHost::Reset();
         AccountScreens::TearDown();
     }

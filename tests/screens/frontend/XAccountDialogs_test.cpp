@@ -6,6 +6,7 @@
 
 #include "online/XAccountHost.h"
 #include "online/XChangeProfile.h"
+#include "online/XOnlineHost.h"
 #include "screens/frontend/XAccountDialogs.h"
 #include "screens/frontend/XAccountLinks.h"
 #include "screens/frontend/XPlayerProfile.h"
@@ -47,6 +48,7 @@ protected:
         XSelectPlayerDialog::makeRestoreDialog = nullptr;
         XGameMain::steps.rankKey = nullptr;
         XAccountHost::Reset();
+        XOnlineHost::Reset();
         XPlayerProfile::CloseProfile();
         inside.reset();
         AccountScreens::TearDown();
@@ -98,6 +100,9 @@ TEST_F(AccountDialogs, TheFrontEndInstallsTheAccountScreens)
     ASSERT_NE(XSelectPlayerDialog::makeRestoreDialog, nullptr);
     ASSERT_NE(XGameMain::steps.rankKey, nullptr);
     EXPECT_STREQ(XGameMain::steps.rankKey(10), "Marshal");
+    ASSERT_NE(XOnlineHost::rankKey, nullptr);
+    EXPECT_STREQ(XOnlineHost::rankKey(1), "Conscript");
+    ASSERT_NE(XOnlineHost::makeProfileDialog, nullptr);
     XWin* d = XSelectPlayerDialog::makeNewPlayerDialog();
     EXPECT_STREQ(d->GetWindowClassName(), "XCreateNewPlayeDialog");
     EXPECT_EQ(d->rect.right, 800);
