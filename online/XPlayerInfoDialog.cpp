@@ -101,7 +101,6 @@ void XPlayerInfoDialog::addMarkup(int x, int y, int w, int h, const std::string&
     Add(view);
     view->MoveTo(rect.left + x, rect.top + y);
     markups.push_back(std::make_unique<XTextProc>(markup.c_str(), TPM_TEXT));
-    view->NewLine();
     markups.back()->ParseData(CARD_CHAPTER, view);
     view->SetFirstVisible(0);
     view->UpdateMLView();

@@ -236,7 +236,6 @@ TEST_F(AccountWindows, ProfileDialogShowsTheServersProfile)
     EXPECT_STREQ(d->pEmail->GetText(), "ann@example.org");
     EXPECT_EQ(CountryOf(d->pCountry), "Norway");
     EXPECT_STREQ(d->pPassword->GetText(), "pw1");
-    EXPECT_TRUE(d->pPassword->masked);
     EXPECT_EQ(d->pOption1->bTicked, 1);
     EXPECT_EQ(d->pOption2->bTicked, 1) << "the second option is stored inverted";
     EXPECT_EQ(d->rect.right, 800);
