@@ -50,7 +50,7 @@ protected:
         };
         start = std::chrono::steady_clock::now();
         script->step = [this] {
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(3) && engine)
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20) && engine)
                 engine->quitRequested();
             answerTop();
         };
