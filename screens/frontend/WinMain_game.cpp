@@ -3,6 +3,7 @@
 
 #include "screens/frontend/WinMain.h"
 #include "screens/frontend/XAccountLinks.h"
+#include "screens/frontend/XChallengeScreens.h"
 #include "screens/frontend/XFrontEnd.h"
 #include "screens/frontend/XFrontendScreens.h"
 #include "screens/frontend/XOnlineLinks.h"
@@ -20,6 +21,7 @@ void createGameWindow(char* replay)
     XGameScreenLinks::Install();
     InstallFrontendScreens();
     InstallOnlineLinks();
+    InstallChallengeScreens();
     InstallAccountScreens();
     auto* game = new XGame(replay);
     XWin::main->Add(game, false);

@@ -374,8 +374,10 @@ struct ServerFixture : ::testing::Test {
         server.accounts["ann"] = {"pw1", PLAYER6_INFO{5, 2, 300, 4, 17}};
         server.messages = {message(11, "welcome")};
         server.games = {game(21, 0, 0), game(22, 3, 2)};
-        server.gameData[21] = {"countries", "history bytes", ""};
-        server.gameData[22] = {"", "", "opponent turn"};
+        server.gameData[21].countryList = "countries";
+        server.gameData[21].history = "history bytes";
+        // ann moves first: bob's last turn is hers to see.
+        server.gameData[22].turn2 = "opponent turn";
         link.SetWaitLimit(300);
     }
 

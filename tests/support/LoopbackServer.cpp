@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <list>
 
@@ -11,6 +12,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "game/rules/XCountry.h"
+#include "game/rules/XScriptParser.h"
 #include "include/stream.h"
 #include "online/net/XOnlineRequests.h"
 #include "online/net/XSocket.h"
@@ -180,6 +183,7 @@ void LoopbackServer::serve(int fd)
         socket.SetWaitLimit(10000);
         XSocketStream stream(&socket, false);
         bool loggedIn = false;
+        std::string player;
         for (;;) {
             std::vector<WireRecord> packet;
             if (m_stopping || !readPacket(&stream, &packet))
@@ -191,16 +195,23 @@ void LoopbackServer::serve(int fd)
                 }
                 const std::string name = packet.size() > 1 ? packet[1].bytes.c_str() : "";
                 const std::string password = packet.size() > 2 ? packet[2].bytes.c_str() : "";
-                auto it = accounts.find(name);
-                bool sent;
-                if (it == accounts.end()) {
-                    sent = sendReply(fd, 0, {StringRecord("User not found.")}, -1);
-                } else if (it->second.password != password) {
-                    sent = sendReply(fd, 0, {StringRecord("Invalid password.")}, -1);
-                } else {
-                    loggedIn = true;
-                    sent = sendReply(fd, 0, {BlockRecord(stored(it->second.info))}, 0);
+                std::vector<WireRecord> reply;
+                int status = -1;
+                {
+                    std::lock_guard<std::mutex> content(m_content);
+                    auto it = accounts.find(name);
+                    if (it == accounts.end()) {
+                        reply = {StringRecord("User not found.")};
+                    } else if (it->second.password != password) {
+                        reply = {StringRecord("Invalid password.")};
+                    } else {
+                        loggedIn = true;
+                        player = name;
+                        status = 0;
+                        reply = {BlockRecord(stored(it->second.info))};
+                    }
                 }
+                const bool sent = sendReply(fd, 0, std::move(reply), status);
                 if (!sent || !loggedIn)
                     break;
                 continue;
@@ -211,7 +222,12 @@ void LoopbackServer::serve(int fd)
             }
             const int code = packet.empty() ? 0 : IntOf(packet[0]);
             int status = 0;
-            std::vector<WireRecord> reply = answer(packet, status);
+            std::vector<WireRecord> reply;
+            {
+                std::lock_guard<std::mutex> content(m_content);
+                m_player = player;
+                reply = answer(packet, status);
+            }
             if (!sendReply(fd, code, std::move(reply), status))
                 break;
         }
@@ -222,48 +238,309 @@ void LoopbackServer::serve(int fd)
     ::close(fd);
 }
 
+namespace {
+
+// Takes the records of a request off in order; any record of another type
+// or size makes the whole request bad.
+struct RequestReader {
+    const std::vector<WireRecord>& records;
+    size_t next = 1;
+    bool ok = true;
+
+    int Int()
+    {
+        if (!ok || next >= records.size() || records[next].type != PACKET_INT || records[next].bytes.size() != 4) {
+            ok = false;
+            return 0;
+        }
+        return IntOf(records[next++]);
+    }
+    int Count(int cap)
+    {
+        const int n = Int();
+        if (n < 0 || n > cap)
+            ok = false;
+        return ok ? n : 0;
+    }
+    std::string Block()
+    {
+        if (!ok || next >= records.size() || records[next].type != PACKET_BLOCK) {
+            ok = false;
+            return {};
+        }
+        return records[next++].bytes;
+    }
+    template <typename R>
+    R Record()
+    {
+        R r{};
+        const std::string bytes = Block();
+        if (!ok || bytes.size() != R::STORED_SIZE) {
+            ok = false;
+            return r;
+        }
+        XMemoryStream m;
+        m.Write(bytes.data(), static_cast<int>(bytes.size()));
+        m.Seek(0, SM_BEGIN);
+        if (!RestoreRecord(&m, r))
+            ok = false;
+        return r;
+    }
+};
+
+std::string nameOf(const char (&field)[32])
+{
+    return std::string(field, strnlen(field, sizeof field));
+}
+
+} // namespace
+
+const std::string& LoopbackServer::Player() const { return m_player; }
+
 std::vector<WireRecord> LoopbackServer::answer(const std::vector<WireRecord>& request, int& status)
 {
-    std::vector<WireRecord> reply;
     const int code = request.empty() ? 0 : IntOf(request[0]);
     if (auto handler = handlers.find(code); handler != handlers.end())
         return handler->second(*this, request, status);
-    if (code == REQ_STATUS) {
-        reply.push_back(BlockRecord(stored(serverTime)));
-        reply.push_back(IntRecord(static_cast<int>(messages.size())));
-        for (const MESSAGE_RECORD& m : messages)
-            reply.push_back(BlockRecord(stored(m)));
-        reply.push_back(IntRecord(static_cast<int>(challenges.size())));
-        for (const CHALLENGE_RECORD& c : challenges)
-            reply.push_back(BlockRecord(stored(c)));
-        reply.push_back(IntRecord(static_cast<int>(games.size())));
-        for (const GAME_RECORD& g : games)
-            reply.push_back(BlockRecord(stored(g)));
-    } else if (code == REQ_SECOND_STEP) {
-        // The ids of the two lists of game records, in the request's order.
-        XPacket p;
-        for (size_t i = 1; i < request.size(); ++i)
-            p.PackData(request[i].type, request[i].bytes.data(), static_cast<int>(request[i].bytes.size()));
-        int a = 0, b = 0;
-        std::vector<int> fresh, missing;
-        if (ReadInt(&p, &a))
-            for (int i = 0; i < a; ++i) {
-                GAME_RECORD g{};
-                if (ReadRecord(&p, &g))
-                    fresh.push_back(g.id);
-            }
-        if (ReadInt(&p, &b))
-            for (int i = 0; i < b; ++i) {
-                GAME_RECORD g{};
-                if (ReadRecord(&p, &g))
-                    missing.push_back(g.id);
-            }
-        for (int id : fresh) {
-            reply.push_back(BlockRecord(gameData[id].countryList));
-            reply.push_back(BlockRecord(gameData[id].history));
+    std::vector<WireRecord> reply;
+    if (code == REQ_STATUS)
+        reply = answerStatus(request, status);
+    else if (code == REQ_SECOND_STEP)
+        reply = answerSecondStep(request, status);
+    return reply;
+}
+
+bool LoopbackServer::IsPlayerOf(const GAME_RECORD& g, const std::string& name)
+{
+    return nameOf(g.player1) == name || nameOf(g.player2) == name;
+}
+
+// The second player sees a game only once the first has made his opening
+// turn: that turn reaches him in the game's history.
+bool LoopbackServer::IsListedFor(const GAME_RECORD& g, const std::string& name)
+{
+    return nameOf(g.player1) == name || (nameOf(g.player2) == name && g.turns1 > 0);
+}
+
+GAME_RECORD* LoopbackServer::FindGame(int id)
+{
+    for (GAME_RECORD& g : games)
+        if (g.id == id)
+            return &g;
+    return nullptr;
+}
+
+std::vector<WireRecord> LoopbackServer::answerStatus(const std::vector<WireRecord>& request, int& status)
+{
+    RequestReader in{request};
+    // The messages the player has seen.
+    const int shown = in.Count(XOnlineCaps::MAX_MESSAGES);
+    std::vector<int> seen;
+    for (int i = 0; i < shown && in.ok; ++i)
+        seen.push_back(in.Int());
+    const int changed = in.Count(XOnlineCaps::MAX_CHALLENGES);
+    std::vector<CHALLENGE_RECORD> uploaded;
+    for (int i = 0; i < changed && in.ok; ++i)
+        uploaded.push_back(in.Record<CHALLENGE_RECORD>());
+    struct Upload {
+        int id;
+        std::string turn;
+        int state1, state2;
+    };
+    const int count = in.Count(XOnlineCaps::MAX_GAMES);
+    std::vector<Upload> uploads;
+    for (int i = 0; i < count && in.ok; ++i) {
+        Upload u;
+        u.id = in.Int();
+        u.turn = in.Block();
+        u.state1 = in.Int();
+        u.state2 = in.Int();
+        uploads.push_back(std::move(u));
+    }
+    if (!in.ok || in.next != request.size()) {
+        status = -1;
+        return {StringRecord("Bad request.")};
+    }
+
+    for (int id : seen) {
+        acknowledged[m_player].insert(id);
+        auto& own = messagesTo[m_player];
+        own.erase(std::remove_if(own.begin(), own.end(), [id](const MESSAGE_RECORD& m) { return m.id == id; }),
+                  own.end());
+    }
+    mergeChallenges(uploaded);
+    if (onChallengesMerged)
+        onChallengesMerged(*this);
+    for (const Upload& u : uploads)
+        applyUpload(u.id, u.turn, u.state1, u.state2);
+
+    std::vector<WireRecord> reply;
+    reply.push_back(BlockRecord(stored(serverTime)));
+    std::vector<const MESSAGE_RECORD*> mine;
+    for (const MESSAGE_RECORD& m : messages)
+        if (!acknowledged[m_player].count(m.id))
+            mine.push_back(&m);
+    for (const MESSAGE_RECORD& m : messagesTo[m_player])
+        mine.push_back(&m);
+    reply.push_back(IntRecord(static_cast<int>(mine.size())));
+    for (const MESSAGE_RECORD* m : mine)
+        reply.push_back(BlockRecord(stored(*m)));
+    std::vector<const CHALLENGE_RECORD*> challengesOf;
+    for (const CHALLENGE_RECORD& c : challenges)
+        if (nameOf(c.player1) == m_player || nameOf(c.player2) == m_player)
+            challengesOf.push_back(&c);
+    reply.push_back(IntRecord(static_cast<int>(challengesOf.size())));
+    for (const CHALLENGE_RECORD* c : challengesOf)
+        reply.push_back(BlockRecord(stored(*c)));
+    std::vector<const GAME_RECORD*> gamesOf;
+    for (const GAME_RECORD& g : games)
+        if (IsListedFor(g, m_player))
+            gamesOf.push_back(&g);
+    reply.push_back(IntRecord(static_cast<int>(gamesOf.size())));
+    for (const GAME_RECORD* g : gamesOf)
+        reply.push_back(BlockRecord(stored(*g)));
+    return reply;
+}
+
+// A challenge the server does not know yet gets an id; a known one is
+// replaced; a deleted one is dropped. Only the player's own challenges are
+// taken.
+void LoopbackServer::mergeChallenges(const std::vector<CHALLENGE_RECORD>& uploaded)
+{
+    for (CHALLENGE_RECORD c : uploaded) {
+        if (nameOf(c.player1) != m_player && nameOf(c.player2) != m_player)
+            continue;
+        c.pending = CHP_IN_STEP;
+        auto known = std::find_if(challenges.begin(), challenges.end(),
+                                  [&](const CHALLENGE_RECORD& k) { return c.id != 0 && k.id == c.id; });
+        if (c.flags & CHF_DELETED) {
+            if (known != challenges.end())
+                challenges.erase(known);
+            continue;
         }
-        for (int id : missing)
-            reply.push_back(BlockRecord(gameData[id].opponentTurn));
+        if (known != challenges.end()) {
+            *known = c;
+            continue;
+        }
+        if (c.id == 0) {
+            // The same new challenge sent again after a lost reply is the
+            // one already made.
+            const std::string key = m_player + '\n' + stored(c);
+            auto made = m_madeChallenges.find(key);
+            if (made != m_madeChallenges.end() &&
+                std::any_of(challenges.begin(), challenges.end(),
+                            [&](const CHALLENGE_RECORD& k) { return k.id == made->second; }))
+                continue;
+            int top = 0;
+            for (const CHALLENGE_RECORD& k : challenges)
+                top = std::max(top, k.id);
+            c.id = top + 1;
+            c.issued = serverTime;
+            m_madeChallenges[key] = c.id;
+        }
+        challenges.push_back(c);
+    }
+}
+
+// A turn counts only when it is the player's move and he has been sent the
+// opponent's last turn, so a turn uploaded again after a lost reply is not
+// applied twice. A result the player claims is taken as his state.
+void LoopbackServer::applyUpload(int id, const std::string& turn, int state1, int state2)
+{
+    GAME_RECORD* g = FindGame(id);
+    if (!g || !IsPlayerOf(*g, m_player))
+        return;
+    GameData& data = gameData[id];
+    const bool first = nameOf(g->player1) == m_player;
+    if (!turn.empty()) {
+        const bool move = first ? g->turns1 == g->turns2 : g->turns2 + 1 == g->turns1;
+        const unsigned seen = first ? data.delivered1 : data.delivered2;
+        const bool current = seen == (first ? g->turns2 : g->turns1);
+        if (move && current) {
+            data.history += turn;
+            (first ? data.turn1 : data.turn2) = turn;
+            ++(first ? g->turns1 : g->turns2);
+            (first ? g->last_turn1 : g->last_turn2) = serverTime;
+        }
+    }
+    const int claimed = first ? state1 : state2;
+    if (claimed == GPS_WON || claimed == GPS_LOST || claimed == GPS_SURRENDERED)
+        (first ? g->state1 : g->state2) = claimed;
+}
+
+std::string LoopbackServer::MakeCountryList(const std::string& scenario)
+{
+    const std::string path = "./scenarios/net/" + scenario + ".scn";
+    XScriptParser parser;
+    if (!parser.OpenScript(path.c_str()))
+        return {};
+    XCountryList table;
+    if (!parser.GetMapInfo() || !table.RestoreFromMap(parser.GetMapInfo()))
+        return {};
+    parser.SetupScenarioCountries(&table);
+    XMemoryStream m;
+    if (!table.Store(&m))
+        return {};
+    std::string bytes(static_cast<size_t>(m.Size()), '\0');
+    m.Seek(0, SM_BEGIN);
+    m.Read(bytes.data(), static_cast<int>(bytes.size()));
+    return bytes;
+}
+
+GAME_RECORD& LoopbackServer::AddGame(int id, const std::string& first, const std::string& second,
+                                     const std::string& scenario, int deadlineDays)
+{
+    GAME_RECORD g{};
+    g.id = id;
+    std::snprintf(g.player1, sizeof g.player1, "%s", first.c_str());
+    std::snprintf(g.player2, sizeof g.player2, "%s", second.c_str());
+    std::snprintf(g.scenario, sizeof g.scenario, "%s", scenario.c_str());
+    g.state1 = GPS_IN_PLAY;
+    g.state2 = GPS_IN_PLAY;
+    g.deadline = XTIME{2000, 0, deadlineDays, 0, 0, 0};
+    g.created = serverTime;
+    g.last_turn1 = serverTime;
+    g.last_turn2 = serverTime;
+    gameData[id] = GameData();
+    gameData[id].countryList = MakeCountryList(scenario);
+    games.push_back(g);
+    return games.back();
+}
+
+std::vector<WireRecord> LoopbackServer::answerSecondStep(const std::vector<WireRecord>& request, int& status)
+{
+    RequestReader in{request};
+    std::vector<int> fresh, missing;
+    const int a = in.Count(XOnlineCaps::MAX_GAMES);
+    for (int i = 0; i < a && in.ok; ++i)
+        fresh.push_back(in.Record<GAME_RECORD>().id);
+    const int b = in.Count(XOnlineCaps::MAX_GAMES);
+    for (int i = 0; i < b && in.ok; ++i)
+        missing.push_back(in.Record<GAME_RECORD>().id);
+    if (!in.ok || in.next != request.size()) {
+        status = -1;
+        return {StringRecord("Bad request.")};
+    }
+    std::vector<WireRecord> reply;
+    for (int id : fresh) {
+        GameData& data = gameData[id];
+        reply.push_back(BlockRecord(data.countryList));
+        reply.push_back(BlockRecord(data.history));
+        if (const GAME_RECORD* g = FindGame(id); g && IsPlayerOf(*g, m_player)) {
+            // The history holds every turn made so far.
+            if (nameOf(g->player1) == m_player)
+                data.delivered1 = g->turns2;
+            else
+                data.delivered2 = g->turns1;
+        }
+    }
+    for (int id : missing) {
+        GameData& data = gameData[id];
+        const GAME_RECORD* g = FindGame(id);
+        const bool first = !g || nameOf(g->player1) == m_player;
+        reply.push_back(BlockRecord(first ? data.turn2 : data.turn1));
+        if (g && IsPlayerOf(*g, m_player))
+            (first ? data.delivered1 : data.delivered2) = first ? g->turns2 : g->turns1;
     }
     return reply;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,11 +61,15 @@ public:
         Windows::PLAYER6_INFO info;
     };
 
-    // What one game gives to request 14.
+    // What the server keeps of one game beside its record.
     struct GameData {
         std::string countryList;
-        std::string history;
-        std::string opponentTurn;
+        std::string history;   // every turn applied, in order
+        std::string turn1;     // each player's last applied turn
+        std::string turn2;
+        // How many of the opponent's turns each player has been sent.
+        unsigned delivered1 = 0;
+        unsigned delivered2 = 0;
     };
 
     using RawPeer = std::function<void(int fd, const std::atomic<bool>& stopping)>;
@@ -80,7 +85,11 @@ public:
     // Content, set before the client connects.
     std::map<std::string, Account> accounts;
     Windows::XTIME serverTime{2004, 5, 9, 12, 30, 0};
-    std::vector<Windows::MESSAGE_RECORD> messages;
+    std::vector<Windows::MESSAGE_RECORD> messages;          // for every player
+    std::map<std::string, std::vector<Windows::MESSAGE_RECORD>> messagesTo;
+    // The ids of the messages each player has acknowledged; those sent to
+    // every player are not sent to him again, his own are dropped.
+    std::map<std::string, std::set<int>> acknowledged;
     std::vector<Windows::CHALLENGE_RECORD> challenges;
     std::vector<Windows::GAME_RECORD> games;
     std::map<int, GameData> gameData;
@@ -91,6 +100,37 @@ public:
     using Handler = std::function<std::vector<WireRecord>(LoopbackServer&, const std::vector<WireRecord>& request,
                                                           int& status)>;
     std::map<int, Handler> handlers;
+
+    // Called after the challenges uploaded by request 9 are merged into
+    // `challenges`, before the reply lists them. It runs with the content
+    // lock held (see LockContent), so it may read and change the content
+    // directly and must not take the lock itself.
+    std::function<void(LoopbackServer&)> onChallengesMerged;
+
+    // Every answer (handlers and hooks included) runs under this lock; a
+    // test that changes the content while clients are connected holds it.
+    std::unique_lock<std::mutex> LockContent() { return std::unique_lock<std::mutex>(m_content); }
+    // The player whose request is being answered; valid inside handlers
+    // and hooks.
+    const std::string& Player() const;
+
+    // Games: a player's games are those naming him; the second player is
+    // sent a game once the first has made a turn.
+    static bool IsPlayerOf(const Windows::GAME_RECORD& g, const std::string& name);
+    static bool IsListedFor(const Windows::GAME_RECORD& g, const std::string& name);
+    Windows::GAME_RECORD* FindGame(int id);
+
+    // A new game in play between two players, made from the scenario
+    // "./scenarios/net/<scenario>.scn" (relative to the working folder,
+    // which must hold the scenarios and maps): its record with both turn
+    // counts 0, created and deadline stamps, and the country list the rules
+    // make from the scenario's map and script. Its history grows with the
+    // turns. Take the content lock while clients are connected.
+    Windows::GAME_RECORD& AddGame(int id, const std::string& first, const std::string& second,
+                                  const std::string& scenario, int deadlineDays = 3);
+    // The stored country list of a scenario, as the rules make it; empty
+    // when the script or its map cannot be read.
+    static std::string MakeCountryList(const std::string& scenario);
 
     // The fault applies to the first reply it matches, then is spent.
     void SetFault(const Fault& fault);
@@ -105,6 +145,10 @@ private:
     void serve(int fd);
     bool sendReply(int fd, int code, std::vector<WireRecord> records, int status);
     std::vector<WireRecord> answer(const std::vector<WireRecord>& request, int& status);
+    std::vector<WireRecord> answerStatus(const std::vector<WireRecord>& request, int& status);
+    std::vector<WireRecord> answerSecondStep(const std::vector<WireRecord>& request, int& status);
+    void mergeChallenges(const std::vector<Windows::CHALLENGE_RECORD>& uploaded);
+    void applyUpload(int id, const std::string& turn, int state1, int state2);
     void stall(int fd);
 
     RawPeer m_peer;
@@ -114,6 +158,10 @@ private:
     std::atomic<int> m_connections{0};
     std::thread m_acceptor;
     std::mutex m_mutex;
+    std::mutex m_content;
+    std::string m_player;
+    // New challenges as uploaded (player and bytes) and the ids they got.
+    std::map<std::string, int> m_madeChallenges;
     std::vector<std::thread> m_threads;
     std::vector<int> m_fds;
     std::vector<Fault> m_faults;

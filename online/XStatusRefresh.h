@@ -1,0 +1,33 @@
+#pragma once
+// The status refresh: in one connection it uploads what the player did
+// since the last refresh (messages read, challenges changed, turns played,
+// results claimed) and brings the server's messages, challenges and games
+// into the local cache, then the games this machine lacks and the
+// opponents' turns that are due. The cache's root must be the logged
+// player's.
+
+#include <functional>
+#include <list>
+#include <string>
+
+#include "online/cache/XOnlineRecords.h"
+
+namespace Windows {
+
+class XStatusRefresh {
+public:
+    // Shows one received message, modally.
+    using ShowMessage = std::function<void(const MESSAGE_RECORD&)>;
+
+    // True when request 9 and its reply were handled whole (request 14
+    // may have failed). `me` is the logged player's name; `show` may be
+    // empty, and then no message is shown or acknowledged.
+    static bool Run(const char* me, const ShowMessage& show);
+
+    // Whether the opponent's turn of a received game is due, for `me`.
+    static bool IsOpponentTurnDue(const GAME_RECORD& game, const char* me);
+    // My state in a game; 0 when I am neither of its players.
+    static int MyState(const GAME_RECORD& game, const char* me);
+};
+
+} // namespace Windows

@@ -1,0 +1,467 @@
+// The lobby over the headless frame loop, on a cache fixture: its start,
+// the automatic refresh, the list states and keys, the actions each entry
+// offers, the entries' and panel's texts, and opening a game.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <list>
+#include <string>
+
+#include "engine/core/framework/enTimer.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XGameData.h"
+#include "include/XTextTable.h"
+#include "include/enVuzazuProfile.h"
+#include "include/stream.h"
+#include "include/xpacket.h"
+#include "online/XAvailGameCtrl.h"
+#include "online/XLobbyMenu.h"
+#include "online/XOnlineHost.h"
+#include "online/cache/XClientStorage.h"
+#include "support/LogCapture.h"
+#include "support/TestSupport.h"
+#include "ui/UIFrames.h"
+#include "ui/XLocalButton.h"
+#include "ui/XRadioGroupCtrl.h"
+#include "ui/XTextCtrl.h"
+
+using namespace Windows;
+
+namespace {
+
+const int KEY_ESCAPE = 1;
+const int KEY_TAB = 15;
+const int KEY_RETURN = 28;
+const int KEY_LEFT = 203;
+
+long long testClock = 0;
+long long readTestClock()
+{
+    return testClock;
+}
+
+const char* me()
+{
+    return "ann";
+}
+
+GAME_RECORD gameRec(int id, const char* first, const char* second, unsigned turns1, unsigned turns2, int state1 = 1,
+                    int state2 = 1, const char* scenario = "kaldris_war")
+{
+    GAME_RECORD g{};
+    g.id = id;
+    std::strcpy(g.player1, first);
+    std::strcpy(g.player2, second);
+    std::strcpy(g.scenario, scenario);
+    g.turns1 = turns1;
+    g.turns2 = turns2;
+    g.state1 = state1;
+    g.state2 = state2;
+    g.deadline = XTIME{2000, 0, 3, 0, 0, 0};
+    g.created = XTIME{2004, 5, 1, 0, 0, 0};
+    return g;
+}
+
+CHALLENGE_RECORD challengeRec(int id, const char* first, const char* second, int flags, int pending)
+{
+    CHALLENGE_RECORD c{};
+    c.id = id;
+    std::strcpy(c.player1, first);
+    std::strcpy(c.player2, second);
+    std::strcpy(c.scenario, "kaldris_war");
+    c.flags = flags;
+    c.pending = pending;
+    c.deadline = XTIME{2000, 0, 7, 0, 0, 0};
+    return c;
+}
+
+struct Calls {
+    int refreshes = 0;
+    int alerts = 0;
+    int controllers = 0;
+    int runs = 0;
+    bool validSide = false;
+    std::function<void()> onRefresh;
+} calls;
+
+class Lobby : public korvane_test::UIFrames {
+protected:
+    void SetUp() override
+    {
+        UIFrames::SetUp();
+        calls = Calls();
+        std::filesystem::create_directories(cache.path() + "/net");
+        XClientStorage::SetRoot((cache.path() + "/net").c_str());
+        XOnlineHost::loggedPlayerName = &me;
+        XLobbyMenu::statusRefresh = [](XLobbyMenu&) {
+            ++calls.refreshes;
+            if (calls.onRefresh)
+                calls.onRefresh();
+            return true;
+        };
+        XLobbyMenu::newTurnAlert = [] { ++calls.alerts; };
+        savedCounter = enTimer::ReadCounter;
+        testClock = 1000;
+        enTimer::ReadCounter = &readTestClock;
+    }
+
+    void TearDown() override
+    {
+        enTimer::ReadCounter = savedCounter;
+        UIFrames::TearDown();
+        XOnlineHost::Reset();
+        XLobbyMenu::statusRefresh = nullptr;
+        XLobbyMenu::newTurnAlert = nullptr;
+        XClientStorage::SetRoot("");
+    }
+
+    XLobbyMenu* open(int type = XLobbyMenu::ENTRY_FROM_CACHE)
+    {
+        auto* lobby = new XLobbyMenu(type);
+        XWin::main->Add(lobby);
+        return lobby;
+    }
+
+    static void store(const std::list<GAME_RECORD>& games, const std::list<CHALLENGE_RECORD>& challenges = {})
+    {
+        ASSERT_TRUE(XClientStorage::StoreGamesList(&games));
+        ASSERT_TRUE(XClientStorage::StoreChallengeList(&challenges));
+    }
+    static void storeGame(const GAME_RECORD& g)
+    {
+        ASSERT_TRUE(XClientStorage::CreateGame(g.id));
+        GAME_RECORD copy = g;
+        ASSERT_TRUE(XClientStorage::StoreGR(unsigned(g.id), &copy));
+    }
+    static void putTurn(int id, bool incoming)
+    {
+        XClientStorage::CreateGame(id);
+        XMemoryStream turn;
+        turn.Write("turn", 4);
+        turn.Seek(0, SM_BEGIN);
+        if (incoming) {
+            XPacket p;
+            p.Push(&turn);
+            ASSERT_TRUE(XClientStorage::PutInPack(id, &p));
+        } else {
+            ASSERT_TRUE(XClientStorage::PutOutPack(id, &turn));
+        }
+    }
+
+    // Runs frames with the queued input until it is used up, then a few more.
+    void runFrames(int extra = 3)
+    {
+        int left = extra;
+        script->step = [&] {
+            if (keyboard.events.empty() && mouse.events.empty() && --left < 0)
+                XWin::BreakLoop();
+            if (script->frames > WATCHDOG_FRAMES)
+                engine->quitRequested();
+        };
+        XWin::main->MainLoop();
+    }
+
+    // Runs f inside the frame loop, for work that opens a modal box; the
+    // queued input answers the box.
+    void inLoop(const std::function<void()>& f)
+    {
+        bool done = false;
+        script->step = [&] {
+            if (!done) {
+                done = true;
+                f();
+                XWin::BreakLoop();
+            }
+            if (script->frames > WATCHDOG_FRAMES)
+                engine->quitRequested();
+        };
+        XWin::main->MainLoop();
+        EXPECT_TRUE(done);
+    }
+
+    // Two frames without input, so that keys queued next reach the box
+    // that the work in the loop opens.
+    void pause()
+    {
+        for (int i = 0; i < 2; ++i)
+            keyboard.events.push_back({korvane_test::ScriptedInputDevice::EMPTY, 0, 0, 0, 0});
+    }
+
+    static std::vector<std::string> actions(XLobbyMenu* lobby)
+    {
+        std::vector<std::string> keys;
+        for (int slot = 0; slot < 4; ++slot) {
+            XLocalButton* b = lobby->GetAction(slot);
+            keys.push_back(b ? std::to_string(b->rect.left - lobby->rect.left) + "," +
+                                   std::to_string(b->rect.top - lobby->rect.top)
+                             : "-");
+        }
+        return keys;
+    }
+
+    static XAvailGameCtrlItem* item(XLobbyMenu* lobby, int n)
+    {
+        return dynamic_cast<XAvailGameCtrlItem*>(lobby->GetList()->ItemAt(n));
+    }
+
+    korvane_test::TempDir cache;
+    long long (*savedCounter)() = nullptr;
+};
+
+} // namespace
+
+TEST_F(Lobby, AutomaticRefreshIntervalIsTakenFrom20To10000Seconds)
+{
+    const struct {
+        int setting;
+        unsigned interval;
+    } cases[] = {{19, 0}, {20, 20000}, {10000, 10000000}, {10001, 0}, {0, 0}, {-30, 0}};
+    for (const auto& c : cases) {
+        enVuzazuProfile::WriteInt("network", "autorefresh", unsigned(c.setting));
+        XLobbyMenu* lobby = open();
+        EXPECT_EQ(lobby->GetAutoRefresh(), c.interval) << c.setting;
+        lobby->Remove();
+    }
+    EXPECT_EQ(calls.refreshes, 0);
+}
+
+TEST_F(Lobby, AutomaticRefreshAlertsOnlyWhenTheGamesChanged)
+{
+    enVuzazuProfile::WriteInt("network", "autorefresh", 20);
+    store({gameRec(1, "ann", "bob", 2, 2)});
+    XLobbyMenu* lobby = open();
+    testClock += 20000;
+    lobby->CheckForUpdate();   // not more than the interval yet
+    EXPECT_EQ(calls.refreshes, 0);
+    testClock += 1;
+    lobby->CheckForUpdate();
+    EXPECT_EQ(calls.refreshes, 1);
+    EXPECT_EQ(calls.alerts, 0);
+
+    calls.onRefresh = [] { store({gameRec(1, "ann", "bob", 2, 3)}); };   // the opponent moved
+    testClock += 20001;
+    lobby->CheckForUpdate();
+    EXPECT_EQ(calls.refreshes, 2);
+    EXPECT_EQ(calls.alerts, 1);
+
+    calls.onRefresh = [] { store({gameRec(1, "ann", "bob", 2, 3), gameRec(2, "cy", "ann", 0, 0)}); };   // a new game
+    testClock += 20001;
+    lobby->CheckForUpdate();
+    EXPECT_EQ(calls.alerts, 2);
+    // The new game is in the list.
+    EXPECT_EQ(lobby->GetList()->GetItemCount(), 2);
+}
+
+TEST_F(Lobby, AnErrorOfTheLastRefreshOrARestoredProfileRefreshesAtOnce)
+{
+    enVuzazuProfile::WriteInt("network", "was_error", 1);
+    open(XLobbyMenu::ENTRY_ASK)->Remove();   // no question asked
+    EXPECT_EQ(calls.refreshes, 1);
+    enVuzazuProfile::WriteInt("network", "was_error", 0);
+    open(XLobbyMenu::ENTRY_REFRESH)->Remove();
+    EXPECT_EQ(calls.refreshes, 2);
+    // Asked, "Later" (Esc) leaves the lists as they are; "Connect" refreshes.
+    pause();
+    key(KEY_ESCAPE);
+    inLoop([this] { open(XLobbyMenu::ENTRY_ASK)->Remove(); });
+    EXPECT_EQ(calls.refreshes, 2);
+    resetInput();
+    pause();
+    key(KEY_RETURN);
+    inLoop([this] { open(XLobbyMenu::ENTRY_ASK_CHALLENGED)->Remove(); });
+    EXPECT_EQ(calls.refreshes, 3);
+}
+
+TEST_F(Lobby, TabsAndKeysWrapRoundTheListStates)
+{
+    store({gameRec(1, "ann", "bob", 2, 2)});
+    XLobbyMenu* lobby = open();
+    EXPECT_EQ(lobby->GetListState(), BMS_CURRENT);
+    key(KEY_LEFT);
+    runFrames();
+    EXPECT_EQ(lobby->GetListState(), BMS_FINISHED);
+    key(KEY_TAB);
+    runFrames();
+    EXPECT_EQ(lobby->GetListState(), BMS_CURRENT);
+    click(lobby->rect.left + 200, lobby->rect.top + 30);
+    runFrames();
+    EXPECT_EQ(lobby->GetListState(), BMS_WAITING);
+    EXPECT_EQ(lobby->GetList()->GetItemCount(), 0);
+    EXPECT_FALSE(lobby->SortGroupShown());
+    lobby->SetListState(BMS_CURRENT);
+    EXPECT_TRUE(lobby->SortGroupShown());
+}
+
+TEST_F(Lobby, SortingTheFinishedListByDeadlineReportsAndKeepsTheList)
+{
+    for (int id : {4, 8}) {
+        GAME_RECORD g = gameRec(id, "ann", id == 4 ? "zed" : "abe", 3, 3, 2, 4);
+        storeGame(g);
+    }
+    store({});
+    XLobbyMenu* lobby = open();
+    lobby->SetListState(BMS_FINISHED);
+    ASSERT_EQ(lobby->GetList()->GetItemCount(), 2);
+    const unsigned first = lobby->GetList()->ItemAt(0)->id;
+    korvane_test::AssertCapture asserts;
+    lobby->GetSortGroup()->onChange(GSM_DEADLINE);
+    EXPECT_EQ(lobby->GetList()->ItemAt(0)->id, first);   // not refilled
+    EXPECT_EQ(enVuzazuProfile::GetInt("misc", "GamesSortMode", 0), GSM_DEADLINE);
+    lobby->GetSortGroup()->SetPosition(GSM_DEADLINE);
+    lobby->FillAvailGameList();
+    EXPECT_EQ(asserts.lines.size(), 1u);
+}
+
+// The action buttons of each kind of entry, in lobby coordinates.
+TEST_F(Lobby, EachEntryOffersTheActionsThatFitIt)
+{
+    const GAME_RECORD surrendered = gameRec(11, "ann", "bob", 3, 2, 1, 5);
+    const GAME_RECORD arrived = gameRec(12, "bob", "ann", 3, 2);
+    const GAME_RECORD sent = gameRec(13, "ann", "bob", 3, 3);
+    store({surrendered, arrived, sent},
+          {challengeRec(21, "ann", "bob", CHF_ACCEPTED_BY_FIRST, CHP_CREATED),
+           challengeRec(22, "bob", "ann", CHF_ACCEPTED_BY_FIRST, CHP_IN_STEP)});
+    for (const GAME_RECORD& g : {surrendered, arrived, sent})
+        storeGame(g);
+    putTurn(12, true);
+    putTurn(13, false);
+    XLobbyMenu* lobby = open();
+    lobby->GetSortGroup()->onChange(GSM_ID);
+    ASSERT_EQ(lobby->GetList()->GetItemCount(), 5);
+
+    const std::vector<std::vector<std::string>> expected = {
+        {"540,370", "-", "-", "-"},               // my challenge, accepted by me only: withdraw
+        {"480,370", "600,370", "-", "-"},         // a challenge to me: accept, decline
+        {"540,370", "-", "-", "-"},               // the opponent surrendered: accept the result
+        {"490,370", "-", "490,410", "590,370"},   // a turn arrived: play, replay, repair
+        {"-", "-", "490,410", "590,370"},         // my turn waits to go: no play
+    };
+    for (int n = 0; n < 5; ++n) {
+        lobby->GetList()->MoveSelection(n);
+        EXPECT_EQ(actions(lobby), expected[size_t(n)]) << n;
+        EXPECT_NE(lobby->GetInfo(), nullptr);
+    }
+    // Neither the surrendered game nor the one whose turn waits is opened.
+    XOnlineHost::makeController = []() -> XWin* {
+        ++calls.controllers;
+        return nullptr;
+    };
+    for (int n : {2, 4}) {
+        lobby->GetList()->MoveSelection(n);
+        lobby->onOpenGame();
+    }
+    EXPECT_EQ(calls.controllers, 0);
+
+    lobby->SetListState(BMS_WAITING);
+    lobby->GetSortGroup()->onChange(GSM_ID);
+    ASSERT_GE(lobby->GetList()->GetItemCount(), 1);
+    lobby->GetList()->MoveSelection(lobby->GetList()->GetItemCount() - 1);
+    EXPECT_EQ(actions(lobby), (std::vector<std::string>{"-", "-", "490,410", "530,370"}));
+}
+
+TEST_F(Lobby, EntriesAndPanelTellTheState)
+{
+    GAME_RECORD g = gameRec(31, "ann", "bob", 3, 2, 1, 5);
+    CHALLENGE_RECORD rejected = challengeRec(41, "ann", "bob", CHF_ACCEPTED_BY_FIRST | CHF_REJECTED, CHP_IN_STEP);
+    std::strcpy(rejected.text, "Not this week");
+    store({g}, {rejected});
+    storeGame(g);
+    XLobbyMenu* lobby = open();
+    lobby->GetSortGroup()->onChange(GSM_ID);
+    ASSERT_EQ(lobby->GetList()->GetItemCount(), 2);
+
+    lobby->GetList()->MoveSelection(0);
+    const std::string challengeText = lobby->GetInfo()->GetText();
+    EXPECT_NE(challengeText.find("Not this week"), std::string::npos) << challengeText;
+    const std::string ni003 = XWin::GetString("ni_003");
+    EXPECT_EQ(challengeText.substr(0, ni003.find('%')), ni003.substr(0, ni003.find('%')));
+    EXPECT_EQ(lobby->GetInfo()->GetMapName(), "kaldris_war.map");
+
+    lobby->GetList()->MoveSelection(1);
+    const std::string gameText = lobby->GetInfo()->GetText();
+    EXPECT_EQ(gameText.rfind(XWin::GetString("ni_012"), 0), 0u) << gameText;   // "ni_015" starts with the result
+    // Only my own surrender or a turn waiting to go marks an entry.
+    EXPECT_FALSE(item(lobby, 1)->HasIcon());
+    EXPECT_FALSE(item(lobby, 0)->HasIcon());
+    putTurn(31, false);
+    lobby->FillAvailGameList();
+    EXPECT_TRUE(item(lobby, 1)->HasIcon());
+}
+
+TEST_F(Lobby, AGameLineFormatTakingOtherValuesGivesAnEmptyLine)
+{
+    const std::string saved = XWin::GetString("ni_024");
+    GAME_RECORD g = gameRec(51, "ann", "bob", 4, 4);
+    const std::string line = lobby::GameLine(g, "ann");
+    EXPECT_NE(line.find("51"), std::string::npos) << line;
+    EXPECT_NE(line.find("bob"), std::string::npos) << line;
+    ASSERT_EQ(text_hash_table.Parse("ni_024 \"Game %d with %s on %s\""), 1);
+    korvane_test::AssertCapture asserts;
+    EXPECT_EQ(lobby::GameLine(g, "ann"), "");
+    EXPECT_EQ(asserts.lines.size(), 1u);
+    ASSERT_EQ(text_hash_table.Parse(("ni_024 \"" + saved + "\"").c_str()), 1);
+}
+
+TEST_F(Lobby, ScenarioAndMapNamesFromTheServerMustBePlainFileNames)
+{
+    EXPECT_EQ(lobby::PreviewMapName("kaldris_war"), "kaldris_war.map");
+    for (const char* bad : {"", "../kaldris", "maps/kaldris", "..\\x", "a..b"})
+        EXPECT_EQ(lobby::PreviewMapName(bad), "") << bad;
+
+    const GAME_RECORD g = gameRec(61, "ann", "bob", 2, 2, 1, 1, "../../etc/x");
+    store({g});
+    storeGame(g);
+    XOnlineHost::makeController = []() -> XWin* {
+        ++calls.controllers;
+        return nullptr;
+    };
+    XOnlineHost::runGame = [](XWin*, XGameData* side) { delete side; };
+    XLobbyMenu* lobby = open();
+    lobby->GetList()->MoveSelection(0);
+    korvane_test::LogCapture log;
+    pause();
+    key(KEY_RETURN);
+    inLoop([lobby] { lobby->onOpenGame(); });
+    EXPECT_EQ(calls.controllers, 0);
+    EXPECT_TRUE(log.contains("no plain scenario")) << (log.lines.empty() ? "" : log.lines.back());
+    EXPECT_TRUE(lobby->isValid);
+}
+
+TEST_F(Lobby, OpeningAGameBuildsMySideFromTheCacheAndLeavesTheLobby)
+{
+    XCountryList countries;
+    ASSERT_TRUE(countries.RestoreFromMap("kaldris.map"));
+    XMemoryStream bytes;
+    ASSERT_TRUE(countries.Store(&bytes));
+    std::vector<char> data(size_t(bytes.Size()));
+    bytes.Seek(0, SM_BEGIN);
+    bytes.Read(data.data(), int(data.size()));
+
+    const GAME_RECORD g = gameRec(71, "bob", "ann", 0, 0);
+    store({g});
+    storeGame(g);
+    ASSERT_TRUE(XClientStorage::StoreCountryList(71, data.data(), int(data.size())));
+    static XWin* made = nullptr;
+    XOnlineHost::makeController = []() -> XWin* {
+        ++calls.controllers;
+        made = new XWin();
+        return made;
+    };
+    XOnlineHost::runGame = [](XWin* controller, XGameData* side) {
+        ++calls.runs;
+        calls.validSide = controller == made && side && side->IsValid() && side->game_type == GT_ONLINE &&
+                          side->online_game_id == 71;
+        delete side;
+        controller->Invalidate();
+    };
+    XLobbyMenu* lobby = open();
+    lobby->GetList()->MoveSelection(0);
+    XPtr<XWin> keep = lobby;
+    lobby->onOpenGame();
+    EXPECT_EQ(calls.runs, 1);
+    EXPECT_TRUE(calls.validSide);
+    EXPECT_FALSE(lobby->parent);
+}

@@ -1,0 +1,87 @@
+// The challenge dialog opened by the game screen's revenge link, with the
+// screens' scenario list of the online folder and its map preview.
+
+#include <filesystem>
+#include <list>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "include/enVuzazuProfile.h"
+#include "online/XChallengeDialog.h"
+#include "online/XLobbyMenu.h"
+#include "online/XOnlineHost.h"
+#include "online/XSuperList.h"
+#include "online/cache/XClientStorage.h"
+#include "screens/frontend/XChallengeScreens.h"
+#include "screens/game/XGameEndLinks.h"
+#include "support/TestSupport.h"
+#include "tests/ui/UIFrames.h"
+#include "ui/XSimpleListCtrl.h"
+
+using namespace Windows;
+
+namespace {
+
+class ChallengeScreens : public korvane_test::UIFrames {
+protected:
+    void SetUp() override
+    {
+        UIFrames::SetUp();
+        std::filesystem::create_directories(cache.path() + "/net");
+        XClientStorage::SetRoot((cache.path() + "/net").c_str());
+        // A fresh stored players list: no exchange with a server.
+        PLAYER5_RECORD bob{};
+        std::snprintf(bob.name, sizeof bob.name, "bob");
+        const std::list<PLAYER5_RECORD> players{bob};
+        ASSERT_TRUE(XClientStorage::StorePlayersList(&players));
+        enVuzazuProfile::WriteInt("misc", "LoginFilter", 0);
+        InstallChallengeScreens();
+    }
+    void TearDown() override
+    {
+        XGameEndLinks::openChallengeDialog = nullptr;
+        XChallengeLinks::makeScenarioList = nullptr;
+        XChallengeLinks::selectScenario = nullptr;
+        XOnlineHost::Reset();
+        XLobbyMenu::acceptChallenge = nullptr;
+        XLobbyMenu::rejectChallenge = nullptr;
+        XLobbyMenu::deleteChallenge = nullptr;
+        XLobbyMenu::acceptSurrender = nullptr;
+        XClientStorage::SetRoot("");
+        UIFrames::TearDown();
+    }
+
+    korvane_test::TempDir cache;
+};
+
+XChallengeDialog* findDialog()
+{
+    for (const XPtr<XWin>& w : XWin::main->win_list)
+        if (auto* d = dynamic_cast<XChallengeDialog*>(w.get()))
+            return d;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ChallengeScreens, RevengeOpensTheDialogWithTheGamesScenarioSideAndOpponent)
+{
+    ASSERT_TRUE(XGameEndLinks::openChallengeDialog);
+    XGameEndLinks::openChallengeDialog(XWin::main.get(), "bob", ALIENS, "orvanth_open.scn");
+    XChallengeDialog* d = findDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetRace(), 1);
+    EXPECT_EQ(d->GetScenarioFile(), "orvanth_open.scn");
+    EXPECT_STREQ(d->GetPlayerList()->GetSelectedName(), "bob");
+    d->Remove();
+
+    XGameEndLinks::openChallengeDialog(XWin::main.get(), "nobody", HUMANS, "missing.scn");
+    d = findDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetRace(), 0);
+    // The first scenario of the folder stands in.
+    EXPECT_FALSE(d->GetScenarioFile().empty());
+    EXPECT_STREQ(d->GetPlayerList()->GetSelectedName(), "");
+    d->Remove();
+}
