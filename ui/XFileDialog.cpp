@@ -332,6 +332,8 @@ const char* XFileDialog::GetName() const
 void XFileDialog::SetName(const char* name)
 {
     pInput->SetText(name);
+    // Typing goes on from the proposed name's end.
+    pInput->nCaret = pInput->GetTextLength();
 }
 
 int XFileDialog::onDraw()

@@ -2,9 +2,19 @@
 
 #include <SDL.h>
 
+#include <mutex>
+
 namespace Quorvel::Host {
 
 namespace {
+
+struct PointerArea {
+    int x = 0, y = 0, width = 0, height = 0;
+    int pictureWidth = 0, pictureHeight = 0;
+};
+
+std::mutex gPointerMutex;
+PointerArea gPointerArea;
 
 struct KeyChar {
     SDL_Keycode key;
@@ -73,6 +83,7 @@ bool translateButton(const SDL_MouseButtonEvent& b, HostEvent* out)
         return false;
     out->x = static_cast<float>(b.x);
     out->y = static_cast<float>(b.y);
+    mapPointer(&out->x, &out->y);
     out->modifiers = modifiersFromSDL(SDL_GetModState());
     return true;
 }
@@ -89,6 +100,25 @@ bool translateWindow(const SDL_WindowEvent& w, HostEvent* out)
 }
 
 } // namespace
+
+void setPointerArea(int x, int y, int width, int height, int pictureWidth, int pictureHeight)
+{
+    std::lock_guard<std::mutex> lock(gPointerMutex);
+    gPointerArea = PointerArea{x, y, width, height, pictureWidth, pictureHeight};
+}
+
+void mapPointer(float* x, float* y)
+{
+    PointerArea a;
+    {
+        std::lock_guard<std::mutex> lock(gPointerMutex);
+        a = gPointerArea;
+    }
+    if (a.width <= 0 || a.height <= 0 || a.pictureWidth <= 0 || a.pictureHeight <= 0)
+        return;
+    *x = (*x - static_cast<float>(a.x)) * static_cast<float>(a.pictureWidth) / static_cast<float>(a.width);
+    *y = (*y - static_cast<float>(a.y)) * static_cast<float>(a.pictureHeight) / static_cast<float>(a.height);
+}
 
 uint32_t keyCharacter(int32_t sdlKey)
 {
@@ -153,6 +183,7 @@ bool translateEvent(const SDL_Event& e, HostEvent* out)
         out->type = HostEventType::MouseMoved;
         out->x = static_cast<float>(e.motion.x);
         out->y = static_cast<float>(e.motion.y);
+        mapPointer(&out->x, &out->y);
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

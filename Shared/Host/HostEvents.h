@@ -76,6 +76,14 @@ uint32_t keyCharacter(int32_t sdlKey);
 // HostModifier bits of SDL's modifier state.
 unsigned modifiersFromSDL(unsigned sdlMod);
 
+// Where the picture lies in the window when it is shown scaled: pointer
+// positions in the rectangle (x, y, width, height) of the window map onto
+// a picture of pictureWidth x pictureHeight. A rectangle of no size maps
+// positions as they are (the start).
+void setPointerArea(int x, int y, int width, int height, int pictureWidth, int pictureHeight);
+// A window position as a position in the picture.
+void mapPointer(float* x, float* y);
+
 // Decodes UTF-8 into at most `max` characters; malformed bytes are skipped.
 int decodeUTF8(const char* text, uint32_t* out, int max);
 

@@ -48,7 +48,8 @@ namespace gl {
     X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                             \
     X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                       \
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                             \
-    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                       \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
 
 #define QV_GL_DECLARE(type, name) extern type name;
 QV_GL_ENTRIES(QV_GL_DECLARE)

@@ -197,6 +197,20 @@ TEST_F(FileDialogs, ATypedNameMustBeOneFileNameOfTheFolder)
     dialog->Invalidate();
 }
 
+TEST_F(FileDialogs, TypingGoesOnFromTheProposedNamesEnd)
+{
+    XFileDialog* dialog = new XFileDialog("*.*", "./savegame", SAVE_GAME);
+    ASSERT_EQ(XWin::focused.get(), dialog->pInput);
+    const std::string proposed = dialog->GetName();
+    ASSERT_FALSE(proposed.empty());
+    dialog->pInput->onChar('2');
+    EXPECT_EQ(dialog->GetName(), proposed + "2");
+    dialog->onItemSelected(itemNamed(dialog, "gamma.svg"));
+    dialog->pInput->onChar('x');
+    EXPECT_STREQ(dialog->GetName(), "gamma.svgx");
+    dialog->Invalidate();
+}
+
 TEST_F(FileDialogs, WithoutTypingTheInputOnlyShowsTheChosenName)
 {
     XFileDialog* dialog = new XFileDialog("*.*", "./savegame", LOAD_GAME);

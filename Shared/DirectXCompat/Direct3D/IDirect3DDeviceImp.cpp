@@ -59,6 +59,7 @@ IDirect3DDeviceImp::IDirect3DDeviceImp() : now{}, mCaps{}
 
 IDirect3DDeviceImp::~IDirect3DDeviceImp()
 {
+    releaseScaledBackBuffer();
     if (mBackBuffer) {
         mBackBuffer->Release();
         mBackBuffer = nullptr;
@@ -172,6 +173,8 @@ HRESULT IDirect3DDeviceImp::Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR color, 
 
 HRESULT IDirect3DDeviceImp::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
 {
+    if (mScaled.framebuffer)
+        presentScaled();
     Host::HostGL::swapWindow();
     ID3DXRenderTextureSet::DoneWithContext();
     return 0;

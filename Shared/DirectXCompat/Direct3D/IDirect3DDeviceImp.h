@@ -227,7 +227,22 @@ public:
     Windows::DWORD mBehaviorFlags = 0;
     int mDisplay = 0;
 
+    // The framebuffer the back buffer is drawn into when the window is not of
+    // its size (a full screen on a desktop of another mode); 0 when drawing
+    // goes to the window itself.
+    unsigned scaledFramebuffer() const { return mScaled.framebuffer; }
+
 private:
+    // A back buffer of its own size, shown scaled into the window at Present.
+    struct ScaledBackBuffer {
+        unsigned framebuffer = 0, colour = 0, depth = 0;
+        int width = 0, height = 0;
+    } mScaled;
+    // Makes the back buffer fit the window: its own framebuffer when the
+    // window's drawable differs, pointer positions mapped to match.
+    void fitBackBufferToWindow(int width, int height);
+    void releaseScaledBackBuffer();
+    void presentScaled();
     unsigned unitCount() const;
     struct DrawGuard;
     void drawImmediate(const VertexLayout& layout, unsigned list, unsigned mode, Windows::UINT indexCount,

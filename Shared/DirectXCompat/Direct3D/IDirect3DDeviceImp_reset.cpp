@@ -64,7 +64,8 @@ HRESULT IDirect3DDeviceImp::Reset(D3DPRESENT_PARAMETERS* params)
     if (!mBackBuffer)
         mBackBuffer = new IDirect3DSurfaceImp();
     mBackBuffer->mIsTarget = true;
-    mBackBuffer->mFramebuffer = 0;
+    fitBackBufferToWindow(static_cast<int>(params->BackBufferWidth), static_cast<int>(params->BackBufferHeight));
+    mBackBuffer->mFramebuffer = mScaled.framebuffer;
     mBackBuffer->mDesc.Width = params->BackBufferWidth;
     mBackBuffer->mDesc.Height = params->BackBufferHeight;
     mBackBuffer->mDesc.Format = params->BackBufferFormat;

@@ -15,7 +15,34 @@ const GLenum kVertexProgram = 0x8620;   // GL_VERTEX_PROGRAM_ARB
 const GLenum kFragmentProgram = 0x8804; // GL_FRAGMENT_PROGRAM_ARB
 const GLenum kTexture0 = 0x84C0;        // GL_TEXTURE0
 
+const GLenum kDrawFramebuffer = 0x8CA9;         // GL_DRAW_FRAMEBUFFER
+const GLenum kDrawFramebufferBinding = 0x8CA6;  // GL_DRAW_FRAMEBUFFER_BINDING
+
 typedef void (*ActiveTextureProc)(GLenum);
+typedef void (*BindFramebufferProc)(GLenum, GLuint);
+
+// Frames go to the window itself, also while the game's device draws into
+// a framebuffer of its own; gives back the binding to put back.
+GLint drawIntoWindow()
+{
+    static BindFramebufferProc bind =
+        reinterpret_cast<BindFramebufferProc>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    GLint previous = 0;
+    if (!bind)
+        return 0;
+    glGetIntegerv(kDrawFramebufferBinding, &previous);
+    if (previous != 0)
+        bind(kDrawFramebuffer, 0);
+    return previous;
+}
+
+void restoreDrawFramebuffer(GLint previous)
+{
+    static BindFramebufferProc bind =
+        reinterpret_cast<BindFramebufferProc>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    if (bind && previous != 0)
+        bind(kDrawFramebuffer, static_cast<GLuint>(previous));
+}
 
 void useTextureUnitZero()
 {
@@ -60,6 +87,7 @@ bool RealMoviePlayer::drawFrame(const std::vector<uint8_t>& rgba)
     const int w = mWindowWidth, h = mWindowHeight;
     if (w <= 0 || h <= 0)
         return false;
+    const GLint framebuffer = drawIntoWindow();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     useTextureUnitZero();
@@ -127,6 +155,7 @@ bool RealMoviePlayer::drawFrame(const std::vector<uint8_t>& rgba)
     glPopMatrix();
     glPopClientAttrib();
     glPopAttrib();
+    restoreDrawFramebuffer(framebuffer);
     if (MoviePlayer::window())
         MoviePlayer::window()->present();
     else

@@ -272,3 +272,49 @@ TEST_F(Menus, ChoosingAProfileLogsItsLoginNameIn)
     dialog->Invalidate();
     XPlayerProfile::CloseProfile();
 }
+
+namespace {
+
+// A child that counts its draws.
+struct DrawProbe : XWin {
+    int draws = 0;
+    int onDraw() override
+    {
+        ++draws;
+        return XWin::onDraw();
+    }
+};
+
+DrawProbe* gProbe = nullptr;
+int gProbeDrawsWhileAsked = -1;
+
+int AskNamesDrawingTheScreen(char* name1, char* name2)
+{
+    const int before = gProbe->draws;
+    XWin::DrawGUI();
+    gProbeDrawsWhileAsked = gProbe->draws - before;
+    std::snprintf(name1, 256, "a");
+    std::snprintf(name2, 256, "b");
+    return 1; // back
+}
+
+} // namespace
+
+TEST_F(Menus, HotSeatMenuIsNotDrawnUnderTheNamesDialog)
+{
+    auto saved = XHotSeatMenu::askNames;
+    XHotSeatMenu::askNames = &AskNamesDrawingTheScreen;
+    auto* menu = new XHotSeatMenu();
+    XWin::main->Add(menu);
+    gProbe = new DrawProbe();
+    menu->Add(gProbe);
+    ASSERT_NE(menu->pBrowser->GetSelectedFile()[0], 0);
+    menu->onStart();
+    XHotSeatMenu::askNames = saved;
+    EXPECT_EQ(gProbeDrawsWhileAsked, 0);
+    // Back from the names, the menu is drawn again.
+    const int before = gProbe->draws;
+    XWin::DrawGUI();
+    EXPECT_EQ(gProbe->draws, before + 1);
+    menu->onBack();
+}

@@ -1,0 +1,114 @@
+// A back buffer of another size than its window (a full screen on a desktop
+// of another mode): drawn apart, shown at Present scaled into the window
+// with its proportions kept and centred, and pointer positions mapped back
+// onto it, so that what a player clicks is what the game draws there.
+
+#include <SDL.h>
+
+#include "DeviceFixture.h"
+#include "Shared/Host/HostEvents.h"
+
+using namespace korvane_test;
+using namespace Windows;
+
+namespace {
+
+class ScaledBackBuffer : public DeviceFixture {
+protected:
+    ScaledBackBuffer()
+    {
+        windowWidth = 200;
+        windowHeight = 120;
+    }
+
+    void TearDown() override
+    {
+        Quorvel::Host::setPointerArea(0, 0, 0, 0, 0, 0);
+        DeviceFixture::TearDown();
+    }
+
+    // A reset at width x height in a window that cannot be made smaller
+    // than 200 x 120, as a full screen keeps the desktop's size.
+    HRESULT resetInLargerWindow(int width, int height)
+    {
+        SDL_SetWindowMinimumSize(context->window(), 200, 120);
+        D3DPRESENT_PARAMETERS params{};
+        params.BackBufferWidth = static_cast<UINT>(width);
+        params.BackBufferHeight = static_cast<UINT>(height);
+        params.BackBufferFormat = D3DFMT_X8R8G8B8;
+        params.Windowed = 1;
+        HRESULT result = device->Reset(&params);
+        if (Quorvel::IDirect3DDeviceImp::resetCount() == 2)
+            result = device->Reset(&params);
+        return result;
+    }
+
+    // The window's picture at (x, y) from its top-left (the offscreen
+    // driver keeps it after the swap).
+    static uint32_t shown(int x, int y, int windowHeight)
+    {
+        Quorvel::Host::gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return pixel(x, y, windowHeight);
+    }
+};
+
+} // namespace
+
+TEST_F(ScaledBackBuffer, IsShownScaledAndCentredWithThePointerMappedOntoIt)
+{
+    ASSERT_EQ(resetInLargerWindow(80, 60), 0);
+    int w = 0, h = 0;
+    ASSERT_TRUE(Quorvel::Host::HostGL::windowSize(&w, &h));
+    ASSERT_EQ(w, 200);
+    ASSERT_EQ(h, 120);
+    EXPECT_NE(device->scaledFramebuffer(), 0u);
+
+    // Red everywhere, a blue quad over the top-left quarter.
+    device->BeginScene();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    showTexture(nullptr);
+    struct V {
+        float x, y, z, rhw;
+        D3DCOLOR c;
+    } quad[4] = {{0, 0, 0.5f, 1, 0xFF0000FF}, {40, 0, 0.5f, 1, 0xFF0000FF}, {0, 30, 0.5f, 1, 0xFF0000FF},
+                 {40, 30, 0.5f, 1, 0xFF0000FF}};
+    device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V)), 0);
+    device->EndScene();
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), 0);
+
+    // The picture's place in the window, proportions kept.
+    double scale = static_cast<double>(w) / 80.0;
+    if (60.0 * scale > h)
+        scale = static_cast<double>(h) / 60.0;
+    const int left = static_cast<int>((w - 80.0 * scale) / 2), top = static_cast<int>((h - 60.0 * scale) / 2);
+    auto at = [&](double x, double y) {
+        return shown(left + static_cast<int>(x * scale), top + static_cast<int>(y * scale), h);
+    };
+    EXPECT_TRUE(near(at(10, 10), 0xFF0000FF)) << std::hex << at(10, 10);
+    EXPECT_TRUE(near(at(70, 10), 0xFFFF0000)) << std::hex << at(70, 10);
+    EXPECT_TRUE(near(at(10, 50), 0xFFFF0000)) << std::hex << at(10, 50);
+    EXPECT_TRUE(near(at(70, 50), 0xFFFF0000)) << std::hex << at(70, 50);
+    if (left > 2) {
+        EXPECT_TRUE(near(shown(left / 2, h / 2, h), 0xFF000000));
+    }
+    if (top > 2) {
+        EXPECT_TRUE(near(shown(w / 2, top / 2, h), 0xFF000000));
+    }
+
+    // A press where the blue quarter's corner shows lands on its corner.
+    float x = static_cast<float>(left + 40 * scale), y = static_cast<float>(top + 30 * scale);
+    Quorvel::Host::mapPointer(&x, &y);
+    EXPECT_NEAR(x, 40.0f, 0.5f);
+    EXPECT_NEAR(y, 30.0f, 0.5f);
+}
+
+TEST_F(ScaledBackBuffer, AWindowOfTheBackBuffersSizeIsDrawnDirectly)
+{
+    // The fixture's reset: window and back buffer of one size.
+    EXPECT_EQ(device->scaledFramebuffer(), 0u);
+    float x = 12, y = 34;
+    Quorvel::Host::mapPointer(&x, &y);
+    EXPECT_EQ(x, 12.0f);
+    EXPECT_EQ(y, 34.0f);
+}
