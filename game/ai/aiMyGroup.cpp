@@ -361,6 +361,41 @@ bool aiMyGroup::CanMoveOn(const XPOS& hex, myTable<bool>& table) const
     return false;
 }
 
+bool aiMyGroup::CanMoveOnAnyOf(const aiMyGroup& other, myTable<bool>& table) const
+{
+    if (lstMembers.empty() || other.lstMembers.empty())
+        return false;
+    // The other group's hexes, marked on a map-sized table that is left
+    // clear again.
+    static myTable<bool> tblOccupied;
+    const XLogicMap* map = pData->logic_map;
+    const int w = map->GetWidth(), h = map->GetHeight();
+    if (tblOccupied.width() != w || tblOccupied.height() != h) {
+        tblOccupied.resize(w, h);
+        tblOccupied.fill(false);
+    }
+    static std::vector<XPOS> marked;
+    marked.clear();
+    for (const aiMyUnit* u : other.lstMembers) {
+        const XPOS p = u->GetPos();
+        if (p.x >= 0 && p.x < w && p.y >= 0 && p.y < h && !tblOccupied(p.x, p.y)) {
+            tblOccupied(p.x, p.y) = true;
+            marked.push_back(p);
+        }
+    }
+    bool found = false;
+    myList<XPOS> scratch;
+    for (auto m = lstMembers.begin(); m != lstMembers.end() && !found && !marked.empty(); ++m)
+        for (const XPOS& p : MemberReach(*m, table, scratch))
+            if (p.x >= 0 && p.x < w && p.y >= 0 && p.y < h && tblOccupied(p.x, p.y)) {
+                found = true;
+                break;
+            }
+    for (const XPOS& p : marked)
+        tblOccupied(p.x, p.y) = false;
+    return found;
+}
+
 double aiMyGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& prohibited) const
 {
     const int total = GetValue();

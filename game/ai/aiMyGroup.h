@@ -76,6 +76,9 @@ public:
     bool CanDamage(const XPOS& hex, myTable<bool>& table) const;
     bool CanBeDamaged(const aiUnit* unit, myTable<bool>& table) const;
     bool CanMoveOn(const XPOS& hex, myTable<bool>& table) const;
+    // CanMoveOn for the hex of any member of `other`: each member's reach
+    // is looked at once, whatever the other group's size.
+    bool CanMoveOnAnyOf(const aiMyGroup& other, myTable<bool>& table) const;
     bool CanBeSupported() const;
     bool CanBeDismissed() const;
 

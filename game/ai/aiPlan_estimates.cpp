@@ -306,13 +306,7 @@ bool AreClose(const aiMyGroup* a, const aiMyGroup* b, myTable<bool>& prohibited)
 
 bool AreVeryClose(const aiMyGroup* a, const aiMyGroup* b, myTable<bool>& prohibited)
 {
-    for (const aiMyUnit* u : a->lstMembers)
-        if (b->CanMoveOn(u->GetPos(), prohibited))
-            return true;
-    for (const aiMyUnit* u : b->lstMembers)
-        if (a->CanMoveOn(u->GetPos(), prohibited))
-            return true;
-    return false;
+    return b->CanMoveOnAnyOf(*a, prohibited) || a->CanMoveOnAnyOf(*b, prohibited);
 }
 
 } // namespace Windows

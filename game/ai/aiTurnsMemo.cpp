@@ -50,6 +50,9 @@ int aiTurnsMemo::TableId(const myTable<bool>& table)
             return static_cast<int>(i);
     if (static_cast<int>(tables.size()) == MAX_TABLES)
         return -1;
+    // Room for every table at once: a growing vector would copy them all.
+    if (tables.capacity() < static_cast<size_t>(MAX_TABLES))
+        tables.reserve(MAX_TABLES);
     tables.push_back(table);
     hashes.push_back(h);
     return static_cast<int>(tables.size()) - 1;

@@ -96,6 +96,10 @@ bool XLogicMap::SearchMemo::AddTable(const myTable<bool>& table)
     }
     vecKey.push_back((int)vecTables.size());
     NoteRecent((int)vecTables.size());
+    // Room for every table at once: a table has no cheap move, and a
+    // growing vector would copy all it holds.
+    if (vecTables.capacity() < MAX_TABLES)
+        vecTables.reserve(MAX_TABLES);
     vecTables.push_back(table);
     nTableCells += cells;
     vecTableHashes.push_back(h);

@@ -3,6 +3,7 @@
 // and both sides are rebuilt aside; the game on screen is replaced only
 // when all of that succeeded.
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,8 +246,12 @@ bool XGameMain::GetSavedGame(SAVED_GAME& out)
         if (pAI)
             pAI->Save(ai);
         out.ai_state = Bytes(ai);
-        out.has_ai_level = true;
-        out.ai_level = enVuzazuProfile::GetInt("misc", "AILevel", 1);
+        // Stored only when the menus have set a level: unset, they read 1
+        // while the first computer player plays at 3, and the 1 a load would
+        // write back would change its play.
+        const int unset = std::numeric_limits<int>::min();
+        out.ai_level = enVuzazuProfile::GetInt("misc", "AILevel", unset);
+        out.has_ai_level = out.ai_level != unset;
     }
     out.phase = pGameData->game_phase;
     out.start_phase = pGameData->start_phase;

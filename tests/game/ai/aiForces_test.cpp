@@ -367,3 +367,40 @@ TEST(aiMyGroup, CanBeDamagedAnswersEachGroupByItsOwnReach)
         }
     }
 }
+
+// The whole-group question answers as the hex-by-hex one does, for every
+// pair of groups, searched or kept, and asked twice (its marks are cleared).
+TEST(aiMyGroup, CanMoveOnAnyOfAnswersAsEachMembersHexAsked)
+{
+    AITestGame game(30, 8);
+    aiMyForces forces;
+    aiMyGroup* a = forces.CreateGroup(TSK_READY, game.east, game.east);
+    a->Add(game.place(U_LBOT, 9, 3));
+    a->Add(game.place(U_LBOT, 20, 4));
+    aiMyGroup* b = forces.CreateGroup(TSK_READY, game.east, game.east);
+    b->Add(game.place(U_LBOT, 10, 4));
+    aiMyGroup* c = forces.CreateGroup(TSK_READY, game.west, game.west);
+    c->Add(game.place(U_LBOT, 0, 0));
+    aiMyGroup* empty = forces.CreateGroup(TSK_READY, game.west, game.west);
+    myTable<bool> soft;
+    game.data.BuildSoftProhibitedTbl(soft, GREEN);
+    const aiMyGroup* groups[] = {a, b, c, empty};
+    int reached = 0;
+    for (bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "kept" : "searched");
+        std::optional<aiReachMemo> memo;
+        if (kept)
+            memo.emplace(soft);
+        for (int round = 0; round < 2; ++round)
+            for (const aiMyGroup* from : groups)
+                for (const aiMyGroup* to : groups) {
+                    bool each = false;
+                    for (const aiMyUnit* u : to->lstMembers)
+                        each = each || from->CanMoveOn(u->GetPos(), soft);
+                    EXPECT_EQ(from->CanMoveOnAnyOf(*to, soft), each) << from->GetID() << " " << to->GetID();
+                    reached += each ? 1 : 0;
+                }
+    }
+    EXPECT_GT(reached, 0);
+    EXPECT_FALSE(c->CanMoveOnAnyOf(*a, soft));
+}
