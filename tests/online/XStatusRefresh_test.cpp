@@ -17,7 +17,9 @@
 #include "online/net/XOnlineRequests.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
+#include "support/ScriptSide.h"
 #include "support/TestSupport.h"
+#include "support/TurnTestPlay.h"
 #include "ui/UIFrames.h"
 
 using namespace Windows;
@@ -741,4 +743,62 @@ TEST_F(RefreshFaults, EveryCutPointEndsCleanAndTheNextRefreshCatchesUp)
         EXPECT_EQ(differences(snapshot("ann"), reference), "");
         EXPECT_EQ(serverState(), referenceServer);
     }
+}
+
+// Two players play three turns each of a game the server holds, each side
+// built from its own cache as the game screen builds it; every turn goes
+// up with one player's refresh and comes down with the other's, and after
+// every exchange both sides' models are equal.
+TEST_F(StatusRefresh, TwoPlayersPlayThreeTurnsEachThroughTheServer)
+{
+    // Units of the script far apart: humans (ann, side 0) in the south-west,
+    // aliens (bob, side 1) in the north.
+    const unsigned GREEN_MOVER = 4103, RED_MOVER = 7;
+    std::string script = "scenarios/western_front.scn";
+    server->AddGame(5, "ann", "bob", "none");
+    auto open = [&](const std::string& who) {
+        as(who);
+        auto side = korvane_test::ScriptSide(script, who == "ann" ? 0 : 1, GT_ONLINE, PT_HUMAN, 5);
+        EXPECT_TRUE(side->IsValid());
+        return side;
+    };
+
+    ASSERT_TRUE(refresh("ann"));
+    korvane_test::Model last;
+    for (int turn = 1; turn <= 3; ++turn) {
+        SCOPED_TRACE(turn);
+        auto ann = open("ann");
+        if (turn > 1) {
+            ASSERT_TRUE(ann->turn_waiting);
+            ASSERT_TRUE(korvane_test::ShowReceivedTurn(*ann));
+            EXPECT_TRUE(korvane_test::Snapshot(*ann) == last);
+        }
+        korvane_test::PlayTurn(*ann, {GREEN_MOVER});
+        ASSERT_EQ(ann->SendTurn(), 1);
+        last = korvane_test::Snapshot(*ann);
+        ann.reset();
+        ASSERT_TRUE(refresh("ann"));
+
+        ASSERT_TRUE(refresh("bob"));
+        auto bob = open("bob");
+        if (turn > 1) {
+            ASSERT_TRUE(bob->turn_waiting);
+            ASSERT_TRUE(korvane_test::ShowReceivedTurn(*bob));
+        }
+        // The opening turn comes with the game's history.
+        EXPECT_TRUE(korvane_test::Snapshot(*bob) == last);
+        korvane_test::PlayTurn(*bob, {RED_MOVER});
+        ASSERT_EQ(bob->SendTurn(), 1);
+        last = korvane_test::Snapshot(*bob);
+        bob.reset();
+        ASSERT_TRUE(refresh("bob"));
+        ASSERT_TRUE(refresh("ann"));
+    }
+    EXPECT_EQ(server->FindGame(5)->turns1, 3u);
+    EXPECT_EQ(server->FindGame(5)->turns2, 3u);
+    // Both caches hold the server's history, less bob's last turn on
+    // ann's side, which waits for her to open the game.
+    const std::string& history = server->gameData[5].history;
+    EXPECT_EQ(korvane_test::readFile(gameFile("bob", 5, "history.bin")), history);
+    EXPECT_EQ(korvane_test::readFile(gameFile("ann", 5, "history.bin")) + incoming("ann", 5), history);
 }
