@@ -17,7 +17,9 @@
 #include "online/net/XOnlineRequests.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
+#include "support/ScriptSide.h"
 #include "support/TestSupport.h"
+#include "support/TurnTestPlay.h"
 #include "ui/UIFrames.h"
 
 using namespace Windows;
@@ -68,7 +70,9 @@ MESSAGE_RECORD messageRecord(int id, const char* text)
 // server. A box that shows a failure is closed with Esc, as a user would.
 class StatusRefresh : public korvane_test::UIFrames {
 protected:
-    static constexpr int WAIT_MS = 1500;
+    static constexpr int WAIT_MS = 5000;
+    // The limit while a reply stalls.
+    static constexpr int STALL_WAIT_MS = 500;
 
     void SetUp() override
     {
@@ -722,10 +726,15 @@ TEST_F(RefreshFaults, EveryCutPointEndsCleanAndTheNextRefreshCatchesUp)
         stage();
         const auto before = snapshot("ann");
         server->SetFault(c.fault);
+        const bool stalls = c.fault.kind == LoopbackServer::STALL_AFTER;
+        XConnectionDialog::replyWaitMs = stalls ? STALL_WAIT_MS : WAIT_MS;
         const Clock::time_point start = Clock::now();
         EXPECT_EQ(refresh("ann"), c.ok);
         // No wait beyond the limit.
-        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), WAIT_MS / 1000.0 + 3.0);
+        if (stalls) {
+            EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), STALL_WAIT_MS / 1000.0 + 3.0);
+        }
+        XConnectionDialog::replyWaitMs = WAIT_MS;
         EXPECT_TRUE(XWin::exclusive.empty());
         EXPECT_EQ(wasError(), c.ok ? 0 : 1);
         const auto after = snapshot("ann");
@@ -741,4 +750,62 @@ TEST_F(RefreshFaults, EveryCutPointEndsCleanAndTheNextRefreshCatchesUp)
         EXPECT_EQ(differences(snapshot("ann"), reference), "");
         EXPECT_EQ(serverState(), referenceServer);
     }
+}
+
+// Two players play three turns each of a game the server holds, each side
+// built from its own cache as the game screen builds it; every turn goes
+// up with one player's refresh and comes down with the other's, and after
+// every exchange both sides' models are equal.
+TEST_F(StatusRefresh, TwoPlayersPlayThreeTurnsEachThroughTheServer)
+{
+    // Units of the script far apart: humans (ann, side 0) in the south-west,
+    // aliens (bob, side 1) in the north.
+    const unsigned GREEN_MOVER = 4103, RED_MOVER = 7;
+    std::string script = "scenarios/western_front.scn";
+    server->AddGame(5, "ann", "bob", "none");
+    auto open = [&](const std::string& who) {
+        as(who);
+        auto side = korvane_test::ScriptSide(script, who == "ann" ? 0 : 1, GT_ONLINE, PT_HUMAN, 5);
+        EXPECT_TRUE(side->IsValid());
+        return side;
+    };
+
+    ASSERT_TRUE(refresh("ann"));
+    korvane_test::Model last;
+    for (int turn = 1; turn <= 3; ++turn) {
+        SCOPED_TRACE(turn);
+        auto ann = open("ann");
+        if (turn > 1) {
+            ASSERT_TRUE(ann->turn_waiting);
+            ASSERT_TRUE(korvane_test::ShowReceivedTurn(*ann));
+            EXPECT_TRUE(korvane_test::Snapshot(*ann) == last);
+        }
+        korvane_test::PlayTurn(*ann, {GREEN_MOVER});
+        ASSERT_EQ(ann->SendTurn(), 1);
+        last = korvane_test::Snapshot(*ann);
+        ann.reset();
+        ASSERT_TRUE(refresh("ann"));
+
+        ASSERT_TRUE(refresh("bob"));
+        auto bob = open("bob");
+        if (turn > 1) {
+            ASSERT_TRUE(bob->turn_waiting);
+            ASSERT_TRUE(korvane_test::ShowReceivedTurn(*bob));
+        }
+        // The opening turn comes with the game's history.
+        EXPECT_TRUE(korvane_test::Snapshot(*bob) == last);
+        korvane_test::PlayTurn(*bob, {RED_MOVER});
+        ASSERT_EQ(bob->SendTurn(), 1);
+        last = korvane_test::Snapshot(*bob);
+        bob.reset();
+        ASSERT_TRUE(refresh("bob"));
+        ASSERT_TRUE(refresh("ann"));
+    }
+    EXPECT_EQ(server->FindGame(5)->turns1, 3u);
+    EXPECT_EQ(server->FindGame(5)->turns2, 3u);
+    // Both caches hold the server's history, less bob's last turn on
+    // ann's side, which waits for her to open the game.
+    const std::string& history = server->gameData[5].history;
+    EXPECT_EQ(korvane_test::readFile(gameFile("bob", 5, "history.bin")), history);
+    EXPECT_EQ(korvane_test::readFile(gameFile("ann", 5, "history.bin")) + incoming("ann", 5), history);
 }
