@@ -25,9 +25,9 @@ struct XOnlineHost {
     static void (*runGame)(XWin* controller, XGameData* side);
     // The menu's demo battle in the 3-D view again.
     static void (*beginMenuDemo)();
-    // A window showing the picture of the map file (".\maps\<name>"); null
-    // when it has none.
-    static XWin* (*makeMapPreview)(const char* mapFile);
+    // A window of at most width x height showing the middle of the
+    // picture of the map file (".\maps\<name>"); null when it has none.
+    static XWin* (*makeMapPreview)(const char* mapFile, int width, int height);
 
     // The screens the lobby leads to, to be added where the lobby was.
     static XWin* (*makeChallengeDialog)();

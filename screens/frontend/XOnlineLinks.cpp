@@ -1,5 +1,6 @@
 #include "screens/frontend/XOnlineLinks.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -24,24 +25,29 @@ namespace Windows {
 
 namespace {
 
-// The picture of a map file, as large as the picture.
+// The middle of a map file's picture, in a window of at most the size
+// given.
 class XMapPreview : public XWin {
 public:
-    explicit XMapPreview(const char* mapFile) : picture(map)
+    XMapPreview(const char* mapFile, int width, int height) : picture(map)
     {
         if (!map.Assign(mapFile))
             return;
         if (enComplexSprite* sprite = picture.GetSprite()) {
-            rect.right = rect.left + int(sprite->GetWidth());
-            rect.bottom = rect.top + int(sprite->GetHeight());
+            rect.right = rect.left + std::min(width, int(sprite->GetWidth()));
+            rect.bottom = rect.top + std::min(height, int(sprite->GetHeight()));
             shown = true;
         }
     }
     const char* GetWindowClassName() override { return "XMapPreview"; }
     int onDraw() override
     {
-        if (enComplexSprite* sprite = shown ? picture.GetSprite() : nullptr)
-            sprite->Draw(float(rect.left), float(rect.top));
+        if (enComplexSprite* sprite = shown ? picture.GetSprite() : nullptr) {
+            const enRect clip{float(rect.left), float(rect.top), float(rect.right), float(rect.bottom)};
+            const float x = float(rect.left) - (sprite->GetWidth() - float(rect.Width())) / 2.0f;
+            const float y = float(rect.top) - (sprite->GetHeight() - float(rect.Height())) / 2.0f;
+            sprite->Draw(x, y, &clip, nullptr);
+        }
         return XWin::onDraw();
     }
     bool shown = false;
@@ -93,9 +99,9 @@ void beginMenuDemo()
         X3DViewport::World->beginMenuDemoMode();
 }
 
-XWin* makeMapPreview(const char* mapFile)
+XWin* makeMapPreview(const char* mapFile, int width, int height)
 {
-    auto* preview = new XMapPreview(mapFile);
+    auto* preview = new XMapPreview(mapFile, width, height);
     if (preview->shown)
         return preview;
     preview->Invalidate();
