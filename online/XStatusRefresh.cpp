@@ -23,14 +23,40 @@ bool IsName(const char (&field)[32], const char* me)
     return std::strncmp(field, me, sizeof field) == 0 && std::strlen(me) < sizeof field;
 }
 
-// The removal of the dialog on every way out.
-struct DialogGuard {
-    XConnectionDialog* dialog;
-    ~DialogGuard()
+// The connection dialog as the refresh's link: made (and logged in) at
+// the first exchange, removed when closed.
+class DialogLink : public XRefreshLink {
+public:
+    DialogLink() = default;
+    ~DialogLink() override { Close(); }
+    DialogLink(const DialogLink&) = delete;
+    DialogLink& operator=(const DialogLink&) = delete;
+
+    int Exchange(XPacket* request, XPacket* reply, const char* text) override
     {
-        if (dialog)
-            dialog->Remove();
+        if (m_closed)
+            return 0;
+        if (!m_dialog)
+            m_dialog = new XConnectionDialog(false);
+        return m_dialog->SentPacket(request, reply, text);
     }
+    void Close() override
+    {
+        if (m_dialog)
+            m_dialog->Remove();
+        m_dialog = nullptr;
+        m_closed = true;
+    }
+
+private:
+    XConnectionDialog* m_dialog = nullptr;
+    bool m_closed = false;
+};
+
+// Closes the link on every way out.
+struct LinkGuard {
+    XRefreshLink& link;
+    ~LinkGuard() { link.Close(); }
 };
 
 std::vector<char> StreamBytes(XMemoryStream& s)
@@ -103,6 +129,23 @@ void StoreNewGame(const GAME_RECORD& record, GAME_DOWNLOAD& download)
     XClientStorage::StoreGR(static_cast<unsigned>(record.id), &stored);
 }
 
+std::string StoredBytes(const GAME_RECORD& record)
+{
+    XMemoryStream m;
+    StoreRecord(&m, record);
+    std::string bytes(static_cast<size_t>(m.Size()), '\0');
+    m.Seek(0, SM_BEGIN);
+    m.Read(bytes.data(), static_cast<int>(bytes.size()));
+    return bytes;
+}
+
+bool SameAsStored(const GAME_RECORD& received)
+{
+    GAME_RECORD stored{};
+    return XClientStorage::RestoreGR(static_cast<unsigned>(received.id), &stored) &&
+           StoredBytes(stored) == StoredBytes(received);
+}
+
 void StoreIncomingTurn(int id, const std::vector<char>& turn)
 {
     if (turn.empty())
@@ -136,6 +179,12 @@ bool XStatusRefresh::IsOpponentTurnDue(const GAME_RECORD& game, const char* me)
 
 bool XStatusRefresh::Run(const char* me, const ShowMessage& show)
 {
+    DialogLink link;
+    return Run(me, show, link);
+}
+
+bool XStatusRefresh::Run(const char* me, const ShowMessage& show, XRefreshLink& link)
+{
     if (enVuzazuProfile::GetInt("network", "was_error", 0) == 1)
         XSmartLog::WriteError("Last Connection Error Detected!");
     enVuzazuProfile::WriteInt("network", "was_error", 1);
@@ -160,9 +209,9 @@ bool XStatusRefresh::Run(const char* me, const ShowMessage& show)
     XPacket request;
     BuildStatusRequest(&request, shownIds, changed, uploads);
 
-    DialogGuard guard{new XConnectionDialog(false)};
+    LinkGuard guard{link};
     XPacket reply;
-    if (!guard.dialog->SentPacket(&request, &reply, XWin::GetString("nc_005")))
+    if (!link.Exchange(&request, &reply, XWin::GetString("nc_005")))
         return false;
 
     // Each part is stored once it has been read whole.
@@ -208,7 +257,7 @@ bool XStatusRefresh::Run(const char* me, const ShowMessage& show)
     XPacket second;
     BuildSecondStepRequest(&second, newGames, missingTurns);
     XPacket reply2;
-    if (guard.dialog->SentPacket(&second, &reply2, XWin::GetString("nc_006"))) {
+    if (link.Exchange(&second, &reply2, XWin::GetString("nc_006"))) {
         std::list<GAME_DOWNLOAD> downloads;
         const bool all = ReadSecondStepReply(&reply2, newGames, missingTurns, &downloads) != 0;
         // The new games come first, in the request's order, then the turns.
@@ -219,13 +268,14 @@ bool XStatusRefresh::Run(const char* me, const ShowMessage& show)
             StoreIncomingTurn(download->id, download->turn);
         if (!all)
             return false;
+        // A record already stored as received is not written again.
         for (auto& [id, record] : storedBefore)
-            XClientStorage::StoreGR(static_cast<unsigned>(id), &record);
+            if (!SameAsStored(record))
+                XClientStorage::StoreGR(static_cast<unsigned>(id), &record);
         std::list<GAME_RECORD> list = games;
         XClientStorage::StoreGamesList(&list);
     }
-    guard.dialog->Remove();
-    guard.dialog = nullptr;
+    link.Close();
 
     // The messages, shown now and acknowledged by the next refresh.
     if (show) {

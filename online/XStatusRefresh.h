@@ -14,6 +14,20 @@
 
 namespace Windows {
 
+class XPacket;
+
+// The connection a refresh talks through; in the game the connection
+// dialog, which logs in when it is made.
+class XRefreshLink {
+public:
+    virtual ~XRefreshLink() = default;
+    // Sends the request with its progress text and reads the reply; 1 when
+    // the reply arrived with status 0.
+    virtual int Exchange(XPacket* request, XPacket* reply, const char* text) = 0;
+    // Ends the connection (the dialog leaves the window tree).
+    virtual void Close() = 0;
+};
+
 class XStatusRefresh {
 public:
     // Shows one received message, modally.
@@ -21,8 +35,10 @@ public:
 
     // True when request 9 and its reply were handled whole (request 14
     // may have failed). `me` is the logged player's name; `show` may be
-    // empty, and then no message is shown or acknowledged.
+    // empty, and then no message is shown or acknowledged. The first form
+    // talks through a connection dialog with the profile's login.
     static bool Run(const char* me, const ShowMessage& show);
+    static bool Run(const char* me, const ShowMessage& show, XRefreshLink& link);
 
     // Whether the opponent's turn of a received game is due, for `me`.
     static bool IsOpponentTurnDue(const GAME_RECORD& game, const char* me);

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "include/XSecureFile.h"
 #include "include/enVuzazuProfile.h"
 #include "include/stream.h"
 #include "include/xpacket.h"
@@ -67,10 +68,13 @@ MESSAGE_RECORD messageRecord(int id, const char* text)
 // server. A box that shows a failure is closed with Esc, as a user would.
 class StatusRefresh : public korvane_test::UIFrames {
 protected:
+    static constexpr int WAIT_MS = 1500;
+
     void SetUp() override
     {
         UIFrames::SetUp();
-        XConnectionDialog::replyWaitMs = 300;
+        // Long enough for a loaded machine under the sanitizers.
+        XConnectionDialog::replyWaitMs = WAIT_MS;
         XConnectionDialog::profileLogin = &profileLogin;
         newWorld();
         script->step = [this] { watch(); };
@@ -121,7 +125,7 @@ protected:
 
     void watch()
     {
-        if (Clock::now() - started > std::chrono::seconds(3) && engine)
+        if (Clock::now() - started > std::chrono::seconds(20) && engine)
             engine->quitRequested();
         auto* top = XWin::exclusive.empty() ? nullptr
                                             : dynamic_cast<XConnectionDialog*>(XWin::exclusive.front().get());
@@ -198,6 +202,21 @@ protected:
         ASSERT_EQ(XClientStorage::StoreGamesList(&games), 1);
     }
 
+    // A file's bytes; a country list's as they were before scrambling,
+    // which differs from one writing to the next.
+    static std::string fileBytes(const fs::path& path)
+    {
+        if (path.filename() != "cl.bin")
+            return korvane_test::readFile(path.string());
+        XMemoryStream m;
+        if (!XSecureFile::Decode(&m, path.string().c_str()))
+            return "undecodable";
+        std::string bytes(static_cast<size_t>(m.Size()), '\0');
+        m.Seek(0, SM_BEGIN);
+        m.Read(bytes.data(), static_cast<int>(bytes.size()));
+        return bytes;
+    }
+
     // Every file of the player's cache but the clock difference.
     std::map<std::string, std::string> snapshot(const std::string& who) const
     {
@@ -205,7 +224,7 @@ protected:
         const fs::path root = cache.path() + "/" + who + "/net";
         for (const auto& e : fs::recursive_directory_iterator(root))
             if (e.is_regular_file() && e.path().filename() != "time.bin")
-                out[fs::relative(e.path(), root).string()] = korvane_test::readFile(e.path().string());
+                out[fs::relative(e.path(), root).string()] = fileBytes(e.path());
         return out;
     }
 
@@ -215,6 +234,20 @@ protected:
         for (const auto& r : server->Requests())
             if (!r.empty() && IntOf(r[0]) == code)
                 out.push_back(r);
+        return out;
+    }
+
+    // The files in which two snapshots differ.
+    static std::string differences(const std::map<std::string, std::string>& a,
+                                   const std::map<std::string, std::string>& b)
+    {
+        std::string out;
+        for (const auto& [file, bytes] : a)
+            if (!b.count(file) || b.at(file) != bytes)
+                out += file + " ";
+        for (const auto& [file, bytes] : b)
+            if (!a.count(file))
+                out += file + "(new) ";
         return out;
     }
 
@@ -554,4 +587,158 @@ TEST_F(StatusRefresh, AFailedRefreshIsLoggedByTheNextOne)
     ASSERT_TRUE(refresh("ann"));
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(wasError(), 0);
+}
+
+namespace {
+
+// A small refresh with something of every kind: ann's turn waits for
+// upload in game 5, game 6 is new to her, bob's turn in game 7 is due, she
+// accepts one challenge and issues another.
+class RefreshFaults : public StatusRefresh {
+protected:
+    void stage()
+    {
+        newWorld();
+        GAME_RECORD& g5 = server->AddGame(5, "ann", "bob", "orvanth_open");
+        g5.turns1 = g5.turns2 = 1;
+        server->gameData[5].history = "a1b1";
+        server->gameData[5].turn1 = "a1";
+        server->gameData[5].turn2 = "b1";
+        server->gameData[5].delivered1 = server->gameData[5].delivered2 = 1;
+        GAME_RECORD& g6 = server->AddGame(6, "bob", "ann", "kaldris_war");
+        g6.turns1 = 1;
+        server->gameData[6].history = server->gameData[6].turn1 = "c1";
+        GAME_RECORD& g7 = server->AddGame(7, "ann", "bob", "orvanth_open");
+        g7.turns1 = g7.turns2 = 2;
+        server->gameData[7].history = "d1e1d2e2";
+        server->gameData[7].turn1 = "d2";
+        server->gameData[7].turn2 = "e2";
+        server->gameData[7].delivered1 = 1;
+        server->gameData[7].delivered2 = 2;
+        CHALLENGE_RECORD offered{};
+        offered.id = 4;
+        std::strcpy(offered.player1, "bob");
+        std::strcpy(offered.player2, "ann");
+        std::strcpy(offered.scenario, "kaldris_war");
+        offered.flags = CHF_ACCEPTED_BY_FIRST;
+        server->challenges = {offered};
+
+        GAME_RECORD mine5 = *server->FindGame(5), mine7 = *server->FindGame(7);
+        mine7.turns2 = 1;
+        storeGames("ann", {mine5, mine7});
+        commit("ann", 5, "a2");
+        CHALLENGE_RECORD issued{};
+        std::strcpy(issued.player1, "ann");
+        std::strcpy(issued.player2, "bob");
+        std::strcpy(issued.scenario, "orvanth_open");
+        issued.flags = CHF_ACCEPTED_BY_FIRST;
+        issued.pending = CHP_CREATED;
+        offered.flags |= CHF_ACCEPTED_BY_SECOND;
+        offered.pending = CHP_CREATED;
+        std::list<CHALLENGE_RECORD> challenges{offered, issued};
+        ASSERT_EQ(XClientStorage::StoreChallengeList(&challenges), 1);
+    }
+
+    // What the server holds of the games and challenges.
+    std::string serverState()
+    {
+        std::string out;
+        for (const GAME_RECORD& g : server->games) {
+            const LoopbackServer::GameData& d = server->gameData[g.id];
+            out += std::to_string(g.id) + ":" + std::to_string(g.turns1) + "/" + std::to_string(g.turns2) + " " +
+                   d.history + " " + d.turn1 + " " + d.turn2 + "\n";
+        }
+        for (const CHALLENGE_RECORD& c : server->challenges)
+            out += std::to_string(c.id) + " " + c.player1 + " " + std::to_string(c.flags) + "\n";
+        return out;
+    }
+
+    // Record boundaries of a reply, a byte and a record header's parts
+    // after each.
+    static std::vector<int> cuts(const std::vector<int>& lengths)
+    {
+        std::vector<int> out{0, 1, 4};
+        int at = 4;
+        for (int len : lengths) {
+            for (int k : {0, 1, 8, 9})
+                out.push_back(at + k);
+            at += 8 + len;
+        }
+        out.push_back(at);
+        out.push_back(at + 3);
+        return out;
+    }
+};
+
+} // namespace
+
+// Every fault at every cut point: the refresh fails or, for the second
+// step, ends without its downloads; each file is the old one or the new
+// one whole; the next refresh ends where a refresh that never failed ends,
+// with no lost and no doubled turn.
+TEST_F(RefreshFaults, EveryCutPointEndsCleanAndTheNextRefreshCatchesUp)
+{
+    stage();
+    ASSERT_TRUE(refresh("ann"));
+    const auto reference = snapshot("ann");
+    const std::string referenceServer = serverState();
+    ASSERT_TRUE(reference.count("000000005/packet.out") == 0);
+    ASSERT_TRUE(reference.count("000000006/history.bin") == 1);
+    ASSERT_TRUE(reference.count("000000007/packet.in") == 1);
+    const int countryList = static_cast<int>(server->gameData[6].countryList.size());
+
+    struct Case {
+        std::string name;
+        Fault fault;
+        bool ok;   // the refresh reports success
+    };
+    std::vector<Case> cases;
+    // Reply 9: time, 0, 2, two challenges, 3, three games.
+    for (int cut : cuts({24, 4, 4, 504, 504, 4, 284, 284, 284}))
+        cases.push_back({"9 cut at " + std::to_string(cut), {LoopbackServer::CLOSE_AFTER, 9, cut, 0, 0, ""}, false});
+    // Reply 14: game 6's country list and history, game 7's turn.
+    for (int cut : cuts({countryList, 2, 2}))
+        cases.push_back({"14 cut at " + std::to_string(cut), {LoopbackServer::CLOSE_AFTER, 14, cut, 0, 0, ""}, true});
+    const std::vector<Case> others = {
+        {"9 stalls", {LoopbackServer::STALL_AFTER, 9, 100, 0, 0, ""}, false},
+        {"14 stalls", {LoopbackServer::STALL_AFTER, 14, 30, 0, 0, ""}, true},
+        {"9 message count of another type", {LoopbackServer::WRONG_TYPE, 9, 0, 1, 0, ""}, false},
+        {"9 game of another type", {LoopbackServer::WRONG_TYPE, 9, 0, 6, 0, ""}, false},
+        {"9 challenge count beyond the records", {LoopbackServer::SET_INT, 9, 0, 2, 3, ""}, false},
+        {"9 game count over the cap", {LoopbackServer::SET_INT, 9, 0, 5, XOnlineCaps::MAX_GAMES + 1, ""}, false},
+        {"9 game block too long", {LoopbackServer::GROW_BLOCK, 9, 0, 7, 1, ""}, false},
+        {"9 length over the reply cap", {LoopbackServer::HUGE_LENGTH, 9, 0, 3, XOnlineCaps::MAX_REPLY_BYTES + 1, ""}, false},
+        {"9 error status", {LoopbackServer::ERROR_STATUS, 9, 0, 0, 0, "Server is busy."}, false},
+        {"login error status", {LoopbackServer::ERROR_STATUS, 0, 0, 0, 0, "Server is busy."}, false},
+        {"14 country list of another type", {LoopbackServer::WRONG_TYPE, 14, 0, 0, 0, ""}, false},
+        {"14 turn of another type", {LoopbackServer::WRONG_TYPE, 14, 0, 2, 0, ""}, false},
+        {"14 turn missing", {LoopbackServer::ERROR_STATUS, 14, 0, 0, 0, ""}, true},
+        {"14 length over the reply cap", {LoopbackServer::HUGE_LENGTH, 14, 0, 0, XOnlineCaps::MAX_REPLY_BYTES + 1, ""}, true},
+    };
+    cases.insert(cases.end(), others.begin(), others.end());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage();
+        const auto before = snapshot("ann");
+        server->SetFault(c.fault);
+        const Clock::time_point start = Clock::now();
+        EXPECT_EQ(refresh("ann"), c.ok);
+        // No wait beyond the limit.
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), WAIT_MS / 1000.0 + 3.0);
+        EXPECT_TRUE(XWin::exclusive.empty());
+        EXPECT_EQ(wasError(), c.ok ? 0 : 1);
+        const auto after = snapshot("ann");
+        // The turn goes only with a games part read whole.
+        EXPECT_EQ(after.count("000000005/packet.out") == 1, c.fault.requestCode != 14);
+        EXPECT_EQ(after.at("gml.bin"), before.at("gml.bin"));
+        for (const auto& [file, bytes] : after) {
+            const bool old = before.count(file) && before.at(file) == bytes;
+            const bool fresh = reference.count(file) && reference.at(file) == bytes;
+            EXPECT_TRUE(old || fresh) << file;
+        }
+        ASSERT_TRUE(refresh("ann"));
+        EXPECT_EQ(differences(snapshot("ann"), reference), "");
+        EXPECT_EQ(serverState(), referenceServer);
+    }
 }

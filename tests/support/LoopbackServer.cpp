@@ -470,6 +470,13 @@ void LoopbackServer::applyUpload(int id, const std::string& turn, int state1, in
 
 std::string LoopbackServer::MakeCountryList(const std::string& scenario)
 {
+    // Made once per scenario: the rules place hidden allies at random, and
+    // reading a map takes a while.
+    static std::mutex made;
+    static std::map<std::string, std::string> lists;
+    std::lock_guard<std::mutex> lock(made);
+    if (auto known = lists.find(scenario); known != lists.end())
+        return known->second;
     const std::string path = "./scenarios/net/" + scenario + ".scn";
     XScriptParser parser;
     if (!parser.OpenScript(path.c_str()))
@@ -484,6 +491,7 @@ std::string LoopbackServer::MakeCountryList(const std::string& scenario)
     std::string bytes(static_cast<size_t>(m.Size()), '\0');
     m.Seek(0, SM_BEGIN);
     m.Read(bytes.data(), static_cast<int>(bytes.size()));
+    lists[scenario] = bytes;
     return bytes;
 }
 
@@ -521,26 +529,35 @@ std::vector<WireRecord> LoopbackServer::answerSecondStep(const std::vector<WireR
         status = -1;
         return {StringRecord("Bad request.")};
     }
+    // Another player's game, or one the server does not hold, gets empty
+    // blocks.
     std::vector<WireRecord> reply;
     for (int id : fresh) {
+        const GAME_RECORD* g = FindGame(id);
+        if (!g || !IsPlayerOf(*g, m_player)) {
+            reply.push_back(BlockRecord(""));
+            reply.push_back(BlockRecord(""));
+            continue;
+        }
         GameData& data = gameData[id];
         reply.push_back(BlockRecord(data.countryList));
         reply.push_back(BlockRecord(data.history));
-        if (const GAME_RECORD* g = FindGame(id); g && IsPlayerOf(*g, m_player)) {
-            // The history holds every turn made so far.
-            if (nameOf(g->player1) == m_player)
-                data.delivered1 = g->turns2;
-            else
-                data.delivered2 = g->turns1;
-        }
+        // The history holds every turn made so far.
+        if (nameOf(g->player1) == m_player)
+            data.delivered1 = g->turns2;
+        else
+            data.delivered2 = g->turns1;
     }
     for (int id : missing) {
-        GameData& data = gameData[id];
         const GAME_RECORD* g = FindGame(id);
-        const bool first = !g || nameOf(g->player1) == m_player;
+        if (!g || !IsPlayerOf(*g, m_player)) {
+            reply.push_back(BlockRecord(""));
+            continue;
+        }
+        GameData& data = gameData[id];
+        const bool first = nameOf(g->player1) == m_player;
         reply.push_back(BlockRecord(first ? data.turn2 : data.turn1));
-        if (g && IsPlayerOf(*g, m_player))
-            (first ? data.delivered1 : data.delivered2) = first ? g->turns2 : g->turns1;
+        (first ? data.delivered1 : data.delivered2) = first ? g->turns2 : g->turns1;
     }
     return reply;
 }

@@ -1,9 +1,14 @@
 #pragma once
 // A game server for the online client's tests, never shipped: it listens on
 // 127.0.0.1 at a free port, one thread a connection. In protocol mode it
-// answers the login and requests 9 and 14 from the content the test gives
-// it, and damages a chosen reply on demand; in raw mode it hands each
-// accepted connection to the test's own function.
+// answers the login and requests 9 and 14 over the content the test gives
+// it, which they change as a server would: request 9 takes the messages
+// the player has seen, merges his challenges by id and applies his turns
+// and claimed results, then lists his messages, challenges and games;
+// request 14 sends whole games and the opponents' last turns. Further
+// request codes go to the tests' handlers. It damages a chosen reply on
+// demand. In raw mode it hands each accepted connection to the test's own
+// function.
 
 #include <atomic>
 #include <functional>
@@ -128,8 +133,9 @@ public:
     // turns. Take the content lock while clients are connected.
     Windows::GAME_RECORD& AddGame(int id, const std::string& first, const std::string& second,
                                   const std::string& scenario, int deadlineDays = 3);
-    // The stored country list of a scenario, as the rules make it; empty
-    // when the script or its map cannot be read.
+    // The stored country list of a scenario, as the rules make it, made
+    // once per scenario and program; empty when the script or its map
+    // cannot be read.
     static std::string MakeCountryList(const std::string& scenario);
 
     // The fault applies to the first reply it matches, then is spent.
