@@ -1,5 +1,6 @@
 #include "online/XAvailGameCtrl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -332,16 +333,19 @@ XGameInfoCtrl::XGameInfoCtrl(XAvailGameCtrlItem* item, BATTLENET_MENU_STATE stat
         first = lobby::IsFirst(record, me);
     }
     if (!mapName.empty() && XOnlineHost::makeMapPreview) {
-        pPreview = XOnlineHost::makeMapPreview(mapName.c_str(), PREVIEW_W, PREVIEW_H);
+        pPreview = XOnlineHost::makeMapPreview(mapName.c_str());
         // This game's scenarios name their maps apart: the script's map.
         const std::string scripted = pPreview ? std::string() : lobby::ScenarioMapName(mapName);
         if (!scripted.empty()) {
             mapName = scripted;
-            pPreview = XOnlineHost::makeMapPreview(mapName.c_str(), PREVIEW_W, PREVIEW_H);
+            pPreview = XOnlineHost::makeMapPreview(mapName.c_str());
         }
     }
-    if (pPreview)
+    if (pPreview) {
+        pPreview->rect.right = pPreview->rect.left + std::min(PREVIEW_W, pPreview->rect.Width());
+        pPreview->rect.bottom = pPreview->rect.top + std::min(PREVIEW_H, pPreview->rect.Height());
         pPreview->MoveTo(rect.left, rect.top);
+    }
 
     pView = new XMultiLineCtrl(VIEW_W, VIEW_H);
     Add(pView);

@@ -6,7 +6,10 @@
 #include <list>
 #include <string>
 
+#include "online/XAvailGameCtrl.h"
 #include "online/XChallenges.h"
+#include "online/XLobbyMenu.h"
+#include "online/XOnlineHost.h"
 #include "online/cache/XClientStorage.h"
 #include "ui/XDialog.h"
 #include "ui/XInputBox.h"
@@ -109,6 +112,74 @@ bool CanAcceptResult(const GAME_RECORD& game, const char* me)
     const bool first = me && std::strncmp(game.player1, me, sizeof game.player1) == 0;
     const int mine = first ? game.state1 : game.state2;
     return mine != GPS_SURRENDERED;
+}
+
+namespace {
+
+void follow(XLobbyMenu& lobby, NEXT next)
+{
+    if (next == NEXT_REFRESH)
+        lobby.onRefresh();
+    else if (next == NEXT_REFILL)
+        lobby.FillAvailGameList();
+}
+
+const XAvailGameCtrlItem* selectedOfKind(XLobbyMenu& lobby, int kind)
+{
+    const XAvailGameCtrlItem* item = lobby.GetSelected();
+    return item && item->kind == kind ? item : nullptr;
+}
+
+int lobbyAccept(XLobbyMenu& lobby)
+{
+    const XAvailGameCtrlItem* item = selectedOfKind(lobby, 0);
+    if (!item)
+        return 0;
+    const int id = item->challenge.id;
+    follow(lobby, Accept(id, XOnlineHost::Me()));
+    lobby.SelectItem(id, true);
+    return 0;
+}
+
+int lobbyReject(XLobbyMenu& lobby)
+{
+    const XAvailGameCtrlItem* item = selectedOfKind(lobby, 0);
+    if (!item)
+        return 0;
+    const int id = item->challenge.id;
+    follow(lobby, Reject(id, XOnlineHost::Me()));
+    lobby.SelectItem(id, true);
+    return 0;
+}
+
+int lobbyDelete(XLobbyMenu& lobby)
+{
+    const XAvailGameCtrlItem* item = selectedOfKind(lobby, 0);
+    if (!item)
+        return 0;
+    const CHALLENGE_RECORD selected = item->challenge;
+    follow(lobby, Delete(selected, lobby.GetListState() == BMS_WAITING));
+    return 0;
+}
+
+int lobbyAcceptResult(XLobbyMenu& lobby)
+{
+    const XAvailGameCtrlItem* item = selectedOfKind(lobby, 1);
+    if (!item)
+        return 0;
+    const int id = item->game.id;
+    follow(lobby, AcceptResult(id));
+    return 0;
+}
+
+} // namespace
+
+void InstallInLobby()
+{
+    XLobbyMenu::acceptChallenge = &lobbyAccept;
+    XLobbyMenu::rejectChallenge = &lobbyReject;
+    XLobbyMenu::deleteChallenge = &lobbyDelete;
+    XLobbyMenu::acceptSurrender = &lobbyAcceptResult;
 }
 
 } // namespace ChallengeActions

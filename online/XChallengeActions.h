@@ -34,6 +34,9 @@ NEXT AcceptResult(int gameId);
 // both 1 and mine is not 5.
 bool CanAcceptResult(const GAME_RECORD& game, const char* me);
 
+// Installs these as the lobby's handlers of the selected entry.
+void InstallInLobby();
+
 } // namespace ChallengeActions
 
 } // namespace Windows

@@ -6,7 +6,8 @@
 
 #include "game/rules/XScriptParser.h"
 #include "online/XChallenges.h"
-#include "online/XConnectionDialog.h"
+#include "online/XLobbyMenu.h"
+#include "online/XOnlineHost.h"
 #include "online/XSuperList.h"
 #include "online/cache/XClientStorage.h"
 #include "engine/core/render/enComplexSprite.h"
@@ -24,8 +25,6 @@ namespace Windows {
 
 std::function<XSimpleListCtrl*(const char*, ItemHandler)> XChallengeLinks::makeScenarioList;
 std::function<void(XSimpleListCtrl*, const char*)> XChallengeLinks::selectScenario;
-std::function<std::function<void(float, float)>(const char*)> XChallengeLinks::makePreview;
-std::function<void(XWin*, int)> XChallengeLinks::openLobby;
 std::function<void(const char*)> XChallengeLinks::openPlayerCard;
 
 namespace {
@@ -83,16 +82,7 @@ XChallengeDialog::~XChallengeDialog()
     for (enComplexSprite*& s : pShields)
         SAFE_RELEASE(s);
     SAFE_RELEASE(pRacePicture);
-    preview = nullptr;
     players.clear();
-}
-
-std::string XChallengeDialog::Me()
-{
-    std::string name, password;
-    if (!XConnectionDialog::profileLogin || !XConnectionDialog::profileLogin(&name, &password))
-        return std::string();
-    return name;
 }
 
 void XChallengeDialog::Init()
@@ -176,7 +166,7 @@ int XChallengeDialog::Run()
     const char* chosen = pPlayerList ? pPlayerList->GetSelectedName() : "";
     const bool both = !scenarioFile.empty() && chosen[0];
     setUsable(pInfo, both);
-    setUsable(pSend, both && Me() != chosen);
+    setUsable(pSend, both && std::strcmp(XOnlineHost::Me(), chosen) != 0);
     return XWin::Run();
 }
 
@@ -187,8 +177,6 @@ int XChallengeDialog::onDraw()
     for (int i = 0; i < 4; ++i)
         if (pBack[i])
             pBack[i]->Draw(x + corners[i][0], y + corners[i][1]);
-    if (preview)
-        preview(x + 30, y + 268);
     if (pRacePicture)
         pRacePicture->Draw(x + 264, y + 67);
     if (pShields[nRace])
@@ -211,7 +199,10 @@ int XChallengeDialog::onChooseRace()
 
 int XChallengeDialog::onSelectMap(XCtrlItem* item)
 {
-    preview = nullptr;
+    if (pPreview) {
+        pPreview->Remove();
+        pPreview = nullptr;
+    }
     if (!item)
         return 0;
     scenarioFile = item->GetHashString();
@@ -219,8 +210,12 @@ int XChallengeDialog::onSelectMap(XCtrlItem* item)
     if (!script.OpenScript((std::string(FOLDER) + scenarioFile).c_str()))
         return 0;
     const char* map = script.GetMapInfo();
-    if (map && XChallengeLinks::makePreview)
-        preview = XChallengeLinks::makePreview(map);
+    if (map && XOnlineHost::makeMapPreview)
+        pPreview = XOnlineHost::makeMapPreview(map);
+    if (pPreview) {
+        AddToBack(pPreview);
+        pPreview->MoveToRelativeToParent(30, 268);
+    }
     const char* text = script.GetDescription();
     pDescription->KillAllItems();
     pDescription->NewLine();
@@ -302,7 +297,7 @@ int XChallengeDialog::onInfo()
 
 int XChallengeDialog::onSend()
 {
-    const std::string me = Me();
+    const std::string me = XOnlineHost::Me();
     const char* opponent = pPlayerList ? pPlayerList->GetSelectedName() : "";
     if (scenarioFile.empty() || !opponent[0] || me == opponent)
         return 0;
@@ -334,10 +329,10 @@ int XChallengeDialog::onBack()
 void XChallengeDialog::leaveForLobby(int type)
 {
     XPtr<XWin> keep = this;
-    XWin* where = parent ? parent.get() : XWin::main.get();
-    if (XChallengeLinks::openLobby)
-        XChallengeLinks::openLobby(where, type);
+    XWin* where = parent ? parent.get() : (XOnlineHost::gameWindow ? XOnlineHost::gameWindow() : main.get());
     Remove();
+    if (where)
+        where->Add(new XLobbyMenu(type), false);
 }
 
 } // namespace Windows

@@ -29,12 +29,6 @@ struct XChallengeLinks {
     // selection by file name (null: its default entry).
     static std::function<XSimpleListCtrl*(const char* folder, ItemHandler onSelect)> makeScenarioList;
     static std::function<void(XSimpleListCtrl* list, const char* file)> selectScenario;
-    // Draws the preview of a map file at a screen point; empty when there
-    // is no picture.
-    static std::function<std::function<void(float x, float y)>(const char* map)> makePreview;
-    // Opens the lobby in parent with the given type (0 plain, 4 after a
-    // sent challenge).
-    static std::function<void(XWin* parent, int type)> openLobby;
     // Shows a player's card, modally.
     static std::function<void(const char* player)> openPlayerCard;
 };
@@ -72,8 +66,6 @@ public:
     void GetAvailPlayersList();
     void FillPlayersList();
 
-    // The logged player's name (empty when no profile is logged in).
-    static std::string Me();
 
     int GetRace() const { return nRace; }
     const std::string& GetScenarioFile() const { return scenarioFile; }
@@ -100,7 +92,7 @@ private:
     int nRace = 0;
     enComplexSprite* pShields[2] = {};
     XSimpleListCtrl* pScenarios = nullptr;
-    std::function<void(float, float)> preview;
+    XWin* pPreview = nullptr;
     XMultiLineCtrl* pDescription = nullptr;
     std::list<PLAYER5_RECORD> players;
     XSuperList* pPlayerList = nullptr;

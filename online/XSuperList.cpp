@@ -6,6 +6,7 @@
 #include "Shared/Elements/vHelpers.h"
 #include "include/XSecureFile.h"
 #include "include/stream.h"
+#include "online/XOnlineHost.h"
 #include "ui/XScrollBar.h"
 #include "ui/XTextCtrl.h"
 
@@ -24,8 +25,6 @@ int heightOf(const XWin* w)
 
 // -------------------------------------------------------------------- row
 
-const char* (*XPlayerInfoItem::rankKey)(int rank) = nullptr;
-
 XPlayerInfoItem::XPlayerInfoItem(const PLAYER5_RECORD& p, XSuperList* list, int width)
     : XLocalCtrlItem("chb_listbutton"), player(p), owner(list)
 {
@@ -42,7 +41,8 @@ XPlayerInfoItem::XPlayerInfoItem(const PLAYER5_RECORD& p, XSuperList* list, int 
     Add(winsText);
     winsText->MoveToRelativeToParent(width - 100 - (winsText->rect.right - winsText->rect.left), 10);
 
-    const char* key = rankKey ? rankKey(p.rank) : nullptr;
+    // Without a text the rank's key itself is shown.
+    const char* key = XOnlineHost::rankKey ? XOnlineHost::rankKey(p.rank) : nullptr;
     char fallback[16];
     if (!key) {
         std::snprintf(fallback, sizeof fallback, "rank_%02d", p.rank);

@@ -24,10 +24,6 @@ public:
     // Calls the row's handler, then makes this row the list's selection.
     int onLeftButtonDown(XPoint* pos) override;
 
-    // The text key of a rank, or null (the screens install it); without a
-    // text the key itself is shown.
-    static const char* (*rankKey)(int rank);
-
     PLAYER5_RECORD player;
     char name[sizeof(PLAYER5_RECORD::name) + 1] = {};
 

@@ -2,6 +2,7 @@
 // main menu, or the replay the command line names.
 
 #include "screens/frontend/WinMain.h"
+#include "screens/frontend/XAccountLinks.h"
 #include "screens/frontend/XChallengeScreens.h"
 #include "screens/frontend/XFrontEnd.h"
 #include "screens/frontend/XFrontendScreens.h"
@@ -21,6 +22,7 @@ void createGameWindow(char* replay)
     InstallFrontendScreens();
     InstallOnlineLinks();
     InstallChallengeScreens();
+    InstallAccountScreens();
     auto* game = new XGame(replay);
     XWin::main->Add(game, false);
     XFrontEnd::SetGameWindow(game);

@@ -1,15 +1,10 @@
 #include "screens/frontend/XChallengeScreens.h"
 
-#include <memory>
-
-#include "engine/core/render/enComplexSprite.h"
-#include "game/rules/XMap.h"
+#include "online/XChallengeActions.h"
 #include "online/XChallengeDialog.h"
-#include "online/XSuperList.h"
+#include "online/XOnlineHost.h"
 #include "screens/frontend/XScenarioList.h"
 #include "screens/game/XGameEndLinks.h"
-#include "screens/game/XGameMain.h"
-#include "screens/game/XMapPicture.h"
 
 namespace Windows {
 
@@ -17,16 +12,6 @@ namespace {
 
 // The scenario list's height below the dialog's scenario heading.
 const int SCENARIO_LIST_HEIGHT = 175;
-
-struct Preview {
-    XMap map;
-    std::unique_ptr<XMapPicture> picture;
-};
-
-const char* rankKeyOfScreens(int rank)
-{
-    return XGameMain::steps.rankKey ? XGameMain::steps.rankKey(rank) : nullptr;
-}
 
 } // namespace
 
@@ -44,21 +29,8 @@ void InstallChallengeScreens()
         else
             scenarios->SelectDefault();
     };
-    XChallengeLinks::makePreview = [](const char* mapName) -> std::function<void(float, float)> {
-        auto preview = std::make_shared<Preview>();
-        if (!preview->map.Assign(mapName))
-            return nullptr;
-        preview->picture = std::make_unique<XMapPicture>(preview->map);
-        return [preview](float x, float y) {
-            if (enComplexSprite* sprite = preview->picture->GetSprite())
-                sprite->Draw(x, y);
-        };
-    };
-    XChallengeLinks::openLobby = [](XWin* parent, int type) {
-        if (XGameEndLinks::openBattlenetMenu)
-            XGameEndLinks::openBattlenetMenu(parent, type);
-    };
-    XPlayerInfoItem::rankKey = &rankKeyOfScreens;
+    XOnlineHost::makeChallengeDialog = []() -> XWin* { return new XChallengeDialog(); };
+    ChallengeActions::InstallInLobby();
     XGameEndLinks::openChallengeDialog = [](XWin* parent, const char* opponent, RACE race, const char* script) {
         if (!parent)
             return;

@@ -1,14 +1,10 @@
 #include "screens/frontend/XOnlineLinks.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "engine/core/render/enComplexSprite.h"
 #include "game/rules/XMap.h"
-#include "online/XAvailGameCtrl.h"
-#include "online/XChallengeActions.h"
-#include "online/XChallengeDialog.h"
 #include "online/XConnectionDialog.h"
 #include "online/XLobbyMenu.h"
 #include "online/XOnlineHost.h"
@@ -25,17 +21,17 @@ namespace Windows {
 
 namespace {
 
-// The middle of a map file's picture, in a window of at most the size
-// given.
+// A map file's picture in a window as large as the picture; a smaller
+// window shows the picture's middle.
 class XMapPreview : public XWin {
 public:
-    XMapPreview(const char* mapFile, int width, int height) : picture(map)
+    explicit XMapPreview(const char* mapFile) : picture(map)
     {
         if (!map.Assign(mapFile))
             return;
         if (enComplexSprite* sprite = picture.GetSprite()) {
-            rect.right = rect.left + std::min(width, int(sprite->GetWidth()));
-            rect.bottom = rect.top + std::min(height, int(sprite->GetHeight()));
+            rect.right = rect.left + int(sprite->GetWidth());
+            rect.bottom = rect.top + int(sprite->GetHeight());
             shown = true;
         }
     }
@@ -99,72 +95,13 @@ void beginMenuDemo()
         X3DViewport::World->beginMenuDemoMode();
 }
 
-XWin* makeMapPreview(const char* mapFile, int width, int height)
+XWin* makeMapPreview(const char* mapFile)
 {
-    auto* preview = new XMapPreview(mapFile, width, height);
+    auto* preview = new XMapPreview(mapFile);
     if (preview->shown)
         return preview;
     preview->Invalidate();
     return nullptr;
-}
-
-// What the lobby does after a challenge or result action.
-int follow(XLobbyMenu& lobby, ChallengeActions::NEXT next, int reselect)
-{
-    XPtr<XWin> keep(&lobby);
-    if (next == ChallengeActions::NEXT_REFRESH)
-        lobby.onRefresh();
-    else if (next == ChallengeActions::NEXT_REFILL)
-        lobby.FillAvailGameList();
-    if (reselect && next != ChallengeActions::NEXT_NOTHING && lobby.isValid)
-        lobby.SelectItem(reselect, true);
-    return 0;
-}
-
-const CHALLENGE_RECORD* selectedChallenge(XLobbyMenu& lobby)
-{
-    XAvailGameCtrlItem* item = lobby.GetSelected();
-    return item && item->kind == XAvailGameCtrlItem::CHALLENGE ? &item->challenge : nullptr;
-}
-
-int acceptChallenge(XLobbyMenu& lobby)
-{
-    const CHALLENGE_RECORD* c = selectedChallenge(lobby);
-    if (!c)
-        return 0;
-    const int id = c->id;
-    return follow(lobby, ChallengeActions::Accept(id, XOnlineHost::Me()), id);
-}
-
-int rejectChallenge(XLobbyMenu& lobby)
-{
-    const CHALLENGE_RECORD* c = selectedChallenge(lobby);
-    if (!c)
-        return 0;
-    const int id = c->id;
-    return follow(lobby, ChallengeActions::Reject(id, XOnlineHost::Me()), id);
-}
-
-int deleteChallenge(XLobbyMenu& lobby)
-{
-    const CHALLENGE_RECORD* c = selectedChallenge(lobby);
-    if (!c)
-        return 0;
-    const CHALLENGE_RECORD copy = *c;
-    return follow(lobby, ChallengeActions::Delete(copy, lobby.GetListState() == BMS_WAITING), 0);
-}
-
-int acceptSurrender(XLobbyMenu& lobby)
-{
-    XAvailGameCtrlItem* item = lobby.GetSelected();
-    if (!item || item->kind != XAvailGameCtrlItem::GAME)
-        return 0;
-    return follow(lobby, ChallengeActions::AcceptResult(item->game.id), 0);
-}
-
-XWin* makeChallengeDialog()
-{
-    return new XChallengeDialog();
 }
 
 XWin* makePlayerSelection()
@@ -192,11 +129,6 @@ void InstallOnlineLinks()
     XOnlineHost::beginMenuDemo = &beginMenuDemo;
     XOnlineHost::makeMapPreview = &makeMapPreview;
     XOnlineHost::makePlayerSelection = &makePlayerSelection;
-    XOnlineHost::makeChallengeDialog = &makeChallengeDialog;
-    XLobbyMenu::acceptChallenge = &acceptChallenge;
-    XLobbyMenu::rejectChallenge = &rejectChallenge;
-    XLobbyMenu::deleteChallenge = &deleteChallenge;
-    XLobbyMenu::acceptSurrender = &acceptSurrender;
     XOnlineHost::gameWindow = &gameWindow;
     XConnectionDialog::profileLogin = &profileLogin;
     XSelectPlayerDialog::makeLobby = &MakeLobby;

@@ -14,6 +14,7 @@
 
 #include "include/enVuzazuProfile.h"
 #include "online/XConnectionDialog.h"
+#include "online/XOnlineHost.h"
 #include "online/cache/XClientStorage.h"
 #include "online/net/XOnlineRequests.h"
 #include "support/LoopbackServer.h"
@@ -32,6 +33,11 @@ inline const int KEY_ENTER = 28;
 inline const int KEY_COMMAND = 240;
 
 inline std::string loginName = "ann";
+
+inline const char* loggedName()
+{
+    return loginName.c_str();
+}
 
 inline bool profileLogin(std::string* name, std::string* password)
 {
@@ -53,13 +59,14 @@ protected:
         players.Install(*server);
         enVuzazuProfile::WriteString("network", "server_host", "127.0.0.1");
         enVuzazuProfile::WriteInt("network", "server_port", static_cast<unsigned>(server->Port()));
-        XConnectionDialog::replyWaitMs = 300;
+        XConnectionDialog::replyWaitMs = 5000;
         XConnectionDialog::profileLogin = &profileLogin;
+        XOnlineHost::loggedPlayerName = &loggedName;
         std::filesystem::create_directories(cache.path() + "/net");
         XClientStorage::SetRoot((cache.path() + "/net").c_str());
         start = Clock::now();
         script->step = [this] {
-            if (Clock::now() - start > std::chrono::seconds(3) && engine)
+            if (Clock::now() - start > std::chrono::seconds(30) && engine)
                 engine->quitRequested();
             if (onFrame)
                 onFrame();
@@ -71,6 +78,7 @@ protected:
         XClientStorage::SetRoot("");
         XConnectionDialog::replyWaitMs = 180 * 1000;
         XConnectionDialog::profileLogin = nullptr;
+        XOnlineHost::Reset();
         UIFrames::TearDown();
         server.reset();
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "online/XChallenges.h"
+#include "online/XLobbyMenu.h"
 #include "online/XSuperList.h"
 #include "tests/online/ChallengeTestEnv.h"
 #include "ui/XCheckBox.h"
@@ -58,11 +59,9 @@ protected:
         PLAYER5_RECORD::direction = 1;
         players.players = {Player("bob", 3, 1, 2, "Chile", daysAgo(1)), Player("ann", 5, 2, 4, "Peru", daysAgo(0)),
                            Player("cid", 9, 0, 7, "Chile", daysAgo(8)), Player("dee", 1, 1, 1, "Peru", daysAgo(2))};
-        XChallengeLinks::openLobby = [this](XWin*, int type) { lobbies.push_back(type); };
     }
     void TearDown() override
     {
-        XChallengeLinks::openLobby = nullptr;
         PLAYER5_RECORD::sort_type = 0;
         PLAYER5_RECORD::direction = 1;
         ChallengeOnline::TearDown();
@@ -97,7 +96,13 @@ protected:
         b->onClick();
     }
 
-    std::vector<int> lobbies;
+    static XLobbyMenu* lobby()
+    {
+        for (const XPtr<XWin>& w : XWin::main->win_list)
+            if (auto* l = dynamic_cast<XLobbyMenu*>(w.get()))
+                return l;
+        return nullptr;
+    }
 };
 
 } // namespace
@@ -182,7 +187,7 @@ TEST_F(ChallengeDialog, SendingStoresTheChallengeAndCancelStaysHere)
     std::list<CHALLENGE_RECORD> list;
     XClientStorage::RestoreChallengeList(&list);
     EXPECT_TRUE(list.empty());
-    EXPECT_TRUE(lobbies.empty());
+    EXPECT_EQ(lobby(), nullptr);
 
     bool typed = false;
     onFrame = [&] {
@@ -197,6 +202,7 @@ TEST_F(ChallengeDialog, SendingStoresTheChallengeAndCancelStaysHere)
     for (int i = 0; i < 3; ++i)
         keyboard.events.push_back({korvane_test::ScriptedInputDevice::EMPTY, 0, 0, 0, 0});
     chord(KEY_COMMAND, KEY_ENTER);
+    key(KEY_ESCAPE);  // the lobby's question: connect later
     XPtr<XWin> keep = d;
     d->onSend();
     ASSERT_TRUE(XClientStorage::RestoreChallengeList(&list));
@@ -208,8 +214,10 @@ TEST_F(ChallengeDialog, SendingStoresTheChallengeAndCancelStaysHere)
     EXPECT_STREQ(c.scenario, "kaldris_war");
     EXPECT_EQ(c.deadline.DeadlineDays(), 3);
     EXPECT_EQ(std::string(c.text).rfind("Dawn at the ford", 0), 0u) << c.text;
-    EXPECT_EQ(lobbies, std::vector<int>{4});
+    // The lobby takes the dialog's place.
     EXPECT_FALSE(d->parent);
+    ASSERT_NE(lobby(), nullptr);
+    lobby()->Remove();
 }
 
 TEST_F(ChallengeDialog, ManyPlayersScrollAndFewLeaveTheBarAlone)

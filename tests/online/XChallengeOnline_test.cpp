@@ -14,7 +14,9 @@
 
 #include "include/enVuzazuProfile.h"
 #include "online/XChallengeActions.h"
+#include "online/XAvailGameCtrl.h"
 #include "online/XChallenges.h"
+#include "online/XLobbyMenu.h"
 #include "online/XConnectionDialog.h"
 #include "online/cache/XClientStorage.h"
 #include "online/net/XOnlineRequests.h"
@@ -224,11 +226,6 @@ TEST(ChallengeServerGames, BothAcceptsMakeAGameAndDeletedOnesGo)
 {
     LoopbackServer server;
     ChallengeServer s;
-    s.makeGameData = [](const char* scenario) {
-        LoopbackServer::GameData data;
-        data.countryList = std::string("countries of ") + scenario;
-        return data;
-    };
     CHALLENGE_RECORD both = MakeChallenge("ann", "bob", 1, "kaldris_war.scn", 3, "");
     both.id = 1;
     both.flags |= CHF_ACCEPTED_BY_SECOND;
@@ -250,7 +247,6 @@ TEST(ChallengeServerGames, BothAcceptsMakeAGameAndDeletedOnesGo)
     EXPECT_STREQ(g.scenario, "kaldris_war");
     EXPECT_EQ(g.state1, GPS_IN_PLAY);
     EXPECT_EQ(g.deadline.DeadlineDays(), 3);
-    EXPECT_EQ(server.gameData[g.id].countryList, "countries of kaldris_war");
     ASSERT_EQ(server.challenges.size(), 2u);
     EXPECT_EQ(server.challenges[0].id, 2);
     EXPECT_EQ(server.challenges[1].id, 4);
@@ -284,5 +280,32 @@ TEST_F(ChallengeOnline, AChallengeAcceptedOverTheStatusRequestBecomesAGame)
     EXPECT_STREQ(games.games.front().player1, "ann");
     EXPECT_STREQ(games.games.front().player2, "bob");
     EXPECT_STREQ(games.games.front().scenario, "kaldris_war");
+    // Made by the rules from the scenario's map and script.
+    EXPECT_FALSE(server->gameData[games.games.front().id].countryList.empty());
     EXPECT_EQ(games.challenges.size(), 1u);
+}
+
+// The lobby's accept and delete buttons reach the stored challenge.
+TEST_F(ChallengeOnline, TheLobbysButtonsEditTheSelectedChallenge)
+{
+    ChallengeActions::InstallInLobby();
+    loginName = "bob";
+    std::list<CHALLENGE_RECORD> list{uploaded(12, "kaldris_war")};
+    ASSERT_TRUE(XClientStorage::StoreChallengeList(&list));
+    auto* lobby = new XLobbyMenu(XLobbyMenu::ENTRY_FROM_CACHE);
+    XWin::main->Add(lobby);
+    lobby->SelectItem(12, true);
+    ASSERT_NE(lobby->GetSelected(), nullptr);
+    key(KEY_ESCAPE);  // connect later
+    lobby->onAcceptChallenge();
+    EXPECT_EQ(stored().front().flags, CHF_ACCEPTED_BY_FIRST | CHF_ACCEPTED_BY_SECOND);
+    ASSERT_NE(lobby->GetSelected(), nullptr);
+    EXPECT_EQ(lobby->GetSelected()->challenge.id, 12);
+    lobby->onDeleteChallenge();
+    EXPECT_EQ(stored().front().flags & CHF_DELETED, CHF_DELETED);
+    lobby->Remove();
+    XLobbyMenu::acceptChallenge = nullptr;
+    XLobbyMenu::rejectChallenge = nullptr;
+    XLobbyMenu::deleteChallenge = nullptr;
+    XLobbyMenu::acceptSurrender = nullptr;
 }

@@ -68,21 +68,11 @@ void ChallengeServer::MakeGames(LoopbackServer& server)
             kept.push_back(c);
             continue;
         }
-        GAME_RECORD g{};
-        g.id = nextGameId++;
-        std::memcpy(g.player1, c.player1, sizeof g.player1);
-        std::memcpy(g.player2, c.player2, sizeof g.player2);
-        std::memcpy(g.scenario, c.scenario, sizeof g.scenario);
-        g.state1 = GPS_IN_PLAY;
-        g.state2 = GPS_IN_PLAY;
-        g.deadline = c.deadline;
-        g.created = server.serverTime;
-        g.last_turn1 = server.serverTime;
-        g.last_turn2 = server.serverTime;
-        server.games.push_back(g);
-        char scenario[sizeof c.scenario + 1] = {};
-        std::memcpy(scenario, c.scenario, sizeof c.scenario);
-        server.gameData[g.id] = makeGameData ? makeGameData(scenario) : LoopbackServer::GameData{};
+        char names[3][sizeof c.scenario + 1] = {};
+        std::memcpy(names[0], c.player1, sizeof c.player1);
+        std::memcpy(names[1], c.player2, sizeof c.player2);
+        std::memcpy(names[2], c.scenario, sizeof c.scenario);
+        server.AddGame(nextGameId++, names[0], names[1], names[2], c.deadline.DeadlineDays());
     }
     server.challenges = std::move(kept);
 }

@@ -2,7 +2,6 @@
 // The test server's players list (request 38) and its games made from
 // challenges that both players accepted.
 
-#include <functional>
 #include <vector>
 
 #include "online/cache/XOnlineRecords.h"
@@ -13,9 +12,6 @@ namespace korvane_test {
 struct ChallengeServer {
     // The players request 38 lists, as 100-byte records after their count.
     std::vector<Windows::PLAYER5_RECORD> players;
-    // The country list and history of a new game of that scenario; empty
-    // data when unset.
-    std::function<LoopbackServer::GameData(const char* scenario)> makeGameData;
     // The id of the next game made.
     int nextGameId = 9000;
 
@@ -26,8 +22,8 @@ struct ChallengeServer {
 
     // Every challenge of the server that carries both accept flags (2 and
     // 4) and is neither rejected nor deleted becomes a game of both
-    // players (states 1, no turns, the challenge's deadline, created at the
-    // server's time) and leaves the list, as do the deleted ones. Runs
+    // players made from its scenario (LoopbackServer::AddGame, with the
+    // challenge's deadline) and leaves the list, as do the deleted ones. Runs
     // under the server's content lock when called by the server.
     void MakeGames(LoopbackServer& server);
 };

@@ -9,6 +9,8 @@
 
 #include "include/enVuzazuProfile.h"
 #include "online/XChallengeDialog.h"
+#include "online/XLobbyMenu.h"
+#include "online/XOnlineHost.h"
 #include "online/XSuperList.h"
 #include "online/cache/XClientStorage.h"
 #include "screens/frontend/XChallengeScreens.h"
@@ -41,9 +43,11 @@ protected:
         XGameEndLinks::openChallengeDialog = nullptr;
         XChallengeLinks::makeScenarioList = nullptr;
         XChallengeLinks::selectScenario = nullptr;
-        XChallengeLinks::makePreview = nullptr;
-        XChallengeLinks::openLobby = nullptr;
-        XPlayerInfoItem::rankKey = nullptr;
+        XOnlineHost::Reset();
+        XLobbyMenu::acceptChallenge = nullptr;
+        XLobbyMenu::rejectChallenge = nullptr;
+        XLobbyMenu::deleteChallenge = nullptr;
+        XLobbyMenu::acceptSurrender = nullptr;
         XClientStorage::SetRoot("");
         UIFrames::TearDown();
     }

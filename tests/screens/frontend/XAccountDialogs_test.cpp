@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "online/XAccountHost.h"
+#include "online/XChangeProfile.h"
+#include "online/XOnlineHost.h"
+#include "screens/frontend/XAccountDialogs.h"
+#include "screens/frontend/XAccountLinks.h"
+#include "screens/frontend/XPlayerProfile.h"
+#include "screens/frontend/XSelectPlayerDialog.h"
+#include "screens/game/XGameMain.h"
+#include "support/AccountTestEnv.h"
+#include "ui/XCheckBox.h"
+
+using namespace Windows;
+using korvane_test::AccountBook;
+using korvane_test::IntOf;
+namespace fs = std::filesystem;
+
+namespace {
+
+const int KEY_ENTER = 28;
+const int KEY_UP = 200;
+
+// The account dialogs in a profile folder of their own ("./save" under a
+// temporary folder), with the front end's links installed and the lobby
+// recorded by mode.
+class AccountDialogs : public korvane_test::AccountScreens {
+protected:
+    void SetUp() override
+    {
+        AccountScreens::SetUp();
+        inside = std::make_unique<korvane_test::ScopedChdir>(home.path());
+        InstallAccountScreens();
+        XSelectPlayerDialog::makeLobby = [](int mode) {
+            lobbies.push_back(mode);
+            return new XWin();
+        };
+        lobbies.clear();
+    }
+    void TearDown() override
+    {
+        XSelectPlayerDialog::makeLobby = nullptr;
+        XSelectPlayerDialog::makeNewPlayerDialog = nullptr;
+        XSelectPlayerDialog::makeRestoreDialog = nullptr;
+        XGameMain::steps.rankKey = nullptr;
+        XAccountHost::Reset();
+        XOnlineHost::Reset();
+        XPlayerProfile::CloseProfile();
+        inside.reset();
+        AccountScreens::TearDown();
+    }
+
+    template <typename D>
+    D* open()
+    {
+        auto* d = new D();
+        XWin::main->Add(d, false);
+        return d;
+    }
+
+    XCreateNewPlayeDialog* filledNewPlayer()
+    {
+        auto* d = open<XCreateNewPlayeDialog>();
+        d->pName->SetText("cleo");
+        d->pPassword->SetText("pw3");
+        d->pAlias->SetText("Cleopatra");
+        d->pEmail->SetText("cleo@example.org");
+        SelectCountry(d->pCountry, "Egypt");
+        return d;
+    }
+
+    std::vector<std::vector<korvane_test::WireRecord>> requestsOf(int code)
+    {
+        std::vector<std::vector<korvane_test::WireRecord>> out;
+        for (const auto& r : server->Requests())
+            if (!r.empty() && IntOf(r[0]) == code)
+                out.push_back(r);
+        return out;
+    }
+
+    korvane_test::TempDir home;
+    std::unique_ptr<korvane_test::ScopedChdir> inside;
+    static inline std::vector<int> lobbies;
+};
+
+std::string str(const korvane_test::WireRecord& r)
+{
+    return r.bytes.c_str();
+}
+
+} // namespace
+
+TEST_F(AccountDialogs, TheFrontEndInstallsTheAccountScreens)
+{
+    ASSERT_NE(XSelectPlayerDialog::makeNewPlayerDialog, nullptr);
+    ASSERT_NE(XSelectPlayerDialog::makeRestoreDialog, nullptr);
+    ASSERT_NE(XGameMain::steps.rankKey, nullptr);
+    EXPECT_STREQ(XGameMain::steps.rankKey(10), "Marshal");
+    ASSERT_NE(XOnlineHost::rankKey, nullptr);
+    EXPECT_STREQ(XOnlineHost::rankKey(1), "Conscript");
+    ASSERT_NE(XOnlineHost::makeProfileDialog, nullptr);
+    XWin* d = XSelectPlayerDialog::makeNewPlayerDialog();
+    EXPECT_STREQ(d->GetWindowClassName(), "XCreateNewPlayeDialog");
+    EXPECT_EQ(d->rect.right, 800);
+    EXPECT_EQ(d->rect.bottom, 600);
+    d->Invalidate();
+}
+
+TEST_F(AccountDialogs, NewPlayerIsMadeOnTheServerThenHereThenTheLobbyOpens)
+{
+    XCreateNewPlayeDialog* d = filledNewPlayer();
+    d->onNow();
+    const auto sent = requestsOf(12);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_EQ(sent[0].size(), 7u);
+    EXPECT_EQ(str(sent[0][1]), "Cleopatra");
+    EXPECT_EQ(str(sent[0][2]), "cleo@example.org");
+    EXPECT_EQ(str(sent[0][3]), "Egypt");
+    EXPECT_EQ(str(sent[0][4]), "cleo");
+    EXPECT_EQ(str(sent[0][5]), "pw3");
+    EXPECT_EQ(str(server->Logins().back()[1]), "admin") << "request 12 goes over the administrator's login";
+    EXPECT_TRUE(book->Has("cleo"));
+    // Here: the profile, the logged name, the welcome, then the lobby.
+    ASSERT_EQ(XPlayerProfile::OpenProfile("cleo"), 1);
+    EXPECT_STREQ(XPlayerProfile::profile.alias, "Cleopatra");
+    EXPECT_STREQ(XPlayerProfile::profile.password, "pw3");
+    EXPECT_STREQ(XPlayerProfile::profile.country, "Egypt");
+    EXPECT_STREQ(XPlayerProfile::logged_player_name, "cleo");
+    EXPECT_EQ(shown, std::vector<std::string>{"XStdDialog"});
+    EXPECT_EQ(lobbies, std::vector<int>{0});
+    EXPECT_FALSE(d->isValid);
+}
+
+TEST_F(AccountDialogs, SystemDescriptionGoesOnlyWhenTicked)
+{
+    XCreateNewPlayeDialog* d = filledNewPlayer();
+    EXPECT_EQ(d->pSystemInfo->bTicked, 1) << "ticked at start";
+    d->pSystemInfo->bTicked = 0;
+    d->onNow();
+    const auto sent = requestsOf(12);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(str(sent[0][6]), "");
+}
+
+TEST_F(AccountDialogs, EmptyNameOrPasswordSendsNothing)
+{
+    const struct {
+        const char* name;
+        const char* password;
+        bool nameFocused;
+    } cases[] = {{"", "pw", true}, {"cleo", "", false}, {"", "", true}};
+    for (const auto& c : cases) {
+        auto* d = open<XCreateNewPlayeDialog>();
+        d->pName->SetText(c.name);
+        d->pPassword->SetText(c.password);
+        shown.clear();
+        d->onNow();
+        EXPECT_EQ(shown, std::vector<std::string>{"XStdDialog"});
+        EXPECT_EQ(XWin::focused.get(), c.nameFocused ? static_cast<XWin*>(d->pName) : d->pPassword);
+        EXPECT_TRUE(d->isValid);
+        d->Remove();
+    }
+    EXPECT_EQ(server->Connections(), 0);
+}
+
+TEST_F(AccountDialogs, TakenAliasShowsTheServersMessageAndMakesNoProfile)
+{
+    AccountBook::Player other;
+    other.alias = "Cleopatra";
+    book->Add("queen", "x", other);
+    XCreateNewPlayeDialog* d = filledNewPlayer();
+    d->onNow();
+    EXPECT_EQ(netTexts, std::vector<std::string>{AccountBook::TAKEN_TEXT});
+    EXPECT_FALSE(fs::exists("save/cleo"));
+    EXPECT_TRUE(d->isValid);
+    EXPECT_STREQ(d->pName->GetText(), "cleo") << "the entered values stay";
+    EXPECT_EQ(XWin::focused.get(), d->pAlias);
+    EXPECT_TRUE(lobbies.empty());
+    EXPECT_TRUE(XWin::exclusive.empty()) << "the connection box is gone";
+}
+
+TEST_F(AccountDialogs, FailedExchangeKeepsTheDialog)
+{
+    server->accounts["admin"].password = "changed";  // the administrator's login is refused
+    XCreateNewPlayeDialog* d = filledNewPlayer();
+    d->onNow();
+    EXPECT_TRUE(requestsOf(12).empty());
+    EXPECT_TRUE(d->isValid);
+    EXPECT_FALSE(fs::exists("save/cleo"));
+    EXPECT_EQ(XWin::focused.get(), d->pAlias);
+}
+
+TEST_F(AccountDialogs, ProfileThatCannotBeWrittenIsToldInTheConnectionBox)
+{
+    std::ofstream("save") << "a file where the folder should be";
+    readLine = text("nc_002");
+    XCreateNewPlayeDialog* d = filledNewPlayer();
+    d->onNow();
+    EXPECT_TRUE(book->Has("cleo")) << "the player exists on the server";
+    EXPECT_EQ(shown, std::vector<std::string>{"XConnectionDialog"});
+    EXPECT_TRUE(d->isValid);
+    EXPECT_TRUE(lobbies.empty());
+    EXPECT_TRUE(XWin::exclusive.empty());
+}
+
+TEST_F(AccountDialogs, PasswordsAppearInNoProgressLine)
+{
+    std::ofstream("save") << "x";
+    readLine = text("nc_002");
+    XCreateNewPlayeDialog* d = filledNewPlayer();
+    d->pPassword->SetText("s3cr3tpw");
+    d->onNow();
+    ASSERT_FALSE(readLines.empty());
+    for (const std::string& line : readLines)
+        EXPECT_EQ(line.find("s3cr3tpw"), std::string::npos) << line;
+}
+
+TEST_F(AccountDialogs, RestoreLogsInWithThePairAndMakesAProfileOfNameAndPassword)
+{
+    book->Add("dora", "pw4", AccountBook::Player{});
+    auto* d = open<XRestoreProfile>();
+    d->pName->SetText("dora");
+    d->pPassword->SetText("pw4");
+    d->onRestore();
+    EXPECT_EQ(str(server->Logins().back()[1]), "dora");
+    EXPECT_EQ(requestsOf(21).size(), 1u);
+    ASSERT_EQ(XPlayerProfile::OpenProfile("dora"), 1);
+    EXPECT_STREQ(XPlayerProfile::profile.alias, "");
+    EXPECT_STREQ(XPlayerProfile::profile.country, "");
+    EXPECT_STREQ(XPlayerProfile::profile.email, "");
+    EXPECT_STREQ(XPlayerProfile::profile.password, "pw4");
+    EXPECT_STREQ(XPlayerProfile::logged_player_name, "dora");
+    EXPECT_EQ(lobbies, std::vector<int>{1});
+    EXPECT_FALSE(d->isValid);
+}
+
+TEST_F(AccountDialogs, RestoreKeepsAnExistingCacheOfOnlineGames)
+{
+    book->Add("dora", "pw4", AccountBook::Player{});
+    fs::create_directories("save/dora/net");
+    std::ofstream("save/dora/net/games.bin") << "cached";
+    auto* d = open<XRestoreProfile>();
+    d->pName->SetText("dora");
+    d->pPassword->SetText("pw4");
+    d->onRestore();
+    EXPECT_TRUE(fs::exists("save/dora/net/games.bin"));
+    EXPECT_EQ(lobbies, std::vector<int>{1});
+}
+
+TEST_F(AccountDialogs, RestoreWithAWrongPasswordMakesNothing)
+{
+    book->Add("dora", "pw4", AccountBook::Player{});
+    auto* d = open<XRestoreProfile>();
+    d->pName->SetText("dora");
+    d->pPassword->SetText("wrong");
+    d->onRestore();
+    EXPECT_TRUE(requestsOf(21).empty());
+    EXPECT_FALSE(fs::exists("save/dora"));
+    EXPECT_TRUE(d->isValid);
+    EXPECT_TRUE(lobbies.empty());
+}
+
+TEST_F(AccountDialogs, CancelAndLaterGoBackToTheSelection)
+{
+    auto* restore = open<XRestoreProfile>();
+    restore->onCancel();
+    EXPECT_FALSE(restore->isValid);
+    auto* later = open<XCreateNewPlayeDialog>();
+    later->onLater();
+    EXPECT_FALSE(later->isValid);
+    int selections = 0;
+    for (const XPtr<XWin>& child : XWin::main->win_list)
+        selections += std::string(child->GetWindowClassName()) == "XSelectPlayerDialog";
+    EXPECT_EQ(selections, 2);
+}
+
+TEST_F(AccountDialogs, ReturnAndArrowsMoveBetweenTheInputsWithoutSending)
+{
+    auto* d = open<XRestoreProfile>();
+    ASSERT_EQ(XWin::focused.get(), d->pName);
+    d->pName->SetText("dora");
+    key(KEY_ENTER);
+    key(KEY_UP);
+    std::vector<XWin*> seen{XWin::focused.get()};
+    script->step = [&] {
+        if (seen.empty() || seen.back() != XWin::focused.get())
+            seen.push_back(XWin::focused.get());
+        if (keyboard.events.empty())
+            XWin::BreakLoop();
+    };
+    XWin::main->MainLoop();
+    EXPECT_EQ(seen, (std::vector<XWin*>{d->pName, d->pPassword, d->pName}));
+    EXPECT_EQ(server->Connections(), 0);
+}
+
+TEST_F(AccountDialogs, RemovingTheProfileRemovesItsFolderEvenWithoutTheServer)
+{
+    book->Add("ann", "pw1", AccountBook::Player{});
+    P_PROFILE p{};
+    std::strcpy(p.name, "ann");
+    std::strcpy(p.password, "pw1");
+    ASSERT_EQ(XPlayerProfile::CreateProfile(&p), 1);
+    std::ofstream("save/ann/net/games.bin") << "cached";
+    auto* d = new XChangeProfile();
+    XWin::main->Add(d, false);
+    server.reset();
+    answers = {0, 0};
+    d->onRemoveProfile();
+    EXPECT_FALSE(fs::exists("save/ann"));
+    EXPECT_STREQ(XPlayerProfile::logged_player_name, "");
+    int selections = 0;
+    for (const XPtr<XWin>& child : XWin::main->win_list)
+        selections += std::string(child->GetWindowClassName()) == "XSelectPlayerDialog";
+    EXPECT_EQ(selections, 1);
+}
