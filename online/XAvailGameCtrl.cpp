@@ -1,5 +1,6 @@
 #include "online/XAvailGameCtrl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "Shared/Elements/QVAssert.h"
 #include "engine/core/render/enComplexSprite.h"
 #include "game/rules/XMap.h"
+#include "game/rules/XScriptParser.h"
 #include "include/helpers.h"
 #include "online/XOnlineHost.h"
 #include "online/cache/XClientStorage.h"
@@ -26,6 +28,8 @@ const int ICON_X = 370, ICON_Y = 7;
 const int VIEW_X = 8, VIEW_Y = 150, VIEW_W = 240, VIEW_H = 130;
 const int RACE_X = 154, RACE_Y = 2;
 const int SHIELD_X = 140, SHIELD_Y = 82;
+// The preview above the text view.
+const int PREVIEW_W = XGameInfoCtrl::WIDTH, PREVIEW_H = VIEW_Y - 2;
 
 // The text of a format with its values; the format is the table's text of
 // key when it takes exactly these conversions, else the key (see
@@ -207,6 +211,19 @@ std::string PreviewMapName(const char* scenario)
     return XMap::IsValidMapName(name.c_str()) ? name : std::string();
 }
 
+std::string ScenarioMapName(const std::string& previewName)
+{
+    const size_t dot = previewName.rfind(".map");
+    if (previewName.empty() || dot == std::string::npos)
+        return std::string();
+    const std::string script = "./scenarios/net/" + previewName.substr(0, dot) + ".scn";
+    XScriptParser parser;
+    if (!parser.OpenScript(script.c_str()))
+        return std::string();
+    const char* map = parser.GetMapInfo();
+    return map && XMap::IsValidMapName(map) ? std::string(map) : std::string();
+}
+
 } // namespace lobby
 
 // -------------------------------------------------------- XAvailGameCtrlItem
@@ -315,10 +332,20 @@ XGameInfoCtrl::XGameInfoCtrl(XAvailGameCtrlItem* item, BATTLENET_MENU_STATE stat
         mapName = lobby::PreviewMapName(record.scenario);
         first = lobby::IsFirst(record, me);
     }
-    if (!mapName.empty() && XOnlineHost::makeMapPreview)
+    if (!mapName.empty() && XOnlineHost::makeMapPreview) {
         pPreview = XOnlineHost::makeMapPreview(mapName.c_str());
-    if (pPreview)
+        // This game's scenarios name their maps apart: the script's map.
+        const std::string scripted = pPreview ? std::string() : lobby::ScenarioMapName(mapName);
+        if (!scripted.empty()) {
+            mapName = scripted;
+            pPreview = XOnlineHost::makeMapPreview(mapName.c_str());
+        }
+    }
+    if (pPreview) {
+        pPreview->rect.right = pPreview->rect.left + std::min(PREVIEW_W, pPreview->rect.Width());
+        pPreview->rect.bottom = pPreview->rect.top + std::min(PREVIEW_H, pPreview->rect.Height());
         pPreview->MoveTo(rect.left, rect.top);
+    }
 
     pView = new XMultiLineCtrl(VIEW_W, VIEW_H);
     Add(pView);

@@ -43,6 +43,10 @@ std::string GameInfo(const GAME_RECORD& r, BATTLENET_MENU_STATE state, const cha
 // "%s.map" of a scenario name, or "" when the name is not one plain file
 // name (a name from the server never becomes a path otherwise).
 std::string PreviewMapName(const char* scenario);
+// The map that the scenario of a preview name ("<scenario>.map") names in
+// its script, when there is no map of the scenario's own name; "" when
+// the script cannot be read or names no plain map file.
+std::string ScenarioMapName(const std::string& previewName);
 
 } // namespace lobby
 

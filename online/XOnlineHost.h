@@ -25,8 +25,9 @@ struct XOnlineHost {
     static void (*runGame)(XWin* controller, XGameData* side);
     // The menu's demo battle in the 3-D view again.
     static void (*beginMenuDemo)();
-    // A window showing the picture of the map file (".\maps\<name>"); null
-    // when it has none.
+    // A window showing the picture of the map file (".\maps\<name>"), as
+    // large as the picture; made smaller, it shows the picture's middle.
+    // Null when the map has no picture.
     static XWin* (*makeMapPreview)(const char* mapFile);
 
     // The screens the lobby leads to, to be added where the lobby was.

@@ -5,9 +5,6 @@
 
 #include "engine/core/render/enComplexSprite.h"
 #include "game/rules/XMap.h"
-#include "online/XAvailGameCtrl.h"
-#include "online/XChallengeActions.h"
-#include "online/XChallengeDialog.h"
 #include "online/XConnectionDialog.h"
 #include "online/XLobbyMenu.h"
 #include "online/XOnlineHost.h"
@@ -24,7 +21,8 @@ namespace Windows {
 
 namespace {
 
-// The picture of a map file, as large as the picture.
+// A map file's picture in a window as large as the picture; a smaller
+// window shows the picture's middle.
 class XMapPreview : public XWin {
 public:
     explicit XMapPreview(const char* mapFile) : picture(map)
@@ -40,8 +38,12 @@ public:
     const char* GetWindowClassName() override { return "XMapPreview"; }
     int onDraw() override
     {
-        if (enComplexSprite* sprite = shown ? picture.GetSprite() : nullptr)
-            sprite->Draw(float(rect.left), float(rect.top));
+        if (enComplexSprite* sprite = shown ? picture.GetSprite() : nullptr) {
+            const enRect clip{float(rect.left), float(rect.top), float(rect.right), float(rect.bottom)};
+            const float x = float(rect.left) - (sprite->GetWidth() - float(rect.Width())) / 2.0f;
+            const float y = float(rect.top) - (sprite->GetHeight() - float(rect.Height())) / 2.0f;
+            sprite->Draw(x, y, &clip, nullptr);
+        }
         return XWin::onDraw();
     }
     bool shown = false;
@@ -102,65 +104,6 @@ XWin* makeMapPreview(const char* mapFile)
     return nullptr;
 }
 
-// What the lobby does after a challenge or result action.
-int follow(XLobbyMenu& lobby, ChallengeActions::NEXT next, int reselect)
-{
-    XPtr<XWin> keep(&lobby);
-    if (next == ChallengeActions::NEXT_REFRESH)
-        lobby.onRefresh();
-    else if (next == ChallengeActions::NEXT_REFILL)
-        lobby.FillAvailGameList();
-    if (reselect && next != ChallengeActions::NEXT_NOTHING && lobby.isValid)
-        lobby.SelectItem(reselect, true);
-    return 0;
-}
-
-const CHALLENGE_RECORD* selectedChallenge(XLobbyMenu& lobby)
-{
-    XAvailGameCtrlItem* item = lobby.GetSelected();
-    return item && item->kind == XAvailGameCtrlItem::CHALLENGE ? &item->challenge : nullptr;
-}
-
-int acceptChallenge(XLobbyMenu& lobby)
-{
-    const CHALLENGE_RECORD* c = selectedChallenge(lobby);
-    if (!c)
-        return 0;
-    const int id = c->id;
-    return follow(lobby, ChallengeActions::Accept(id, XOnlineHost::Me()), id);
-}
-
-int rejectChallenge(XLobbyMenu& lobby)
-{
-    const CHALLENGE_RECORD* c = selectedChallenge(lobby);
-    if (!c)
-        return 0;
-    const int id = c->id;
-    return follow(lobby, ChallengeActions::Reject(id, XOnlineHost::Me()), id);
-}
-
-int deleteChallenge(XLobbyMenu& lobby)
-{
-    const CHALLENGE_RECORD* c = selectedChallenge(lobby);
-    if (!c)
-        return 0;
-    const CHALLENGE_RECORD copy = *c;
-    return follow(lobby, ChallengeActions::Delete(copy, lobby.GetListState() == BMS_WAITING), 0);
-}
-
-int acceptSurrender(XLobbyMenu& lobby)
-{
-    XAvailGameCtrlItem* item = lobby.GetSelected();
-    if (!item || item->kind != XAvailGameCtrlItem::GAME)
-        return 0;
-    return follow(lobby, ChallengeActions::AcceptResult(item->game.id), 0);
-}
-
-XWin* makeChallengeDialog()
-{
-    return new XChallengeDialog();
-}
-
 XWin* makePlayerSelection()
 {
     return new XSelectPlayerDialog();
@@ -186,11 +129,6 @@ void InstallOnlineLinks()
     XOnlineHost::beginMenuDemo = &beginMenuDemo;
     XOnlineHost::makeMapPreview = &makeMapPreview;
     XOnlineHost::makePlayerSelection = &makePlayerSelection;
-    XOnlineHost::makeChallengeDialog = &makeChallengeDialog;
-    XLobbyMenu::acceptChallenge = &acceptChallenge;
-    XLobbyMenu::rejectChallenge = &rejectChallenge;
-    XLobbyMenu::deleteChallenge = &deleteChallenge;
-    XLobbyMenu::acceptSurrender = &acceptSurrender;
     XOnlineHost::gameWindow = &gameWindow;
     XConnectionDialog::profileLogin = &profileLogin;
     XSelectPlayerDialog::makeLobby = &MakeLobby;

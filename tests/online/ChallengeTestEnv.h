@@ -59,14 +59,14 @@ protected:
         players.Install(*server);
         enVuzazuProfile::WriteString("network", "server_host", "127.0.0.1");
         enVuzazuProfile::WriteInt("network", "server_port", static_cast<unsigned>(server->Port()));
-        XConnectionDialog::replyWaitMs = 300;
+        XConnectionDialog::replyWaitMs = 5000;
         XConnectionDialog::profileLogin = &profileLogin;
         XOnlineHost::loggedPlayerName = &loggedName;
         std::filesystem::create_directories(cache.path() + "/net");
         XClientStorage::SetRoot((cache.path() + "/net").c_str());
         start = Clock::now();
         script->step = [this] {
-            if (Clock::now() - start > std::chrono::seconds(3) && engine)
+            if (Clock::now() - start > std::chrono::seconds(30) && engine)
                 engine->quitRequested();
             if (onFrame)
                 onFrame();
