@@ -8,6 +8,7 @@
 #include "online/XChallenges.h"
 #include "online/XLobbyMenu.h"
 #include "online/XOnlineHost.h"
+#include "online/XPlayerInfoDialog.h"
 #include "online/XSuperList.h"
 #include "online/cache/XClientStorage.h"
 #include "engine/core/render/enComplexSprite.h"
@@ -25,7 +26,6 @@ namespace Windows {
 
 std::function<XSimpleListCtrl*(const char*, ItemHandler)> XChallengeLinks::makeScenarioList;
 std::function<void(XSimpleListCtrl*, const char*)> XChallengeLinks::selectScenario;
-std::function<void(const char*)> XChallengeLinks::openPlayerCard;
 
 namespace {
 
@@ -290,8 +290,13 @@ void XChallengeDialog::FillPlayersList()
 
 int XChallengeDialog::onInfo()
 {
-    if (pPlayerList && pPlayerList->GetSelectedName()[0] && XChallengeLinks::openPlayerCard)
-        XChallengeLinks::openPlayerCard(pPlayerList->GetSelectedName());
+    if (!pPlayerList || !pPlayerList->GetSelectedName()[0])
+        return 0;
+    for (const PLAYER5_RECORD& p : pPlayerList->GetPlayers())
+        if (std::strncmp(p.name, pPlayerList->GetSelectedName(), sizeof p.name) == 0) {
+            (new XPlayerInfoDialog(p))->DoModal(true);
+            break;
+        }
     return 0;
 }
 
