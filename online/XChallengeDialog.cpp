@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/rules/XScriptParser.h"
+#include "online/XAvailGameCtrl.h"
 #include "online/XChallenges.h"
 #include "online/XLobbyMenu.h"
 #include "online/XOnlineHost.h"
@@ -33,7 +34,6 @@ const char* const BACKGROUNDS[4] = {"challenge_back_left_up.tga", "challenge_bac
                                     "challenge_back_left_down.tga", "challenge_back_right_down.tga"};
 // Race 0, race 1.
 const char* const SHIELDS[2] = {"chal_shield_green.tga", "chal_shield_red.tga"};
-const char* const RACE_PICTURES[2] = {"805A.tga", "805B.tga"};
 
 int deadlineDays[4] = {1, 3, 7, 14};
 const char* const DEADLINE_KEYS[4] = {"ni_052", "ni_053", "ni_054", "ni_055"};
@@ -81,7 +81,6 @@ XChallengeDialog::~XChallengeDialog()
         SAFE_RELEASE(s);
     for (enComplexSprite*& s : pShields)
         SAFE_RELEASE(s);
-    SAFE_RELEASE(pRacePicture);
     players.clear();
 }
 
@@ -177,8 +176,6 @@ int XChallengeDialog::onDraw()
     for (int i = 0; i < 4; ++i)
         if (pBack[i])
             pBack[i]->Draw(x + corners[i][0], y + corners[i][1]);
-    if (pRacePicture)
-        pRacePicture->Draw(x + 264, y + 67);
     if (pShields[nRace])
         pShields[nRace]->Draw(x + 214, y + 148);
     return XWin::onDraw();
@@ -187,8 +184,11 @@ int XChallengeDialog::onDraw()
 void XChallengeDialog::setRace(int race)
 {
     nRace = race;
-    SAFE_RELEASE(pRacePicture);
-    pRacePicture = CreateAlphaSprite(RACE_PICTURES[race]);
+    if (pRaceLogo)
+        pRaceLogo->Remove();
+    pRaceLogo = new XRaceLogoCtrl(race);
+    Add(pRaceLogo);
+    pRaceLogo->MoveToRelativeToParent(264, 67);
 }
 
 int XChallengeDialog::onChooseRace()

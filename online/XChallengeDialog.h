@@ -86,7 +86,7 @@ private:
 
     enComplexSprite* pBack[4] = {};
     XSimpleSelectBox* pDeadline = nullptr;
-    enComplexSprite* pRacePicture = nullptr;
+    XWin* pRaceLogo = nullptr;
     int nRace = 0;
     enComplexSprite* pShields[2] = {};
     XSimpleListCtrl* pScenarios = nullptr;
