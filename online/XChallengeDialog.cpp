@@ -5,9 +5,11 @@
 #include <memory>
 
 #include "game/rules/XScriptParser.h"
+#include "online/XAvailGameCtrl.h"
 #include "online/XChallenges.h"
 #include "online/XLobbyMenu.h"
 #include "online/XOnlineHost.h"
+#include "online/XPlayerInfoDialog.h"
 #include "online/XSuperList.h"
 #include "online/cache/XClientStorage.h"
 #include "engine/core/render/enComplexSprite.h"
@@ -25,7 +27,6 @@ namespace Windows {
 
 std::function<XSimpleListCtrl*(const char*, ItemHandler)> XChallengeLinks::makeScenarioList;
 std::function<void(XSimpleListCtrl*, const char*)> XChallengeLinks::selectScenario;
-std::function<void(const char*)> XChallengeLinks::openPlayerCard;
 
 namespace {
 
@@ -33,7 +34,6 @@ const char* const BACKGROUNDS[4] = {"challenge_back_left_up.tga", "challenge_bac
                                     "challenge_back_left_down.tga", "challenge_back_right_down.tga"};
 // Race 0, race 1.
 const char* const SHIELDS[2] = {"chal_shield_green.tga", "chal_shield_red.tga"};
-const char* const RACE_PICTURES[2] = {"805A.tga", "805B.tga"};
 
 int deadlineDays[4] = {1, 3, 7, 14};
 const char* const DEADLINE_KEYS[4] = {"ni_052", "ni_053", "ni_054", "ni_055"};
@@ -81,7 +81,6 @@ XChallengeDialog::~XChallengeDialog()
         SAFE_RELEASE(s);
     for (enComplexSprite*& s : pShields)
         SAFE_RELEASE(s);
-    SAFE_RELEASE(pRacePicture);
     players.clear();
 }
 
@@ -177,8 +176,6 @@ int XChallengeDialog::onDraw()
     for (int i = 0; i < 4; ++i)
         if (pBack[i])
             pBack[i]->Draw(x + corners[i][0], y + corners[i][1]);
-    if (pRacePicture)
-        pRacePicture->Draw(x + 264, y + 67);
     if (pShields[nRace])
         pShields[nRace]->Draw(x + 214, y + 148);
     return XWin::onDraw();
@@ -187,8 +184,11 @@ int XChallengeDialog::onDraw()
 void XChallengeDialog::setRace(int race)
 {
     nRace = race;
-    SAFE_RELEASE(pRacePicture);
-    pRacePicture = CreateAlphaSprite(RACE_PICTURES[race]);
+    if (pRaceLogo)
+        pRaceLogo->Remove();
+    pRaceLogo = new XRaceLogoCtrl(race);
+    Add(pRaceLogo);
+    pRaceLogo->MoveToRelativeToParent(264, 67);
 }
 
 int XChallengeDialog::onChooseRace()
@@ -290,8 +290,13 @@ void XChallengeDialog::FillPlayersList()
 
 int XChallengeDialog::onInfo()
 {
-    if (pPlayerList && pPlayerList->GetSelectedName()[0] && XChallengeLinks::openPlayerCard)
-        XChallengeLinks::openPlayerCard(pPlayerList->GetSelectedName());
+    if (!pPlayerList || !pPlayerList->GetSelectedName()[0])
+        return 0;
+    for (const PLAYER5_RECORD& p : pPlayerList->GetPlayers())
+        if (std::strncmp(p.name, pPlayerList->GetSelectedName(), sizeof p.name) == 0) {
+            (new XPlayerInfoDialog(p))->DoModal(true);
+            break;
+        }
     return 0;
 }
 

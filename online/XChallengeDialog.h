@@ -29,8 +29,6 @@ struct XChallengeLinks {
     // selection by file name (null: its default entry).
     static std::function<XSimpleListCtrl*(const char* folder, ItemHandler onSelect)> makeScenarioList;
     static std::function<void(XSimpleListCtrl* list, const char* file)> selectScenario;
-    // Shows a player's card, modally.
-    static std::function<void(const char* player)> openPlayerCard;
 };
 
 class XChallengeDialog : public XWin {
@@ -88,7 +86,7 @@ private:
 
     enComplexSprite* pBack[4] = {};
     XSimpleSelectBox* pDeadline = nullptr;
-    enComplexSprite* pRacePicture = nullptr;
+    XWin* pRaceLogo = nullptr;
     int nRace = 0;
     enComplexSprite* pShields[2] = {};
     XSimpleListCtrl* pScenarios = nullptr;

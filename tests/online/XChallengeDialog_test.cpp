@@ -15,6 +15,7 @@
 
 #include "online/XChallenges.h"
 #include "online/XLobbyMenu.h"
+#include "online/XPlayerInfoDialog.h"
 #include "online/XSuperList.h"
 #include "tests/online/ChallengeTestEnv.h"
 #include "ui/XCheckBox.h"
@@ -168,6 +169,24 @@ TEST_F(ChallengeDialog, SendAndInfoWaitForAScenarioAndAnOpponent)
     d->GetSendButton()->nState = XLocalButton::STATE_OVER;
     d->Run();
     EXPECT_EQ(d->GetSendButton()->nState, XLocalButton::STATE_OVER);
+
+    // The card of the selected player, fetched by its name.
+    bool shown = false;
+    onFrame = [&] {
+        if (!XWin::exclusive.empty())
+            if (auto* card = dynamic_cast<XPlayerInfoDialog*>(XWin::exclusive.front().get())) {
+                shown = true;
+                card->onOk();
+            }
+    };
+    d->onInfo();
+    onFrame = nullptr;
+    EXPECT_TRUE(shown);
+    const auto requests = server->Requests();
+    ASSERT_FALSE(requests.empty());
+    ASSERT_GE(requests.back().size(), 2u);
+    EXPECT_EQ(korvane_test::IntOf(requests.back()[0]), REQ_PLAYER_CARD);
+    EXPECT_EQ(requests.back()[1].bytes.substr(0, 3), "bob");
     d->Remove();
 }
 

@@ -1,7 +1,7 @@
 // The challenge dialog's pictures: its background of 794 x 600 in four
 // parts (512 x 512, 282 x 512, 512 x 88, 282 x 88, drawn at the corners of
-// 512-pixel squares) and the two side shields (120 x 110) shown under the
-// race picture.
+// 512-pixel squares) and the two side shields (34 x 44) shown beside the
+// side button.
 #include <string>
 
 #include "tools/uigen/UiCanvas.h"
@@ -41,9 +41,9 @@ Canvas background()
     well(c, 30, 56, 200, 140, 0xFF16202A);        // deadline
     well(c, 252, 60, 400, 196, 0xFF16202A);       // side
     well(c, 30, 268, 200, 400);                    // map preview
-    well(c, 208, 268, 412, 400, PARCHMENT);       // description
-    heading(c, 15, 386, 190, "SCENARIO");
-    well(c, 15, 410, 412, 585);                    // scenario list
+    well(c, 208, 268, 412, 572, PARCHMENT);       // description
+    heading(c, 15, 386, 178, "SCENARIO");
+    well(c, 15, 410, 193, 585);                    // scenario list
     // Right half: the opponent.
     c.fillRect(416, 20, 417, H - 20, withAlpha(EDGE_LIGHT, 120));
     heading(c, 425, 22, 354, "THE OPPONENT");
@@ -66,18 +66,17 @@ Canvas part(const Canvas& whole, int x0, int y0, int w, int h)
 
 Canvas shield(bool red)
 {
-    const int w = 120, h = 110;
+    const int w = 34, h = 44;
     Canvas c(w, h);
     const uint32_t colour = red ? RED : GREEN;
     // A pointed shield: full width above, narrowing to a point below.
     for (int y = 0; y < h; ++y) {
-        const int inset = y < 50 ? 4 : 4 + (y - 50) * 52 / (h - 50);
+        const int inset = y < 22 ? 1 : 1 + (y - 22) * 15 / (h - 22);
         c.fillRect(inset, y, w - inset, y + 1, mix(colour, 0xFF000000, 0.1f + 0.3f * float(y) / float(h)));
     }
-    c.fillRect(4, 0, w - 4, 3, theme::EDGE_LIGHT);
-    c.line(60.0f, 14.0f, 60.0f, 88.0f, 3.0f, withAlpha(0xFFF4F4F0, 200));
-    c.line(30.0f, 40.0f, 90.0f, 40.0f, 3.0f, withAlpha(0xFFF4F4F0, 200));
-    c.textCentred(0, 56, w, 72, red ? "RED HOST" : "GREEN ALLIANCE", 10, 0xFFF4F4F0);
+    c.fillRect(1, 0, w - 1, 2, theme::EDGE_LIGHT);
+    c.line(17.0f, 7.0f, 17.0f, 34.0f, 2.0f, withAlpha(0xFFF4F4F0, 210));
+    c.line(8.0f, 17.0f, 26.0f, 17.0f, 2.0f, withAlpha(0xFFF4F4F0, 210));
     return c;
 }
 
