@@ -638,8 +638,8 @@ protected:
     virtual void onWatching() {}
     // Before each purchase's click, the purchase list open on its country.
     virtual void onPurchase() {}
-    // The outcome on screen; by default the player leaves the game with its
-    // exit button.
+    // The outcome on screen, at each frame the player may act; by default
+    // the player leaves the game with its exit button.
     virtual void onVictoryDialog(Windows::XWin* dialog) { pressVictoryButton(dialog, Windows::XGameMain::VB_EXIT); }
 
     // Clicks the outcome dialog's button for bit; its buttons stand in the
@@ -707,20 +707,32 @@ protected:
             return;
         }
         if (!XWin::exclusive.empty()) {
-            // A wait of the screen's own, or the outcome.
+            // A wait of the screen's own, the file dialog or the outcome.
             XWin* front = XWin::exclusive.front().get();
-            if (std::string(front->GetWindowClassName()) == "XVictoryDialog" && front != victoryDialog) {
+            const std::string kind = front->GetWindowClassName();
+            if (kind == "XFileDialog" && front != fileDialog) {
+                // A name typed, then Enter.
+                fileDialog = front;
+                for (int code : {0x19, 0x26, 0x1E, 0x15})     // p l a y
+                    key(code);
+                key(KEY_ENTER);
+                settle = 3;
+                return;
+            }
+            if (kind == "XVictoryDialog" && settle > 0) {
+                --settle;
+                return;
+            }
+            if (kind == "XVictoryDialog") {
+                if (front != victoryDialog)
+                    ++victoryDialogs;
                 victoryDialog = front;
-                ++victoryDialogs;
+                settle = 3;
                 if (trace && side()) {
                     int mine = 0, theirs = 0;
                     for (XUnit* u : *side()->all_units)
                         if (u->GetID() < 13000)     // not a capital
                             (u->GetID() >= 4097 ? mine : theirs) += u->hp_left > 0;
-                    std::printf("frame %d: units", frames);
-                    for (XUnit* u : *side()->all_units)
-                        std::printf(" %d:%d", u->GetID(), u->hp_left);
-                    std::printf("\n");
                     std::printf("frame %d: outcome, %d human units against %d\n", frames, mine, theirs);
                 }
                 onVictoryDialog(front);
@@ -815,6 +827,7 @@ protected:
     std::vector<int> dialogs;
     const Windows::XWin* lastDialog = nullptr;
     const Windows::XWin* victoryDialog = nullptr;
+    const Windows::XWin* fileDialog = nullptr;
     int victoryDialogs = 0;
 };
 
