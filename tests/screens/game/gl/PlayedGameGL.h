@@ -1,19 +1,19 @@
 #pragma once
 // A game played on the game screen the way a person plays it: the engine's
-// own frame loop over an offscreen 800 x 600 window, the game screen as the
-// front end starts it (the 3-D view and the controller under the root, every
-// seam of the program installed), and a scripted player that only reads the
-// model and acts through the keyboard and the mouse: hexes are clicked where
-// the view draws them (found through the camera, checked with the view's own
-// picking), the end of a phase is the Space key or the right panel's end
-// button, and dialogs are answered by clicking their buttons. The clock
-// moves a fixed step each frame, so the play does not depend on the speed
-// of the machine.
+// frame pass over an offscreen 800 x 600 window (the screen's own modal
+// loops run the engine's MainLoop), the game screen as the front end starts
+// it (the 3-D view and the controller under the root, every seam of the
+// program installed), and a scripted player that only reads the model and
+// acts through the keyboard and the mouse devices: hexes are clicked where
+// the view draws them (found through the camera, checked with the view's
+// own picking), the end of a phase is the Space key or the right panel's
+// end button, dialogs are answered with Enter, the outcome dialog by its
+// buttons. The clock moves a fixed step each frame, so the play does not
+// depend on the speed of the machine. KORVANE_PLAY_TRACE prints the play.
 
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -307,9 +307,7 @@ protected:
             gui->RunGUI();
         if (engine->pEffectsFactory)
             engine->pEffectsFactory->updateCreatedEffects();
-        const auto t0 = std::chrono::steady_clock::now();
         engine->Render();
-        renderSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (engine->pResourceManager)
             engine->pResourceManager->RemoveUnused();
     }
@@ -567,7 +565,6 @@ protected:
             std::printf("frame %d: purchase in %u, list on %u, unit %d, money %d\n", frames, country->nID, chosen,
                         unit ? int(unit->type) : -1, data.GetAvailPhaseMoney(country));
         const XLogicMap& map = *data.logic_map;
-        const int bought = int(data.turn_history->GetCommands().size());
         for (int y = 0; y < map.GetHeight(); ++y)
             for (int x = 0; x < map.GetWidth(); ++x) {
                 if (data.GetTerritoryID(x, y) != int(country->nID))
@@ -587,7 +584,6 @@ protected:
                     onPurchase();
                     ++purchasesThisPhase;
                     ++purchases;
-                    lastHistorySize = bought;
                 }
                 settle = 3;
                 return true;
@@ -797,7 +793,6 @@ protected:
     int frameBudget = 0;
     bool timedOut = false;
     bool stop = false;
-    double renderSeconds = 0;
     const Windows::XWin* tracedFront = nullptr;
     bool tracedGame = false;
     const bool trace = std::getenv("KORVANE_PLAY_TRACE") != nullptr;
@@ -813,7 +808,6 @@ protected:
     int purchasesThisPhase = 0;
     int purchaseClicks = 0;
     int purchases = 0;
-    int lastHistorySize = 0;
     bool useButton = false;
     bool invade = false;
 
