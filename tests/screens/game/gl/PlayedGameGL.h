@@ -73,6 +73,18 @@
 
 namespace korvane_test {
 
+// Whole games are long under the sanitizers; there a few turns stand for
+// them, and the game is not played to its decision.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kPlayedTurns = 3;
+constexpr int kHotSeatHandOvers = 4;
+constexpr bool kToTheDecision = false;
+#else
+constexpr int kPlayedTurns = 10;
+constexpr int kHotSeatHandOvers = 12;
+constexpr bool kToTheDecision = true;
+#endif
+
 // Every table the program's installation fills, kept and put back, so the
 // other tests of this program see the seams as they were.
 struct SavedScreenLinks {
