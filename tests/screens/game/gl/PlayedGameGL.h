@@ -430,6 +430,22 @@ protected:
         renderer->apiDrawScene(0);
         const BlockFrame f = readBlockFrame(W, H, 4);
         glEnable(GL_SCISSOR_TEST);
+        if (trace) {
+            // The frame as a picture in the system's temporary folder.
+            MapGen::PngImage picture(W / 4, H / 4, MapGen::Rgb{0, 0, 0});
+            for (int i = 0; i < (W / 4) * (H / 4); ++i)
+                picture.Set(i % (W / 4), i / (W / 4),
+                            MapGen::Rgb{(unsigned char)(f.pixels[size_t(i)] >> 16), (unsigned char)(f.pixels[size_t(i)] >> 8),
+                                        (unsigned char)f.pixels[size_t(i)]});
+            std::vector<unsigned char> png;
+            std::string error;
+            if (picture.Encode(png, error)) {
+                const std::string name = (std::filesystem::temp_directory_path() /
+                                          ("korvane_play_" + std::to_string(frames) + ".png")).string();
+                writeFile(name, std::string(png.begin(), png.end()));
+                std::printf("frame %d: picture %s\n", frames, name.c_str());
+            }
+        }
         return f.pixels;
     }
     static size_t colours(const std::vector<uint32_t>& frame, int left, int top, int right, int bottom)
