@@ -246,14 +246,14 @@ int XGameMain::OnMouseMove(int x, int y)
                                                          hovered->GetID()))
             shown = 8;
     } else if (selected) {
-        if (pGameData->CanThisUnitMoveTo(x, y, selected)) {
+        // A passenger's click unloads it (CombatClickOnEmptyHex), so its
+        // landing hexes show the unload cursor, not the move one.
+        XUnit* pCurrentTransport = selected->IsInside() ? pGameData->GetUnit(selected->transport_id) : nullptr;
+        QV_ASSERT(!selected->IsInside() || pCurrentTransport);
+        if (pCurrentTransport && pGameData->CanThisUnitUnload(pCurrentTransport, selected, x, y))
+            shown = 7;
+        else if (pGameData->CanThisUnitMoveTo(x, y, selected))
             shown = 10;
-        } else if (selected->IsInside()) {
-            XUnit* pCurrentTransport = pGameData->GetUnit(selected->transport_id);
-            QV_ASSERT(pCurrentTransport);
-            if (pCurrentTransport && pGameData->CanThisUnitUnload(pCurrentTransport, selected, x, y))
-                shown = 7;
-        }
     }
     cursor = shown;
 

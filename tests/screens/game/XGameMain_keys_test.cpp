@@ -169,10 +169,9 @@ TEST_F(ScreenGame, HoverCursorsBySituation)
         {ID(tank), 0, XPOS(4, 6), 6},           // board the transport
         {ID(tank), 0, XPOS(2, 4), 10},          // move
         {ID(tank), 0, XPOS(9, 9), 0},           // out of reach
-        // A landing hex: the rules' move test answers first, from land and
-        // from the sea, so the unload cursor (7) does not show.
-        {ID(rider), 0, XPOS(5, 9), 10},
-        {ID(sailor), 0, XPOS(9, 5), 10},
+        // A passenger's landing hex, from land and from the sea: unload.
+        {ID(rider), 0, XPOS(5, 9), 7},
+        {ID(sailor), 0, XPOS(9, 5), 7},
         {ID(rider), 0, XPOS(4, 6), 6},          // change transports
         {0, WEST_CITY, XPOS(11, 5), 9},         // a plane to the carrier
         {0, WEST_CITY, XPOS(3, 3), 8},          // a plane bombs

@@ -1,19 +1,19 @@
 #pragma once
 // A game played on the game screen the way a person plays it: the engine's
-// own frame loop over an offscreen 800 x 600 window, the game screen as the
-// front end starts it (the 3-D view and the controller under the root, every
-// seam of the program installed), and a scripted player that only reads the
-// model and acts through the keyboard and the mouse: hexes are clicked where
-// the view draws them (found through the camera, checked with the view's own
-// picking), the end of a phase is the Space key or the right panel's end
-// button, and dialogs are answered by clicking their buttons. The clock
-// moves a fixed step each frame, so the play does not depend on the speed
-// of the machine.
+// frame pass over an offscreen 800 x 600 window (the screen's own modal
+// loops run the engine's MainLoop), the game screen as the front end starts
+// it (the 3-D view and the controller under the root, every seam of the
+// program installed), and a scripted player that only reads the model and
+// acts through the keyboard and the mouse devices: hexes are clicked where
+// the view draws them (found through the camera, checked with the view's
+// own picking), the end of a phase is the Space key or the right panel's
+// end button, dialogs are answered with Enter, the outcome dialog by its
+// buttons. The clock moves a fixed step each frame, so the play does not
+// depend on the speed of the machine. KORVANE_PLAY_TRACE prints the play.
 
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -72,6 +72,18 @@
 #include "ui/XWin.h"
 
 namespace korvane_test {
+
+// Whole games are long under the sanitizers; there a few turns stand for
+// them, and the game is not played to its decision.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kPlayedTurns = 3;
+constexpr int kHotSeatHandOvers = 4;
+constexpr bool kToTheDecision = false;
+#else
+constexpr int kPlayedTurns = 10;
+constexpr int kHotSeatHandOvers = 12;
+constexpr bool kToTheDecision = true;
+#endif
 
 // Every table the program's installation fills, kept and put back, so the
 // other tests of this program see the seams as they were.
@@ -307,9 +319,7 @@ protected:
             gui->RunGUI();
         if (engine->pEffectsFactory)
             engine->pEffectsFactory->updateCreatedEffects();
-        const auto t0 = std::chrono::steady_clock::now();
         engine->Render();
-        renderSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (engine->pResourceManager)
             engine->pResourceManager->RemoveUnused();
     }
@@ -420,6 +430,22 @@ protected:
         renderer->apiDrawScene(0);
         const BlockFrame f = readBlockFrame(W, H, 4);
         glEnable(GL_SCISSOR_TEST);
+        if (trace) {
+            // The frame as a picture in the system's temporary folder.
+            MapGen::PngImage picture(W / 4, H / 4, MapGen::Rgb{0, 0, 0});
+            for (int i = 0; i < (W / 4) * (H / 4); ++i)
+                picture.Set(i % (W / 4), i / (W / 4),
+                            MapGen::Rgb{(unsigned char)(f.pixels[size_t(i)] >> 16), (unsigned char)(f.pixels[size_t(i)] >> 8),
+                                        (unsigned char)f.pixels[size_t(i)]});
+            std::vector<unsigned char> png;
+            std::string error;
+            if (picture.Encode(png, error)) {
+                const std::string name = (std::filesystem::temp_directory_path() /
+                                          ("korvane_play_" + std::to_string(frames) + ".png")).string();
+                writeFile(name, std::string(png.begin(), png.end()));
+                std::printf("frame %d: picture %s\n", frames, name.c_str());
+            }
+        }
         return f.pixels;
     }
     static size_t colours(const std::vector<uint32_t>& frame, int left, int top, int right, int bottom)
@@ -567,7 +593,6 @@ protected:
             std::printf("frame %d: purchase in %u, list on %u, unit %d, money %d\n", frames, country->nID, chosen,
                         unit ? int(unit->type) : -1, data.GetAvailPhaseMoney(country));
         const XLogicMap& map = *data.logic_map;
-        const int bought = int(data.turn_history->GetCommands().size());
         for (int y = 0; y < map.GetHeight(); ++y)
             for (int x = 0; x < map.GetWidth(); ++x) {
                 if (data.GetTerritoryID(x, y) != int(country->nID))
@@ -587,7 +612,6 @@ protected:
                     onPurchase();
                     ++purchasesThisPhase;
                     ++purchases;
-                    lastHistorySize = bought;
                 }
                 settle = 3;
                 return true;
@@ -638,8 +662,8 @@ protected:
     virtual void onWatching() {}
     // Before each purchase's click, the purchase list open on its country.
     virtual void onPurchase() {}
-    // The outcome on screen; by default the player leaves the game with its
-    // exit button.
+    // The outcome on screen, at each frame the player may act; by default
+    // the player leaves the game with its exit button.
     virtual void onVictoryDialog(Windows::XWin* dialog) { pressVictoryButton(dialog, Windows::XGameMain::VB_EXIT); }
 
     // Clicks the outcome dialog's button for bit; its buttons stand in the
@@ -707,20 +731,32 @@ protected:
             return;
         }
         if (!XWin::exclusive.empty()) {
-            // A wait of the screen's own, or the outcome.
+            // A wait of the screen's own, the file dialog or the outcome.
             XWin* front = XWin::exclusive.front().get();
-            if (std::string(front->GetWindowClassName()) == "XVictoryDialog" && front != victoryDialog) {
+            const std::string kind = front->GetWindowClassName();
+            if (kind == "XFileDialog" && front != fileDialog) {
+                // A name typed, then Enter.
+                fileDialog = front;
+                for (int code : {0x19, 0x26, 0x1E, 0x15})     // p l a y
+                    key(code);
+                key(KEY_ENTER);
+                settle = 3;
+                return;
+            }
+            if (kind == "XVictoryDialog" && settle > 0) {
+                --settle;
+                return;
+            }
+            if (kind == "XVictoryDialog") {
+                if (front != victoryDialog)
+                    ++victoryDialogs;
                 victoryDialog = front;
-                ++victoryDialogs;
+                settle = 3;
                 if (trace && side()) {
                     int mine = 0, theirs = 0;
                     for (XUnit* u : *side()->all_units)
                         if (u->GetID() < 13000)     // not a capital
                             (u->GetID() >= 4097 ? mine : theirs) += u->hp_left > 0;
-                    std::printf("frame %d: units", frames);
-                    for (XUnit* u : *side()->all_units)
-                        std::printf(" %d:%d", u->GetID(), u->hp_left);
-                    std::printf("\n");
                     std::printf("frame %d: outcome, %d human units against %d\n", frames, mine, theirs);
                 }
                 onVictoryDialog(front);
@@ -785,7 +821,6 @@ protected:
     int frameBudget = 0;
     bool timedOut = false;
     bool stop = false;
-    double renderSeconds = 0;
     const Windows::XWin* tracedFront = nullptr;
     bool tracedGame = false;
     const bool trace = std::getenv("KORVANE_PLAY_TRACE") != nullptr;
@@ -801,7 +836,6 @@ protected:
     int purchasesThisPhase = 0;
     int purchaseClicks = 0;
     int purchases = 0;
-    int lastHistorySize = 0;
     bool useButton = false;
     bool invade = false;
 
@@ -815,6 +849,7 @@ protected:
     std::vector<int> dialogs;
     const Windows::XWin* lastDialog = nullptr;
     const Windows::XWin* victoryDialog = nullptr;
+    const Windows::XWin* fileDialog = nullptr;
     int victoryDialogs = 0;
 };
 

@@ -106,7 +106,7 @@ protected:
     {
         LogCapture log;
         const auto start = std::chrono::steady_clock::now();
-        const bool played = playUntil([this] { return !game() || turnsShown >= 10; }, 6000);
+        const bool played = playUntil([this] { return !game() || turnsShown >= kPlayedTurns; }, 6000);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("%d turns in %d frames, %.1f s; %d hex clicks, %d camera moves, %d keys, %d buttons, "
@@ -115,17 +115,17 @@ protected:
                     shotsPlanned, movesPlanned, dialogs.size());
         ASSERT_TRUE(played) << "the game stalled in phase " << (side() ? side()->game_phase : -1);
         // Ten turns, or the game was decided before and its outcome shown.
-        if (turnsShown < 10) {
+        if (turnsShown < kPlayedTurns) {
             EXPECT_EQ(victoryDialogs, 1);
             EXPECT_EQ(game(), nullptr) << "the outcome's exit leaves the game screen";
-            EXPECT_GE(turnsShown, 5);
+            EXPECT_GE(turnsShown, kPlayedTurns / 2);
         }
         EXPECT_EQ(splits, 0);
         EXPECT_EQ(cutShort, 0);
         EXPECT_EQ(missingModels, 0);
-        EXPECT_GT(hexClicks, 20);
-        EXPECT_GT(shotsPlanned + movesPlanned, 10);
-        EXPECT_GT(purchases, 5);
+        EXPECT_GT(hexClicks, 2 * kPlayedTurns);
+        EXPECT_GT(shotsPlanned + movesPlanned, kPlayedTurns);
+        EXPECT_GT(purchases, kPlayedTurns / 2);
         expectCleanLog(log);
         checkFrames();
     }
@@ -203,13 +203,13 @@ TEST_F(PlayedGame, SixTurnPairsOfAHotSeatGameOnTheWesternFrontByClicks)
 
     LogCapture log;
     const auto start = std::chrono::steady_clock::now();
-    const bool played = playUntil([this] { return !game() || turnsShown >= 12; }, 6000);
+    const bool played = playUntil([this] { return !game() || turnsShown >= kHotSeatHandOvers; }, 6000);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%d hand-overs in %d frames, %.1f s; %d hex clicks, %d camera moves, %d buttons, %d keys\n",
                 turnsShown, frames, seconds, hexClicks, cameraMoves, buttonPresses, keyPresses);
     ASSERT_TRUE(played) << "the game stalled in phase " << (side() ? side()->game_phase : -1);
     ASSERT_NE(game(), nullptr) << "the game screen was left";
-    EXPECT_GE(turnsShown, 12);
+    EXPECT_GE(turnsShown, kHotSeatHandOvers);
     EXPECT_EQ(splits, 0);
     EXPECT_EQ(cutShort, 0);
     EXPECT_EQ(missingModels, 0);
@@ -218,7 +218,7 @@ TEST_F(PlayedGame, SixTurnPairsOfAHotSeatGameOnTheWesternFrontByClicks)
     int greetings = 0;
     for (int type : dialogs)
         greetings += type == STDDT_MESSAGE;
-    EXPECT_GE(greetings, 12);
+    EXPECT_GE(greetings, kHotSeatHandOvers);
     expectCleanLog(log);
     checkFrames();
 }
