@@ -34,11 +34,11 @@ bool mouseOver(const XWin* w)
 
 } // namespace
 
-XSelectCtrl::XSelectCtrl()
+XSelectCtrl::XSelectCtrl(int width)
 {
     onChoice = ItemHandler(this, &XSelectCtrl::onDummy);
     current = new XLocalTextCtrlItem("", "mb_std_item", 0);
-    const int itemWidth = current->rect.right - current->rect.left;
+    const int itemWidth = width > 0 ? width : current->rect.right - current->rect.left;
     const int itemHeight = current->rect.bottom - current->rect.top;
     rect.right = rect.left + itemWidth;
     rect.bottom = rect.top + itemHeight;
@@ -179,8 +179,11 @@ void XSelectCtrl::Select(const char* text)
 
 int XSelectCtrl::onDraw()
 {
-    if (background)
-        background->Draw(float(rect.left), float(rect.top));
+    if (background) {
+        // A narrower control shows the field's left part.
+        const enRect clip{float(rect.left), float(rect.top), float(rect.right), float(rect.bottom)};
+        background->Draw(float(rect.left), float(rect.top), &clip, nullptr);
+    }
     return XWin::onDraw();
 }
 

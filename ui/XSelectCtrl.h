@@ -14,7 +14,9 @@ class XTextCtrl;
 
 class XSelectCtrl : public XWin {
 public:
-    XSelectCtrl();
+    // width: the closed control's width without its drop button; 0 for
+    // the width of a list row.
+    explicit XSelectCtrl(int width = 0);
     ~XSelectCtrl() override;
 
     const char* GetWindowClassName() override { return "XSelectCtrl"; }

@@ -108,7 +108,8 @@ XGraphicsSettingsDialog::XGraphicsSettingsDialog()
     MakeListedButton(Functor0<int>(this, &XGraphicsSettingsDialog::onApply), "mb_apply", this, 95, 430);
     MakeListedButton(Functor0<int>(this, &XGraphicsSettingsDialog::onRefreshRate), "mb_rrate", this, 140, 384);
 
-    pModes = new XSelectCtrl();
+    // As wide as its column, so that it leaves the particles' group free.
+    pModes = new XSelectCtrl(MODE_WIDTH);
     Add(pModes);
     pModes->MoveTo(rect.left + 50, rect.top + 145);
     WHD now{};

@@ -20,6 +20,7 @@ class XSimpleSelectBox;
 class XGraphicsSettingsDialog : public XDialog {
 public:
     static constexpr int WIDTH = 440;
+    static constexpr int MODE_WIDTH = 150;
     static constexpr int MIDDLES = 9;
     static constexpr int KEY_ESCAPE = 1;
 

@@ -5,6 +5,7 @@
 // frame (801A 512 x 512 and 801B 78 x 512, clear over the outcome picture)
 // with the four outcome pictures (801C..801F, 502 x 320).
 #include <cmath>
+#include <string>
 
 #include "tools/uigen/UiCanvas.h"
 #include "tools/uigen/UiPictures.h"
@@ -52,6 +53,10 @@ void unitBlock(Canvas& c, int top)
     c.text(8, top + 41, "Alive", 11, TEXT_DIM);
 }
 
+// The room of a row's caption: from its left edge to the side markers,
+// which the dialog draws at x 138.
+const int CAPTION_ROOM = 138 - 18 - 4;
+
 Canvas statistics()
 {
     using namespace theme;
@@ -80,7 +85,16 @@ Canvas statistics()
         const int y = 280 + 62 * r;
         c.fillRect(12, y + 2, 588, y + 60, withAlpha(r % 2 ? PANEL_TOP : PANEL_BOTTOM, 160));
         c.bevel(12, y + 2, 588, y + 60, withAlpha(EDGE_LIGHT, 120), EDGE_DARK);
-        c.text(18, y + 23, rows[r], 13, TEXT);
+        // A caption wider than the room before the side markers takes two
+        // lines, cut at its first space.
+        const std::string caption = rows[r];
+        const size_t space = caption.find(' ');
+        if (Canvas::textWidth(caption, 13) <= CAPTION_ROOM || space == std::string::npos) {
+            c.text(18, y + 23, caption, 13, TEXT);
+        } else {
+            c.text(18, y + 14, caption.substr(0, space), 13, TEXT);
+            c.text(18, y + 32, caption.substr(space + 1), 13, TEXT);
+        }
         for (int e = 0; e < 3; ++e) {
             well(c, 173 + 105 * e, y + 6, 273 + 105 * e, y + 31);
             well(c, 173 + 105 * e, y + 35, 273 + 105 * e, y + 60);

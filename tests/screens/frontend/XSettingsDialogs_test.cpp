@@ -205,6 +205,8 @@ TEST_F(Settings, GraphicsDialogShowsTheEngineRecord)
     EXPECT_EQ(Selected(dialog->pShadows), 0);
     EXPECT_STREQ(dialog->pModes->current->GetHashString(), "800x600x32");
     EXPECT_EQ(dialog->pGamma->GetValue(), 50);
+    // The mode field and its drop button stay in their column.
+    EXPECT_LE(dialog->pModes->GetDropButton()->rect.right, dialog->pParticles->rect.left);
     // Unchanged choices give the engine's record back.
     const enEngineParams p = dialog->Choices();
     EXPECT_EQ(p.Width, 800);
