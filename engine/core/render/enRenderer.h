@@ -154,6 +154,10 @@ public:
     // P x C with C's third column from the clip-space sea plane; P when the
     // plane passes through the eye (w = 0).
     static D3DXMATRIX ClipProjection(const D3DXMATRIX& view, const D3DXMATRIX& projection, const D3DXPLANE& plane);
+    // World space to the reflection texture's [0, 1] square through the
+    // camera mirrored in the sea: inverse(mirrored transform) x projection
+    // x the clip-to-texture bias (rows up, as GL's render targets store them).
+    static D3DXMATRIX ReflectionTextureMatrix(const D3DXMATRIX& cameraTransform, const D3DXMATRIX& projection);
     void PrepareLandLightingRendering(unsigned long index);
     void FinishLandLightingRendering();
     // Draws the shadow casters filed under the patch; the texture holding them.
@@ -182,6 +186,8 @@ public:
     float fReflectionWidth = 0.0f;
     float fReflectionHeight = 0.0f;
     enSurface* pReflectionDepth = nullptr;
+    // Built at the start of each main pass for the water-shading passes.
+    D3DXMATRIX matReflectionTexture{};
     // Small-map targets, by EN_SMALL_MAP_TEX_TYPE.
     enTexture* pSmallMap[3] = {};
     void* pWaterSolver = nullptr;

@@ -114,6 +114,12 @@ int enRenderer::apiDrawScene(int reflectionPass)
     g_isReflection = reflectionPass;
     enDevice* d = enEngine::currentDevice();
     if (d && d->GetDevice()) {
+        enCamera* camera = enEngine::currentMainCamera();
+        if (!reflectionPass && mapLoaded() && camera) {
+            D3DXMATRIX local;
+            camera->getLocalTransform(&local);
+            matReflectionTexture = ReflectionTextureMatrix(local, camera->ProjectionMatrix);
+        }
         sortQueue(1, compareMaterials);
         for (int q = 0; q < QUEUES; ++q) {
             if (reflectionPass && q != 2 && q != 5 && q != 6 && q != 7)
@@ -202,9 +208,13 @@ void enRenderer::drawWater(int q)
         d->apiSetTexture(2, g->pTextures[1]);
         if (q == 3)
             d->apiSetTexture(3, g->pTextures[3]);
-        D3DXMATRIX m;
-        D3DXMatrixTranspose(&m, &g->Matrices[2]);
-        d->apiSetVertexShaderConstant(20, &m._11, 4);
+        // The group keeps its world matrix transposed; the projector rows
+        // are transpose(world x reflection texture matrix).
+        D3DXMATRIX world, projector;
+        D3DXMatrixTranspose(&world, &g->Matrices[2]);
+        D3DXMatrixMultiply(&projector, &world, &matReflectionTexture);
+        D3DXMatrixTranspose(&projector, &projector);
+        d->apiSetVertexShaderConstant(20, &projector._11, 4);
         d->apiDrawShadingGroup(g);
     }
     resetCount(q, true);

@@ -126,6 +126,26 @@ D3DXMATRIX enRenderer::ClipProjection(const D3DXMATRIX& view, const D3DXMATRIX& 
     return out;
 }
 
+D3DXMATRIX enRenderer::ReflectionTextureMatrix(const D3DXMATRIX& cameraTransform, const D3DXMATRIX& projection)
+{
+    D3DXMATRIX mirrored, view, out;
+    buildReflectionMatrix(&mirrored, &cameraTransform);
+    if (!D3DXMatrixInverse(&view, nullptr, &mirrored))
+        D3DXMatrixIdentity(&view);
+    // Clip space to texture space. The reflection is drawn into a GL
+    // render target whose first row is the bottom of the picture, so clip
+    // y = -1 is t = 0 (not flipped as for a top-down target).
+    D3DXMATRIX bias;
+    D3DXMatrixIdentity(&bias);
+    bias._11 = 0.5f;
+    bias._22 = 0.5f;
+    bias._41 = 0.5f;
+    bias._42 = 0.5f;
+    D3DXMatrixMultiply(&out, &view, &projection);
+    D3DXMatrixMultiply(&out, &out, &bias);
+    return out;
+}
+
 void enRenderer::setReflectionClipProjectionMatrix()
 {
     enCamera* camera = enEngine::currentMainCamera();

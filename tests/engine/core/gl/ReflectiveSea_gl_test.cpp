@@ -1,0 +1,250 @@
+// The sample map's sea with reflective water: a surface on every patch,
+// four outer bands and the sky, drawn through the renderer's reflection
+// and water-shading passes from a fixed camera on a 400 x 300 window,
+// averaged to 200 x 150 and compared with a reference picture. Run with
+// KORVANE_UPDATE_REFERENCE=1 to write the reference picture again.
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "ReferenceFrame.h"
+#include "engine/core/device/enSurface.h"
+#include "engine/core/render/enRenderer.h"
+#include "engine/core/resources/enFileSystemManager.h"
+#include "engine/core/terrain/enMap.h"
+#include "engine/core/water/enWater.h"
+#include "engine/core/world/enWorld.h"
+#include "engine/core/world/enWorldPatch.h"
+#include "engine/effects/enEffectsFactory.h"
+#include "engine/effects/enGeometryEffect.h"
+#include "support/EngineGL.h"
+#include "tests/support/TestSupport.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace {
+
+const int WIDTH = 400, HEIGHT = 300;
+const int BLOCK = 2; // the compared frame is 200 x 150
+
+std::string referencePath()
+{
+    return (std::filesystem::path(__FILE__).parent_path() / "data" / "sea_miravel.png").string();
+}
+
+// The 3-D view as the renderer sees it: a loaded map whose world is
+// submitted for the reflection and for the main pass.
+class SeaClient : public enRenderClient {
+public:
+    explicit SeaClient(enWorld* w) : world(w) {}
+    bool isGameRunning() override { return false; }
+    bool isMapLoaded() override { return loaded; }
+    void updateCamera() override {}
+    void drawWindows() override { world->Draw(1, 0.0f); }
+    enLightSource* getNearestSource(const D3DXVECTOR3&, float* distance) override
+    {
+        *distance = 1e10f;
+        return nullptr;
+    }
+    void renderWorld() override { world->Draw(0, 0.0f); }
+
+    enWorld* world;
+    bool loaded = true;
+};
+
+class ReflectiveSea : public EngineRendererGL {
+protected:
+    ReflectiveSea()
+    {
+        windowWidth = WIDTH;
+        windowHeight = HEIGHT;
+    }
+    void Prepare() override
+    {
+        EngineRendererGL::Prepare();
+        owner->AttachDirect3D(d3d);
+        enTexture::InitializeUsageSpecifiers();
+        engine->pEffectsFactory = new enEffectsFactory();
+        engine->pSun = new enSceneDescription{};
+        ScopedChdir cwd(resourcesDir());
+        engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
+        LoadTerrain("miravel.map");
+        if (HasFatalFailure())
+            return;
+        engine->pMap = map.get();
+        ASSERT_TRUE(map->GetSun(engine->pSun));
+        for (int i = 0; i < 4; ++i)
+            engine->pSun->Added[i] = map->Params.Colour[i];
+        const float* c = map->Params.ClearColour;
+        owner->setClearColor(D3DCOLORVALUE{c[0], c[1], c[2], c[3]});
+        world = std::make_unique<enWorld>();
+        world->initializeTree(map.get());
+        addWater();
+        addSky();
+        client = std::make_unique<SeaClient>(world.get());
+        enRenderer::Client = client.get();
+    }
+    void CleanUp() override
+    {
+        enRenderer::Client = nullptr;
+        client.reset();
+        world.reset();
+        if (engine) {
+            engine->pMap = nullptr;
+            SAFE_DELETE(engine->pEffectsFactory);
+            SAFE_DELETE(engine->pFileSystemManager);
+        }
+        EngineRendererGL::CleanUp();
+    }
+
+    void file(enWaterSurface* surface)
+    {
+        surface->apiUpdate(0.0001f);
+        if (!world->getRoot() || !world->getRoot()->feedWater(surface))
+            world->addOuterObject(surface);
+        intrusive_ptr_release(surface);
+    }
+
+    // As the 3-D view lays the sea out: one surface a patch, four bands
+    // around the map.
+    void addWater()
+    {
+        const int across = map->GetPatchesAcross(), down = map->GetPatchesDown();
+        const float w = map->GetWorldWidth() / float(across), d = map->GetWorldDepth() / float(down);
+        const float h = map->fWaterLevel;
+        for (int z = 0; z < down; ++z)
+            for (int x = 0; x < across; ++x) {
+                auto* surface = new enWaterSurface();
+                ASSERT_EQ(surface->Initialize(h, w, d, x, z, map->pWaterTexture), 0);
+                file(surface);
+            }
+        const float W = map->GetWorldWidth(), D = map->GetWorldDepth(), e = 4 * w;
+        const D3DXVECTOR3 corners[4][2] = {
+            {{-e, h, e}, {W + e, h, 0.0f}},
+            {{-e, h, -D}, {W + e, h, -D - e}},
+            {{-e, h, 0.0f}, {0.0f, h, -D}},
+            {{W, h, 0.0f}, {W + e, h, -D}},
+        };
+        for (const auto& corner : corners) {
+            auto* surface = new enWaterSurface();
+            surface->nMaterial = 29;
+            ASSERT_EQ(surface->Initialize(&corner[0], &corner[1], map->pOuterWaterTexture), 0);
+            file(surface);
+        }
+    }
+
+    void addSky()
+    {
+        enTransform* made = engine->pEffectsFactory->apiAddEffect(231, nullptr, nullptr);
+        auto* sky = dynamic_cast<enGeometryEffect*>(made);
+        ASSERT_NE(sky, nullptr);
+        sky->ShadingGroup.pTextures[0] = map->pSkyTexture;
+        sky->ShadingGroup.Material = 22;
+        sky->ShadingGroup.MaterialColors = D3DMATERIAL8{};
+        sky->ShadingGroup.MaterialColors.Emissive = D3DCOLORVALUE{0.4f, 0.4f, 0.4f, 1.0f};
+        sky->setLocalPosition(map->GetWorldWidth() * 0.5f, map->fWaterLevel - 1.0f, -map->GetWorldDepth() * 0.5f);
+        world->addOuterObject(sky);
+        intrusive_ptr_release(sky);
+    }
+
+    // South of the map's middle, over the sea, looking north across it.
+    void placeCamera()
+    {
+        const float W = map->GetWorldWidth(), D = map->GetWorldDepth();
+        const D3DXVECTOR3 at(W * 0.5f, map->fWaterLevel, -D * 0.5f);
+        const D3DXVECTOR3 eye(at.x, map->fWaterLevel + W * 0.35f, at.z - D * 0.75f);
+        engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
+    }
+
+    // One frame as the renderer draws it: the reflection, then the world.
+    BlockFrame drawFrame(int waterShading)
+    {
+        ScopedChdir cwd(resourcesDir());
+        engine->Params.WaterShading = waterShading;
+        owner->apiBeginScene();
+        owner->apiClear();
+        if (waterShading)
+            renderer->renderReflection();
+        client->drawWindows();
+        renderer->apiDrawScene(0);
+        return readBlockFrame(WIDTH, HEIGHT, BLOCK);
+    }
+
+    std::unique_ptr<enWorld> world;
+    std::unique_ptr<SeaClient> client;
+};
+
+// The frame's pixels that the sea changed: differing by more than a few
+// levels from the frame drawn without it.
+std::vector<size_t> seaPixels(const BlockFrame& with, const BlockFrame& without)
+{
+    std::vector<size_t> out;
+    for (size_t i = 0; i < with.pixels.size(); ++i) {
+        int d = 0;
+        for (int k = 0; k < 3; ++k)
+            d = std::max(d, std::abs(with.channel(int(i), k) - without.channel(int(i), k)));
+        if (d > 6)
+            out.push_back(i);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(ReflectiveSea, TheSeaReflectsTheSkyAndShowsItsWaves)
+{
+    placeCamera();
+    engine->pRenderer->setShadowsLevel(4, 0);
+    ASSERT_NE(engine->pRenderer->pReflection, nullptr);
+    // The second frame, as the game draws it: the world updated once.
+    drawFrame(1);
+    const BlockFrame frame = drawFrame(1);
+    client->loaded = false;
+    const BlockFrame bare = drawFrame(1);
+    client->loaded = true;
+    const std::vector<size_t> sea = seaPixels(frame, bare);
+    // The sea covers much of the view.
+    ASSERT_GT(sea.size(), size_t(200 * 150 / 4));
+    // Blue water, not the pale grey of an empty reflection: blue above red,
+    // and its brightness spread by the waves and the reflected sky.
+    std::vector<int> light;
+    size_t blue = 0;
+    for (size_t i : sea) {
+        const int r = frame.channel(int(i), 0), g = frame.channel(int(i), 1), b = frame.channel(int(i), 2);
+        blue += b > r + 20 ? 1 : 0;
+        light.push_back(r + g + b);
+    }
+    std::sort(light.begin(), light.end());
+    EXPECT_GT(double(blue) / double(sea.size()), 0.9);
+    EXPECT_GE(light[light.size() * 9 / 10] - light[light.size() / 10], 30);
+    expectPixelsMatchReference(frame.pixels, frame.width, frame.height, referencePath(), 64, 4);
+}
+
+using SampleSuns = EngineGL;
+
+// Each sample planet stands under a sun of its own: no two share the
+// light's direction or colour.
+TEST_F(SampleSuns, EachSamplePlanetHasItsOwnSun)
+{
+    std::vector<enSceneDescription> suns;
+    for (const char* name : {"miravel.map", "kaldris.map", "orvanth.map"}) {
+        SCOPED_TRACE(name);
+        LoadTerrain(name);
+        ASSERT_FALSE(HasFatalFailure());
+        enSceneDescription sun{};
+        ASSERT_TRUE(map->GetSun(&sun));
+        // Above the horizon, lighting the land from above.
+        EXPECT_GT(sun.Direction[1], 0.3f);
+        suns.push_back(sun);
+    }
+    for (size_t a = 0; a < suns.size(); ++a)
+        for (size_t b = a + 1; b < suns.size(); ++b) {
+            const D3DXVECTOR3 u(suns[a].Direction[0], suns[a].Direction[1], suns[a].Direction[2]);
+            const D3DXVECTOR3 v(suns[b].Direction[0], suns[b].Direction[1], suns[b].Direction[2]);
+            EXPECT_LT(D3DXVec3Dot(&u, &v), 0.9f) << a << " and " << b;
+            const D3DCOLORVALUE& p = suns[a].Material.Diffuse;
+            const D3DCOLORVALUE& q = suns[b].Material.Diffuse;
+            EXPECT_GT(std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b), 0.05f) << a << " and " << b;
+        }
+}
