@@ -58,6 +58,23 @@ TEST(MapDescription, CarriageReturnsAndMissingTrailingBlanksAreAccepted)
     EXPECT_TRUE(map.Parse(text, error)) << error;
 }
 
+TEST(MapDescription, TheSunIsTheMapsOwnWhenGiven)
+{
+    MapDescription plain;
+    std::string error;
+    ASSERT_TRUE(plain.Parse(tinyDescription(), error)) << error;
+    EXPECT_FALSE(plain.SunGiven());
+
+    MapDescription map;
+    ASSERT_TRUE(map.Parse(replaced(tinyDescription(), "size 6 6\n", "size 6 6\nsun 205 24 214 226 255\n"), error))
+        << error;
+    ASSERT_TRUE(map.SunGiven());
+    EXPECT_EQ(205, map.Sun().azimuth);
+    EXPECT_EQ(24, map.Sun().elevation);
+    EXPECT_FLOAT_EQ(214.0f / 255.0f, map.Sun().colour[0]);
+    EXPECT_FLOAT_EQ(1.0f, map.Sun().colour[2]);
+}
+
 struct BadDescription {
     const char* what;
     const char* from;
@@ -105,6 +122,12 @@ const BadDescription kBadDescriptions[] = {
     {"short country line", "cn_two low none", "cn_two low", "country wants"},
     {"unclosed grid", " - - -\nend\n", " - - -\n", "without its closing \"end\""},
     {"second grid", "territory\n", "terrain\n", "a second terrain grid"},
+    {"sun short", "size 6 6\n", "size 6 6\nsun 200 30 255 255\n", "line 3: sun wants"},
+    {"sun below the horizon", "size 6 6\n", "size 6 6\nsun 200 2 255 255 255\n", "line 3: the sun's azimuth"},
+    {"sun azimuth", "size 6 6\n", "size 6 6\nsun 360 30 255 255 255\n", "line 3: the sun's azimuth"},
+    {"sun colour", "size 6 6\n", "size 6 6\nsun 200 30 255 256 255\n", "line 3: the sun's colour"},
+    {"two suns", "size 6 6\n", "size 6 6\nsun 200 30 255 255 255\nsun 200 30 255 255 255\n",
+     "line 4: a second sun"},
 };
 
 std::string CaseName(const testing::TestParamInfo<BadDescription>& info)

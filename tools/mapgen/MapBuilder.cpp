@@ -99,6 +99,8 @@ bool MapBuilder::Terrain(const MapDescription& map, std::vector<unsigned char>& 
                          std::string& error)
 {
     TerrainSection terrain(map.Width(), map.Height());
+    if (map.SunGiven())
+        terrain.SetSun(map.Sun());
     if (!TerrainShape::Shape(map, terrain, error) || !terrain.Prepare(error))
         return false;
     XMemoryStream stream;

@@ -173,7 +173,31 @@ bool MapDescription::ParseLine(const std::vector<std::string>& words, int line,
     }
     if (words[0] == "country")
         return ParseCountry(words, line, error);
+    if (words[0] == "sun")
+        return ParseSun(words, line, error);
     return Fail(error, line, "unknown statement \"%s\"", words[0].c_str());
+}
+
+bool MapDescription::ParseSun(const std::vector<std::string>& words, int line,
+                              std::string& error)
+{
+    if (m_sunGiven)
+        return Fail(error, line, "a second sun");
+    SunEntry sun;
+    int tint[3] = {};
+    if (words.size() != 6 || !ParseInt(words[1], sun.azimuth) || !ParseInt(words[2], sun.elevation) ||
+        !ParseInt(words[3], tint[0]) || !ParseInt(words[4], tint[1]) || !ParseInt(words[5], tint[2]))
+        return Fail(error, line, "sun wants an azimuth, an elevation and a red, green and blue");
+    if (sun.azimuth > 359 || sun.elevation < 5 || sun.elevation > 90)
+        return Fail(error, line, "the sun's azimuth lies in 0..359 and its elevation in 5..90 degrees");
+    for (int k = 0; k < 3; ++k) {
+        if (tint[k] > 255)
+            return Fail(error, line, "the sun's colour lies in 0..255 each");
+        sun.colour[k] = float(tint[k]) / 255.0f;
+    }
+    m_sun = sun;
+    m_sunGiven = true;
+    return true;
 }
 
 bool MapDescription::ParseSize(const std::vector<std::string>& words, std::string& error)

@@ -19,6 +19,13 @@ struct CountryEntry {
     int line = 0;                       // where the description declares it
 };
 
+// Where the sun stands and the colour of its light.
+struct SunEntry {
+    int azimuth = 297;                  // degrees clockwise from north
+    int elevation = 37;                 // degrees above the horizon
+    float colour[3] = {1.0f, 0.90f, 0.72f};
+};
+
 class MapDescription {
 public:
     static constexpr int MIN_SIDE = 2;
@@ -35,6 +42,9 @@ public:
     // Country id of a valid hex (1 for the first country declared), 0 for none.
     int Territory(int x, int y) const;
     const std::vector<CountryEntry>& Countries() const { return m_countries; }
+    // The sun of a "sun" statement; without one the terrain keeps its own.
+    const SunEntry& Sun() const { return m_sun; }
+    bool SunGiven() const { return m_sunGiven; }
 
 private:
     struct Grid {
@@ -45,6 +55,7 @@ private:
     bool ParseLine(const std::vector<std::string>& words, int line, std::string& error);
     bool ParseSize(const std::vector<std::string>& words, std::string& error);
     bool ParseCountry(const std::vector<std::string>& words, int line, std::string& error);
+    bool ParseSun(const std::vector<std::string>& words, int line, std::string& error);
     bool CheckGridShape(const Grid& grid, const char* name, std::string& error) const;
     bool ReadTerrain(std::string& error);
     bool ReadTerritory(std::string& error);
@@ -56,6 +67,8 @@ private:
     int m_width = 0;
     int m_height = 0;
     std::vector<CountryEntry> m_countries;
+    SunEntry m_sun;
+    bool m_sunGiven = false;
     Grid m_terrainGrid;
     Grid m_territoryGrid;
     std::vector<int> m_terrain;

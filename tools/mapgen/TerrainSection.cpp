@@ -1,5 +1,7 @@
 #include "tools/mapgen/TerrainSection.h"
 
+#include <cmath>
+
 #include "include/stream.h"
 #include "tools/mapgen/PngImage.h"
 #include "tools/mapgen/StreamWriter.h"
@@ -37,6 +39,18 @@ TerrainSection::TerrainSection(int inColumns, int inHalfRows)
     const Material water = MakeMaterial(Tint{0.8f, 0.8f, 0.8f}, Tint{0.3f, 0.3f, 0.3f}, 8.0f);
     params = TerrainParams{{0.08f, 0.11f, 0.20f, 1.0f}, {0.7f, -0.6f, -0.35f}, sun, land, water,
                            {0.18f, 0.30f, 0.46f, 1.0f}};
+}
+
+void TerrainSection::SetSun(const SunEntry& sun)
+{
+    const float degree = 3.14159265f / 180.0f;
+    const float az = float(sun.azimuth) * degree, el = float(sun.elevation) * degree;
+    // North is +z (rows run towards -z), east +x.
+    params.sunDirection[0] = -std::sin(az) * std::cos(el);
+    params.sunDirection[1] = -std::sin(el);
+    params.sunDirection[2] = -std::cos(az) * std::cos(el);
+    for (int k = 0; k < 3; ++k)
+        params.sun.values[k] = sun.colour[k];
 }
 
 void TerrainSection::WritePatches(StreamWriter& out) const

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/mapgen/MapDescription.h"
 #include "tools/mapgen/TerrainLegend.h"
 
 namespace Windows {
@@ -53,6 +54,8 @@ public:
     // An empty terrain for a map of columns x halfRows hexes.
     TerrainSection(int columns, int halfRows);
 
+    // The light's direction (from the sun to the ground) and its colour.
+    void SetSun(const SunEntry& sun);
     // Makes the default textures; false with the reason in error.
     bool Prepare(std::string& error);
     // The whole stream; false when a write failed.
