@@ -148,13 +148,12 @@ protected:
         intrusive_ptr_release(sky);
     }
 
-    // Low over the sea west of the map's middle, looking east across it.
+    // South of the map's middle, over the sea, looking north across it.
     void placeCamera()
     {
         const float W = map->GetWorldWidth(), D = map->GetWorldDepth();
         const D3DXVECTOR3 at(W * 0.5f, map->fWaterLevel, -D * 0.5f);
-        const float lift = getenv("SEA_HIGH") ? 0.9f : 0.35f;
-        const D3DXVECTOR3 eye(at.x, map->fWaterLevel + W * lift, at.z - D * (getenv("SEA_HIGH") ? 0.6f : 0.75f));
+        const D3DXVECTOR3 eye(at.x, map->fWaterLevel + W * 0.35f, at.z - D * 0.75f);
         engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
     }
 
@@ -196,8 +195,9 @@ std::vector<size_t> seaPixels(const BlockFrame& with, const BlockFrame& without)
 TEST_F(ReflectiveSea, TheSeaReflectsTheSkyAndShowsItsWaves)
 {
     placeCamera();
-    engine->pRenderer->setShadowsLevel(getenv("SEA_SHADOW") ? 1 : 4, getenv("SEA_SHADOW") ? 1 : 0);
+    engine->pRenderer->setShadowsLevel(4, 0);
     ASSERT_NE(engine->pRenderer->pReflection, nullptr);
+    // The second frame, as the game draws it: the world updated once.
     drawFrame(1);
     const BlockFrame frame = drawFrame(1);
     client->loaded = false;
