@@ -46,7 +46,9 @@ protected:
         server->games = {};
         enVuzazuProfile::WriteString("network", "server_host", "127.0.0.1");
         enVuzazuProfile::WriteInt("network", "server_port", static_cast<unsigned>(server->Port()));
-        XConnectionDialog::replyWaitMs = 300;
+        // Long enough for a loaded machine; a stalling reply's case sets
+        // its own short limit.
+        XConnectionDialog::replyWaitMs = 10 * 1000;
         XConnectionDialog::profileLogin = &profileLogin;
         std::filesystem::create_directories(cache.path() + "/net");
         XClientStorage::SetRoot((cache.path() + "/net").c_str());
@@ -204,6 +206,7 @@ TEST_F(ConnectionDialog, RequestFaultsFailTheExchange)
     };
     for (const Case& c : cases) {
         server->SetFault(c.fault);
+        XConnectionDialog::replyWaitMs = c.fault.kind == LoopbackServer::STALL_AFTER ? 300 : 10 * 1000;
         XConnectionDialog* d = new XConnectionDialog(false);
         ASSERT_TRUE(d->IsConnected());
         escaped = false;

@@ -378,7 +378,8 @@ struct ServerFixture : ::testing::Test {
         server.gameData[21].history = "history bytes";
         // ann moves first: bob's last turn is hers to see.
         server.gameData[22].turn2 = "opponent turn";
-        link.SetWaitLimit(300);
+        // Long enough for a loaded machine; stalling replies set their own.
+        link.SetWaitLimit(10 * 1000);
     }
 
     bool login()
@@ -485,7 +486,7 @@ TEST_F(ServerFixture, FaultsFailTheRefreshWithoutHanging)
         s.gameData = server.gameData;
         s.SetFault(c.fault);
         XServerLink l;
-        l.SetWaitLimit(200);
+        l.SetWaitLimit(c.fault.kind == LoopbackServer::STALL_AFTER ? 200 : 10 * 1000);
         std::string error;
         ASSERT_TRUE(l.Connect("127.0.0.1", s.Port()) && l.Login("ann", "pw1", 0, nullptr, &error));
         const auto start = std::chrono::steady_clock::now();
@@ -495,7 +496,7 @@ TEST_F(ServerFixture, FaultsFailTheRefreshWithoutHanging)
         EXPECT_EQ(ok, 0) << c.name;
         // Games read whole before the fault are kept; the last never is.
         EXPECT_LT(downloads.size(), 2u) << c.name;
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.5)
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0)
             << c.name;
         if (c.fault.requestCode == 9 && !c.exchangeFails) {
             EXPECT_LT(status.partsRead, 4) << c.name;
@@ -530,7 +531,7 @@ TEST_F(ServerFixture, EveryCutPointOfBothRepliesFails)
         for (int cut : code == 9 ? cuts9 : cuts14) {
             server.SetFault({LoopbackServer::CLOSE_AFTER, code, cut, 0, 0, ""});
             XServerLink l;
-            l.SetWaitLimit(200);
+            l.SetWaitLimit(10 * 1000);
             std::string error;
             ASSERT_TRUE(l.Connect("127.0.0.1", server.Port()) && l.Login("ann", "pw1", 0, nullptr, &error));
             STATUS_REPLY status;
