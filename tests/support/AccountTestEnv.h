@@ -58,6 +58,7 @@ protected:
 
     void TearDown() override
     {
+        kept.clear();
         Windows::XClientStorage::SetRoot("");
         Windows::XConnectionDialog::replyWaitMs = 180 * 1000;
         Windows::XConnectionDialog::profileLogin = nullptr;
@@ -116,6 +117,8 @@ protected:
 
     static std::string text(const char* key) { return Windows::XWin::GetString(key); }
 
+    // Windows the test looks at after they were taken down.
+    std::vector<Windows::XPtr<Windows::XWin>> kept;
     TempDir cache;
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<AccountBook> book;

@@ -61,6 +61,7 @@ protected:
     {
         auto* d = new D();
         XWin::main->Add(d, false);
+        kept.emplace_back(d);
         return d;
     }
 
