@@ -8,6 +8,7 @@
 #include "online/XConnectionDialog.h"
 #include "online/XOnlineHost.h"
 #include "online/XPlayerInfo.h"
+#include "online/XSuperList.h"
 #include "screens/frontend/XAccountDialogs.h"
 #include "screens/frontend/XPlayerProfile.h"
 #include "screens/frontend/XSelectPlayerDialog.h"
@@ -24,6 +25,20 @@ XWin* makeRestoreDialog() { return new XRestoreProfile(); }
 XWin* makePlayerSelection() { return new XSelectPlayerDialog(); }
 
 XWin* makeProfileDialog() { return new XChangeProfile(); }
+
+XWin* makeCountryBox() { return new XCountrySelectCtrl(); }
+
+std::string countryOf(XWin* box)
+{
+    auto* countries = dynamic_cast<XSelectCtrl*>(box);
+    return countries ? countries->GetChoice() : "";
+}
+
+void selectCountry(XWin* box, const char* name)
+{
+    if (auto* countries = dynamic_cast<XSelectCtrl*>(box))
+        countries->Select(name);
+}
 
 XWin* makeLobby(int mode)
 {
@@ -66,6 +81,9 @@ void InstallAccountScreens()
     XAccountHost::makePlayerSelection = &makePlayerSelection;
     XAccountHost::updateProfile = &updateProfile;
     XAccountHost::removeProfile = &removeProfile;
+    XAccountHost::makeCountryBox = &makeCountryBox;
+    XAccountHost::countryOf = &countryOf;
+    XAccountHost::selectCountry = &selectCountry;
     if (!XConnectionDialog::profileLogin)
         XConnectionDialog::profileLogin = &profileLogin;
 }

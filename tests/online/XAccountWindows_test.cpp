@@ -127,6 +127,7 @@ protected:
     {
         auto* d = new XChangeProfile();
         XWin::main->Add(d, false);
+        kept.emplace_back(d);
         return d;
     }
 

@@ -58,6 +58,7 @@ protected:
 
     void TearDown() override
     {
+        kept.clear();
         Windows::XClientStorage::SetRoot("");
         Windows::XConnectionDialog::replyWaitMs = 180 * 1000;
         Windows::XConnectionDialog::profileLogin = nullptr;
@@ -80,8 +81,12 @@ protected:
         if (Windows::XWin::exclusive.empty())
             return;
         Windows::XWin* top = Windows::XWin::exclusive.front().get();
-        if (top->id == lastAnswered)
+        if (top->id == lastAnswered) {
+            // A failed box's lines may still grow until it closes.
+            if (auto* link = dynamic_cast<Windows::XConnectionDialog*>(top); link && !failedLines.empty())
+                failedLines = link->Messages();
             return;
+        }
         const std::string kind = top->GetWindowClassName();
         if (kind == "XNetMessageBox" || kind == "XMessageBox" || kind == "XStdDialog") {
             lastAnswered = top->id;
@@ -96,9 +101,12 @@ protected:
             Windows::XWin::BreakLoop();
         } else if (auto* link = dynamic_cast<Windows::XConnectionDialog*>(top)) {
             const std::vector<std::string> lines = link->Messages();
-            // A failed exchange waits for the player's key: press Esc.
+            // A failed exchange waits for the player's key: press Esc once
+            // its lines are complete (the server's text follows "nc_014",
+            // the hints follow "nc_011").
             for (const char* failed : {"nc_011", "nc_013", "nc_014"})
-                if (std::find(lines.begin(), lines.end(), text(failed)) != lines.end()) {
+                if (auto at = std::find(lines.begin(), lines.end(), text(failed));
+                    at != lines.end() && (std::string(failed) == "nc_013" || at + 1 != lines.end())) {
                     lastAnswered = top->id;
                     failedLines = lines;
                     key(1);
@@ -116,6 +124,8 @@ protected:
 
     static std::string text(const char* key) { return Windows::XWin::GetString(key); }
 
+    // Windows the test looks at after they were taken down.
+    std::vector<Windows::XPtr<Windows::XWin>> kept;
     TempDir cache;
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<AccountBook> book;

@@ -33,6 +33,8 @@ protected:
     void SetUp() override
     {
         AccountScreens::SetUp();
+        // The country box reads ".\local\countries.txt".
+        fs::create_directory_symlink(korvane_test::resourcesDir() + "/local", home.file("local"));
         inside = std::make_unique<korvane_test::ScopedChdir>(home.path());
         InstallAccountScreens();
         XSelectPlayerDialog::makeLobby = [](int mode) {
@@ -59,6 +61,7 @@ protected:
     {
         auto* d = new D();
         XWin::main->Add(d, false);
+        kept.emplace_back(d);
         return d;
     }
 
@@ -105,6 +108,7 @@ TEST_F(AccountDialogs, TheFrontEndInstallsTheAccountScreens)
     ASSERT_NE(XOnlineHost::makeProfileDialog, nullptr);
     XWin* d = XSelectPlayerDialog::makeNewPlayerDialog();
     EXPECT_STREQ(d->GetWindowClassName(), "XCreateNewPlayeDialog");
+    EXPECT_STREQ(static_cast<XCreateNewPlayeDialog*>(d)->pCountry->GetWindowClassName(), "XCountrySelectCtrl");
     EXPECT_EQ(d->rect.right, 800);
     EXPECT_EQ(d->rect.bottom, 600);
     d->Invalidate();
