@@ -53,7 +53,8 @@ int aiTurnsMemo::TableId(const myTable<bool>& table)
     // Room for every table at once: a growing vector would copy them all.
     if (tables.capacity() < static_cast<size_t>(MAX_TABLES))
         tables.reserve(MAX_TABLES);
-    tables.push_back(table);
+    tables.emplace_back();
+    CopyCells(tables.back(), table);
     hashes.push_back(h);
     return static_cast<int>(tables.size()) - 1;
 }
