@@ -10,6 +10,7 @@
 #include "game/ai/aiTyper.h"
 #include "game/ai/aiUnit.h"
 #include "game/ai/aiUtil.h"
+#include "game/rules/CellHash.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
@@ -126,7 +127,7 @@ double aiManager::TurnsOverUnkept(aiMyGroup* g, const XCountry* target, const my
         if (id >= 0 && id < AI_COUNTRY_SLOTS)
             visited[id] = true;
     }
-    tblIsMySpecialSoftProhibited = soft;
+    CopyCells(tblIsMySpecialSoftProhibited, soft);
     if (aiUtil::theUtil)
         aiUtil::theUtil->FillTransferProhibitedTbl(tblIsMySpecialSoftProhibited, visited);
     return g->GetTurnsTo(to, tblIsMySpecialSoftProhibited);

@@ -11,6 +11,7 @@
 #include "game/ai/aiTyper.h"
 #include "game/ai/aiUnit.h"
 #include "game/ai/aiUtil.h"
+#include "game/rules/CellHash.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XUnit.h"
@@ -279,7 +280,7 @@ aiMobileManager::FirstLeg aiMobileManager::GetFirstLeg(const aiPlan* plan, const
     if (leg.cost > 500)
         return leg;
     leg.pickUp = path.empty() ? tr->GetPos() : XPOS(path.back().x, path.back().y);
-    tblW = tblProhibited;
+    CopyCells(tblW, tblProhibited);
     tblW(u1->GetPos().x, u1->GetPos().y) = false;
     leg.level = SearchLevel(plan, u1, tr, leg.pickUp, tblW, -1, false, tblIsToForUnit);
     return leg;
@@ -322,7 +323,7 @@ double aiMobileManager::GetEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
     if (l1.level < 0)
         return 0.0;
     myList<PandR> path;
-    tblW = tblProhibited;
+    CopyCells(tblW, tblProhibited);
     tblW(u1->GetPos().x, u1->GetPos().y) = false;
     const double s1 = u1->GetValue() / (l1.level + 1.0);
     if (passengers.size() == 1) {
@@ -421,7 +422,7 @@ double aiMobileManager::GetEst(const aiPlan* plan, const myTable<bool>& starts, 
     if (tA > 50.0)
         return 0.0;
     const XPOS pickUp = path.empty() ? u->GetPos() : XPOS(path.front().x, path.front().y);
-    tblW = tblProhibited;
+    CopyCells(tblW, tblProhibited);
     tblW(u->GetPos().x, u->GetPos().y) = false;
     int level = 0;
     double tU = 0.0, tT = 0.0;

@@ -8,6 +8,7 @@
 #include "game/ai/aiTurnsMemo.h"
 #include "game/ai/aiTypes.h"
 #include "game/ai/aiUnit.h"
+#include "game/rules/CellHash.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
@@ -358,7 +359,7 @@ bool aiMoveOptimizer2::TakeRoot(const aiMove* root)
 
 void aiMoveOptimizer2::PrepareBlocked(const myTable<bool>& prohibited)
 {
-    tblBlocked = prohibited;
+    CopyCells(tblBlocked, prohibited);
     Fit(tblBlocked, pMap->GetWidth(), pMap->GetHeight());
     vecFreed.clear();
     vecImmobile.clear();
@@ -512,9 +513,9 @@ void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>
     if (SameTable(soft, tblKeptSoft) && SameTable(prohibited, tblKeptProhibited) &&
         SameTable(enProhibited, tblKeptEnProhibited) && mapFills.size() + mapAreas.size() < MAX_KEPT)
         return;
-    tblKeptSoft = soft;
-    tblKeptProhibited = prohibited;
-    tblKeptEnProhibited = enProhibited;
+    CopyCells(tblKeptSoft, soft);
+    CopyCells(tblKeptProhibited, prohibited);
+    CopyCells(tblKeptEnProhibited, enProhibited);
     DropKeptDes();
     mapPullCost.clear();
     vecPullBounds.clear();

@@ -1,6 +1,7 @@
 #include "game/ai/aiTurnsMemo.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 #include "game/rules/CellHash.h"
@@ -21,8 +22,16 @@ bool SameTable(const myTable<bool>& a, const myTable<bool>& b)
     return n == 0 || std::equal(&a(0, 0), &a(0, 0) + n, &b(0, 0));
 }
 
+void aiTurnsMemo::NoteRecent(int id)
+{
+    for (int k = 3; k > 0; --k)
+        aRecent[k] = aRecent[k - 1];
+    aRecent[0] = id;
+}
+
 void aiTurnsMemo::Clear()
 {
+    std::fill(std::begin(aRecent), std::end(aRecent), -1);
     tables.clear();
     hashes.clear();
     kept.clear();
@@ -44,16 +53,23 @@ void aiTurnsMemo::Refresh(const XGameData* data)
 
 int aiTurnsMemo::TableId(const myTable<bool>& table)
 {
+    for (int i : aRecent)
+        if (i >= 0 && SameTable(tables[static_cast<size_t>(i)], table))
+            return i;
     const uint64_t h = HashCells(table);
     for (size_t i = 0; i < tables.size(); ++i)
-        if (hashes[i] == h && SameTable(tables[i], table))
+        if (hashes[i] == h && SameTable(tables[i], table)) {
+            NoteRecent(static_cast<int>(i));
             return static_cast<int>(i);
+        }
     if (static_cast<int>(tables.size()) == MAX_TABLES)
         return -1;
+    NoteRecent(static_cast<int>(tables.size()));
     // Room for every table at once: a growing vector would copy them all.
     if (tables.capacity() < static_cast<size_t>(MAX_TABLES))
         tables.reserve(MAX_TABLES);
-    tables.push_back(table);
+    tables.emplace_back();
+    CopyCells(tables.back(), table);
     hashes.push_back(h);
     return static_cast<int>(tables.size()) - 1;
 }

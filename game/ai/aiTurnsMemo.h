@@ -28,6 +28,7 @@ public:
 
 private:
     void Clear();
+    void NoteRecent(int id);
 
     static const int MAX_TABLES = 64;
     const XGameData* pData = nullptr;
@@ -36,6 +37,10 @@ private:
     int nTurn = -1;
     std::vector<myTable<bool>> tables;
     std::vector<uint64_t> hashes;
+    // The ids asked last, newest first, -1 for none: a pass asks with the
+    // same few tables again and again, and a comparison is cheaper than a
+    // hash.
+    int aRecent[4] = {-1, -1, -1, -1};
     std::map<std::vector<int>, double> kept;
 };
 

@@ -1,6 +1,7 @@
 #include "game/ai2/ai2TacticOptimizer.h"
 
 #include "game/ai2/ai2Move.h"
+#include "game/rules/CellHash.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XUnit.h"
 #include "game/rules/XUnitTypes.h"
@@ -74,7 +75,7 @@ void ai2TacticOptimizer::GenerateMoves(myVector<ai2TacticMyUnit>& units,
                                        myVector<ai2TacticEnUnit>&, int key,
                                        myTable<bool>& prohibited)
 {
-    tblProhibited = prohibited;
+    CopyCells(tblProhibited, prohibited);
     Select(units, key);
     const int n = vecUnits.size();
     if (n == 0)

@@ -35,4 +35,8 @@ inline uint64_t HashCells(const myTable<bool>& t)
     return h;
 }
 
+// `to` made a copy of `from` in one block (the table's own copy goes cell
+// by cell).
+void CopyCells(myTable<bool>& to, const myTable<bool>& from);
+
 } // namespace Windows

@@ -24,6 +24,15 @@ bool SameCells(const myTable<bool>& a, const myTable<bool>& b)
 
 } // namespace
 
+void CopyCells(myTable<bool>& to, const myTable<bool>& from)
+{
+    if (to.width() != from.width() || to.height() != from.height())
+        to.resize(from.width(), from.height());
+    const size_t n = (size_t)from.width() * (size_t)from.height();
+    if (n)
+        std::memcpy(&to(0, 0), &from(0, 0), n);
+}
+
 size_t XLogicMap::SearchMemo::KeyHash::operator()(const std::vector<int>& key) const
 {
     uint64_t h = 1469598103934665603ull;
@@ -100,7 +109,8 @@ bool XLogicMap::SearchMemo::AddTable(const myTable<bool>& table)
     // growing vector would copy all it holds.
     if (vecTables.capacity() < MAX_TABLES)
         vecTables.reserve(MAX_TABLES);
-    vecTables.push_back(table);
+    vecTables.emplace_back();
+    CopyCells(vecTables.back(), table);
     nTableCells += cells;
     vecTableHashes.push_back(h);
     return true;
