@@ -51,6 +51,7 @@ XChangeProfile::XChangeProfile()
     pEmail = new XTextInputCtrl(ONLINE_PROFILE_RECORD::EMAIL_WIDTH, FIELD_WIDTH);
     pCountry = MakeCountryBox();
     pPassword = new XTextInputCtrl(PASSWORD_LENGTH, FIELD_WIDTH);
+    pPassword->masked = true;
     const struct {
         XWin* win;
         int y;

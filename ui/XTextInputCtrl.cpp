@@ -68,10 +68,14 @@ int XTextInputCtrl::FitText()
     nFirstVisible = std::clamp(nFirstVisible, 0, len);
     if (nCaret < nFirstVisible)
         nFirstVisible = nCaret;
-    auto width = [this](int from, int n) {
+    // A masked field shows one star a character.
+    auto shownPart = [this](int from, int n) {
+        return masked ? std::string(size_t(n), '*') : std::string(text + from, size_t(n));
+    };
+    auto width = [this, &shownPart](int from, int n) {
         if (!beforeCaret)
             return 0;
-        return beforeCaret->getTextWidth(std::string(text + from, size_t(n)).c_str());
+        return beforeCaret->getTextWidth(shownPart(from, n).c_str());
     };
     int shown = len - nFirstVisible;
     while (shown > 0 && width(nFirstVisible, shown) >= nFieldWidth) {
@@ -82,10 +86,10 @@ int XTextInputCtrl::FitText()
             --shown;
         }
     }
-    const std::string part(text + nFirstVisible, size_t(shown));
+    const std::string part = shownPart(nFirstVisible, shown);
     if (visible)
         visible->SetText(part.c_str());
-    const std::string left(text + nFirstVisible, size_t(nCaret - nFirstVisible));
+    const std::string left = shownPart(nFirstVisible, nCaret - nFirstVisible);
     if (beforeCaret)
         beforeCaret->SetText(left.c_str());
     return beforeCaret ? int(beforeCaret->GetTextWidth()) : 0;

@@ -93,6 +93,7 @@ XCreateNewPlayeDialog::XCreateNewPlayeDialog()
     pBackground = CreateAlphaSprite("Online_registration_background.tga");
     pName = addInput(this, NAME_LENGTH, 220, 59);
     pPassword = addInput(this, PASSWORD_LENGTH, 220, 90);
+    pPassword->masked = true;
     pAlias = addInput(this, NAME_LENGTH, 220, 120);
     pEmail = addInput(this, EMAIL_LENGTH, 220, 151);
     pCountry = MakeCountryBox();
@@ -198,6 +199,7 @@ XRestoreProfile::XRestoreProfile()
     pBackground = CreateAlphaSprite("Restore_Profile_background.tga");
     pName = addInput(this, NAME_LENGTH, 147, 58);
     pPassword = addInput(this, PASSWORD_LENGTH, 147, 88);
+    pPassword->masked = true;
     addButton(this, Functor0<int>(this, &XRestoreProfile::onRestore), "mb_restore", 65, 121);
     addButton(this, Functor0<int>(this, &XRestoreProfile::onCancel), "mb_cancel", 190, 121);
     ChangeFocus(pName);

@@ -59,6 +59,20 @@ TEST_F(EditTest, OneLineInputTakesCharactersUpToItsLimitButNeverTheGraveAccent)
     in->Remove();
 }
 
+// A masked field (a password) draws a star for each character and keeps
+// the text itself.
+TEST_F(EditTest, MaskedInputShowsStarsOnly)
+{
+    XTextInputCtrl* in = input(15);
+    in->masked = true;
+    type(in, "s3cret");
+    in->FitText();
+    EXPECT_STREQ(in->GetText(), "s3cret");
+    EXPECT_STREQ(in->visible->GetText(), "******");
+    EXPECT_STREQ(in->beforeCaret->GetText(), "******");
+    in->Remove();
+}
+
 TEST_F(EditTest, UnfocusedOrReadOnlyInputTakesNothing)
 {
     XTextInputCtrl* in = input(15);
