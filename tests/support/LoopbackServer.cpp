@@ -34,19 +34,6 @@ std::string le32(int v)
     return s;
 }
 
-template <typename R>
-std::string stored(const R& r)
-{
-    XPacket p;
-    PackRecord(&p, r);
-    void* data = nullptr;
-    int len = 0;
-    p.Pop(&data, &len);
-    std::string s(static_cast<char*>(data), static_cast<size_t>(len));
-    delete[] static_cast<char*>(data);
-    return s;
-}
-
 // Reads one packet's stream form off the socket.
 bool readPacket(XSocketStream* s, std::vector<WireRecord>* out)
 {
@@ -208,7 +195,7 @@ void LoopbackServer::serve(int fd)
                         loggedIn = true;
                         player = name;
                         status = 0;
-                        reply = {BlockRecord(stored(it->second.info))};
+                        reply = {BlockRecord(StoredBytes(it->second.info))};
                     }
                 }
                 const bool sent = sendReply(fd, 0, std::move(reply), status);
@@ -375,7 +362,7 @@ std::vector<WireRecord> LoopbackServer::answerStatus(const std::vector<WireRecor
         applyUpload(u.id, u.turn, u.state1, u.state2);
 
     std::vector<WireRecord> reply;
-    reply.push_back(BlockRecord(stored(serverTime)));
+    reply.push_back(BlockRecord(StoredBytes(serverTime)));
     std::vector<const MESSAGE_RECORD*> mine;
     for (const MESSAGE_RECORD& m : messages)
         if (!acknowledged[m_player].count(m.id))
@@ -384,21 +371,21 @@ std::vector<WireRecord> LoopbackServer::answerStatus(const std::vector<WireRecor
         mine.push_back(&m);
     reply.push_back(IntRecord(static_cast<int>(mine.size())));
     for (const MESSAGE_RECORD* m : mine)
-        reply.push_back(BlockRecord(stored(*m)));
+        reply.push_back(BlockRecord(StoredBytes(*m)));
     std::vector<const CHALLENGE_RECORD*> challengesOf;
     for (const CHALLENGE_RECORD& c : challenges)
         if (nameOf(c.player1) == m_player || nameOf(c.player2) == m_player)
             challengesOf.push_back(&c);
     reply.push_back(IntRecord(static_cast<int>(challengesOf.size())));
     for (const CHALLENGE_RECORD* c : challengesOf)
-        reply.push_back(BlockRecord(stored(*c)));
+        reply.push_back(BlockRecord(StoredBytes(*c)));
     std::vector<const GAME_RECORD*> gamesOf;
     for (const GAME_RECORD& g : games)
         if (IsListedFor(g, m_player))
             gamesOf.push_back(&g);
     reply.push_back(IntRecord(static_cast<int>(gamesOf.size())));
     for (const GAME_RECORD* g : gamesOf)
-        reply.push_back(BlockRecord(stored(*g)));
+        reply.push_back(BlockRecord(StoredBytes(*g)));
     return reply;
 }
 
@@ -425,7 +412,7 @@ void LoopbackServer::mergeChallenges(const std::vector<CHALLENGE_RECORD>& upload
         if (c.id == 0) {
             // The same new challenge sent again after a lost reply is the
             // one already made.
-            const std::string key = m_player + '\n' + stored(c);
+            const std::string key = m_player + '\n' + StoredBytes(c);
             auto made = m_madeChallenges.find(key);
             if (made != m_madeChallenges.end() &&
                 std::any_of(challenges.begin(), challenges.end(),

@@ -35,6 +35,20 @@ WireRecord StringRecord(const std::string& text);
 WireRecord BlockRecord(const std::string& bytes);
 int IntOf(const WireRecord& r);
 
+// A record's bytes as a packet stores them (the PackRecord of its type).
+template <typename R>
+std::string StoredBytes(const R& r)
+{
+    Windows::XPacket p;
+    PackRecord(&p, r);
+    void* data = nullptr;
+    int len = 0;
+    p.Pop(&data, &len);
+    std::string s(static_cast<char*>(data), static_cast<size_t>(len));
+    delete[] static_cast<char*>(data);
+    return s;
+}
+
 // The stream form of a packet, as the client reads it.
 std::string PacketBytes(const std::vector<WireRecord>& records, int status = 0);
 

@@ -11,19 +11,6 @@ using namespace Windows;
 
 namespace {
 
-template <typename R>
-std::string storedBytes(const R& r)
-{
-    XPacket p;
-    PackRecord(&p, r);
-    void* data = nullptr;
-    int len = 0;
-    p.Pop(&data, &len);
-    std::string s(static_cast<char*>(data), static_cast<size_t>(len));
-    delete[] static_cast<char*>(data);
-    return s;
-}
-
 // The request's records after the code as a packet to read.
 void toPacket(const std::vector<WireRecord>& request, XPacket* p)
 {
@@ -119,7 +106,7 @@ std::vector<WireRecord> AccountBook::newPlayer(const std::vector<WireRecord>& re
         MESSAGE_RECORD m{};
         m.id = 7;
         put(m.text, sizeof m.text, TAKEN_TEXT);
-        return {IntRecord(1), BlockRecord(storedBytes(m))};
+        return {IntRecord(1), BlockRecord(StoredBytes(m))};
     }
     Player p;
     p.alias = alias;
@@ -155,7 +142,7 @@ std::vector<WireRecord> AccountBook::profile(int& status)
     put(r.alias, ONLINE_PROFILE_RECORD::ALIAS_WIDTH, it->second.alias);
     put(r.email, ONLINE_PROFILE_RECORD::EMAIL_WIDTH, it->second.email);
     put(r.password, sizeof r.password, m_server.accounts[name].password);
-    return {BlockRecord(storedBytes(r))};
+    return {BlockRecord(StoredBytes(r))};
 }
 
 std::vector<WireRecord> AccountBook::changeProfile(const std::vector<WireRecord>& request, int& status)
@@ -204,7 +191,7 @@ std::vector<WireRecord> AccountBook::card(const std::vector<WireRecord>& request
     for (int i = 0; i < 6; ++i)
         c.values[4 + i] = stamp[i];
     put(c.tail, sizeof c.tail, p.freeText);
-    return {BlockRecord(storedBytes(c))};
+    return {BlockRecord(StoredBytes(c))};
 }
 
 } // namespace korvane_test
