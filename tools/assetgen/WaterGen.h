@@ -1,6 +1,7 @@
 #pragma once
-// The water textures: eight frames of rippled water and eight of its bump
-// pattern, and the frame lists "water.fat" and "waterbump.fat".
+// The water textures: eight frames of rippled water (their alpha: where
+// the sun glints) and eight of its bump pattern, and the frame lists
+// "water.fat" and "waterbump.fat".
 
 #include <vector>
 

@@ -4,6 +4,7 @@
 // averaged to 200 x 150 and compared with a reference picture. Run with
 // KORVANE_UPDATE_REFERENCE=1 to write the reference picture again.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -80,6 +81,8 @@ protected:
         owner->setClearColor(D3DCOLORVALUE{c[0], c[1], c[2], c[3]});
         world = std::make_unique<enWorld>();
         world->initializeTree(map.get());
+        // The surfaces take their shading from the settings, as in the game.
+        engine->Params.WaterShading = 1;
         addWater();
         addSky();
         client = std::make_unique<SeaClient>(world.get());
@@ -171,6 +174,10 @@ protected:
         return readBlockFrame(WIDTH, HEIGHT, BLOCK);
     }
 
+    // The second frame, as the game draws it (the world updated once),
+    // and the pixels that the sea changed.
+    BlockFrame drawSea(std::vector<size_t>* sea);
+
     std::unique_ptr<enWorld> world;
     std::unique_ptr<SeaClient> client;
 };
@@ -190,6 +197,17 @@ std::vector<size_t> seaPixels(const BlockFrame& with, const BlockFrame& without)
     return out;
 }
 
+BlockFrame ReflectiveSea::drawSea(std::vector<size_t>* sea)
+{
+    drawFrame(1);
+    BlockFrame frame = drawFrame(1);
+    client->loaded = false;
+    const BlockFrame bare = drawFrame(1);
+    client->loaded = true;
+    *sea = seaPixels(frame, bare);
+    return frame;
+}
+
 } // namespace
 
 TEST_F(ReflectiveSea, TheSeaReflectsTheSkyAndShowsItsWaves)
@@ -197,13 +215,8 @@ TEST_F(ReflectiveSea, TheSeaReflectsTheSkyAndShowsItsWaves)
     placeCamera();
     engine->pRenderer->setShadowsLevel(4, 0);
     ASSERT_NE(engine->pRenderer->pReflection, nullptr);
-    // The second frame, as the game draws it: the world updated once.
-    drawFrame(1);
-    const BlockFrame frame = drawFrame(1);
-    client->loaded = false;
-    const BlockFrame bare = drawFrame(1);
-    client->loaded = true;
-    const std::vector<size_t> sea = seaPixels(frame, bare);
+    std::vector<size_t> sea;
+    const BlockFrame frame = drawSea(&sea);
     // The sea covers much of the view.
     ASSERT_GT(sea.size(), size_t(200 * 150 / 4));
     // Blue water, not the pale grey of an empty reflection: blue above red,
@@ -219,6 +232,37 @@ TEST_F(ReflectiveSea, TheSeaReflectsTheSkyAndShowsItsWaves)
     EXPECT_GT(double(blue) / double(sea.size()), 0.9);
     EXPECT_GE(light[light.size() * 9 / 10] - light[light.size() / 10], 30);
     expectPixelsMatchReference(frame.pixels, frame.width, frame.height, referencePath(), 64, 4);
+}
+
+// Facing the sun over the open sea west of Miravel, where the mirrored sun
+// falls in the middle of the view: the sun glints off the waves, but the
+// sea around the glint stays dark water, not a pale sheet.
+TEST_F(ReflectiveSea, FacingTheSunTheSeaGlintsOnItsWavesAndStaysDark)
+{
+    enSceneDescription* sun = engine->pSun;
+    D3DXVECTOR3 toSun(sun->Direction[0], 0.0f, sun->Direction[2]);
+    D3DXVec3Normalize(&toSun, &toSun);
+    const float sea = map->fWaterLevel, height = 150.0f;
+    const float reach = height * std::sqrt(1.0f - sun->Direction[1] * sun->Direction[1]) / sun->Direction[1];
+    const D3DXVECTOR3 eye(map->GetWorldWidth() * 0.1f, sea + height, -map->GetWorldDepth() * 0.5f);
+    const D3DXVECTOR3 at(eye.x + toSun.x * reach, sea, eye.z + toSun.z * reach);
+    engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
+    engine->pRenderer->setShadowsLevel(4, 0);
+    std::vector<size_t> water;
+    const BlockFrame frame = drawSea(&water);
+    ASSERT_GT(water.size(), size_t(200 * 150 / 3));
+    std::vector<int> light;
+    for (size_t i : water)
+        light.push_back(frame.channel(int(i), 0) + frame.channel(int(i), 1) + frame.channel(int(i), 2));
+    std::vector<int> sorted = light;
+    std::sort(sorted.begin(), sorted.end());
+    const int median = sorted[sorted.size() / 2];
+    // A sheet lit by the specular light turns a third of the sea pale; a
+    // glint leaves few pale pixels but stands out well above the water.
+    const auto pale = std::count_if(light.begin(), light.end(), [](int l) { return l > 3 * 150; });
+    const auto glint = std::count_if(light.begin(), light.end(), [&](int l) { return l > median + 3 * 32; });
+    EXPECT_LT(double(pale) / double(water.size()), 0.1);
+    EXPECT_GT(glint, 100);
 }
 
 using SampleSuns = EngineGL;
