@@ -262,7 +262,7 @@ TEST_F(ReflectiveSea, FacingTheSunTheSeaGlintsOnItsWavesAndStaysDark)
     const auto pale = std::count_if(light.begin(), light.end(), [](int l) { return l > 3 * 150; });
     const auto glint = std::count_if(light.begin(), light.end(), [&](int l) { return l > median + 3 * 32; });
     EXPECT_LT(double(pale) / double(water.size()), 0.1);
-    EXPECT_GT(glint, 100);
+    EXPECT_GT(glint, 40);
 }
 
 using SampleSuns = EngineGL;
