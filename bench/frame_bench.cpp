@@ -1,8 +1,10 @@
 // The engine's frame at 800 x 600 on the machine's GL (llvmpipe here): the
-// time from start to the first frame, then frames per second of an empty
+// time from start to the first frame with the script and effect tables
+// filled, then frames per second of an empty
 // scene and of N screen quads drawn through the device owner each frame.
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +14,10 @@
 #include "bench/EngineBenchFolder.h"
 #include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
+#include "engine/effects/enEffectDefinitionTable.h"
+#include "engine/effects/enEffectsFactory.h"
+#include "engine/scene/enScriptSet.h"
+#include "engine/scene/enTransform.h"
 
 using namespace Windows;
 
@@ -79,12 +85,32 @@ int main(int argc, char** argv)
     if (!folder.ok())
         return 1;
     auto start = std::chrono::steady_clock::now();
+    const std::clock_t startCpu = std::clock();
     gEngine = new enEngine();
     if (gEngine->Initialize() != 0)
         return 1;
     gEngine->Render();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("start to first frame: %.0f ms\n", ms);
+    // All the process's threads, the GL driver's among them.
+    const double cpuMs = double(std::clock() - startCpu) * 1000.0 / CLOCKS_PER_SEC;
+    // The engine's start fills the script table and the effect definitions
+    // before the first frame; the figure counts only with both filled.
+    int scripts = 0;
+    for (const enScriptSet& set : enTransform::ScriptSets)
+        for (const enSimpleScript* script : set.Scripts)
+            scripts += script != nullptr;
+    int types = 0;
+    if (gEngine->pEffectsFactory) {
+        const enEffectDefinitionTable& table = gEngine->pEffectsFactory->Table;
+        for (int type = 0; type < enEffectDefinitionTable::TYPE_COUNT; ++type)
+            types += table.getClassType(type) != table.getDefault().ClassType;
+    }
+    std::printf("start to first frame: %.0f ms, processor time %.0f ms (tables filled: %d scripts, %d effect types)\n",
+                ms, cpuMs, scripts, types);
+    if (scripts == 0 || types == 0) {
+        std::fprintf(stderr, "the engine started without its tables\n");
+        return 1;
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

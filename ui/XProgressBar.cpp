@@ -65,9 +65,23 @@ XProgressBar::~XProgressBar()
     SAFE_RELEASE(backdropPicture);
 }
 
+int XProgressBar::SegmentsShown() const
+{
+    int n = 0;
+    while (n < SEGMENTS && 10 * n < nPercent)
+        ++n;
+    return n;
+}
+
 void XProgressBar::Update(int percent)
 {
     nPercent = percent > 100 ? 100 : percent;
+    // Over the opaque backdrop only the segments can change: a frame that
+    // would repeat the last one is not drawn again.
+    const int shown = SegmentsShown();
+    if (!background.empty() && shown == nFrameSegments)
+        return;
+    nFrameSegments = shown;
     if (enEngine::theEngine)
         enEngine::theEngine->Render();
 }

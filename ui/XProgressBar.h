@@ -21,14 +21,19 @@ public:
     ~XProgressBar() override;
     const char* GetWindowClassName() override { return "XProgressBar"; }
     int onDraw() override;
-    // Shows percent (at most 100) and draws one frame.
+    // Shows percent (at most 100) and draws one frame; over the backdrop,
+    // only when the segments shown differ from the last frame's.
     void Update(int percent);
+    // Segment i shows when 10 i < nPercent.
+    int SegmentsShown() const;
 
     enComplexSprite* segments[SEGMENTS] = {};
     enComplexSprite* frame = nullptr;
     enComplexSprite* backdropPicture = nullptr;
     std::vector<enComplexSprite*> background;
     int nPercent = 0;
+    // The segments of the last frame Update drew; -1 before the first.
+    int nFrameSegments = -1;
 };
 
 } // namespace Windows

@@ -31,9 +31,11 @@ namespace {
 
 enum : int { KEY_TAB = 15, KEY_LSHIFT = 42, KEY_ENTER = 28, KEY_PAD_ENTER = 156 };
 
-// The material of alpha-blended screen sprites and of screen strings.
+// The materials of alpha-blended screen sprites and of screen strings. Both
+// are drawn in one queue, in the order the windows submit them, so a window
+// above covers the texts below it as it covers the pictures.
 const int SPRITE_MATERIAL = 12;
-const int STRING_MATERIAL = 28;
+const int STRING_MATERIAL = 3;
 const float STRING_DEPTH = 10.0f;
 
 XWin* asWin(enGUIWindow* w)

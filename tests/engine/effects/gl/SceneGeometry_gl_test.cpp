@@ -133,21 +133,38 @@ protected:
         return e;
     }
 
-    // Looking down at the middle of the continent from the south.
+    // Looking down at the middle of the continent from the south, placed
+    // the way the player moves the camera: turned down, slid east and
+    // south, and lifted, within the game's limits.
     void placeCamera()
     {
         const D3DXVECTOR3 at = hex(12, 16);
         const D3DXVECTOR3 eye(at.x, at.y + map->GetWorldWidth() * 0.22f, at.z - map->GetWorldDepth() * 0.16f);
         auto* camera = new enCamera();
-        camera->SpecialMode = 1;
-        const D3DXVECTOR3 up(0, 1, 0);
-        D3DXMATRIX view, placement;
-        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-        D3DXMatrixInverse(&placement, nullptr, &view);
-        camera->setLocalTransform(&placement);
+        engine->pMainCamera = camera;
+        camera->MinLandClearance = 100.0f;
+        camera->MaxHeight = 900.0f;
+        camera->MinPitch = 0.35f;
+        camera->MaxPitch = 1.5f;
+        const float pitch = std::atan2(eye.y - at.y, at.z - eye.z);
+        camera->apiRotateCameraX(4.0f * pitch / camera->PitchSpeed, 1);
+        D3DXVECTOR3 p;
+        camera->getLocalPosition(&p);
+        camera->apiStrafeCamera(eye.x - p.x, 1);
+        camera->apiMoveCamera(p.z - eye.z, -1);
+        camera->getLocalPosition(&p);
+        camera->apiFlyCamera((eye.y - p.y) / camera->FlySpeed, 1);
+        // No limit held the camera back.
+        camera->getLocalPosition(&p);
+        ASSERT_NEAR(p.x, eye.x, 0.5f);
+        ASSERT_NEAR(p.y, eye.y, 0.5f);
+        ASSERT_NEAR(p.z, eye.z, 0.5f);
+        D3DXVECTOR3 forward(camera->LocalTransform._31, camera->LocalTransform._32, camera->LocalTransform._33);
+        D3DXVECTOR3 toTarget = at - eye;
+        D3DXVec3Normalize(&toTarget, &toTarget);
+        ASSERT_NEAR(D3DXVec3Dot(&forward, &toTarget), 1.0f, 1e-4f);
         D3DVIEWPORT8 viewport{0, 0, DWORD(WIDTH), DWORD(HEIGHT), 0, 1};
         camera->apiSetViewPort(&viewport, 1.0471976f, 9.9f, 10000.0f);
-        engine->pMainCamera = camera;
     }
 
     // The ring at a hex, markers on four hexes, a border along a row.
@@ -225,6 +242,8 @@ protected:
 TEST_F(SceneGeometryGL, RingMarkersAndBorderOnTheSampleMapMatchTheReferencePicture)
 {
     placeCamera();
+    if (HasFatalFailure())
+        return;
     buildScene();
     for (enGeometryEffect* e : effects)
         ASSERT_NE(e->GetMesh(), nullptr);
