@@ -57,8 +57,10 @@ void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, my
     pMyUnits[i]->nTaskValue = kept.task;
 }
 
-// Bounds the spare tables one thread keeps between searches.
+// Bounds the spare tables one thread keeps between searches: 64 entries
+// of a 64 x 64 map, at least 32 of a larger one.
 constexpr size_t MAX_SPARE_DES_CELLS = size_t{1} << 19;
+constexpr size_t MIN_SPARE_DES = 32;
 
 struct aiMoveOptimizer2::SpareDes {
     std::vector<KeptDesMap::node_type> nodes;
@@ -87,7 +89,7 @@ void aiMoveOptimizer2::DropKeptDes()
     while (!mapDes.empty()) {
         auto node = mapDes.extract(mapDes.begin());
         const size_t cells = SpareDes::CellsOf(node);
-        if (spares.cells + cells > MAX_SPARE_DES_CELLS)
+        if (spares.cells + cells > std::max(MAX_SPARE_DES_CELLS, MIN_SPARE_DES * cells))
             continue;
         spares.cells += cells;
         spares.nodes.push_back(std::move(node));
@@ -213,9 +215,13 @@ void aiMoveOptimizer2::AddEnemyThreat(int i, const myList<PandR>& reach, int j, 
     XUnit* eu = e->GetUnit();
     if (!eu)
         return;
-    if (!e->pFireTable) {
-        e->pFireTable = new myTable<int>(pMap->GetWidth(), pMap->GetHeight());
+    if (!e->bFireTableSet) {
+        if (!e->pFireTable)
+            e->pFireTable = new myTable<int>(pMap->GetWidth(), pMap->GetHeight());
+        else if (e->pFireTable->width() != pMap->GetWidth() || e->pFireTable->height() != pMap->GetHeight())
+            e->pFireTable->resize(pMap->GetWidth(), pMap->GetHeight());
         e->pFireTable->fill(IMPASSABLE_COST);
+        e->bFireTableSet = true;
         if (e->IsInside())
             pData->GetAvailFire(*e->pFireTable, eu, enProhibited, 0, true);
         else
