@@ -7,7 +7,10 @@
 // and worst milliseconds of CPU time (and the wall-clock median and worst);
 // the hash is of both sides' final game histories.
 //
-//   korvane_series_bench [TURNS [SERIES]]   (30 turns; SERIES 1 to 3: only that one)
+//   korvane_series_bench [TURNS [SERIES [SCENARIO]]]
+//
+// 30 turns; SERIES 1 to 3 runs only that one (0: all); SCENARIO is a
+// deathmatch under the resources folder (default: Kaldris, 64 x 64).
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,7 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kScript[] = "scenarios/net/kaldris_war.scn";
+const char kDefaultScript[] = "scenarios/net/kaldris_war.scn";
 const uint32_t kSeed = 20261213;
 const int kDefaultTurns = 30;
 
@@ -131,7 +134,7 @@ std::string MakeWorkFolder()
 }
 
 // One series in this process; prints its line.
-int RunSeries(const char* label, bool newAi0, bool newAi1, int turns)
+int RunSeries(const char* label, bool newAi0, bool newAi1, int turns, const std::string& scriptName)
 {
     const std::string work = MakeWorkFolder();
     if (work.empty() || chdir(work.c_str()) != 0)
@@ -152,9 +155,9 @@ int RunSeries(const char* label, bool newAi0, bool newAi1, int turns)
     XGameData::ai_simulation = true;
     XGameData* a = nullptr;
     XGameData* b = nullptr;
-    char script[sizeof kScript];
-    std::snprintf(script, sizeof script, "%s", kScript);
-    XGameMaker::CreateGame(a, b, GT_DEATHMATCH, script, HUMANS, true, nullptr);
+    std::vector<char> script(scriptName.begin(), scriptName.end());
+    script.push_back('\0');
+    XGameMaker::CreateGame(a, b, GT_DEATHMATCH, script.data(), HUMANS, true, nullptr);
 
     std::string result;
     std::FILE* f = std::fopen("aires.txt", "r");
@@ -195,17 +198,21 @@ int main(int argc, char** argv)
 {
     const int turns = argc > 1 ? std::atoi(argv[1]) : kDefaultTurns;
     const int only = argc > 2 ? std::atoi(argv[2]) : 0;
-    if (turns <= 0 || turns > 1000 || only < 0 || only > 3) {
-        std::fprintf(stderr, "usage: %s [TURNS [SERIES]]   (TURNS 1 to 1000, default %d; "
-                     "SERIES 1 to 3)\n", argv[0], kDefaultTurns);
+    const std::string script = argc > 3 ? argv[3] : kDefaultScript;
+    const bool inside = !script.empty() && script[0] != '/' &&
+                        script.find("..") == std::string::npos;
+    if (turns <= 0 || turns > 1000 || only < 0 || only > 3 || argc > 4 || !inside) {
+        std::fprintf(stderr, "usage: %s [TURNS [SERIES [SCENARIO]]]   (TURNS 1 to 1000, "
+                     "default %d; SERIES 0 to 3, 0 all; SCENARIO under the resources folder, "
+                     "default %s)\n", argv[0], kDefaultTurns, kDefaultScript);
         return 2;
     }
-    if (!fs::exists(fs::path(ResourcesDir()) / kScript)) {
-        std::printf("The scenario %s is not in %s: skipping the series benchmark.\n", kScript,
-                    ResourcesDir());
+    if (!fs::is_regular_file(fs::path(ResourcesDir()) / script)) {
+        std::printf("The scenario %s is not in %s: skipping the series benchmark.\n",
+                    script.c_str(), ResourcesDir());
         return 0;
     }
-    std::printf("Series on %s, seed %u, %d turns, one game each\n", kScript, kSeed, turns);
+    std::printf("Series on %s, seed %u, %d turns, one game each\n", script.c_str(), kSeed, turns);
     std::fflush(stdout);
     const struct {
         const char* label;
@@ -222,7 +229,7 @@ int main(int argc, char** argv)
         const auto& s = series[i];
         const pid_t child = fork();
         if (child == 0)
-            _exit(RunSeries(s.label, s.newAi0, s.newAi1, turns));
+            _exit(RunSeries(s.label, s.newAi0, s.newAi1, turns, script));
         int status = 0;
         if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
             WEXITSTATUS(status) != 0) {

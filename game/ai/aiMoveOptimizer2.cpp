@@ -188,8 +188,8 @@ void aiMoveOptimizer2::MakeLinks()
 {
     const int width = pMap->GetWidth();
     if (tblLinks.width() != width || tblLinks.height() != pMap->GetHeight()) {
+        // New cells are value-initialised: no links.
         tblLinks.resize(width, pMap->GetHeight());
-        tblLinks.fill(avail_moves());
     } else {
         for (int c : vecLinkCells)
             tblLinks(c % width, c / width) = avail_moves();

@@ -218,7 +218,15 @@ private:
     struct KeptDes {
         myTable<double> pos, neg;
         int task = 10;
+        // The cells the last build wrote lie in [lo, hi]; the rest hold
+        // the fill. An empty range after a build that wrote nothing.
+        int lo = 0;
+        int hi = -1;
     };
+    // The range of cells the build in progress writes.
+    int nBuildLo = 0;
+    int nBuildHi = -1;
+    void Touch(int x, int y);
     static constexpr size_t MAX_KEPT_DES_CELLS = 1u << 21;
     std::map<std::array<int, 4>, KeptDes> mapDes;
     // Dropped entries keep their tables' storage for the next fresh key,

@@ -51,14 +51,32 @@ void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, my
     vecPosDes[i] = &kept.pos;
     vecNegDes[i] = &kept.neg;
     if (fresh) {
+        const bool sized = kept.pos.width() == pMap->GetWidth() && kept.pos.height() == pMap->GetHeight() &&
+                           kept.neg.width() == pMap->GetWidth() && kept.neg.height() == pMap->GetHeight();
+        if (!sized) {
+            kept.pos.resize(pMap->GetWidth(), pMap->GetHeight());
+            kept.neg.resize(pMap->GetWidth(), pMap->GetHeight());
+            kept.pos.fill(-1000.0);
+            kept.neg.fill(0.0);
+        } else if (kept.lo <= kept.hi) {
+            // Only the cells the last build wrote differ from the fill.
+            std::fill(&kept.pos(0, 0) + kept.lo, &kept.pos(0, 0) + kept.hi + 1, -1000.0);
+            std::fill(&kept.neg(0, 0) + kept.lo, &kept.neg(0, 0) + kept.hi + 1, 0.0);
+        }
+        nBuildLo = std::numeric_limits<int>::max();
+        nBuildHi = -1;
         BuildDesirability(i, soft, enProhibited);
+        kept.lo = nBuildLo;
+        kept.hi = nBuildHi;
         kept.task = pMyUnits[i]->nTaskValue;
     }
     pMyUnits[i]->nTaskValue = kept.task;
 }
 
-// Bounds the spare tables one thread keeps between searches.
+// Bounds the spare tables one thread keeps between searches: 64 entries
+// of a 64 x 64 map, at least 32 of a larger one.
 constexpr size_t MAX_SPARE_DES_CELLS = size_t{1} << 19;
+constexpr size_t MIN_SPARE_DES = 32;
 
 struct aiMoveOptimizer2::SpareDes {
     std::vector<KeptDesMap::node_type> nodes;
@@ -78,7 +96,19 @@ aiMoveOptimizer2::SpareDes& aiMoveOptimizer2::Spares()
 
 aiMoveOptimizer2::~aiMoveOptimizer2()
 {
+    // Spare tables hold only what their builds wrote.
+    RestoreDes();
     DropKeptDes();
+}
+
+void aiMoveOptimizer2::Touch(int x, int y)
+{
+    const int w = pMap->GetWidth();
+    if (x < 0 || y < 0 || x >= w || y >= pMap->GetHeight())
+        return;
+    const int c = y * w + x;
+    nBuildLo = std::min(nBuildLo, c);
+    nBuildHi = std::max(nBuildHi, c);
 }
 
 void aiMoveOptimizer2::DropKeptDes()
@@ -87,7 +117,7 @@ void aiMoveOptimizer2::DropKeptDes()
     while (!mapDes.empty()) {
         auto node = mapDes.extract(mapDes.begin());
         const size_t cells = SpareDes::CellsOf(node);
-        if (spares.cells + cells > MAX_SPARE_DES_CELLS)
+        if (spares.cells + cells > std::max(MAX_SPARE_DES_CELLS, MIN_SPARE_DES * cells))
             continue;
         spares.cells += cells;
         spares.nodes.push_back(std::move(node));
@@ -131,14 +161,7 @@ void aiMoveOptimizer2::BuildDesirability(int i, const myTable<bool>& soft, myTab
 {
     aiMyUnit* u = pMyUnits[i];
     const XPOS start = vecStart[i];
-    myTable<double>& pos = *vecPosDes[i];
     myTable<double>& neg = *vecNegDes[i];
-    if (pos.width() != pMap->GetWidth() || pos.height() != pMap->GetHeight()) {
-        pos.resize(pMap->GetWidth(), pMap->GetHeight());
-        neg.resize(pMap->GetWidth(), pMap->GetHeight());
-    }
-    pos.fill(-1000.0);
-    neg.fill(0.0);
 
     // Enemy aviation around the capitals that hold aircraft.
     myList<std::pair<int, myList<XPOS>>> rings;
@@ -173,14 +196,18 @@ void aiMoveOptimizer2::BuildDesirability(int i, const myTable<bool>& soft, myTab
     // marked cells need it.
     double zero = 0.0;
     clamp(zero);
+    const int w = neg.width();
     if (zero == 0.0 && !std::signbit(zero)) {
-        const int w = neg.width();
-        for (int c : vecNegMarked)
+        for (int c : vecNegMarked) {
             clamp(neg(c % w, c / w));
+            Touch(c % w, c / w);
+        }
     } else {
         for (int y = 0; y < neg.height(); ++y)
             for (int x = 0; x < neg.width(); ++x)
                 clamp(neg(x, y));
+        Touch(0, 0);
+        Touch(w - 1, neg.height() - 1);
     }
     if (pTarget)
         AddTargetCountry(i, soft);
@@ -213,9 +240,13 @@ void aiMoveOptimizer2::AddEnemyThreat(int i, const myList<PandR>& reach, int j, 
     XUnit* eu = e->GetUnit();
     if (!eu)
         return;
-    if (!e->pFireTable) {
-        e->pFireTable = new myTable<int>(pMap->GetWidth(), pMap->GetHeight());
+    if (!e->bFireTableSet) {
+        if (!e->pFireTable)
+            e->pFireTable = new myTable<int>(pMap->GetWidth(), pMap->GetHeight());
+        else if (e->pFireTable->width() != pMap->GetWidth() || e->pFireTable->height() != pMap->GetHeight())
+            e->pFireTable->resize(pMap->GetWidth(), pMap->GetHeight());
         e->pFireTable->fill(IMPASSABLE_COST);
+        e->bFireTableSet = true;
         if (e->IsInside())
             pData->GetAvailFire(*e->pFireTable, eu, enProhibited, 0, true);
         else
@@ -266,8 +297,10 @@ void aiMoveOptimizer2::AddEnemyTarget(int i, const myList<PandR>& reach, int j, 
             val = v * (1.0 - 0.9 * f / perTurn);
         }
         double& cell = (*vecPosDes[i])(h.x, h.y);
-        if (val > cell)
+        if (val > cell) {
             cell = val;
+            Touch(h.x, h.y);
+        }
     }
 }
 
@@ -285,17 +318,23 @@ void aiMoveOptimizer2::AddTargetCountry(int i, const myTable<bool>& soft)
     }
     const myList<XPOS>& area = TargetArea(rings, soft);
     if (!area.empty()) {
-        for (const PandR& h : KeptFill(u->GetAbility(), area, 10, 8421504, true, soft))
+        for (const PandR& h : KeptFill(u->GetAbility(), area, 10, 8421504, true, soft)) {
             pos(h.x, h.y) -= h.cost / (value * 500.0);
+            Touch(h.x, h.y);
+        }
     }
     const aiMyGroup* group = u->GetGroup();
     if (pMap->IsValidXY(capital.x, capital.y) && !(group && group->GetTask() == TSK_AVOID)) {
-        for (const PandR& h : KeptFill(u->GetAbility(), myList<XPOS>{capital}, u->GetMaxMP(), 8421504, true, soft))
+        for (const PandR& h : KeptFill(u->GetAbility(), myList<XPOS>{capital}, u->GetMaxMP(), 8421504, true, soft)) {
             pos(h.x, h.y) -= h.cost / (value * 1000.0);
+            Touch(h.x, h.y);
+        }
     }
     if (u->GetKind() != UK_ARTI)
-        for (const XPOS& p : pTarget->lstLand)
+        for (const XPOS& p : pTarget->lstLand) {
             pos(p.x, p.y) += 0.03 * u->GetHP();
+            Touch(p.x, p.y);
+        }
 }
 
 const myList<PandR>& aiMoveOptimizer2::KeptFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, int b,

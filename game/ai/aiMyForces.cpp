@@ -174,9 +174,10 @@ void aiMyForces::CondenseAround(myList<aiMyUnit*>& pending, aiMyGroup* group, my
         for (auto it = pending.begin(); it != pending.end();) {
             aiMyUnit* u = *it;
             const UNIT_ABILITY ua = u->GetAbility();
+            // Ships and land units never share a group.
             const bool fits = u->GetKind() != UK_LTRN &&
                               (group->GetDuty() != DT_AMPH || ua == UA_AMPHIBIOUS) &&
-                              (group->GetDuty() != DT_NAVAL || ua == UA_NAVAL);
+                              (group->GetDuty() == DT_NAVAL) == (ua == UA_NAVAL);
             if (fits && AreSameID(CountryAt(u->GetPos()), group->pHome) &&
                 (group->CanDamage(u->GetPos(), table) || group->CanBeDamaged(u, table))) {
                 group->Add(u);

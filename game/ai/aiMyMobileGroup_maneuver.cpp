@@ -79,6 +79,10 @@ aiMyUnit* aiMyMobileGroup::GetUnitToLoad(const myTable<bool>& prohibited, const 
 {
     if (!pTransport || lstMembers.empty())
         return nullptr;
+    // A full transport takes no one more aboard.
+    const XUnit* carrier = pTransport->GetUnit();
+    if (carrier && carrier->m_info && carrier->GetLoadedUnitCount() >= carrier->m_info->capacity)
+        return nullptr;
     myList<aiMyUnit*> passengers;
     GetPassangers(passengers);
     XLogicMap* map = pData->logic_map;

@@ -128,18 +128,13 @@ double aiMyUnit::GetRiskKoeff() const
 aiEnUnit::~aiEnUnit()
 {
     FlushFireRangeBuffer();
-    FreeFireTable();
+    SAFE_DELETE(pFireTable);
 }
 
 void aiEnUnit::FlushFireRangeBuffer()
 {
     for (myTable<int>*& t : pFireRange)
         SAFE_DELETE(t);
-}
-
-void aiEnUnit::FreeFireTable()
-{
-    SAFE_DELETE(pFireTable);
 }
 
 void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& prohibited, XLogicMap* map)

@@ -100,12 +100,14 @@ public:
     void CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& prohibited, XLogicMap* map);
     // -1 while no cache exists for the unit's kind.
     int GetFBR(XPOS pos, aiMyUnit* unit) const;
-    // The move search's fire table of this enemy; owned here.
-    void FreeFireTable();
+    // The move search's fire table of this enemy, owned here: the next
+    // search refills it (the cells are kept for it).
+    void FreeFireTable() { bFireTableSet = false; }
 
     aiEnUnit* pTransport = nullptr;     // the view of the transport it rides in
     aiEnGroup* pGroup = nullptr;        // its group at the last regrouping
     myTable<int>* pFireTable = nullptr;
+    bool bFireTableSet = false;         // pFireTable holds this search's answer
 
 private:
     myTable<int>* pFireRange[AI_UNIT_KIND_COUNT] = {};

@@ -1,5 +1,7 @@
 #include "game/ai2/ai2Precalculator.h"
 
+#include <algorithm>
+
 #include "game/ai2/ai2TransportEstimator.h"
 #include "game/ai2/ai2Typer.h"
 #include "game/ai2/ai2VirtualUnit.h"
@@ -14,9 +16,10 @@ const double dMaxTurns = 20.0;
 
 namespace {
 
-// Movement points of turn searches kept by the searches' contents (16 KB
-// each on the largest map).
-const size_t kTurnsKept = 512;
+// Movement points of turn searches kept by the searches' contents: 512
+// tables of 64 x 64 hexes, fewer of a larger map (16 MB in all).
+const size_t kTurnsKeptCells = size_t{512} * 64 * 128;
+const size_t kTurnsKeptLeast = 16;
 
 int IdOf(const XCountry* c)
 {
@@ -150,9 +153,11 @@ const myTable<int>& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
     const XLogicMap* map = pGameData->logic_map;
     const int w = map->GetWidth(), h = map->GetHeight();
     const int cap = static_cast<int>(mp * dMaxTurns);
-    if (mapTurnsKept.size() >= kTurnsKept)
-        mapTurnsKept.clear();
-    myTable<int>& mps = mapTurnsKept[key];
+    const size_t cells = static_cast<size_t>(w > 0 ? w : 1) * static_cast<size_t>(h > 0 ? h : 1);
+    if (mapTurnsKept.size() >= std::max(kTurnsKeptLeast, kTurnsKeptCells / cells))
+        while (!mapTurnsKept.empty())
+            vecSpareKept.push_back(mapTurnsKept.extract(mapTurnsKept.begin()));
+    myTable<int>& mps = KeptFor(key);
     const int* step = steps.Get(map, ua);
     const char* flags = steps.Flags();
     // A map-sized limited table is read straight from its cells.
@@ -214,6 +219,17 @@ const myTable<int>& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
         bucket.clear();
     }
     return mps;
+}
+
+// A spare table is taken when there is one: the search rewrites every cell.
+myTable<int>& ai2Precalculator::KeptFor(const std::pair<uint64_t, uint64_t>& key)
+{
+    if (vecSpareKept.empty())
+        return mapTurnsKept[key];
+    auto node = std::move(vecSpareKept.back());
+    vecSpareKept.pop_back();
+    node.key() = key;
+    return mapTurnsKept.insert(std::move(node)).position->second;
 }
 
 void ai2Precalculator::ToTurns(myTable<double>& out, const myTable<int>& mps, int mp,

@@ -159,7 +159,11 @@ private:
                                    const myTable<unsigned>& limited, int seaStep);
     static void ToTurns(myTable<double>& out, const myTable<int>& mps, int mp, double addend);
     // Movement points of the turn searches by their digests.
-    std::map<std::pair<uint64_t, uint64_t>, myTable<int>> mapTurnsKept;
+    using KeptMap = std::map<std::pair<uint64_t, uint64_t>, myTable<int>>;
+    KeptMap mapTurnsKept;
+    // Tables of a full memo, refilled by the next searches.
+    std::vector<KeptMap::node_type> vecSpareKept;
+    myTable<int>& KeptFor(const std::pair<uint64_t, uint64_t>& key);
     Zones aMyZones1, aMyZones2, aEnZones1, aEnZones2;
     UnitLists vecEnHolders, vecMyHolders, vecMyFireMans, vecEnFireMans;
     UnitLists vecMyBomderTargets;

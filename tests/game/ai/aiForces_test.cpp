@@ -100,6 +100,23 @@ TEST(aiMyForces, GroupsChainThroughReachWithinOneCountry)
     EXPECT_EQ(static_cast<const aiMyMobileGroup*>(mobile)->GetTransport()->GetID(), t->GetID());
 }
 
+// A ship beside a land group in the same country gets a group of its own:
+// a land group that took it in was left all naval, with a land duty, once
+// its land units were gone.
+TEST(aiMyForces, AShipIsNotGroupedWithLandUnits)
+{
+    AITestGame game(12, 12, [](int x, int) { return x < 2 ? T_COASTAL_SEA : 3; });
+    XUnit* bot = game.place(U_LBOT, 2, 4);
+    XUnit* ship = game.place(U_DESTROYER, 1, 5);
+    XUnit* other = game.place(U_DESTROYER, 1, 7);
+    aiMyForces forces;
+    forces.Group({bot, ship, other});
+    EXPECT_NE(GroupOf(forces, bot), GroupOf(forces, ship));
+    EXPECT_EQ(GroupOf(forces, ship), GroupOf(forces, other));
+    EXPECT_EQ(forces.GetGroup(GroupOf(forces, ship))->GetDuty(), DT_NAVAL);
+    EXPECT_EQ(forces.GetGroup(GroupOf(forces, bot))->lstMembers.size(), 1u);
+}
+
 TEST(aiMyForces, CentreTaskAndVirtualValues)
 {
     AITestGame game;

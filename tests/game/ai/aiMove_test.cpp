@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
 
 #include "game/ai/AITestGame.h"
 #include "game/ai/aiFire.h"
@@ -255,6 +258,40 @@ TEST(aiMoveOptimizer2, AKeptOptimizerAnswersAsAFreshOne)
         owned.insert(owned.end(), got.begin(), got.end());
     }
     DeleteAll(owned);
+}
+
+// Desirability tables are kept per thread for the next search, which resets
+// only the cells their last build wrote: a search on recycled tables finds
+// what one on new tables (a new thread has none) finds.
+TEST(aiMoveOptimizer2, RecycledTablesAnswerAsNewOnes)
+{
+    AITestGame game(16, 16);
+    XUnit* first[] = {game.place(U_TANK, 2, 2), game.place(U_LBOT, 3, 3), game.place(U_TANK, 2, 4)};
+    XUnit* second[] = {game.place(U_TANK, 4, 10), game.place(U_LBOT, 5, 11), game.place(U_HBOT, 4, 12)};
+    XUnit* en[] = {game.enemy(U_LBOT_A, 9, 9), game.enemy(U_TANK_A, 10, 4)};
+    const auto moves = [&](XUnit* const (&units)[3]) {
+        Search search(game);
+        search.Units({units[0], units[1], units[2]}, {en[0], en[1]});
+        aiMoveOptimizer2 o(search.mine, search.enemies, search.targets, search.threats, &game.data,
+                           game.data.logic_map, game.east);
+        aiMove root(search.mine);
+        myList<aiMove*> out;
+        o.GenerateGoodMoves(out, &root, 8, 2.0, 0.2, search.soft, search.std, search.enemyStd);
+        std::ostringstream text;
+        for (const aiMove* m : out) {
+            text << m->dFinalEst << ' ' << m->dPosEst << ' ' << m->dNegEst;
+            for (int i = 0; i < m->vecPos.size(); ++i)
+                text << ' ' << m->vecPos[i].x << ',' << m->vecPos[i].y;
+            text << '\n';
+        }
+        DeleteAll(out);
+        return text.str();
+    };
+    std::string fresh;
+    std::thread([&] { fresh = moves(second); }).join();
+    ASSERT_FALSE(fresh.empty());
+    moves(first);
+    EXPECT_EQ(moves(second), fresh);
 }
 
 TEST(aiFireOptimizer, ShootsOnlyLivingEnemiesInRangeAndCountsAKillOnce)

@@ -70,6 +70,25 @@ TEST(aiMyMobileGroup, LoadsTheAdjacentPassengerOutOfEnemyFire)
     EXPECT_EQ(t.Maneuver(), nullptr);       // the plan must take the free unit first
 }
 
+// A full transport takes no one more aboard, whoever is aboard (a load the
+// rules refuse was issued, and logged, when the group had one passenger
+// more than room).
+TEST(aiMyMobileGroup, AFullTransportLoadsNoOneMore)
+{
+    AITestGame game;
+    Transport t(game);
+    XUnit* aboard = game.place(U_LBOT, 1, 5);
+    aboard->GoIn(t.transport);
+    XUnit* waiting = game.place(U_LBOT, 3, 5);
+    t.group->Add(waiting);
+    const aiMyUnit* next = t.group->GetUnitToLoad(t.std, t.soft, t.damage);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetID(), waiting->GetID());
+    game.place(U_LBOT, 1, 3)->GoIn(t.transport);
+    ASSERT_EQ(t.transport->GetLoadedUnitCount(), 2);
+    EXPECT_EQ(t.group->GetUnitToLoad(t.std, t.soft, t.damage), nullptr);
+}
+
 TEST(aiMyMobileGroup, DropsAPassengerOnlyWhenTheTransportIsInDanger)
 {
     AITestGame game;

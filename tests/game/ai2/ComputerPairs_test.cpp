@@ -138,6 +138,20 @@ TEST_P(ComputerPairs, OrdinaryGamesOnTheOtherSampleScenariosWriteNoAssertion)
     }
 }
 
+// The 128 x 128 map, one turn pair of the first player against the second
+// (several seconds a side-turn; not under the sanitizers).
+TEST(ComputerPairsLargeMap, BothPlayersPlayCorrandelWithoutAnAssertion)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "too slow under the sanitizers";
+#else
+    PairRecord r;
+    PlayPair("scenarios/net/corrandel_war.scn", kPairings[1], 20261213, 1, r);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    EXPECT_GT(r.setups[0] + r.setups[1], 0);
+#endif
+}
+
 // The western front is all land. With transports in its plans the second
 // player weighs a new land transport against the units it gives up for it,
 // and buys one only now and then (it bought them turn after turn, a third
