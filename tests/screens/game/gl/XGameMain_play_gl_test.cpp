@@ -172,6 +172,8 @@ TEST_F(PlayedGame, TenTurnsOfTheTrainingAgainstTheFirstComputerPlayer)
 {
     startAgainstComputer();
     ASSERT_FALSE(HasFatalFailure());
+    defend = true;
+    maxActions = 20;
     playTenTurns();
 }
 
@@ -182,6 +184,8 @@ TEST_F(PlayedGame, TenTurnsOfTheTrainingAgainstTheSecondComputerPlayer)
     startAgainstComputer();
     ASSERT_FALSE(HasFatalFailure());
     useButton = true;
+    defend = true;
+    maxActions = 20;
     playTenTurns();
 }
 
