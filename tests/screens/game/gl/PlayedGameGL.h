@@ -496,22 +496,30 @@ protected:
             const unsigned id = unsigned(unit->GetID());
             if (acted.count(id) || unit->transport_id != 0 || unit->IsInside())
                 continue;
-            acted.insert(id);
-            // A shot; a defender picks the weakest enemy in reach.
+            // A defender that closed in fires next, then it is done.
+            if (!defend || !strikeMove(data, unit))
+                acted.insert(id);
+            // A shot; a defender picks by its order of fire.
             XUnit* victim = nullptr;
             for (XUnit* enemy : *data.all_units) {
                 if (!data.IsEnemy(enemy) || enemy->IsInside())
                     continue;
                 XFireCmd fire(unsigned(enemy->GetID()), id);
                 fire.pGameData = &data;
-                if (fire.CanBeMade() && (!victim || (defend && enemy->hp_left < victim->hp_left)))
+                if (fire.CanBeMade() && (!victim || (defend && priority(data, enemy) < priority(data, victim))))
                     victim = enemy;
                 if (victim && !defend)
                     break;
             }
             if (victim) {
+                acted.insert(id);
                 plan(unit->GetPos(), victim->GetPos());
                 ++shotsPlanned;
+                return true;
+            }
+            if (defend && !acted.count(id)) {
+                closedIn.insert(id);
+                ++movesPlanned;
                 return true;
             }
             if (defend) {
@@ -587,6 +595,68 @@ protected:
             if (data.IsEnemy(enemy) && !enemy->IsInside() && enemy->hp_left > 0)
                 best = std::min(best, distance(enemy->GetPos(), at));
         return best;
+    }
+
+    // A defender's step into reach of the enemy it can reach that it fires
+    // at first, onto own land next to at most two enemies; planned here,
+    // fired next.
+    bool strikeMove(Windows::XGameData& data, Windows::XUnit* unit)
+    {
+        using namespace Windows;
+        const unsigned id = unsigned(unit->GetID());
+        if (closedIn.count(id) || unit->GetMP(0) <= 0)
+            return false;
+        for (XUnit* enemy : *data.all_units) {
+            XFireCmd fire(unsigned(enemy->GetID()), id);
+            fire.pGameData = &data;
+            if (data.IsEnemy(enemy) && !enemy->IsInside() && fire.CanBeMade())
+                return false;   // a shot from where it stands
+        }
+        myTable<bool> prohibited;
+        data.BuildStdProhibitedTbl(prohibited, data.player->color);
+        myList<PandR> reach;
+        data.GetAvailMovement(reach, unit, prohibited, 0, false);
+        const XPOS from = unit->GetPos();
+        XPOS target = from;
+        std::pair<int, int> weakest{1 << 30, 0};
+        for (const PandR& r : reach) {
+            const XPOS to(r.x, r.y);
+            if (data.GetUnit(to) || !mayEnter(data, to) || enemiesAround(data, to) > 2)
+                continue;
+            for (XUnit* enemy : *data.all_units) {
+                if (!data.IsEnemy(enemy) || enemy->IsInside() || enemy->hp_left <= 0 || !(priority(data, enemy) < weakest))
+                    continue;
+                const int d = distance(to, enemy->GetPos());
+                if (d < unit->m_info->min_wr || d > unit->GetMaxWR())
+                    continue;
+                XMoveCmd move(id, from.x, from.y, to.x, to.y);
+                move.pGameData = &data;
+                if (!move.CanBeMade())
+                    continue;
+                target = to;
+                weakest = priority(data, enemy);
+            }
+        }
+        if (target == from)
+            return false;
+        plan(from, target);
+        return true;
+    }
+    // The order a defender fires in: invaders of its own land first, the
+    // weakest first.
+    static std::pair<int, int> priority(Windows::XGameData& data, Windows::XUnit* enemy)
+    {
+        const Windows::XCountry* c = data.GetCountry(enemy->GetPos());
+        const bool invader = c && c->isDisclosedAlly(data.player->color);
+        return {invader ? 0 : 1, enemy->hp_left};
+    }
+    static int enemiesAround(Windows::XGameData& data, Windows::XPOS at)
+    {
+        int n = 0;
+        for (Windows::XUnit* enemy : *data.all_units)
+            if (data.IsEnemy(enemy) && !enemy->IsInside() && enemy->hp_left > 0 && distance(enemy->GetPos(), at) <= 1)
+                ++n;
+        return n;
     }
 
     // A defender's move onto own land: away from the enemy while it is
@@ -879,6 +949,7 @@ protected:
             watching = false;
             lastSide = data;
             acted.clear();
+            closedIn.clear();
             clicks.clear();
             actionsThisTurn = 0;
         }
@@ -914,6 +985,7 @@ protected:
     bool watching = false;
     Windows::XGameData* lastSide = nullptr;
     std::set<unsigned> acted;
+    std::set<unsigned> closedIn;
     std::vector<Windows::XPOS> clicks;
     int actionsThisTurn = 0;
     int maxActions = 6;
@@ -923,9 +995,10 @@ protected:
     int purchases = 0;
     bool useButton = false;
     bool invade = false;
-    // The player defends: fires at the weakest enemy in reach, otherwise
-    // keeps away from the enemy and draws back to its capitals; what it
-    // buys it places farthest from the enemy.
+    // The player defends: fires at the invaders of its land first and the
+    // weakest first, steps into reach of one where few enemies stand,
+    // otherwise keeps away from the enemy and draws back to its capitals;
+    // what it buys it places farthest from the enemy.
     bool defend = false;
 
     int turnsShown = 0;
