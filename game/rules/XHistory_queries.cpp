@@ -259,8 +259,8 @@ int XHistory::GetMoneySpentForDeployment(unsigned cid)
         if (setup && setup->cid == cid && setup->type >= 0 && setup->type < UNIT_TYPE_COUNT)
             spent += _units_data[setup->type].cost;
     }
-    QV_ASSERT(0);
-    return 0;
+    // The turn's start: a game that opens in this phase.
+    return spent;
 }
 
 void XHistory::ShowArrows(unsigned uid)

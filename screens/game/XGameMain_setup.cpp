@@ -346,6 +346,10 @@ void XGameMain::RunGame()
 {
     if (!pGameData)
         return;
+    // The script's allies were set up with the game, not disclosed in its
+    // first turn: that turn's allowance is whole.
+    if (pGameData->game_phase == GPH_DISCLOSE && pGameData->GetTurnNumber() == 0)
+        pGameData->disclosed_this_turn = 0;
     if (steps.playMusic)
         steps.playMusic(*this);
     if (steps.greetHotSeat)

@@ -508,8 +508,9 @@ TEST(HistorySetupQueries, CountriesPurchasesAndMoneyOfThePhase)
     EXPECT_EQ(h.GetMoneySpentForDeployment(3),
               _units_data[U_TANK].cost + _units_data[U_LBOT].cost);
 
-    // Without an end of phase: the first command is never looked at, and
-    // the money walk reports reaching the start.
+    // Without an end of phase: the first command is never looked at; the
+    // money walk counts back to the turn's start, where a game that opens
+    // in the phase began it.
     XHistory plain(&game.data);
     plain.Add(new Logged<XSetupCmd>(probe, "s", U_TANK, 4u, 1, 1, GPH_DEPLOYMENT, -1), false,
               false);
@@ -519,8 +520,10 @@ TEST(HistorySetupQueries, CountriesPurchasesAndMoneyOfThePhase)
     plain.GetAllCountries(&some);
     EXPECT_EQ(std::vector<unsigned>(some.begin(), some.end()), (std::vector<unsigned>{2}));
     LogCapture log;
-    EXPECT_EQ(plain.GetMoneySpentForDeployment(2), 0);
-    EXPECT_FALSE(log.lines.empty());
+    EXPECT_EQ(plain.GetMoneySpentForDeployment(2), _units_data[U_TANK].cost);
+    EXPECT_EQ(plain.GetMoneySpentForDeployment(4), _units_data[U_TANK].cost);
+    EXPECT_EQ(plain.GetMoneySpentForDeployment(3), 0);
+    EXPECT_TRUE(log.lines.empty());
 }
 
 // ---------------------------------------------------------------- removing

@@ -311,6 +311,25 @@ TEST_F(AgainstTheComputer, TheFirstDisclosuresMustBeMadeBeforeTheTurnEnds)
     EXPECT_EQ(asked.size(), 1u);
 }
 
+TEST_F(AgainstTheComputer, ANewGameOnTheWesternFrontLetsTheHumansDiscloseTheirAllyInTheFirstTurn)
+{
+    // The script discloses four allies as it sets the game up.
+    ASSERT_EQ(human->game_phase, GPH_DISCLOSE);
+    ASSERT_GT(human->disclosed_this_turn, 0);
+    screen->RunGame();
+    EXPECT_EQ(human->CanDiscloseMore(), 1);
+
+    // A click on the hidden ally, the question answered: disclosed.
+    XCountry* ally = human->GetCountry(3);
+    ASSERT_TRUE(ally && human->IsHiddenAlly(ally));
+    const XPOS hex = ally->lstLand.front();
+    answers.push_back(STDDB_DISCLOSE);
+    screen->HandlePhase_Disclose(hex.x, hex.y, 0);
+    EXPECT_EQ(Asked(STDDT_SURE_DISCLOSE), 1);
+    EXPECT_TRUE(ally->isDisclosed());
+    EXPECT_EQ(human->CanDiscloseMore(), 0);
+}
+
 TEST_F(AgainstTheComputer, EndOfCombatRemindersKeepThePhaseOrLetItGo)
 {
     // Move the human mover next to an alien so that it can still fire.

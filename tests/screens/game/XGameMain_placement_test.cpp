@@ -8,6 +8,7 @@
 #include "game/rules/XCommands_phase.h"
 #include "game/rules/XScenario.h"
 #include "include/enVuzazuProfile.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "tests/screens/game/XGameMainActions.h"
 
@@ -203,6 +204,26 @@ TEST_F(Placement, ARightClickTakesBackADisclosureMadeThisTurn)
     EXPECT_TRUE(Has(calls, "camera 2"));
     EXPECT_EQ(History(), std::vector<int>{CMD_END_PHASE});
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "undo"), 3);
+}
+
+TEST_F(Placement, ARightClickTakesBackADisclosureOfAGameThatOpensInDisclosure)
+{
+    // The first turn: no phase has ended before this one.
+    game.data.game_phase = GPH_DISCLOSE;
+    East()->colSecretAlly = GREEN;
+    start.save();
+    Click(7, 5);
+    purchaseType = U_LBOT;
+    Click(7, 5);
+    ASSERT_EQ(History(), (std::vector<int>{CMD_DISCLOSE, CMD_SETUP}));
+
+    AssertCapture log;
+    asked.clear();
+    screen.onHexSelectedRight(XPOS(9, 9), 0);
+    EXPECT_EQ(asked, std::vector<int>{STDDT_CANCEL_DISCLOSE}) << "money was spent there";
+    EXPECT_TRUE(History().empty());
+    EXPECT_FALSE(East()->isDisclosed());
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST(GameActionTexts, EachTextTakesTheArgumentsTheScreenGives)

@@ -496,18 +496,36 @@ protected:
             const unsigned id = unsigned(unit->GetID());
             if (acted.count(id) || unit->transport_id != 0 || unit->IsInside())
                 continue;
-            acted.insert(id);
-            // A shot.
+            // A defender that closed in fires next, then it is done.
+            if (!defend || !strikeMove(data, unit))
+                acted.insert(id);
+            // A shot; a defender picks by its order of fire.
+            XUnit* victim = nullptr;
             for (XUnit* enemy : *data.all_units) {
                 if (!data.IsEnemy(enemy) || enemy->IsInside())
                     continue;
                 XFireCmd fire(unsigned(enemy->GetID()), id);
                 fire.pGameData = &data;
-                if (fire.CanBeMade()) {
-                    plan(unit->GetPos(), enemy->GetPos());
-                    ++shotsPlanned;
+                if (fire.CanBeMade() && (!victim || (defend && priority(data, enemy) < priority(data, victim))))
+                    victim = enemy;
+                if (victim && !defend)
+                    break;
+            }
+            if (victim) {
+                acted.insert(id);
+                plan(unit->GetPos(), victim->GetPos());
+                ++shotsPlanned;
+                return true;
+            }
+            if (defend && !acted.count(id)) {
+                closedIn.insert(id);
+                ++movesPlanned;
+                return true;
+            }
+            if (defend) {
+                if (defensiveMove(data, unit))
                     return true;
-                }
+                continue;
             }
             // A move towards the nearest enemy.
             XUnit* nearest = nullptr;
@@ -548,6 +566,133 @@ protected:
             return true;
         }
         return false;
+    }
+
+    // The hexes a defender keeps to: the capitals of its disclosed allies.
+    static std::vector<Windows::XPOS> strongholds(Windows::XGameData& data)
+    {
+        std::vector<Windows::XPOS> out;
+        for (int id = 1; id < Windows::XCountryList::SLOT_COUNT; ++id) {
+            const Windows::XCountry* c = data.GetCountry(id);
+            if (c && c->capital.capital_size > 0 && c->isDisclosedAlly(data.player->color))
+                out.push_back(c->capital.capital_position[0]);
+        }
+        return out;
+    }
+    static constexpr int kSafeDistance = 5;
+    static int toStronghold(const std::vector<Windows::XPOS>& holds, Windows::XPOS at)
+    {
+        int best = 1 << 30;
+        for (Windows::XPOS h : holds)
+            best = std::min(best, distance(at, h));
+        return best;
+    }
+    // Hex steps to the nearest enemy, up to a distance counted as safe.
+    static int enemyDistance(Windows::XGameData& data, Windows::XPOS at)
+    {
+        int best = kSafeDistance;
+        for (Windows::XUnit* enemy : *data.all_units)
+            if (data.IsEnemy(enemy) && !enemy->IsInside() && enemy->hp_left > 0)
+                best = std::min(best, distance(enemy->GetPos(), at));
+        return best;
+    }
+
+    // A defender's step into reach of the enemy it can reach that it fires
+    // at first, onto own land next to at most two enemies; planned here,
+    // fired next.
+    bool strikeMove(Windows::XGameData& data, Windows::XUnit* unit)
+    {
+        using namespace Windows;
+        const unsigned id = unsigned(unit->GetID());
+        if (closedIn.count(id) || unit->GetMP(0) <= 0)
+            return false;
+        for (XUnit* enemy : *data.all_units) {
+            XFireCmd fire(unsigned(enemy->GetID()), id);
+            fire.pGameData = &data;
+            if (data.IsEnemy(enemy) && !enemy->IsInside() && fire.CanBeMade())
+                return false;   // a shot from where it stands
+        }
+        myTable<bool> prohibited;
+        data.BuildStdProhibitedTbl(prohibited, data.player->color);
+        myList<PandR> reach;
+        data.GetAvailMovement(reach, unit, prohibited, 0, false);
+        const XPOS from = unit->GetPos();
+        XPOS target = from;
+        std::pair<int, int> weakest{1 << 30, 0};
+        for (const PandR& r : reach) {
+            const XPOS to(r.x, r.y);
+            if (data.GetUnit(to) || !mayEnter(data, to) || enemiesAround(data, to) > 2)
+                continue;
+            for (XUnit* enemy : *data.all_units) {
+                if (!data.IsEnemy(enemy) || enemy->IsInside() || enemy->hp_left <= 0 || !(priority(data, enemy) < weakest))
+                    continue;
+                const int d = distance(to, enemy->GetPos());
+                if (d < unit->m_info->min_wr || d > unit->GetMaxWR())
+                    continue;
+                XMoveCmd move(id, from.x, from.y, to.x, to.y);
+                move.pGameData = &data;
+                if (!move.CanBeMade())
+                    continue;
+                target = to;
+                weakest = priority(data, enemy);
+            }
+        }
+        if (target == from)
+            return false;
+        plan(from, target);
+        return true;
+    }
+    // The order a defender fires in: invaders of its own land first, the
+    // weakest first.
+    static std::pair<int, int> priority(Windows::XGameData& data, Windows::XUnit* enemy)
+    {
+        const Windows::XCountry* c = data.GetCountry(enemy->GetPos());
+        const bool invader = c && c->isDisclosedAlly(data.player->color);
+        return {invader ? 0 : 1, enemy->hp_left};
+    }
+    static int enemiesAround(Windows::XGameData& data, Windows::XPOS at)
+    {
+        int n = 0;
+        for (Windows::XUnit* enemy : *data.all_units)
+            if (data.IsEnemy(enemy) && !enemy->IsInside() && enemy->hp_left > 0 && distance(enemy->GetPos(), at) <= 1)
+                ++n;
+        return n;
+    }
+
+    // A defender's move onto own land: away from the enemy while it is
+    // near, otherwise towards the nearest stronghold without coming near.
+    // False when the unit stays.
+    bool defensiveMove(Windows::XGameData& data, Windows::XUnit* unit)
+    {
+        using namespace Windows;
+        const std::vector<XPOS> holds = strongholds(data);
+        const XPOS from = unit->GetPos();
+        if (unit->GetMP(0) <= 0)
+            return false;
+        const auto score = [&](XPOS at) { return std::make_pair(enemyDistance(data, at), -toStronghold(holds, at)); };
+        myTable<bool> prohibited;
+        data.BuildStdProhibitedTbl(prohibited, data.player->color);
+        myList<PandR> reach;
+        data.GetAvailMovement(reach, unit, prohibited, 0, false);
+        XPOS target = from;
+        auto best = score(from);
+        for (const PandR& r : reach) {
+            const XPOS to(r.x, r.y);
+            const auto s = score(to);
+            if (s <= best || data.GetUnit(to) || !mayEnter(data, to))
+                continue;
+            XMoveCmd move(unsigned(unit->GetID()), from.x, from.y, to.x, to.y);
+            move.pGameData = &data;
+            if (!move.CanBeMade())
+                continue;
+            target = to;
+            best = s;
+        }
+        if (target == from)
+            return false;
+        plan(from, target);
+        ++movesPlanned;
+        return true;
     }
 
     // Hex steps between two hexes of the map's doubled rows (neighbours
@@ -593,29 +738,39 @@ protected:
             std::printf("frame %d: purchase in %u, list on %u, unit %d, money %d\n", frames, country->nID, chosen,
                         unit ? int(unit->type) : -1, data.GetAvailPhaseMoney(country));
         const XLogicMap& map = *data.logic_map;
+        // The country's hexes; a defender's farthest from the enemy first.
+        std::vector<XPOS> hexes;
         for (int y = 0; y < map.GetHeight(); ++y)
-            for (int x = 0; x < map.GetWidth(); ++x) {
-                if (data.GetTerritoryID(x, y) != int(country->nID))
-                    continue;
-                const bool place = chosen == country->nID && unit &&
-                                   (phase == GPH_GUERILLA ? data.CanSetupGuerillaHere(x, y, unit)
-                                                          : data.CanSetupNewUnitHere(x, y, unit, data.player->color));
-                if (chosen == country->nID && !place)
-                    continue;
-                Windows::XPoint p;
-                if (!hexOnScreen(XPOS(x, y), p))
-                    continue;
-                click(p.x, p.y);
-                ++hexClicks;
-                ++purchaseClicks;
-                if (place) {
-                    onPurchase();
-                    ++purchasesThisPhase;
-                    ++purchases;
-                }
-                settle = 3;
-                return true;
+            for (int x = 0; x < map.GetWidth(); ++x)
+                hexes.push_back(XPOS(x, y));
+        if (defend) {
+            const std::vector<XPOS> holds = strongholds(data);
+            const auto score = [&](XPOS at) { return std::make_pair(-enemyDistance(data, at), toStronghold(holds, at)); };
+            std::stable_sort(hexes.begin(), hexes.end(), [&](XPOS a, XPOS b) { return score(a) < score(b); });
+        }
+        for (const XPOS hex : hexes) {
+            const int x = hex.x, y = hex.y;
+            if (data.GetTerritoryID(x, y) != int(country->nID))
+                continue;
+            const bool place = chosen == country->nID && unit &&
+                               (phase == GPH_GUERILLA ? data.CanSetupGuerillaHere(x, y, unit)
+                                                      : data.CanSetupNewUnitHere(x, y, unit, data.player->color));
+            if (chosen == country->nID && !place)
+                continue;
+            Windows::XPoint p;
+            if (!hexOnScreen(XPOS(x, y), p))
+                continue;
+            click(p.x, p.y);
+            ++hexClicks;
+            ++purchaseClicks;
+            if (place) {
+                onPurchase();
+                ++purchasesThisPhase;
+                ++purchases;
             }
+            settle = 3;
+            return true;
+        }
         // Out of sight: the camera to the country first.
         screen.MoveCameraTo(country);
         ++cameraMoves;
@@ -794,6 +949,7 @@ protected:
             watching = false;
             lastSide = data;
             acted.clear();
+            closedIn.clear();
             clicks.clear();
             actionsThisTurn = 0;
         }
@@ -829,6 +985,7 @@ protected:
     bool watching = false;
     Windows::XGameData* lastSide = nullptr;
     std::set<unsigned> acted;
+    std::set<unsigned> closedIn;
     std::vector<Windows::XPOS> clicks;
     int actionsThisTurn = 0;
     int maxActions = 6;
@@ -838,6 +995,11 @@ protected:
     int purchases = 0;
     bool useButton = false;
     bool invade = false;
+    // The player defends: fires at the invaders of its land first and the
+    // weakest first, steps into reach of one where few enemies stand,
+    // otherwise keeps away from the enemy and draws back to its capitals;
+    // what it buys it places farthest from the enemy.
+    bool defend = false;
 
     int turnsShown = 0;
     int hexClicks = 0;

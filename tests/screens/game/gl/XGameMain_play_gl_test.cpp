@@ -100,6 +100,9 @@ protected:
         ASSERT_TRUE(human && computer);
         ASSERT_TRUE(XFrontEnd::StartGame(controller, human, computer));
         ASSERT_NE(game(), nullptr);
+        // Outnumbered from the start, the player defends with every unit.
+        defend = true;
+        maxActions = 20;
     }
 
     void playTenTurns()
@@ -114,11 +117,12 @@ protected:
                     turnsShown, frames, seconds, hexClicks, cameraMoves, keyPresses, buttonPresses,
                     shotsPlanned, movesPlanned, dialogs.size());
         ASSERT_TRUE(played) << "the game stalled in phase " << (side() ? side()->game_phase : -1);
-        // Ten turns, or the game was decided before and its outcome shown.
-        if (turnsShown < kPlayedTurns) {
+        EXPECT_GE(turnsShown, kPlayedTurns) << "the defending player lasts ten turns";
+        // A game decided on the way shows its outcome, whose exit leaves
+        // the game screen.
+        if (victoryDialogs > 0 || !game()) {
             EXPECT_EQ(victoryDialogs, 1);
-            EXPECT_EQ(game(), nullptr) << "the outcome's exit leaves the game screen";
-            EXPECT_GE(turnsShown, kPlayedTurns / 2);
+            EXPECT_EQ(game(), nullptr);
         }
         EXPECT_EQ(splits, 0);
         EXPECT_EQ(cutShort, 0);
