@@ -4,8 +4,9 @@
 // alien one, which explodes (12) and dies (16). Frames at fixed times are
 // compared with checked-in reference pictures; afterwards the world tree
 // must report no running animation within a bounded number of frames, and
-// no assertion may have been reported. Run with KORVANE_UPDATE_REFERENCE=1
-// to write the reference pictures again.
+// no assertion may have been reported. The land is lit (shadows and the
+// lights' glow) and sounds play on a mixer the test pulls. Run with
+// KORVANE_UPDATE_REFERENCE=1 to write the reference pictures again.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
