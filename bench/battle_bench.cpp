@@ -2,8 +2,9 @@
 // here): the larger sample map in the game's 3-D view, every unit of the
 // western-front scenario set up through engine commands (11) on its hex,
 // and four of them (two of each side) moving (1) and firing (2) at each
-// other without pause. The figures are per wall-clock second: the median
-// second and the slowest.
+// other without pause; the units fired at are badly damaged and smoke, and
+// every shot ends in an explosion on its target. The figures are per
+// wall-clock second: the median second and the slowest.
 
 #include <algorithm>
 #include <cstdint>
@@ -39,6 +40,10 @@ namespace {
 const char kMap[] = "orvanth.map";
 const char kScenario[] = "scenarios/western_front.scn";
 const int WARM_UP_FRAMES = 10;
+// Life of the units fired at: low enough to burn.
+const float DAMAGED_LIFE = 0.2f;
+// A unit's explosion (fire, debris and smoke).
+const int EXPLOSION = 133;
 const double RUN_SECONDS = 10.0;
 
 enEngine* gEngine = nullptr;
@@ -174,6 +179,7 @@ int setUpUnits()
         // Humans face north, aliens south.
         setup.Point2 = hexPoint(XPOS{u.hex.x, u.hex.y + (u.type->race == ALIENS ? 2 : -2)});
         setup.IntValue = u.type->hp;
+        setup.Value = 1.0f;
         p.model->apiExecuteCommand(&setup, 0);
         middle += p.at;
         gUnits.push_back(p);
@@ -194,6 +200,7 @@ struct Actor {
 
 std::vector<Actor> gActors;
 long gCommands = 0;
+long gExplosions = 0;
 
 void chooseActors()
 {
@@ -209,6 +216,9 @@ void chooseActors()
         gActors.push_back({humans[i], aliens[i], 0});
         gActors.push_back({aliens[i], humans[i], 1});
     }
+    // The actors are fired at: they burn.
+    for (Actor& a : gActors)
+        a.unit->model->lua_setLifeParams(float(a.unit->spec.type->hp), DAMAGED_LIFE);
 }
 
 void keepActorsBusy()
@@ -236,6 +246,13 @@ void keepActorsBusy()
             c.Command = ENCT_FIRE;
             c.Target = a.foe->model;
             c.Point = a.foe->at;
+            // The shot's end: an explosion on the target.
+            if (enEffect* blast = gEngine->pEffectsFactory->CreateEffect(EXPLOSION, nullptr, nullptr)) {
+                blast->setLocalPosition(&a.foe->at);
+                gView->pWorld->addObject(blast);
+                intrusive_ptr_release(blast);
+                ++gExplosions;
+            }
             break;
         }
         model->apiExecuteCommand(&c, 0);
@@ -282,6 +299,7 @@ void BM_Battle(benchmark::State& state)
     std::sort(sorted.begin(), sorted.end());
     state.counters["units"] = double(gUnits.size());
     state.counters["commands"] = double(gCommands - commandsAtStart);
+    state.counters["explosions"] = double(gExplosions);
     state.counters["frames"] = double(frames);
     state.counters["fps_median"] = sorted.empty() ? 0.0 : double(sorted[sorted.size() / 2]);
     state.counters["fps_slowest_second"] = sorted.empty() ? 0.0 : double(sorted.front());
@@ -314,7 +332,8 @@ int main(int argc, char** argv)
     }
     const int made = setUpUnits();
     chooseActors();
-    std::printf("%d units set up, %zu moving or firing\n", made, gActors.size());
+    std::printf("%d units set up, %zu moving or firing; land lighting %s\n", made, gActors.size(),
+                gEngine->pRenderer->nLandLighting ? "on" : "off");
     benchmark::RegisterBenchmark("scene/battle", BM_Battle)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -52,7 +52,7 @@ void BM_ParticleUpdate(benchmark::State& state)
 } // namespace
 
 // Snow (type 411), a dense smoke trail (21), rising smoke with sparks (4),
-// flame thrower (267).
-BENCHMARK(BM_ParticleUpdate)->Arg(411)->Arg(21)->Arg(4)->Arg(267)->Unit(benchmark::kMicrosecond);
+// flame thrower (267), a burning unit's smoke column (130).
+BENCHMARK(BM_ParticleUpdate)->Arg(411)->Arg(21)->Arg(4)->Arg(267)->Arg(130)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

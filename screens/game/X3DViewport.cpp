@@ -117,8 +117,9 @@ void X3DViewport::renderWorld(int full)
         if (fHoldTime > 0.0f)
             fHoldTime -= dt;
         placeListener();
-        for (enEffect* light : lstLights)
-            light->apiUpdate(dt);
+        // The lights are not updated here: each is a child of the node that
+        // carries it, which the world's update below updates with its
+        // children, once a frame.
     }
     if (pWorld && engine && engine->pMap == pMap)
         pWorld->Draw(full, dt);

@@ -293,12 +293,13 @@ Colour headlightGlow(float u, float v)
 }
 
 // The ground glow of lights and the light map: white, falling off smoothly
-// to nothing at the edge.
+// to nothing at the edge, in the colour as well as in alpha (both are drawn
+// adding the colour, which the alpha does not scale).
 Colour groundGlow(float u, float v)
 {
     const float r = std::min(radius(u, v), 1.0f);
     const float k = 1 - r * r;
-    return white(k * k);
+    return {k * k, k * k, k * k, k * k};
 }
 
 // The health bar: white (tinted by its colour), lighter along the middle,

@@ -164,6 +164,12 @@ public:
     enTexture* PrepareLightingForPatch(int column, int row, int forTerrain);
     // Lighting texture of a patch d units from the camera.
     uint32_t LightingIndexForDistance(float d) const;
+    // The square of side `size` centred at (x, z) that a light map covers in
+    // the lighting texture of patch (column, row), in target pixels of a
+    // w x h target (left, top, right, bottom); false when it misses the
+    // patch or has no size.
+    static bool LightMapRect(float x, float z, float size, int column, int row, float patchX, float patchZ, float w,
+                             float h, float rect[4]);
     // Emissive shade of a caster at height y over ground g with land level l;
     // false when it casts nothing.
     static bool CasterShade(float y, float geometry, float land, int forTerrain, float* shade);
@@ -205,6 +211,10 @@ private:
     // The caster test of a queue-1 group over its ground.
     bool casterShade(const enShadingGroup& group, int forTerrain, float* shade) const;
     bool hasCasters(int column, int row, int forTerrain) const;
+    // The map's light maps over a patch, added into the current target;
+    // how many were drawn.
+    int drawLightMaps(int column, int row, enTexture* target);
+    bool hasLightMaps(int column, int row) const;
     void markLightingBlank(uint32_t index);
     bool isLightingBlank(uint32_t index) const;
 

@@ -262,13 +262,14 @@ enTexture* enRenderer::PrepareLightingForPatch(int column, int row, int forTerra
         camera->getWorldPosition(&eye);
     const D3DXVECTOR3 between = centre - eye;
     const uint32_t index = LightingIndexForDistance(D3DXVec3Length(&between));
-    // A patch without casters needs only the clear grey: a texture that
-    // holds just that is used as it is, without another pass into it.
-    if (isLightingBlank(index) && !hasCasters(column, row, forTerrain))
+    // A patch without casters or light maps needs only the clear grey: a
+    // texture that holds just that is used as it is, without another pass.
+    const bool lit = forTerrain && hasLightMaps(column, row);
+    if (isLightingBlank(index) && !lit && !hasCasters(column, row, forTerrain))
         return pLandLighting[index];
     PrepareLandLightingRendering(index);
     const bool cleared = inOffscreen();
-    int lastMaterial = -1, drawn = 0;
+    int lastMaterial = -1, drawn = lit ? drawLightMaps(column, row, pLandLighting[index]) : 0;
     for (uint32_t i = 0; i < nCount[1]; ++i) {
         enShadingGroup* g = pQueues[1][i];
         if (int(g->PatchColumn) != column || int(g->PatchRow) != row)

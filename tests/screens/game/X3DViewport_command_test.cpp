@@ -23,6 +23,8 @@
 #include "engine/effects/enEffect.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enGeometryEffect.h"
+#include "engine/effects/enLightDescription.h"
+#include "engine/effects/enLightSource.h"
 #include "engine/core/mesh/enMesh.h"
 #include "engine/core/mesh/enSkin.h"
 #include "engine/scene/enMeshInstance.h"
@@ -722,4 +724,40 @@ TEST(ViewCommands, SellingFromAStripWithoutAPlaneDoesNothing)
     EXPECT_TRUE(Given(scene.actor).empty());
     EXPECT_EQ(scene.view.getLastCommand().Command, X3DViewport::NO_COMMAND);
     EXPECT_EQ(scene.view.nFocusUnit, ACTOR);
+}
+
+TEST(ViewCommands, ALightOnAUnitIsUpdatedOnceAFrame)
+{
+    Scene scene;
+    scene.engine.pMap = scene.view.pMap;
+    enLightDescription d;
+    for (enInterpolatorDescription* i :
+         {&d.rangeInterpolator, &d.redInterpolator, &d.greenInterpolator, &d.blueInterpolator}) {
+        i->Mode = 1;
+        i->addKey(0, 100);
+        i->addKey(1, 300);
+    }
+    // Its carrier is one the world updates every frame, with its children.
+    auto* carrier = new enDummyEffect();
+    scene.view.pWorld->addOuterObject(carrier);
+    intrusive_ptr_release(carrier);
+    auto* light = new enLightSource();
+    light->Initialize(&d);
+    carrier->apiAddEffect(light);
+    intrusive_ptr_release(light);
+    scene.view.addLightSource(light);
+
+    const float delta = enTimer::m_lastFrameDelta, scale = enTimer::TimeScale;
+    enTimer::m_lastFrameDelta = 0.1f;
+    enTimer::TimeScale = 1.0f;
+    scene.view.renderWorld(1);
+    scene.view.renderWorld(1);
+    EXPECT_FLOAT_EQ(light->LightClock, 0.2f);
+    EXPECT_NEAR(light->Range, 140.0f, 0.01f);
+    // The reflection pass draws the world without updating it.
+    scene.view.renderWorld(0);
+    EXPECT_FLOAT_EQ(light->LightClock, 0.2f);
+    enTimer::m_lastFrameDelta = delta;
+    enTimer::TimeScale = scale;
+    scene.engine.pMap = nullptr;
 }

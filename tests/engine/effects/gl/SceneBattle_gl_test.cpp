@@ -4,28 +4,46 @@
 // alien one, which explodes (12) and dies (16). Frames at fixed times are
 // compared with checked-in reference pictures; afterwards the world tree
 // must report no running animation within a bounded number of frames, and
-// no assertion may have been reported. Run with KORVANE_UPDATE_REFERENCE=1
-// to write the reference pictures again.
+// no assertion may have been reported. The land is lit (shadows and the
+// lights' glow) and sounds play on a mixer the test pulls. Run with
+// KORVANE_UPDATE_REFERENCE=1 to write the reference pictures again.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Shared/Host/HostAudio.h"
+#include "Shared/WindowsCompat/Sound/IDirectSoundBufferImp.h"
 #include "engine/core/framework/enTimer.h"
 #include "engine/core/gl/ReferenceFrame.h"
 #include "engine/core/render/enRenderer.h"
 #include "engine/core/resources/enFileSystemManager.h"
+#include "engine/core/sound/enSoundBuffer.h"
+#include "engine/core/sound/enSoundManager.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/world/enWorld.h"
+#include "engine/effects/enAnimatedGeometryEffect.h"
 #include "engine/effects/enBoneTransform.h"
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enEffectsCreationParameters.h"
+#include "engine/effects/enDirectFireEffect.h"
+#include "engine/effects/enDynamicGeometryEffect.h"
 #include "engine/effects/enEffectsFactory.h"
+#include "engine/effects/enLightSource.h"
+#include "engine/effects/enOrientedSpriteEffect.h"
+#include "engine/effects/enSimpleParticleSystemEffect.h"
+#include "engine/effects/enSoundEffect.h"
+#include "engine/effects/enSpriteEffect.h"
+#include "engine/effects/enTrajectoryEffect.h"
+#include "engine/core/world/enWorldPatch.h"
+#include "engine/scene/enEffectsEmitter.h"
+#include "engine/scene/enMover.h"
 #include "engine/scene/enMeshInstance.h"
 #include "engine/scene/enSceneClient.h"
 #include "include/helpers.h"
@@ -44,6 +62,11 @@ const float FRAME = 1.0f / 30.0f;
 // The light tanks' definitions.
 const int HUMAN_TANK = 84;
 const int ALIEN_TANK = 138;
+// A light robot, a bomber and a destroyer of the human side.
+const int HUMAN_ROBOT = 81;
+const int HUMAN_AIRCRAFT = 91;
+const int HUMAN_SHIP = 90;
+const int MUSHROOM_CLOUD = 69;
 // Frames a command may take before the scene must be at rest.
 const int MAX_COMMAND_FRAMES = 30 * 20;
 
@@ -87,6 +110,12 @@ protected:
         data = dataFolder();
         cwd = std::make_unique<ScopedChdir>(resourcesDir());
         engine->pTimer = new enTimer();
+        // Sounds play on the platform's mixer, pulled a frame's worth at a
+        // time by the test.
+        Quorvel::Host::HostAudioOutput::setPulledByCaller(true);
+        Quorvel::IDirectSoundBufferImp::resetGlobalsForTest();
+        engine->pSoundManager = new enSoundManager();
+        ASSERT_EQ(engine->pSoundManager->Initialize(nullptr, DSSCL_PRIORITY, 2, 22050, 16), 0);
         engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
         engine->pSun = new enSceneDescription{};
         LoadTerrain("miravel.map");
@@ -99,6 +128,8 @@ protected:
         enTransform::InitializeScriptSets();
         engine->pEffectsFactory = new enEffectsFactory();
         engine->pSecondCamera = new enCamera();
+        // Land lighting on: shadows and the lights' patches of land.
+        renderer->setShadowsLevel(4, 1);
         std::srand(31);
         enTimer::TimeScale = 1.0f;
         enTimer::m_lastFrameDelta = FRAME;
@@ -123,6 +154,8 @@ protected:
         }
         cwd.reset();
         EngineRendererGL::CleanUp();
+        Quorvel::IDirectSoundBufferImp::resetGlobalsForTest();
+        Quorvel::Host::HostAudioOutput::setPulledByCaller(false);
     }
 
     D3DXVECTOR3 hex(int x, int y) const
@@ -181,6 +214,62 @@ protected:
         world->Draw(1, FRAME);
         renderer->apiDrawScene(0);
         ++frames;
+        record();
+        if (auto* mixer = Quorvel::IDirectSoundBufferImp::mixer()) {
+            const auto samples = uint32_t(mixer->inputFormat().mSampleRate * FRAME);
+            std::vector<float> out(size_t(samples) * 2);
+            mixer->render(out.data(), samples);
+        }
+    }
+    // The effect classes and sounds alive after the frame's update.
+    void record()
+    {
+        std::list<enTransform*> nodes;
+        std::set<const void*> now;
+        world->getRoot()->getEffects(&nodes, 3);
+        for (enTransform* t : world->getOuterObjects())
+            nodes.push_back(t);
+        while (!nodes.empty()) {
+            enTransform* t = nodes.front();
+            nodes.pop_front();
+            for (enEffect* child : t->getChildren())
+                nodes.push_back(child);
+            const char* kind = classOf(t);
+            if (kind)
+                ++seen[kind];
+            if (auto* sound = dynamic_cast<enSoundEffect*>(t)) {
+                now.insert(sound);
+                if (!heard.count(sound)) {
+                    sounds.insert(sound->nEffectType);
+                    if (!sound->getSoundBuffer() || !sound->getSoundBuffer()->IsSoundPlaying(sound->getHandle()))
+                        silent.insert(sound->nEffectType);
+                }
+            }
+        }
+        heard.swap(now);
+    }
+    static const char* classOf(const enTransform* t)
+    {
+        if (dynamic_cast<const enOrientedSpriteEffect*>(t) || dynamic_cast<const enSpriteEffect*>(t) ||
+            dynamic_cast<const enDirectFireEffect*>(t))
+            return "sprite";
+        if (dynamic_cast<const enSimpleParticleSystemEffect*>(t))
+            return "particle system";
+        if (dynamic_cast<const enLightSource*>(t))
+            return "light";
+        if (dynamic_cast<const enDynamicGeometryEffect*>(t))
+            return "track marks";
+        if (dynamic_cast<const enAnimatedGeometryEffect*>(t))
+            return "animated geometry";
+        if (dynamic_cast<const enEffectsEmitter*>(t))
+            return "emitter";
+        if (dynamic_cast<const enSoundEffect*>(t))
+            return "sound";
+        if (dynamic_cast<const enTrajectoryEffect*>(t))
+            return "trajectory";
+        if (dynamic_cast<const enMover*>(t))
+            return "mover";
+        return nullptr;
     }
     void run(int n)
     {
@@ -212,6 +301,10 @@ protected:
     std::unique_ptr<BattleView> view;
     std::vector<enMeshInstance*> units;
     int frames = 0;
+    std::map<std::string, int> seen;
+    // The sounds alive after the last frame.
+    std::set<const void*> heard;
+    std::set<int> sounds, silent;
 };
 
 } // namespace
@@ -288,5 +381,90 @@ TEST_F(SceneBattleGL, TwoLightTanksMoveFireExplodeAndDieThroughEngineCommands)
     const int rest = settle(120);
     EXPECT_GE(rest, 0);
     EXPECT_EQ(world->isAnyEffectActive(), 0);
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+}
+
+// Beside the tanks a robot, an aircraft and a ship move and fire at the
+// alien tank, which then explodes and dies: every effect class is made on
+// the way, and every sound the scripts ask for is there and starts.
+TEST_F(SceneBattleGL, ShipRobotAndAircraftJoinTheTanksWithEveryEffectClassAndSound)
+{
+    AssertCapture asserts;
+    LogCapture missing("cannot be had");
+    const D3DXVECTOR3 start = hex(10, 16), target = hex(18, 16);
+    // The sea hex nearest the battle, with a sea neighbour to sail to.
+    XPOS sea{-1, -1};
+    float best = 1e30f;
+    for (int y = 2; y < 30; ++y)
+        for (int x = 2; x < 30; ++x) {
+            const D3DXVECTOR3 p = hex(x, y), q = hex(x + 1, y);
+            const D3DXVECTOR3 d = p - target;
+            const float deep = map->fWaterLevel - 4;
+            if (map->getLandGeometryLevel(p.x, p.z) < deep && map->getLandGeometryLevel(q.x, q.z) < deep &&
+                D3DXVec3Length(&d) < best) {
+                best = D3DXVec3Length(&d);
+                sea = XPOS{x, y};
+            }
+        }
+    ASSERT_GE(sea.x, 0) << "no sea near the battle";
+    D3DXVECTOR3 shipAt = hex(sea.x, sea.y), shipTo = hex(sea.x + 1, sea.y);
+    shipAt.y = shipTo.y = map->fWaterLevel;
+    placeCamera(hex(14, 16), 2.5f * (target.x - start.x));
+
+    enMeshInstance* tank = setUp(HUMAN_TANK, 1, start, target);
+    enMeshInstance* alien = setUp(ALIEN_TANK, 2, target, start);
+    enMeshInstance* robot = setUp(HUMAN_ROBOT, 3, hex(12, 18), target);
+    enMeshInstance* plane = setUp(HUMAN_AIRCRAFT, 4, hex(12, 14), target);
+    enMeshInstance* ship = setUp(HUMAN_SHIP, 5, shipAt, target);
+    ASSERT_TRUE(tank && alien && robot && plane && ship);
+    ASSERT_GE(settle(), 0);
+
+    // All four move at once.
+    struct Leg {
+        enMeshInstance* unit;
+        std::vector<D3DXVECTOR3> path;
+    } legs[] = {{tank, {hex(12, 16), hex(14, 16)}},
+                {robot, {hex(13, 18), hex(14, 18)}},
+                {plane, {hex(13, 14), hex(15, 14)}},
+                {ship, {shipTo}}};
+    for (Leg& leg : legs) {
+        enCommandData move;
+        move.Command = ENCT_MOVE;
+        move.setPath(leg.path.data(), nullptr, int(leg.path.size()));
+        move.Point = move.Point2 = leg.path.front();
+        command(leg.unit, move);
+    }
+    ASSERT_GE(settle(), 0);
+
+    // Each fires at the alien tank in turn.
+    for (enMeshInstance* gun : {tank, robot, plane, ship}) {
+        enCommandData fire;
+        fire.Command = ENCT_FIRE;
+        fire.Target = alien;
+        fire.Point = target;
+        fire.Value = 0.1f;
+        command(gun, fire);
+        ASSERT_GE(settle(), 0) << gun->nID;
+    }
+    enCommandData explode;
+    explode.Command = ENCT_EXPLODE;
+    explode.Point = target;
+    command(alien, explode);
+    // No script of these units names an animated mesh: the mushroom cloud
+    // joins the explosion from the factory.
+    ASSERT_NE(engine->pEffectsFactory->apiAddEffect(MUSHROOM_CLOUD, alien, nullptr), nullptr);
+    ASSERT_GE(settle(), 0);
+    enCommandData die;
+    die.Command = ENCT_DIE;
+    command(alien, die);
+    EXPECT_GE(settle(), 0);
+
+    for (const char* kind : {"sprite", "particle system", "light", "track marks", "animated geometry", "emitter",
+                             "sound", "trajectory", "mover"})
+        EXPECT_GT(seen[kind], 0) << kind;
+    EXPECT_GE(sounds.size(), 8u);
+    for (int type : silent)
+        ADD_FAILURE() << "sound " << type << " did not start";
+    EXPECT_TRUE(missing.lines.empty()) << missing.lines.front();
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
