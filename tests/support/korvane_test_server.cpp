@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,12 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 
     LoopbackServer server(port);
+    // The server's clock is the real one (UTC).
+    const time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    server.serverTime = Windows::XTIME{utc.tm_year + 1900, utc.tm_mon, utc.tm_mday - 1, utc.tm_hour, utc.tm_min,
+                                       utc.tm_sec};
     if (server.Port() == 0) {
         std::fprintf(stderr, "korvane_test_server: cannot listen on 127.0.0.1 port %d\n", port);
         return 1;
