@@ -41,6 +41,11 @@ keep 03-player-card
 click 394 451
 wait_for 10 players_listed
 click 540 546
+# A line for the challenged player, left empty.
+sleep 2
+shot
+keep 04-challenge-line
+key Return
 wait_for 30 lobby
 refresh
 say "client A: challenge sent"
@@ -49,7 +54,7 @@ say "client A: challenge sent"
 use B
 refresh
 wait_for 20 first_entry
-keep 04-challenged
+keep 05-challenged
 click 281 69
 sleep 0.5
 click 584 386
@@ -63,7 +68,7 @@ refresh
 wait_for 20 first_entry
 click 281 69
 wait_for 10 game_offered
-keep 05-lobby-game
+keep 06-lobby-game
 clean_log A
 clean_log B
 say "played through"
