@@ -11,6 +11,7 @@
 #include "game/rules/XScriptParser.h"
 #include "include/helpers.h"
 #include "online/XOnlineHost.h"
+#include "online/XPlayerInfo.h"
 #include "online/cache/XClientStorage.h"
 #include "ui/LocalInfo.h"
 #include "ui/XMultiLineCtrl.h"
@@ -82,26 +83,6 @@ std::string RankText(int rank)
     return found && *found ? std::string(found) : std::string(key);
 }
 
-std::string RestText(double left)
-{
-    if (left <= 0)
-        return std::string();
-    const long r = long(left);
-    const long d = r / 86400;
-    const long h = (r - d * 86400) / 3600;
-    const long m = (r - d * 86400 - h * 3600) / 60;
-    return text("ni_001a", "%d%d%d", int(d), int(h), int(m));
-}
-
-std::string ElapsedText(const XTIME& stamp)
-{
-    const double e = ElapsedSince(stamp);
-    if (e < 1)
-        return std::string();
-    const long s = long(e);
-    return text("ni_001", "%d%d%d", int(s / 86400), int((s % 86400) / 3600), int(((s % 86400) % 3600) / 60));
-}
-
 std::string ChallengeLine(const CHALLENGE_RECORD& r, const char* me)
 {
     const char* opponent = Opponent(r, me);
@@ -141,9 +122,9 @@ bool GameIcon(const GAME_RECORD& r, BATTLENET_MENU_STATE state, const char* me)
 
 std::string ChallengeInfo(const CHALLENGE_RECORD& r, BATTLENET_MENU_STATE state, const char* me)
 {
-    const double left = SecondsLeft(r.issued, r.deadline);
+    const double left = RestToDeadline(&r.issued, &r.deadline);
     const std::string rest = left > 0 ? RestText(left) : std::string(XWin::GetString("ni_056"));
-    const std::string issued = ElapsedText(r.issued);
+    const std::string issued = GetIssueDate(&r.issued);
     if (state == BMS_WAITING)
         return text("ni_002", "%s%s", issued.c_str(), rest.c_str());
     if (r.flags & CHF_REJECTED)
@@ -164,10 +145,10 @@ std::string GameInfo(const GAME_RECORD& r, BATTLENET_MENU_STATE state, const cha
 {
     const bool current = state == BMS_CURRENT;
     const XTIME& from = current ? OpponentLastTurn(r, me) : MyLastTurn(r, me);
-    const double left = SecondsLeft(from, r.deadline);
+    const double left = RestToDeadline(&from, &r.deadline);
     const std::string rest = left > 0 ? RestText(left) : std::string(XWin::GetString("ni_056"));
-    const std::string last = ElapsedText(from);
-    const std::string started = ElapsedText(r.created);
+    const std::string last = GetIssueDate(&from);
+    const std::string started = GetIssueDate(&r.created);
     const int turns = int(MyTurns(r, me));
 
     std::string result = "NAN";

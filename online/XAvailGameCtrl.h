@@ -24,11 +24,6 @@ namespace lobby {
 // is given: a text that takes others gives the key (or nothing).
 // The rank's text; the key itself when it has no text, "" without a key.
 std::string RankText(int rank);
-// "ni_001a" with the days, hours and minutes left; "" when none is left.
-std::string RestText(double left);
-// "ni_001" with the days, hours and minutes since the stamp; "" when less
-// than a second has passed.
-std::string ElapsedText(const XTIME& stamp);
 // The entries' lines. A "ni_024" that takes neither the game id and the
 // opponent nor the id, rank, opponent and turn count gives "", reported
 // to the assertion handler.

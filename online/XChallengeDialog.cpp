@@ -1,5 +1,6 @@
 #include "online/XChallengeDialog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -213,6 +214,9 @@ int XChallengeDialog::onSelectMap(XCtrlItem* item)
     if (map && XOnlineHost::makeMapPreview)
         pPreview = XOnlineHost::makeMapPreview(map);
     if (pPreview) {
+        // The map's picture is larger than its frame: its middle is shown.
+        pPreview->rect.right = pPreview->rect.left + std::min(PREVIEW_W, pPreview->rect.Width());
+        pPreview->rect.bottom = pPreview->rect.top + std::min(PREVIEW_H, pPreview->rect.Height());
         AddToBack(pPreview);
         pPreview->MoveToRelativeToParent(30, 268);
     }

@@ -36,6 +36,9 @@ public:
     static constexpr int WIDTH = 794;
     static constexpr int HEIGHT = 600;
     static constexpr const char* FOLDER = "./scenarios/net/";
+    // The frame of the scenario's map picture.
+    static constexpr int PREVIEW_W = 176;
+    static constexpr int PREVIEW_H = 112;
 
     XChallengeDialog();
     // Prefilled after an online game: the race, the scenario and the
@@ -75,6 +78,7 @@ public:
     XCheckBox* GetLoginBox() const { return pLoginBox; }
     XSimpleSelectBox* GetDeadlineBox() const { return pDeadline; }
     XMultiLineCtrl* GetDescription() const { return pDescription; }
+    XWin* GetPreview() const { return pPreview; }
     // The days of the chosen deadline.
     int GetDeadlineDays();
 

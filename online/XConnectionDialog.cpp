@@ -77,6 +77,8 @@ XConnectionDialog::~XConnectionDialog()
         hThread.join();
     pStream.reset();
     std::memset(szPassword, 0, sizeof szPassword);
+    for (enString*& line : pLines)
+        SAFE_RELEASE(line);
 }
 
 // Runs the frame loop until the worker ends the wait or the user gives up.
@@ -205,10 +207,13 @@ int XConnectionDialog::onDraw()
     XOriginalDialogBox::onDraw();
     int i = 0;
     for (const CD_MSG& m : lstMessages) {
-        if (enString* line = CreateString(m.text, font13)) {
+        enString*& line = pLines[i];
+        if (!line)
+            line = CreateString(m.text, font13);
+        else
+            line->SetText(m.text);
+        if (line)
             DrawString(rect.left + 60, rect.top + 25 + 14 * i, line, 0);
-            SAFE_RELEASE(line);
-        }
         ++i;
     }
     return 0;

@@ -76,6 +76,9 @@ private:
     bool deliver(XPacket* threadReply, const PLAYER6_INFO* info);
 
     std::list<CD_MSG> lstMessages;
+    // One string a shown line: the renderer draws a frame's strings after
+    // every window has queued them, so they live as long as the dialog.
+    enString* pLines[VISIBLE_LINES] = {};
     std::thread hThread;
     bool bStarted = false;
     std::mutex mtxMessages;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Shared/Elements/QVAssert.h"
+#include "online/XPlayerInfo.h"
 #include "online/cache/XClientStorage.h"
 #include "online/cache/XTime.h"
 
@@ -95,18 +96,6 @@ bool AcceptedByOpponent(const CHALLENGE_RECORD& r, const char* me)
     return (r.flags & (IsFirst(r, me) ? CHF_ACCEPTED_BY_SECOND : CHF_ACCEPTED_BY_FIRST)) != 0;
 }
 
-double ElapsedSince(const XTIME& stamp)
-{
-    long offset = 0;
-    XClientStorage::GetServerTime(&offset);
-    return double(clock()) - double(offset) - double(XTime(stamp).GetStandardTime());
-}
-
-double SecondsLeft(const XTIME& start, const XTIME& code)
-{
-    return double(code.DeadlineDays()) * 86400.0 - ElapsedSince(start);
-}
-
 namespace {
 
 bool challengeInCurrent(const CHALLENGE_RECORD& c, const char* me)
@@ -158,18 +147,18 @@ void CollectEntries(BATTLENET_MENU_STATE state, int sortMode, const char* me,
     case BMS_CURRENT:
         for (const CHALLENGE_RECORD& c : storedChallenges)
             if (challengeInCurrent(c, me))
-                challenges->push_back({c, SecondsLeft(c.issued, c.deadline)});
+                challenges->push_back({c, RestToDeadline(&c.issued, &c.deadline)});
         for (const GAME_RECORD& g : storedGames)
             if (gameInCurrent(g, me))
-                games->push_back({g, SecondsLeft(OpponentLastTurn(g, me), g.deadline)});
+                games->push_back({g, RestToDeadline(&OpponentLastTurn(g, me), &g.deadline)});
         break;
     case BMS_WAITING:
         for (const CHALLENGE_RECORD& c : storedChallenges)
             if (challengeInWaiting(c, me))
-                challenges->push_back({c, SecondsLeft(c.issued, c.deadline)});
+                challenges->push_back({c, RestToDeadline(&c.issued, &c.deadline)});
         for (const GAME_RECORD& g : storedGames)
             if (gameInWaiting(g, me))
-                games->push_back({g, SecondsLeft(MyLastTurn(g, me), g.deadline)});
+                games->push_back({g, RestToDeadline(&MyLastTurn(g, me), &g.deadline)});
         break;
     case BMS_FINISHED: {
         std::set<int> listed;

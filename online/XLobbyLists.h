@@ -36,7 +36,8 @@ struct SORT_GAMES {
 
 namespace lobby {
 
-// The clock of the lobby's texts: seconds since 1970 (time() without it).
+// The clock of the online screens' times: seconds since 1970 (time()
+// without it).
 extern long (*clock)();
 
 bool IsFirst(const GAME_RECORD& r, const char* me);
@@ -55,11 +56,6 @@ int MyAcceptBit(const CHALLENGE_RECORD& r, const char* me);
 bool AcceptedByMe(const CHALLENGE_RECORD& r, const char* me);
 bool AcceptedByOpponent(const CHALLENGE_RECORD& r, const char* me);
 
-// Seconds since the time stamp by the server's clock (the stored offset).
-double ElapsedSince(const XTIME& stamp);
-// Seconds left of a turn or challenge that started at start under the
-// deadline code.
-double SecondsLeft(const XTIME& start, const XTIME& code);
 
 // The entries of a list state from the local cache, in the stored lists'
 // order, sorted by the mode. Sorting the finished list by deadline is

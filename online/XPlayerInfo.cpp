@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "online/XLobbyLists.h"
 #include "online/cache/XClientStorage.h"
 #include "online/cache/XOnlineRecords.h"
 #include "online/cache/XTime.h"
@@ -32,8 +33,7 @@ double ElapsedSince(const XTIME* time)
 {
     long offset = 0;
     XClientStorage::GetServerTime(&offset);
-    const long now = static_cast<long>(std::time(nullptr));
-    return static_cast<double>(now - offset - XTime(*time).GetStandardTime());
+    return static_cast<double>(lobby::clock() - offset - XTime(*time).GetStandardTime());
 }
 
 double RestToDeadline(const XTIME* start, const XTIME* code)

@@ -16,8 +16,8 @@ struct PLAYER_RANK_REC {
     static const char* GetRank(int rank);
 };
 
-// Seconds since the time stamp by the server's clock (the local clock less
-// the stored server offset).
+// Seconds since the time stamp by the server's clock (the local clock,
+// lobby::clock, less the stored server offset).
 double ElapsedSince(const XTIME* time);
 // Seconds left of what started at start under the deadline code: 1, 3, 7
 // or 14 days when the code is (2000, month 0, that day), else 14 days.

@@ -190,6 +190,28 @@ TEST_F(ChallengeDialog, SendAndInfoWaitForAScenarioAndAnOpponent)
     d->Remove();
 }
 
+// The scenario's map picture, larger than its frame, keeps to the frame.
+TEST_F(ChallengeDialog, TheMapPictureKeepsToItsFrame)
+{
+    XOnlineHost::makeMapPreview = [](const char*) {
+        auto* picture = new XWin();
+        picture->rect.right = picture->rect.left + 512;
+        picture->rect.bottom = picture->rect.top + 400;
+        return picture;
+    };
+    auto* d = new XChallengeDialog();
+    XWin::main->Add(d);
+    auto* scenario = new ScenarioEntry("kaldris_war.scn");
+    d->onSelectMap(scenario);
+    scenario->Invalidate();
+    ASSERT_NE(d->GetPreview(), nullptr);
+    EXPECT_EQ(d->GetPreview()->rect.Width(), XChallengeDialog::PREVIEW_W);
+    EXPECT_EQ(d->GetPreview()->rect.Height(), XChallengeDialog::PREVIEW_H);
+    EXPECT_EQ(d->GetPreview()->rect.left, d->rect.left + 30);
+    XOnlineHost::makeMapPreview = nullptr;
+    d->Remove();
+}
+
 TEST_F(ChallengeDialog, SendingStoresTheChallengeAndCancelStaysHere)
 {
     auto* d = new XChallengeDialog("bob", 1, "kaldris_war.scn");

@@ -12,6 +12,7 @@
 
 #include "include/stream.h"
 #include "online/XLobbyLists.h"
+#include "online/XPlayerInfo.h"
 #include "online/cache/XClientStorage.h"
 #include "online/cache/XTime.h"
 #include "support/CacheTestEnv.h"
@@ -163,7 +164,8 @@ TEST_F(LobbyLists, DeadlinesCountFromTheTurnThatStartedThem)
     long stored = 0;
     XClientStorage::GetServerTime(&stored);
     EXPECT_NEAR(double(stored), 3600.0, 5.0);
-    EXPECT_DOUBLE_EQ(lobby::SecondsLeft(NOW, XTIME{2000, 0, 1, 0, 0, 0}), 86400.0 + double(stored));
+    const XTIME oneDay{2000, 0, 1, 0, 0, 0};
+    EXPECT_DOUBLE_EQ(RestToDeadline(&NOW, &oneDay), 86400.0 + double(stored));
 }
 
 TEST_F(LobbyLists, SortModesOrderChallengesAndGamesApart)

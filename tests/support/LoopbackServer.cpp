@@ -91,9 +91,13 @@ std::string PacketBytes(const std::vector<WireRecord>& records, int status)
     return out + le32(status);
 }
 
-LoopbackServer::LoopbackServer() : LoopbackServer(RawPeer()) {}
+LoopbackServer::LoopbackServer() : LoopbackServer(RawPeer(), 0) {}
 
-LoopbackServer::LoopbackServer(RawPeer peer) : m_peer(std::move(peer))
+LoopbackServer::LoopbackServer(RawPeer peer) : LoopbackServer(std::move(peer), 0) {}
+
+LoopbackServer::LoopbackServer(int port) : LoopbackServer(RawPeer(), port) {}
+
+LoopbackServer::LoopbackServer(RawPeer peer, int port) : m_peer(std::move(peer))
 {
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int one = 1;
@@ -101,11 +105,11 @@ LoopbackServer::LoopbackServer(RawPeer peer) : m_peer(std::move(peer))
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(m_listen, 8);
+    a.sin_port = htons(static_cast<uint16_t>(port));
     socklen_t len = sizeof a;
-    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+    if (port < 0 || port > 65535 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(m_listen, 8) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        a.sin_port = 0;
     m_port = ntohs(a.sin_port);
     m_acceptor = std::thread([this] { acceptLoop(); });
 }

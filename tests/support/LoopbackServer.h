@@ -95,6 +95,9 @@ public:
 
     LoopbackServer();
     explicit LoopbackServer(RawPeer peer);
+    // A protocol server on the given port of 127.0.0.1 (0: a free one);
+    // Port() is 0 when it cannot listen there.
+    explicit LoopbackServer(int port);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -161,6 +164,7 @@ public:
     int Connections() const { return m_connections; }
 
 private:
+    LoopbackServer(RawPeer peer, int port);
     void acceptLoop();
     void serve(int fd);
     bool sendReply(int fd, int code, std::vector<WireRecord> records, int status);

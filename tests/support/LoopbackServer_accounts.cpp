@@ -80,12 +80,15 @@ AccountBook::Player AccountBook::Get(const std::string& name)
     return it == m_players.end() ? Player{} : it->second;
 }
 
+std::map<std::string, AccountBook::Player> AccountBook::Players()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_players;
+}
+
 std::string AccountBook::loggedName()
 {
-    const auto logins = m_server.Logins();
-    if (logins.empty() || logins.back().size() < 2)
-        return std::string();
-    return textOf(logins.back()[1]);
+    return m_server.Player();
 }
 
 std::vector<WireRecord> AccountBook::newPlayer(const std::vector<WireRecord>& request, int& status)
@@ -113,6 +116,7 @@ std::vector<WireRecord> AccountBook::newPlayer(const std::vector<WireRecord>& re
     p.email = textOf(request[2]);
     p.country = textOf(request[3]);
     p.machine = textOf(request[6]);
+    p.lastLogin = m_server.serverTime;
     m_players[name] = p;
     m_server.accounts[name] = {textOf(request[5]), PLAYER6_INFO{}};
     return {IntRecord(0)};

@@ -2,8 +2,8 @@
 // The test server's accounts: new players (request 12, only over the
 // administrator's login; a taken name or alias gets status 1 and a
 // message), restore (21), removal (33), the own profile read and changed
-// (49, 50) and player cards (51). The logged player is the one of the
-// latest login, as the tests use one connection at a time. Bad requests
+// (49, 50) and player cards (51), each for the player logged in on the
+// request's connection. Bad requests
 // (a short or missing record) get an error status with a text.
 
 #include <map>
@@ -36,6 +36,8 @@ public:
     void Add(const std::string& name, const std::string& password, const Player& player);
     bool Has(const std::string& name);
     Player Get(const std::string& name);
+    // Every player with an account, by name.
+    std::map<std::string, Player> Players();
 
 private:
     std::vector<WireRecord> newPlayer(const std::vector<WireRecord>& request, int& status);

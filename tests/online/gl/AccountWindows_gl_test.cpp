@@ -22,6 +22,7 @@
 #include "online/XPlayerInfoDialog.h"
 #include "online/cache/XClientStorage.h"
 #include "online/cache/XTime.h"
+#include "online/net/XOnlineRequests.h"
 #include "support/LoopbackServer.h"
 #include "support/LoopbackServer_accounts.h"
 #include "support/PrefsTestEnv.h"
@@ -169,4 +170,23 @@ TEST_F(AccountWindowsGL, ProfileDialog)
     const std::vector<uint32_t> frame = drawFrame();
     expectPixelsMatchReference(frame, W / SCALE, H / SCALE, profilePath, 64, 4);
     profile->Remove();
+}
+
+// The connection box draws its lines in every frame of its wait; the
+// renderer reads the strings after all windows are drawn, so they must
+// outlive the frame (the sanitizer build reports one that does not).
+TEST_F(AccountWindowsGL, ConnectionBoxDrawsWhileWaiting)
+{
+    server->SetFault({LoopbackServer::DELAY, 0, 0, 0, 300, ""});
+    long long (*fixed)() = enTimer::ReadCounter;
+    enTimer::ReadCounter = savedCounter;
+    auto* link = new XConnectionDialog(false);
+    enTimer::ReadCounter = fixed;
+    EXPECT_TRUE(link->IsConnected());
+    XPacket request, reply;
+    BuildCodeRequest(&request, REQ_GET_PROFILE);
+    enTimer::ReadCounter = savedCounter;
+    EXPECT_TRUE(link->SentPacket(&request, &reply, "Reading the profile"));
+    enTimer::ReadCounter = fixed;
+    link->Remove();
 }

@@ -1,0 +1,177 @@
+// The loopback test server as a program of its own, for the tests that run
+// game programs against it; never shipped. It listens on 127.0.0.1, keeps
+// everything in memory, prints "port N" once it listens and ends on TERM
+// or INT.
+//   korvane_test_server --port N [--resources DIR] [--admin NAME:PASSWORD]
+//       [--account NAME:PASSWORD]... [--game ID:FIRST:SECOND:SCENARIO]...
+// Port 0 takes a free one. Games are made from "scenarios/net/<SCENARIO>.scn"
+// of the resources folder (KORVANE_RESOURCES without --resources).
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "include/XTextTable.h"
+#include "online/net/XOnlineRequests.h"
+#include "support/LoopbackServer.h"
+#include "support/LoopbackServer_accounts.h"
+#include "support/LoopbackServer_challenges.h"
+
+namespace {
+
+using korvane_test::AccountBook;
+using korvane_test::ChallengeServer;
+using korvane_test::LoopbackServer;
+using korvane_test::WireRecord;
+
+int usage(const char* why)
+{
+    std::fprintf(stderr,
+                 "korvane_test_server: %s\n"
+                 "usage: korvane_test_server --port N [--resources DIR] [--admin NAME:PASSWORD]\n"
+                 "       [--account NAME:PASSWORD]... [--game ID:FIRST:SECOND:SCENARIO]...\n",
+                 why);
+    return 2;
+}
+
+// The parts of a value split at ':'.
+std::vector<std::string> fields(const std::string& value)
+{
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (;;) {
+        const size_t at = value.find(':', from);
+        out.push_back(value.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos)
+            return out;
+        from = at + 1;
+    }
+}
+
+bool number(const std::string& text, long low, long high, int* out)
+{
+    if (text.empty() || text.size() > 9)
+        return false;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || v < low || v > high)
+        return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+struct Game {
+    int id;
+    std::string first, second, scenario;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int port = -1;
+    std::string resources = std::getenv("KORVANE_RESOURCES") ? std::getenv("KORVANE_RESOURCES") : "";
+    std::vector<std::pair<std::string, std::string>> accounts;
+    std::pair<std::string, std::string> admin;
+    std::vector<Game> games;
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (i + 1 >= argc)
+            return usage(("no value after " + flag).c_str());
+        const std::string value = argv[++i];
+        const std::vector<std::string> parts = fields(value);
+        if (flag == "--port") {
+            if (!number(value, 0, 65535, &port))
+                return usage("the port is a number from 0 to 65535");
+        } else if (flag == "--resources") {
+            resources = value;
+        } else if (flag == "--admin" || flag == "--account") {
+            if (parts.size() != 2 || parts[0].empty() || parts[0].size() > 31 || parts[1].size() > 31)
+                return usage((flag + " takes NAME:PASSWORD, each up to 31 characters").c_str());
+            (flag == "--admin" ? admin : (accounts.emplace_back(), accounts.back())) = {parts[0], parts[1]};
+        } else if (flag == "--game") {
+            Game g{};
+            if (parts.size() != 4 || !number(parts[0], 1, 1000000000, &g.id) || parts[1].empty() ||
+                parts[2].empty() || parts[3].empty() || parts[3].find('/') != std::string::npos ||
+                parts[3].find("..") != std::string::npos)
+                return usage("--game takes ID:FIRST:SECOND:SCENARIO (a scenario of scenarios/net)");
+            g.first = parts[1];
+            g.second = parts[2];
+            g.scenario = parts[3];
+            games.push_back(g);
+        } else {
+            return usage(("unknown option " + flag).c_str());
+        }
+    }
+    if (port < 0)
+        return usage("--port is needed");
+    if (!resources.empty() && ::chdir(resources.c_str()) != 0)
+        return usage(("cannot enter the resources folder " + resources).c_str());
+    // The country names the rules give a game's country list, as the game
+    // program loads them.
+    for (const char* texts : {".\\local\\misc.txt", ".\\local\\misc01.txt", ".\\local\\macstrings.txt"})
+        Windows::text_hash_table.Restore(texts);
+
+    // TERM and INT are taken by sigwait below, in every thread.
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+
+    LoopbackServer server(port);
+    // The server's clock is the real one (UTC).
+    const time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    server.serverTime = Windows::XTIME{utc.tm_year + 1900, utc.tm_mon, utc.tm_mday - 1, utc.tm_hour, utc.tm_min,
+                                       utc.tm_sec};
+    if (server.Port() == 0) {
+        std::fprintf(stderr, "korvane_test_server: cannot listen on 127.0.0.1 port %d\n", port);
+        return 1;
+    }
+    AccountBook book(server, admin.first.empty() ? "admin" : admin.first);
+    if (!admin.first.empty())
+        server.accounts[admin.first] = {admin.second, Windows::PLAYER6_INFO{}};
+    for (const auto& [name, password] : accounts)
+        book.Add(name, password, AccountBook::Player{});
+    for (const Game& g : games) {
+        if (server.FindGame(g.id)) {
+            std::fprintf(stderr, "korvane_test_server: game %d given twice\n", g.id);
+            return 2;
+        }
+        server.AddGame(g.id, g.first, g.second, g.scenario);
+        if (server.gameData[g.id].countryList.empty()) {
+            std::fprintf(stderr, "korvane_test_server: no scenario scenarios/net/%s.scn to make game %d of\n",
+                         g.scenario.c_str(), g.id);
+            return 1;
+        }
+    }
+    // The players list holds every player with an account, seen at the
+    // server's time.
+    ChallengeServer challenges;
+    challenges.Install(server);
+    LoopbackServer::Handler list = server.handlers[Windows::REQ_PLAYERS_LIST];
+    server.handlers[Windows::REQ_PLAYERS_LIST] = [&, list](LoopbackServer& s, const std::vector<WireRecord>& request,
+                                                           int& status) {
+        challenges.players.clear();
+        for (const auto& [name, p] : book.Players())
+            challenges.players.push_back(
+                korvane_test::Player(name.c_str(), p.wins, 0, 1, p.country.c_str(), s.serverTime));
+        return list(s, request, status);
+    };
+
+    std::printf("port %d\n", server.Port());
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&ending, &signal);
+    std::fprintf(stderr, "korvane_test_server: ending on signal %d after %d connections\n", signal,
+                 server.Connections());
+    return 0;
+}
