@@ -23,6 +23,8 @@ function(korvane_compiled_tables target folder prefix)
       COMMENT "Compiling the table ${folder}/${name}.tbl"
       VERBATIM)
     target_sources(${target} PRIVATE ${source} ${header})
+    # Every table names its pools alike, so none joins a unity batch.
+    set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
   target_include_directories(${target} PUBLIC ${CMAKE_BINARY_DIR}/generated)
 endfunction()

@@ -13,7 +13,7 @@ float openGLVersion = 0.0f;
 
 namespace {
 
-Logging& log()
+Logging& basicsLog()
 {
     static Logging channel("code", "Basics", Logging::Error);
     return channel;
@@ -24,7 +24,7 @@ Logging& log()
 void InitRenderStuffBasics()
 {
     macOSXVersion = 10.4f;
-    log().info("macOSXVersion %f", macOSXVersion);
+    basicsLog().info("macOSXVersion %f", macOSXVersion);
 }
 
 float parseGLVersion(const char* versionText)
@@ -65,13 +65,13 @@ unsigned getGLErrors(const char* where, const char* file, int line)
     unsigned first = glGetError();
     if (first == GL_NO_ERROR)
         return 0;
-    log().error("gl has err %s (0x%05X) from %s (%s:%d)", glErrorText(first), first, where ? where : "",
+    basicsLog().error("gl has err %s (0x%05X) from %s (%s:%d)", glErrorText(first), first, where ? where : "",
                 sourceFileBaseName(file ? file : ""), line);
     for (int more = 0; more < 16; ++more) {
         unsigned e = glGetError();
         if (e == GL_NO_ERROR)
             break;
-        log().error("... and %s (0x%05X)", glErrorText(e), e);
+        basicsLog().error("... and %s (0x%05X)", glErrorText(e), e);
     }
     return first;
 }

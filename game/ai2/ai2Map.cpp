@@ -11,11 +11,6 @@ namespace Windows {
 
 namespace {
 
-XPOS Side(const XPOS& p, int side)
-{
-    return XPOS(p.x + XLogicMap::pShifts[side].x, p.y + XLogicMap::pShifts[side].y);
-}
-
 int IndexOf(const myVector<ai2Country*>& countries, int id)
 {
     for (int i = 0; i < countries.size(); ++i)
@@ -89,7 +84,7 @@ void ai2Country::InitBorders(myVector<ai2Country*>& countries, XLogicMap* map)
             continue;
         last = hex;
         for (int side = 0; side < 6; ++side) {
-            const XPOS nb = Side(hex, side);
+            const XPOS nb = XLogicMap::Neighbour(hex, side);
             const int id = map->GetTerritory(nb);
             if (!map->IsValidXY(nb.x, nb.y) || id == 0 || id == me)
                 continue;
@@ -132,7 +127,7 @@ void ai2Country::InitPorts(XLogicMap* map)
     marked.fill(false);
     for (const XPOS& hex : pCountry->lstLand)
         for (int side = 0; side < 6; ++side) {
-            const XPOS nb = Side(hex, side);
+            const XPOS nb = XLogicMap::Neighbour(hex, side);
             if (map->IsValidXY(nb.x, nb.y) && map->IsCoast(hex, static_cast<HEX_SIDE>(side)))
                 marked(nb.x, nb.y) = true;
         }

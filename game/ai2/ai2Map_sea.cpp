@@ -11,11 +11,6 @@ namespace Windows {
 
 namespace {
 
-XPOS Side(const XPOS& p, int side)
-{
-    return XPOS(p.x + XLogicMap::pShifts[side].x, p.y + XLogicMap::pShifts[side].y);
-}
-
 const int kNoCentre = 100000;
 
 // Breadth-first from the queued hexes: `enter(from, to)` tells whether a
@@ -27,7 +22,7 @@ void Flood(const XLogicMap* map, std::deque<XPOS>& queue, Enter enter)
         const XPOS h = queue.front();
         queue.pop_front();
         for (int side = 0; side < 6; ++side) {
-            const XPOS nb = Side(h, side);
+            const XPOS nb = XLogicMap::Neighbour(h, side);
             if (map->IsValidXY(nb.x, nb.y) && enter(h, nb))
                 queue.push_back(nb);
         }
@@ -125,7 +120,7 @@ void ai2Map::Wave(myTable<int>& region)
                 if (!Valid(h) || tblDistance(x, y) != f)
                     continue;
                 for (int side = 0; side < 6; ++side) {
-                    const XPOS nb = Side(h, side);
+                    const XPOS nb = XLogicMap::Neighbour(h, side);
                     if (!Valid(nb))
                         continue;
                     if (region(nb.x, nb.y) == -1) {
@@ -173,7 +168,7 @@ void ai2Map::Junctions(const myTable<int>& region)
             int first = -1;
             bool two = false;
             for (int side = 0; side < 6 && !two; ++side) {
-                const XPOS nb = Side(XPOS(x, y), side);
+                const XPOS nb = XLogicMap::Neighbour(XPOS(x, y), side);
                 if (!Valid(nb) || tblFront(nb.x, nb.y) != 1 || region(nb.x, nb.y) == region(x, y))
                     continue;
                 if (first == -1)
@@ -259,7 +254,7 @@ void ai2Map::Lanes(myTable<int>& region)
         std::deque<XPOS> next;
         for (const XPOS& h : queue)
             for (int side = 0; side < 6; ++side) {
-                const XPOS m = Side(h, side);
+                const XPOS m = XLogicMap::Neighbour(h, side);
                 if (!Valid(m) || tblFront(m.x, m.y) != 1)
                     continue;
                 if (region(m.x, m.y) == -1) {

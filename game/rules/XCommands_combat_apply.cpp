@@ -20,12 +20,6 @@ namespace Windows {
 
 namespace {
 
-void Show(COMMAND_DATA& data)
-{
-    if (XRulesDisplay::theDisplay)
-        XRulesDisplay::theDisplay->ExecuteCommand(&data);
-}
-
 void ShowCountry(int kind, const XCountry* country)
 {
     if (!XRulesDisplay::theDisplay)
@@ -162,7 +156,7 @@ bool XFireCmd::ApplyCommand(bool show)
         data.nTarget = victim_id;
         data.fParam = LifeFraction(damage, victim);
         data.nParam2 = damage;
-        Show(data);
+        XRulesDisplay::Show(data);
         if (field.LastInvaderFell(pGameData, victim))
             ShowCountry(UC_LAST_INVADER_FELL, field.country);
     }
@@ -229,13 +223,13 @@ void XBombCmd::ShowBombing(const XUnit* victim, const XCountry* freed) const
     hit.pos.x = nStrip;
     hit.fParam = LifeFraction(1, victim);
     hit.nParam2 = 1;
-    Show(hit);
+    XRulesDisplay::Show(hit);
     COMMAND_DATA arrow;
     arrow.nCommand = CD_FIRE_ARROW;
     arrow.nExecutor = base_id;
     arrow.nTarget = victim_id;
     arrow.fParam = 1.0f;
-    Show(arrow);
+    XRulesDisplay::Show(arrow);
     if (freed)
         ShowCountry(UC_LAST_INVADER_FELL, freed);
 }
@@ -284,7 +278,7 @@ bool XTransferCmd::ApplyCommand(bool show)
         data.nTarget = destination_id;
         data.pos = XPOS(old, nDestinPlane);
         data.fParam = 1.0f;
-        Show(data);
+        XRulesDisplay::Show(data);
     }
     XSmartLog::WriteDebug("CHANGED BASE: (%d) -> (%d)", (int)source_id, (int)destination_id);
     return true;
@@ -318,7 +312,7 @@ bool XLoadCmd::ApplyCommand(bool show)
         data.nCommand = CD_REMOVE;
         data.nExecutor = unit_id;
         data.fParam = 1.0f;
-        Show(data);
+        XRulesDisplay::Show(data);
     }
     unit->GoIn(transport);
     UpdateUnitPosition(posLeft, nullptr, show);

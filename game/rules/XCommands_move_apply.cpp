@@ -36,12 +36,6 @@ void QueueCountryUpdate(int kind, const XCountry* country, int border)
     XRulesDisplay::theDisplay->UpdateCountry(rec);
 }
 
-void Show(COMMAND_DATA& data)
-{
-    if (XRulesDisplay::theDisplay)
-        XRulesDisplay::theDisplay->ExecuteCommand(&data);
-}
-
 // The planes standing in a captured capital are lost with it.
 void DestroyCapitalPlanes(XGameData* gd, XCountry* country, bool show)
 {
@@ -64,7 +58,7 @@ void DestroyCapitalPlanes(XGameData* gd, XCountry* country, bool show)
         data.pos.x = strip;
         data.nParam = 2;
         data.fParam = 1.0f;
-        Show(data);
+        XRulesDisplay::Show(data);
     }
     if (show && XRulesDisplay::theDisplay)
         XRulesDisplay::theDisplay->WaitForAnimations();
@@ -159,7 +153,7 @@ void XMoveCmd::ShowMove(XUnit* unit) const
     data.nCommand = CD_MOVE;
     data.nExecutor = uid;
     data.lstPath = shown;
-    Show(data);
+    XRulesDisplay::Show(data);
 }
 
 void XMoveCmd::Walk(XUnit* unit, bool show)

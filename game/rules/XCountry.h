@@ -185,4 +185,7 @@ private:
     XCountry* pCountries[SLOT_COUNT];
 };
 
+// The highest country id.
+inline constexpr int LAST_COUNTRY_ID = XCountryList::SLOT_COUNT - 1;
+
 } // namespace Windows

@@ -17,13 +17,6 @@ namespace Windows {
 
 namespace {
 
-const int LAST_COUNTRY_ID = XCountryList::SLOT_COUNT - 1;
-
-bool IsCarrier(const XUnit* unit)
-{
-    return unit && (unit->GetType() == U_CARRIER || unit->GetType() == U_CARRIER_A);
-}
-
 // Planes fly a tenth of a fighter's movement to change base, and half that
 // to bomb and come back.
 int TransferReach()

@@ -20,16 +20,10 @@ namespace Windows {
 
 namespace {
 
-const int LAST_COUNTRY_ID = XCountryList::SLOT_COUNT - 1;
 // Smoothing keeps a waypoint whose neighbours' neighbours are this close.
 const int SMOOTH_MIN_SPAN = 3;
 const float SMOOTH_CORRIDOR = 1.1f;
 const float NOT_ON_SEGMENT = 10000.0f;
-
-bool IsCarrier(const XUnit* unit)
-{
-    return unit && (unit->GetType() == U_CARRIER || unit->GetType() == U_CARRIER_A);
-}
 
 int Capacity(const XUnit* unit)
 {

@@ -20,8 +20,6 @@ namespace Windows {
 
 namespace {
 
-const int LAST_COUNTRY_ID = XCountryList::SLOT_COUNT - 1;
-
 bool IsAlive(const XUnit* unit)
 {
     return unit && unit->hp_left > 0;

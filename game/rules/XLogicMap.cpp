@@ -24,11 +24,6 @@ bool IsNoMansTerrain(int terrain)
 
 const XLogicMap::Pos_Point XLogicMap::SEPARATOR = {-10, -10, HS_NONE};
 
-XPOS XLogicMap::Neighbour(const XPOS& p, int side)
-{
-    return XPOS{p.x + pShifts[side].x, p.y + pShifts[side].y};
-}
-
 namespace {
 const int X = IMPASSABLE_COST;  // short, to keep the rows readable
 }

@@ -35,6 +35,11 @@ public:
     // Neighbour offsets of the sides 0..5, then (0, 0). Constant from
     // program start, so geometry works before any map is made.
     static constexpr XPOS pShifts[7] = {{1, -1}, {1, 1}, {0, 2}, {-1, 1}, {-1, -1}, {0, -2}, {0, 0}};
+    // The hex beside p on the given side.
+    static XPOS Neighbour(const XPOS& p, int side)
+    {
+        return XPOS{p.x + pShifts[side].x, p.y + pShifts[side].y};
+    }
     // Movement cost per terrain (row) and ability (column), in tenths of a hex.
     static const int std_terrains[TERRAIN_COUNT][UNIT_ABILITY_COUNT];
     // Largest width and height a map may have: the size a new map starts with.
@@ -198,7 +203,6 @@ private:
         int dist;
     };
 
-    static XPOS Neighbour(const XPOS& p, int side);
     bool IsInside(const XPOS& p) const;
     int CostOf(TERRAIN terra, UNIT_ABILITY ua) const;
     bool ReadSize(XStream* stream, int& width, int& height);

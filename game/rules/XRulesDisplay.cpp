@@ -21,6 +21,12 @@ XRulesDisplay::~XRulesDisplay()
         theDisplay = nullptr;
 }
 
+void XRulesDisplay::Show(COMMAND_DATA& data)
+{
+    if (theDisplay)
+        theDisplay->ExecuteCommand(&data);
+}
+
 // A display shows nothing of what it does not override.
 void XRulesDisplay::ExecuteCommand(COMMAND_DATA*) {}
 void XRulesDisplay::UpdateCountry(UPDATE_COUNTRY_REC) {}

@@ -87,6 +87,8 @@ public:
 
     // Animates one change; the record stays the caller's.
     virtual void ExecuteCommand(COMMAND_DATA* data);
+    // Hands the installed display one change; headless, nothing.
+    static void Show(COMMAND_DATA& data);
     // Queues a country change for the screen's tips and warnings.
     virtual void UpdateCountry(UPDATE_COUNTRY_REC rec);
     // Makes or refreshes the unit's model.

@@ -30,7 +30,6 @@ namespace {
 
 // Script unit ids: the aliens' below GREEN_ID_BASE, the humans' up to twice it.
 const int UNIT_ID_END = 2 * GREEN_ID_BASE;
-const int LAST_COUNTRY_ID = XCountryList::SLOT_COUNT - 1;
 
 // AT_COUNTRY_STATUS values.
 enum COUNTRY_STATUS : int {

@@ -124,4 +124,10 @@ private:
     bool bInside = false;           // aboard, and not registered on the map
 };
 
+// A carrier of either kind; null is none.
+inline bool IsCarrier(const XUnit* unit)
+{
+    return unit && (unit->GetType() == U_CARRIER || unit->GetType() == U_CARRIER_A);
+}
+
 } // namespace Windows

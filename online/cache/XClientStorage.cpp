@@ -14,10 +14,6 @@ using namespace ClientFiles;
 
 namespace {
 
-const char* const HISTORY = "history.bin";
-const char* const IN_PACK = "packet.in";
-const char* const OUT_PACK = "packet.out";
-
 // The whole content of from; an empty stream writes nothing.
 int copyWhole(XStream* from, XStream* to)
 {

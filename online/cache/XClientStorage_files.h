@@ -10,6 +10,11 @@ class XStream;
 
 namespace ClientFiles {
 
+// The files of a game's folder.
+inline constexpr const char* HISTORY = "history.bin";
+inline constexpr const char* IN_PACK = "packet.in";
+inline constexpr const char* OUT_PACK = "packet.out";
+
 // The cache's folder, ending in a separator; empty while none is set.
 std::string& Root();
 // The root + file; empty when there is no root.

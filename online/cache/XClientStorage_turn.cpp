@@ -20,10 +20,7 @@ using namespace ClientFiles;
 
 namespace {
 
-const char* const HISTORY = "history.bin";
 const char* const NEW_HISTORY = "history.bin.new";
-const char* const IN_PACK = "packet.in";
-const char* const OUT_PACK = "packet.out";
 const char* const NEW_OUT_PACK = "packet.out.new";
 
 long long sizeOf(XStream* s)

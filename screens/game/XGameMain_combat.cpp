@@ -30,12 +30,6 @@ namespace Windows {
 namespace {
 
 const int INVASION_SOUND = 681;
-const int LAST_COUNTRY_ID = 254;
-
-bool IsCarrier(const XUnit* unit)
-{
-    return unit && (unit->GetType() == U_CARRIER || unit->GetType() == U_CARRIER_A);
-}
 
 // The text of key formatted with the values, or the key itself when its
 // conversions differ.

@@ -64,11 +64,6 @@ std::string JoinNames(const myList<XCountry*>& countries)
     return names;
 }
 
-bool IsCarrier(const XUnit* unit)
-{
-    return unit->GetType() == U_CARRIER || unit->GetType() == U_CARRIER_A;
-}
-
 bool IsLocalGame(const XGameData* gd)
 {
     return (gd->game_type & GT_LOCAL_MASK) != 0;

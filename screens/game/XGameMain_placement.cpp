@@ -20,8 +20,6 @@ namespace Windows {
 
 namespace {
 
-const int LAST_COUNTRY_ID = 254;
-
 void SelectCountryOf(unsigned id)
 {
     if (GameSeams().SelectCountry)

@@ -78,11 +78,6 @@ int EnemiesInRange(XGameData* gd, const XUnit* unit)
     return n;
 }
 
-bool IsCarrier(const XUnit* unit)
-{
-    return unit->GetType() == U_CARRIER || unit->GetType() == U_CARRIER_A;
-}
-
 } // namespace
 
 void XGameMain::MoveCameraTo(int x, int y)

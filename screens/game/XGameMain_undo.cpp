@@ -27,11 +27,6 @@ const int MOVE_SETTLE_MS = 150;
 const int CAPITAL_STRIP_COUNT = 3;
 const int CARRIER_STRIP_COUNT = 4;
 
-bool IsCarrier(const XUnit* unit)
-{
-    return unit->GetType() == U_CARRIER || unit->GetType() == U_CARRIER_A;
-}
-
 bool IsPlacementPhase(GAME_PHASE phase)
 {
     return phase == GPH_GUERILLA || phase == GPH_DISCLOSE || phase == GPH_DEPLOYMENT;

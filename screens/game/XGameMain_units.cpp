@@ -68,11 +68,6 @@ bool IsPlane(const XUnit* unit)
     return unit->GetType() == U_FIGHTER || unit->GetType() == U_FIGHTER_A;
 }
 
-bool IsCarrier(const XUnit* unit)
-{
-    return unit->GetType() == U_CARRIER || unit->GetType() == U_CARRIER_A;
-}
-
 // The country the purchase list is set to, 0 for none.
 unsigned PurchaseCountry(XGameMain& game)
 {

@@ -25,7 +25,7 @@ int gSupportsCubeTextures = 0;
 
 namespace {
 
-Logging& log()
+Logging& textureLog()
 {
     static Logging channel("code", "ID3DXTextureImp", Logging::Error);
     return channel;
@@ -44,11 +44,11 @@ void ID3DXTextureImp::checkExtensions()
         return;
     if (glHasExtension("GL_SGIS_generate_mipmap") || openGLVersion >= 1.4f) {
         gAutoMipmaps = GL_GENERATE_MIPMAP;
-        log().info("GL_GENERATE_MIPMAP");
+        textureLog().info("GL_GENERATE_MIPMAP");
     }
     if (glHasExtension("GL_EXT_texture_compression_s3tc") && glHasExtension("GL_ARB_texture_compression")) {
         gCompressedDXT = 1;
-        log().info("GL_EXT_texture_compression_s3tc");
+        textureLog().info("GL_EXT_texture_compression_s3tc");
     }
 }
 
@@ -299,7 +299,7 @@ int ID3DXTextureImp::uploadToGL(MipRecord* first, unsigned target)
 void ID3DXTextureImp::UploadBaseMipmap()
 {
     if (!mRawData) {
-        log().error("NULL mRawData block!");
+        textureLog().error("NULL mRawData block!");
         return;
     }
     if (!Host::HostGL::loadEntryPoints())

@@ -16,7 +16,7 @@ namespace {
 
 const size_t HEADER = 128;
 
-Logging& log()
+Logging& ddsLog()
 {
     static Logging channel("code", "ID3DXTextureImp_dds", Logging::Error);
     return channel;
@@ -148,7 +148,7 @@ void ID3DXTextureImp::ReadTextureFromDDSCompressed(const uint8_t* data, size_t l
     }
     if (!startDDS(*this, h))
         return;
-    log().debug("File has %u mipmaps!", h.levels);
+    ddsLog().debug("File has %u mipmaps!", h.levels);
     size_t need = dxt1Bytes(h);
     if (need > length - HEADER)
         refuse("bad file", static_cast<int>(length));

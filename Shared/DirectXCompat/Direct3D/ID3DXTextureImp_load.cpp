@@ -13,7 +13,7 @@ namespace Quorvel {
 
 namespace {
 
-Logging& log()
+Logging& textureLoadLog()
 {
     static Logging channel("code", "ID3DXTextureImp_load", Logging::Error);
     return channel;
@@ -92,7 +92,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
             texture->DebugRender();
         }
     } catch (const std::exception& e) {
-        Quorvel::log().message("ERROR", e);
+        Quorvel::textureLoadLog().message("ERROR", e);
         if (texture)
             texture->Release();
         return QV_D3D_FAIL;

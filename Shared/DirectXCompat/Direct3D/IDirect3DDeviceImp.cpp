@@ -23,7 +23,7 @@ int gl_HasFragment = 0;
 
 namespace {
 
-Logging& log()
+Logging& deviceLog()
 {
     static Logging channel("code", "IDirect3DDeviceImp", Logging::Error);
     return channel;
@@ -128,15 +128,15 @@ HRESULT IDirect3DDeviceImp::glIsReady()
         if (extra != 0) {
             if (glHasExtension("GL_ARB_texture_mirrored_repeat")) {
                 gl_HasMirroredRepeat = GL_MIRRORED_REPEAT_ARB;
-                log().info("GL_MIRRORED_REPEAT_ARB");
+                deviceLog().info("GL_MIRRORED_REPEAT_ARB");
             }
             if (openGLVersion >= 1.4f) {
                 gl_HasMirroredRepeat = GL_MIRRORED_REPEAT_ARB;
-                log().info("GL_MIRRORED_REPEAT");
+                deviceLog().info("GL_MIRRORED_REPEAT");
             }
             if (glHasExtension("GL_EXT_texture_lod_bias")) {
                 gl_HasLODBias = GL_TEXTURE_LOD_BIAS_EXT;
-                log().info("GL_TEXTURE_LOD_BIAS_EXT");
+                deviceLog().info("GL_TEXTURE_LOD_BIAS_EXT");
             }
         }
     }
@@ -366,16 +366,16 @@ HRESULT IDirect3DDeviceImp::CreateTexture(UINT w, UINT h, UINT, DWORD usage, D3D
     ID3DXRenderTextureImp* texture = nullptr;
     try {
         if (macOSXVersion >= 10.3f && ID3DXRenderTextureSet::gUseSets) {
-            log().debug("CreateTexture: Set");
+            deviceLog().debug("CreateTexture: Set");
             texture = new ID3DXRenderTextureSet(this);
         } else {
-            log().debug("CreateTexture: direct Imp");
+            deviceLog().debug("CreateTexture: direct Imp");
             texture = new ID3DXRenderTextureImp(this);
         }
         texture->SetupThisObject(this, static_cast<int>(w), static_cast<int>(h), 1, usage, format, pool);
         texture->CreateRenderTexture();
     } catch (const std::exception& e) {
-        log().message("ERROR", e);
+        deviceLog().message("ERROR", e);
         if (texture)
             texture->Release();
         return QV_D3D_FAIL;

@@ -20,7 +20,7 @@ using namespace Windows;
 
 namespace {
 
-Logging& log()
+Logging& drawLog()
 {
     static Logging channel("code", "IDirect3DDeviceImp_draw", Logging::Error);
     return channel;
@@ -229,7 +229,7 @@ HRESULT IDirect3DDeviceImp::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT min
             ib->mRecordedGeneration = vb->mGeneration;
         }
     } catch (const std::exception& e) {
-        log().message("ERROR", e);
+        drawLog().message("ERROR", e);
         return QV_D3D_FAIL;
     }
     return 0;
@@ -242,7 +242,7 @@ HRESULT IDirect3DDeviceImp::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primCoun
     try {
         DXPrim2GLPrim(type, &mode, primCount, &indexCount);
     } catch (const std::exception& e) {
-        log().message("ERROR", e);
+        drawLog().message("ERROR", e);
         return QV_D3D_FAIL;
     }
     if (!data || indexCount == 0 || indexCount > 0xFFFF)

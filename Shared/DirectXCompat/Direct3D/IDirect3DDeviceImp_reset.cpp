@@ -16,7 +16,7 @@ using namespace Windows;
 
 namespace {
 
-Logging& log()
+Logging& resetLog()
 {
     static Logging channel("code", "IDirect3DDeviceImp_reset", Logging::Error);
     return channel;
@@ -52,11 +52,11 @@ HRESULT IDirect3DDeviceImp::Reset(D3DPRESENT_PARAMETERS* params)
     if (++gResetCount == 2)
         return 0;
     if (!params) {
-        log().error("Reset without parameters");
+        resetLog().error("Reset without parameters");
         return QV_D3D_FAIL;
     }
     if (!openScreen(mWindow, mDisplay, *params) || !Host::HostGL::loadEntryPoints()) {
-        log().error("Reset could not open the screen at %ux%u", params->BackBufferWidth, params->BackBufferHeight);
+        resetLog().error("Reset could not open the screen at %ux%u", params->BackBufferWidth, params->BackBufferHeight);
         return QV_D3D_FAIL;
     }
     glClearColor(1, 0, 1, 1);
@@ -72,7 +72,7 @@ HRESULT IDirect3DDeviceImp::Reset(D3DPRESENT_PARAMETERS* params)
     now.mTarget = mBackBuffer;
     bindTarget(mBackBuffer);
     openGLVersion = parseGLVersion(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-    log().info("GlVersion %f", openGLVersion);
+    resetLog().info("GlVersion %f", openGLVersion);
     glIsReady();
     return 0;
 }
@@ -118,7 +118,7 @@ HRESULT IDirect3DDeviceImp::SetCursorProperties(UINT hotX, UINT hotY, IDirect3DS
 {
     auto* surface = static_cast<IDirect3DSurfaceImp*>(image);
     if (!surface || !surface->mOwner) {
-        log().error("SetCursorProperties: data inconsistency");
+        resetLog().error("SetCursorProperties: data inconsistency");
         return QV_D3D_FAIL;
     }
     ID3DXTextureImp* texture = surface->mOwner;
@@ -127,7 +127,7 @@ HRESULT IDirect3DDeviceImp::SetCursorProperties(UINT hotX, UINT hotY, IDirect3DS
     glGetTexLevelParameteriv(texture->mTarget, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(texture->mTarget, 0, GL_TEXTURE_HEIGHT, &height);
     if (width <= 0 || height <= 0 || width > 1024 || height > 1024) {
-        log().error("SetCursorProperties: couldn't make rep (%dx%d)", width, height);
+        resetLog().error("SetCursorProperties: couldn't make rep (%dx%d)", width, height);
         return QV_D3D_FAIL;
     }
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
@@ -135,7 +135,7 @@ HRESULT IDirect3DDeviceImp::SetCursorProperties(UINT hotX, UINT hotY, IDirect3DS
     QV_GL_ERRORS("glGetTexImage");
     SetTexture(0, now.textures[0]);
     if (!Host::HostGL::setCursor(rgba.data(), width, height, static_cast<int>(hotX), static_cast<int>(hotY))) {
-        log().error("SetCursorProperties: couldn't make a cursor");
+        resetLog().error("SetCursorProperties: couldn't make a cursor");
         return QV_D3D_FAIL;
     }
     return 0;

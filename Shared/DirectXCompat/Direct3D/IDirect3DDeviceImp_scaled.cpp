@@ -14,7 +14,7 @@ namespace Quorvel {
 
 namespace {
 
-Logging& log()
+Logging& scaledLog()
 {
     static Logging channel("code", "IDirect3DDeviceImp_scaled", Logging::Error);
     return channel;
@@ -82,7 +82,7 @@ void IDirect3DDeviceImp::fitBackBufferToWindow(int width, int height)
         const GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         if (status != GL_FRAMEBUFFER_COMPLETE) {
-            log().error("a %dx%d back buffer cannot be drawn apart (status 0x%x); it is shown unscaled",
+            scaledLog().error("a %dx%d back buffer cannot be drawn apart (status 0x%x); it is shown unscaled",
                         width, height, status);
             releaseScaledBackBuffer();
             Host::setPointerArea(0, windowH - height, width, height, width, height);
@@ -90,7 +90,7 @@ void IDirect3DDeviceImp::fitBackBufferToWindow(int width, int height)
         }
         mScaled.width = width;
         mScaled.height = height;
-        log().info("the %dx%d back buffer is shown scaled in a %dx%d window", width, height, windowW, windowH);
+        scaledLog().info("the %dx%d back buffer is shown scaled in a %dx%d window", width, height, windowW, windowH);
     }
     const Area a = fitted(width, height, windowW, windowH);
     Host::setPointerArea(a.x, a.top, a.width, a.height, width, height);

@@ -13,7 +13,7 @@ using namespace Host;
 
 namespace {
 
-Logging& log()
+Logging& shadersLog()
 {
     static Logging channel("code", "IDirect3DDeviceImp_shaders", Logging::Error);
     return channel;
@@ -30,7 +30,7 @@ HRESULT IDirect3DDeviceImp::CreateVertexShader(const DWORD* declaration, const D
         program->setDesc(declaration);
         program->loadProgramFromString(reinterpret_cast<const char*>(function));
     } catch (const std::exception& e) {
-        log().message("ERROR", e);
+        shadersLog().message("ERROR", e);
         delete program;
         if (handle)
             *handle = 0;
@@ -52,7 +52,7 @@ HRESULT IDirect3DDeviceImp::SetVertexShader(DWORD handle)
     }
     DXVertexShaderImp* program = DXVertexShaderImp::fromHandle(handle);
     if (!program || !HostGL::loadEntryPoints()) {
-        log().error("SetVertexShader: unknown program handle %u", handle);
+        shadersLog().error("SetVertexShader: unknown program handle %u", handle);
         return QV_D3D_FAIL;
     }
     // Every render target draws in the one context, where the program was
@@ -90,7 +90,7 @@ HRESULT IDirect3DDeviceImp::CreatePixelShader(const DWORD* function, DWORD* hand
     try {
         compileARBProgram(GL_FRAGMENT_PROGRAM_ARB, &name, reinterpret_cast<const char*>(function));
     } catch (const std::exception& e) {
-        log().message("ERROR", e);
+        shadersLog().message("ERROR", e);
         if (name)
             gl::DeleteProgramsARB(1, &name);
         return QV_D3D_FAIL;

@@ -15,7 +15,7 @@ using Host::gl::ActiveTextureARB;
 
 namespace {
 
-Logging& log()
+Logging& stagesLog()
 {
     static Logging channel("code", "IDirect3DDeviceImp_stages", Logging::Error);
     return channel;
@@ -84,7 +84,7 @@ unsigned IDirect3DDeviceImp::d3d2glTexAddress(DWORD address, unsigned target)
 HRESULT IDirect3DDeviceImp::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture)
 {
     if (stage >= unitCount()) {
-        log().warn("Set texture on too high stage! %u\n", stage);
+        stagesLog().warn("Set texture on too high stage! %u\n", stage);
         return QV_D3D_FAIL;
     }
     QV_ASSERT(now.mTarget && "No target surface selected?");
@@ -121,7 +121,7 @@ HRESULT IDirect3DDeviceImp::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTA
     if (stage >= unitCount()) {
         if (type == D3DTSS_COLOROP && value == D3DTOP_DISABLE)
             return 0;
-        log().warn("Set state on too high of texture stage! %u\n", stage);
+        stagesLog().warn("Set state on too high of texture stage! %u\n", stage);
         return QV_D3D_FAIL;
     }
     StageState& s = now.stages[stage];
@@ -212,7 +212,7 @@ void IDirect3DDeviceImp::UpdateGLWithTextureState(DWORD stage)
         if (now.stages[lower].colorOp == D3DTOP_DISABLE)
             return;
     if (stage >= unitCount()) {
-        log().warn("Update state on too high texture stage! %u\n", stage);
+        stagesLog().warn("Update state on too high texture stage! %u\n", stage);
         return;
     }
     if (!Host::HostGL::loadEntryPoints())

@@ -20,7 +20,7 @@ using namespace Host;
 
 namespace {
 
-Logging& log()
+Logging& direct3dLog()
 {
     static Logging channel("code", "IDirect3DImp", Logging::Error);
     return channel;
@@ -170,7 +170,7 @@ HRESULT IDirect3DImp::CheckDeviceFormat(UINT, D3DDEVTYPE, D3DFORMAT, DWORD, D3DR
         Prefs::instance()->get("debug", "CubeMapTextures", &forced, -1, true);
         if (forced != -1) {
             result = forced == 0 ? QV_D3D_FAIL : 0;
-            log().info("Cube maps forced to %s", result == 0 ? "available" : "no good");
+            direct3dLog().info("Cube maps forced to %s", result == 0 ? "available" : "no good");
         } else {
             glTexImage2D(GL_PROXY_TEXTURE_CUBE_MAP, 0, GL_RGBA, 512, 512, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                          nullptr);
@@ -178,7 +178,7 @@ HRESULT IDirect3DImp::CheckDeviceFormat(UINT, D3DDEVTYPE, D3DFORMAT, DWORD, D3DR
             GLint width = 0;
             glGetTexLevelParameteriv(GL_PROXY_TEXTURE_CUBE_MAP, 0, GL_TEXTURE_WIDTH, &width);
             result = width > 0 ? 0 : QV_D3D_FAIL;
-            log().info("Cube maps are %s", result == 0 ? "available" : "no good");
+            direct3dLog().info("Cube maps are %s", result == 0 ? "available" : "no good");
         }
         gSupportsCubeTextures = result == 0 ? 1 : 0;
     } else {
@@ -218,7 +218,7 @@ HRESULT IDirect3DImp::GetDeviceCaps(UINT adapter, D3DDEVTYPE, D3DCAPS8* caps)
     int chosen = units;
     Prefs::instance()->get("debug", "MaxSimultaneousTextures", &chosen, units, true);
     chosen = chosen < 1 ? 1 : chosen > 8 ? 8 : chosen;
-    log().info("MaxSimultaneousTextures:%d", chosen);
+    direct3dLog().info("MaxSimultaneousTextures:%d", chosen);
     caps->MaxSimultaneousTextures = static_cast<DWORD>(chosen);
     caps->MaxUserClipPlanes = static_cast<DWORD>(planes);
     DoneInfoContext(&ctx);

@@ -10,7 +10,7 @@ namespace Quorvel {
 
 namespace {
 
-Logging gLog("code", "RealMoviePlayer.cpp", Logging::Error);
+Logging gMovieLog("code", "RealMoviePlayer.cpp", Logging::Error);
 MovieWindow* gWindow = nullptr;
 std::atomic<int> gSkipFlags{0};
 // Held by the playing thread around each step of the movie.

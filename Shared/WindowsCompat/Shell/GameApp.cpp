@@ -41,7 +41,7 @@ std::atomic<int> gNormalEvents{1};
 
 namespace {
 
-Logging gLog("code", "GameApp.cpp", Logging::Error);
+Logging gAppLog("code", "GameApp.cpp", Logging::Error);
 
 std::recursive_mutex gAppLock;
 std::atomic<GameAppDelegate*> gAppDelegate{nullptr};
@@ -150,7 +150,7 @@ int runApplication(int, char**, GameEntry entry)
         return 1;
     std::string error;
     if (!Host::HostApp::startVideo(&error)) {
-        gLog.error("cannot start the window system: %s", error.c_str());
+        gAppLog.error("cannot start the window system: %s", error.c_str());
         return 1;
     }
     Host::MainThread::beginServing();
@@ -202,7 +202,7 @@ bool GameAppDelegate::applicationDidFinishLaunching()
     try {
         gameThread = std::thread([this] { mainWinThreadProc(); });
     } catch (const std::exception& e) {
-        gLog.message("ERROR", e);
+        gAppLog.message("ERROR", e);
         return false;
     }
     return true;
@@ -225,7 +225,7 @@ void GameAppDelegate::mainWinThreadProc()
     // Every relative path of the game is relative to the resources folder.
     std::string resources = Host::resourcesPath();
     if (chdir(resources.c_str()) != 0) {
-        gLog.error("cannot enter the resources folder %s", resources.c_str());
+        gAppLog.error("cannot enter the resources folder %s", resources.c_str());
         mGameStatus = 1;
     } else if (waitToStart()) {
         static char commandLine[] = "";
@@ -330,7 +330,7 @@ void GameAppDelegate::watchReleasePools()
     std::time_t now = std::time(nullptr);
     if (now - lastRelease <= 59)
         return;
-    gLog.info("Resetting autorelease pool.");
+    gAppLog.info("Resetting autorelease pool.");
     lastRelease = now;
     Windows::cleanMemoryPool(lastlp);
     lastlp = lp;

@@ -18,7 +18,7 @@ int gRendererID = 0;
 
 namespace {
 
-Logging gLog("code", "GameWindow.cpp", Logging::Error);
+Logging gWindowLog("code", "GameWindow.cpp", Logging::Error);
 
 std::atomic<BasicHWNDImpOBJC*> gLastWind{nullptr};
 std::atomic<bool> gRecreateResources{false};
@@ -81,7 +81,7 @@ bool BasicHWNDImpOBJC::openOnAdapter(unsigned display_, float width, float heigh
         drawFirstFrame(pixelW, pixelH, params);
         return true;
     } catch (const std::exception& e) {
-        gLog.message("ERROR", e);
+        gWindowLog.message("ERROR", e);
         return false;
     }
 }
@@ -91,16 +91,16 @@ bool BasicHWNDImpOBJC::showOnMainThread(int width, int height)
     bool created = false;
     std::string error;
     if (window && context) {
-        gLog.info("%s", fullscreen ? "altering for fullscreen..." : "altering for windowed...");
+        gWindowLog.info("%s", fullscreen ? "altering for fullscreen..." : "altering for windowed...");
         if (!window->setMode(width, height, fullscreen, &error)) {
-            gLog.error("%s", error.c_str());
+            gWindowLog.error("%s", error.c_str());
             throw osExcept("Unable to change display mode.", 0, __FILE__, __LINE__);
         }
     } else {
-        gLog.info("creating window...");
+        gWindowLog.info("creating window...");
         window = Host::HostWindow::create("Korvane", width, height, fullscreen, nullptr, &error);
         if (!window) {
-            gLog.error("%s", error.c_str());
+            gWindowLog.error("%s", error.c_str());
             throw osExcept("Unable to create an OpenGL context.", 0, __FILE__, __LINE__);
         }
         content = std::make_unique<BasicViewImp>();
@@ -109,7 +109,7 @@ bool BasicHWNDImpOBJC::showOnMainThread(int width, int height)
             mFirstContext = context;
         created = true;
     }
-    gLog.info("make visible...");
+    gWindowLog.info("make visible...");
     window->show();
     window->raise();
     return created;
@@ -120,7 +120,7 @@ void BasicHWNDImpOBJC::drawFirstFrame(int width, int height, const OpenParams& p
     if (!window->makeCurrent())
         throw osExcept("Unable to make the OpenGL context current.", 0, __FILE__, __LINE__);
     window->setSwapInterval(params.presentationInterval == 1 ? 1 : 0);
-    gLog.info("gl reset...");
+    gWindowLog.info("gl reset...");
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -129,12 +129,12 @@ void BasicHWNDImpOBJC::drawFirstFrame(int width, int height, const OpenParams& p
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     window->swapBuffers();
-    gLog.info("done.");
+    gWindowLog.info("done.");
 }
 
 void BasicHWNDImpOBJC::prepareForReset()
 {
-    gLog.info("prepareForReset start");
+    gWindowLog.info("prepareForReset start");
     OSAccess access;
     Host::HostWindow::clearCurrent();
     if (window) {
@@ -143,15 +143,15 @@ void BasicHWNDImpOBJC::prepareForReset()
             std::string error;
             if (fullscreen && !window->setMode(static_cast<int>(size[0]),
                                                static_cast<int>(size[1]), false, &error))
-                gLog.error("%s", error.c_str());
+                gWindowLog.error("%s", error.c_str());
         });
     }
-    gLog.info("prepareForReset ending");
+    gWindowLog.info("prepareForReset ending");
 }
 
 void BasicHWNDImpOBJC::close()
 {
-    gLog.info("close start, calling prepareForReset");
+    gWindowLog.info("close start, calling prepareForReset");
     prepareForReset();
     OSAccess access;
     Host::MainThread::run([this] {
@@ -162,7 +162,7 @@ void BasicHWNDImpOBJC::close()
     mFirstContext = nullptr;
     BasicHWNDImpOBJC* self = this;
     gLastWind.compare_exchange_strong(self, nullptr);
-    gLog.info("close done");
+    gWindowLog.info("close done");
 }
 
 void BasicHWNDImpOBJC::present()

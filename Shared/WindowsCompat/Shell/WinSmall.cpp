@@ -18,7 +18,7 @@ namespace Windows {
 
 namespace {
 
-Quorvel::Logging gLog("code", "WinSmall.cpp", Quorvel::Logging::Error);
+Quorvel::Logging gSmallLog("code", "WinSmall.cpp", Quorvel::Logging::Error);
 
 bool copyFile(const std::string& from, const std::string& to)
 {
@@ -127,7 +127,7 @@ void CoUninitialize() {}
 
 HRESULT CoCreateInstance(REFGUID, IUnknown*, DWORD, REFIID, void**)
 {
-    gLog.error("Didn't I do this?");
+    gSmallLog.error("Didn't I do this?");
     return 0;
 }
 

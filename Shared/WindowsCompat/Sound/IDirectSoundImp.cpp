@@ -7,7 +7,7 @@ namespace Quorvel {
 
 namespace {
 
-Logging gLog("code", "IDirectSoundImp.cpp", Logging::Error);
+Logging gSoundLog("code", "IDirectSoundImp.cpp", Logging::Error);
 
 } // namespace
 
@@ -22,12 +22,12 @@ Windows::HRESULT IDrectSoundImp::CreateSoundBuffer(const Windows::DSBUFFERDESC* 
                                                    Windows::IUnknown*)
 {
     if (!desc || !out) {
-        gLog.error("CreateSoundBuffer: no description or no result");
+        gSoundLog.error("CreateSoundBuffer: no description or no result");
         return IDirectSoundBufferImp::kFail;
     }
     auto* buffer = new IDirectSoundBufferImp();
     if (buffer->init(desc) != 0) {
-        gLog.error("CreateSoundBuffer: the buffer could not be made");
+        gSoundLog.error("CreateSoundBuffer: the buffer could not be made");
         buffer->Release();
         return IDirectSoundBufferImp::kFail;
     }

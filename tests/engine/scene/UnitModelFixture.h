@@ -65,7 +65,7 @@ inline assetgen::Bytes ModelFile(uint32_t drawn = 15, bool marginBone = true)
 {
     using namespace assetgen;
     const uint32_t bones = uint32_t(kBones.size()), keys = 2;
-    Bytes b;
+    assetgen::Bytes b;
     putTag(b, "RM00");
     put32(b, drawn);
     put32(b, keys);

@@ -1,0 +1,37 @@
+# Unity builds (KORVANE_UNITY_BUILD): the files below define a file-local
+# name (in an anonymous namespace) that another file of their batch defines
+# too, so each compiles alone. Renaming the name lets a file join again.
+set(korvane_unity_alone
+  engine/core/mesh/enMesh_skinned.cpp
+  engine/core/mesh/enMesh_static.cpp
+  engine/core/resources/enFileSystemManager_write.cpp
+  engine/core/resources/enResourceManager.cpp
+  engine/core/world/enWorldPatch_search.cpp
+  engine/core/world/enWorldPatch_transparency.cpp
+  engine/effects/enCamera_track.cpp
+  engine/effects/enEffectsFactory_inline.cpp
+  engine/effects/enEffectsFactory_trajectory.cpp
+  engine/effects/enOrientedGeometryWrapper.cpp
+  engine/effects/enTrajectoryEffect.cpp
+  engine/scene/enEditor_forest.cpp
+  online/XChangeProfile.cpp
+  online/XLobbyMenu.cpp
+  screens/frontend/XCredits.cpp
+  screens/frontend/XQuickMenu.cpp
+  screens/frontend/XTrainWithAIMenu.cpp
+  screens/frontend/XTrainWithAIMenu_start.cpp
+  screens/frontend/XScenarioList_scores.cpp
+  screens/game/X3DViewport_input.cpp
+  screens/game/XGameMain_save.cpp
+  screens/game/XGameScreenSeams.cpp
+  screens/game/XSavedGame.cpp
+  screens/game/XSelectNewUnitCtrl.cpp
+  screens/game/XUnitCardCtrl.cpp
+  screens/game/XUnitCtrl.cpp
+  ui/XFileDialog.cpp
+  ui/XScrollTyper.cpp
+)
+list(TRANSFORM korvane_unity_alone PREPEND ${CMAKE_SOURCE_DIR}/)
+set_source_files_properties(${korvane_unity_alone}
+  DIRECTORY ${CMAKE_SOURCE_DIR}
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
