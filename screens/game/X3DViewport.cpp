@@ -80,10 +80,12 @@ void X3DViewport::drawWindows()
     XWin::DrawGUI();
 }
 
+// The demo may delete units: it runs before the world queues their groups,
+// which the renderer draws later in the frame.
 int X3DViewport::onDraw()
 {
-    renderWorld(1);
     updateDemoAndEditor();
+    renderWorld(1);
     return XWin::onDraw();
 }
 

@@ -113,3 +113,39 @@ TEST_F(DemoGL, GameWindowShowsTheDemoBattleOnTheIntroPlanet)
         EXPECT_NE(view->findNode(id), nullptr) << "unit " << id;
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.size() << " assertions, the first: " << asserts.lines.front();
 }
+
+// A unit the demo removes goes before the world queues its shading groups:
+// the frame's draw must not sort groups freed with it.
+TEST_F(DemoGL, AUnitTheDemoRemovesIsNotQueuedInTheFrameThatRemovesIt)
+{
+    game = new XGame(nullptr);
+    X3DViewport* view = X3DViewport::World;
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->pPlayer, nullptr);
+    // The opening pauses skipped, the first transport lands.
+    for (int i = 0; i < 30 && !view->findNode(37); ++i) {
+        view->pPlayer->WaitTimer = 0.0f;
+        step(view);
+    }
+    ASSERT_NE(view->findNode(37), nullptr);
+    view->renderWorld(1);
+    const uint32_t withUnit = renderer->GetQueueCount(2);
+    renderer->flushScene();
+
+    COMMAND_DATA remove;
+    remove.nCommand = enPlayer::REMOVE;
+    remove.nExecutor = 37;
+    COMMAND_DATA hold;
+    hold.nCommand = enPlayer::PLAYER_PAUSE;
+    hold.fParam = 100.0f;
+    view->pPlayer->PlayQueue.push_front(hold);
+    view->pPlayer->PlayQueue.push_front(remove);
+    view->pPlayer->WaitTimer = 0.0f;
+    enTimer::m_lastFrameTime += FRAME;
+    owner->apiBeginScene();
+    owner->apiClear();
+    view->onDraw();
+    EXPECT_EQ(view->findNode(37), nullptr);
+    EXPECT_LT(renderer->GetQueueCount(2), withUnit);
+    renderer->apiDrawScene(0);
+}
