@@ -1,0 +1,81 @@
+#!/bin/bash
+# The main menu's own screens: the settings with their graphics, sound and
+# gameplay dialogs (each left without a change), the credits, and the
+# online game's profile selection with the new-player form filled in and
+# sent (no game server runs here: the program says so and stays usable);
+# then the exit from the main menu.
+#   game_program_menus.sh PROGRAM PROBE SHOTS
+program=$1
+probe=$2
+shots=$3
+name=menus
+. "$(dirname "$0")/game_program_lib.sh"
+
+settings_menu() { near 290 160 520 180 72 82 89; }
+# The large dialogs' bodies at their left edges.
+graphics_or_sound() { near 190 200 220 400 44 57 72; }
+gameplay() { near 165 200 200 400 44 57 72; }
+no_dialog() { ! near 165 200 200 400 44 57 72; }
+# The credits cover the whole screen: the corners are the dark background,
+# the backdrop's picture is in the middle.
+credits() {
+    awk -v m="$(probe mean 0 20 120 100)" 'BEGIN { split(m, a, " "); exit !(a[1] < 40 && a[2] < 40 && a[3] < 50) }' &&
+        LEAST=60 at_least colours 200 150 600 450
+}
+profiles() { near 590 460 790 470 62 76 91; }
+new_player() { light 575 285 720 297 && light 575 316 720 328; }
+
+start_program
+keep 01-main-menu
+
+# 1. Settings: the menu, each dialog opened and left.
+click $MENU_X $MENU_SETTINGS
+wait_for 10 settings_menu
+keep 02-settings
+click 407 208
+wait_for 10 graphics_or_sound
+keep 03-graphics
+click 530 473
+wait_for 10 no_dialog
+click 407 244
+wait_for 10 graphics_or_sound
+keep 04-sound
+click 417 426
+wait_for 10 no_dialog
+click 407 280
+wait_for 10 gameplay
+keep 05-gameplay
+click 480 445
+wait_for 10 no_dialog
+settings_menu || fail "the settings menu is gone after the gameplay dialog"
+click 407 316
+wait_for 10 main_menu
+settings_menu && fail "the settings menu stays after its way back"
+
+# 2. The credits, for a few seconds of their scroll; any click ends them.
+click $MENU_X $MENU_CREDITS
+wait_for 10 credits
+sleep 5
+shot
+keep 06-credits
+credits || fail "the credits do not cover the screen"
+click 400 300
+wait_for 10 main_menu
+
+# 3. The online game: the profile selection (no profile yet), the
+# new-player form filled in and sent.
+click $MENU_X $MENU_ONLINE
+wait_for 10 profiles
+keep 07-profiles
+click 680 482
+wait_for 10 new_player
+click 645 293
+type_text e2eplayer
+click 645 325
+type_text secret7
+shot
+keep 08-new-player
+click 513 542
+sleep 5
+shot
+keep 09-no-server
