@@ -22,7 +22,7 @@ credits() {
     awk -v m="$(probe mean 0 20 120 100)" 'BEGIN { split(m, a, " "); exit !(a[1] < 40 && a[2] < 40 && a[3] < 50) }' &&
         LEAST=60 at_least colours 200 150 600 450
 }
-profiles() { near 590 460 790 470 62 76 91; }
+profiles() { ! main_menu && LEAST=10 at_least bright 600 475 760 490; }
 new_player() { light 575 285 720 297 && light 575 316 720 328; }
 
 start_program
@@ -67,7 +67,7 @@ wait_for 10 main_menu
 click $MENU_X $MENU_ONLINE
 wait_for 10 profiles
 keep 07-profiles
-click 680 482
+click 670 482
 wait_for 10 new_player
 click 645 293
 type_text e2eplayer
@@ -79,3 +79,24 @@ click 513 542
 sleep 5
 shot
 keep 09-no-server
+
+# Back to the main menu whatever the answer: messages closed, the form
+# cancelled, the profile selection left.
+until=$(($(date +%s) + 90))
+while ! main_menu; do
+    [ "$(date +%s)" -le "$until" ] || fail "the main menu is not reached again after the new-player form"
+    kill -0 "$pid" 2>/dev/null || fail "the program ended after the new-player form"
+    if message; then
+        key Return
+    elif new_player; then
+        click 643 541
+    elif profiles; then
+        click 670 555
+    fi
+    sleep 1
+    shot
+done
+[ -e "$resources/save/e2eplayer/profile.bin" ] && fail "a profile was stored though no server answered"
+click $MENU_X $MENU_EXIT
+expect_clean_end
+exit 0
