@@ -1,13 +1,17 @@
 #!/bin/bash
 # The campaign's first step from the single-player menu: its briefing plays
-# (kept at a few moments), is skipped, and the game screen follows with the
-# step's map and units; then the exit.
+# (kept at a few moments: camera moves, units, speech balloons) and is
+# skipped, and the game screen follows with the step's map and units; then
+# the exit.
 #   game_program_campaign.sh PROGRAM PROBE SHOTS
 program=$1
 probe=$2
 shots=$3
 name=campaign
 . "$(dirname "$0")/game_program_lib.sh"
+
+# A speech balloon of the briefing: a large light box above the map.
+balloon() { light 270 140 540 250; }
 
 start_program
 click $MENU_X $MENU_SINGLE
@@ -18,7 +22,8 @@ shot
 keep 01-campaigns
 click 580 537
 
-until=$(($(date +%s) + 90))
+# The phase's message first, then the briefing.
+until=$(($(date +%s) + 120))
 while :; do
     [ "$(date +%s)" -le "$until" ] || fail "no briefing within the time"
     kill -0 "$pid" 2>/dev/null || fail "the program ended before the briefing"
@@ -28,11 +33,22 @@ while :; do
     message && key Return
 done
 keep 02-briefing
+wait_for 30 balloon
+keep 03-balloon
 sleep 4
-shot && keep 03-briefing-later
+shot
+keep 04-briefing-later
+
+# Escape skips the briefing; at its end its second button goes on.
 key Escape
-play_turns 0 04
-wait_for 30 own_turn
+until=$(($(date +%s) + 60))
+while ! own_turn || message; do
+    [ "$(date +%s)" -le "$until" ] || fail "no game screen after the briefing"
+    kill -0 "$pid" 2>/dev/null || fail "the program ended after the briefing"
+    sleep 0.5
+    shot || continue
+    if message; then key Return; elif briefing; then click 737 564; fi
+done
 wait_for 10 map_drawn
 keep 05-game-screen
 quit_from_game

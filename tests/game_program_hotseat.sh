@@ -1,6 +1,6 @@
 #!/bin/bash
-# A hot-seat game of two turn pairs: both sides played at one screen, each
-# handing over to the other; then the exit.
+# A hot-seat game of two turn pairs: the two commanders named, both sides
+# played at one screen, each handing over to the other; then the exit.
 #   game_program_hotseat.sh PROGRAM PROBE SHOTS
 program=$1
 probe=$2
@@ -8,15 +8,25 @@ shots=$3
 name=hotseat
 . "$(dirname "$0")/game_program_lib.sh"
 
+names() { light 215 303 355 322 && light 400 303 540 322; }
+
 start_program
 click $MENU_X $MENU_HOTSEAT
 wait_for 20 single_menu
 keep 01-hotseat-menu
 click 580 537
-sleep 3
+wait_for 20 names
+click 285 312
+type_text Ardent
+click 470 312
+type_text Vesper
 shot
-keep 02-after-start
+keep 02-names
+click 334 371
+
+# Each side's end of turn saves the game: four saves are two turn pairs.
 play_turns 4 03
-keep 04-fifth-turn
+keep 04-third-turn
+map_drawn || fail "the map is not drawn on the third turn"
 quit_from_game
 exit 0

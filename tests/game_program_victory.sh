@@ -24,7 +24,7 @@ sed -e 's/^TITLE, .*/TITLE, "Empty Shore"/' \
     -e '/^\(\[[^]]*\]\)\{0,1\}UNIT, [0-9]*, [A-Z]*, ALIENS,/d' \
     -e 's/^COUNTRY, \([0-9]\), [A-Z ]*;/COUNTRY, \1, ALLY OF GREENS ;/' \
     -e 's/^\(VICTORY, 1, COUNTRY, SPECIFIC, [0-9]*\), 1/\1, 0/' "$drill" >"$shore"
-grep -q ALIENS, "$shore" && fail "the drill's alien units are still in the scenario"
+grep -q "UNIT, [0-9]*, [A-Z]*, ALIENS," "$shore" && fail "the drill's alien units are still in the scenario"
 [ "$(grep -c '^COUNTRY, [0-9], ALLY OF GREENS' "$shore")" -eq 3 ] || fail "the drill's countries have changed"
 
 # The victory dialog's picture and the playback panel of a replay.
