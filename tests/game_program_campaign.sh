@@ -14,8 +14,7 @@ name=campaign
 balloon() { light 270 140 540 250; }
 
 start_program
-click $MENU_X $MENU_SINGLE
-wait_for 20 single_menu
+click_until $MENU_X $MENU_SINGLE 20 single_menu
 click 346 242
 sleep 1
 shot

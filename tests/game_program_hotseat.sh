@@ -11,11 +11,9 @@ name=hotseat
 names() { light 215 303 355 322 && light 400 303 540 322; }
 
 start_program
-click $MENU_X $MENU_HOTSEAT
-wait_for 20 single_menu
+click_until $MENU_X $MENU_HOTSEAT 20 single_menu
 keep 01-hotseat-menu
-click 580 537
-wait_for 20 names
+click_until 580 537 20 names
 click 285 312
 type_text Ardent
 click 470 312

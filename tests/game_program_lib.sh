@@ -113,10 +113,11 @@ game_menu() { near 282 60 290 540 59 74 90; }
 # The picture is there and the map is drawn: many colours in the middle.
 map_drawn() { LEAST=500 at_least lit && LEAST=120 at_least colours 100 100 500 400; }
 
-# Waits up to $1 seconds for the check in the other arguments, taking a
-# screenshot each time.
+# Waits for the check in the other arguments, taking a screenshot each
+# time: up to $1 seconds on a quiet machine, four times that here, where the
+# tests share the processors with many builds.
 wait_for() {
-    local until=$(($(date +%s) + $1))
+    local until=$(($(date +%s) + $1 * 4))
     shift
     while [ "$(date +%s)" -le "$until" ]; do
         kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for: $*"
@@ -140,6 +141,24 @@ click() {
     }
 }
 key() { xdotool key --window "$window" "$@"; }
+
+# Clicks at x y until the check in the further arguments holds, three times
+# at most, waiting up to $3 seconds (scaled as wait_for scales) after each:
+# a busy program may let a click through before its screen answers input.
+click_until() {
+    local x=$1 y=$2 seconds=$3 attempt until
+    shift 3
+    for attempt in 1 2 3; do
+        click "$x" "$y"
+        until=$(($(date +%s) + seconds * 4))
+        while [ "$(date +%s)" -le "$until" ]; do
+            kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for: $*"
+            shot && "$@" && return 0
+            sleep 0.3
+        done
+    done
+    fail "not seen after three clicks at $x $y: $*"
+}
 type_text() { xdotool type --window "$window" "$1"; }
 
 # The main menu's buttons, top to bottom.

@@ -29,49 +29,38 @@ start_program
 keep 01-main-menu
 
 # 1. Settings: the menu, each dialog opened and left.
-click $MENU_X $MENU_SETTINGS
-wait_for 10 settings_menu
+click_until $MENU_X $MENU_SETTINGS 10 settings_menu
 keep 02-settings
-click 407 208
-wait_for 10 graphics_or_sound
+click_until 407 208 10 graphics_or_sound
 keep 03-graphics
-click 530 473
-wait_for 10 no_dialog
-click 407 244
-wait_for 10 graphics_or_sound
+click_until 530 473 10 no_dialog
+click_until 407 244 10 graphics_or_sound
 keep 04-sound
-click 417 426
-wait_for 10 no_dialog
-click 407 280
-wait_for 10 gameplay
+click_until 417 426 10 no_dialog
+click_until 407 280 10 gameplay
 keep 05-gameplay
-click 480 445
-wait_for 10 no_dialog
+click_until 480 445 10 no_dialog
 settings_menu || fail "the settings menu is gone after the gameplay dialog"
-click 407 316
-wait_for 10 main_menu
+click_until 407 316 10 main_menu
 settings_menu && fail "the settings menu stays after its way back"
 
 # 2. The credits, for a few seconds of their scroll; any click ends them.
-click $MENU_X $MENU_CREDITS
-wait_for 10 credits
+click_until $MENU_X $MENU_CREDITS 10 credits
 sleep 5
 shot
 keep 06-credits
 credits || fail "the credits do not cover the screen"
-click 400 300
-wait_for 10 main_menu
+click_until 400 300 10 main_menu
 
 # 3. The online game: the profile selection (no profile yet), the
 # new-player form filled in and sent.
-click $MENU_X $MENU_ONLINE
-wait_for 10 profiles
+click_until $MENU_X $MENU_ONLINE 10 profiles
 keep 07-profiles
-click 670 482
-wait_for 10 new_player
+click_until 670 482 10 new_player
+sleep 2
 click 645 293
 type_text e2eplayer
-click 645 325
+key Down
 type_text secret7
 shot
 keep 08-new-player

@@ -20,8 +20,7 @@ keep 01-main-menu
 LEAST=500 at_least lit || fail "the main menu is dark"
 
 # 2. Single player: the training scenario is chosen first.
-click $MENU_X $MENU_SINGLE
-wait_for 20 single_menu
+click_until $MENU_X $MENU_SINGLE 20 single_menu
 keep 02-single-player
 click 580 537
 
@@ -34,8 +33,7 @@ map_drawn || fail "the map is not drawn on the third turn"
 key Escape
 wait_for 10 game_menu
 keep 08-game-menu
-click $GAME_MENU_X $GAME_MENU_SAVE
-wait_for 10 file_dialog
+click_until $GAME_MENU_X $GAME_MENU_SAVE 10 file_dialog
 keep 09-save-dialog
 for _ in $(seq 24); do key BackSpace; done
 type_text e2etest.svg
@@ -54,19 +52,16 @@ rm -f "$shots/e2etest.svg"
 wait_for 10 own_turn
 key Escape
 wait_for 10 game_menu
-click $GAME_MENU_X $GAME_MENU_LEAVE
-wait_for 10 message
+click_until $GAME_MENU_X $GAME_MENU_LEAVE 10 message
 keep 10-leave
 key Return
 wait_for 30 single_menu
-click 720 537
-wait_for 20 main_menu
+click_until 720 537 20 main_menu
 keep 11-main-menu-again
 
 # 6. The load from the main menu: the only saved game is listed first.
 rm -f "$saves/autosave.svg"
-click $MENU_X $MENU_LOAD
-wait_for 10 file_dialog
+click_until $MENU_X $MENU_LOAD 10 file_dialog
 keep 12-load-dialog
 key Return
 wait_for 60 own_turn

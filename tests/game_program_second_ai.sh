@@ -22,8 +22,7 @@ mkdir -p "$saves"
 cp "$saved" "$saves/e2etest.svg"
 
 start_program
-click $MENU_X $MENU_LOAD
-wait_for 10 file_dialog
+click_until $MENU_X $MENU_LOAD 10 file_dialog
 keep 01-load-dialog
 key Return
 wait_for 60 own_turn

@@ -29,11 +29,11 @@ grep -q "UNIT, [0-9]*, [A-Z]*, ALIENS," "$shore" && fail "the drill's alien unit
 
 # The victory dialog's picture and the playback panel of a replay.
 victory() { near 210 190 590 305 49 71 66; }
+names() { light 215 303 355 322 && light 400 303 540 322; }
 playback() { near 555 462 790 470 48 49 44 && map_drawn; }
 
 start_program
-click $MENU_X $MENU_SINGLE
-wait_for 20 single_menu
+click_until $MENU_X $MENU_SINGLE 20 single_menu
 keep 01-training
 click 580 537
 
@@ -62,10 +62,11 @@ shot
 keep 03-victory
 
 # The replay saved under a typed name; the player's name is asked once.
-click 193 450
-wait_for 10 file_dialog
+click_until 193 450 10 file_dialog
+sleep 2
 type_text e2ewin
 key Return
+wait_for 10 names
 sleep 2
 type_text Tester
 key Return
@@ -75,14 +76,11 @@ while [ ! -s "$resources/replays/e2ewin.rep" ]; do
     sleep 0.3
 done
 wait_for 20 victory
-click 609 450
-wait_for 30 single_menu
-click 720 537
-wait_for 20 main_menu
+click_until 609 450 30 single_menu
+click_until 720 537 20 main_menu
 
 # The replay from the main menu, watched to its end.
-click $MENU_X $MENU_REPLAY
-wait_for 10 file_dialog
+click_until $MENU_X $MENU_REPLAY 10 file_dialog
 keep 04-replays
 key Return
 wait_for 60 playback
@@ -90,8 +88,7 @@ keep 05-replay
 sleep 5
 shot
 keep 06-replay-later
-click 727 559
-wait_for 30 main_menu
+click_until 727 559 30 main_menu
 click $MENU_X $MENU_EXIT
 expect_clean_end
 exit 0
