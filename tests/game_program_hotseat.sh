@@ -14,13 +14,16 @@ start_program
 click_until $MENU_X $MENU_HOTSEAT 20 single_menu
 keep 01-hotseat-menu
 click_until 580 537 20 names
-click 285 312
+# One commander named at a time: the second dialog shows the first name.
+sleep 2
 type_text Ardent
-click 470 312
+key Return
+sleep 4
+wait_for 20 names
 type_text Vesper
 shot
 keep 02-names
-click 334 371
+key Return
 
 # Each side's end of turn saves the game: four saves are two turn pairs.
 play_turns 4 03
