@@ -193,6 +193,10 @@ start_program() {
     echo "main menu after $(($(date +%s) - started)) s"
 }
 
+# Whether play_turns expects the map in the middle of its first screenshot
+# of a player's phase (a loaded game's camera may look past it).
+check_map=1
+
 autosaves() { stat -c %Y.%s "$saves/autosave.svg" 2>/dev/null; }
 
 # Plays the player's side for $1 turns against the computer (or, in hot
@@ -232,7 +236,7 @@ play_turns() {
             key Escape
         elif [ "$state" = own-turn ] && [ "$turns" -lt "$want" ]; then
             if [ "$seen_map" -eq 0 ]; then
-                map_drawn || fail "the game screen shows no map"
+                [ "$check_map" -eq 0 ] || map_drawn || fail "the game screen shows no map"
                 keep "$prefix-game-screen"
                 seen_map=1
             fi

@@ -12,6 +12,7 @@ name=menus
 . "$(dirname "$0")/game_program_lib.sh"
 
 settings_menu() { near 290 160 520 180 72 82 89; }
+settings_gone() { ! settings_menu; }
 # The large dialogs' bodies at their left edges.
 graphics_or_sound() { near 190 200 220 400 44 57 72; }
 gameplay() { near 165 200 200 400 44 57 72; }
@@ -41,8 +42,8 @@ click_until 407 280 10 gameplay
 keep 05-gameplay
 click_until 480 445 10 no_dialog
 settings_menu || fail "the settings menu is gone after the gameplay dialog"
-click_until 407 316 10 main_menu
-settings_menu && fail "the settings menu stays after its way back"
+click_until 407 316 10 settings_gone
+main_menu || fail "the main menu is not shown after the settings"
 
 # 2. The credits, for a few seconds of their scroll; any click ends them.
 click_until $MENU_X $MENU_CREDITS 10 credits

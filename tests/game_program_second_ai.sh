@@ -26,13 +26,13 @@ click_until $MENU_X $MENU_LOAD 10 file_dialog
 keep 01-load-dialog
 key Return
 wait_for 60 own_turn
-wait_for 10 map_drawn
 keep 02-loaded
 
 # Only the second computer player's moves from here on: the first one logs
 # its stages, the second does not.
 marks=$(grep -c "MANAGEMENT DONE" "$log")
 moves=$(grep -c "AI has made move" "$log")
+check_map=0
 play_turns 1 03
 keep 04-next-turn
 [ "$(grep -c "AI has made move" "$log")" -gt "$moves" ] || fail "no computer move after the load"
