@@ -26,7 +26,7 @@ keep 02-names
 key Return
 
 # Each side's end of turn saves the game: four saves are two turn pairs.
-play_turns 4 03
+play_turns 4 03 1500
 keep 04-third-turn
 map_drawn || fail "the map is not drawn on the third turn"
 quit_from_game

@@ -83,7 +83,8 @@ while ! main_menu; do
     elif profiles; then
         click 670 555
     fi
-    sleep 1
+    # A click answered late must not be followed by one on the next screen.
+    sleep 4
     shot
 done
 [ -e "$resources/save/e2eplayer/profile.bin" ] && fail "a profile was stored though no server answered"
