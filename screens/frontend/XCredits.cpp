@@ -27,6 +27,9 @@ namespace {
 // The engine's blended text material: the drawing colour's alpha counts.
 const int BLENDED_TEXT_MATERIAL = 33;
 const char VERSION_LABEL[] = "v.1.1.191";
+// The loading screen's background tile, laid over the whole screen.
+const int TILE_W = 128;
+const int TILE_H = 64;
 
 enString* MakeString(const char* text)
 {
@@ -59,6 +62,9 @@ XCredits::XCredits()
     char name[16];
     std::snprintf(name, sizeof name, "%x.tga", 0x8100 + std::rand() % 6);
     pBackdrop = CreateAlphaSprite(name);
+    const int tiles = (screen->screenHeight / TILE_H + 1) * (screen->screenWidth / TILE_W + 1);
+    for (int i = 0; i < tiles; ++i)
+        background.push_back(CreateAlphaSprite("8004.tga"));
     nBottom = screen->screenHeight - TOP_MARGIN;
     pVersion = new XTextCtrl(VERSION_LABEL, 0xFFFF00, XWin::font13);
     Add(pVersion);
@@ -81,6 +87,8 @@ XCredits::XCredits()
 XCredits::~XCredits()
 {
     SAFE_RELEASE(pBackdrop);
+    for (enComplexSprite*& tile : background)
+        SAFE_RELEASE(tile);
     for (ALIGN_STRING& line : lstLines)
         SAFE_RELEASE(line.string);
     lstLines.clear();
@@ -209,8 +217,12 @@ void XCredits::DrawTextA()
 
 int XCredits::onDraw()
 {
+    const XScrData* screen = XScrData::GetScreenData();
+    const int columns = screen->screenWidth / TILE_W + 1;
+    for (size_t i = 0; i < background.size(); ++i)
+        if (background[i])
+            background[i]->Draw(float(int(i) % columns * TILE_W), float(int(i) / columns * TILE_H));
     if (pBackdrop) {
-        const XScrData* screen = XScrData::GetScreenData();
         pBackdrop->Draw((screen->screenWidth - pBackdrop->GetWidth()) / 2.0f,
                         (screen->screenHeight - pBackdrop->GetHeight()) / 2.0f);
     }

@@ -7,6 +7,7 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 #include "ui/XDialog.h"
 
@@ -55,6 +56,8 @@ public:
     int onResize() override;
 
     enComplexSprite* pBackdrop = nullptr;
+    // The tiles that cover the screen around the backdrop, one a place.
+    std::vector<enComplexSprite*> background;
     std::list<ALIGN_STRING> lstLines;
     float fScrollTime = 0.0f;
     float fSavedFXVolume = 0.0f;

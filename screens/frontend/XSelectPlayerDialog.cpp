@@ -1,5 +1,6 @@
 #include "screens/frontend/XSelectPlayerDialog.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Shared/Elements/FileSearch.h"
@@ -31,6 +32,15 @@ bool fileExists(const std::string& path)
         return false;
     file.Close();
     return true;
+}
+
+// The right edge of the rightmost window inside win.
+int RightmostEdge(const XWin* win)
+{
+    int right = win->rect.left;
+    for (const XPtr<XWin>& child : win->win_list)
+        right = std::max({right, child->rect.right, RightmostEdge(child.get())});
+    return right;
 }
 
 } // namespace
@@ -71,7 +81,9 @@ XSelectPlayerDialog::XSelectPlayerDialog()
     pActions->AddButton(Functor0<int>(this, &XSelectPlayerDialog::onRestoreProfile), "igm_restoreprof");
     pActions->AddButton(Functor0<int>(this, &XSelectPlayerDialog::onBack), "mm_back");
     XWin::ChangeFocus(any ? static_cast<XWin*>(pProfiles) : static_cast<XWin*>(pActions));
-    rect.right = rect.left + WIDTH;
+    // The buttons reach past their menus' own widths: the dialog is as wide
+    // as the widest of them, so that the corner placing keeps them on screen.
+    rect.right = rect.left + std::max(WIDTH, RightmostEdge(this) - rect.left);
     rect.bottom = pActions->rect.bottom;
     onResize();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,13 @@ TEST_F(Menus, ProfileSelectionListsProfileFoldersOnly)
         EXPECT_EQ(XWin::focused.get(), none->pActions);
         EXPECT_EQ(none->rect.right, 800);
         EXPECT_EQ(none->rect.bottom, 600);
+        // Every button is on the screen.
+        std::function<void(const XWin*)> inside = [&](const XWin* win) {
+            EXPECT_LE(win->rect.right, 800);
+            for (const XPtr<XWin>& child : win->win_list)
+                inside(child.get());
+        };
+        inside(none.get());
         none->Invalidate();
     }
     for (const char* folder : {"save/Mr_ Smith_2", "save/empty", "save/default"})

@@ -1,0 +1,279 @@
+# Shared by the scripts that play the game program on an X server
+# (tests/game_program_*.sh): a scratch resources folder and settings, the
+# start, screenshots read by korvane_screen_probe in the game's own 800 x 600
+# coordinates, clicks and keys by xdotool, the checks of what the menus
+# show, and the clean end. A script sets `program`, `probe`, `shots` and
+# `name`, may set `extra_settings` (plist entries), then calls
+# `start_program`.
+
+set -u
+work=$(mktemp -d)
+config=$work/config
+log=$work/stderr
+resources=$work/resources
+saves=$resources/savegame
+pid=
+window=
+extra_settings=${extra_settings:-}
+
+cleanup() {
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    cp "$log" "$shots/stderr.txt" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "$name: $*"
+    [ -f "$work/shot.xwd" ] && "$probe" "$work/shot.xwd" png "$shots/failed.png"
+    echo "--- the program's standard error (first lines):"
+    head -n 40 "$log" 2>/dev/null
+    exit 1
+}
+
+# The program's own folder for what it writes (saved games, profiles,
+# replays), the rest of the build's resources linked in. A script may call
+# it before start_program to put files in.
+resources_made=0
+make_resources() {
+    [ "$resources_made" -eq 1 ] && return
+    resources_made=1
+    mkdir -p "$config/korvane" "$resources" "$shots"
+    rm -f "$shots"/*.png
+    local entry base
+    for entry in "$KORVANE_RESOURCES"/*; do
+        base=$(basename "$entry")
+        case $base in
+        save | savegame | replays | *.tmp) ;;
+        *) ln -s "$entry" "$resources/$base" ;;
+        esac
+    done
+}
+
+# The intro clips left out, and the reminders of units that could still
+# move or fire and of money not spent turned off as a player turns them off
+# ("do not show this again"): the phases end on the first press. Errors
+# are logged (to the standard error too).
+write_settings() {
+    cat >"$config/korvane/preferences.plist" <<PLIST
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+<key>settings.ini#Graphix</key>
+<dict>
+<key>SkipAll</key><string>1</string>
+</dict>
+<key>settings.ini#dialogs</key>
+<dict>
+<key>ShowUnfiredUnits</key><string>0</string>
+<key>ShowUnmovedUnits</key><string>0</string>
+<key>SpentNotAllMoneyGuerilla</key><string>0</string>
+<key>SpentNothingRecruit</key><string>0</string>
+</dict>
+<key>logging</key>
+<dict>
+<key>default</key><string>4</string>
+</dict>
+$extra_settings
+</dict>
+</plist>
+PLIST
+}
+
+shot() {
+    [ -n "$window" ] || window=$(xdotool search --onlyvisible --name Korvane 2>/dev/null | head -n 1)
+    [ -n "$window" ] && xwd -id "$window" -silent >"$work/shot.xwd" 2>/dev/null
+}
+probe() { "$probe" "$work/shot.xwd" "$@"; }
+keep() { probe png "$shots/$1.png"; }
+
+# Whether the mean colour of a rectangle is within 10 of r g b.
+near() {
+    local mean
+    mean=$(probe mean "$1" "$2" "$3" "$4") || return 1
+    awk -v m="$mean" -v want="$5 $6 $7" 'BEGIN {
+        split(m, a, " "); split(want, b, " ")
+        for (i = 1; i <= 3; ++i) { d = a[i] - b[i]; if (d < -10 || d > 10) exit 1 }
+    }'
+}
+at_least() { [ "$(probe "$@" | cut -d ' ' -f 1)" -ge "$LEAST" ]; }
+light() { awk -v m="$(probe mean "$@")" 'BEGIN { split(m, a, " "); exit !(a[1] > 180 && a[2] > 180 && a[3] > 170) }'; }
+
+# What the screen shows, by the toolkit's pictures at their places.
+main_menu() { near 560 235 790 262 62 76 91 && LEAST=10 at_least bright 590 278 760 294; }
+single_menu() { light 330 175 505 255; }
+message() { light 210 190 590 305; }
+# The question at the bottom left about units that could still act; its
+# middle button ends the phase.
+question() { light 60 360 440 470; }
+file_dialog() { light 305 442 462 458; }
+briefing() { near 592 553 672 578 64 75 88 && near 697 553 777 578 64 75 88; }
+own_turn() { near 714 482 792 512 74 84 96; }
+game_menu() { near 282 60 290 540 59 74 90; }
+# The picture is there and the map is drawn: many colours in the middle.
+map_drawn() { LEAST=500 at_least lit && LEAST=120 at_least colours 100 100 500 400; }
+
+# Waits for the check in the other arguments, taking a screenshot each
+# time: up to $1 seconds on a quiet machine, four times that here, where the
+# tests share the processors with many builds.
+wait_for() {
+    local until=$(($(date +%s) + $1 * 4))
+    shift
+    while [ "$(date +%s)" -le "$until" ]; do
+        kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for: $*"
+        shot && "$@" && return 0
+        sleep 0.2
+    done
+    fail "not seen within the time: $*"
+}
+
+# Clicks at a point of the game's 800 x 600 picture, scaled as shown.
+click() {
+    local geometry
+    geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+    local w=${geometry%x*} h=${geometry#*x}
+    awk -v w="$w" -v h="$h" -v x="$1" -v y="$2" 'BEGIN {
+        s = w / 800; if (600 * s > h) s = h / 600
+        printf "%d %d\n", (w - 800 * s) / 2 + x * s, (h - 600 * s) / 2 + y * s
+    }' | {
+        read -r sx sy
+        xdotool mousemove --window "$window" "$sx" "$sy" click 1
+    }
+}
+key() { xdotool key --window "$window" "$@"; }
+
+# Clicks at x y until the check in the further arguments holds, three times
+# at most, waiting up to $3 seconds (scaled as wait_for scales) after each:
+# a busy program may let a click through before its screen answers input.
+click_until() {
+    local x=$1 y=$2 seconds=$3 attempt until
+    shift 3
+    for attempt in 1 2 3; do
+        click "$x" "$y"
+        until=$(($(date +%s) + seconds * 4))
+        while [ "$(date +%s)" -le "$until" ]; do
+            kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for: $*"
+            shot && "$@" && return 0
+            sleep 0.3
+        done
+    done
+    fail "not seen after three clicks at $x $y: $*"
+}
+type_text() { xdotool type --window "$window" "$1"; }
+
+# The main menu's buttons, top to bottom.
+MENU_X=673
+MENU_SINGLE=286 MENU_HOTSEAT=322 MENU_ONLINE=358 MENU_LOAD=394
+MENU_REPLAY=430 MENU_SETTINGS=466 MENU_CREDITS=502 MENU_EXIT=538
+
+# Starts the program and waits for its main menu: the story (lines of text
+# on black) ends on one key, pressed once it shows; any further key would
+# wait for the menu.
+start_program() {
+    make_resources
+    write_settings
+    started=$(date +%s)
+    KORVANE_RESOURCES=$resources XDG_CONFIG_HOME=$config "$program" 2>"$log" &
+    pid=$!
+    local until=$(($(date +%s) + 600)) pressed=0 lit
+    while :; do
+        [ "$(date +%s)" -le "$until" ] || fail "no main menu within the time"
+        kill -0 "$pid" 2>/dev/null || fail "the program ended before the main menu"
+        if shot; then
+            main_menu && break
+            lit=$(probe lit)
+            if [ "$pressed" -eq 0 ] && [ "$lit" -ge 2 ] && [ "$lit" -lt 500 ]; then
+                keep 00-story
+                key space
+                pressed=1
+            fi
+        fi
+        sleep 0.3
+    done
+    echo "main menu after $(($(date +%s) - started)) s"
+}
+
+# Whether play_turns expects the map in the middle of its first screenshot
+# of a player's phase (a loaded game's camera may look past it).
+check_map=1
+
+autosaves() { stat -c %Y.%s "$saves/autosave.svg" 2>/dev/null; }
+
+# Plays the player's side for $1 turns against the computer (or, in hot
+# seat, both sides' halves: each handed-over side is a turn here):
+# messages closed, the briefing skipped, each phase ended. A turn is
+# counted when the program saves automatically at its end. The first
+# screenshot of each kind goes to the shots folder with prefix $2.
+play_turns() {
+    local want=$1 prefix=$2 turns=0 last seen_map=0 state last_state= now
+    last=$(autosaves)
+    local until=$(($(date +%s) + ${3:-400}))
+    while [ "$turns" -lt "$want" ] || ! own_turn || message; do
+        [ "$(date +%s)" -le "$until" ] || fail "$want turns not played within the time ($turns done)"
+        kill -0 "$pid" 2>/dev/null || fail "the program ended during the game"
+        sleep 0.3
+        shot || continue
+        now=$(autosaves)
+        if [ -n "$now" ] && [ "$now" != "$last" ]; then
+            turns=$((turns + 1))
+            last=$now
+        fi
+        state=other
+        message && state=message
+        [ "$state" = other ] && question && state=question
+        [ "$state" = other ] && briefing && state=briefing
+        [ "$state" = other ] && own_turn && state=own-turn
+        [ "$state" != "$last_state" ] && echo "turn $((turns + 1)): $state after $(($(date +%s) - started)) s"
+        last_state=$state
+        if [ "$state" = message ]; then
+            [ ! -f "$shots/$prefix-message.png" ] && keep "$prefix-message"
+            key Return
+        elif [ "$state" = question ]; then
+            [ ! -f "$shots/$prefix-question.png" ] && keep "$prefix-question"
+            click 249 505
+        elif [ "$state" = briefing ]; then
+            keep "$prefix-briefing"
+            key Escape
+        elif [ "$state" = own-turn ] && [ "$turns" -lt "$want" ]; then
+            if [ "$seen_map" -eq 0 ]; then
+                [ "$check_map" -eq 0 ] || map_drawn || fail "the game screen shows no map"
+                keep "$prefix-game-screen"
+                seen_map=1
+            fi
+            key space
+        fi
+    done
+    [ "$seen_map" -eq 1 ] || [ "$want" -eq 0 ] || fail "the game screen was never seen at a player's phase"
+}
+
+# The in-game menu's buttons.
+GAME_MENU_X=408
+GAME_MENU_SAVE=298 GAME_MENU_QUIT=441 GAME_MENU_LEAVE=477
+
+# The exit through the in-game menu; the program ends cleanly, with no
+# assertion line and no text missing from the tables.
+quit_from_game() {
+    key Escape
+    wait_for 10 game_menu
+    click $GAME_MENU_X $GAME_MENU_QUIT
+    expect_clean_end
+}
+
+expect_clean_end() {
+    local until=$(($(date +%s) + 60)) status
+    while kill -0 "$pid" 2>/dev/null; do
+        [ "$(date +%s)" -le "$until" ] || fail "the program still runs a minute after the quit"
+        shot && message && key Return
+        sleep 0.3
+    done
+    wait "$pid"
+    status=$?
+    [ "$status" -eq 0 ] || fail "the program ended with status $status"
+    if grep -q '\[assert\]' "$log"; then
+        fail "$(grep -c '\[assert\]' "$log") assertion lines, the first: $(grep -m 1 '\[assert\]' "$log")"
+    fi
+    if grep -q "key not found" "$log"; then
+        fail "texts missing from the tables: $(grep -o "Record for '[^']*'" "$log" | sort -u | tr '\n' ' ')"
+    fi
+    echo "played through in $(($(date +%s) - started)) s"
+}
