@@ -10,10 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/EngineBenchFolder.h"
+#include "bench/WesternFrontOnScreen.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/render/enRenderer.h"
 #include "game/rules/XGameData.h"
-#include "game/rules/XGameMaker.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XPlayer.h"
 #include "game/rules/XUnit.h"
@@ -28,37 +28,11 @@ namespace {
 enEngine* gEngine = nullptr;
 XGameMain* gGame = nullptr;
 
-void dropGame()
-{
-    if (gGame)
-        gGame->Invalidate();
-    gGame = nullptr;
-}
-
-// A new game of the western front against the first computer player on
-// screen; false when the scenario is missing.
-bool setUpGame()
-{
-    dropGame();
-    gGame = new XGameMain();
-    XGameData* human = nullptr;
-    XGameData* computer = nullptr;
-    char script[] = "scenarios/western_front.scn";
-    XGameMaker::CreateGame(human, computer, GT_SCENARIO, script, HUMANS, true, nullptr);
-    if (!human || !computer) {
-        delete human;
-        delete computer;
-        return false;
-    }
-    gGame->SetupGame(human, computer);
-    return true;
-}
-
 // The hover over a walk of hexes with a unit of the player selected, its
 // movement and fire ranges shown.
 void Hover(benchmark::State& state)
 {
-    if (!setUpGame()) {
+    if (!setUpWesternFront(gGame)) {
         state.SkipWithError("the western front cannot be set up");
         return;
     }
@@ -118,7 +92,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("screen/hover", Hover)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    dropGame();
+    dropScreenGame(gGame);
     X3DViewport::World = nullptr;
     view->Invalidate();
     XWin::UninstallGUI();

@@ -16,13 +16,13 @@
 #include <time.h>
 
 #include "bench/EngineBenchFolder.h"
+#include "bench/WesternFrontOnScreen.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/render/enRenderer.h"
 #include "game/rules/XCommands_combat.h"
 #include "game/rules/XCommands_move.h"
 #include "game/rules/XCommands_setup.h"
 #include "game/rules/XGameData.h"
-#include "game/rules/XGameMaker.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
 
@@ -42,35 +42,10 @@ double nowMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-void dropGame()
-{
-    if (gGame)
-        gGame->Invalidate();
-    gGame = nullptr;
-}
-
-// A new game of the scenario on screen; false when the scenario is missing.
-bool setUpGame()
-{
-    dropGame();
-    gGame = new XGameMain();
-    XGameData* human = nullptr;
-    XGameData* computer = nullptr;
-    char script[] = "scenarios/western_front.scn";
-    XGameMaker::CreateGame(human, computer, GT_SCENARIO, script, HUMANS, true, nullptr);
-    if (!human || !computer) {
-        delete human;
-        delete computer;
-        return false;
-    }
-    gGame->SetupGame(human, computer);
-    return true;
-}
-
 void BM_SetUp(benchmark::State& state)
 {
     for (auto _ : state)
-        if (!setUpGame()) {
+        if (!setUpWesternFront(gGame)) {
             state.SkipWithError("the western front cannot be set up");
             return;
         }
@@ -111,7 +86,7 @@ void BM_Turn(benchmark::State& state)
     bool rested = true;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!setUpGame()) {
+        if (!setUpWesternFront(gGame)) {
             state.SkipWithError("the western front cannot be set up");
             return;
         }
@@ -157,7 +132,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("screen/turn", BM_Turn)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    dropGame();
+    dropScreenGame(gGame);
     X3DViewport* view = X3DViewport::World;
     X3DViewport::World = nullptr;
     view->Invalidate();
