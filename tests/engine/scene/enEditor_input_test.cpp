@@ -170,6 +170,13 @@ TEST_F(EditorInput, TwoBanksOfMarkersBecomeARiverAndLeaveTheWorld)
 // frame neither spreads particles nor lays marks along the jump.
 TEST_F(EditorInput, PlacedParticlesAndTrackMarksStartWhereTheyArePut)
 {
+    // Other tests may leave the settings' cap at 0, which makes no systems.
+    const float cap = enSimpleParticleSystemEffect::intensityCap;
+    enSimpleParticleSystemEffect::intensityCap = 1.0f;
+    struct Restore {
+        float cap;
+        ~Restore() { enSimpleParticleSystemEffect::intensityCap = cap; }
+    } restore{cap};
     const enEffectsCreationParameters smoke = smokeRecord(), tracks = tracksRecord();
     ASSERT_EQ(engine.pEffectsFactory->setEffectDescription(SMOKE, &smoke), 0);
     ASSERT_EQ(engine.pEffectsFactory->setEffectDescription(TRACKS, &tracks), 0);
