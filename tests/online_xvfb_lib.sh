@@ -302,12 +302,30 @@ answer() {
     return 0
 }
 
+# The purchase list (unit cards on light paper) at the left edge.
+purchase_list() { awk -v m="$(probe mean 2 5 12 220)" 'BEGIN { split(m, a, " "); exit !(a[1] > 190 && a[2] > 170 && a[3] < a[1] - 20) }'; }
+
+# The first unit of the purchase list bought on each lit (yellow) hex shown;
+# fails when none is lit.
+buy_units() {
+    local at lit
+    click 60 55
+    sleep 0.6
+    shot
+    lit=$(find_colour 130 40 570 490 230 230 40 14 | tr ' ' ',') || return 1
+    for at in $lit; do
+        click "${at%,*}" "${at#*,}"
+        sleep 0.4
+    done
+    return 0
+}
+
 # A side's first disclosure phase: hidden allies (hexes outlined in red)
 # are looked for over the mini map and disclosed, and each disclosed ally's
 # money is spent on the first unit of the list on its lit (yellow) hexes,
 # until the phase ends.
 disclose_allies() {
-    local title next=0 at until=$(($(date +%s) + 150))
+    local title next=0 at until=$(($(date +%s) + 600))
     shot
     title=$(phase_title)
     while :; do
@@ -316,6 +334,11 @@ disclose_allies() {
         shot || continue
         if message; then
             answer
+            continue
+        fi
+        # A disclosed ally chosen for buying (the purchase list shown): its
+        # money first, on the first unit of the list.
+        if purchase_list && buy_units; then
             continue
         fi
         click 752 498
@@ -436,7 +459,7 @@ open_game() {
 # answered by their left button (show the allies; connect now after the
 # turn).
 play_turn() {
-    local first=$1 disclosed=0 until=$(($(date +%s) + 400)) state last_state=
+    local first=$1 disclosed=0 until=$(($(date +%s) + 900)) state last_state=
     open_game
     while :; do
         [ "$(date +%s)" -le "$until" ] || fail "client $current: the turn was not played within the time"
