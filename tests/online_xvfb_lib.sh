@@ -393,3 +393,77 @@ new_player() {
 challenge_dialog() { LEAST=1 at_least bright 480 95 560 112; }
 players_listed() { LEAST=3 at_least bright 435 163 470 177; }
 player_card() { ! near 450 250 620 400 19 27 36; }
+
+# The program's log has no error line either (clean_log and more).
+no_errors() {
+    clean_log "$1"
+    local log=$work/$1/stderr
+    if grep -q 'ERROR \[' "$log"; then
+        fail "client $1: $(grep -c 'ERROR \[' "$log") error lines, the first: $(grep -m 1 'ERROR \[' "$log")"
+    fi
+}
+
+# The game screen or a dialog over it, after a game was opened.
+in_game() { own_turn || message || question; }
+
+# Opens the first game of the current list of the current client's lobby:
+# a click on its entry opens it when the lobby has chosen it already,
+# otherwise chooses it and offers its play button.
+open_game() {
+    local until=$(($(date +%s) + 120))
+    wait_for 20 lobby
+    wait_for 20 first_entry
+    click 281 69
+    sleep 2
+    while :; do
+        [ "$(date +%s)" -le "$until" ] || fail "client $current: the game did not open"
+        kill -0 "$pid" 2>/dev/null || fail "client $current ended while opening the game"
+        shot || continue
+        in_game && return 0
+        if lobby && game_offered; then
+            click 585 385
+            sleep 2
+        fi
+        sleep 0.3
+    done
+}
+
+# Plays one turn of the current client in the first game of its lobby,
+# uploaded by a refresh at the end: the game opened, the opponent's turn
+# (if any) shown, on the side's first turn ($1 = 1) two hidden allies
+# disclosed and their money spent, then every phase ended (the end button)
+# until the game hands the turn over and the lobby is back. Dialogs are
+# answered by their left button (show the allies; connect now after the
+# turn).
+play_turn() {
+    local first=$1 disclosed=0 until=$(($(date +%s) + 400)) state last_state=
+    open_game
+    while :; do
+        [ "$(date +%s)" -le "$until" ] || fail "client $current: the turn was not played within the time"
+        kill -0 "$pid" 2>/dev/null || fail "client $current ended during its turn"
+        sleep 0.3
+        shot || continue
+        state=other
+        message && state=message
+        [ "$state" = other ] && question && state=question
+        [ "$state" = other ] && own_turn && state=own-turn
+        [ "$state" = other ] && lobby && state=lobby
+        [ "$state" != "$last_state" ] && say "client $current: $state"
+        last_state=$state
+        case $state in
+        message) answer ;;
+        question) click 249 505 ;;
+        own-turn)
+            if [ "$first" -eq 1 ] && [ "$disclosed" -eq 0 ]; then
+                disclose_allies
+                disclosed=1
+            else
+                click 752 498
+                sleep 1
+            fi
+            ;;
+        lobby) break ;;
+        esac
+    done
+    refresh
+}
