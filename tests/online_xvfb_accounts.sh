@@ -55,6 +55,9 @@ register() {
 # A message box with a text (the line typed for the opponent is empty):
 # dark ink in its first line.
 asked() { message && [ "$(count_colour 215 195 560 225 20 20 20)" -ge 150 ]; }
+# The lobby's panel of a game entry: its "Save Replay" button, which a
+# challenge's panel lacks.
+game_panel() { LEAST=4 at_least bright 560 418 740 440; }
 # The left button of a message box with two (OK, "connect now").
 left_button() { click 319 337; }
 
@@ -78,12 +81,15 @@ to_main_menu B
 register B bob pb2 Bobcat
 
 # The challenge: bob picked in the players list, his card looked at, the
-# first scenario on its default terms sent with an empty line.
+# third scenario on its default terms sent with an empty line.
 use A
 click 324 566
 wait_for 90 challenge_dialog
 wait_for 60 players_listed
 keep 02-challenge-dialog
+# The third scenario of the list, Orvanth Open War.
+click 90 473
+sleep 1
 # The list holds ann and bob by name: bob is the second row.
 click 601 170
 sleep 0.5
@@ -116,7 +122,7 @@ click 584 386
 wait_for 60 asked
 left_button
 wait_for 90 lobby
-wait_for 60 game_offered
+wait_for 60 game_panel
 keep 06-lobby-game-B
 say "client B: challenge accepted, the game in the lobby"
 
@@ -127,17 +133,13 @@ play_turn 1
 say "client B: first turn played"
 use A
 refresh
-wait_for 60 first_entry
-sleep 1
-shot
+wait_for 60 game_panel
 keep 07-lobby-game-A
 play_turn 1
 say "client A: first turn played"
 use B
 refresh
-wait_for 60 first_entry
-sleep 1
-shot
+wait_for 60 game_panel
 keep 08-turn-back-B
 [ -f "$(game_folder B bob 9000)/packet.in" ] || fail "ann's turn did not reach bob"
 
