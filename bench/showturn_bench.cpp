@@ -42,7 +42,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 // Wall-clock bound of one shown turn.
-const double SHOW_LIMIT_S = 300.0;
+const double SHOW_LIMIT_S = 120.0;
 
 enEngine* gEngine = nullptr;
 XGameMain* gGame = nullptr;
@@ -198,6 +198,11 @@ void ShowTurn(benchmark::State& state)
     state.counters["commands"] = benchmark::Counter(double(commands), benchmark::Counter::kAvgIterations);
     state.counters["dialogs"] = benchmark::Counter(double(dialogs), benchmark::Counter::kAvgIterations);
     state.counters["shown"] = complete ? 1.0 : 0.0;
+    // Also at once: a run bounded from outside loses what stdout holds.
+    std::fprintf(stderr, "showturn speed %g: handover %.1f ms, fps median %g, slowest %g, %ld frames, %ld commands, "
+                         "%ld dialogs, shown %d\n",
+                 double(speed), state.counters["handover_ms"].value, state.counters["fps_median"].value,
+                 state.counters["fps_slowest_second"].value, frames, commands, dialogs, complete ? 1 : 0);
 }
 
 } // namespace
