@@ -90,8 +90,11 @@ class Driver : public XWin {
 public:
     int Run() override
     {
-        if (done)
+        // Every loop the end finds itself in is left, the screen's own too.
+        if (done) {
+            XWin::BreakLoop();
             return 0;
+        }
         // A tip of the shown turn is answered as Enter does, once drawn.
         if (!XWin::exclusive.empty()) {
             auto* dialog = dynamic_cast<XStdDialog*>(XWin::exclusive.front().get());
