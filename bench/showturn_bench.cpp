@@ -112,9 +112,12 @@ public:
         if (!started) {
             started = true;
 
-            gView->noting = true;
             pressed = now;
             gGame->onBeginEndTurn();
+            // The human side's own end commands reach the view too; the
+            // reply's are replayed only after the hand-over.
+            gView->noting = true;
+            reply = (long)gGame->pGameData->turn_history->GetCommands().size();
             ended = true;
             return 0;
         }
@@ -150,6 +153,7 @@ public:
     Clock::time_point pressed;
     Clock::time_point second;
     long frames = 0;
+    long reply = 0;
     int inSecond = 0;
     std::vector<int> perSecond;
 };
@@ -187,7 +191,7 @@ void ShowTurn(benchmark::State& state)
         perSecond.insert(perSecond.end(), driver->perSecond.begin(), driver->perSecond.end());
         frames += driver->frames;
         dialogs += driver->answered;
-        commands += (long)gGame->pGameData->turn_history->GetCommands().size();
+        commands += driver->reply;
         driver->Invalidate();
         XGameMain::isExitingFromGame = 0;
         state.ResumeTiming();
