@@ -183,13 +183,12 @@ bool XStatusRefresh::Run(const char* me, const ShowMessage& show)
     return Run(me, show, link);
 }
 
-bool XStatusRefresh::Run(const char* me, const ShowMessage& show, XRefreshLink& link)
-{
-    if (enVuzazuProfile::GetInt("network", "was_error", 0) == 1)
-        XSmartLog::WriteError("Last Connection Error Detected!");
-    enVuzazuProfile::WriteInt("network", "was_error", 1);
+namespace {
 
-    // Request 9: what was read, what changed, what was played.
+// Request 9: what was read, what changed, what was played; the ids of the
+// games whose turns travel with it go to sentTurns.
+void buildStatusStep(const char* me, XPacket* request, std::vector<int>* sentTurns)
+{
     std::list<MESSAGEX_RECORD> messages;
     std::list<CHALLENGE_RECORD> challenges;
     std::list<GAME_RECORD> previousGames;
@@ -204,40 +203,35 @@ bool XStatusRefresh::Run(const char* me, const ShowMessage& show, XRefreshLink& 
     for (const CHALLENGE_RECORD& c : challenges)
         if (c.pending != CHP_IN_STEP)
             changed.push_back(c);
-    std::vector<int> sentTurns;
-    const std::list<GAME_UPLOAD> uploads = CollectUploads(previousGames, me, &sentTurns);
-    XPacket request;
-    BuildStatusRequest(&request, shownIds, changed, uploads);
+    const std::list<GAME_UPLOAD> uploads = CollectUploads(previousGames, me, sentTurns);
+    BuildStatusRequest(request, shownIds, changed, uploads);
+}
 
-    LinkGuard guard{link};
-    XPacket reply;
-    if (!link.Exchange(&request, &reply, XWin::GetString("nc_005")))
-        return false;
-
-    // Each part is stored once it has been read whole.
-    STATUS_REPLY status;
-    const bool whole = ReadStatusReply(&reply, &status) != 0;
-    if (status.partsRead >= 1)
-        StoreServerTime(status.serverTime);
-    std::list<MESSAGEX_RECORD> received;
-    if (status.partsRead >= 2) {
-        for (const MESSAGE_RECORD& m : status.messages)
-            received.push_back({m, 0});
-        XClientStorage::StoreMessageList(&received);
+// Each part of request 9's reply is stored once it has been read whole;
+// true when all four parts were.
+bool storeStatusStep(XPacket* reply, STATUS_REPLY* status, std::list<MESSAGEX_RECORD>* received)
+{
+    const bool whole = ReadStatusReply(reply, status) != 0;
+    if (status->partsRead >= 1)
+        StoreServerTime(status->serverTime);
+    if (status->partsRead >= 2) {
+        for (const MESSAGE_RECORD& m : status->messages)
+            received->push_back({m, 0});
+        XClientStorage::StoreMessageList(received);
     }
-    if (status.partsRead >= 3) {
-        for (CHALLENGE_RECORD& c : status.challenges)
+    if (status->partsRead >= 3) {
+        for (CHALLENGE_RECORD& c : status->challenges)
             c.pending = CHP_IN_STEP;
-        XClientStorage::StoreChallengeList(&status.challenges);
+        XClientStorage::StoreChallengeList(&status->challenges);
     }
-    if (!whole || status.partsRead < 4)
-        return false;
-    // The uploaded turns travelled with request 9.
-    for (int id : sentTurns)
-        XClientStorage::DelOutPack(id);
+    return whole && status->partsRead >= 4;
+}
 
-    // Request 14: the games this machine lacks and the turns that are due.
-    const std::list<GAME_RECORD>& games = status.games;
+// Request 14: the games this machine lacks and the turns that are due.
+// False when its reply was cut short; an exchange that failed leaves the
+// stored games as they were.
+bool runGamesStep(XRefreshLink& link, const std::list<GAME_RECORD>& games, const char* me)
+{
     std::list<GAME_RECORD> newGames, missingTurns;
     std::vector<GAME_RECORD> newRecords;
     std::map<int, GAME_RECORD> storedBefore;
@@ -251,30 +245,57 @@ bool XStatusRefresh::Run(const char* me, const ShowMessage& show, XRefreshLink& 
             continue;
         }
         storedBefore[g.id] = g;
-        if (!XClientStorage::GetInPack(g.id, nullptr) && IsOpponentTurnDue(g, me))
+        if (!XClientStorage::GetInPack(g.id, nullptr) && XStatusRefresh::IsOpponentTurnDue(g, me))
             missingTurns.push_back(g);
     }
     XPacket second;
     BuildSecondStepRequest(&second, newGames, missingTurns);
     XPacket reply2;
-    if (link.Exchange(&second, &reply2, XWin::GetString("nc_006"))) {
-        std::list<GAME_DOWNLOAD> downloads;
-        const bool all = ReadSecondStepReply(&reply2, newGames, missingTurns, &downloads) != 0;
-        // The new games come first, in the request's order, then the turns.
-        auto download = downloads.begin();
-        for (size_t i = 0; i < newRecords.size() && download != downloads.end(); ++i)
-            StoreNewGame(newRecords[i], *download++);
-        for (; download != downloads.end(); ++download)
-            StoreIncomingTurn(download->id, download->turn);
-        if (!all)
-            return false;
-        // A record already stored as received is not written again.
-        for (auto& [id, record] : storedBefore)
-            if (!SameAsStored(record))
-                XClientStorage::StoreGR(static_cast<unsigned>(id), &record);
-        std::list<GAME_RECORD> list = games;
-        XClientStorage::StoreGamesList(&list);
-    }
+    if (!link.Exchange(&second, &reply2, XWin::GetString("nc_006")))
+        return true;
+    std::list<GAME_DOWNLOAD> downloads;
+    const bool all = ReadSecondStepReply(&reply2, newGames, missingTurns, &downloads) != 0;
+    // The new games come first, in the request's order, then the turns.
+    auto download = downloads.begin();
+    for (size_t i = 0; i < newRecords.size() && download != downloads.end(); ++i)
+        StoreNewGame(newRecords[i], *download++);
+    for (; download != downloads.end(); ++download)
+        StoreIncomingTurn(download->id, download->turn);
+    if (!all)
+        return false;
+    // A record already stored as received is not written again.
+    for (auto& [id, record] : storedBefore)
+        if (!SameAsStored(record))
+            XClientStorage::StoreGR(static_cast<unsigned>(id), &record);
+    std::list<GAME_RECORD> list = games;
+    XClientStorage::StoreGamesList(&list);
+    return true;
+}
+
+} // namespace
+
+bool XStatusRefresh::Run(const char* me, const ShowMessage& show, XRefreshLink& link)
+{
+    if (enVuzazuProfile::GetInt("network", "was_error", 0) == 1)
+        XSmartLog::WriteError("Last Connection Error Detected!");
+    enVuzazuProfile::WriteInt("network", "was_error", 1);
+
+    std::vector<int> sentTurns;
+    XPacket request;
+    buildStatusStep(me, &request, &sentTurns);
+    LinkGuard guard{link};
+    XPacket reply;
+    if (!link.Exchange(&request, &reply, XWin::GetString("nc_005")))
+        return false;
+    STATUS_REPLY status;
+    std::list<MESSAGEX_RECORD> received;
+    if (!storeStatusStep(&reply, &status, &received))
+        return false;
+    // The uploaded turns travelled with request 9.
+    for (int id : sentTurns)
+        XClientStorage::DelOutPack(id);
+    if (!runGamesStep(link, status.games, me))
+        return false;
     link.Close();
 
     // The messages, shown now and acknowledged by the next refresh.

@@ -161,6 +161,12 @@ private:
     void stepTurnToTarget();
     void stepKeepDistance();
     void stepFirstPerson();
+    // The camera instructions' longer steps (enCamera_instructions.cpp).
+    enWait flyAroundUnit(EN_EFFECT_TYPE type);
+    enWait flyAside();
+    enWait startKeepDistance();
+    enWait startFirstPerson();
+    enWait flyToOverview();
 
     enTransform* Actor = nullptr;       // one reference while set
     enTransform* LookTarget = nullptr;  // one reference while set

@@ -113,10 +113,9 @@ float enTrajectoryEffect::rateOver(float distance) const
     return rateFor(Speed, distance);
 }
 
-void enTrajectoryEffect::Initialize(const D3DXMATRIX* goal, const D3DXVECTOR3* point, float speed, float spacing,
-                                    const enTrajectoryDescription& d, enTransform* owner, enTransform* target,
-                                    const D3DXVECTOR3* path, unsigned long pathCount, float lift,
-                                    const D3DXVECTOR3* path2)
+// The owner's command becomes this effect's (once); a new owner makes the
+// one before the parent.
+void enTrajectoryEffect::adoptOwner(enTransform* owner)
 {
     if (!pOwner && owner) {
         enTransform* host = CurrentCommand.Host;
@@ -129,21 +128,12 @@ void enTrajectoryEffect::Initialize(const D3DXMATRIX* goal, const D3DXVECTOR3* p
     pOwner = owner;
     if (owner)
         setCameraSpaceFlag(owner->bCameraSpace);
+}
 
-    TargetPointType = d.TargetPointType;
-    CutType = d.CutType;
-    Shape = d.Shape;
-    CurveType = d.CurveType;
-    SpinType = d.SpinType;
-    RestartSegments = d.RestartSegments;
-    Speed = speed;
-    Spacing = spacing;
-    Lift = lift;
-    if (!owner) {
-        XSmartLog::WriteError("Trajectory of effect type %d without an owner: it ends at once", nEffectType);
-        return;
-    }
-
+// Where the flight starts; spin types 2 and 3 start from the local place
+// and draw their spin rates.
+void enTrajectoryEffect::startFrom(enTransform* owner)
+{
     owner->getWorldPosition(&Start);
     owner->getWorldTransform(&From);
     if (SpinType == 2 || SpinType == 3) {
@@ -159,14 +149,87 @@ void enTrajectoryEffect::Initialize(const D3DXMATRIX* goal, const D3DXVECTOR3* p
             SpinRates[2] = random01() - 0.5f;
         }
     }
+}
 
+// Shape 24: turns the owner level, keeping its heading.
+void enTrajectoryEffect::initializeLevelling(enTransform* owner, const D3DXVECTOR3* point)
+{
+    D3DXMATRIX w;
+    owner->getWorldTransform(&w);
+    const D3DXVECTOR3 f = Row(w, 2), u = Row(w, 1);
+    D3DXMatrixIdentity(&To);
+    SetRow(To, 0, D3DXVECTOR3(f.z, 0, -f.x), 0.0f);
+    SetRow(To, 1, D3DXVECTOR3(0, 1, 0), 0.0f);
+    SetRow(To, 2, f, 0.0f);
+    const D3DXMATRIX level = To;
+    PreInitializeTargetAbleTrajectory(&level, point, nullptr);
+    Progress = 0.0f;
+    // A node already level has nothing to turn.
+    const float tilt = std::asin(std::min(1.0f, Length(Cross(u, D3DXVECTOR3(0, 1, 0)))));
+    ProgressRate = tilt > 0.0f ? Speed / tilt : INSTANT_RATE;
+}
+
+// Shape 27: flies to the owner's own owner.
+void enTrajectoryEffect::initializeToGrandparent(enTransform* owner)
+{
+    enTransform* grand = owner->pOwner;
+    Target = nullptr;
+    Progress = 0.0f;
+    if (!grand) {
+        // Nothing to fly to: the flight ends on its first update.
+        To = From;
+        ProgressRate = INSTANT_RATE;
+        return;
+    }
+    D3DXMATRIX g;
+    D3DXVECTOR3 there, here;
+    grand->getWorldTransform(&g);
+    grand->getWorldPosition(&there);
+    owner->getWorldPosition(&here);
+    PreInitializeTargetAbleTrajectory(&g, &there, nullptr);
+    ProgressRate = rateOver(Length(there - here));
+}
+
+// Shapes 29 (a random spin from the local place), 30 and 31 (a tumble
+// with a small wobble).
+void enTrajectoryEffect::initializeTumble(enTransform* owner)
+{
+    if (Shape == 29) {
+        owner->getLocalPosition(&Start);
+        owner->getLocalTransform(&From);
+        const bool even = std::rand() % 2 == 0;
+        const float rx = random01(), ry = random01(), rz = random01();
+        (void)ry;
+        SpinRates[0] = even ? 0.4f * rx - 0.4f : 0.5f * rx - 0.25f;
+        SpinRates[1] = 0.0f;
+        SpinRates[2] = even ? 0.2f * rz - 0.1f : rz - 0.5f;
+        return;
+    }
+    const float rx = random01(), ry = random01(), rz = random01();
+    (void)ry;
+    SpinRates[0] = Shape == 30 ? 0.06f * rx - 0.03f : 0.015f * rx + 0.015f;
+    SpinRates[1] = 0.0f;
+    SpinRates[2] = Shape == 30 ? 0.06f * rz - 0.03f : 0.015f * rz + 0.015f;
+    for (int i = 0; i < 3; ++i) {
+        WobbleMin[i] = -0.05f;
+        WobbleMax[i] = 0.05f;
+    }
+    Current = D3DXVECTOR3(0, 0, 0);
+    Frame = owner->LocalTransform;
+}
+
+// The shapes that follow a path of points; false for any other shape.
+bool enTrajectoryEffect::initializePathShape(const D3DXMATRIX* goal, const D3DXVECTOR3* point,
+                                             enTransform* target, const D3DXVECTOR3* path,
+                                             unsigned long pathCount, const D3DXVECTOR3* path2)
+{
     switch (Shape) {
     case 0:
         PreInitializeTargetAbleTrajectory(goal, point, target);
         freePath();
         CutTrajectory();
         InitializeObjectMove();
-        break;
+        return true;
     case 2:
     case 19:
     case 20:
@@ -177,26 +240,37 @@ void enTrajectoryEffect::Initialize(const D3DXMATRIX* goal, const D3DXVECTOR3* p
         freePath();
         PreInitializeTargetAbleTrajectory(goal, point, target);
         InitializeObjectMove();
-        break;
+        return true;
     case 4:
-        PreInitializeTargetAbleTrajectory(goal, point, target);
-        InitializePointedLine();
-        CutTrajectory();
-        CalculateIntervalsData();
-        break;
     case 5:
     case 6:
-        PreInitializeTargetAbleTrajectory(goal, point, target);
-        InitializeGravityParabola();
-        CutTrajectory();
-        CalculateIntervalsData();
-        break;
     case 7:
+    case 21:
+    case 25:
         PreInitializeTargetAbleTrajectory(goal, point, target);
-        InitializeFromPoints(path, pathCount, path2);
+        if (Shape == 4)
+            InitializePointedLine();
+        else if (Shape == 5 || Shape == 6)
+            InitializeGravityParabola();
+        else if (Shape == 7)
+            InitializeFromPoints(path, pathCount, path2);
+        else if (Shape == 21)
+            InitializeSmoothFlyPath();
+        else
+            Initialize4PointsCurve();
         CutTrajectory();
         CalculateIntervalsData();
-        break;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The shapes that turn or move the owner in place.
+void enTrajectoryEffect::initializeTurnShape(const D3DXMATRIX* goal, const D3DXVECTOR3* point,
+                                             enTransform* owner, enTransform* target)
+{
+    switch (Shape) {
     case 8:
     case 9:
     case 10:
@@ -223,12 +297,6 @@ void enTrajectoryEffect::Initialize(const D3DXMATRIX* goal, const D3DXVECTOR3* p
         From = owner->LocalTransform;
         InitializeBoneMove();
         break;
-    case 21:
-        PreInitializeTargetAbleTrajectory(goal, point, target);
-        InitializeSmoothFlyPath();
-        CutTrajectory();
-        CalculateIntervalsData();
-        break;
     case 23: {
         PreInitializeTargetAbleTrajectory(goal, point, nullptr);
         D3DXVECTOR3 here;
@@ -237,76 +305,44 @@ void enTrajectoryEffect::Initialize(const D3DXMATRIX* goal, const D3DXVECTOR3* p
         ProgressRate = rateOver(Length((point ? *point : End) - here));
         break;
     }
-    case 24: {
-        D3DXMATRIX w;
-        owner->getWorldTransform(&w);
-        const D3DXVECTOR3 f = Row(w, 2), u = Row(w, 1);
-        D3DXMatrixIdentity(&To);
-        SetRow(To, 0, D3DXVECTOR3(f.z, 0, -f.x), 0.0f);
-        SetRow(To, 1, D3DXVECTOR3(0, 1, 0), 0.0f);
-        SetRow(To, 2, f, 0.0f);
-        const D3DXMATRIX level = To;
-        PreInitializeTargetAbleTrajectory(&level, point, nullptr);
-        Progress = 0.0f;
-        // A node already level has nothing to turn.
-        const float tilt = std::asin(std::min(1.0f, Length(Cross(u, D3DXVECTOR3(0, 1, 0)))));
-        ProgressRate = tilt > 0.0f ? Speed / tilt : INSTANT_RATE;
+    case 24:
+        initializeLevelling(owner, point);
         break;
-    }
-    case 25:
-        PreInitializeTargetAbleTrajectory(goal, point, target);
-        Initialize4PointsCurve();
-        CutTrajectory();
-        CalculateIntervalsData();
+    case 27:
+        initializeToGrandparent(owner);
         break;
-    case 27: {
-        enTransform* grand = owner->pOwner;
-        Target = nullptr;
-        Progress = 0.0f;
-        if (!grand) {
-            // Nothing to fly to: the flight ends on its first update.
-            To = From;
-            ProgressRate = INSTANT_RATE;
-            break;
-        }
-        D3DXMATRIX g;
-        D3DXVECTOR3 there, here;
-        grand->getWorldTransform(&g);
-        grand->getWorldPosition(&there);
-        owner->getWorldPosition(&here);
-        PreInitializeTargetAbleTrajectory(&g, &there, nullptr);
-        ProgressRate = rateOver(Length(there - here));
-        break;
-    }
-    case 29: {
-        owner->getLocalPosition(&Start);
-        owner->getLocalTransform(&From);
-        const bool even = std::rand() % 2 == 0;
-        const float rx = random01(), ry = random01(), rz = random01();
-        (void)ry;
-        SpinRates[0] = even ? 0.4f * rx - 0.4f : 0.5f * rx - 0.25f;
-        SpinRates[1] = 0.0f;
-        SpinRates[2] = even ? 0.2f * rz - 0.1f : rz - 0.5f;
-        break;
-    }
+    case 29:
     case 30:
-    case 31: {
-        const float rx = random01(), ry = random01(), rz = random01();
-        (void)ry;
-        SpinRates[0] = Shape == 30 ? 0.06f * rx - 0.03f : 0.015f * rx + 0.015f;
-        SpinRates[1] = 0.0f;
-        SpinRates[2] = Shape == 30 ? 0.06f * rz - 0.03f : 0.015f * rz + 0.015f;
-        for (int i = 0; i < 3; ++i) {
-            WobbleMin[i] = -0.05f;
-            WobbleMax[i] = 0.05f;
-        }
-        Current = D3DXVECTOR3(0, 0, 0);
-        Frame = owner->LocalTransform;
+    case 31:
+        initializeTumble(owner);
         break;
-    }
     default:
         break;
     }
+}
+
+void enTrajectoryEffect::Initialize(const D3DXMATRIX* goal, const D3DXVECTOR3* point, float speed, float spacing,
+                                    const enTrajectoryDescription& d, enTransform* owner, enTransform* target,
+                                    const D3DXVECTOR3* path, unsigned long pathCount, float lift,
+                                    const D3DXVECTOR3* path2)
+{
+    adoptOwner(owner);
+    TargetPointType = d.TargetPointType;
+    CutType = d.CutType;
+    Shape = d.Shape;
+    CurveType = d.CurveType;
+    SpinType = d.SpinType;
+    RestartSegments = d.RestartSegments;
+    Speed = speed;
+    Spacing = spacing;
+    Lift = lift;
+    if (!owner) {
+        XSmartLog::WriteError("Trajectory of effect type %d without an owner: it ends at once", nEffectType);
+        return;
+    }
+    startFrom(owner);
+    if (!initializePathShape(goal, point, target, path, pathCount, path2))
+        initializeTurnShape(goal, point, owner, target);
 }
 
 void enTrajectoryEffect::Initialize(const D3DXMATRIX* from, const D3DXMATRIX* to, float speed)

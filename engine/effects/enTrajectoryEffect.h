@@ -124,6 +124,16 @@ private:
     void keepCruiseHeight(const D3DXVECTOR3& from, const D3DXVECTOR3& forward);
     void orientOnPath(const D3DXVECTOR3& from, const D3DXVECTOR3& forward, float dt);
     void wobble(int axis, float dt, float& delta);
+    // The steps of Initialize.
+    void adoptOwner(enTransform* owner);
+    void startFrom(enTransform* owner);
+    bool initializePathShape(const D3DXMATRIX* goal, const D3DXVECTOR3* point, enTransform* target,
+                             const D3DXVECTOR3* path, unsigned long pathCount, const D3DXVECTOR3* path2);
+    void initializeTurnShape(const D3DXMATRIX* goal, const D3DXVECTOR3* point, enTransform* owner,
+                             enTransform* target);
+    void initializeLevelling(enTransform* owner, const D3DXVECTOR3* point);
+    void initializeToGrandparent(enTransform* owner);
+    void initializeTumble(enTransform* owner);
 };
 
 } // namespace Windows

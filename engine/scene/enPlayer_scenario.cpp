@@ -41,15 +41,15 @@ struct Scenario {
 
 } // namespace
 
-void enPlayer::Init1()
+namespace {
+
+// 1-6: the landing and the battleships' arrival.
+void demoLanding(Scenario& s)
 {
-    Scenario s{*this};
     static const float camera[4][4] = {{0.7991f, 0.0f, 0.601198f, 0.0f},
                                        {-0.199358f, 0.94342f, 0.264982f, 0.0f},
                                        {-0.567182f, -0.331601f, 0.753887f, 0.0f},
                                        {900.0f, 335.0f, -990.0f, 1.0f}};
-    // 1-6: the landing and the battleships' arrival.
-    PlaySpeed(1.0f);
     s.placeCamera(camera);
     s.pause(5.0f);
     s.setup(37, U_NTRANSP_A, 5, 26);
@@ -74,8 +74,11 @@ void enPlayer::Init1()
     s.pause(2.0f);
     s.move(38, {{7, 26}});
     s.pause(2.0f);
+}
 
-    // 7-11: reinforcements on both sides; the first shots.
+// 7-11: reinforcements on both sides; the first shots.
+void demoFirstShots(Scenario& s)
+{
     s.setup(9, U_NTRANSP, 13, 24);
     s.setup(10, U_NTRANSP, 14, 24);
     for (int id = 16; id <= 18; ++id)
@@ -98,8 +101,11 @@ void enPlayer::Init1()
     s.pause(0.6f);
     s.fire(7, 2, 0.0f);
     s.pause(0.7f);
+}
 
-    // 12-18: the human landing and advance.
+// 12-18: the human landing and advance.
+void demoHumanLanding(Scenario& s)
+{
     s.fire(8, 2, 0.0f);
     s.fire(1, 6, 1.0f);
     s.fire(2, 5, 1.0f);
@@ -130,8 +136,11 @@ void enPlayer::Init1()
     s.move(23, {{1, 9}});
     s.move(24, {{0, 11}});
     s.pause(3.0f);
+}
 
-    // 19-22: the big exchange of fire.
+// 19-22: the big exchange of fire.
+void demoExchangeOfFire(Scenario& s)
+{
     s.fire(1, 23, 0.7f);
     s.fire(2, 24, 0.7f);
     s.fire(12, 16, 0.2f);
@@ -150,8 +159,11 @@ void enPlayer::Init1()
     s.arc(21, 10, 1.0f);
     s.arc(22, 9, 1.0f);
     s.pause(5.0f);
+}
 
-    // 23-30: human transports bring artillery; alien landing craft come.
+// 23-30: human transports bring artillery; alien landing craft come.
+void demoTransports(Scenario& s)
+{
     s.setup(26, U_NTRANSP, 14, 24);
     s.setup(27, U_NTRANSP, 15, 24);
     s.pause(3.0f);
@@ -172,8 +184,11 @@ void enPlayer::Init1()
     s.setup(32, U_LTRANSP_A, 2, 8);
     s.setup(33, U_LTRANSP_A, 2, 8);
     s.pause(5.0f);
+}
 
-    // 31-38: alien tanks land and strike the artillery.
+// 31-38: alien tanks land and strike the artillery.
+void demoAlienStrike(Scenario& s)
+{
     s.move(26, {{12, 24}});
     s.pause(1.0f);
     s.move(27, {{12, 25}});
@@ -192,24 +207,42 @@ void enPlayer::Init1()
     s.pause(0.25f);
     s.fire(35, 29, 1.0f);
     s.pause(10.0f);
+}
 
-    // 39-44: the aliens withdraw off the map; then the stage is cleared.
-    Kill(31);
+// 39-44: the aliens withdraw off the map; then the stage is cleared.
+void demoWithdrawal(Scenario& s)
+{
+    s.player.Kill(31);
     s.move(24, {{-1, 16}, {-1, 22}});
     s.pause(0.3f);
-    Kill(34);
+    s.player.Kill(34);
     s.pause(0.2f);
     s.move(32, {{2, 8}});
     s.move(23, {{-1, 15}, {-1, 22}});
     s.pause(0.3f);
-    Kill(35);
+    s.player.Kill(35);
     s.pause(1.0f);
     s.move(33, {{2, 8}});
     s.pause(45.0f);
     for (int id = 1; id <= 30; ++id)
-        Kill(id);
+        s.player.Kill(id);
     for (int id : {32, 33, 36, 37, 38})
-        Kill(id); // 36 was never set up: the view logs it
+        s.player.Kill(id); // 36 was never set up: the view logs it
+}
+
+} // namespace
+
+void enPlayer::Init1()
+{
+    Scenario s{*this};
+    PlaySpeed(1.0f);
+    demoLanding(s);
+    demoFirstShots(s);
+    demoHumanLanding(s);
+    demoExchangeOfFire(s);
+    demoTransports(s);
+    demoAlienStrike(s);
+    demoWithdrawal(s);
 }
 
 } // namespace Windows

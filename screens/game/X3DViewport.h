@@ -326,6 +326,15 @@ private:
     void SetupUnit(const COMMAND_DATA& data, enCommandData& command, enTransform* actor);
     void LogCommand(const COMMAND_DATA& data, enTransform* actor, enTransform* target);
     void SetFocus(enTransform* unit, enTransform* target);
+    void ReportMissingActor(const COMMAND_DATA& data);
+    void MoveAlongPath(const COMMAND_DATA& data, enCommandData& command, enTransform* actor, enTransform* target,
+                       bool fancy);
+    void RemoveUnitNode(enTransform* actor);
+    void PlaneCommand(const COMMAND_DATA& data, enCommandData& command, enTransform* actor);
+    void ShowThoughts(const COMMAND_DATA& data, enTransform* actor);
+    bool DoUnitCommand(const COMMAND_DATA& data, enCommandData& command, enTransform* actor, enTransform* target,
+                       bool fancy);
+    void DoMarkCommand(const COMMAND_DATA& data, enCommandData& command, enTransform* actor);
 
     // Files a new node in the world tree, else as an outer object, and
     // drops the creating reference (X3DViewport_overlays.cpp).

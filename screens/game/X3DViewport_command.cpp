@@ -322,6 +322,246 @@ void X3DViewport::SetupUnit(const COMMAND_DATA& data, enCommandData& command, en
     Execute(actor, command);
 }
 
+namespace {
+
+// The record kinds the view animates; any other is a fault of the caller.
+bool IsViewCommandKind(int kind)
+{
+    static const int known[] = {CD_MOVE, KIND_SETUP, CD_REMOVE, CD_FIRE_ARROW, CD_END_OF_PHASE,
+                                KIND_CAPITAL_COLOUR, CD_RAISE_FLAG, KIND_LOWER_FLAG, KIND_LOAD, KIND_UNLOAD,
+                                CD_CHANGE_BASE, CD_PLANE, KIND_SELECT, CD_END_OF_STATE, CD_DISCLOSURE,
+                                CD_SHOT, CD_BOMB, KIND_CHANGE_STATE, CD_THOUGHTS, KIND_CAMERA_TO_UNIT,
+                                KIND_SHOW_MONEY, KIND_HIDE_MONEY, KIND_UPDATE_MONEY, KIND_HOLD,
+                                KIND_REMOVE_ARROW};
+    return std::find(std::begin(known), std::end(known), kind) != std::end(known);
+}
+
+} // namespace
+
+void X3DViewport::ReportMissingActor(const COMMAND_DATA& data)
+{
+    switch (data.nCommand) {
+    case CD_MOVE:
+    case CD_REMOVE:
+    case CD_CHANGE_BASE:
+    case CD_PLANE:
+    case CD_SHOT:
+    case CD_BOMB:
+        break;  // logged with the command
+    case KIND_CAMERA_TO_UNIT:
+        QV_assert_failed("!executor", __FILE__, __LINE__);
+        XSmartLog::WriteError("Move camera failed.");
+        break;
+    case KIND_REMOVE_ARROW:
+        QV_assert_failed("executor", __FILE__, __LINE__);
+        break;
+    case CD_END_OF_STATE:
+        nFocusUnit = 0;
+        break;
+    default:
+        XSmartLog::WriteError("Command %d: unit %u not found", data.nCommand, data.nExecutor);
+        break;
+    }
+}
+
+void X3DViewport::MoveAlongPath(const COMMAND_DATA& data, enCommandData& command, enTransform* actor,
+                                enTransform* target, bool fancy)
+{
+    SetFocus(actor, nullptr);
+    command.Command = ENCT_MOVE;
+    std::vector<D3DXVECTOR3> points;
+    for (const XPOS& hex : data.lstPath) {
+        D3DXVECTOR3 p(0, 0, 0);
+        if (pMap)
+            pMap->LogicToWorld(p, hex);
+        points.push_back(p);
+    }
+    command.setPath(points.empty() ? nullptr : points.data(), nullptr, (int)points.size());
+    if (!points.empty())
+        command.Point = command.Point2 = points.front();
+    if (fancy)
+        FollowWithCamera(command, CAMERA_FOLLOW_MOVE, actor, target);
+    Execute(actor, command);
+}
+
+void X3DViewport::RemoveUnitNode(enTransform* actor)
+{
+    if (nFocusUnit == (unsigned long)actor->nID)
+        nFocusUnit = 0;
+    if (nFocusTarget == (unsigned long)actor->nID)
+        nFocusTarget = 0;
+    actor->flushCommandsList();
+    // The node may go with its last reference here: not used after.
+    if (enWorldPatch* root = pWorld ? pWorld->getRoot() : nullptr)
+        root->removeTransform((unsigned long)actor->nID);
+}
+
+// Parameter 0 adds a plane to the base, 2 blows up the one on its fire
+// spot, any other loses one.
+void X3DViewport::PlaneCommand(const COMMAND_DATA& data, enCommandData& command, enTransform* actor)
+{
+    SetFocus(actor, nullptr);
+    if (data.nParam == 0) {
+        command.Command = ENCT_RUN_EFFECT;
+        command.EffectType = EFFECT_PLANE_ADDED;
+        enEffectParameters words = Words(0, data.nTarget != 0 ? SIDE_HUMAN : SIDE_ALIEN);
+        command.setParams(&words);
+        Execute(actor, command);
+    } else if (data.nParam == 2) {
+        enTransform* bone = actor->lua_getBone(BONE_FIRE_SPOT, command.HexX);
+        unsigned long skip = 0;
+        enEffect* plane = bone ? bone->apiFindBulletEffect(&skip) : nullptr;
+        if (!plane)
+            return;
+        command.Command = ENCT_EXPLODE;
+        command.Executor = plane;
+        Execute(plane, command);
+    } else {
+        command.Command = ENCT_RUN_EFFECT;
+        command.EffectType = EFFECT_PLANE_LOST;
+        Execute(actor, command);
+    }
+}
+
+void X3DViewport::ShowThoughts(const COMMAND_DATA& data, enTransform* actor)
+{
+    if (enEffect* label = actor->apiFindEffect(EFFECT_LABEL, 0)) {
+        D3DMATERIAL8& colours = label->ShadingGroup.MaterialColors;
+        colours.Emissive = data.nTarget == 0 ? LABEL_FIRST : LABEL_SECOND;
+        colours.Diffuse = colours.Ambient = D3DCOLORVALUE{0.0f, 0.0f, 0.0f, 1.0f};
+        // The scene draws no text yet: the words go to the log.
+        XSmartLog::WriteDebug("Thoughts of %u: %s", data.nExecutor, data.szText);
+    }
+}
+
+// The kinds that move, add, remove or fight with units, and those that
+// hold the animation or steer the camera; false for any other kind.
+bool X3DViewport::DoUnitCommand(const COMMAND_DATA& data, enCommandData& command, enTransform* actor,
+                                enTransform* target, bool fancy)
+{
+    const int kind = data.nCommand;
+    switch (kind) {
+    case CD_MOVE:
+        MoveAlongPath(data, command, actor, target, fancy);
+        return true;
+    case KIND_SETUP:
+        SetupUnit(data, command, actor);
+        return true;
+    case CD_REMOVE:
+        RemoveUnitNode(actor);
+        return true;
+    case CD_END_OF_PHASE:
+        removeFireArrows();
+        return true;
+    case KIND_LOAD:
+    case KIND_UNLOAD:
+        command.Command = kind == KIND_LOAD ? ENCT_HIDE : ENCT_SHOW;
+        Execute(actor, command);
+        return true;
+    case CD_CHANGE_BASE:
+    case CD_DISCLOSURE:
+        SetFocus(actor, nullptr);
+        command.Command = kind == CD_CHANGE_BASE ? ENCT_TRANSFER : ENCT_DISCLOSE;
+        Execute(actor, command);
+        return true;
+    case CD_PLANE:
+        PlaneCommand(data, command, actor);
+        return true;
+    case CD_SHOT:
+    case CD_BOMB:
+        SetFocus(actor, target);
+        command.Command = kind == CD_SHOT ? ENCT_FIRE : ENCT_FIRE_SHARED;
+        if (fancy)
+            FollowWithCamera(command, CAMERA_FOLLOW_SHOT, actor, target);
+        Execute(actor, command);
+        return true;
+    case KIND_CHANGE_STATE:
+        return true;
+    case KIND_CAMERA_TO_UNIT:
+        if (enCamera* camera = enEngine::currentMainCamera()) {
+            enCommandData to;
+            to.Command = ENCT_MOVE;
+            to.Target = actor;
+            actor->getWorldPosition(&to.Point);
+            camera->apiExecuteCommand(&to, 0);
+        }
+        return true;
+    case KIND_HOLD:
+        fHoldTime = std::max(fHoldTime, data.fParam);
+        return true;
+    case KIND_REMOVE_ARROW:
+        if (enWorldPatch* root = pWorld ? pWorld->getRoot() : nullptr)
+            root->removeTargettingEffectOfParent(EFFECT_FIRE_ARROW, actor, data.nTarget);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The kinds that put marks on a unit: fire arrows, colours and flags,
+// selection, thoughts and money.
+void X3DViewport::DoMarkCommand(const COMMAND_DATA& data, enCommandData& command, enTransform* actor)
+{
+    enEffectParameters words;
+    switch (data.nCommand) {
+    case CD_FIRE_ARROW:
+    case KIND_SHOW_MONEY:
+        command.Command = ENCT_RUN_EFFECT;
+        command.EffectType = data.nCommand == CD_FIRE_ARROW ? EFFECT_FIRE_ARROW : EFFECT_MONEY;
+        Execute(actor, command);
+        break;
+    case KIND_CAPITAL_COLOUR:
+        Recolour(actor, data.nParam);
+        break;
+    case CD_RAISE_FLAG:
+        // A flag already up keeps its colour.
+        if (!actor->apiFindEffect(EFFECT_FLAG, 0)) {
+            actor->apiAddEffect(EFFECT_RAISE_FLAG, nullptr);
+            if (enEffect* flag = actor->apiFindEffect(EFFECT_FLAG, 0))
+                Recolour(flag, data.nParam);
+        }
+        break;
+    case KIND_LOWER_FLAG:
+    case KIND_HIDE_MONEY:
+        if (data.nCommand == KIND_LOWER_FLAG)
+            SetFocus(actor, nullptr);
+        command.Command = ENCT_RUN_EFFECT;
+        command.EffectType = EFFECT_REMOVE_CHILD;
+        words = Words(data.nCommand == KIND_LOWER_FLAG ? EFFECT_FLAG : EFFECT_MONEY);
+        command.setParams(&words);
+        Execute(actor, command);
+        break;
+    case KIND_UPDATE_MONEY:
+        command.Command = ENCT_RUN_EFFECT;
+        command.EffectType = EFFECT_MONEY_UPDATE;
+        words = Words(EFFECT_MONEY_LABEL);
+        command.setParams(&words);
+        Execute(actor, command);
+        break;
+    case KIND_SELECT:
+        nFocusUnit = (unsigned long)actor->nID;
+        command.Command = data.nParam == 0 ? ENCT_SELECT : data.nParam == 1 ? ENCT_SELECT_SECOND
+                                                                            : ENCT_SELECT_THIRD;
+        Execute(actor, command);
+        break;
+    case CD_END_OF_STATE:
+        nFocusUnit = 0;
+        actor->apiRemoveEffect(EFFECT_SELECTION, 1);
+        actor->apiRemoveEffect(EFFECT_ATTACKER_MARK, 1);
+        command.Command = ENCT_UNSELECT;
+        if (EffectTypeOf(actor) == ENET_UNIT_AIR_ALIEN)
+            QV_assert_failed("((enMeshInstance *)executor)->getType() != ENET_UNIT_AIR_ALIEN", __FILE__,
+                             __LINE__);
+        Execute(actor, command);
+        break;
+    case CD_THOUGHTS:
+        ShowThoughts(data, actor);
+        break;
+    default:
+        break;
+    }
+}
+
 void X3DViewport::DoCommand(COMMAND_DATA* data)
 {
     if (!data)
@@ -341,13 +581,7 @@ void X3DViewport::DoCommand(COMMAND_DATA* data)
     LogCommand(*data, actor, target);
 
     const int kind = data->nCommand;
-    static const int known[] = {CD_MOVE, KIND_SETUP, CD_REMOVE, CD_FIRE_ARROW, CD_END_OF_PHASE,
-                                KIND_CAPITAL_COLOUR, CD_RAISE_FLAG, KIND_LOWER_FLAG, KIND_LOAD, KIND_UNLOAD,
-                                CD_CHANGE_BASE, CD_PLANE, KIND_SELECT, CD_END_OF_STATE, CD_DISCLOSURE,
-                                CD_SHOT, CD_BOMB, KIND_CHANGE_STATE, CD_THOUGHTS, KIND_CAMERA_TO_UNIT,
-                                KIND_SHOW_MONEY, KIND_HIDE_MONEY, KIND_UPDATE_MONEY, KIND_HOLD,
-                                KIND_REMOVE_ARROW};
-    if (std::find(std::begin(known), std::end(known), kind) == std::end(known)) {
+    if (!IsViewCommandKind(kind)) {
         QV_assert_failed("Unknown unit command!!!", __FILE__, __LINE__);
         return;
     }
@@ -355,203 +589,11 @@ void X3DViewport::DoCommand(COMMAND_DATA* data)
     const bool needsActor = kind != KIND_SETUP && kind != CD_END_OF_PHASE && kind != KIND_HOLD &&
                             kind != KIND_CHANGE_STATE;
     if (needsActor && !actor) {
-        switch (kind) {
-        case CD_MOVE:
-        case CD_REMOVE:
-        case CD_CHANGE_BASE:
-        case CD_PLANE:
-        case CD_SHOT:
-        case CD_BOMB:
-            break;  // logged above
-        case KIND_CAMERA_TO_UNIT:
-            QV_assert_failed("!executor", __FILE__, __LINE__);
-            XSmartLog::WriteError("Move camera failed.");
-            break;
-        case KIND_REMOVE_ARROW:
-            QV_assert_failed("executor", __FILE__, __LINE__);
-            break;
-        case CD_END_OF_STATE:
-            nFocusUnit = 0;
-            break;
-        default:
-            XSmartLog::WriteError("Command %d: unit %u not found", kind, data->nExecutor);
-            break;
-        }
+        ReportMissingActor(*data);
         return;
     }
-
-    enEffectParameters words;
-    switch (kind) {
-    case CD_MOVE: {
-        SetFocus(actor, nullptr);
-        command.Command = ENCT_MOVE;
-        std::vector<D3DXVECTOR3> points;
-        for (const XPOS& hex : data->lstPath) {
-            D3DXVECTOR3 p(0, 0, 0);
-            if (pMap)
-                pMap->LogicToWorld(p, hex);
-            points.push_back(p);
-        }
-        command.setPath(points.empty() ? nullptr : points.data(), nullptr, (int)points.size());
-        if (!points.empty())
-            command.Point = command.Point2 = points.front();
-        if (fancy)
-            FollowWithCamera(command, CAMERA_FOLLOW_MOVE, actor, target);
-        Execute(actor, command);
-        break;
-    }
-    case KIND_SETUP:
-        SetupUnit(*data, command, actor);
-        break;
-    case CD_REMOVE: {
-        if (nFocusUnit == (unsigned long)actor->nID)
-            nFocusUnit = 0;
-        if (nFocusTarget == (unsigned long)actor->nID)
-            nFocusTarget = 0;
-        actor->flushCommandsList();
-        // The node may go with its last reference here: not used after.
-        if (enWorldPatch* root = pWorld ? pWorld->getRoot() : nullptr)
-            root->removeTransform((unsigned long)actor->nID);
-        break;
-    }
-    case CD_FIRE_ARROW:
-        command.Command = ENCT_RUN_EFFECT;
-        command.EffectType = EFFECT_FIRE_ARROW;
-        Execute(actor, command);
-        break;
-    case CD_END_OF_PHASE:
-        removeFireArrows();
-        break;
-    case KIND_CAPITAL_COLOUR:
-        Recolour(actor, data->nParam);
-        break;
-    case CD_RAISE_FLAG:
-        // A flag already up keeps its colour.
-        if (!actor->apiFindEffect(EFFECT_FLAG, 0)) {
-            actor->apiAddEffect(EFFECT_RAISE_FLAG, nullptr);
-            if (enEffect* flag = actor->apiFindEffect(EFFECT_FLAG, 0))
-                Recolour(flag, data->nParam);
-        }
-        break;
-    case KIND_LOWER_FLAG:
-        SetFocus(actor, nullptr);
-        command.Command = ENCT_RUN_EFFECT;
-        command.EffectType = EFFECT_REMOVE_CHILD;
-        words = Words(EFFECT_FLAG);
-        command.setParams(&words);
-        Execute(actor, command);
-        break;
-    case KIND_LOAD:
-    case KIND_UNLOAD:
-        command.Command = kind == KIND_LOAD ? ENCT_HIDE : ENCT_SHOW;
-        Execute(actor, command);
-        break;
-    case CD_CHANGE_BASE:
-        SetFocus(actor, nullptr);
-        command.Command = ENCT_TRANSFER;
-        Execute(actor, command);
-        break;
-    case CD_PLANE:
-        SetFocus(actor, nullptr);
-        if (data->nParam == 0) {
-            command.Command = ENCT_RUN_EFFECT;
-            command.EffectType = EFFECT_PLANE_ADDED;
-            words = Words(0, data->nTarget != 0 ? SIDE_HUMAN : SIDE_ALIEN);
-            command.setParams(&words);
-            Execute(actor, command);
-        } else if (data->nParam == 2) {
-            enTransform* bone = actor->lua_getBone(BONE_FIRE_SPOT, command.HexX);
-            unsigned long skip = 0;
-            enEffect* plane = bone ? bone->apiFindBulletEffect(&skip) : nullptr;
-            if (!plane)
-                break;
-            command.Command = ENCT_EXPLODE;
-            command.Executor = plane;
-            Execute(plane, command);
-        } else {
-            command.Command = ENCT_RUN_EFFECT;
-            command.EffectType = EFFECT_PLANE_LOST;
-            Execute(actor, command);
-        }
-        break;
-    case KIND_SELECT:
-        nFocusUnit = (unsigned long)actor->nID;
-        command.Command = data->nParam == 0 ? ENCT_SELECT : data->nParam == 1 ? ENCT_SELECT_SECOND
-                                                                             : ENCT_SELECT_THIRD;
-        Execute(actor, command);
-        break;
-    case CD_END_OF_STATE:
-        nFocusUnit = 0;
-        actor->apiRemoveEffect(EFFECT_SELECTION, 1);
-        actor->apiRemoveEffect(EFFECT_ATTACKER_MARK, 1);
-        command.Command = ENCT_UNSELECT;
-        if (EffectTypeOf(actor) == ENET_UNIT_AIR_ALIEN)
-            QV_assert_failed("((enMeshInstance *)executor)->getType() != ENET_UNIT_AIR_ALIEN", __FILE__,
-                             __LINE__);
-        Execute(actor, command);
-        break;
-    case CD_DISCLOSURE:
-        SetFocus(actor, nullptr);
-        command.Command = ENCT_DISCLOSE;
-        Execute(actor, command);
-        break;
-    case CD_SHOT:
-    case CD_BOMB:
-        SetFocus(actor, target);
-        command.Command = kind == CD_SHOT ? ENCT_FIRE : ENCT_FIRE_SHARED;
-        if (fancy)
-            FollowWithCamera(command, CAMERA_FOLLOW_SHOT, actor, target);
-        Execute(actor, command);
-        break;
-    case KIND_CHANGE_STATE:
-        break;
-    case CD_THOUGHTS:
-        if (enEffect* label = actor->apiFindEffect(EFFECT_LABEL, 0)) {
-            D3DMATERIAL8& colours = label->ShadingGroup.MaterialColors;
-            colours.Emissive = data->nTarget == 0 ? LABEL_FIRST : LABEL_SECOND;
-            colours.Diffuse = colours.Ambient = D3DCOLORVALUE{0.0f, 0.0f, 0.0f, 1.0f};
-            // The scene draws no text yet: the words go to the log.
-            XSmartLog::WriteDebug("Thoughts of %u: %s", data->nExecutor, data->szText);
-        }
-        break;
-    case KIND_CAMERA_TO_UNIT:
-        if (enCamera* camera = enEngine::currentMainCamera()) {
-            enCommandData to;
-            to.Command = ENCT_MOVE;
-            to.Target = actor;
-            actor->getWorldPosition(&to.Point);
-            camera->apiExecuteCommand(&to, 0);
-        }
-        break;
-    case KIND_SHOW_MONEY:
-        command.Command = ENCT_RUN_EFFECT;
-        command.EffectType = EFFECT_MONEY;
-        Execute(actor, command);
-        break;
-    case KIND_HIDE_MONEY:
-        command.Command = ENCT_RUN_EFFECT;
-        command.EffectType = EFFECT_REMOVE_CHILD;
-        words = Words(EFFECT_MONEY);
-        command.setParams(&words);
-        Execute(actor, command);
-        break;
-    case KIND_UPDATE_MONEY:
-        command.Command = ENCT_RUN_EFFECT;
-        command.EffectType = EFFECT_MONEY_UPDATE;
-        words = Words(EFFECT_MONEY_LABEL);
-        command.setParams(&words);
-        Execute(actor, command);
-        break;
-    case KIND_HOLD:
-        fHoldTime = std::max(fHoldTime, data->fParam);
-        break;
-    case KIND_REMOVE_ARROW:
-        if (enWorldPatch* root = pWorld ? pWorld->getRoot() : nullptr)
-            root->removeTargettingEffectOfParent(EFFECT_FIRE_ARROW, actor, data->nTarget);
-        break;
-    default:
-        break;
-    }
+    if (!DoUnitCommand(*data, command, actor, target, fancy))
+        DoMarkCommand(*data, command, actor);
 }
 
 } // namespace Windows

@@ -504,39 +504,89 @@ void XGameMain::onEndEndTurn()
     XSmartLog::WriteDebug("Show Movement");
 }
 
+namespace {
+
+// Whether the scene still animates; an animation that outlasts its
+// time-out no longer holds the display.
+bool stillAnimating(XGameMain& g, X3DViewport* view)
+{
+    bool animating = view && view->isAnyAnimationActive();
+    const float maxDelta =
+        enEngine::theEngine && enEngine::theEngine->pTimer ? enEngine::theEngine->pTimer->fMaxDelta : 0.2f;
+    g.fStillTime += std::min(enTimer::m_lastFrameDelta * enTimer::TimeScale, maxDelta);
+    if (view && !view->isCameraStopped())
+        g.fStillTime = 0.0f;
+    if (animating && g.fStillTime > g.fCommandTimeout) {
+        animating = false;
+        g.fStillTime = 0.0f;
+        g.fCommandTimeout = 0.3f;
+    }
+    return animating;
+}
+
+// Outside the movement display the right panel is up and the speed
+// control down.
+void showRestingPhase(XGameMain& g, X3DViewport* view)
+{
+    if (view)
+        view->setCenteringMode(0);
+    if (!seams::RightPanelShown(g)) {
+        seams::ShowRightPanel(g, true);
+        if (seams::SpeedCtrlShown(g)) {
+            seams::HideSpeedCtrl(g);
+            XWin::ChangeFocus(&g);
+        }
+    }
+}
+
+// A replay's end of turn shows the next side and turn on the speed control.
+void markReplayTurn(XGameMain& g, XHistory* turn, const XBasicCmd* cmd)
+{
+    const auto* end = static_cast<const XEndTurnCmd*>(cmd);
+    const int side = end->color == 1 ? 2 : 1;
+    const int turns1 = turn->GetTurnNumber(static_cast<COLOR>(1));
+    const int turns2 = turn->GetTurnNumber(static_cast<COLOR>(2));
+    if ((turns1 == 0 || turns2 == 0) && turns1 != turns2)
+        seams::SpeedCtrlSetSideAndTurn(g, 1, 2);
+    else
+        seams::SpeedCtrlSetSideAndTurn(g, side, (side == 1 ? turns1 : turns2) + 1);
+}
+
+void playPhaseSound(XGameMain& g, int phase)
+{
+    switch (phase) {
+    case GPH_COMBAT:
+        g.PlaySoundEffect(741);
+        break;
+    case GPH_GUERILLA:
+        g.PlaySoundEffect(747);
+        break;
+    case GPH_DISCLOSE:
+        g.PlaySoundEffect(744);
+        break;
+    case GPH_DEPLOYMENT:
+        g.PlaySoundEffect(748);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
 void XGameMain::onNoAnimation()
 {
     if (!XWin::exclusive.empty() || isExitingFromGame || !pGameData)
         return;
     X3DViewport* view = X3DViewport::World;
-    bool animating = view && view->isAnyAnimationActive();
-    const float maxDelta =
-        enEngine::theEngine && enEngine::theEngine->pTimer ? enEngine::theEngine->pTimer->fMaxDelta : 0.2f;
-    fStillTime += std::min(enTimer::m_lastFrameDelta * enTimer::TimeScale, maxDelta);
-    if (view && !view->isCameraStopped())
-        fStillTime = 0.0f;
-    if (animating && fStillTime > fCommandTimeout) {
-        // An animation that outlasts its time-out no longer holds the display.
-        animating = false;
-        fStillTime = 0.0f;
-        fCommandTimeout = 0.3f;
-    }
-
+    const bool animating = stillAnimating(*this, view);
     if (!lstUpdatedCountries.empty()) {
         if (!animating && !bGameDecided)
             seams::ProcessUpdatedCountry(*this);
         return;
     }
     if (pGameData->game_phase != GPH_SHOW_MOVEMENT) {
-        if (view)
-            view->setCenteringMode(0);
-        if (!seams::RightPanelShown(*this)) {
-            seams::ShowRightPanel(*this, true);
-            if (seams::SpeedCtrlShown(*this)) {
-                seams::HideSpeedCtrl(*this);
-                XWin::ChangeFocus(this);
-            }
-        }
+        showRestingPhase(*this, view);
         return;
     }
     if (animating)
@@ -569,18 +619,9 @@ void XGameMain::onNoAnimation()
     QV_ASSERT(cmd);
     if (!cmd)
         return;
-    if (replayView && cmd->nType == CMD_END_TURN) {
-        const auto* end = static_cast<const XEndTurnCmd*>(cmd);
-        const int side = end->color == 1 ? 2 : 1;
-        const int turns1 = turn->GetTurnNumber(static_cast<COLOR>(1));
-        const int turns2 = turn->GetTurnNumber(static_cast<COLOR>(2));
-        if ((turns1 == 0 || turns2 == 0) && turns1 != turns2)
-            seams::SpeedCtrlSetSideAndTurn(*this, 1, 2);
-        else
-            seams::SpeedCtrlSetSideAndTurn(*this, side, (side == 1 ? turns1 : turns2) + 1);
-    }
-    const bool purchaseShown =
-        nReplayPhase == GPH_DEPLOYMENT && cmd->nType == CMD_SETUP && !replayView;
+    if (replayView && cmd->nType == CMD_END_TURN)
+        markReplayTurn(*this, turn, cmd);
+    const bool purchaseShown = nReplayPhase == GPH_DEPLOYMENT && cmd->nType == CMD_SETUP && !replayView;
     if (purchaseShown) {
         if (view)
             view->setCenteringMode(0);
@@ -597,24 +638,8 @@ void XGameMain::onNoAnimation()
     }
     if (purchaseShown && view)
         view->setCenteringMode(1);
-    if (newPhase && !replayView) {
-        switch (newPhase) {
-        case GPH_COMBAT:
-            PlaySoundEffect(741);
-            break;
-        case GPH_GUERILLA:
-            PlaySoundEffect(747);
-            break;
-        case GPH_DISCLOSE:
-            PlaySoundEffect(744);
-            break;
-        case GPH_DEPLOYMENT:
-            PlaySoundEffect(748);
-            break;
-        default:
-            break;
-        }
-    }
+    if (newPhase && !replayView)
+        playPhaseSound(*this, newPhase);
 }
 
 void XGameMain::FinishMovementDisplay()

@@ -122,6 +122,159 @@ int XGameMain::ShowVictoryDialog(int buttons, bool victory, int score)
     return (new XVictoryDialog(buttons, race, victory, score))->DoModal(true);
 }
 
+namespace {
+
+// The outcome of each kind of game, once the scenario has decided it: 0
+// when play goes on, 1 when the screen was left or restarted.
+
+int hotSeatOutcome(XGameMain& g, bool victory)
+{
+    g.MakeSound(victory ? VICTORY_SOUND : DEFEAT_SOUND);
+    const bool shown = g.pGameData->game_phase == GPH_SHOW_MOVEMENT;
+    g.ShowVictoryDialog(shown ? SET_EXIT : SET_OK, victory, -1);
+    if (shown) {
+        g.ExitFromGame();
+        return 1;
+    }
+    // The winner plays on until the turn is handed over.
+    g.AttachPanels();
+    return 0;
+}
+
+// A lost game is played again or left.
+int defeatOutcome(XGameMain& g)
+{
+    if (g.ShowVictoryDialog(SET_AGAIN, false, -1) == XGameMain::VB_PLAY_AGAIN)
+        g.RestartGame();
+    else
+        g.ExitFromGame();
+    return 1;
+}
+
+// A won training or scenario game goes on with the first one not completed.
+int scenarioVictory(XGameMain& g)
+{
+    XGameData& data = *g.pGameData;
+    const int type = data.game_type;
+    const bool training = (type & GT_TRAINING) != 0;
+    int score = 0;
+    if (XGameEndLinks::markAsCompleted)
+        score = XGameEndLinks::markAsCompleted(data.script_name, data.GetLostRatio(), data.GetTurnNumber(),
+                                               nullptr, training);
+    if (g.ShowVictoryDialog(SET_NEXT, true, training ? -1 : score) != XGameMain::VB_PLAY_NEXT) {
+        g.ExitFromGame();
+        return 1;
+    }
+    const char* folder = type == GT_TRAINING ? "./scenarios/train/" : "./scenarios/";
+    char next[XGameData::NAME_SIZE] = "";
+    if (!XGameEndLinks::firstUncompleted || !XGameEndLinks::firstUncompleted(folder, next, sizeof next)) {
+        g.MessageBoxA(STDDT_MESSAGE, XGameMain::GetString(type == GT_TRAINING ? "warning_023" : "warning_024"),
+                      nullptr);
+        g.ExitFromGame();
+        return 1;
+    }
+    const GAME_TYPE kind = data.game_type;
+    g.onExitThisGame(true, false, true);
+    beginMenuDemo();
+    if (XGameEndLinks::startScenario)
+        XGameEndLinks::startScenario(next, kind, HUMANS);
+    return 1;
+}
+
+// A won deathmatch may go on to the end of the enemy's forces.
+int deathmatchVictory(XGameMain& g)
+{
+    XGameData& data = *g.pGameData;
+    myList<XUnit*> enemies;
+    data.GetAliveEnUnits(enemies);
+    const bool finished =
+        enemies.empty() && data.GetPlayersPlanesTotal(XGameData::GetOpponentColor(data.player->color)) == 0;
+    if (g.bBalanceReached) {
+        if (!finished)
+            return 0;
+        g.DetachPanels();
+        g.ShowVictoryDialog(SET_EXIT, true, -1);
+        g.ExitFromGame();
+        return 1;
+    }
+    if (g.ShowVictoryDialog(finished ? SET_EXIT : SET_CONTINUE, true, -1) == XGameMain::VB_CONTINUE) {
+        g.bBalanceReached = 1;
+        g.AttachPanels();
+        call(XGameEndLinks::playMusicForThisPlanet);
+        return 0;
+    }
+    g.ExitFromGame();
+    return 1;
+}
+
+int onlineOutcome(XGameMain& g, bool victory)
+{
+    XGameData& data = *g.pGameData;
+    if (victory) {
+        data.SendTurn();
+        storeOnlineResult(data, GPS_WON);
+        g.ShowVictoryDialog(SET_EXIT, true, -1);
+        g.onExitThisGame(true, false, true);
+    } else {
+        storeOnlineResult(data, GPS_LOST);
+        if (g.ShowVictoryDialog(SET_REVENGE, false, -1) == XGameMain::VB_REVENGE)
+            g.onExitThisGame(true, true, true);
+        else
+            g.onExitThisGame(true, false, false);
+    }
+    beginMenuDemo();
+    return 1;
+}
+
+// A won campaign step is marked completed, and with it the mission after
+// its last step (with the mission's congratulations).
+int campaignVictory(XGameMain& g)
+{
+    XGameData& data = *g.pGameData;
+    const bool last = data.scenario->IsThisScenarioLastInMission(g.mission_name);
+    char missionPath[2 * XGameData::NAME_SIZE];
+    std::snprintf(missionPath, sizeof missionPath, "%s%s", CAMPAIGN_FOLDER, g.mission_name);
+    XScriptParser mission;
+    const bool nResult = mission.OpenScript(missionPath);
+    QV_ASSERT(nResult);
+    const char* title = nResult ? mission.GetScenarioTitle() : nullptr;
+    int score = 0;
+    if (XGameEndLinks::markAsCompleted)
+        score = XGameEndLinks::markAsCompleted(data.script_name, data.GetLostRatio(), data.GetTurnNumber(), title,
+                                               false);
+    if (last) {
+        if (XGameEndLinks::markAsCompleted)
+            score = XGameEndLinks::markAsCompleted(missionPath, data.GetLostRatio(), data.GetTurnNumber(), nullptr,
+                                                   false);
+        const char* cong = nResult ? mission.GetCongrats() : nullptr;
+        QV_ASSERT(cong);
+        if (cong)
+            (new XScroll(cong, "epic.ogg"))->DoModal(true);
+    }
+    const int answer = g.ShowVictoryDialog(last ? SET_EXIT : SET_NEXT, true, score);
+    if (!last && answer == XGameMain::VB_PLAY_NEXT)
+        g.onExitThisGame(true, false, true);
+    else
+        g.ExitFromGame();
+    return 1;
+}
+
+int campaignOutcome(XGameMain& g, bool victory)
+{
+    if (g.pGameData->script_type != SCT_CAMPAIGN_STEP) {
+        g.ExitFromGame();
+        return 0;
+    }
+    if (!victory) {
+        const int answer = g.ShowVictoryDialog(SET_AGAIN, false, -1);
+        g.onExitThisGame(answer != XGameMain::VB_EXIT, false, true);
+        return 1;
+    }
+    return campaignVictory(g);
+}
+
+} // namespace
+
 int XGameMain::CheckForVictory()
 {
     if (!pGameData || (pGameData->game_type & GT_REPLAY) || !pGameData->scenario)
@@ -136,139 +289,16 @@ int XGameMain::CheckForVictory()
 
     const bool victory = result == CHV_VICTORY;
     const int type = pGameData->game_type;
-    XGameData& data = *pGameData;
-
-    if (type & GT_HOT_SEAT) {
-        MakeSound(victory ? VICTORY_SOUND : DEFEAT_SOUND);
-        const bool shown = data.game_phase == GPH_SHOW_MOVEMENT;
-        ShowVictoryDialog(shown ? SET_EXIT : SET_OK, victory, -1);
-        if (shown) {
-            ExitFromGame();
-            return 1;
-        }
-        // The winner plays on until the turn is handed over.
-        AttachPanels();
-        return 0;
-    }
-
-    if (type & (GT_TRAINING | GT_SCENARIO)) {
-        if (!victory) {
-            if (ShowVictoryDialog(SET_AGAIN, false, -1) == VB_PLAY_AGAIN)
-                RestartGame();
-            else
-                ExitFromGame();
-            return 1;
-        }
-        const bool training = (type & GT_TRAINING) != 0;
-        int score = 0;
-        if (XGameEndLinks::markAsCompleted)
-            score = XGameEndLinks::markAsCompleted(data.script_name, data.GetLostRatio(), data.GetTurnNumber(),
-                                                   nullptr, training);
-        if (ShowVictoryDialog(SET_NEXT, true, training ? -1 : score) != VB_PLAY_NEXT) {
-            ExitFromGame();
-            return 1;
-        }
-        const char* folder = type == GT_TRAINING ? "./scenarios/train/" : "./scenarios/";
-        char next[XGameData::NAME_SIZE] = "";
-        if (!XGameEndLinks::firstUncompleted ||
-            !XGameEndLinks::firstUncompleted(folder, next, sizeof next)) {
-            MessageBoxA(STDDT_MESSAGE, GetString(type == GT_TRAINING ? "warning_023" : "warning_024"), nullptr);
-            ExitFromGame();
-            return 1;
-        }
-        const GAME_TYPE kind = data.game_type;
-        onExitThisGame(true, false, true);
-        beginMenuDemo();
-        if (XGameEndLinks::startScenario)
-            XGameEndLinks::startScenario(next, kind, HUMANS);
-        return 1;
-    }
-
-    if (type & GT_DEATHMATCH) {
-        if (!victory) {
-            if (ShowVictoryDialog(SET_AGAIN, false, -1) == VB_PLAY_AGAIN)
-                RestartGame();
-            else
-                ExitFromGame();
-            return 1;
-        }
-        myList<XUnit*> enemies;
-        data.GetAliveEnUnits(enemies);
-        const bool finished =
-            enemies.empty() && data.GetPlayersPlanesTotal(XGameData::GetOpponentColor(data.player->color)) == 0;
-        if (bBalanceReached) {
-            if (!finished)
-                return 0;
-            DetachPanels();
-            ShowVictoryDialog(SET_EXIT, true, -1);
-            ExitFromGame();
-            return 1;
-        }
-        if (ShowVictoryDialog(finished ? SET_EXIT : SET_CONTINUE, true, -1) == VB_CONTINUE) {
-            bBalanceReached = 1;
-            AttachPanels();
-            call(XGameEndLinks::playMusicForThisPlanet);
-            return 0;
-        }
-        ExitFromGame();
-        return 1;
-    }
-
-    if (type & GT_ONLINE) {
-        if (victory) {
-            data.SendTurn();
-            storeOnlineResult(data, GPS_WON);
-            ShowVictoryDialog(SET_EXIT, true, -1);
-            onExitThisGame(true, false, true);
-        } else {
-            storeOnlineResult(data, GPS_LOST);
-            if (ShowVictoryDialog(SET_REVENGE, false, -1) == VB_REVENGE)
-                onExitThisGame(true, true, true);
-            else
-                onExitThisGame(true, false, false);
-        }
-        beginMenuDemo();
-        return 1;
-    }
-
-    if (type & GT_CAMPAIGN) {
-        if (data.script_type != SCT_CAMPAIGN_STEP) {
-            ExitFromGame();
-            return 0;
-        }
-        if (!victory) {
-            const int answer = ShowVictoryDialog(SET_AGAIN, false, -1);
-            onExitThisGame(answer != VB_EXIT, false, true);
-            return 1;
-        }
-        const bool last = data.scenario->IsThisScenarioLastInMission(mission_name);
-        char missionPath[2 * XGameData::NAME_SIZE];
-        std::snprintf(missionPath, sizeof missionPath, "%s%s", CAMPAIGN_FOLDER, mission_name);
-        XScriptParser mission;
-        const bool nResult = mission.OpenScript(missionPath);
-        QV_ASSERT(nResult);
-        const char* title = nResult ? mission.GetScenarioTitle() : nullptr;
-        int score = 0;
-        if (XGameEndLinks::markAsCompleted)
-            score = XGameEndLinks::markAsCompleted(data.script_name, data.GetLostRatio(), data.GetTurnNumber(),
-                                                   title, false);
-        if (last) {
-            if (XGameEndLinks::markAsCompleted)
-                score = XGameEndLinks::markAsCompleted(missionPath, data.GetLostRatio(), data.GetTurnNumber(),
-                                                       nullptr, false);
-            const char* cong = nResult ? mission.GetCongrats() : nullptr;
-            QV_ASSERT(cong);
-            if (cong)
-                (new XScroll(cong, "epic.ogg"))->DoModal(true);
-        }
-        const int answer = ShowVictoryDialog(last ? SET_EXIT : SET_NEXT, true, score);
-        if (!last && answer == VB_PLAY_NEXT)
-            onExitThisGame(true, false, true);
-        else
-            ExitFromGame();
-        return 1;
-    }
-
+    if (type & GT_HOT_SEAT)
+        return hotSeatOutcome(*this, victory);
+    if (type & (GT_TRAINING | GT_SCENARIO))
+        return victory ? scenarioVictory(*this) : defeatOutcome(*this);
+    if (type & GT_DEATHMATCH)
+        return victory ? deathmatchVictory(*this) : defeatOutcome(*this);
+    if (type & GT_ONLINE)
+        return onlineOutcome(*this, victory);
+    if (type & GT_CAMPAIGN)
+        return campaignOutcome(*this, victory);
     ExitFromGame();
     return 1;
 }
