@@ -252,21 +252,26 @@ fresh_patch() {
 }
 
 # Spends the selected ally's disclosure money as a player would, in few
-# clicks: the dearest unit on lit hexes until none is lit (the money no
-# longer pays for it), then the cheaper ones. The list closes when the
+# clicks: the dearest unit it pays for on lit hexes until none is lit (the
+# money no longer pays for it), then the cheaper ones. The list closes when the
 # money is spent; a dialog (the offer to end the phase) ends the spending.
-# The hexes clicked are added to `bought`. When no hex was lit in sight, a
-# click away from the ally (the other half of the map from the point in
-# `ally`) moves the camera to it, with a notice.
+# The hexes clicked are added to `bought`. When no hex was lit in sight, the
+# camera is scrolled (arrow keys held) towards the ally, last seen at the
+# point in `ally`, which is then taken as nearer the middle.
 bought= ally=400,300
 # Lit hexes are yellow (darker in the distance) or green.
 lit_hex() {
     fresh_patch "$bought" 130 40 570 490 200 210 45 || fresh_patch "$bought" 130 40 570 490 160 245 95
 }
+# A card the money does not pay for is greyed: its left edge darker.
+card_affordable() {
+    awk -v m="$(probe mean 4 $(($1 - 50)) 10 $(($1 + 40)))" 'BEGIN { split(m, a, " "); exit !(a[1] > 190) }'
+}
 spend_money() {
     local y at before=$bought
     for y in "${CARDS_BY_PRICE[@]}"; do
         purchase_list || return 0
+        card_affordable "$y" || continue
         click 60 "$y"
         sleep 0.5
         while shot && at=$(lit_hex); do
@@ -277,8 +282,19 @@ spend_money() {
         message && return 0
     done
     if [ "$bought" = "$before" ] && purchase_list; then
-        if [ "${ally%,*}" -lt 350 ]; then click 555 440; else click 150 440; fi
-        sleep 1
+        local x=${ally%,*} y=${ally#*,} keys=
+        [ "$x" -lt 250 ] && keys="$keys Left" x=$((x + 150))
+        [ "$x" -gt 450 ] && keys="$keys Right" x=$((x - 150))
+        [ "$y" -lt 165 ] && keys="$keys Up" y=$((y + 150))
+        [ "$y" -gt 365 ] && keys="$keys Down" y=$((y - 150))
+        ally=$x,$y
+        [ -n "$keys" ] || return 0
+        # shellcheck disable=SC2086
+        xdotool keydown --window "$window" $keys
+        sleep 0.6
+        # shellcheck disable=SC2086
+        xdotool keyup --window "$window" $keys
+        camera_still
     fi
 }
 
