@@ -77,7 +77,7 @@ save_seen() {
 # kept.
 turn_start=disclose_allies
 on_autosave=save_seen
-play_turns 4 04 600
+play_turns 4 04 900
 keep 05-third-turn
 map_drawn || fail "the map is not drawn on the third turn"
 # The aliens moved first, then the sides took turns; the save is the hot
