@@ -15,6 +15,7 @@ saves=$resources/savegame
 pid=
 window=
 extra_settings=${extra_settings:-}
+extra_dialogs=${extra_dialogs:-}
 
 cleanup() {
     [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
@@ -53,7 +54,8 @@ make_resources() {
 # The intro clips left out, and the reminders of units that could still
 # move or fire and of money not spent turned off as a player turns them off
 # ("do not show this again"): the phases end on the first press. Errors
-# are logged (to the standard error too).
+# are logged (to the standard error too). A script may turn off more
+# dialogs in `extra_dialogs` (entries of the "dialogs" section).
 write_settings() {
     cat >"$config/korvane/preferences.plist" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>
@@ -69,6 +71,7 @@ write_settings() {
 <key>ShowUnmovedUnits</key><string>0</string>
 <key>SpentNotAllMoneyGuerilla</key><string>0</string>
 <key>SpentNothingRecruit</key><string>0</string>
+$extra_dialogs
 </dict>
 <key>logging</key>
 <dict>
@@ -159,7 +162,7 @@ click_until() {
     done
     fail "not seen after three clicks at $x $y: $*"
 }
-type_text() { xdotool type --window "$window" "$1"; }
+type_text() { xdotool type --delay 80 --window "$window" "$1"; }
 
 # The main menu's buttons, top to bottom.
 MENU_X=673
@@ -197,74 +200,159 @@ start_program() {
 # 40 of colour r g b in the rectangle x0 y0 x1 y1 of the last shot (every
 # other pixel counted in 8-pixel cells), one a line, at most MOST of them
 # (the optional ninth argument, default 1); fails when there is none.
+# Debian's own interpreter when there is one: a version manager's shim in
+# front of it costs seconds a call on a busy machine.
+python=python3
+[ -x /usr/bin/python3 ] && python=/usr/bin/python3
 find_colour() {
-    python3 "$(dirname "${BASH_SOURCE[0]}")/support/find_colour.py" "$work/shot.xwd" "$@"
+    "$python" "$(dirname "${BASH_SOURCE[0]}")/support/find_colour.py" "$work/shot.xwd" "$@"
 }
 
 # The phase's title in the right panel, by its mean colour.
 phase_title() { probe mean 590 350 790 364; }
-# A notice of three lines (paying a disclosed ally's money) rather than two.
-long_notice() { ! light 270 228 590 238; }
 # Points of the mini map the camera is moved to while looking for allies.
 MINIMAP_POINTS=(700 40 760 40 700 100 760 100 680 70 730 70 780 70 730 20 730 120 690 120 770 120)
+# The purchase list: unit cards down the left edge, light at their tops.
+purchase_list() { light 10 2 110 8 || light 10 123 110 127; }
+# The list's cards by price, dearest first: the fifth, second and first
+# card cost 4, 2 and 1 for either race.
+CARDS_BY_PRICE=(540 180 60)
+
+# Waits until the camera stands still: two screenshots in a row with the
+# same mean colour of the map.
+camera_still() {
+    local before= now until=$(($(date +%s) + 20 * 4))
+    while [ "$(date +%s)" -le "$until" ]; do
+        shot || continue
+        now=$(probe mean 130 40 570 490)
+        [ "$now" = "$before" ] && return 0
+        before=$now
+        sleep 0.3
+    done
+}
+
+# The first patch of colour r g b in the rectangle x0 y0 x1 y1 (the
+# arguments after $1, as find_colour takes them) that is not near one of the
+# points in $1 (x,y words), as x,y: a click already given there did not
+# help, or must not be repeated (a second click on a unit bought in this
+# phase sells it back).
+fresh_patch() {
+    local seen=$1 at
+    shift
+    for at in $(find_colour "$@" 14 | tr ' ' ','); do
+        awk -v at="$at" -v seen="$seen" 'BEGIN {
+            split(at, p, ","); n = split(seen, s, " ")
+            for (i = 1; i <= n; ++i) {
+                split(s[i], q, ",")
+                if ((p[1] - q[1]) ^ 2 + (p[2] - q[2]) ^ 2 < 256) exit 1
+            }
+        }' && echo "$at" && return 0
+    done
+    return 1
+}
+
+# Spends the selected ally's disclosure money as a player would, in few
+# clicks: the dearest unit it pays for on lit hexes until none is lit (the
+# money no longer pays for it), then the cheaper ones. The list closes when the
+# money is spent; a dialog (the offer to end the phase) ends the spending.
+# The hexes clicked are added to `bought`. When no hex was lit in sight, the
+# camera is scrolled (arrow keys held) towards the ally, last seen at the
+# point in `ally`, which is then taken as nearer the middle.
+bought= ally=400,300
+# Lit hexes are yellow (darker in the distance) or green.
+lit_hex() {
+    fresh_patch "$bought" 130 40 570 490 200 210 45 || fresh_patch "$bought" 130 40 570 490 160 245 95
+}
+# A card the money does not pay for is greyed: its left edge darker.
+card_affordable() {
+    awk -v m="$(probe mean 4 $(($1 - 50)) 10 $(($1 + 40)))" 'BEGIN { split(m, a, " "); exit !(a[1] > 190) }'
+}
+spend_money() {
+    local y at before=$bought
+    for y in "${CARDS_BY_PRICE[@]}"; do
+        purchase_list || return 0
+        card_affordable "$y" || continue
+        click 60 "$y"
+        sleep 0.5
+        while shot && at=$(lit_hex); do
+            bought="$bought $at"
+            click "${at%,*}" "${at#*,}"
+            sleep 0.8
+        done
+        message && return 0
+    done
+    if [ "$bought" = "$before" ] && purchase_list; then
+        local x=${ally%,*} y=${ally#*,} keys=
+        [ "$x" -lt 250 ] && keys="$keys Left" x=$((x + 150))
+        [ "$x" -gt 450 ] && keys="$keys Right" x=$((x - 150))
+        [ "$y" -lt 165 ] && keys="$keys Up" y=$((y + 150))
+        [ "$y" -gt 365 ] && keys="$keys Down" y=$((y - 150))
+        ally=$x,$y
+        [ -n "$keys" ] || return 0
+        # shellcheck disable=SC2086
+        xdotool keydown --window "$window" $keys
+        sleep 0.6
+        # shellcheck disable=SC2086
+        xdotool keyup --window "$window" $keys
+        camera_still
+    fi
+}
 
 # A side's disclosure phase, where a side must disclose its hidden allies
-# before its turn can end: allies (hexes outlined in red) are looked for
-# over the mini map and disclosed, each disclosed ally's money spent on the
-# list's first unit on its lit hexes, until the phase ends. The dialogs'
-# left button of two shows the allies or discloses; a notice's one button
-# closes it.
+# before its turn can end. The phase's first dialog shows the allies (the
+# camera visits each); the end button then ends the phase or says more
+# must be disclosed. Allies (hexes outlined in red for the aliens, green
+# for the humans) are looked for on the screen, and over the mini map when
+# none is in sight, away from the units just bought (a click on one sells
+# it back), and disclosed; each disclosed ally's money is spent; the
+# offer to end the phase that follows the last is taken. A dialog's left
+# button of two shows the allies, discloses or ends the phase; a notice's
+# one button closes it. Returns when the phase or the turn has ended.
 disclose_allies() {
-    local title next=0 at until=$(($(date +%s) + 300 * 4))
-    shot
-    title=$(phase_title)
+    local title= next=0 at ended=0 tried= saved until=$(($(date +%s) + 240 * 4))
+    saved=$(autosaves)
+    bought=
+    camera_still
     while :; do
         [ "$(date +%s)" -le "$until" ] || fail "the disclosure phase did not end"
         kill -0 "$pid" 2>/dev/null || fail "the program ended in the disclosure phase"
+        # The turn ended (the game saved itself): the caller counts it.
+        [ "$(autosaves)" = "$saved" ] || return 0
         shot || continue
         if message; then
+            [ -f "$shots/disclosure.png" ] || keep disclosure
             click 320 338
             sleep 0.7
             shot && message && click 398 338 && sleep 0.7
             continue
         fi
-        click 752 498
-        sleep 1.2
-        shot
-        if ! message; then
-            [ "$(phase_title)" != "$title" ] && return 0
-            continue
-        fi
-        if long_notice; then
-            click 398 338
-            sleep 0.7
-            click 60 55
-            sleep 0.4
-            shot
-            for at in $(find_colour 130 40 570 490 230 230 40 14 | tr ' ' ','); do
-                click "${at%,*}" "${at#*,}"
-                sleep 0.4
-            done
-            continue
-        fi
-        [ -f "$shots/disclosure.png" ] || keep disclosure
-        click 398 338
-        sleep 0.7
-        shot
-        if at=$(find_colour 130 40 570 490 215 80 50); then
-            # shellcheck disable=SC2086
-            click $at
+        [ -n "$title" ] || title=$(phase_title)
+        [ "$(phase_title)" != "$title" ] && return 0
+        if purchase_list; then
+            spend_money
+        elif [ "$ended" -eq 0 ]; then
+            click 752 498
+            ended=1
+            sleep 1
+        elif at=$(fresh_patch "$tried $bought" 10 20 570 490 215 80 50) ||
+            at=$(fresh_patch "$tried $bought" 10 20 570 490 160 245 95); then
+            tried="$tried $at" ally=$at
+            click "${at%,*}" "${at#*,}"
             sleep 1
         else
+            tried= bought=
             click "${MINIMAP_POINTS[$next]}" "${MINIMAP_POINTS[$((next + 1))]}"
             next=$(((next + 2) % ${#MINIMAP_POINTS[@]}))
-            sleep 1.2
+            camera_still
         fi
     done
 }
 
 # Run by play_turns at the first phase of each turn a player plays, when set.
 turn_start=
+
+# Run by play_turns each time it counts a turn (an automatic save), when set.
+on_autosave=
 
 # Whether play_turns expects the map in the middle of its first screenshot
 # of a player's phase (a loaded game's camera may look past it).
@@ -290,6 +378,7 @@ play_turns() {
         if [ -n "$now" ] && [ "$now" != "$last" ]; then
             turns=$((turns + 1))
             last=$now
+            [ -z "$on_autosave" ] || $on_autosave
         fi
         state=other
         message && state=message

@@ -96,10 +96,10 @@ Canvas hotSeatBackground()
     c.fillRect(3, 3, 509, 7, withAlpha(ACCENT, 210));
     hexagon(c, 256.0f, 62.0f, 30.0f, 3.0f, ACCENT);
     c.line(236.0f, 62.0f, 276.0f, 62.0f, 2.0f, EDGE_LIGHT);
-    c.textCentred(0, 100, 512, 124, "HOT SEAT", 18, TEXT);
-    c.textCentred(0, 124, 512, 140, "Two commanders, one table", 10, TEXT_DIM);
-    c.text(70, 137, "First commander", 10, GREEN);
-    c.text(255, 137, "Second commander", 10, RED);
+    c.textCentred(0, 96, 512, 120, "HOT SEAT", 18, TEXT);
+    c.textCentred(0, 118, 512, 134, "Two commanders, one table", 10, TEXT_DIM);
+    c.text(70, 137, "First commander", 10, RED);
+    c.text(255, 137, "Second commander", 10, GREEN);
     well(c, 68, 151, 214, 175, 0xFFE9E4D8);
     well(c, 253, 151, 399, 175, 0xFFE9E4D8);
     c.roundCorners(8);
