@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "Shared/Host/HostPicture.h"
 #include "support/TestSupport.h"
@@ -111,4 +112,66 @@ TEST_F(SampleTerrain, TheLightingLeavesTheLandItsColours)
     const float up = -d[1] / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     EXPECT_GT(up, std::sin(25.0f * 3.14159265f / 180.0f));
     EXPECT_LT(up, std::sin(60.0f * 3.14159265f / 180.0f));
+}
+
+// The sea floor: shallows along every coast, and on the open sea and along
+// the terrain's edge below the height where the ground has faded out, so
+// that the sea there shows what the sea beyond the map shows.
+TEST(SampleTerrainSea, TheFloorRisesAtTheCoastsAndLiesOutOfSightOnTheOpenSea)
+{
+    // The terrain programs show the ground from this height up.
+    const float GROUND_FADED = 30.0f;
+    // Kaldris has land beside the terrain's edge.
+    for (const char* name : {"miravel", "kaldris"}) {
+        SCOPED_TRACE(name);
+        MapGen::MapDescription map;
+        std::string error;
+        ASSERT_TRUE(map.Parse(korvane_test::readFile(korvane_test::resourcesDir() + "/maps/" + name + ".txt"), error))
+            << error;
+        TerrainSection section(map.Width(), map.Height());
+        ASSERT_TRUE(TerrainShape::Shape(map, section, error)) << error;
+        const MapGen::HeightMap& hm = section.heightMap;
+        const float dx = section.columnStep / TerrainShape::SAMPLES_PER_COLUMN;
+        const float dz = section.halfRowStep / TerrainShape::SAMPLES_PER_HALF_ROW;
+        auto at = [&](int i, int j) { return hm.samples[size_t(j * hm.width + i)]; };
+        auto land = [&](int i, int j) { return at(i, j) > section.waterLevel; };
+        // Land within twice the shelf's width along each axis.
+        const int rx = int(2 * TerrainShape::SHELF / dx) + 1, rz = int(2 * TerrainShape::SHELF / dz) + 1;
+        std::vector<int> across(size_t(hm.width * hm.height)), near(across.size());
+        for (int j = 0; j < hm.height; ++j)
+            for (int i = 0; i < hm.width; ++i)
+                for (int a = std::max(i - rx, 0); a < std::min(i + rx + 1, hm.width) && !across[size_t(j * hm.width + i)]; ++a)
+                    across[size_t(j * hm.width + i)] = land(a, j);
+        for (int j = 0; j < hm.height; ++j)
+            for (int i = 0; i < hm.width; ++i)
+                for (int b = std::max(j - rz, 0); b < std::min(j + rz + 1, hm.height) && !near[size_t(j * hm.width + i)]; ++b)
+                    near[size_t(j * hm.width + i)] = across[size_t(b * hm.width + i)];
+        int shallows = 0, coast = 0, open = 0, border = 0;
+        for (int j = 1; j + 1 < hm.height; ++j)
+            for (int i = 1; i + 1 < hm.width; ++i) {
+                if (land(i, j) || !(land(i - 1, j) || land(i + 1, j) || land(i, j - 1) || land(i, j + 1)))
+                    continue;
+                ++coast;
+                shallows += at(i, j) > section.waterLevel - 8.0f;
+            }
+        for (int j = 0; j < hm.height; ++j)
+            for (int i = 0; i < hm.width; ++i) {
+                if (land(i, j))
+                    continue;
+                if (!near[size_t(j * hm.width + i)]) {
+                    ++open;
+                    EXPECT_LT(at(i, j), GROUND_FADED) << i << "," << j;
+                }
+                if (i == 0 || j == 0 || i == hm.width - 1 || j == hm.height - 1) {
+                    ++border;
+                    EXPECT_LT(at(i, j), GROUND_FADED) << "border " << i << "," << j;
+                }
+            }
+        ASSERT_GT(coast, 0);
+        // Most of the coast's water is shallow; the rest drops fast, where
+        // the coast runs close to the terrain's edge or between peaks.
+        EXPECT_GT(shallows * 10, coast * 8);
+        EXPECT_GT(open, 0);
+        EXPECT_GT(border, 0);
+    }
 }

@@ -41,6 +41,9 @@ const Colour GROUND[14][2] = {
 };
 
 const Colour SNOW{236, 240, 246};
+// The open sea: the colour the frame is cleared to, which shows where the
+// ground has faded out under deep water and beyond the map.
+const Colour OPEN_SEA{46, 77, 117};
 const Colour SAND{186, 170, 124};
 
 uint32_t Hash(int x, int z, unsigned seed)
@@ -139,9 +142,10 @@ Rgb TerrainPaint::Ground(const Mix& kinds, float aboveWater, float x, float z)
     }
     c = total > 0.0f ? c * (1.0f / total) : GROUND[13][0];
     if (aboveWater < 0.0f) {
-        // Under the water: sand at the shore, darker with depth.
+        // Under the water: sand at the shore, then the open sea's colour
+        // with depth, as the ground fades out into it.
         c = Blend(SAND, c, Smooth(0.0f, 4.0f, -aboveWater));
-        c = c * (1.0f - 0.5f * Smooth(2.0f, 12.0f, -aboveWater));
+        c = Blend(c, OPEN_SEA, Smooth(2.0f, 24.0f, -aboveWater));
     } else {
         // A sandy rim along the shore, bare rock up high, snow on the tops.
         c = Blend(SAND, c, Smooth(0.5f, 2.5f, aboveWater + 1.5f * (grain - 0.5f)));

@@ -19,7 +19,7 @@ namespace {
 // Above the ground base.
 const float KIND_HEIGHTS[13] = {
     1.0f,   // shoals: low land for the rules
-    -8.0f,  // sea
+    TerrainShape::SEA_FLOOR - TerrainShape::GROUND_BASE,  // sea
     1.0f,   // channel: low land for the rules
     4.0f,   // plain
     6.0f,   // steppe
@@ -91,6 +91,17 @@ std::vector<float> Softened(const HeightMap& hm, const std::vector<float>& in)
 
 } // namespace
 
+float TerrainShape::SeaCeiling(const TerrainSection& section, float x, float z)
+{
+    // Along the terrain's edge the open sea continues beyond the map: the
+    // floor lies out of sight there whatever land stands near.
+    const float lastX = float(section.heightMap.width - 1) * section.columnStep / SAMPLES_PER_COLUMN;
+    const float lastZ = float(section.heightMap.height - 1) * section.halfRowStep / SAMPLES_PER_HALF_ROW;
+    const float border = std::min(std::min(x, lastX - x), std::min(z, lastZ - z));
+    const float t = std::clamp((border - EDGE_DEEP) / (EDGE_SHELF - EDGE_DEEP), 0.0f, 1.0f);
+    return SEA_FLOOR + (section.waterLevel - LAND_MIN - SEA_FLOOR) * t;
+}
+
 float TerrainShape::KindHeight(int kind)
 {
     return kind >= 0 && kind < 13 ? GROUND_BASE + KIND_HEIGHTS[kind] : SEA_FLOOR;
@@ -124,6 +135,23 @@ void TerrainShape::Heights(const MapDescription& map, TerrainSection& section)
             rough[k] = TerrainPaint::Roughness(kind);
         }
     }
+    // The sea floor falls from the coast's shallows to the open sea's
+    // floor across a shelf, by the distance to the nearest land.
+    const int reachX = (int)std::ceil(SHELF / dx), reachZ = (int)std::ceil(SHELF / dz);
+    for (int j = 0; j < hm.height; ++j) {
+        for (int i = 0; i < hm.width; ++i) {
+            const size_t k = (size_t)i + (size_t)hm.width * j;
+            if (land[k])
+                continue;
+            float nearest = SHELF;
+            for (int b = std::max(j - reachZ, 0); b <= std::min(j + reachZ, hm.height - 1); ++b)
+                for (int a = std::max(i - reachX, 0); a <= std::min(i + reachX, hm.width - 1); ++a)
+                    if (land[(size_t)a + (size_t)hm.width * b])
+                        nearest = std::min(nearest, std::hypot((a - i) * dx, (b - j) * dz));
+            const float t = nearest / SHELF;
+            raw[k] = section.waterLevel - LAND_MIN + (SEA_FLOOR - section.waterLevel + LAND_MIN) * t * t * (3 - 2 * t);
+        }
+    }
     // Soften the steps between kinds into slopes, then give the ground its
     // kind's roughness (ridged on the rough kinds), keeping every sample on
     // its side of the water.
@@ -139,7 +167,7 @@ void TerrainShape::Heights(const MapDescription& map, TerrainSection& section)
             const float ridged = std::clamp((rough[k] - 8.0f) / 20.0f, 0.0f, 1.0f);
             const float h = raw[k] + rough[k] * ((1.0f - ridged) * 2.0f * bumps + ridged * (2.4f * ridges - 0.5f));
             hm.samples[k] = land[k] ? std::max(h, section.waterLevel + LAND_MIN)
-                                    : std::min(h, section.waterLevel - LAND_MIN);
+                                    : std::min(h, SeaCeiling(section, i * dx, j * dz));
         }
     }
 }

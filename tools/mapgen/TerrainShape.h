@@ -25,13 +25,25 @@ public:
     static constexpr float GROUND_BASE = 70.0f;
     static constexpr float WATER_LEVEL = GROUND_BASE - 2.0f;
     // Ground heights: the least above the water on land, the sea floor.
+    // The open sea's floor lies below the height at which the ground has
+    // faded out (30, bumps included), so that the sea over it shows what
+    // the open sea beyond the map shows; near the coast it rises into
+    // shallows.
     static constexpr float LAND_MIN = 1.0f;
-    static constexpr float SEA_FLOOR = GROUND_BASE - 6.0f;
+    static constexpr float SEA_FLOOR = GROUND_BASE - 46.0f;
+    // The width of the shelf from the coast down to the open sea's floor.
+    static constexpr float SHELF = 60.0f;
+    // Along the terrain's edge the sea floor lies at its deepest up to
+    // EDGE_DEEP in and may rise from there to the shallows at EDGE_SHELF.
+    static constexpr float EDGE_DEEP = 20.0f;
+    static constexpr float EDGE_SHELF = 50.0f;
     static constexpr int PATCH_TEXTURE_SIDE = 64;
 
     // Fills the section's height map and patches; false with the reason.
     static bool Shape(const MapDescription& map, TerrainSection& section, std::string& error);
 
+    // The highest a sea sample at world (x, -z) may lie.
+    static float SeaCeiling(const TerrainSection& section, float x, float z);
     // Height of a terrain kind before smoothing.
     static float KindHeight(int kind);
     // The hex under a world point, NO_XPOS off the map.

@@ -206,8 +206,8 @@ void enRenderer::drawWater(int q)
         d->apiApplyMaterial(MAT_WATER_SHADING);
         d->apiSetTexture(1, pReflection);
         d->apiSetTexture(2, g->pTextures[1]);
-        if (q == 3)
-            d->apiSetTexture(3, g->pTextures[3]);
+        // The outer water's own waves too, never the texture bound last.
+        d->apiSetTexture(3, g->pTextures[3]);
         // The group keeps its world matrix transposed; the projector rows
         // are transpose(world x reflection texture matrix).
         D3DXMATRIX world, projector;

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ReferenceFrame.h"
+#include "engine/core/device/enDevice.h"
 #include "engine/core/device/enSurface.h"
 #include "engine/core/render/enRenderer.h"
 #include "engine/core/resources/enFileSystemManager.h"
@@ -16,6 +17,7 @@
 #include "engine/core/water/enWater.h"
 #include "engine/core/world/enWorld.h"
 #include "engine/core/world/enWorldPatch.h"
+#include "engine/effects/enCamera.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enGeometryEffect.h"
 #include "engine/scene/enSceneClient.h"
@@ -116,7 +118,7 @@ protected:
 
     // The world with the sea and the sky; the surfaces take their shading
     // from the settings when made, as in the game.
-    void makeWorld(int waterShading)
+    void makeWorld(int waterShading, bool patchWater = true)
     {
         enRenderer::Client = nullptr;
         enSceneClient::Client = nullptr;
@@ -124,7 +126,7 @@ protected:
         world = std::make_unique<enWorld>();
         world->initializeTree(map.get());
         engine->Params.WaterShading = waterShading;
-        addWater();
+        addWater(patchWater);
         addSky();
         client = std::make_unique<SeaClient>(world.get());
         enRenderer::Client = client.get();
@@ -141,12 +143,12 @@ protected:
 
     // As the 3-D view lays the sea out: one surface a patch, four bands
     // around the map.
-    void addWater()
+    void addWater(bool patchWater)
     {
         const int across = map->GetPatchesAcross(), down = map->GetPatchesDown();
         const float w = map->GetWorldWidth() / float(across), d = map->GetWorldDepth() / float(down);
         const float h = map->fWaterLevel;
-        for (int z = 0; z < down; ++z)
+        for (int z = 0; z < down && patchWater; ++z)
             for (int x = 0; x < across; ++x) {
                 auto* surface = new enWaterSurface();
                 ASSERT_EQ(surface->Initialize(h, w, d, x, z, map->pWaterTexture), 0);
@@ -163,6 +165,7 @@ protected:
             auto* surface = new enWaterSurface();
             surface->nMaterial = 29;
             ASSERT_EQ(surface->Initialize(&corner[0], &corner[1], map->pOuterWaterTexture), 0);
+            band = surface;
             file(surface);
         }
     }
@@ -208,8 +211,27 @@ protected:
     // and the pixels that the sea changed.
     BlockFrame drawSea(std::vector<size_t>* sea);
 
+    // Where a world point falls in the compared frame of a fixed camera at
+    // eye looking at `at`; false off the view.
+    bool framePlace(const D3DXVECTOR3& eye, const D3DXVECTOR3& at, const D3DXVECTOR3& p, int* x, int* y) const
+    {
+        const D3DXVECTOR3 up(0, 1, 0);
+        D3DXMATRIX view, viewProjection;
+        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+        D3DXMatrixMultiply(&viewProjection, &view, &engine->pMainCamera->ProjectionMatrix);
+        const D3DXVECTOR4 point(p.x, p.y, p.z, 1.0f);
+        D3DXVECTOR4 clip;
+        D3DXVec4Transform(&clip, &point, &viewProjection);
+        if (clip.w <= 0.0f)
+            return false;
+        *x = int((clip.x / clip.w + 1.0f) * 0.5f * float(WIDTH / BLOCK));
+        *y = int((1.0f - clip.y / clip.w) * 0.5f * float(HEIGHT / BLOCK));
+        return *x >= 0 && *x < WIDTH / BLOCK && *y >= 0 && *y < HEIGHT / BLOCK;
+    }
+
     std::unique_ptr<enWorld> world;
     std::unique_ptr<SeaClient> client;
+    enWaterSurface* band = nullptr; // the last outer band made, kept by the world
 };
 
 // The frame's pixels that the sea changed: differing by more than a few
@@ -315,6 +337,107 @@ TEST_F(ReflectiveSea, AtTheGamesCameraTheSeaMatchesItsPictures)
         ASSERT_GT(sea.size(), size_t(200 * 150 / 4));
         expectPixelsMatchReference(frame.pixels, frame.width, frame.height, viewPath(view), 64, 4);
     }
+}
+
+// The sea inside the map and the bands around it are one surface: along
+// the map's southern, eastern and western edges, away from the coasts,
+// the sea on both sides of the edge has the same colour on average, at the
+// game's farther camera views and from high above.
+TEST_F(ReflectiveSea, TheSeaRunsOnAcrossTheMapsEdgeWithoutASeam)
+{
+    const float W = map->GetWorldWidth(), D = map->GetWorldDepth(), sea = map->fWaterLevel;
+    const D3DXVECTOR3 corner(2.0f * W / float(map->GetPatchesAcross()), sea, -3.0f * D / float(map->GetPatchesDown()));
+    struct View {
+        const char* name;
+        D3DXVECTOR3 eye, at;
+    };
+    std::vector<View> views;
+    // The close view shows no edge of the map.
+    for (const GameView& view : {GAME_VIEWS[1], GAME_VIEWS[2]})
+        views.push_back({view.name,
+                         D3DXVECTOR3(corner.x, sea + view.distance * std::sin(view.pitch),
+                                     corner.z - view.distance * std::cos(view.pitch)),
+                         corner});
+    const D3DXVECTOR3 middle(W * 0.5f, sea, -D * 0.5f);
+    views.push_back({"high", D3DXVECTOR3(middle.x, W * 0.9f, middle.z - D * 0.6f), middle});
+    engine->pRenderer->setShadowsLevel(4, 1);
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        SAFE_RELEASE(engine->pMainCamera);
+        engine->pMainCamera = fixedCamera(view.eye, view.at, WIDTH, HEIGHT);
+        drawFrame(1);
+        const BlockFrame frame = drawFrame(1);
+        // Pairs of points 8 units either side of the edge, close enough
+        // that the reflected sky is nearly the same at both.
+        double sum[3][2][3] = {};
+        int count[3] = {};
+        for (float t = 0.0f; t <= 1.0f; t += 0.02f) {
+            const D3DXVECTOR3 edge[3][2] = {
+                {{W * (0.4f + 0.55f * t), sea, -D + 8.0f}, {W * (0.4f + 0.55f * t), sea, -D - 8.0f}},
+                {{W - 8.0f, sea, -D * (0.6f + 0.35f * t)}, {W + 8.0f, sea, -D * (0.6f + 0.35f * t)}},
+                {{8.0f, sea, -D * (0.6f + 0.35f * t)}, {-8.0f, sea, -D * (0.6f + 0.35f * t)}},
+            };
+            for (int e = 0; e < 3; ++e) {
+                int x[2], y[2];
+                if (!framePlace(view.eye, view.at, edge[e][0], &x[0], &y[0]) ||
+                    !framePlace(view.eye, view.at, edge[e][1], &x[1], &y[1]))
+                    continue;
+                for (int side = 0; side < 2; ++side)
+                    for (int k = 0; k < 3; ++k)
+                        sum[e][side][k] += frame.channel(y[side] * frame.width + x[side], k);
+                ++count[e];
+            }
+        }
+        ASSERT_GT(count[0] + count[1] + count[2], 20);
+        for (int e = 0; e < 3; ++e) {
+            if (count[e] < 10)
+                continue;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(sum[e][0][k] / count[e], sum[e][1][k] / count[e], 5.0) << "edge " << e << " channel " << k;
+        }
+    }
+}
+
+// The bands around the map shade their waves with their own texture, not
+// with whatever the last drawing left bound: with no patch water before
+// them, the frame is the same whatever texture was bound before.
+TEST_F(ReflectiveSea, TheOuterBandsShadeTheirOwnWaves)
+{
+    makeWorld(1, false);
+    ASSERT_NE(band, nullptr);
+    ASSERT_NE(band->GetStage3Animation(), nullptr);
+    enTexture* own = band->ShadingGroup.pTextures[3];
+    ASSERT_NE(own, nullptr);
+    // Facing the sun over the band west of the map, where the sun's glint
+    // falls on it.
+    enSceneDescription* sun = engine->pSun;
+    D3DXVECTOR3 toSun(sun->Direction[0], 0.0f, sun->Direction[2]);
+    D3DXVec3Normalize(&toSun, &toSun);
+    const float sea = map->fWaterLevel, height = 150.0f;
+    const float reach = height * std::sqrt(1.0f - sun->Direction[1] * sun->Direction[1]) / sun->Direction[1];
+    const D3DXVECTOR3 at(-300.0f, sea, -map->GetWorldDepth() * 0.5f);
+    const D3DXVECTOR3 eye(at.x - toSun.x * reach, sea + height, at.z - toSun.z * reach);
+    engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
+    engine->pRenderer->setShadowsLevel(4, 0);
+    enDevice* device = enEngine::currentDevice();
+    auto frameAfter = [&](enTexture* bound) {
+        ScopedChdir cwd(resourcesDir());
+        owner->apiBeginScene();
+        owner->apiClear();
+        renderer->renderReflection();
+        client->drawWindows();
+        device->apiSetTexture(3, bound);
+        renderer->apiDrawScene(0);
+        return readBlockFrame(WIDTH, HEIGHT, BLOCK);
+    };
+    frameAfter(own);
+    const BlockFrame ownWaves = frameAfter(own);
+    const BlockFrame other = frameAfter(map->pSkyTexture);
+    int worst = 0;
+    for (size_t i = 0; i < ownWaves.pixels.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            worst = std::max(worst, std::abs(ownWaves.channel(int(i), k) - other.channel(int(i), k)));
+    EXPECT_LE(worst, 2);
 }
 
 // Switching reflective water in the settings during a game changes the
