@@ -11,7 +11,16 @@
 //
 // FRAMES (default 120) frames are timed after 30 untimed ones; the
 // browser's list is made BROWSER_RUNS (default 15) times. Prints medians.
+//
+// KORVANE_BENCH_FRAMES=DIR checks what is shown instead of the time: the
+// engine's clock steps 1/30 s a frame of the loop and stands still
+// otherwise, the random generator is seeded with 1 after the tables, and
+// every presented frame's hash goes to DIR/frames.txt, the precaching's
+// frames and a few of the menu's also as pictures (DIR/frame_NNN.ppm). Two
+// builds that show the same thing write the same file.
 
+#include <GL/gl.h>
+#include <dlfcn.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -27,6 +36,7 @@
 
 #include "Shared/Host/HostApp.h"
 #include "engine/core/framework/enEngine.h"
+#include "engine/core/framework/enTimer.h"
 #include "screens/frontend/WinMain.h"
 #include "screens/frontend/XScenarioList.h"
 #include "ui/XWin.h"
@@ -42,6 +52,65 @@ const char BROWSER_FOLDER[] = "./scenarios/bench/";
 
 int gFrames = 120;
 int gBrowserRuns = 15;
+
+// The frame check (KORVANE_BENCH_FRAMES): its folder, the engine's clock,
+// the presented frames so far and the frame loop's passes so far.
+std::string gFramesDir;
+FILE* gFrameHashes = nullptr;
+long long gClockMs = 1000;
+int gPresented = 0;
+int gLoopFrames = 0;
+
+long long benchClock()
+{
+    return gClockMs;
+}
+
+// The back buffer about to be presented: its hash, and its picture for the
+// frames before the frame loop and a few of the loop's.
+void captureFrame()
+{
+    GLint view[4] = {};
+    glGetIntegerv(GL_VIEWPORT, view);
+    const int w = view[2], h = view[3];
+    if (w <= 0 || h <= 0)
+        return;
+    std::vector<unsigned char> rgb(size_t(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    unsigned hash = 2166136261u;
+    for (unsigned char c : rgb)
+        hash = (hash ^ c) * 16777619u;
+    const int n = gPresented++;
+    std::fprintf(gFrameHashes, "%03d loop %03d %08x\n", n, gLoopFrames, hash);
+    if (gLoopFrames > 0 && gLoopFrames != 1 && gLoopFrames != 2 && gLoopFrames != WARM_UP_FRAMES + 1)
+        return;
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame_%03d.ppm", n);
+    FILE* out = std::fopen((gFramesDir + name).c_str(), "wb");
+    if (!out)
+        return;
+    std::fprintf(out, "P6\n%d %d\n255\n", w, h);
+    for (int y = h - 1; y >= 0; --y)
+        std::fwrite(&rgb[size_t(y) * w * 3], 1, size_t(w) * 3, out);
+    std::fclose(out);
+}
+
+} // namespace
+
+// Every presented frame passes here on its way to SDL when the frames are
+// checked.
+struct SDL_Window;
+extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
+{
+    static auto* const swap = reinterpret_cast<void (*)(SDL_Window*)>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+    if (gFrameHashes)
+        captureFrame();
+    if (swap)
+        swap(window);
+}
+
+namespace {
 
 double wallMs()
 {
@@ -149,6 +218,8 @@ public:
     int Run() override
     {
         const double w = wallMs(), c = cpuMs();
+        gClockMs += 33;
+        gLoopFrames = frames + 1;
         if (frames == 1) {
             firstFrame = w - lastWall;
             firstFrameCpu = c - lastCpu;
@@ -204,6 +275,17 @@ int main(int argc, char** argv)
         fs::remove_all(work);
         return 1;
     }
+    if (const char* dir = std::getenv("KORVANE_BENCH_FRAMES"); dir && *dir) {
+        gFramesDir = fs::absolute(dir).string();
+        fs::create_directories(gFramesDir);
+        gFrameHashes = std::fopen((gFramesDir + "/frames.txt").c_str(), "w");
+        if (!gFrameHashes) {
+            std::fprintf(stderr, "cannot write %s/frames.txt\n", gFramesDir.c_str());
+            fs::remove_all(work);
+            return 1;
+        }
+        enTimer::ReadCounter = benchClock;
+    }
     setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
     if (chdir(work.c_str()) != 0)
         return 1;
@@ -219,7 +301,11 @@ int main(int argc, char** argv)
     // The game's steps, each timed; no intro clips, logos or story.
     static const WINMAIN_STEPS game = defaultWinMainSteps;
     winMainSteps = game;
-    winMainSteps.prepare = [] { timed("tables and the default profile", game.prepare); };
+    winMainSteps.prepare = [] {
+        timed("tables and the default profile", game.prepare);
+        if (gFrameHashes)
+            std::srand(1);
+    };
     winMainSteps.startEngine = [](HINSTANCE instance) {
         int result = 0;
         timed("the engine made and initialised", [&] { result = game.startEngine(instance); });
@@ -245,5 +331,7 @@ int main(int argc, char** argv)
     std::printf("  %-44s %8.1f %8.1f\n", "start to the menu loop", wall, cpu);
     Quorvel::Host::HostApp::stopVideo();
     fs::remove_all(work);
+    if (gFrameHashes)
+        std::fclose(gFrameHashes);
     return result;
 }

@@ -51,22 +51,27 @@ for run in $(seq "$runs"); do
     pid=$!
     story=
     story_cpu=
+    # The times are read just before each screenshot: what the shot shows
+    # was on the screen then, and the frames drawn while the shot is read
+    # do not count.
     while :; do
         kill -0 "$pid" 2>/dev/null || { echo "run $run: the program ended"; exit 1; }
         [ $(($(now) - start)) -lt 120000 ] || { echo "run $run: no main menu within 120 s"; exit 1; }
+        shot_time=$(now)
+        shot_cpu=$(cpu)
         if shot; then
             main_menu && break
             lit=$(probe lit)
             if [ -z "$story" ] && [ "$lit" -ge 1 ] && [ "$lit" -lt 500 ]; then
-                story=$(now)
-                story_cpu=$(cpu)
+                story=$shot_time
+                story_cpu=$shot_cpu
                 xdotool key --window "$window" space
             fi
         fi
         sleep 0.05
     done
-    menu=$(now)
-    menu_cpu=$(cpu)
+    menu=$shot_time
+    menu_cpu=$shot_cpu
     kill -TERM "$pid"
     wait "$pid"
     [ -n "$story" ] || { story=$menu; story_cpu=$menu_cpu; }

@@ -8,6 +8,7 @@
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/framework/enTimer.h"
 #include "engine/core/render/enComplexSprite.h"
+#include "engine/core/render/enRenderer.h"
 #include "include/helpers.h"
 #include "ui/XScrData.h"
 
@@ -73,6 +74,17 @@ int XProgressBar::SegmentsShown() const
     return n;
 }
 
+bool XProgressBar::CoversScreen() const
+{
+    // The tiles are drawn with the backdrop picture.
+    if (background.empty() || !backdropPicture)
+        return false;
+    for (const enComplexSprite* tile : background)
+        if (!tile || tile->GetWidth() < float(TILE_W) || tile->GetHeight() < float(TILE_H))
+            return false;
+    return true;
+}
+
 void XProgressBar::Update(int percent)
 {
     nPercent = percent > 100 ? 100 : percent;
@@ -88,6 +100,9 @@ void XProgressBar::Update(int percent)
 
 int XProgressBar::onDraw()
 {
+    if (CoversScreen())
+        if (enRenderer* renderer = enEngine::currentRenderer())
+            renderer->CoverScreen();
     if (backdropPicture) {
         const XScrData* screen = XScrData::GetScreenData();
         const int columns = screen->screenWidth / TILE_W + 1;

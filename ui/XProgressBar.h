@@ -26,6 +26,8 @@ public:
     void Update(int percent);
     // Segment i shows when 10 i < nPercent.
     int SegmentsShown() const;
+    // Its opaque tiles cover the whole screen (every tile loaded).
+    bool CoversScreen() const;
 
     enComplexSprite* segments[SEGMENTS] = {};
     enComplexSprite* frame = nullptr;

@@ -57,6 +57,7 @@ public:
         XWin::onChangeResolution(static_cast<unsigned long>(width), static_cast<unsigned long>(height));
     }
     void DrawWindows() override { XWin::DrawGUI(); }
+    bool CoversScreen() override { return XWin::progress_bar && XWin::progress_bar->CoversScreen(); }
     enGUIWindow* HitRoot() override
     {
         if (!XWin::main)

@@ -52,6 +52,9 @@ public:
     // Draws the window tree, then the progress bar or else the top modal
     // window (the renderer's frame, when no render client draws them).
     virtual void DrawWindows() {}
+    // The windows drawn this frame end with an opaque picture over the whole
+    // screen (the progress bar's backdrop): nothing drawn before shows.
+    virtual bool CoversScreen() { return false; }
 
     // The window input is hit-tested from: the front exclusive window, else
     // the main window; null when there is none.

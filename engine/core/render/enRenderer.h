@@ -128,6 +128,14 @@ public:
     void renderFrame();
     // Draws the queues; the reflection pass draws only those the water reflects.
     int apiDrawScene(int reflectionPass);
+    // An opaque picture over the whole screen is submitted next (to queue
+    // 8): queues 0 to 7 and what queue 8 holds so far are not drawn this
+    // frame; queue 9 still draws over it. The world's groups are submitted
+    // as in any frame, so its updates and effects run as always.
+    void CoverScreen();
+    // Set at the frame's start when the windows will cover the screen: the
+    // reflection pass draws nothing.
+    bool IsWorldHidden() const { return bWorldHidden; }
     void flushScene();
     int DrawLand() { return 0; }
     void initializeWaterSolver() {}
@@ -220,7 +228,7 @@ private:
 
     void append(int q, enShadingGroup* group);
     void sortQueue(int q, int (*compare)(const void*, const void*));
-    void drawQueue(int q);
+    void drawQueue(int q, uint32_t first = 0);
     void drawTerrain();
     void drawWater(int q);
     void drawClipPlanes();
@@ -238,6 +246,10 @@ private:
     // the mode lasts whatever happens to the drawables.
     std::vector<std::unique_ptr<Retained>> retained;
     bool bHolding = false;
+    bool bWorldHidden = false;
+    // CoverScreen this frame, and queue 8's count then.
+    bool bCovered = false;
+    uint32_t nCoveredGroups = 0;
     // Land-lighting textures last left holding only the clear grey: the
     // device texture's creation number and the device's reset count then.
     struct LightingBlank {

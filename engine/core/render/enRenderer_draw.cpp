@@ -92,13 +92,18 @@ void enRenderer::renderFrame()
     if (d->apiBeginScene() < 0)
         return;
     d->apiClear();
+    // Without the UI-only mode the frame draws the windows, the progress bar
+    // last.
+    enGUI* gui = enEngine::GetGUI();
+    bWorldHidden = !engine->bUiOnly && gui && gui->CoversScreen();
+    bCovered = false;
     if (waterShading() && mapLoaded() && !engine->bUiOnly)
         renderReflection();
     engine->drawStats();
     if (!engine->bUiOnly) {
         if (Client)
             Client->drawWindows();
-        else if (enGUI* gui = enEngine::GetGUI())
+        else if (gui)
             gui->DrawWindows();
     }
     engine->drawCursor();
@@ -121,32 +126,43 @@ int enRenderer::apiDrawScene(int reflectionPass)
             matReflectionTexture = ReflectionTextureMatrix(local, camera->ProjectionMatrix);
         }
         sortQueue(1, compareMaterials);
+        const bool hidden = reflectionPass ? bWorldHidden : bCovered;
         for (int q = 0; q < QUEUES; ++q) {
             if (reflectionPass && q != 2 && q != 5 && q != 6 && q != 7)
+                continue;
+            if (hidden && q < 8)
                 continue;
             if (q == 0)
                 drawTerrain();
             else if (q == 3 || q == 4)
                 drawWater(q);
             else if (q != 1)
-                drawQueue(q);
+                drawQueue(q, hidden && q == 8 ? nCoveredGroups : 0);
         }
-        if (reflectionPass)
+        if (reflectionPass && !hidden)
             drawClipPlanes();
     }
+    if (!reflectionPass)
+        bCovered = false;
     for (int q = 0; q < QUEUES; ++q)
         resetCount(q, q != 9);
     return 0;
 }
 
-void enRenderer::drawQueue(int q)
+void enRenderer::CoverScreen()
+{
+    bCovered = true;
+    nCoveredGroups = nCount[8];
+}
+
+void enRenderer::drawQueue(int q, uint32_t first)
 {
     if (q == 2)
         sortQueue(q, compareTextures);
     else if (q == 5 || q == 7)
         sortQueue(q, compareZdepth);
     enDevice* d = enEngine::currentDevice();
-    for (uint32_t i = 0; i < nCount[q]; ++i)
+    for (uint32_t i = first; i < nCount[q]; ++i)
         draw(d, pQueues[q][i]);
     resetCount(q, q != 9);
 }

@@ -1,7 +1,10 @@
 // The progress bar's frames through the engine: over its opaque backdrop a
-// frame is drawn only when the segments change; a plain bar, with the
-// screen showing under it, draws one at every update.
+// frame is drawn only when the segments change, and what the backdrop
+// covers is not drawn; a plain bar, with the screen showing under it, draws
+// one at every update, and everything under it.
 #include <gtest/gtest.h>
+
+#include "engine/core/render/enComplexSprite.h"
 
 #include "tests/ui/gl/UiGLFixture.h"
 #include "ui/XProgressBar.h"
@@ -22,6 +25,30 @@ struct Counted : XWin {
     }
 };
 
+// Pictures in three queues: 2 (the world's), 8 (the toolkit's, before the
+// bar's) and 9 (drawn after the toolkit's, so over the bar).
+struct Layers : XWin {
+    Layers()
+    {
+        for (enComplexSprite*& p : pictures)
+            p = CreateAlphaSprite("8003.tga");
+        pictures[0]->SetMaterial(13);
+        pictures[2]->SetMaterial(28);
+    }
+    ~Layers() override
+    {
+        for (enComplexSprite*& p : pictures)
+            SAFE_RELEASE(p);
+    }
+    int onDraw() override
+    {
+        for (enComplexSprite* p : pictures)
+            p->Draw(0.0f, 0.0f);
+        return XWin::onDraw();
+    }
+    enComplexSprite* pictures[3] = {};
+};
+
 class ProgressBarGL : public UiGLFixture {
 protected:
     ProgressBarGL() : UiGLFixture(200, 150, 1) {}
@@ -40,6 +67,15 @@ protected:
         XWin::nProgressBarCurVal = 0;
         XWin::UninstallGUI();
         UiGLFixture::TearDown();
+    }
+    // The device's draws in one frame of the engine, and the frame.
+    int drawsOfAFrame(std::vector<uint32_t>* picture = nullptr)
+    {
+        owner->ClearStats();
+        engine->Render();
+        if (picture)
+            *picture = readFrame();
+        return int(owner->Stats[enDevice::STAT_INDEXED_DRAWS]);
     }
     Counted* counted = nullptr;
 };
@@ -72,4 +108,35 @@ TEST_F(ProgressBarGL, APlainBarDrawsAFrameAtEveryUpdate)
     for (int i = 0; i < 5; ++i)
         XWin::UpdateProgressBar(3);
     EXPECT_EQ(counted->draws, 5);
+}
+
+TEST_F(ProgressBarGL, OverTheBackdropOnlyTheBarAndWhatIsDrawnOverItAreDrawn)
+{
+    auto* layers = new Layers();
+    root->Add(layers);
+    const int plain = drawsOfAFrame();
+    ASSERT_GE(plain, 3);
+
+    XWin::ShowProgressBar(1, nullptr);
+    XWin::UpdateProgressBar(35);
+    XProgressBar* bar = XWin::progress_bar.get();
+    ASSERT_TRUE(bar->CoversScreen());
+    // Tiles, backdrop, frame, four segments; the queue-9 picture.
+    const int barDraws = int(bar->background.size()) + 2 + 4;
+    std::vector<uint32_t> red, blue;
+    owner->setClearColor({1.0f, 0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(drawsOfAFrame(&red), barDraws + 1);
+    // The backdrop covers every pixel: the clear colour never shows.
+    owner->setClearColor({0.0f, 0.0f, 1.0f, 1.0f});
+    drawsOfAFrame(&blue);
+    EXPECT_EQ(red, blue);
+    XWin::HideProgressBar();
+
+    // Under a plain bar everything is drawn, and after the bar too.
+    XWin::ShowProgressBar(0, nullptr);
+    XWin::UpdateProgressBar(35);
+    EXPECT_FALSE(XWin::progress_bar->CoversScreen());
+    EXPECT_EQ(drawsOfAFrame(), plain + 1 + 4);
+    XWin::HideProgressBar();
+    EXPECT_EQ(drawsOfAFrame(), plain);
 }
