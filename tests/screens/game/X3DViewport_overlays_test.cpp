@@ -67,13 +67,14 @@ protected:
         engine.pSun = new enSceneDescription{};
         engine.pMainCamera = new enCamera();
         X3DViewport::World = &view;
+        ownSmallMap = main.pSmallMap; // the screen's own, freed with it
         main.pSmallMap = &small;
     }
     ~Overlays() override
     {
         view.Unload();
         X3DViewport::World = nullptr;
-        main.pSmallMap = nullptr;
+        main.pSmallMap = ownSmallMap;
         SAFE_RELEASE(engine.pMainCamera);
         SAFE_DELETE(engine.pEffectsFactory);
         SAFE_DELETE(engine.pResourceManager);
@@ -103,6 +104,7 @@ protected:
     X3DViewport view;
     XSmallMap small;
     XGameMain main;
+    XSmallMap* ownSmallMap = nullptr;
 };
 
 } // namespace
