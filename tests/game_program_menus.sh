@@ -69,10 +69,6 @@ fill_new_player() {
     shot
 }
 
-# The credits' screen leaves the demo battle's units outside the world's
-# patches (an assertion line at each); the clean end allows only that one.
-allowed_assert='enWorld:1324'
-
 # A profile as the program stores it: alias, login name, password,
 # country, e-mail, fixed fields of 32, 32, 15, 32 and 256 bytes.
 make_resources

@@ -18,13 +18,22 @@ int enEngine::Render()
     if (bInsideRender)
         QV_assert_failed("!Inside && \"enEngine recursive Render() calls not allowed!!!\"", __FILE__, __LINE__);
     bInsideRender = true;
-    renderFrame();
-    if (bToggleUiOnly) {
-        bUiOnly = bUiOnly == 1 ? 0 : 1;
-        bToggleUiOnly = 0;
+    try {
+        renderFrame();
+        if (bToggleUiOnly) {
+            bUiOnly = bUiOnly == 1 ? 0 : 1;
+            bToggleUiOnly = 0;
+        }
+        if (nScreenshots > 0)
+            renderScreenshots();
+    } catch (...) {
+        // A frame that failed half way queues nothing into the next one,
+        // which may render again.
+        if (pRenderer)
+            pRenderer->flushScene();
+        bInsideRender = false;
+        throw;
     }
-    if (nScreenshots > 0)
-        renderScreenshots();
     bInsideRender = false;
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "engine/core/world/enWorld.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Shared/Elements/QVAssert.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/world/enWorldPatch.h"
@@ -55,8 +58,7 @@ void enWorld::Draw(int update, float dt, int paused)
     if (dt > 0.2f)
         dt = 0.2f;
     if (update && !paused) {
-        for (enTransform* t : lstOuterObjects)
-            t->apiUpdate(dt);
+        updateOuterObjects(dt);
         if (pRoot)
             pRoot->maintainObjects();
     }
@@ -73,12 +75,45 @@ void enWorld::addOuterObject(enTransform* t)
     if (!t)
         return;
     const enEffect* e = dynamic_cast<const enEffect*>(t);
-    if (t->getClassID() != ENCLASS_WATERSURFACE && !(e && e->getType() == SKY_EFFECT_TYPE))
+    const int type = e ? e->getType() : -1;
+    // Reported once for each kind of node: the same cause repeated every
+    // frame (a spawning effect) would only bury the report.
+    if (t->getClassID() != ENCLASS_WATERSURFACE && type != SKY_EFFECT_TYPE &&
+        setReportedKinds.insert({t->getClassID(), type}).second)
         QV_assert_failed("Object->getClassID() == ENCLASS_WATERSURFACE || ((enEffect*)Object)->getType() "
                          "== ENET_EFFECT_GEOMETRY_SKY",
                          "enWorld", 1324);
     intrusive_ptr_add_ref(t);
     lstOuterObjects.push_back(t);
+}
+
+// An update may add or remove outer objects: the pass walks a copy, each
+// entry held, and skips those that left the list meanwhile. One that has
+// died leaves the list, as a dead node leaves the tree.
+void enWorld::updateOuterObjects(float dt)
+{
+    std::vector<enTransform*> pass(lstOuterObjects.begin(), lstOuterObjects.end());
+    for (enTransform* t : pass)
+        intrusive_ptr_add_ref(t);
+    for (enTransform* t : pass)
+        if (isOuterObject(t) && t->apiUpdate(dt) == enTransform::EN_NODE_DIED)
+            removeOuterObject(t);
+    for (enTransform* t : pass)
+        intrusive_ptr_release(t);
+}
+
+bool enWorld::isOuterObject(const enTransform* t) const
+{
+    return std::find(lstOuterObjects.begin(), lstOuterObjects.end(), t) != lstOuterObjects.end();
+}
+
+void enWorld::removeOuterObject(enTransform* t)
+{
+    auto it = std::find(lstOuterObjects.begin(), lstOuterObjects.end(), t);
+    if (it == lstOuterObjects.end())
+        return;
+    lstOuterObjects.erase(it);
+    intrusive_ptr_release(t);
 }
 
 void enWorld::removeOuterObjects()
@@ -104,6 +139,23 @@ void enWorld::removeEffectsOfParent(enTransform* parent, int type)
 {
     if (pRoot)
         pRoot->removeEffectsOfParent(parent, type);
+    // Effects detached outside the tree die with their parent too; none may
+    // keep a parent that is being destroyed. The water and the sky have none.
+    if (!parent)
+        return;
+    std::vector<enTransform*> gone;
+    for (enTransform* t : lstOuterObjects) {
+        const enEffect* e = dynamic_cast<const enEffect*>(t);
+        if (t->pParent == parent && (type == 0 || (e && e->getType() == type))) {
+            intrusive_ptr_add_ref(t);
+            gone.push_back(t);
+        }
+    }
+    for (enTransform* t : gone) {
+        t->setDeathFlag(1);
+        removeOuterObject(t);
+        intrusive_ptr_release(t);
+    }
 }
 
 void enWorld::removeAllEffectsOfType(int type)

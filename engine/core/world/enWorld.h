@@ -4,6 +4,8 @@
 // which are updated and drawn every frame.
 
 #include <list>
+#include <set>
+#include <utility>
 
 #include "Shared/DirectXCompat/D3DXMath.h"
 
@@ -29,9 +31,13 @@ public:
     // outer objects. dt is the frame's time step, at most 0.2 s.
     void Draw(int update, float dt, int paused = 0);
 
-    // Keeps a reference to t.
+    // Keeps a reference to t. Anything but the water and the sky is
+    // reported, once for each class and effect type in this world.
     void addOuterObject(enTransform* t);
     void removeOuterObjects();
+    // Drops t from the outer objects, with the list's reference.
+    void removeOuterObject(enTransform* t);
+    bool isOuterObject(const enTransform* t) const;
     // Files t into the tree, else makes it an outer object.
     void addObject(enTransform* t);
     void validateOuterObjects() const;
@@ -52,9 +58,13 @@ public:
     const std::list<enTransform*>& getOuterObjects() const { return lstOuterObjects; }
 
 private:
+    void updateOuterObjects(float dt);
+
     enMap* pMap = nullptr;
     enWorldPatch* pRoot = nullptr;
     std::list<enTransform*> lstOuterObjects;
+    // (class, effect type) of the misplaced nodes already reported.
+    std::set<std::pair<int, int>> setReportedKinds;
 };
 
 } // namespace Windows

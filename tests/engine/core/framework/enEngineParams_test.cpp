@@ -26,6 +26,13 @@ enMachineFacts machine(uint64_t memoryMB, float mhz, uint64_t videoMemory)
     return m;
 }
 
+// Reading or applying settings sets the program-wide particle cap; the
+// tests after these in the same program need the one they had.
+struct ParticleCapKept {
+    const float cap = enSimpleParticleSystemEffect::intensityCap;
+    ~ParticleCapKept() { enSimpleParticleSystemEffect::intensityCap = cap; }
+};
+
 } // namespace
 
 TEST(enEngineParams, VolumesBecomeDirectSoundLevels)
@@ -67,6 +74,7 @@ TEST(enEngineParams, PresetLevelFromMemoryProcessorAndVideoMemory)
 
 TEST(enEngineParams, FirstStartChoosesAPresetAndTheNextStartReadsWhatWasApplied)
 {
+    ParticleCapKept kept;
     korvane_test::PrefsTestEnv prefs;
     {
         enEngine engine;
@@ -102,12 +110,12 @@ TEST(enEngineParams, FirstStartChoosesAPresetAndTheNextStartReadsWhatWasApplied)
     enSimpleParticleSystemEffect::intensityCap = 0.0f;
     engine.ReadInitializationParameters();
     EXPECT_FLOAT_EQ(enSimpleParticleSystemEffect::intensityCap, 0.5f);
-    enSimpleParticleSystemEffect::intensityCap = 1.0f;
     enTimer::TimeScale = 1.0f;
 }
 
 TEST(enEngineParams, ReadingClampsAndApplyingResetsTheRefreshRateOnAModeChange)
 {
+    ParticleCapKept kept;
     korvane_test::PrefsTestEnv prefs;
     enVuzazuProfile::WriteInt("Graphix", "AutoDetectSettings", 0);
     enVuzazuProfile::WriteString("Graphix", "ShadowsLevel", "-1");

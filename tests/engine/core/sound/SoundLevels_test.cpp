@@ -11,6 +11,7 @@
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/sound/enSoundBuffer.h"
 #include "engine/core/sound/enSoundManager.h"
+#include "engine/effects/enSimpleParticleSystemEffect.h"
 #include "include/helpers.h"
 #include "support/TestSupport.h"
 #include "tools/soundgen/SoundSynth.h"
@@ -53,6 +54,9 @@ protected:
         SAFE_RELEASE(sound);
         SAFE_DELETE(engine.pResourceManager);
         IDirectSoundBufferImp::resetGlobalsForTest();
+        // Applying settings also sets the program-wide particle cap (0 from
+        // these bare settings): later tests in this program need it back.
+        enSimpleParticleSystemEffect::intensityCap = particleCap;
     }
     LONG level()
     {
@@ -64,6 +68,7 @@ protected:
         return v;
     }
 
+    const float particleCap = enSimpleParticleSystemEffect::intensityCap;
     TempDir dir;
     ScopedChdir cd;
     enEngine engine;

@@ -2,6 +2,7 @@
 // updates, searches, removals, picking and collision.
 
 #include <deque>
+#include <functional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enEffect.h"
 #include "engine/effects/enEffectsFactory.h"
+#include "support/LogCapture.h"
 
 using namespace Windows;
 
@@ -37,6 +39,8 @@ public:
     {
         ++updates;
         lastDt = dt;
+        if (onUpdate)
+            onUpdate();
         return dies ? EN_NODE_DIED : 0;
     }
     int getPolygonIntersectionPoint(D3DXVECTOR3* out, const D3DXVECTOR3* a,
@@ -47,6 +51,7 @@ public:
     int updates = 0;
     float lastDt = 0.0f;
     bool dies = false;
+    std::function<void()> onUpdate;
     bool solid = true;
 };
 
@@ -193,6 +198,46 @@ TEST_F(WorldTree, FrameUpdatesEachNodeOnceAndDropsTheDead)
     EXPECT_FLOAT_EQ(0.5f, idle->lastDt);
     // Every visible leaf draws its patch each frame.
     EXPECT_EQ(3u, map.GetPatch(0, 0)->nDrawCount);
+}
+
+// Nodes outside every patch: one report for each kind however many come,
+// and they leave the list when they die or their parent goes, also when
+// an update in the same pass takes another out.
+TEST_F(WorldTree, OuterObjectsAreReportedOnceAKindAndLeaveWhenTheyDieOrLoseTheirParent)
+{
+    Build();
+    korvane_test::AssertCapture asserts;
+    Hold parent(new Node(30, -30));
+    std::deque<Hold> outside;
+    for (int i = 0; i < 6; ++i) {
+        outside.emplace_back(new Node(5000.0f + 10 * i, -100));
+        outside.back()->nEffectType = i < 5 ? 289 : 7;
+        world.addObject(outside.back().node);
+    }
+    ASSERT_EQ(6u, world.getOuterObjects().size());
+    EXPECT_EQ(2u, asserts.lines.size());
+    EXPECT_NE(std::string::npos, asserts.lines.front().find("enWorld:1324"));
+
+    outside[0]->dies = true;
+    outside[1]->onUpdate = [&] { world.removeOuterObject(outside[2].node); };
+    world.Draw(1, 0.05f);
+    EXPECT_FALSE(world.isOuterObject(outside[0].node));
+    EXPECT_FALSE(world.isOuterObject(outside[2].node));
+    EXPECT_EQ(0, outside[2]->updates);
+    EXPECT_EQ(1u, outside[0]->GetRefCount());
+    EXPECT_EQ(4u, world.getOuterObjects().size());
+
+    // Those of another parent, or of none (the water, the sky), stay.
+    outside[3]->pParent = parent.node;
+    outside[4]->pParent = parent.node;
+    outside[4]->nEffectType = 8;
+    world.removeEffectsOfParent(parent.node, 289);
+    EXPECT_FALSE(world.isOuterObject(outside[3].node));
+    EXPECT_TRUE(outside[3]->getDeathFlag());
+    world.removeEffectsOfParent(nullptr, 0);
+    world.removeEffectsOfParent(parent.node, 0);
+    EXPECT_EQ((std::list<enTransform*>{outside[1].node, outside[5].node}), world.getOuterObjects());
+    EXPECT_EQ(2u, asserts.lines.size());
 }
 
 TEST_F(WorldTree, SearchesAndRemovals)

@@ -10,7 +10,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <list>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -206,12 +208,12 @@ protected:
 
     // One frame of the engine's loop: the clock, the world's update and
     // drawing, the queues.
-    void step()
+    void step(float dt = FRAME)
     {
         enTimer::m_lastFrameTime += FRAME;
         owner->apiBeginScene();
         owner->apiClear();
-        world->Draw(1, FRAME);
+        world->Draw(1, dt);
         renderer->apiDrawScene(0);
         ++frames;
         record();
@@ -466,5 +468,47 @@ TEST_F(SceneBattleGL, ShipRobotAndAircraftJoinTheTanksWithEveryEffectClassAndSou
     for (int type : silent)
         ADD_FAILURE() << "sound " << type << " did not start";
     EXPECT_TRUE(missing.lines.empty()) << missing.lines.front();
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+}
+
+// A ship standing at sea throws out its standing wake twice a second, and
+// each wake ends with its keys: over half a minute the wakes alive stay a
+// handful, in the tree, and nothing is reported.
+TEST_F(SceneBattleGL, AStandingShipKeepsOnlyItsRecentWakes)
+{
+    AssertCapture asserts;
+    const int ALIEN_BATTLESHIP = 147, STANDING_WAKE = 289;
+    XPOS sea{-1, -1};
+    for (int y = 4; y < 30 && sea.x < 0; ++y)
+        for (int x = 2; x < 30; ++x) {
+            const D3DXVECTOR3 p = hex(x, y);
+            if (map->getLandGeometryLevel(p.x, p.z) < map->fWaterLevel - 4) {
+                sea = XPOS{x, y};
+                break;
+            }
+        }
+    ASSERT_GE(sea.x, 0) << "no sea";
+    D3DXVECTOR3 at = hex(sea.x, sea.y);
+    at.y = map->fWaterLevel;
+    placeCamera(at, 200);
+    ASSERT_TRUE(setUp(ALIEN_BATTLESHIP, 1, at, hex(sea.x + 1, sea.y)));
+    ASSERT_GE(settle(), 0);
+    auto wakes = [&] {
+        std::list<enTransform*> found;
+        world->getRoot()->findEffects(&found, STANDING_WAKE);
+        return found.size();
+    };
+    size_t most = 0;
+    for (int second = 0; second < 30; ++second) {
+        // Five frames a second, as on a busy machine.
+        for (int i = 0; i < 5; ++i) {
+            enTimer::m_lastFrameTime += 0.2f - FRAME;
+            step(0.2f);
+        }
+        most = std::max(most, wakes());
+    }
+    EXPECT_GT(most, 0u) << "the ship made no standing wake";
+    EXPECT_LE(most, 10u);
+    EXPECT_EQ(world->getOuterObjects().size(), 0u);
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
