@@ -9,6 +9,8 @@
 
 #include "game/ai/XAI.h"
 #include "game/ai2/XAI2.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/effects/enCamera.h"
 #include "game/rules/XCommands_setup.h"
 #include "include/xpacket.h"
 #include "screens/game/XSavedGame.h"
@@ -328,4 +330,49 @@ TEST(SavedGameFormat, TheDefaultCameraMarkAndMissionNames)
     EXPECT_EQ(XSavedGame::ProgressFilePath("twin_worlds.msn"), "./scenarios/campaign/twin_worlds.st");
     for (const char* bad : {"", "..", "a/b.msn", "..\\b.msn", "plain.txt"})
         EXPECT_EQ(XSavedGame::ProgressFilePath(bad), "") << bad;
+}
+
+// Showing the loaded map places the camera at the map's start; the load
+// ends with the saved camera again (the default mark: its rotation alone).
+TEST_F(SavedGame, TheCameraAfterALoadIsTheSavedOne)
+{
+    enEngine engine;
+    auto* camera = new enCamera();
+    engine.pMainCamera = camera;
+    StartAgainstComputer(HUMANS);
+    D3DXMATRIX saved;
+    D3DXMatrixRotationYawPitchRoll(&saved, 0.3f, 0.7f, 0.0f);
+    saved._41 = 1234.0f;
+    saved._42 = 321.0f;
+    saved._43 = -567.0f;
+    camera->setLocalTransform(&saved);
+    char path[] = "savegame/camera.svg";
+    ASSERT_EQ(screen.SaveGame(path), 1);
+    SAVED_GAME marked;
+    ASSERT_TRUE(screen.GetSavedGame(marked));
+    marked.camera[0] = XSavedGame::DEFAULT_CAMERA_MARK;
+    XPacket packet;
+    XSavedGame::Pack(marked, packet);
+    char markedPath[] = "savegame/marked.svg";
+    ASSERT_TRUE(XSavedGame::WritePacket(markedPath, packet));
+    D3DXMATRIX rotation;
+    D3DXMatrixRotationX(&rotation, 0.785f);
+
+    const struct {
+        char* path;
+        const D3DXMATRIX& expected;
+    } cases[] = {{path, saved}, {markedPath, rotation}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        D3DXMATRIX elsewhere;
+        D3DXMatrixIdentity(&elsewhere);
+        camera->setLocalTransform(&elsewhere);
+        ASSERT_EQ(screen.LoadGame(c.path), 1);
+        D3DXMATRIX now;
+        camera->getLocalTransform(&now);
+        for (int r = 0; r < 4; ++r)
+            for (int col = 0; col < 4; ++col)
+                EXPECT_FLOAT_EQ(now(r, col), c.expected(r, col)) << r << "," << col;
+    }
+    screen.FreeGameModel();
 }
