@@ -247,6 +247,9 @@ void ReplaceGameOnScreen(XGameMain& game, std::unique_ptr<LoadedGame> loaded, co
     game.pBeginOfTurnState = loaded->snapshot.release();
     SetSavedCamera(g, true);
     game.ShowMap(game.pGameData, true);
+    // A controller made for the load (the menus') has no title texts yet;
+    // the computer player is made from the file below.
+    game.SetupLoadedGame(nullptr, nullptr);
 }
 
 // The other side's player: the hot-seat names, or the computer player with

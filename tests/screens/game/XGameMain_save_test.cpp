@@ -376,3 +376,22 @@ TEST_F(SavedGame, TheCameraAfterALoadIsTheSavedOne)
     }
     screen.FreeGameModel();
 }
+
+// The scenario's title comes back with a load and is shown, also on a
+// controller that only loaded.
+TEST_F(SavedGame, TheScenarioTitleComesBackWithALoad)
+{
+    StartAgainstComputer(HUMANS, GT_SCENARIO, "scenarios/train/miravel_drill.scn");
+    EXPECT_STREQ(side().title, "First Drill");
+    char path[] = "savegame/drill.svg";
+    ASSERT_EQ(screen.SaveGame(path), 1);
+    // Loaded into a controller of its own, as the menus load.
+    XGameMain fresh;
+    ASSERT_EQ(fresh.LoadGame(path), 1);
+    EXPECT_STREQ(fresh.pGameData->title, "First Drill");
+    // The texts the title and the game's line are shown in (their text
+    // needs the fonts, which this screen has not).
+    EXPECT_NE(fresh.pTopText1, nullptr);
+    EXPECT_NE(fresh.pTopText2, nullptr);
+    fresh.FreeGameModel();
+}
