@@ -30,7 +30,7 @@ const char* const LETTERS[26] = {
 };
 const char* const DIGITS[10] = {
     "abcdefghno", "kmlef", "abcijgef", "abcdefj", "hijcd", "abhijdef", "abhgefdij", "abcd",
-    "abcdefghij", "abchijdef",
+    "", "abchijdef",   // '8' is a fine glyph
 };
 
 // Marks the nine points cannot draw: segments on a finer grid of the box,
@@ -40,7 +40,7 @@ struct Segment {
 };
 struct FineGlyph {
     char c;
-    Segment segments[7];
+    Segment segments[11];
     int count;
 };
 const FineGlyph FINE_GLYPHS[] = {
@@ -49,6 +49,13 @@ const FineGlyph FINE_GLYPHS[] = {
     {'&', {{4, 4, 1, 1}, {1, 1, 2, 0}, {2, 0, 3, 1}, {3, 1, 0, 3}, {0, 3, 1, 4}, {1, 4, 2.5f, 4}, {2.5f, 4, 4, 2.5f}}, 7},
     {'^', {{0, 2, 2, 0}, {2, 0, 4, 2}}, 2},
     {'~', {{0, 2.4f, 1.2f, 1.6f}, {1.2f, 1.6f, 2.8f, 2.4f}, {2.8f, 2.4f, 4, 1.6f}}, 3},
+    // Two loops pinched at a narrow waist: a box with a bar reads as '0'
+    // or 'B' at the small sizes.
+    {'8', {{0, 0, 4, 0}, {0, 0, 0, 1.2f}, {4, 0, 4, 1.2f}, {0, 1.2f, 1.2f, 2}, {4, 1.2f, 2.8f, 2},
+           {1.2f, 2, 2.8f, 2}, {1.2f, 2, 0, 2.8f}, {2.8f, 2, 4, 2.8f}, {0, 2.8f, 0, 4}, {4, 2.8f, 4, 4},
+           {0, 4, 4, 4}}, 11},
+    // Small and raised, so that it is not taken for an 'X'.
+    {'*', {{2, 0.2f, 2, 2.2f}, {0.6f, 0.6f, 3.4f, 1.8f}, {3.4f, 0.6f, 0.6f, 1.8f}}, 3},
 };
 
 const FineGlyph* fineGlyph(unsigned char c)
@@ -157,7 +164,6 @@ const char* glyphStrokes(unsigned char c)
     case '_': return "ef";
     case '/': return "no";
     case '%': return "no";
-    case '*': return "mnopkl";
     case '<': return "np";
     case '>': return "mo";
     case '(': case '[': return "ahgf";

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -368,4 +369,49 @@ TEST_F(TextFolder, ALabelWithAnOwnerFollowsTheOwnersBoxOnTheScreen)
     EXPECT_GT(label.GetLocalPosition().x, x0);
     label.pOwner = nullptr;
     engine.pMainCamera = nullptr;
+}
+
+// At the small sizes the strokes fill most of a cell: '8' keeps a waist
+// (its middle row has no ink at the glyph's outer columns, where '0' has)
+// and '*' stays in the upper part of the cell (where 'X' reaches the foot).
+TEST(FontPage, LookalikesStayApartAtTheSmallSizes)
+{
+    for (int height : {10, 13, 16}) {
+        SCOPED_TRACE(height);
+        Bytes fnt;
+        const assetgen::FontPage page = assetgen::drawFontPage(height, &fnt, 0x49000);
+        const int cw = assetgen::cellWidth(height);
+        auto inked = [&](char c, int x, int y) {
+            int x0 = 0, y0 = 0;
+            assetgen::cellOrigin(height, static_cast<unsigned char>(c), &x0, &y0);
+            return page.alpha[size_t(y0 + y) * page.width + x0 + x] > 128;
+        };
+        // The outer columns with ink, and the rows of the lower two fifths.
+        auto span = [&](char c, int* left, int* right) {
+            *left = cw;
+            *right = -1;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < cw; ++x)
+                    if (inked(c, x, y)) {
+                        *left = std::min(*left, x);
+                        *right = std::max(*right, x);
+                    }
+        };
+        auto footInk = [&](char c) {
+            int n = 0;
+            for (int y = height - height * 2 / 5; y < height; ++y)
+                for (int x = 0; x < cw; ++x)
+                    n += inked(c, x, y);
+            return n;
+        };
+        const int middle = int(height / 2);
+        for (char c : {'8', '0'}) {
+            int left = 0, right = 0;
+            span(c, &left, &right);
+            const bool edges = inked(c, left, middle) || inked(c, right, middle);
+            EXPECT_EQ(edges, c == '0') << "middle row of '" << c << "'";
+        }
+        EXPECT_EQ(footInk('*'), 0);
+        EXPECT_GT(footInk('X'), 0);
+    }
 }
