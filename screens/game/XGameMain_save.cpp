@@ -3,7 +3,6 @@
 // and both sides are rebuilt aside; the game on screen is replaced only
 // when all of that succeeded.
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,6 +43,7 @@ const unsigned SAVE_DIALOG_FLAGS = 38;
 const unsigned LOAD_DIALOG_FLAGS = 37;
 const float DEFAULT_CAMERA_ANGLE = 0.785f;
 const int BALANCE_REACHED = 300;
+const int DEFAULT_AI_LEVEL = 1;
 const int MAX_FILE_NAME = XFileDialog::PATH_SIZE + XFileDialog::NAME_SIZE + 8;
 
 std::vector<char> Bytes(XMemoryStream& s)
@@ -291,7 +291,11 @@ void RestoreTurnState(XGameMain& game, const SAVED_GAME& g)
         if (!written)
             XSmartLog::WriteError("Can't write the campaign progress %s", progress.c_str());
     }
-    if (!g.IsHotSeat() && g.has_ai_level)
+    // Written only when it differs from the level read now: an unset level
+    // reads 1 for the menus and the score but 3 for the first computer
+    // player, whose play a written 1 would change.
+    if (!g.IsHotSeat() && g.has_ai_level &&
+        enVuzazuProfile::GetInt("misc", "AILevel", DEFAULT_AI_LEVEL) != g.ai_level)
         enVuzazuProfile::WriteInt("misc", "AILevel", static_cast<unsigned>(g.ai_level));
 }
 
@@ -370,12 +374,9 @@ bool XGameMain::GetSavedGame(SAVED_GAME& out)
         if (pAI)
             pAI->Save(ai);
         out.ai_state = Bytes(ai);
-        // Stored only when the menus have set a level: unset, they read 1
-        // while the first computer player plays at 3, and the 1 a load would
-        // write back would change its play.
-        const int unset = std::numeric_limits<int>::min();
-        out.ai_level = enVuzazuProfile::GetInt("misc", "AILevel", unset);
-        out.has_ai_level = out.ai_level != unset;
+        // The level the menus and the score read (1 when unset).
+        out.ai_level = enVuzazuProfile::GetInt("misc", "AILevel", DEFAULT_AI_LEVEL);
+        out.has_ai_level = true;
     }
     out.phase = pGameData->game_phase;
     out.start_phase = pGameData->start_phase;

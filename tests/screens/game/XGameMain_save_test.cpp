@@ -395,3 +395,39 @@ TEST_F(SavedGame, TheScenarioTitleComesBackWithALoad)
     EXPECT_NE(fresh.pTopText2, nullptr);
     fresh.FreeGameModel();
 }
+
+// A game loads at the computer's level it was saved at, whatever the menus
+// chose since: the units stay the scenario's at that level and the score
+// counts it. A level never set (1 for the menus and the score) is stored as
+// 1 and written back only over another level, so that the first computer
+// player, which reads an unset level as 3, plays on as before.
+TEST_F(SavedGame, AGameLoadsAtTheComputersLevelItWasSavedAt)
+{
+    const int unset = -99;
+    StartAgainstComputer(HUMANS);
+    char neverSet[] = "savegame/never_set.svg";
+    ASSERT_EQ(screen.SaveGame(neverSet), 1);
+    SAVED_GAME g;
+    ASSERT_TRUE(screen.GetSavedGame(g));
+    EXPECT_TRUE(g.has_ai_level);
+    EXPECT_EQ(g.ai_level, 1);
+    ASSERT_EQ(screen.LoadGame(neverSet), 1);
+    EXPECT_EQ(enVuzazuProfile::GetInt("misc", "AILevel", unset), unset);
+    enVuzazuProfile::WriteInt("misc", "AILevel", 3);
+    ASSERT_EQ(screen.LoadGame(neverSet), 1);
+    EXPECT_EQ(enVuzazuProfile::GetInt("misc", "AILevel", unset), 1);
+
+    enVuzazuProfile::WriteInt("misc", "AILevel", 3);
+    screen.FreeGameModel();
+    StartAgainstComputer(HUMANS);
+    PlayTurn();
+    const Model model = Snapshot(side());
+    const std::string history = HistoryBytes();
+    char hard[] = "savegame/hard.svg";
+    ASSERT_EQ(screen.SaveGame(hard), 1);
+    enVuzazuProfile::WriteInt("misc", "AILevel", 1);
+    ASSERT_EQ(screen.LoadGame(hard), 1);
+    EXPECT_TRUE(Snapshot(side()) == model);
+    EXPECT_TRUE(HistoryBytes() == history);
+    EXPECT_EQ(enVuzazuProfile::GetInt("misc", "AILevel", unset), 3);
+}
