@@ -23,10 +23,11 @@ const Stroke STROKES[] = {
     {'o', 4, 6}, {'p', 4, 8}, {'q', 0, 7}, {'r', 2, 7},
 };
 
+// 'B', 'D' and 'S' are fine glyphs.
 const char* const LETTERS[26] = {
-    "abchgdij", "abcdefjkl", "abhgef", "abcdefkl", "abhgefi", "abhgi", "abhgefdj", "hgcdij",
+    "abchgdij", "", "abhgef", "", "abhgefi", "abhgi", "abhgefdj", "hgcdij",
     "abefkl", "cdefg", "hginp", "hgef", "hgcdmn", "hgcdmp", "abcdefgh", "abchgij",
-    "abcdefghp", "abchgijp", "abhijdef", "abkl", "hgcdef", "qr", "hgcdop", "mnop", "mnl", "abnoef",
+    "abcdefghp", "abchgijp", "", "abkl", "hgcdef", "qr", "hgcdop", "mnop", "mnl", "abnoef",
 };
 const char* const DIGITS[10] = {
     "abcdefghno", "kmlef", "abcijgef", "abcdefj", "hijcd", "abhijdef", "abhgefdij", "abcd",
@@ -56,10 +57,20 @@ const FineGlyph FINE_GLYPHS[] = {
            {0, 4, 4, 4}}, 11},
     // Small and raised, so that it is not taken for an 'X'.
     {'*', {{2, 0.2f, 2, 2.2f}, {0.6f, 0.6f, 3.4f, 1.8f}, {3.4f, 0.6f, 0.6f, 1.8f}}, 3},
+    // A straight left side and cut corners on the right: without the side
+    // 'B' and 'D' read as '3', with square corners 'D' reads as 'O'.
+    {'B', {{0, 0, 0, 4}, {0, 0, 3, 0}, {3, 0, 4, 0.8f}, {4, 0.8f, 4, 1.2f}, {4, 1.2f, 3, 2}, {0, 2, 3, 2},
+           {3, 2, 4, 2.8f}, {4, 2.8f, 4, 3.2f}, {4, 3.2f, 3, 4}, {3, 4, 0, 4}}, 10},
+    {'D', {{0, 0, 0, 4}, {0, 0, 2.5f, 0}, {2.5f, 0, 4, 1.5f}, {4, 1.5f, 4, 2.5f}, {4, 2.5f, 2.5f, 4}, {2.5f, 4, 0, 4}}, 6},
+    // A slanted middle: with a square one 'S' is the '5'.
+    {'S', {{4, 0, 0, 0}, {0, 0, 0, 1}, {0, 1, 4, 3}, {4, 3, 4, 4}, {4, 4, 0, 4}}, 5},
 };
 
+// Lower case letters are drawn as small capitals.
 const FineGlyph* fineGlyph(unsigned char c)
 {
+    if (c >= 'a' && c <= 'z')
+        c = (unsigned char)(c - 'a' + 'A');
     for (const FineGlyph& g : FINE_GLYPHS)
         if ((unsigned char)g.c == c)
             return &g;

@@ -413,5 +413,48 @@ TEST(FontPage, LookalikesStayApartAtTheSmallSizes)
         }
         EXPECT_EQ(footInk('*'), 0);
         EXPECT_GT(footInk('X'), 0);
+
+        // Marks of the outline that part each pair; lower case letters are
+        // small capitals of the same design.
+        struct Ink {
+            int left, right, top, bottom;
+        };
+        auto bounds = [&](char c) {
+            Ink k{0, 0, height, -1};
+            span(c, &k.left, &k.right);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < cw; ++x)
+                    if (inked(c, x, y)) {
+                        k.top = std::min(k.top, y);
+                        k.bottom = std::max(k.bottom, y);
+                    }
+            return k;
+        };
+        auto leftSide = [&](char c) {   // the left column beside both halves
+            const Ink k = bounds(c);
+            const int q = (k.bottom - k.top) / 4;
+            return inked(c, k.left, k.top + q) && inked(c, k.left, k.bottom - q);
+        };
+        auto squareTopRight = [&](char c) {   // the right column starts at the top
+            const Ink k = bounds(c);
+            return inked(c, k.right, k.top + 1);
+        };
+        auto middleBar = [&](char c) {   // a row at the middle inked across, but for an end
+            const Ink k = bounds(c);
+            for (int y = (k.top + k.bottom) / 2 - 1; y <= (k.top + k.bottom) / 2 + 1; ++y) {
+                int n = 0;
+                for (int x = k.left; x <= k.right; ++x)
+                    n += inked(c, x, y);
+                if (n >= k.right - k.left)
+                    return true;
+            }
+            return false;
+        };
+        for (char c : {'B', 'D', 'b', 'd', '3'})
+            EXPECT_EQ(leftSide(c), c != '3') << "left side of '" << c << "'";
+        for (char c : {'D', 'O', 'd', 'o'})
+            EXPECT_EQ(squareTopRight(c), c == 'O' || c == 'o') << "top right corner of '" << c << "'";
+        for (char c : {'S', '5'})
+            EXPECT_EQ(middleBar(c), c == '5') << "middle of '" << c << "'";
     }
 }
