@@ -30,8 +30,8 @@ const char* const LETTERS[26] = {
     "abcdefghp", "abchgijp", "", "abkl", "hgcdef", "qr", "hgcdop", "mnop", "mnl", "abnoef",
 };
 const char* const DIGITS[10] = {
-    "abcdefghno", "kmlef", "abcijgef", "abcdefj", "hijcd", "abhijdef", "abhgefdij", "abcd",
-    "", "abchijdef",   // '8' is a fine glyph
+    "abcdefghno", "kmlef", "abcijgef", "abcdefj", "hijcd", "abhijdef", "", "abcd",
+    "", "abchijdef",   // '6' and '8' are fine glyphs
 };
 
 // Marks the nine points cannot draw: segments on a finer grid of the box,
@@ -55,6 +55,8 @@ const FineGlyph FINE_GLYPHS[] = {
     {'8', {{0, 0, 4, 0}, {0, 0, 0, 1.2f}, {4, 0, 4, 1.2f}, {0, 1.2f, 1.2f, 2}, {4, 1.2f, 2.8f, 2},
            {1.2f, 2, 2.8f, 2}, {1.2f, 2, 0, 2.8f}, {2.8f, 2, 4, 2.8f}, {0, 2.8f, 0, 4}, {4, 2.8f, 4, 4},
            {0, 4, 4, 4}}, 11},
+    // A slanted top-left corner: with a square one '6' is the 'G'.
+    {'6', {{4, 0, 1.5f, 0}, {1.5f, 0, 0, 1.5f}, {0, 1.5f, 0, 4}, {0, 4, 4, 4}, {4, 4, 4, 2}, {4, 2, 0, 2}}, 6},
     // Small and raised, so that it is not taken for an 'X'.
     {'*', {{2, 0.2f, 2, 2.2f}, {0.6f, 0.6f, 3.4f, 1.8f}, {3.4f, 0.6f, 0.6f, 1.8f}}, 3},
     // A straight left side and cut corners on the right: without the side

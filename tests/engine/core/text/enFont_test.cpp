@@ -435,9 +435,9 @@ TEST(FontPage, LookalikesStayApartAtTheSmallSizes)
             const int q = (k.bottom - k.top) / 4;
             return inked(c, k.left, k.top + q) && inked(c, k.left, k.bottom - q);
         };
-        auto squareTopRight = [&](char c) {   // the right column starts at the top
+        auto squareTop = [&](char c, bool right) {   // the side's column starts at the top
             const Ink k = bounds(c);
-            return inked(c, k.right, k.top + 1);
+            return inked(c, right ? k.right : k.left, k.top + 1);
         };
         auto middleBar = [&](char c) {   // a row at the middle inked across, but for an end
             const Ink k = bounds(c);
@@ -453,7 +453,9 @@ TEST(FontPage, LookalikesStayApartAtTheSmallSizes)
         for (char c : {'B', 'D', 'b', 'd', '3'})
             EXPECT_EQ(leftSide(c), c != '3') << "left side of '" << c << "'";
         for (char c : {'D', 'O', 'd', 'o'})
-            EXPECT_EQ(squareTopRight(c), c == 'O' || c == 'o') << "top right corner of '" << c << "'";
+            EXPECT_EQ(squareTop(c, true), c == 'O' || c == 'o') << "top right corner of '" << c << "'";
+        for (char c : {'G', 'g', '6'})
+            EXPECT_EQ(squareTop(c, false), c != '6') << "top left corner of '" << c << "'";
         for (char c : {'S', '5'})
             EXPECT_EQ(middleBar(c), c == '5') << "middle of '" << c << "'";
     }
