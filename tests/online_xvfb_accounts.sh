@@ -25,7 +25,7 @@ settle() { sleep 2; }
 
 # A new player from the main menu: the online entry, the new-player dialog
 # (the name field has the focus; Return moves it to the password field,
-# then to the alias field), sent; the server's welcome closed; ends in the
+# then to the alias field; the first country chosen), sent; the server's welcome closed; ends in the
 # lobby. The fifth argument names a screenshot of the filled dialog.
 register() {
     use "$1"
@@ -42,6 +42,11 @@ register() {
     key Return
     settle
     type_text "$4"
+    settle
+    # The country: the box's drop button, then the list's first entry.
+    click 781 420
+    settle
+    click 620 436
     settle
     shot
     [ $# -ge 5 ] && keep "$5"

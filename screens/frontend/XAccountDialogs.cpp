@@ -120,10 +120,16 @@ int XCreateNewPlayeDialog::onNow()
         ChangeFocus(!pName->GetText()[0] ? pName : pPassword);
         return 0;
     }
+    // The box starts with no country chosen; the server is sent a real one.
+    const std::string country = CountryOf(pCountry);
+    if (country.empty()) {
+        XStdDialog::Show(STDDT_MESSAGE, GetString("warning_040b"));
+        ChangeFocus(pCountry);
+        return 0;
+    }
     char machine[256] = {};
     if (pSystemInfo->bTicked && enEngine::theEngine)
         enEngine::theEngine->getConfigString(machine);
-    const std::string country = CountryOf(pCountry);
     XPacket request, reply;
     BuildNewPlayerRequest(&request, pAlias->GetText(), pEmail->GetText(), country.c_str(), pName->GetText(),
                           pPassword->GetText(), machine);

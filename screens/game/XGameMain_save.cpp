@@ -3,9 +3,9 @@
 // and both sides are rebuilt aside; the game on screen is replaced only
 // when all of that succeeded.
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Shared/Elements/QVAssert.h"
@@ -43,6 +43,7 @@ const unsigned SAVE_DIALOG_FLAGS = 38;
 const unsigned LOAD_DIALOG_FLAGS = 37;
 const float DEFAULT_CAMERA_ANGLE = 0.785f;
 const int BALANCE_REACHED = 300;
+const int DEFAULT_AI_LEVEL = 1;
 const int MAX_FILE_NAME = XFileDialog::PATH_SIZE + XFileDialog::NAME_SIZE + 8;
 
 std::vector<char> Bytes(XMemoryStream& s)
@@ -184,7 +185,10 @@ void Report(const char* key, const char* what, const char* path, const std::stri
         XStdDialog::Show(STDDT_MESSAGE, GetLocalText(key));
 }
 
-void CameraOf(const SAVED_GAME& g)
+// The saved camera: its transform, or for the default mark the default
+// view's rotation, the position then set only the first time (the second
+// setting after the map is shown repeats the rotation alone).
+void SetSavedCamera(const SAVED_GAME& g, bool first)
 {
     enCamera* camera = enEngine::currentMainCamera();
     if (!camera)
@@ -194,7 +198,8 @@ void CameraOf(const SAVED_GAME& g)
     if (g.camera[0] == XSavedGame::DEFAULT_CAMERA_MARK) {
         D3DXMatrixRotationX(&m, DEFAULT_CAMERA_ANGLE);
         camera->setLocalTransform(&m);
-        camera->setLocalPosition(100.0f, -100.0f, 100.0f);
+        if (first)
+            camera->setLocalPosition(100.0f, -100.0f, 100.0f);
     } else {
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c)
@@ -202,6 +207,129 @@ void CameraOf(const SAVED_GAME& g)
         camera->setLocalTransform(&m);
     }
     camera->setLandFollowingMode(1);
+}
+
+// The file read and both sides rebuilt aside; null (reported unless the
+// file cannot be opened) when it cannot be loaded.
+std::unique_ptr<LoadedGame> ReadLoadedGame(const char* path, SAVED_GAME& g)
+{
+    std::string why;
+    switch (XSavedGame::Read(path, g, &why)) {
+    case XSavedGame::READ_OK:
+        break;
+    case XSavedGame::READ_CANT_OPEN:
+        return nullptr;
+    case XSavedGame::READ_REFUSED:
+        Report("save_load_refused", "Refused the saved game", path, why);
+        return nullptr;
+    }
+    auto loaded = std::make_unique<LoadedGame>();
+    if (!BuildLoadedGame(g, *loaded, why)) {
+        Report("save_load_refused", "Refused the saved game", path, why);
+        return nullptr;
+    }
+    return loaded;
+}
+
+// The game on screen replaced by the loaded one, its map shown.
+void ReplaceGameOnScreen(XGameMain& game, std::unique_ptr<LoadedGame> loaded, const SAVED_GAME& g)
+{
+    if (XSaveSeams::ClearScreen)
+        XSaveSeams::ClearScreen(game);
+    game.HideCityMoney();
+    game.UnselectAviation(false);
+    game.RemoveUnits();
+    game.RemoveCapitals();
+    game.FreeGameModel();
+    game.bOwnsSides = 1;
+    game.pGameData = loaded->side.release();
+    game.pAI_GameData = loaded->other.release();
+    game.pBeginOfTurnState = loaded->snapshot.release();
+    SetSavedCamera(g, true);
+    game.ShowMap(game.pGameData, true);
+    // A controller made for the load (the menus') has no title texts yet;
+    // the computer player is made from the file below.
+    game.SetupLoadedGame(nullptr, nullptr);
+}
+
+// The other side's player: the hot-seat names, or the computer player with
+// its memory.
+void RestoreOtherPlayer(XGameMain& game, const SAVED_GAME& g)
+{
+    if (g.IsHotSeat()) {
+        game.pHotSeatGameData = game.pAI_GameData;
+        CopyName(XGameMain::hotseat_name1, sizeof XGameMain::hotseat_name1, g.name1);
+        CopyName(XGameMain::hotseat_name2, sizeof XGameMain::hotseat_name2, g.name2);
+    } else if (!(g.game_type & GT_ONLINE)) {
+        // An online game's other side plays on the server, not here.
+        game.CreateComputerPlayer();
+        if (game.pAI) {
+            XMemoryStream ai;
+            FromBytes(ai, g.ai_state);
+            game.pAI->Load(ai);
+        }
+    }
+}
+
+// The phase, the mission, the campaign's progress and the computer's level.
+void RestoreTurnState(XGameMain& game, const SAVED_GAME& g)
+{
+    XGameData& side = *game.pGameData;
+    if (XSaveSeams::UpdatePhase)
+        XSaveSeams::UpdatePhase(game, static_cast<GAME_PHASE>(g.phase));
+    else
+        side.game_phase = static_cast<GAME_PHASE>(g.phase);
+    side.start_phase = static_cast<GAME_PHASE>(g.start_phase);
+    side.disclosed_this_turn = g.disclosed;
+    CopyName(XGameMain::mission_name, sizeof XGameMain::mission_name, g.mission);
+    if (g.IsCampaign()) {
+        // The campaign's progress goes back to what it was at the save.
+        const std::string progress = XSavedGame::ProgressFilePath(g.mission);
+        const int written = ClientFiles::WriteReplacing(progress, [&](XStream* s) {
+            return s->Write(g.campaign.data(), static_cast<int>(g.campaign.size()));
+        });
+        if (!written)
+            XSmartLog::WriteError("Can't write the campaign progress %s", progress.c_str());
+    }
+    // Written only when it differs from the level read now: an unset level
+    // reads 1 for the menus and the score but 3 for the first computer
+    // player, whose play a written 1 would change.
+    if (!g.IsHotSeat() && g.has_ai_level &&
+        enVuzazuProfile::GetInt("misc", "AILevel", DEFAULT_AI_LEVEL) != g.ai_level)
+        enVuzazuProfile::WriteInt("misc", "AILevel", static_cast<unsigned>(g.ai_level));
+}
+
+// The loaded position on the map: capitals, units, the combat's arrows,
+// colours, money labels and the forces' balance.
+void ShowLoadedPosition(XGameMain& game, const SAVED_GAME& g)
+{
+    // Nothing of the old game stays selected, even where an id comes back.
+    game.nSelectedUnit = game.nLastActor = game.nLastTransport = 0;
+    game.nSelectedBase = 0;
+    game.nSelectedSlot = 0;
+    game.ForgetGoneUnits();
+    if (g.IsHotSeat() && XSaveSeams::ShowHotSeatWellcome)
+        XSaveSeams::ShowHotSeatWellcome(game);
+    game.SetupCapitals();
+    game.SetupUnits();
+    XGameData& side = *game.pGameData;
+    if (side.game_phase == GPH_COMBAT) {
+        myList<XCountry*> countries;
+        side.country_list->GetCountries(countries);
+        for (XCountry* c : countries)
+            side.turn_history->ShowArrows(XCountryList::GetCityID(c));
+        for (XUnit* unit : *side.all_units)
+            side.turn_history->ShowArrows(unit->GetID());
+    }
+    game.RefreshColors(true);
+    if (side.game_phase != GPH_COMBAT && XSaveSeams::ShowCityMoney)
+        XSaveSeams::ShowCityMoney(game, nullptr);
+    int own = 0;
+    int enemy = 0;
+    side.GetCCs(side.player->color, own, enemy, true);
+    if (own == 0 && enemy == 0)
+        own = enemy = 1;
+    game.bBalanceReached = enemy > 0 && own * 100 / enemy >= BALANCE_REACHED ? 1 : 0;
 }
 
 } // namespace
@@ -246,12 +374,9 @@ bool XGameMain::GetSavedGame(SAVED_GAME& out)
         if (pAI)
             pAI->Save(ai);
         out.ai_state = Bytes(ai);
-        // Stored only when the menus have set a level: unset, they read 1
-        // while the first computer player plays at 3, and the 1 a load would
-        // write back would change its play.
-        const int unset = std::numeric_limits<int>::min();
-        out.ai_level = enVuzazuProfile::GetInt("misc", "AILevel", unset);
-        out.has_ai_level = out.ai_level != unset;
+        // The level the menus and the score read (1 when unset).
+        out.ai_level = enVuzazuProfile::GetInt("misc", "AILevel", DEFAULT_AI_LEVEL);
+        out.has_ai_level = true;
     }
     out.phase = pGameData->game_phase;
     out.start_phase = pGameData->start_phase;
@@ -317,98 +442,18 @@ int XGameMain::onSaveGame()
 int XGameMain::LoadGame(char* path)
 {
     SAVED_GAME g;
-    std::string why;
-    switch (XSavedGame::Read(path, g, &why)) {
-    case XSavedGame::READ_OK:
-        break;
-    case XSavedGame::READ_CANT_OPEN:
+    std::unique_ptr<LoadedGame> loaded = ReadLoadedGame(path, g);
+    if (!loaded)
         return 0;
-    case XSavedGame::READ_REFUSED:
-        Report("save_load_refused", "Refused the saved game", path, why);
-        return 0;
-    }
-    auto loaded = std::make_unique<LoadedGame>();
-    if (!BuildLoadedGame(g, *loaded, why)) {
-        Report("save_load_refused", "Refused the saved game", path, why);
-        return 0;
-    }
-
     // From here on the game on screen is replaced.
-    if (XSaveSeams::ClearScreen)
-        XSaveSeams::ClearScreen(*this);
-    HideCityMoney();
-    UnselectAviation(false);
-    RemoveUnits();
-    RemoveCapitals();
-    FreeGameModel();
-    bOwnsSides = 1;
-    pGameData = loaded->side.release();
-    pAI_GameData = loaded->other.release();
-    pBeginOfTurnState = loaded->snapshot.release();
-    loaded.reset();
-
-    CameraOf(g);
-    ShowMap(pGameData, true);
-    if (g.IsHotSeat()) {
-        pHotSeatGameData = pAI_GameData;
-        CopyName(hotseat_name1, sizeof hotseat_name1, g.name1);
-        CopyName(hotseat_name2, sizeof hotseat_name2, g.name2);
-    } else if (!(g.game_type & GT_ONLINE)) {
-        // An online game's other side plays on the server, not here.
-        CreateComputerPlayer();
-        if (pAI) {
-            XMemoryStream ai;
-            FromBytes(ai, g.ai_state);
-            pAI->Load(ai);
-        }
-    }
-    if (XSaveSeams::UpdatePhase)
-        XSaveSeams::UpdatePhase(*this, static_cast<GAME_PHASE>(g.phase));
-    else
-        pGameData->game_phase = static_cast<GAME_PHASE>(g.phase);
-    pGameData->start_phase = static_cast<GAME_PHASE>(g.start_phase);
-    pGameData->disclosed_this_turn = g.disclosed;
-    CopyName(mission_name, sizeof mission_name, g.mission);
-    if (g.IsCampaign()) {
-        // The campaign's progress goes back to what it was at the save.
-        const std::string progress = XSavedGame::ProgressFilePath(g.mission);
-        const int written = ClientFiles::WriteReplacing(progress, [&](XStream* s) {
-            return s->Write(g.campaign.data(), static_cast<int>(g.campaign.size()));
-        });
-        if (!written)
-            XSmartLog::WriteError("Can't write the campaign progress %s", progress.c_str());
-    }
-    if (!g.IsHotSeat() && g.has_ai_level)
-        enVuzazuProfile::WriteInt("misc", "AILevel", static_cast<unsigned>(g.ai_level));
-
-    // Nothing of the old game stays selected, even where an id comes back.
-    nSelectedUnit = nLastActor = nLastTransport = 0;
-    nSelectedBase = 0;
-    nSelectedSlot = 0;
-    ForgetGoneUnits();
-    if (g.IsHotSeat() && XSaveSeams::ShowHotSeatWellcome)
-        XSaveSeams::ShowHotSeatWellcome(*this);
-    SetupCapitals();
-    SetupUnits();
-    if (pGameData->game_phase == GPH_COMBAT) {
-        myList<XCountry*> countries;
-        pGameData->country_list->GetCountries(countries);
-        for (XCountry* c : countries)
-            pGameData->turn_history->ShowArrows(XCountryList::GetCityID(c));
-        for (XUnit* unit : *pGameData->all_units)
-            pGameData->turn_history->ShowArrows(unit->GetID());
-    }
-    RefreshColors(true);
-    if (pGameData->game_phase != GPH_COMBAT && XSaveSeams::ShowCityMoney)
-        XSaveSeams::ShowCityMoney(*this, nullptr);
-    int own = 0;
-    int enemy = 0;
-    pGameData->GetCCs(pGameData->player->color, own, enemy, true);
-    if (own == 0 && enemy == 0)
-        own = enemy = 1;
-    bBalanceReached = enemy > 0 && own * 100 / enemy >= BALANCE_REACHED ? 1 : 0;
+    ReplaceGameOnScreen(*this, std::move(loaded), g);
+    RestoreOtherPlayer(*this, g);
+    RestoreTurnState(*this, g);
+    ShowLoadedPosition(*this, g);
     if (XSaveSeams::RestoreScreen)
         XSaveSeams::RestoreScreen(*this);
+    // Showing the map placed the camera at its start: the saved one again.
+    SetSavedCamera(g, false);
     if (std::strcmp(path, OBJECTIVES_FILE) != 0) {
         char objectives[] = "objectives.tmp";
         SaveGame(objectives);

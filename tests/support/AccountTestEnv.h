@@ -34,7 +34,6 @@ protected:
         UIFrames::SetUp();
         server = std::make_unique<LoopbackServer>();
         book = std::make_unique<AccountBook>(*server);
-        server->accounts["admin"] = {"k0r", Windows::PLAYER6_INFO{}};
         Windows::enVuzazuProfile::WriteString("network", "server_host", "127.0.0.1");
         Windows::enVuzazuProfile::WriteInt("network", "server_port", static_cast<unsigned>(server->Port()));
         Windows::XConnectionDialog::replyWaitMs = 300;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "include/enVuzazuProfile.h"
 #include "include/xpacket.h"
 #include "online/net/XOnlineRequests.h"
 
@@ -37,9 +38,16 @@ std::vector<WireRecord> refuse(int& status, const char* text)
 
 } // namespace
 
-AccountBook::AccountBook(LoopbackServer& server, std::string adminName)
+const char* AccountBook::DefaultAdminPassword()
+{
+    const VUZAZU_SETTING* stored = FindVuzazuSetting("network", "admin_password");
+    return stored && stored->sDefault ? stored->sDefault : "";
+}
+
+AccountBook::AccountBook(LoopbackServer& server, std::string adminName, const std::string& adminPassword)
     : m_server(server), m_admin(std::move(adminName))
 {
+    server.accounts[m_admin] = {adminPassword, PLAYER6_INFO{}};
     server.handlers[REQ_NEW_PLAYER] = [this](LoopbackServer&, const std::vector<WireRecord>& r, int& status) {
         return newPlayer(r, status);
     };

@@ -1,6 +1,6 @@
 #pragma once
-// The test server's accounts: new players (request 12, only over the
-// administrator's login; a taken name or alias gets status 1 and a
+// The test server's accounts: the administrator's, new players (request
+// 12, only over the administrator's login; a taken name or alias gets status 1 and a
 // message), restore (21), removal (33), the own profile read and changed
 // (49, 50) and player cards (51), each for the player logged in on the
 // request's connection. Bad requests
@@ -29,8 +29,14 @@ public:
 
     static constexpr const char* TAKEN_TEXT = "This name or alias is taken.";
 
-    // Installs the handlers in server, which must outlive the book's use.
-    explicit AccountBook(LoopbackServer& server, std::string adminName = "admin");
+    // The administrator's login the game uses unless its settings say
+    // otherwise: "admin" with the settings' default password.
+    static const char* DefaultAdminPassword();
+
+    // Installs the handlers in server, which must outlive the book's use,
+    // and gives the administrator an account.
+    explicit AccountBook(LoopbackServer& server, std::string adminName = "admin",
+                         const std::string& adminPassword = DefaultAdminPassword());
 
     // Adds a player with an account.
     void Add(const std::string& name, const std::string& password, const Player& player);

@@ -5,7 +5,8 @@
 //   korvane_test_server --port N [--resources DIR] [--admin NAME:PASSWORD]
 //       [--account NAME:PASSWORD]... [--game ID:FIRST:SECOND:SCENARIO]...
 //       [--store DIR]
-// Port 0 takes a free one. Games are made from "scenarios/net/<SCENARIO>.scn"
+// Port 0 takes a free one. Without --admin the administrator's login is the
+// game's default one. Games are made from "scenarios/net/<SCENARIO>.scn"
 // of the resources folder (KORVANE_RESOURCES without --resources). With
 // --store, each game's history is written to DIR/<ID>.history (nine digits)
 // whenever a player's turn is applied, with its two turn counts in
@@ -180,9 +181,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "korvane_test_server: cannot listen on 127.0.0.1 port %d\n", port);
         return 1;
     }
-    AccountBook book(server, admin.first.empty() ? "admin" : admin.first);
-    if (!admin.first.empty())
-        server.accounts[admin.first] = {admin.second, Windows::PLAYER6_INFO{}};
+    // Without --admin the administrator is the game's default login, which
+    // the new-player dialog uses.
+    const bool given = !admin.first.empty();
+    AccountBook book(server, given ? admin.first : "admin",
+                     given ? admin.second : AccountBook::DefaultAdminPassword());
     for (const auto& [name, password] : accounts)
         book.Add(name, password, AccountBook::Player{});
     for (const Game& g : games) {

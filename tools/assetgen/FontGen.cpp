@@ -23,14 +23,15 @@ const Stroke STROKES[] = {
     {'o', 4, 6}, {'p', 4, 8}, {'q', 0, 7}, {'r', 2, 7},
 };
 
+// 'B', 'D' and 'S' are fine glyphs.
 const char* const LETTERS[26] = {
-    "abchgdij", "abcdefjkl", "abhgef", "abcdefkl", "abhgefi", "abhgi", "abhgefdj", "hgcdij",
+    "abchgdij", "", "abhgef", "", "abhgefi", "abhgi", "abhgefdj", "hgcdij",
     "abefkl", "cdefg", "hginp", "hgef", "hgcdmn", "hgcdmp", "abcdefgh", "abchgij",
-    "abcdefghp", "abchgijp", "abhijdef", "abkl", "hgcdef", "qr", "hgcdop", "mnop", "mnl", "abnoef",
+    "abcdefghp", "abchgijp", "", "abkl", "hgcdef", "qr", "hgcdop", "mnop", "mnl", "abnoef",
 };
 const char* const DIGITS[10] = {
-    "abcdefghno", "kmlef", "abcijgef", "abcdefj", "hijcd", "abhijdef", "abhgefdij", "abcd",
-    "abcdefghij", "abchijdef",
+    "abcdefghno", "kmlef", "abcijgef", "abcdefj", "hijcd", "abhijdef", "", "abcd",
+    "", "abchijdef",   // '6' and '8' are fine glyphs
 };
 
 // Marks the nine points cannot draw: segments on a finer grid of the box,
@@ -40,7 +41,7 @@ struct Segment {
 };
 struct FineGlyph {
     char c;
-    Segment segments[7];
+    Segment segments[11];
     int count;
 };
 const FineGlyph FINE_GLYPHS[] = {
@@ -49,10 +50,29 @@ const FineGlyph FINE_GLYPHS[] = {
     {'&', {{4, 4, 1, 1}, {1, 1, 2, 0}, {2, 0, 3, 1}, {3, 1, 0, 3}, {0, 3, 1, 4}, {1, 4, 2.5f, 4}, {2.5f, 4, 4, 2.5f}}, 7},
     {'^', {{0, 2, 2, 0}, {2, 0, 4, 2}}, 2},
     {'~', {{0, 2.4f, 1.2f, 1.6f}, {1.2f, 1.6f, 2.8f, 2.4f}, {2.8f, 2.4f, 4, 1.6f}}, 3},
+    // Two loops pinched at a narrow waist: a box with a bar reads as '0'
+    // or 'B' at the small sizes.
+    {'8', {{0, 0, 4, 0}, {0, 0, 0, 1.2f}, {4, 0, 4, 1.2f}, {0, 1.2f, 1.2f, 2}, {4, 1.2f, 2.8f, 2},
+           {1.2f, 2, 2.8f, 2}, {1.2f, 2, 0, 2.8f}, {2.8f, 2, 4, 2.8f}, {0, 2.8f, 0, 4}, {4, 2.8f, 4, 4},
+           {0, 4, 4, 4}}, 11},
+    // A slanted top-left corner: with a square one '6' is the 'G'.
+    {'6', {{4, 0, 1.5f, 0}, {1.5f, 0, 0, 1.5f}, {0, 1.5f, 0, 4}, {0, 4, 4, 4}, {4, 4, 4, 2}, {4, 2, 0, 2}}, 6},
+    // Small and raised, so that it is not taken for an 'X'.
+    {'*', {{2, 0.2f, 2, 2.2f}, {0.6f, 0.6f, 3.4f, 1.8f}, {3.4f, 0.6f, 0.6f, 1.8f}}, 3},
+    // A straight left side and cut corners on the right: without the side
+    // 'B' and 'D' read as '3', with square corners 'D' reads as 'O'.
+    {'B', {{0, 0, 0, 4}, {0, 0, 3, 0}, {3, 0, 4, 0.8f}, {4, 0.8f, 4, 1.2f}, {4, 1.2f, 3, 2}, {0, 2, 3, 2},
+           {3, 2, 4, 2.8f}, {4, 2.8f, 4, 3.2f}, {4, 3.2f, 3, 4}, {3, 4, 0, 4}}, 10},
+    {'D', {{0, 0, 0, 4}, {0, 0, 2.5f, 0}, {2.5f, 0, 4, 1.5f}, {4, 1.5f, 4, 2.5f}, {4, 2.5f, 2.5f, 4}, {2.5f, 4, 0, 4}}, 6},
+    // A slanted middle: with a square one 'S' is the '5'.
+    {'S', {{4, 0, 0, 0}, {0, 0, 0, 1}, {0, 1, 4, 3}, {4, 3, 4, 4}, {4, 4, 0, 4}}, 5},
 };
 
+// Lower case letters are drawn as small capitals.
 const FineGlyph* fineGlyph(unsigned char c)
 {
+    if (c >= 'a' && c <= 'z')
+        c = (unsigned char)(c - 'a' + 'A');
     for (const FineGlyph& g : FINE_GLYPHS)
         if ((unsigned char)g.c == c)
             return &g;
@@ -157,7 +177,6 @@ const char* glyphStrokes(unsigned char c)
     case '_': return "ef";
     case '/': return "no";
     case '%': return "no";
-    case '*': return "mnopkl";
     case '<': return "np";
     case '>': return "mo";
     case '(': case '[': return "ahgf";

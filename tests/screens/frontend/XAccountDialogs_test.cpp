@@ -151,21 +151,32 @@ TEST_F(AccountDialogs, SystemDescriptionGoesOnlyWhenTicked)
     EXPECT_EQ(str(sent[0][6]), "");
 }
 
-TEST_F(AccountDialogs, EmptyNameOrPasswordSendsNothing)
+// The country box starts with nothing chosen: a country is asked for too.
+TEST_F(AccountDialogs, EmptyNamePasswordOrCountrySendsNothing)
 {
+    enum { NAME, PASSWORD, COUNTRY };
     const struct {
         const char* name;
         const char* password;
-        bool nameFocused;
-    } cases[] = {{"", "pw", true}, {"cleo", "", false}, {"", "", true}};
+        const char* country;
+        int focused;
+    } cases[] = {{"", "pw", "Egypt", NAME},
+                 {"cleo", "", "Egypt", PASSWORD},
+                 {"", "", "", NAME},
+                 {"cleo", "pw", "", COUNTRY}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << "/" << c.password << "/" << c.country);
         auto* d = open<XCreateNewPlayeDialog>();
+        EXPECT_EQ(CountryOf(d->pCountry), "") << "nothing chosen at start";
         d->pName->SetText(c.name);
         d->pPassword->SetText(c.password);
+        if (c.country[0])
+            SelectCountry(d->pCountry, c.country);
         shown.clear();
         d->onNow();
         EXPECT_EQ(shown, std::vector<std::string>{"XStdDialog"});
-        EXPECT_EQ(XWin::focused.get(), c.nameFocused ? static_cast<XWin*>(d->pName) : d->pPassword);
+        XWin* const inputs[] = {d->pName, d->pPassword, d->pCountry};
+        EXPECT_EQ(XWin::focused.get(), inputs[c.focused]);
         EXPECT_TRUE(d->isValid);
         d->Remove();
     }

@@ -9,6 +9,8 @@
 
 #include "game/ai/XAI.h"
 #include "game/ai2/XAI2.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/effects/enCamera.h"
 #include "game/rules/XCommands_setup.h"
 #include "include/xpacket.h"
 #include "screens/game/XSavedGame.h"
@@ -328,4 +330,104 @@ TEST(SavedGameFormat, TheDefaultCameraMarkAndMissionNames)
     EXPECT_EQ(XSavedGame::ProgressFilePath("twin_worlds.msn"), "./scenarios/campaign/twin_worlds.st");
     for (const char* bad : {"", "..", "a/b.msn", "..\\b.msn", "plain.txt"})
         EXPECT_EQ(XSavedGame::ProgressFilePath(bad), "") << bad;
+}
+
+// Showing the loaded map places the camera at the map's start; the load
+// ends with the saved camera again (the default mark: its rotation alone).
+TEST_F(SavedGame, TheCameraAfterALoadIsTheSavedOne)
+{
+    enEngine engine;
+    auto* camera = new enCamera();
+    engine.pMainCamera = camera;
+    StartAgainstComputer(HUMANS);
+    D3DXMATRIX saved;
+    D3DXMatrixRotationYawPitchRoll(&saved, 0.3f, 0.7f, 0.0f);
+    saved._41 = 1234.0f;
+    saved._42 = 321.0f;
+    saved._43 = -567.0f;
+    camera->setLocalTransform(&saved);
+    char path[] = "savegame/camera.svg";
+    ASSERT_EQ(screen.SaveGame(path), 1);
+    SAVED_GAME marked;
+    ASSERT_TRUE(screen.GetSavedGame(marked));
+    marked.camera[0] = XSavedGame::DEFAULT_CAMERA_MARK;
+    XPacket packet;
+    XSavedGame::Pack(marked, packet);
+    char markedPath[] = "savegame/marked.svg";
+    ASSERT_TRUE(XSavedGame::WritePacket(markedPath, packet));
+    D3DXMATRIX rotation;
+    D3DXMatrixRotationX(&rotation, 0.785f);
+
+    const struct {
+        char* path;
+        const D3DXMATRIX& expected;
+    } cases[] = {{path, saved}, {markedPath, rotation}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        D3DXMATRIX elsewhere;
+        D3DXMatrixIdentity(&elsewhere);
+        camera->setLocalTransform(&elsewhere);
+        ASSERT_EQ(screen.LoadGame(c.path), 1);
+        D3DXMATRIX now;
+        camera->getLocalTransform(&now);
+        for (int r = 0; r < 4; ++r)
+            for (int col = 0; col < 4; ++col)
+                EXPECT_FLOAT_EQ(now(r, col), c.expected(r, col)) << r << "," << col;
+    }
+    screen.FreeGameModel();
+}
+
+// The scenario's title comes back with a load and is shown, also on a
+// controller that only loaded.
+TEST_F(SavedGame, TheScenarioTitleComesBackWithALoad)
+{
+    StartAgainstComputer(HUMANS, GT_SCENARIO, "scenarios/train/miravel_drill.scn");
+    EXPECT_STREQ(side().title, "First Drill");
+    char path[] = "savegame/drill.svg";
+    ASSERT_EQ(screen.SaveGame(path), 1);
+    // Loaded into a controller of its own, as the menus load.
+    XGameMain fresh;
+    ASSERT_EQ(fresh.LoadGame(path), 1);
+    EXPECT_STREQ(fresh.pGameData->title, "First Drill");
+    // The texts the title and the game's line are shown in (their text
+    // needs the fonts, which this screen has not).
+    EXPECT_NE(fresh.pTopText1, nullptr);
+    EXPECT_NE(fresh.pTopText2, nullptr);
+    fresh.FreeGameModel();
+}
+
+// A game loads at the computer's level it was saved at, whatever the menus
+// chose since: the units stay the scenario's at that level and the score
+// counts it. A level never set (1 for the menus and the score) is stored as
+// 1 and written back only over another level, so that the first computer
+// player, which reads an unset level as 3, plays on as before.
+TEST_F(SavedGame, AGameLoadsAtTheComputersLevelItWasSavedAt)
+{
+    const int unset = -99;
+    StartAgainstComputer(HUMANS);
+    char neverSet[] = "savegame/never_set.svg";
+    ASSERT_EQ(screen.SaveGame(neverSet), 1);
+    SAVED_GAME g;
+    ASSERT_TRUE(screen.GetSavedGame(g));
+    EXPECT_TRUE(g.has_ai_level);
+    EXPECT_EQ(g.ai_level, 1);
+    ASSERT_EQ(screen.LoadGame(neverSet), 1);
+    EXPECT_EQ(enVuzazuProfile::GetInt("misc", "AILevel", unset), unset);
+    enVuzazuProfile::WriteInt("misc", "AILevel", 3);
+    ASSERT_EQ(screen.LoadGame(neverSet), 1);
+    EXPECT_EQ(enVuzazuProfile::GetInt("misc", "AILevel", unset), 1);
+
+    enVuzazuProfile::WriteInt("misc", "AILevel", 3);
+    screen.FreeGameModel();
+    StartAgainstComputer(HUMANS);
+    PlayTurn();
+    const Model model = Snapshot(side());
+    const std::string history = HistoryBytes();
+    char hard[] = "savegame/hard.svg";
+    ASSERT_EQ(screen.SaveGame(hard), 1);
+    enVuzazuProfile::WriteInt("misc", "AILevel", 1);
+    ASSERT_EQ(screen.LoadGame(hard), 1);
+    EXPECT_TRUE(Snapshot(side()) == model);
+    EXPECT_TRUE(HistoryBytes() == history);
+    EXPECT_EQ(enVuzazuProfile::GetInt("misc", "AILevel", unset), 3);
 }

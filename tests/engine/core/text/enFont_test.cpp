@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -368,4 +369,94 @@ TEST_F(TextFolder, ALabelWithAnOwnerFollowsTheOwnersBoxOnTheScreen)
     EXPECT_GT(label.GetLocalPosition().x, x0);
     label.pOwner = nullptr;
     engine.pMainCamera = nullptr;
+}
+
+// At the small sizes the strokes fill most of a cell: '8' keeps a waist
+// (its middle row has no ink at the glyph's outer columns, where '0' has)
+// and '*' stays in the upper part of the cell (where 'X' reaches the foot).
+TEST(FontPage, LookalikesStayApartAtTheSmallSizes)
+{
+    for (int height : {10, 13, 16}) {
+        SCOPED_TRACE(height);
+        Bytes fnt;
+        const assetgen::FontPage page = assetgen::drawFontPage(height, &fnt, 0x49000);
+        const int cw = assetgen::cellWidth(height);
+        auto inked = [&](char c, int x, int y) {
+            int x0 = 0, y0 = 0;
+            assetgen::cellOrigin(height, static_cast<unsigned char>(c), &x0, &y0);
+            return page.alpha[size_t(y0 + y) * page.width + x0 + x] > 128;
+        };
+        // The outer columns with ink, and the rows of the lower two fifths.
+        auto span = [&](char c, int* left, int* right) {
+            *left = cw;
+            *right = -1;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < cw; ++x)
+                    if (inked(c, x, y)) {
+                        *left = std::min(*left, x);
+                        *right = std::max(*right, x);
+                    }
+        };
+        auto footInk = [&](char c) {
+            int n = 0;
+            for (int y = height - height * 2 / 5; y < height; ++y)
+                for (int x = 0; x < cw; ++x)
+                    n += inked(c, x, y);
+            return n;
+        };
+        const int middle = int(height / 2);
+        for (char c : {'8', '0'}) {
+            int left = 0, right = 0;
+            span(c, &left, &right);
+            const bool edges = inked(c, left, middle) || inked(c, right, middle);
+            EXPECT_EQ(edges, c == '0') << "middle row of '" << c << "'";
+        }
+        EXPECT_EQ(footInk('*'), 0);
+        EXPECT_GT(footInk('X'), 0);
+
+        // Marks of the outline that part each pair; lower case letters are
+        // small capitals of the same design.
+        struct Ink {
+            int left, right, top, bottom;
+        };
+        auto bounds = [&](char c) {
+            Ink k{0, 0, height, -1};
+            span(c, &k.left, &k.right);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < cw; ++x)
+                    if (inked(c, x, y)) {
+                        k.top = std::min(k.top, y);
+                        k.bottom = std::max(k.bottom, y);
+                    }
+            return k;
+        };
+        auto leftSide = [&](char c) {   // the left column beside both halves
+            const Ink k = bounds(c);
+            const int q = (k.bottom - k.top) / 4;
+            return inked(c, k.left, k.top + q) && inked(c, k.left, k.bottom - q);
+        };
+        auto squareTop = [&](char c, bool right) {   // the side's column starts at the top
+            const Ink k = bounds(c);
+            return inked(c, right ? k.right : k.left, k.top + 1);
+        };
+        auto middleBar = [&](char c) {   // a row at the middle inked across, but for an end
+            const Ink k = bounds(c);
+            for (int y = (k.top + k.bottom) / 2 - 1; y <= (k.top + k.bottom) / 2 + 1; ++y) {
+                int n = 0;
+                for (int x = k.left; x <= k.right; ++x)
+                    n += inked(c, x, y);
+                if (n >= k.right - k.left)
+                    return true;
+            }
+            return false;
+        };
+        for (char c : {'B', 'D', 'b', 'd', '3'})
+            EXPECT_EQ(leftSide(c), c != '3') << "left side of '" << c << "'";
+        for (char c : {'D', 'O', 'd', 'o'})
+            EXPECT_EQ(squareTop(c, true), c == 'O' || c == 'o') << "top right corner of '" << c << "'";
+        for (char c : {'G', 'g', '6'})
+            EXPECT_EQ(squareTop(c, false), c != '6') << "top left corner of '" << c << "'";
+        for (char c : {'S', '5'})
+            EXPECT_EQ(middleBar(c), c == '5') << "middle of '" << c << "'";
+    }
 }
