@@ -123,6 +123,27 @@ D3DXVECTOR3 hexPoint(const XPOS& hex)
     return p;
 }
 
+// Groups queued a frame while counting, by pass (0 the frame's own, 1 the
+// water's reflection), render queue and the owner's class, read from the
+// queues before they are drawn. Queue 1 (the land-lighting casters) is
+// drawn once for each lit land patch a caster is filed under.
+const int CLASSES = 32;
+double gQueued[2][enRenderer::QUEUES][CLASSES] = {};
+bool gCounting = false;
+
+void countQueued(int pass)
+{
+    if (!gCounting)
+        return;
+    const enRenderer* r = gEngine->pRenderer;
+    for (int q = 0; q < enRenderer::QUEUES; ++q)
+        for (uint32_t i = 0; i < r->GetQueueCount(q); ++i) {
+            const enShadingGroup* g = r->GetQueued(q, i);
+            const int c = g && g->pOwner ? g->pOwner->getClassID() : 0;
+            gQueued[pass][q][c >= 0 && c < CLASSES ? c : 0] += 1.0;
+        }
+}
+
 // Looks at the middle of the units from the south-west, above them.
 class BattleClient : public enRenderClient {
 public:
@@ -136,12 +157,22 @@ public:
         D3DXMatrixInverse(&placement, nullptr, &view);
         gEngine->pMainCamera->setLocalTransform(&placement);
     }
-    void drawWindows() override { renderWorld(); }
+    // The frame's one update of the world, as the game's view draws it.
+    void drawWindows() override
+    {
+        gView->renderWorld(1);
+        countQueued(0);
+    }
     enLightSource* getNearestSource(const D3DXVECTOR3& position, float* distance) override
     {
         return gView->getNearestSource(position, distance);
     }
-    void renderWorld() override { gView->renderWorld(1); }
+    // The water's reflection pass submits the world again without updating it.
+    void renderWorld() override
+    {
+        gView->renderWorld(0);
+        countQueued(1);
+    }
 
     D3DXVECTOR3 at{0, 0, 0};
 };
@@ -276,6 +307,7 @@ void BM_Battle(benchmark::State& state)
     const long commandsAtStart = gCommands;
     uint32_t* stats = gEngine->pDevice->Stats;
     const uint32_t draws = stats[enDevice::STAT_INDEXED_DRAWS], triangles = stats[enDevice::STAT_PRIMITIVES];
+    gCounting = true;
     for (auto _ : state) {
         const double cpuAtStart = processCpuMs();
         const double start = nowMs();
@@ -295,6 +327,7 @@ void BM_Battle(benchmark::State& state)
         glFinish();
         cpu = processCpuMs() - cpuAtStart;
     }
+    gCounting = false;
     std::vector<int> sorted = perSecond;
     std::sort(sorted.begin(), sorted.end());
     state.counters["units"] = double(gUnits.size());
@@ -307,6 +340,12 @@ void BM_Battle(benchmark::State& state)
     state.counters["draws"] = frames ? double(stats[enDevice::STAT_INDEXED_DRAWS] - draws) / double(frames) : 0.0;
     state.counters["triangles"] =
         frames ? double(stats[enDevice::STAT_PRIMITIVES] - triangles) / double(frames) : 0.0;
+    for (int pass = 0; pass < 2 && frames; ++pass)
+        for (int q = 0; q < enRenderer::QUEUES; ++q)
+            for (int c = 0; c < CLASSES; ++c)
+                if (gQueued[pass][q][c] > 0.0)
+                    std::printf("%s queue %d, class %d: %.1f groups a frame\n", pass ? "reflection" : "frame", q, c,
+                                gQueued[pass][q][c] / double(frames));
 }
 
 } // namespace

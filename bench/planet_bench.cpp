@@ -101,6 +101,8 @@ void BM_PlanetFrame(benchmark::State& state, const char* map, int shadowsLevel)
     }
     gClient.angle = 0.0f;
     gEngine->Params.WaterShading = 1;
+    // The surfaces were made with the start's setting.
+    gEngine->applyWaterType();
     gEngine->pRenderer->setShadowsLevel(shadowsLevel, 1);
     // Untimed: the first frames make the GL's shader variants.
     for (int i = 0; i < WARM_UP_FRAMES; ++i)

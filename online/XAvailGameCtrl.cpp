@@ -70,6 +70,16 @@ int percentCount(const char* s)
     return n;
 }
 
+// A map of the maps folder by its plain file name can be opened.
+bool mapFileOpens(const std::string& name)
+{
+    std::FILE* f = std::fopen(("./maps/" + name).c_str(), "rb");
+    if (!f)
+        return false;
+    std::fclose(f);
+    return true;
+}
+
 } // namespace
 
 namespace lobby {
@@ -314,8 +324,11 @@ XGameInfoCtrl::XGameInfoCtrl(XAvailGameCtrlItem* item, BATTLENET_MENU_STATE stat
         first = lobby::IsFirst(record, me);
     }
     if (!mapName.empty() && XOnlineHost::makeMapPreview) {
-        pPreview = XOnlineHost::makeMapPreview(mapName.c_str());
-        // This game's scenarios name their maps apart: the script's map.
+        // This game's scenarios name their maps apart: without a map named
+        // after the scenario the script's map is shown (asking for the
+        // missing one would log an error at every selection).
+        if (mapFileOpens(mapName))
+            pPreview = XOnlineHost::makeMapPreview(mapName.c_str());
         const std::string scripted = pPreview ? std::string() : lobby::ScenarioMapName(mapName);
         if (!scripted.empty()) {
             mapName = scripted;

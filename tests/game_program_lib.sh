@@ -193,6 +193,79 @@ start_program() {
     echo "main menu after $(($(date +%s) - started)) s"
 }
 
+# The middles, in game coordinates, of the densest patches of pixels within
+# 40 of colour r g b in the rectangle x0 y0 x1 y1 of the last shot (every
+# other pixel counted in 8-pixel cells), one a line, at most MOST of them
+# (the optional ninth argument, default 1); fails when there is none.
+find_colour() {
+    python3 "$(dirname "${BASH_SOURCE[0]}")/support/find_colour.py" "$work/shot.xwd" "$@"
+}
+
+# The phase's title in the right panel, by its mean colour.
+phase_title() { probe mean 590 350 790 364; }
+# A notice of three lines (paying a disclosed ally's money) rather than two.
+long_notice() { ! light 270 228 590 238; }
+# Points of the mini map the camera is moved to while looking for allies.
+MINIMAP_POINTS=(700 40 760 40 700 100 760 100 680 70 730 70 780 70 730 20 730 120 690 120 770 120)
+
+# A side's disclosure phase, where a side must disclose its hidden allies
+# before its turn can end: allies (hexes outlined in red) are looked for
+# over the mini map and disclosed, each disclosed ally's money spent on the
+# list's first unit on its lit hexes, until the phase ends. The dialogs'
+# left button of two shows the allies or discloses; a notice's one button
+# closes it.
+disclose_allies() {
+    local title next=0 at until=$(($(date +%s) + 300 * 4))
+    shot
+    title=$(phase_title)
+    while :; do
+        [ "$(date +%s)" -le "$until" ] || fail "the disclosure phase did not end"
+        kill -0 "$pid" 2>/dev/null || fail "the program ended in the disclosure phase"
+        shot || continue
+        if message; then
+            click 320 338
+            sleep 0.7
+            shot && message && click 398 338 && sleep 0.7
+            continue
+        fi
+        click 752 498
+        sleep 1.2
+        shot
+        if ! message; then
+            [ "$(phase_title)" != "$title" ] && return 0
+            continue
+        fi
+        if long_notice; then
+            click 398 338
+            sleep 0.7
+            click 60 55
+            sleep 0.4
+            shot
+            for at in $(find_colour 130 40 570 490 230 230 40 14 | tr ' ' ','); do
+                click "${at%,*}" "${at#*,}"
+                sleep 0.4
+            done
+            continue
+        fi
+        [ -f "$shots/disclosure.png" ] || keep disclosure
+        click 398 338
+        sleep 0.7
+        shot
+        if at=$(find_colour 130 40 570 490 215 80 50); then
+            # shellcheck disable=SC2086
+            click $at
+            sleep 1
+        else
+            click "${MINIMAP_POINTS[$next]}" "${MINIMAP_POINTS[$((next + 1))]}"
+            next=$(((next + 2) % ${#MINIMAP_POINTS[@]}))
+            sleep 1.2
+        fi
+    done
+}
+
+# Run by play_turns at the first phase of each turn a player plays, when set.
+turn_start=
+
 # Whether play_turns expects the map in the middle of its first screenshot
 # of a player's phase (a loaded game's camera may look past it).
 check_map=1
@@ -205,7 +278,7 @@ autosaves() { stat -c %Y.%s "$saves/autosave.svg" 2>/dev/null; }
 # counted when the program saves automatically at its end. The first
 # screenshot of each kind goes to the shots folder with prefix $2.
 play_turns() {
-    local want=$1 prefix=$2 turns=0 last seen_map=0 state last_state= now
+    local want=$1 prefix=$2 turns=0 last seen_map=0 state last_state= now messages=0 started_turn=
     last=$(autosaves)
     local until=$(($(date +%s) + ${3:-400}))
     while [ "$turns" -lt "$want" ] || ! own_turn || message; do
@@ -226,7 +299,8 @@ play_turns() {
         [ "$state" != "$last_state" ] && echo "turn $((turns + 1)): $state after $(($(date +%s) - started)) s"
         last_state=$state
         if [ "$state" = message ]; then
-            [ ! -f "$shots/$prefix-message.png" ] && keep "$prefix-message"
+            messages=$((messages + 1))
+            [ "$messages" -le 4 ] && keep "$prefix-message-$messages"
             key Return
         elif [ "$state" = question ]; then
             [ ! -f "$shots/$prefix-question.png" ] && keep "$prefix-question"
@@ -235,6 +309,11 @@ play_turns() {
             keep "$prefix-briefing"
             key Escape
         elif [ "$state" = own-turn ] && [ "$turns" -lt "$want" ]; then
+            if [ -n "$turn_start" ] && [ "$started_turn" != "$turns" ]; then
+                started_turn=$turns
+                $turn_start
+                continue
+            fi
             if [ "$seen_map" -eq 0 ]; then
                 [ "$check_map" -eq 0 ] || map_drawn || fail "the game screen shows no map"
                 keep "$prefix-game-screen"
@@ -269,8 +348,10 @@ expect_clean_end() {
     wait "$pid"
     status=$?
     [ "$status" -eq 0 ] || fail "the program ended with status $status"
-    if grep -q '\[assert\]' "$log"; then
-        fail "$(grep -c '\[assert\]' "$log") assertion lines, the first: $(grep -m 1 '\[assert\]' "$log")"
+    local asserts
+    asserts=$(grep '\[assert\]' "$log" | grep -v -F "${allowed_assert:-no assertion is allowed}")
+    if [ -n "$asserts" ]; then
+        fail "$(echo "$asserts" | wc -l) assertion lines, the first: $(echo "$asserts" | head -n 1)"
     fi
     if grep -q "key not found" "$log"; then
         fail "texts missing from the tables: $(grep -o "Record for '[^']*'" "$log" | sort -u | tr '\n' ' ')"

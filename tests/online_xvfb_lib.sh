@@ -200,39 +200,7 @@ sys.stdout.buffer.write(data[12:12 + size])
 # other pixel counted in 8-pixel cells), one a line, at most MOST of them
 # (the optional ninth argument, default 1); fails when there is none.
 find_colour() {
-    python3 - "$shotfile" "$@" <<'PY'
-import struct, sys
-path, x0, y0, x1, y1, r, g, b = sys.argv[1], *map(int, sys.argv[2:9])
-most = sys.argv[9] if len(sys.argv) > 9 else 1
-d = open(path, "rb").read()
-header, width, height = (struct.unpack_from(">I", d, o)[0] for o in (0, 16, 20))
-order, line, colours = (struct.unpack_from(">I", d, o)[0] for o in (28, 48, 76))
-base = header + colours * 12
-scale = min(width / 800, height / 600)
-left, top = (width - 800 * scale) / 2, (height - 600 * scale) / 2
-cells = {}
-for y in range(int(top + y0 * scale), int(top + y1 * scale), 2):
-    row = base + y * line
-    for x in range(int(left + x0 * scale), int(left + x1 * scale), 2):
-        p = d[row + x * 4: row + x * 4 + 4]
-        pr, pg, pb = (p[2], p[1], p[0]) if order == 0 else (p[1], p[2], p[3])
-        if abs(pr - r) < 40 and abs(pg - g) < 40 and abs(pb - b) < 40:
-            key = (x // 8, y // 8)
-            cells[key] = cells.get(key, 0) + 1
-near = lambda k: sum(cells.get((k[0] + i, k[1] + j), 0) for i in (-2, -1, 0, 1, 2) for j in (-2, -1, 0, 1, 2))
-# Patches, not lines: cells with many matching neighbours, the most first,
-# each at least 5 cells from those before it.
-found = []
-for k in sorted((k for k in cells if cells[k] >= 2), key=near, reverse=True):
-    if near(k) < 30 or len(found) == int(most):
-        break
-    if all(abs(k[0] - f[0]) >= 5 or abs(k[1] - f[1]) >= 5 for f in found):
-        found.append(k)
-if not found:
-    sys.exit(1)
-for k in found:
-    print(int((k[0] * 8 + 4 - left) / scale), int((k[1] * 8 + 4 - top) / scale))
-PY
+    python3 "$(dirname "${BASH_SOURCE[0]}")/support/find_colour.py" "$shotfile" "$@"
 }
 
 # What the screen shows, by the toolkit's pictures at their places.
@@ -302,12 +270,30 @@ answer() {
     return 0
 }
 
+# The purchase list (unit cards on light paper) at the left edge.
+purchase_list() { awk -v m="$(probe mean 2 5 12 220)" 'BEGIN { split(m, a, " "); exit !(a[1] > 190 && a[2] > 170 && a[3] < a[1] - 20) }'; }
+
+# The first unit of the purchase list bought on each lit (yellow) hex shown;
+# fails when none is lit.
+buy_units() {
+    local at lit
+    click 60 55
+    sleep 0.6
+    shot
+    lit=$(find_colour 130 40 570 490 230 230 40 14 | tr ' ' ',') || return 1
+    for at in $lit; do
+        click "${at%,*}" "${at#*,}"
+        sleep 0.4
+    done
+    return 0
+}
+
 # A side's first disclosure phase: hidden allies (hexes outlined in red)
 # are looked for over the mini map and disclosed, and each disclosed ally's
 # money is spent on the first unit of the list on its lit (yellow) hexes,
 # until the phase ends.
 disclose_allies() {
-    local title next=0 at until=$(($(date +%s) + 150))
+    local title next=0 at until=$(($(date +%s) + 600))
     shot
     title=$(phase_title)
     while :; do
@@ -316,6 +302,11 @@ disclose_allies() {
         shot || continue
         if message; then
             answer
+            continue
+        fi
+        # A disclosed ally chosen for buying (the purchase list shown): its
+        # money first, on the first unit of the list.
+        if purchase_list && buy_units; then
             continue
         fi
         click 752 498
@@ -393,3 +384,77 @@ new_player() {
 challenge_dialog() { LEAST=1 at_least bright 480 95 560 112; }
 players_listed() { LEAST=3 at_least bright 435 163 470 177; }
 player_card() { ! near 450 250 620 400 19 27 36; }
+
+# The program's log has no error line either (clean_log and more).
+no_errors() {
+    clean_log "$1"
+    local log=$work/$1/stderr
+    if grep -q 'ERROR \[' "$log"; then
+        fail "client $1: $(grep -c 'ERROR \[' "$log") error lines, the first: $(grep -m 1 'ERROR \[' "$log")"
+    fi
+}
+
+# The game screen or a dialog over it, after a game was opened.
+in_game() { own_turn || message || question; }
+
+# Opens the first game of the current list of the current client's lobby:
+# a click on its entry opens it when the lobby has chosen it already,
+# otherwise chooses it and offers its play button.
+open_game() {
+    local until=$(($(date +%s) + 120))
+    wait_for 20 lobby
+    wait_for 20 first_entry
+    click 281 69
+    sleep 2
+    while :; do
+        [ "$(date +%s)" -le "$until" ] || fail "client $current: the game did not open"
+        kill -0 "$pid" 2>/dev/null || fail "client $current ended while opening the game"
+        shot || continue
+        in_game && return 0
+        if lobby && game_offered; then
+            click 585 385
+            sleep 2
+        fi
+        sleep 0.3
+    done
+}
+
+# Plays one turn of the current client in the first game of its lobby,
+# uploaded by a refresh at the end: the game opened, the opponent's turn
+# (if any) shown, on the side's first turn ($1 = 1) two hidden allies
+# disclosed and their money spent, then every phase ended (the end button)
+# until the game hands the turn over and the lobby is back. Dialogs are
+# answered by their left button (show the allies; connect now after the
+# turn).
+play_turn() {
+    local first=$1 disclosed=0 until=$(($(date +%s) + 900)) state last_state=
+    open_game
+    while :; do
+        [ "$(date +%s)" -le "$until" ] || fail "client $current: the turn was not played within the time"
+        kill -0 "$pid" 2>/dev/null || fail "client $current ended during its turn"
+        sleep 0.3
+        shot || continue
+        state=other
+        message && state=message
+        [ "$state" = other ] && question && state=question
+        [ "$state" = other ] && own_turn && state=own-turn
+        [ "$state" = other ] && lobby && state=lobby
+        [ "$state" != "$last_state" ] && say "client $current: $state"
+        last_state=$state
+        case $state in
+        message) answer ;;
+        question) click 249 505 ;;
+        own-turn)
+            if [ "$first" -eq 1 ] && [ "$disclosed" -eq 0 ]; then
+                disclose_allies
+                disclosed=1
+            else
+                click 752 498
+                sleep 1
+            fi
+            ;;
+        lobby) break ;;
+        esac
+    done
+    refresh
+}

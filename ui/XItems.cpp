@@ -23,6 +23,20 @@ void drawAt(enComplexSprite* s, const XRect& r)
         s->Draw(float(r.left), float(r.top));
 }
 
+// A row made narrower (or lower) than its picture shows the picture's
+// part that lies on the row.
+void drawWithin(enComplexSprite* s, const XRect& r)
+{
+    if (!s)
+        return;
+    if (s->GetWidth() <= float(r.Width()) && s->GetHeight() <= float(r.Height())) {
+        drawAt(s, r);
+        return;
+    }
+    const enRect clip{float(r.left), float(r.top), float(r.right), float(r.bottom)};
+    s->Draw(float(r.left), float(r.top), &clip, nullptr);
+}
+
 } // namespace
 
 // ------------------------------------------------------------ XLocalCtrlItem
@@ -67,7 +81,7 @@ enComplexSprite* XLocalCtrlItem::CurrentPicture() const
 
 int XLocalCtrlItem::onDraw()
 {
-    drawAt(CurrentPicture(), rect);
+    drawWithin(CurrentPicture(), rect);
     return XWin::onDraw();
 }
 

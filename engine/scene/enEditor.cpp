@@ -14,9 +14,11 @@
 #include "engine/core/world/enWorld.h"
 #include "engine/core/world/enWorldPatch.h"
 #include "engine/effects/enCamera.h"
+#include "engine/effects/enDynamicGeometryEffect.h"
 #include "engine/effects/enEffect.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enGeometryEffect.h"
+#include "engine/effects/enSimpleParticleSystemEffect.h"
 #include "engine/scene/enCommandData.h"
 #include "engine/scene/enEffectParameters.h"
 #include "engine/scene/enSceneClient.h"
@@ -222,9 +224,14 @@ enEffect* enEditor::PlaceCurrentEffect(EN_EFFECT_TYPE type)
 void enEditor::standAt(enEffect* effect, const D3DXVECTOR3& point)
 {
     effect->setLocalPosition(&point);
-    const int kind = effect->getClassID();
-    // Particle systems and track marks keep no orientation on the land.
-    if (kind != ENCLASS_PARTICLESYSTEM && kind != ENCLASS_DYNAMICGEOMETRY) {
+    // Particle systems and track marks start afresh where they are put, so
+    // the jump from where the factory made them leaves no streak; they keep
+    // no orientation on the land.
+    if (auto* particles = dynamic_cast<enSimpleParticleSystemEffect*>(effect))
+        particles->resetLastFrameMotion();
+    else if (auto* marks = dynamic_cast<enDynamicGeometryEffect*>(effect))
+        marks->resetLastFrameMotion();
+    else {
         const D3DXVECTOR3 facing(1, 0, 0), up(0, 1, 0);
         effect->setLocalOrientationLandRelative(&facing, &up);
     }

@@ -1,5 +1,6 @@
 #include "screens/frontend/XGraphicsSettingsDialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -114,6 +115,14 @@ XGraphicsSettingsDialog::XGraphicsSettingsDialog()
     pModes->MoveTo(rect.left + 50, rect.top + 145);
     WHD now{};
     XSettingsEngine::modes(lstModes, now);
+    // A display that reports only its desktop mode (a single-mode X server)
+    // does not report the window's own: it is listed too, so the box shows
+    // the mode the game runs in.
+    const bool listed = std::any_of(lstModes.begin(), lstModes.end(), [&now](const WHD& m) {
+        return m.width == now.width && m.height == now.height && m.depth == now.depth;
+    });
+    if (!listed && now.width && now.height)
+        lstModes.push_back(now);
     for (const WHD& mode : lstModes)
         pModes->AddItem(ModeText(mode).c_str(), false);
     pModes->Select(ModeText(now).c_str());

@@ -53,11 +53,6 @@ int XHotSeatMenu::onResize()
     return 0;
 }
 
-int XHotSeatMenu::onDraw()
-{
-    return bAskingNames ? 0 : XWin::onDraw();
-}
-
 int XHotSeatMenu::onAnyKeyDown()
 {
     if (XWin::isKeyDown(KEY_SPACE) || XWin::isKeyDown(KEY_RETURN))
@@ -86,9 +81,7 @@ int XHotSeatMenu::onStart()
     char name1[256] = {}, name2[256] = {};
     int result = 0;
     if (askNames) {
-        bAskingNames = true;
         result = askNames(name1, name2);
-        bAskingNames = false;
     } else {
         // Without a names dialog the sides take their table names.
         std::snprintf(name1, sizeof name1, "%s", GetString("fe_player1"));

@@ -18,9 +18,6 @@ public:
     const char* GetWindowClassName() override { return "XHotSeatMenu"; }
     int onAnyKeyDown() override;
     int onResize() override;
-    // Nothing while the names are asked: the toolkit draws every text over
-    // every picture, so the menu's texts would show through the dialog.
-    int onDraw() override;
 
     int onStart();
     int onBack();
@@ -32,7 +29,6 @@ public:
     static int (*askNames)(char* name1, char* name2);
 
     XScenarioCtrl* pBrowser = nullptr;
-    bool bAskingNames = false;
 };
 
 } // namespace Windows

@@ -433,6 +433,26 @@ TEST_F(Lobby, ScenarioAndMapNamesFromTheServerMustBePlainFileNames)
     EXPECT_TRUE(lobby->isValid);
 }
 
+// The net scenarios name their maps apart: the panel goes to the script's
+// map at once, never asking for a map named after the scenario (the game's
+// preview would log its lack as an error at every selection).
+TEST_F(Lobby, ThePanelPreviewsTheScriptsMapWhenNoneIsNamedAfterTheScenario)
+{
+    static std::vector<std::string> asked;
+    asked.clear();
+    XOnlineHost::makeMapPreview = [](const char* name) -> XWin* {
+        asked.push_back(name);
+        return std::string(name) == "kaldris.map" ? new XWin() : nullptr;
+    };
+    const GAME_RECORD g = gameRec(81, "ann", "bob", 1, 1);
+    XPtr<XAvailGameCtrlItem> item = new XAvailGameCtrlItem(&g, BMS_CURRENT);
+    {
+        XGameInfoCtrl panel(item, BMS_CURRENT);
+        EXPECT_EQ(panel.GetMapName(), "kaldris.map");
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{"kaldris.map"});
+}
+
 TEST_F(Lobby, OpeningAGameBuildsMySideFromTheCacheAndLeavesTheLobby)
 {
     XCountryList countries;

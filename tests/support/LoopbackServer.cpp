@@ -364,6 +364,8 @@ std::vector<WireRecord> LoopbackServer::answerStatus(const std::vector<WireRecor
         onChallengesMerged(*this);
     for (const Upload& u : uploads)
         applyUpload(u.id, u.turn, u.state1, u.state2);
+    if (onUploadsApplied)
+        onUploadsApplied(*this);
 
     std::vector<WireRecord> reply;
     reply.push_back(BlockRecord(StoredBytes(serverTime)));

@@ -128,6 +128,9 @@ public:
     // lock held (see LockContent), so it may read and change the content
     // directly and must not take the lock itself.
     std::function<void(LoopbackServer&)> onChallengesMerged;
+    // Called, under the same lock, after the turns and results uploaded by
+    // request 9 are applied.
+    std::function<void(LoopbackServer&)> onUploadsApplied;
 
     // Every answer (handlers and hooks included) runs under this lock; a
     // test that changes the content while clients are connected holds it.

@@ -4,11 +4,16 @@
 // or INT.
 //   korvane_test_server --port N [--resources DIR] [--admin NAME:PASSWORD]
 //       [--account NAME:PASSWORD]... [--game ID:FIRST:SECOND:SCENARIO]...
+//       [--store DIR]
 // Port 0 takes a free one. Games are made from "scenarios/net/<SCENARIO>.scn"
-// of the resources folder (KORVANE_RESOURCES without --resources).
+// of the resources folder (KORVANE_RESOURCES without --resources). With
+// --store, each game's history is written to DIR/<ID>.history (nine digits)
+// whenever a player's turn is applied, with its two turn counts in
+// DIR/<ID>.turns ("N M"), each file replaced whole.
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -35,7 +40,8 @@ int usage(const char* why)
     std::fprintf(stderr,
                  "korvane_test_server: %s\n"
                  "usage: korvane_test_server --port N [--resources DIR] [--admin NAME:PASSWORD]\n"
-                 "       [--account NAME:PASSWORD]... [--game ID:FIRST:SECOND:SCENARIO]...\n",
+                 "       [--account NAME:PASSWORD]... [--game ID:FIRST:SECOND:SCENARIO]...\n"
+                 "       [--store DIR]\n",
                  why);
     return 2;
 }
@@ -71,6 +77,33 @@ struct Game {
     std::string first, second, scenario;
 };
 
+// Replaces the file through a temporary one beside it, so a reader never
+// sees half of it.
+bool replaceFile(const std::string& path, const std::string& bytes)
+{
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.good())
+            return false;
+    }
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+// Writes every game's history and turn counts into the folder.
+void storeGames(LoopbackServer& server, const std::string& folder)
+{
+    for (const Windows::GAME_RECORD& g : server.games) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/%09d", g.id);
+        const std::string base = folder + name;
+        if (!replaceFile(base + ".history", server.gameData[g.id].history) ||
+            !replaceFile(base + ".turns", std::to_string(g.turns1) + " " + std::to_string(g.turns2) + "\n"))
+            std::fprintf(stderr, "korvane_test_server: cannot write %s.history or .turns\n", base.c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -80,6 +113,7 @@ int main(int argc, char** argv)
     std::vector<std::pair<std::string, std::string>> accounts;
     std::pair<std::string, std::string> admin;
     std::vector<Game> games;
+    std::string store;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (i + 1 >= argc)
@@ -91,6 +125,8 @@ int main(int argc, char** argv)
                 return usage("the port is a number from 0 to 65535");
         } else if (flag == "--resources") {
             resources = value;
+        } else if (flag == "--store") {
+            store = value;
         } else if (flag == "--admin" || flag == "--account") {
             if (parts.size() != 2 || parts[0].empty() || parts[0].size() > 31 || parts[1].size() > 31)
                 return usage((flag + " takes NAME:PASSWORD, each up to 31 characters").c_str());
@@ -111,6 +147,14 @@ int main(int argc, char** argv)
     }
     if (port < 0)
         return usage("--port is needed");
+    // The folder is named before the resources folder is entered.
+    if (!store.empty()) {
+        char* full = ::realpath(store.c_str(), nullptr);
+        if (!full)
+            return usage(("no folder " + store + " to store the games in").c_str());
+        store = full;
+        std::free(full);
+    }
     if (!resources.empty() && ::chdir(resources.c_str()) != 0)
         return usage(("cannot enter the resources folder " + resources).c_str());
     // The country names the rules give a game's country list, as the game
@@ -152,6 +196,11 @@ int main(int argc, char** argv)
                          g.scenario.c_str(), g.id);
             return 1;
         }
+    }
+    if (!store.empty()) {
+        auto lock = server.LockContent();
+        storeGames(server, store);
+        server.onUploadsApplied = [store](LoopbackServer& s) { storeGames(s, store); };
     }
     // The players list holds every player with an account, seen at the
     // server's time.

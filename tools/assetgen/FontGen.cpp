@@ -33,6 +33,32 @@ const char* const DIGITS[10] = {
     "abcdefghij", "abchijdef",
 };
 
+// Marks the nine points cannot draw: segments on a finer grid of the box,
+// 0 to 4 across and down.
+struct Segment {
+    float x0, y0, x1, y1;
+};
+struct FineGlyph {
+    char c;
+    Segment segments[7];
+    int count;
+};
+const FineGlyph FINE_GLYPHS[] = {
+    {'@', {{4, 3, 4, 0}, {4, 0, 0, 0}, {0, 0, 0, 4}, {0, 4, 4, 4}, {4, 3, 2, 3}, {2, 3, 2, 1.5f}, {2, 1.5f, 4, 1.5f}}, 7},
+    {'#', {{1.3f, 0, 1.3f, 4}, {2.7f, 0, 2.7f, 4}, {0, 1.3f, 4, 1.3f}, {0, 2.7f, 4, 2.7f}}, 4},
+    {'&', {{4, 4, 1, 1}, {1, 1, 2, 0}, {2, 0, 3, 1}, {3, 1, 0, 3}, {0, 3, 1, 4}, {1, 4, 2.5f, 4}, {2.5f, 4, 4, 2.5f}}, 7},
+    {'^', {{0, 2, 2, 0}, {2, 0, 4, 2}}, 2},
+    {'~', {{0, 2.4f, 1.2f, 1.6f}, {1.2f, 1.6f, 2.8f, 2.4f}, {2.8f, 2.4f, 4, 1.6f}}, 3},
+};
+
+const FineGlyph* fineGlyph(unsigned char c)
+{
+    for (const FineGlyph& g : FINE_GLYPHS)
+        if ((unsigned char)g.c == c)
+            return &g;
+    return nullptr;
+}
+
 // Marks drawn as dots: '.' one at the foot, ':' two, and the like.
 bool dotsOf(unsigned char c, float* ys, int* count)
 {
@@ -63,6 +89,8 @@ struct Box {
         *x = left + (right - left) * float(n % 3) * 0.5f;
         *y = top + (bottom - top) * float(n / 3) * 0.5f;
     }
+    float fineX(float f) const { return left + (right - left) * f * 0.25f; }
+    float fineY(float f) const { return top + (bottom - top) * f * 0.25f; }
 };
 
 // Coverage of one glyph into the page at cell (cx, cy).
@@ -73,6 +101,7 @@ void drawGlyph(FontPage& page, unsigned char c, int cx, int cy, int cw, int ch)
     Box box{cx + pad, cy + pad + (lower ? float(ch) * 0.35f : 0.0f), cx + cw - pad - 1.0f, cy + ch - pad};
     const float half = std::max(0.6f, float(ch) / 14.0f);
     const char* strokes = glyphStrokes(c);
+    const FineGlyph* fine = fineGlyph(c);
     float dots[2];
     int dotCount = 0;
     dotsOf(c, dots, &dotCount);
@@ -88,6 +117,12 @@ void drawGlyph(FontPage& page, unsigned char c, int cx, int cy, int cw, int ch)
                         box.point(st.to, &bx, &by);
                         d = std::min(d, segmentDistance(px, py, ax, ay, bx, by));
                     }
+            if (fine)
+                for (int k = 0; k < fine->count; ++k) {
+                    const Segment& sg = fine->segments[k];
+                    d = std::min(d, segmentDistance(px, py, box.fineX(sg.x0), box.fineY(sg.y0), box.fineX(sg.x1),
+                                                    box.fineY(sg.y1)));
+                }
             for (int k = 0; k < dotCount; ++k) {
                 const float dx = (box.left + box.right) * 0.5f, dy = cy + pad + (ch - 2 * pad) * dots[k];
                 d = std::min(d, segmentDistance(px, py, dx, dy, dx, dy) - 0.3f);
@@ -131,6 +166,10 @@ const char* glyphStrokes(unsigned char c)
     case '|': return "kl";
     case '?': return "abcj";
     case '\'': case '"': return "k";
+    case '\\': return "mp";
+    case '$': return "abhijdefkl";
+    case '{': return "bkile";
+    case '}': return "akljf";
     case ',': return "";
     default: return "";
     }

@@ -13,4 +13,8 @@ const int WATER_FRAMES = 8;
 
 std::vector<NamedFile> waterFiles();
 
+// The glint mask of a water frame at (u, v) of the tile, both in [0, 1):
+// the alpha of its pixels. It tiles and loops over the frames.
+float waterGlint(int frame, float u, float v);
+
 } // namespace assetgen

@@ -103,6 +103,9 @@ void IDirect3DDeviceImp::presentScaled()
     if (!Host::HostGL::windowSize(&windowW, &windowH) || windowW <= 0 || windowH <= 0)
         return;
     const Area a = fitted(mScaled.width, mScaled.height, windowW, windowH);
+    // The window may reach its new size only after the reset that fitted
+    // the pointer: map it onto the picture as shown now.
+    Host::setPointerArea(a.x, a.top, a.width, a.height, mScaled.width, mScaled.height);
     GLint read = 0, draw = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);

@@ -49,7 +49,7 @@ bool inFunctionKeyBlock(uint32_t c)
 
 void postChar(uint32_t c)
 {
-    Windows::addWindowMessage(Windows::kTypedTextHandle, WM_CHAR, c == 127 ? 8 : c, 0);
+    IDirectInputKeyboardDeviceImp::postText(c == 127 ? 8 : c);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Shared/WindowsCompat/Shell/DirectInput.h"
 
+#include "Shared/WindowsCompat/Shell/WinMessages.h"
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -73,18 +75,36 @@ void IDirectInputKeyboardDeviceImp::post(const DIDEVICEOBJECTDATA& record)
     mQueue.push_back(record);
 }
 
-bool IDirectInputKeyboardDeviceImp::takeNext(DIDEVICEOBJECTDATA* out)
+void IDirectInputKeyboardDeviceImp::postText(DWORD character)
+{
+    post({0, character, 0, kTextTag, 0});
+}
+
+bool IDirectInputKeyboardDeviceImp::takeNext(DIDEVICEOBJECTDATA* out, std::vector<DWORD>* typed)
 {
     std::lock_guard<std::mutex> lock(mQueueMutex);
     while (!mQueue.empty()) {
         DIDEVICEOBJECTDATA r = mQueue.front();
         mQueue.pop_front();
+        if (r.dwSequence == kTextTag) {
+            typed->push_back(r.dwData);
+            continue;
+        }
         if (!(r == LastRecord)) {
             *out = r;
             return true;
         }
     }
     return false;
+}
+
+void IDirectInputKeyboardDeviceImp::takeText(std::vector<DWORD>* typed)
+{
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    while (!mQueue.empty() && mQueue.front().dwSequence == kTextTag) {
+        typed->push_back(mQueue.front().dwData);
+        mQueue.pop_front();
+    }
 }
 
 void IDirectInputKeyboardDeviceImp::synthesizeModifiers(DWORD mask)
@@ -109,6 +129,31 @@ HRESULT IDirectInputKeyboardDeviceImp::GetDeviceData(DWORD, DIDEVICEOBJECTDATA* 
     DWORD n = 0;
     if (max)
         std::memset(records, 0, max * sizeof(DIDEVICEOBJECTDATA));
+    std::vector<DWORD> typed;
+    readRecords(records, max, &n, &typed);
+    // The characters typed with the last key handed out go out with it.
+    if (!holdsRecords())
+        takeText(&typed);
+    for (DWORD c : typed)
+        Windows::addWindowMessage(Windows::kTypedTextHandle, WM_CHAR, c, 0);
+    *count = n;
+    return 0;
+}
+
+bool IDirectInputKeyboardDeviceImp::holdsRecords() const
+{
+    if (bPending && LastRecord.dwOfs != 0)
+        return true;
+    for (const Slot& s : Synthesized)
+        if (s.valid)
+            return true;
+    return false;
+}
+
+void IDirectInputKeyboardDeviceImp::readRecords(DIDEVICEOBJECTDATA* records, DWORD max, DWORD* count,
+                                                std::vector<DWORD>* typed)
+{
+    DWORD& n = *count;
     while (n < max) {
         for (Slot& s : Synthesized) {
             if (!s.valid)
@@ -117,10 +162,8 @@ HRESULT IDirectInputKeyboardDeviceImp::GetDeviceData(DWORD, DIDEVICEOBJECTDATA* 
             records[n].dwOfs = static_cast<DWORD>(s.dwOfs);
             records[n].dwData = static_cast<DWORD>(s.dwData);
             s.valid = 0;
-            if (++n == max) {
-                *count = n;
-                return 0;
-            }
+            if (++n == max)
+                return;
         }
         if (bPending && LastRecord.dwOfs != 0) {
             records[n++] = LastRecord;
@@ -129,14 +172,12 @@ HRESULT IDirectInputKeyboardDeviceImp::GetDeviceData(DWORD, DIDEVICEOBJECTDATA* 
         if (n >= max)
             break;
         DIDEVICEOBJECTDATA next;
-        if (!takeNext(&next))
+        if (!takeNext(&next, typed))
             break;
         LastRecord = next;
         bPending = next.dwOfs != 0;
         synthesizeModifiers(next.uAppData);
     }
-    *count = n;
-    return 0;
 }
 
 // Mouse

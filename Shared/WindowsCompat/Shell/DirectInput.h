@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <deque>
+#include <vector>
 #include <mutex>
 
 #include "Shared/WindowsCompat/WinTypes.h"
@@ -212,6 +213,12 @@ public:
 
     // Main thread: appends a record under the queue's lock.
     static void post(const DIDEVICEOBJECTDATA& record);
+    // Main thread: a typed character waits in the queue behind the keys
+    // posted before it and goes out as WM_CHAR when the reader reaches it,
+    // so a key that moves the focus acts before the characters typed after
+    // it, however slowly the frames read the keys.
+    static void postText(DWORD character);
+    static constexpr DWORD kTextTag = 0x545854;
 
     static std::deque<DIDEVICEOBJECTDATA> mQueue;
     static std::mutex mQueueMutex;
@@ -223,7 +230,13 @@ private:
         int dwData;
     };
 
-    bool takeNext(DIDEVICEOBJECTDATA* out);
+    // The next key record; the characters met before it go into typed.
+    bool takeNext(DIDEVICEOBJECTDATA* out, std::vector<DWORD>* typed);
+    // The characters at the queue's front into typed.
+    void takeText(std::vector<DWORD>* typed);
+    // Up to max records, as GetDeviceData hands them out.
+    void readRecords(DIDEVICEOBJECTDATA* records, DWORD max, DWORD* count, std::vector<DWORD>* typed);
+    bool holdsRecords() const;
     void synthesizeModifiers(DWORD mask);
 
     DIDEVICEOBJECTDATA LastRecord{};

@@ -56,9 +56,12 @@ unsigned long WindowsThread::joinAndFree()
 
 void WindowsThread::abandon()
 {
+    // Once marked abandoned the thread may free this at any moment, so the
+    // handle is read before.
+    const pthread_t handle = thread;
     int expected = Running;
     if (m_state.compare_exchange_strong(expected, Abandoned)) {
-        pthread_detach(thread);
+        pthread_detach(handle);
         return;
     }
     joinAndFree(); // it ended meanwhile

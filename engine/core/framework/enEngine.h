@@ -177,6 +177,8 @@ public:
     void ReadInitializationParameters();
     void readSoundSettings();
     int ApplySettings(const enEngineParams* p);
+    // Every water surface of the shown world takes Params' water shading.
+    void applyWaterType();
     // store false: the levels are not written to the settings (a screen
     // that lowers the music for a while and restores it).
     void applyVolume(const enEngineParams* p, bool store = true);

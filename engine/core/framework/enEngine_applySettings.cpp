@@ -7,7 +7,12 @@
 #include "engine/core/sound/enSoundManager.h"
 #include "engine/effects/enSimpleParticleSystemEffect.h"
 #include "engine/core/framework/enTimer.h"
+#include "engine/core/water/enWater.h"
+#include "engine/core/world/enWorld.h"
+#include "engine/core/world/enWorldPatch.h"
+#include "engine/scene/enSceneClient.h"
 #include "include/enVuzazuProfile.h"
+#include "Shared/WindowsCompat/Shell/CardSettings.h"
 
 namespace Windows {
 
@@ -34,7 +39,8 @@ int enEngine::ApplySettings(const enEngineParams* p)
     Params.MusicVolume = Params.FXVolume = Params.GUIVolume = 0.0f;
     Params.MusicLevel = Params.FXLevel = Params.GUILevel = -10000;
     commitSoundLevels();
-    Params.WaterShading = p->WaterShading;
+    Params.WaterShading = Quorvel::myCardSettings().get("reflections") ? p->WaterShading : 0;
+    applyWaterType();
     Params.DrawShadows = p->DrawShadows;
     Params.ShadowsLevel = p->ShadowsLevel;
     const bool modeChanged = p->Width != Params.Width || p->Height != Params.Height;
@@ -66,6 +72,22 @@ int enEngine::ApplySettings(const enEngineParams* p)
     enTimer::TimeScale = Params.timeScale;
     saveSettings();
     return 0;
+}
+
+void enEngine::applyWaterType()
+{
+    enWorld* world = enSceneClient::Client ? enSceneClient::Client->getWorld() : nullptr;
+    if (!world)
+        return;
+    std::list<enTransform*> found;
+    if (world->getRoot())
+        world->getRoot()->findEffectsByClassID(&found, ENCLASS_WATERSURFACE);
+    for (enTransform* t : world->getOuterObjects())
+        if (t && t->getClassID() == ENCLASS_WATERSURFACE)
+            found.push_back(t);
+    for (enTransform* t : found)
+        if (auto* surface = dynamic_cast<enWaterSurface*>(t))
+            surface->applyWaterType(Params.WaterShading);
 }
 
 void enEngine::applyVolume(const enEngineParams* p, bool store)

@@ -292,6 +292,12 @@ void enWaterSurface::applyWaterType(int bumped)
         pStage3Animation = animation("water.fat");
         nPixelShader = 17;
     }
+    // A surface already drawing switches at once: its group takes the new
+    // shader and stages, and keeps no texture of the released animation.
+    ShadingGroup.PixelShader = nPixelShader;
+    if (!pStage3Animation)
+        ShadingGroup.pTextures[3] = nullptr;
+    fillStages(frameTime());
 }
 
 int enWaterSurface::apiUpdate(float dt)

@@ -1,6 +1,7 @@
 // The effects editor driven by its mouse and keys over a small world: the
-// single marker is moved, not placed twice, and two banks of markers become
-// a river when asked, the markers then leaving the world.
+// single marker is moved, not placed twice, two banks of markers become a
+// river when asked, the markers then leaving the world, and particles and
+// track marks start where they are placed.
 
 #include <list>
 #include <memory>
@@ -11,7 +12,9 @@
 #include "engine/core/input/enInput.h"
 #include "engine/core/world/enWorldPatch.h"
 #include "engine/effects/enEffectsCreationParameters.h"
+#include "engine/effects/enDynamicGeometryEffect.h"
 #include "engine/effects/enEffectsFactory.h"
+#include "engine/effects/enSimpleParticleSystemEffect.h"
 #include "engine/scene/enEditor.h"
 #include "SceneTestNodes.h"
 #include "support/EngineTestValues.h"
@@ -21,6 +24,41 @@ using namespace Windows;
 namespace {
 
 const int KEY_R = 0x13;          // the scan code of R: build the river
+// Types given test definitions: a particle system and track marks.
+const EN_EFFECT_TYPE SMOKE = 700;
+const EN_EFFECT_TYPE TRACKS = 701;
+
+// A steady stream of still particles, many in a frame: each frame's
+// particles are spread along the way the system moved in it.
+enEffectsCreationParameters smokeRecord()
+{
+    enEffectsCreationParameters r;
+    r.ClassType = 3;
+    r.Lifetime = 1e10f;
+    enParticleEmitter& e = r.ParticleEmitter.edit();
+    enParticleLayer& l = e.Layers[0];
+    l.emissionRate = 50000.0f;
+    l.life = 0.1f;
+    l.size = 1.0f;
+    l.directionFrame = 1;
+    e.layerCount = 1;
+    return r;
+}
+
+// Marks 10 long laid by distance.
+enEffectsCreationParameters tracksRecord()
+{
+    enEffectsCreationParameters r;
+    r.ClassType = 2;
+    r.GeometryKind = EN_GEOMETRY_STEP_EMITTER;
+    r.StepLength = 10.0f;
+    r.StepWidth = 3.0f;
+    r.StepLifetime = 100.0f;
+    r.StepKeys[0] = {0.0f, 1.0f};
+    r.StepKeys[1] = {100.0f, 0.0f};
+    r.StepKeyCount = 2;
+    return r;
+}
 
 // A view whose mouse points at a chosen spot of the land.
 class PointingWorld : public scene_test::SceneWorld {
@@ -127,3 +165,45 @@ TEST_F(EditorInput, TwoBanksOfMarkersBecomeARiverAndLeaveTheWorld)
     EXPECT_TRUE(placed(enEditor::RIGHT_BANK).empty());
 }
 
+
+// The factory makes them at the origin; placed far from it, their first
+// frame neither spreads particles nor lays marks along the jump.
+TEST_F(EditorInput, PlacedParticlesAndTrackMarksStartWhereTheyArePut)
+{
+    // Other tests may leave the settings' cap at 0, which makes no systems.
+    const float cap = enSimpleParticleSystemEffect::intensityCap;
+    enSimpleParticleSystemEffect::intensityCap = 1.0f;
+    struct Restore {
+        float cap;
+        ~Restore() { enSimpleParticleSystemEffect::intensityCap = cap; }
+    } restore{cap};
+    const enEffectsCreationParameters smoke = smokeRecord(), tracks = tracksRecord();
+    ASSERT_EQ(engine.pEffectsFactory->setEffectDescription(SMOKE, &smoke), 0);
+    ASSERT_EQ(engine.pEffectsFactory->setEffectDescription(TRACKS, &tracks), 0);
+    const D3DXVECTOR3 spot(300, 0, -150);
+
+    editor->registerEffect(SMOKE, DUMMY);
+    clickAt(spot.x, spot.z);
+    const std::list<enTransform*> systems = placed(SMOKE);
+    ASSERT_EQ(systems.size(), 1u);
+    const auto* system = dynamic_cast<const enSimpleParticleSystemEffect*>(systems.front());
+    ASSERT_NE(system, nullptr);
+    ASSERT_GT(system->countAlive(0), 1u);
+    for (uint32_t j = 0; j < system->State.Layers[0].ParticleCount; ++j) {
+        const enSimpleParticle& p = system->getParticles()[j];
+        if (p.FreeSlot)
+            continue;
+        const D3DXVECTOR3 off = p.ParticlePosition - spot;
+        EXPECT_LT(D3DXVec3Length(&off), 0.01f) << "particle " << j;
+    }
+
+    editor->registerEffect(TRACKS, DUMMY);
+    clickAt(spot.x, spot.z);
+    const std::list<enTransform*> emitters = placed(TRACKS);
+    ASSERT_EQ(emitters.size(), 1u);
+    const auto* marks = dynamic_cast<const enDynamicGeometryEffect*>(emitters.front());
+    ASSERT_NE(marks, nullptr);
+    EXPECT_TRUE(marks->GetSteps().empty());
+    EXPECT_FLOAT_EQ(marks->LastStepPosition.x, spot.x);
+    EXPECT_FLOAT_EQ(marks->LastStepPosition.z, spot.z);
+}

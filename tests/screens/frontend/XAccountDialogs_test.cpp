@@ -15,6 +15,7 @@
 #include "support/AccountTestEnv.h"
 #include "support/KeyCodes.h"
 #include "ui/XCheckBox.h"
+#include "ui/XSelectCtrl.h"
 
 using namespace Windows;
 using korvane_test::AccountBook;
@@ -297,6 +298,35 @@ TEST_F(AccountDialogs, ReturnAndArrowsMoveBetweenTheInputsWithoutSending)
     XWin::main->MainLoop();
     EXPECT_EQ(seen, (std::vector<XWin*>{d->pName, d->pPassword, d->pName}));
     EXPECT_EQ(server->Connections(), 0);
+}
+
+namespace {
+
+// Every window of the tree under `win` that is not wholly on the screen.
+void offScreen(XWin* win, std::vector<std::string>* out)
+{
+    const XRect& r = win->rect;
+    if (r.left < 0 || r.top < 0 || r.right > 800 || r.bottom > 600)
+        out->push_back(std::string(win->GetWindowClassName()) + " at " + std::to_string(r.left) + "," +
+                       std::to_string(r.top) + "-" + std::to_string(r.right) + "," + std::to_string(r.bottom));
+    for (const XPtr<XWin>& child : win->win_list)
+        offScreen(child.get(), out);
+}
+
+} // namespace
+
+TEST_F(AccountDialogs, EveryControlIsOnTheScreenWithTheCountryListOpen)
+{
+    auto* d = open<XCreateNewPlayeDialog>();
+    auto* box = static_cast<XSelectCtrl*>(d->pCountry);
+    box->onSelectButton();
+    ASSERT_TRUE(box->IsOpen());
+    std::vector<std::string> outside;
+    offScreen(d, &outside);
+    offScreen(open<XRestoreProfile>(), &outside);
+    EXPECT_EQ(outside, std::vector<std::string>{});
+    // The box stays within its dialog too.
+    EXPECT_LE(box->GetDropButton()->rect.right, d->rect.right);
 }
 
 TEST_F(AccountDialogs, RemovingTheProfileRemovesItsFolderEvenWithoutTheServer)

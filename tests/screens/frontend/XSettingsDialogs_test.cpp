@@ -22,6 +22,7 @@
 #include "ui/XLocalButton.h"
 #include "ui/XSelectCtrl.h"
 #include "ui/XSimpleCheckBox.h"
+#include "ui/XSimpleListCtrl.h"
 #include "ui/XUniversalMenu.h"
 
 using namespace Windows;
@@ -215,6 +216,22 @@ TEST_F(Settings, GraphicsDialogShowsTheEngineRecord)
     EXPECT_FLOAT_EQ(p.PSCap, 0.5f);
     EXPECT_EQ(p.FixedCamera, 1);
     EXPECT_EQ(p.DrawShadows, 1);
+}
+
+TEST_F(Settings, AModeTheDisplayDoesNotReportIsListedAndShown)
+{
+    // A single-mode X server reports its desktop; the game runs in a window.
+    XSettingsEngine::modes = [](std::list<WHD>& out, WHD& now) {
+        out = {{1024, 768, 32}};
+        now = {800, 600, 16};
+    };
+    auto* dialog = keep(new XGraphicsSettingsDialog());
+    EXPECT_STREQ(dialog->pModes->current->GetHashString(), "800x600x16");
+    ASSERT_EQ(dialog->pModes->GetList()->items.size(), 2u);
+    const enEngineParams p = dialog->Choices();
+    EXPECT_EQ(p.Width, 800);
+    EXPECT_EQ(p.Height, 600);
+    EXPECT_EQ(p.ColorDepth, 16);
 }
 
 TEST_F(Settings, ApplyHandsTheChoicesToTheEngine)

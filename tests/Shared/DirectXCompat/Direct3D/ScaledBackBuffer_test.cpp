@@ -112,3 +112,27 @@ TEST_F(ScaledBackBuffer, AWindowOfTheBackBuffersSizeIsDrawnDirectly)
     EXPECT_EQ(x, 12.0f);
     EXPECT_EQ(y, 34.0f);
 }
+
+TEST_F(ScaledBackBuffer, ThePointerFollowsAWindowThatTakesItsSizeAfterTheReset)
+{
+    // Reset while the window is still large; the window manager's resize
+    // to 160 x 60 arrives later.
+    ASSERT_EQ(resetInLargerWindow(80, 60), 0);
+    SDL_SetWindowMinimumSize(context->window(), 1, 1);
+    SDL_SetWindowSize(context->window(), 160, 60);
+    int w = 0, h = 0;
+    ASSERT_TRUE(Quorvel::Host::HostGL::windowSize(&w, &h));
+    ASSERT_EQ(w, 160);
+    ASSERT_EQ(h, 60);
+    device->BeginScene();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    device->EndScene();
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), 0);
+
+    // Shown 80 x 60 at x 40: a press at the window's (80, 30) is the
+    // picture's middle.
+    float x = 80, y = 30;
+    Quorvel::Host::mapPointer(&x, &y);
+    EXPECT_NEAR(x, 40.0f, 0.5f);
+    EXPECT_NEAR(y, 30.0f, 0.5f);
+}

@@ -132,6 +132,35 @@ TEST_F(ViewTest, BackspaceAndArrows)
     EXPECT_EQ(typed(), (std::vector<unsigned>{8, 13})); // no WM_CHAR for the arrow
 }
 
+TEST_F(ViewTest, TypedTextComesOutWithItsKeyNotBeforeTheKeysAheadOfIt)
+{
+    // "x", Tab, "y" typed faster than the frames read the keys, one a frame.
+    key(SDL_KEYDOWN, SDLK_x);
+    text("x");
+    key(SDL_KEYUP, SDLK_x);
+    key(SDL_KEYDOWN, SDLK_TAB);
+    key(SDL_KEYUP, SDLK_TAB);
+    key(SDL_KEYDOWN, SDLK_y);
+    text("y");
+    key(SDL_KEYUP, SDLK_y);
+    struct Frame {
+        DWORD key, data;
+        std::vector<unsigned> typed;
+    };
+    const std::vector<Frame> expected = {
+        {45, 0x80, {'x'}}, {45, 0, {}}, {15, 0x80, {9}}, {15, 0, {}}, {21, 0x80, {'y'}}, {21, 0, {}},
+    };
+    for (const Frame& f : expected) {
+        DIDEVICEOBJECTDATA r{};
+        DWORD n = 1;
+        devices.keyboard->GetDeviceData(sizeof r, &r, &n, 0);
+        ASSERT_EQ(n, 1u);
+        EXPECT_EQ(r.dwOfs, f.key);
+        EXPECT_EQ(r.dwData, f.data);
+        EXPECT_EQ(typed(), f.typed) << "after key " << f.key << " " << f.data;
+    }
+}
+
 TEST_F(ViewTest, TextWithoutAKeyCodeIsStillTyped)
 {
     text("\xC3\xA9"); // é

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -36,10 +35,15 @@ unsigned long waitsForGo(void* param)
     return reinterpret_cast<uintptr_t>(param);
 }
 
-unsigned long sleepsForever(void*)
+// Waits at a cancellation point outside any blocking call: ThreadSanitizer
+// loses the ordering of a thread cancelled inside one (usleep, say) and
+// would report the handle's freeing as a race.
+unsigned long waitsForCancellation(void*)
 {
-    for (;;)
-        usleep(1000); // a cancellation point
+    for (;;) {
+        pthread_testcancel();
+        std::this_thread::yield();
+    }
 }
 
 unsigned long ignoresCancellation(void*)
@@ -73,9 +77,9 @@ TEST(WinThreads, ExitCodeIsStillActiveUntilTheThreadEnds)
     EXPECT_EQ(CloseHandle(t), 0);
 }
 
-TEST(WinThreads, TerminateEndsASleepingThread)
+TEST(WinThreads, TerminateEndsAWaitingThread)
 {
-    HANDLE t = CreateThread(nullptr, 0, sleepsForever, nullptr, 0, nullptr);
+    HANDLE t = CreateThread(nullptr, 0, waitsForCancellation, nullptr, 0, nullptr);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(TerminateThread(t, 0), 1); // joined and freed (sanitizers watch)
     EXPECT_EQ(TerminateThread(nullptr, 0), 1);
@@ -95,6 +99,19 @@ TEST(WinThreads, AThreadThatWillNotEndIsLeftToFreeItself)
     // Freed by itself (the sanitizers watch) before the test ends.
     EXPECT_EQ(gone.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_TRUE(gEnded);
+}
+
+// The thread may end and free the handle the moment it is given up on;
+// nothing of the handle is read after that (the sanitizers watch).
+TEST(WinThreads, AThreadGivenUpOnAsItEndsFreesItself)
+{
+    for (int i = 0; i < 20; ++i) {
+        auto* t = static_cast<WindowsThread*>(
+            CreateThread(nullptr, 0, waitsForCancellation, nullptr, 0, nullptr));
+        ASSERT_NE(t, nullptr);
+        pthread_cancel(t->thread);
+        t->abandon();
+    }
 }
 
 TEST(WinThreads, InertFunctions)

@@ -18,7 +18,9 @@
 #include "engine/core/world/enWorldPatch.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enGeometryEffect.h"
+#include "engine/scene/enSceneClient.h"
 #include "support/EngineGL.h"
+#include "support/PrefsTestEnv.h"
 #include "tests/support/TestSupport.h"
 
 using namespace Windows;
@@ -34,11 +36,28 @@ std::string referencePath()
     return (std::filesystem::path(__FILE__).parent_path() / "data" / "sea_miravel.png").string();
 }
 
+// Looking north at the corner of four patches south-east of the continent,
+// from the game's camera distances and pitches: close, the farthest of the
+// fixed camera, and the farthest of the free one.
+struct GameView {
+    const char* name;
+    float distance, pitch;
+};
+const GameView GAME_VIEWS[] = {{"near", 150.0f, 1.0f}, {"far", 450.0f, 0.96f}, {"free", 900.0f, 0.5f}};
+
+std::string viewPath(const GameView& view)
+{
+    return (std::filesystem::path(__FILE__).parent_path() / "data" / (std::string("sea_drill_") + view.name + ".png"))
+        .string();
+}
+
 // The 3-D view as the renderer sees it: a loaded map whose world is
-// submitted for the reflection and for the main pass.
-class SeaClient : public enRenderClient {
+// submitted for the reflection and for the main pass; the engine finds the
+// world's water through it.
+class SeaClient : public enRenderClient, public enSceneClient {
 public:
     explicit SeaClient(enWorld* w) : world(w) {}
+    enWorld* getWorld() override { return world; }
     bool isGameRunning() override { return false; }
     bool isMapLoaded() override { return loaded; }
     void updateCamera() override {}
@@ -79,18 +98,12 @@ protected:
             engine->pSun->Added[i] = map->Params.Colour[i];
         const float* c = map->Params.ClearColour;
         owner->setClearColor(D3DCOLORVALUE{c[0], c[1], c[2], c[3]});
-        world = std::make_unique<enWorld>();
-        world->initializeTree(map.get());
-        // The surfaces take their shading from the settings, as in the game.
-        engine->Params.WaterShading = 1;
-        addWater();
-        addSky();
-        client = std::make_unique<SeaClient>(world.get());
-        enRenderer::Client = client.get();
+        makeWorld(1);
     }
     void CleanUp() override
     {
         enRenderer::Client = nullptr;
+        enSceneClient::Client = nullptr;
         client.reset();
         world.reset();
         if (engine) {
@@ -99,6 +112,23 @@ protected:
             SAFE_DELETE(engine->pFileSystemManager);
         }
         EngineRendererGL::CleanUp();
+    }
+
+    // The world with the sea and the sky; the surfaces take their shading
+    // from the settings when made, as in the game.
+    void makeWorld(int waterShading)
+    {
+        enRenderer::Client = nullptr;
+        enSceneClient::Client = nullptr;
+        client.reset();
+        world = std::make_unique<enWorld>();
+        world->initializeTree(map.get());
+        engine->Params.WaterShading = waterShading;
+        addWater();
+        addSky();
+        client = std::make_unique<SeaClient>(world.get());
+        enRenderer::Client = client.get();
+        enSceneClient::Client = client.get();
     }
 
     void file(enWaterSurface* surface)
@@ -263,6 +293,60 @@ TEST_F(ReflectiveSea, FacingTheSunTheSeaGlintsOnItsWavesAndStaysDark)
     const auto glint = std::count_if(light.begin(), light.end(), [&](int l) { return l > median + 3 * 32; });
     EXPECT_LT(double(pale) / double(water.size()), 0.1);
     EXPECT_GT(glint, 40);
+}
+
+// The sea at the game's camera distances and pitches, with land lighting
+// as the game draws it: its glints, the floor of the shallows and the
+// patches' edges as the reference pictures show them.
+TEST_F(ReflectiveSea, AtTheGamesCameraTheSeaMatchesItsPictures)
+{
+    const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
+    const D3DXVECTOR3 at(2.0f * pw, map->fWaterLevel, -3.0f * pd);
+    engine->pRenderer->setShadowsLevel(4, 1);
+    for (const GameView& view : GAME_VIEWS) {
+        SCOPED_TRACE(view.name);
+        const D3DXVECTOR3 eye(at.x, at.y + view.distance * std::sin(view.pitch),
+                              at.z - view.distance * std::cos(view.pitch));
+        SAFE_RELEASE(engine->pMainCamera);
+        engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
+        std::vector<size_t> sea;
+        const BlockFrame frame = drawSea(&sea);
+        ASSERT_GT(sea.size(), size_t(200 * 150 / 4));
+        expectPixelsMatchReference(frame.pixels, frame.width, frame.height, viewPath(view), 64, 4);
+    }
+}
+
+// Switching reflective water in the settings during a game changes the
+// sea already made: after the apply it looks as a sea made with the new
+// setting, both ways.
+TEST_F(ReflectiveSea, ApplyingTheWaterSettingSwitchesTheSurfacesAlreadyMade)
+{
+    PrefsTestEnv prefs;
+    placeCamera();
+    for (int made : {0, 1}) {
+        SCOPED_TRACE(made ? "made reflective" : "made plain");
+        const int wanted = 1 - made;
+        makeWorld(made);
+        enEngineParams p = engine->Params;
+        p.Width = WIDTH;
+        p.Height = HEIGHT;
+        p.FullScreen = 0;
+        p.DrawShadows = 0;
+        p.WaterShading = wanted;
+        ASSERT_EQ(engine->ApplySettings(&p), 0);
+        ASSERT_EQ(engine->Params.WaterShading, wanted);
+        drawFrame(wanted);
+        const BlockFrame switched = drawFrame(wanted);
+        makeWorld(wanted);
+        drawFrame(wanted);
+        const BlockFrame fresh = drawFrame(wanted);
+        int worst = 0;
+        for (size_t i = 0; i < fresh.pixels.size(); ++i)
+            for (int k = 0; k < 3; ++k)
+                worst = std::max(worst, std::abs(switched.channel(int(i), k) - fresh.channel(int(i), k)));
+        EXPECT_LE(worst, 2);
+    }
 }
 
 using SampleSuns = EngineGL;

@@ -304,6 +304,29 @@ TEST(FontPage, EveryGlyphSitsInAnEmptyRing)
     }
 }
 
+// Every printable character but the blank shows ink in every system font
+// ('`' stands for the font's spacing and draws nothing), so an e-mail
+// address does not lose its '@'.
+TEST(FontPage, EveryPrintableCharacterHasInk)
+{
+    for (int height : {10, 13, 16, 18, 22, 24}) {
+        Bytes fnt;
+        const assetgen::FontPage page = assetgen::drawFontPage(height, &fnt, 0x49000);
+        const int cw = assetgen::cellWidth(height);
+        for (int code = 33; code < 127; ++code) {
+            if (code == '`')
+                continue;
+            int x0 = 0, y0 = 0;
+            assetgen::cellOrigin(height, static_cast<unsigned char>(code), &x0, &y0);
+            int ink = 0;
+            for (int y = y0; y < y0 + height; ++y)
+                for (int x = x0; x < x0 + cw; ++x)
+                    ink += page.alpha[size_t(y) * page.width + x] > 128;
+            EXPECT_GT(ink, 0) << "font " << height << " character '" << char(code) << "'";
+        }
+    }
+}
+
 TEST_F(TextFolder, ALabelWithAnOwnerFollowsTheOwnersBoxOnTheScreen)
 {
     enEngine engine;

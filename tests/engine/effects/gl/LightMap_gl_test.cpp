@@ -12,14 +12,13 @@
 
 #include "engine/core/gl/ReferenceFrame.h"
 #include "engine/core/render/enRenderer.h"
-#include "engine/core/resources/enFileSystemManager.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/world/enWorld.h"
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enLightSource.h"
 #include "include/helpers.h"
-#include "support/EngineGL.h"
+#include "MapWorldGL.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;
@@ -31,26 +30,14 @@ const int WIDTH = 400, HEIGHT = 300;
 const int LIGHT_MAP = 36;
 const int FLASH_LIGHT = 55;
 
-class LightMapGL : public EngineRendererGL {
+class LightMapGL : public MapWorldGL {
 protected:
-    LightMapGL()
-    {
-        windowWidth = WIDTH;
-        windowHeight = HEIGHT;
-    }
+    LightMapGL() : MapWorldGL(WIDTH, HEIGHT) {}
     void Prepare() override
     {
-        EngineRendererGL::Prepare();
-        owner->AttachDirect3D(d3d);
-        enTexture::InitializeUsageSpecifiers();
-        engine->pSun = new enSceneDescription{};
-        LoadTerrain("miravel.map");
+        MapWorldGL::Prepare();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(map->GetSun(engine->pSun));
-        world = std::make_unique<enWorld>();
-        world->initializeTree(map.get());
-        engine->pEffectsFactory = new enEffectsFactory();
         renderer->setShadowsLevel(4, 1);
         ASSERT_GT(renderer->nLandLighting, 0u);
         map->LogicToWorld(spot, XPOS{12, 16});
@@ -58,33 +45,11 @@ protected:
         const D3DXVECTOR3 eye(spot.x, spot.y + 500.0f, spot.z - 450.0f);
         engine->pMainCamera = fixedCamera(eye, spot, WIDTH, HEIGHT);
     }
-    void CleanUp() override
-    {
-        for (enEffect* e : holders) {
-            e->removeAllEffects();
-            intrusive_ptr_release(e);
-        }
-        holders.clear();
-        if (engine) {
-            SAFE_DELETE(engine->pEffectsFactory);
-            SAFE_DELETE(engine->pFileSystemManager);
-        }
-        world.reset();
-        EngineRendererGL::CleanUp();
-    }
 
-    enDummyEffect* holder(const D3DXVECTOR3& at)
-    {
-        auto* h = new enDummyEffect();
-        h->setLocalPosition(at.x, at.y, at.z);
-        holders.push_back(h);
-        return h;
-    }
     enEffect* make(int type, enTransform* owner)
     {
         ScopedChdir cwd(resourcesDir());
-        if (!engine->pFileSystemManager)
-            engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
+        openResources();
         return engine->pEffectsFactory->apiAddEffect(type, owner, nullptr);
     }
 
@@ -128,8 +93,6 @@ protected:
     }
 
     D3DXVECTOR3 spot;
-    std::unique_ptr<enWorld> world;
-    std::vector<enEffect*> holders;
 };
 
 } // namespace

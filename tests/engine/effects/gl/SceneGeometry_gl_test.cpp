@@ -29,7 +29,7 @@
 #include "engine/effects/enGeometryEffect.h"
 #include "engine/effects/enRenderModifierEffect.h"
 #include "include/helpers.h"
-#include "support/EngineGL.h"
+#include "MapWorldGL.h"
 #include "support/TestSupport.h"
 #include "tools/mapgen/PngImage.h"
 
@@ -87,38 +87,15 @@ void expectMatchesReference(const Frame& frame, const std::string& path, int wor
 
 // The engine on a 400 x 300 window with the small sample map, its world
 // tree and its sun.
-class SceneGeometryGL : public EngineRendererGL {
+class SceneGeometryGL : public MapWorldGL {
 protected:
-    SceneGeometryGL()
-    {
-        windowWidth = WIDTH;
-        windowHeight = HEIGHT;
-    }
-    void Prepare() override
-    {
-        EngineRendererGL::Prepare();
-        owner->AttachDirect3D(d3d);
-        enTexture::InitializeUsageSpecifiers();
-        engine->pSun = new enSceneDescription{};
-        LoadTerrain("miravel.map");
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(map->GetSun(engine->pSun));
-        world = std::make_unique<enWorld>();
-        world->initializeTree(map.get());
-        engine->pEffectsFactory = new enEffectsFactory();
-    }
+    SceneGeometryGL() : MapWorldGL(WIDTH, HEIGHT) {}
     void CleanUp() override
     {
         for (enGeometryEffect* e : effects)
             intrusive_ptr_release(e);
         effects.clear();
-        if (engine) {
-            SAFE_DELETE(engine->pEffectsFactory);
-            SAFE_DELETE(engine->pFileSystemManager);
-        }
-        world.reset();
-        EngineRendererGL::CleanUp();
+        MapWorldGL::CleanUp();
     }
 
     D3DXVECTOR3 hex(int x, int y) const
@@ -208,7 +185,7 @@ protected:
         InitializeMaterial(&record.Material, 0.2f, 0.2f, 0.2f, 0.8f, 0.1f, 0.1f, 0.9f, 0.2f, 0.2f);
         // Its mesh comes from the resources' packs, which are open only
         // while it is made.
-        engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
+        openResources();
         enEffect* made = engine->pEffectsFactory->CreateEffect(&record, nullptr, nullptr);
         SAFE_DELETE(engine->pFileSystemManager);
         auto* mesh = dynamic_cast<enGeometryEffect*>(made);
@@ -233,7 +210,6 @@ protected:
         return readFrame();
     }
 
-    std::unique_ptr<enWorld> world;
     std::vector<enGeometryEffect*> effects;
 };
 

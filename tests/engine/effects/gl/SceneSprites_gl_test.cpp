@@ -29,7 +29,7 @@
 #include "engine/effects/enLightSource.h"
 #include "engine/effects/enOrientedSpriteEffect.h"
 #include "include/helpers.h"
-#include "support/EngineGL.h"
+#include "MapWorldGL.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;
@@ -66,33 +66,15 @@ std::vector<uint32_t> readFrame()
     return out;
 }
 
-class SceneSpritesGL : public EngineRendererGL {
+class SceneSpritesGL : public MapWorldGL {
 protected:
-    SceneSpritesGL()
-    {
-        windowWidth = WIDTH;
-        windowHeight = HEIGHT;
-    }
+    SceneSpritesGL() : MapWorldGL(WIDTH, HEIGHT) {}
     void Prepare() override
     {
-        EngineRendererGL::Prepare();
-        owner->AttachDirect3D(d3d);
-        enTexture::InitializeUsageSpecifiers();
-        engine->pSun = new enSceneDescription{};
-        LoadTerrain("miravel.map");
+        MapWorldGL::Prepare();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(map->GetSun(engine->pSun));
-        world = std::make_unique<enWorld>();
-        world->initializeTree(map.get());
-        engine->pEffectsFactory = new enEffectsFactory();
         engine->Params.DrawFireArrows = 1;
-    }
-    // The resources' packs and loose files, open while textures load; the
-    // caller is in the resources folder.
-    void openResources()
-    {
-        engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
     }
     void CleanUp() override
     {
@@ -101,17 +83,7 @@ protected:
             b->CurrentCommand.Target = nullptr;
         }
         beams.clear();
-        for (enEffect* e : holders) {
-            e->removeAllEffects();
-            intrusive_ptr_release(e);
-        }
-        holders.clear();
-        if (engine) {
-            SAFE_DELETE(engine->pEffectsFactory);
-            SAFE_DELETE(engine->pFileSystemManager);
-        }
-        world.reset();
-        EngineRendererGL::CleanUp();
+        MapWorldGL::CleanUp();
     }
 
     D3DXVECTOR3 ground(int x, int y, float above) const
@@ -120,13 +92,6 @@ protected:
         map->LogicToWorld(p, XPOS{x, y});
         p.y = map->getLandLevel(p.x, p.z) + above;
         return p;
-    }
-    enDummyEffect* holder(const D3DXVECTOR3& at)
-    {
-        auto* h = new enDummyEffect();
-        h->setLocalPosition(at.x, at.y, at.z);
-        holders.push_back(h);
-        return h;
     }
 
     void placeCamera()
@@ -215,8 +180,6 @@ protected:
         return readFrame();
     }
 
-    std::unique_ptr<enWorld> world;
-    std::vector<enEffect*> holders;
     // Beams given a running command here; it is taken back before cleanup.
     std::vector<enDirectFireEffect*> beams;
 };

@@ -1,0 +1,249 @@
+// The front end as the game program runs it, offscreen (SDL's offscreen
+// video and dummy audio unless SDL_VIDEODRIVER / SDL_AUDIODRIVER say
+// otherwise), in a scratch folder that links the resources and has its own
+// settings folder, so every run is a first start:
+// - the start-up's steps, each timed (wall and processor time of the whole
+//   process), the intro clips and the story left out;
+// - the scenario browser filling its list from a folder of 200 scenarios;
+// - the main menu's frames over the demo battle.
+//
+//   korvane_frontend_bench [FRAMES [BROWSER_RUNS]]
+//
+// FRAMES (default 120) frames are timed after 30 untimed ones; the
+// browser's list is made BROWSER_RUNS (default 15) times. Prints medians.
+
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Shared/Host/HostApp.h"
+#include "engine/core/framework/enEngine.h"
+#include "screens/frontend/WinMain.h"
+#include "screens/frontend/XScenarioList.h"
+#include "ui/XWin.h"
+
+using namespace Windows;
+namespace fs = std::filesystem;
+
+namespace {
+
+const int WARM_UP_FRAMES = 30;
+const int SCENARIOS = 200;
+const char BROWSER_FOLDER[] = "./scenarios/bench/";
+
+int gFrames = 120;
+int gBrowserRuns = 15;
+
+double wallMs()
+{
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Processor time of every thread of the process (llvmpipe's included).
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+const char* resourcesDir()
+{
+    const char* env = std::getenv("KORVANE_RESOURCES");
+    return env && *env ? env : KORVANE_BENCH_RESOURCES;
+}
+
+// The scratch folder: every entry of the resources linked but the folders
+// the game writes; the scenarios' folders linked one by one beside the
+// browser's own folder of 200 scenarios.
+bool makeFolder(const fs::path& work)
+{
+    const fs::path resources = resourcesDir();
+    std::error_code ec;
+    fs::create_directories(work / "scenarios", ec);
+    fs::create_directories(work / "config", ec);
+    for (const auto& entry : fs::directory_iterator(resources, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "save" || name == "savegame" || name == "replays" || name == "scenarios")
+            continue;
+        fs::create_symlink(entry.path(), work / name, ec);
+    }
+    for (const auto& entry : fs::directory_iterator(resources / "scenarios", ec))
+        fs::create_symlink(entry.path(), work / "scenarios" / entry.path().filename(), ec);
+    std::ifstream in(resources / "scenarios" / "western_front.scn", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string script = text.str();
+    const size_t title = script.find("TITLE,");
+    if (script.empty() || title == std::string::npos)
+        return false;
+    const size_t titleEnd = script.find('\n', title);
+    fs::create_directories(work / "scenarios" / "bench", ec);
+    for (int i = 0; i < SCENARIOS; ++i) {
+        char name[64], line[64];
+        std::snprintf(name, sizeof name, "scenario_%03d.scn", i);
+        std::snprintf(line, sizeof line, "TITLE, \"Front %03d\"", i);
+        std::ofstream out(work / "scenarios" / "bench" / name, std::ios::binary);
+        out << script.substr(0, title) << line << script.substr(titleEnd);
+    }
+    return true;
+}
+
+// One timed start-up step.
+struct Step {
+    const char* name;
+    double wall = 0.0, cpu = 0.0;
+};
+std::vector<Step> gSteps;
+
+template <typename F>
+void timed(const char* name, F&& run)
+{
+    Step s{name};
+    const double w = wallMs(), c = cpuMs();
+    run();
+    s.wall = wallMs() - w;
+    s.cpu = cpuMs() - c;
+    gSteps.push_back(s);
+}
+
+void browser()
+{
+    std::vector<double> wall, cpu;
+    size_t rows = 0;
+    for (int i = 0; i < gBrowserRuns; ++i) {
+        const double w = wallMs(), c = cpuMs();
+        auto* list = new XScenarioList(BROWSER_FOLDER, Functor1<int, XCtrlItem*>(), Functor1<int, XCtrlItem*>(),
+                                       300);
+        wall.push_back(wallMs() - w);
+        cpu.push_back(cpuMs() - c);
+        rows = list->items.size();
+        list->Invalidate();
+    }
+    std::printf("scenario browser: %zu rows, median %.1f ms wall, %.1f ms processor (%d runs)\n", rows,
+                median(wall), median(cpu), gBrowserRuns);
+}
+
+// Counts the frame loop's passes: untimed ones first, then one wall and
+// processor time a frame; quits the loop when done.
+class FrameClock : public XWin {
+public:
+    int Run() override
+    {
+        const double w = wallMs(), c = cpuMs();
+        if (frames == 1) {
+            firstFrame = w - lastWall;
+            firstFrameCpu = c - lastCpu;
+        }
+        if (frames > WARM_UP_FRAMES) {
+            wall.push_back(w - lastWall);
+            cpu.push_back(c - lastCpu);
+        }
+        lastWall = w;
+        lastCpu = c;
+        if (++frames > WARM_UP_FRAMES + gFrames && enEngine::theEngine)
+            enEngine::theEngine->quitRequested();
+        return 0;
+    }
+    int frames = 0;
+    double firstFrame = 0.0, firstFrameCpu = 0.0;
+    double lastWall = 0.0, lastCpu = 0.0;
+    std::vector<double> wall, cpu;
+};
+
+void menuFrames()
+{
+    auto* clock = new FrameClock();
+    clock->lastWall = wallMs();
+    clock->lastCpu = cpuMs();
+    defaultWinMainSteps.run();
+    gSteps.push_back({"the frame loop's first frame", clock->firstFrame, clock->firstFrameCpu});
+    const double w = median(clock->wall), c = median(clock->cpu);
+    std::printf("main menu over the demo battle: %zu frames, median %.1f ms wall (%.1f fps), %.1f ms processor\n",
+                clock->wall.size(), w, w > 0.0 ? 1000.0 / w : 0.0, c);
+    clock->Invalidate();
+}
+
+void runTimed()
+{
+    browser();
+    menuFrames();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1)
+        gFrames = std::max(1, std::atoi(argv[1]));
+    if (argc > 2)
+        gBrowserRuns = std::max(1, std::atoi(argv[2]));
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const fs::path work = fs::temp_directory_path() / ("korvane_frontend_bench_" + std::to_string(getpid()));
+    if (!makeFolder(work)) {
+        std::fprintf(stderr, "no scenario to copy under %s\n", resourcesDir());
+        fs::remove_all(work);
+        return 1;
+    }
+    setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
+    if (chdir(work.c_str()) != 0)
+        return 1;
+    std::string error;
+    const double startWall = wallMs(), startCpu = cpuMs();
+    if (!Quorvel::Host::HostApp::startVideo(&error)) {
+        std::fprintf(stderr, "no video: %s\n", error.c_str());
+        fs::remove_all(work);
+        return 1;
+    }
+    gSteps.push_back({"video", wallMs() - startWall, cpuMs() - startCpu});
+
+    // The game's steps, each timed; no intro clips, logos or story.
+    static const WINMAIN_STEPS game = defaultWinMainSteps;
+    winMainSteps = game;
+    winMainSteps.prepare = [] { timed("tables and the default profile", game.prepare); };
+    winMainSteps.startEngine = [](HINSTANCE instance) {
+        int result = 0;
+        timed("the engine made and initialised", [&] { result = game.startEngine(instance); });
+        return result;
+    };
+    winMainSteps.intro = [] {};
+    winMainSteps.rootWindow = [] { timed("the root window and fonts", game.rootWindow); };
+    winMainSteps.logotips = [] {};
+    winMainSteps.gameWindow = [](char* replay) {
+        timed("the game window (demo battle, main menu)", [&] { game.gameWindow(replay); });
+    };
+    winMainSteps.precache = [] { timed("precaching behind the bar", game.precache); };
+    winMainSteps.run = runTimed;
+    char line[] = "";
+    const int result = WinMain(nullptr, nullptr, line, 0);
+    double wall = 0.0, cpu = 0.0;
+    std::printf("start-up steps (wall ms / processor ms):\n");
+    for (const Step& s : gSteps) {
+        std::printf("  %-44s %8.1f %8.1f\n", s.name, s.wall, s.cpu);
+        wall += s.wall;
+        cpu += s.cpu;
+    }
+    std::printf("  %-44s %8.1f %8.1f\n", "start to the menu loop", wall, cpu);
+    Quorvel::Host::HostApp::stopVideo();
+    fs::remove_all(work);
+    return result;
+}

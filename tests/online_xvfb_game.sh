@@ -1,0 +1,99 @@
+#!/bin/bash
+# Two players play an online game the test server program holds, each in a
+# game program on an X server of his own with his own settings and online
+# cache: both register through the new-player dialog, then each plays three
+# turns on the game screen by synthetic input (on his first turn two hidden
+# allies are disclosed and their money spent), each turn uploaded by a
+# refresh and fetched by the other's. After every exchange the game as each
+# player's cache holds it and as the server holds it is rebuilt through the
+# rules (korvane_model_check): the three models are equal. Neither program
+# logs an assertion or an error. Screenshots (kept in the shots folder): the
+# lobby's game list, each side's game screen.
+#   online_xvfb_game.sh PROGRAM PROBE SERVER CHECKER SHOTS
+set -u
+PROGRAM=$1
+PROBE=$2
+SERVER=$3
+CHECKER=$4
+SHOTS=$5
+. "$(dirname "$0")/online_xvfb_lib.sh"
+
+GAME=7
+SCENARIO=orvanth_open
+mkdir -p "$work/server"
+start_server --admin admin:k0r --game "$GAME:ann:bob:$SCENARIO" --store "$work/server"
+start_client A
+start_client B
+to_main_menu A
+new_player A ann pa1 Annex
+to_main_menu B
+new_player B bob pb2 Bobcat
+
+# The game's folder in a client's cache (one profile a client).
+folder_of() {
+    local found
+    found=$(find "$work/$1/resources/save" -maxdepth 3 -type d -name "$(printf %09d "$GAME")" 2>/dev/null | head -n 1)
+    [ -n "$found" ] || fail "client $1 holds no folder of game $GAME"
+    echo "$found"
+}
+
+# The model of a client's game: its history and a turn waiting to be
+# played; and the server's, on the same scenario and country list.
+model_of() {
+    local folder files=() out
+    folder=$(folder_of "$1")
+    [ -f "$folder/history.bin" ] && files+=("$folder/history.bin")
+    [ -f "$folder/packet.in" ] && files+=("$folder/packet.in")
+    out=$("$CHECKER" "$KORVANE_RESOURCES" "$folder" "${files[@]}" 2>&1) || fail "client $1's game: $out"
+    echo "$out"
+}
+server_model() {
+    local out
+    out=$("$CHECKER" "$KORVANE_RESOURCES" "$(folder_of A)" "$work/server/$(printf %09d "$GAME").history" 2>&1) ||
+        fail "the server's game: $out"
+    echo "$out"
+}
+
+# After an exchange: the server took $1 turns of the first player and $2 of
+# the second, and both players' games are the server's.
+check_models() {
+    local turns server a b
+    turns=$(cat "$work/server/$(printf %09d "$GAME").turns")
+    [ "$turns" = "$1 $2" ] || fail "the server holds turns $turns, not $1 $2"
+    server=$(server_model)
+    a=$(model_of A)
+    b=$(model_of B)
+    say "models: server $server; A $a; B $b"
+    [ "$a" = "$server" ] && [ "$b" = "$server" ] || fail "the models differ after turns $1 $2"
+    no_errors A
+    no_errors B
+}
+
+# The game in the first player's lobby, before any turn.
+use A
+refresh
+wait_for 20 first_entry
+sleep 1
+shot
+keep 01-lobby-games
+
+for turn in 1 2 3; do
+    first=0
+    [ "$turn" -eq 1 ] && first=1
+    use A
+    play_turn "$first"
+    [ "$turn" -eq 1 ] && keep 02-after-turn-A
+    use B
+    refresh
+    check_models "$turn" $((turn - 1))
+    say "turn $turn of ann reached bob"
+    play_turn "$first"
+    use A
+    refresh
+    check_models "$turn" "$turn"
+    say "turn $turn of bob reached ann"
+done
+no_errors A
+no_errors B
+say "played through"
+exit 0
