@@ -84,14 +84,27 @@ function(korvane_tests name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE korvane_test_support ${K_LIBS})
-  add_dependencies(${name} korvane_resources)
+  korvane_test_program(${name} SOURCES ${sources} LIBS ${K_LIBS})
   set(env_change)
   if(K_ENV)
     set(env_change ENVIRONMENT_MODIFICATION "${K_ENV}")
   endif()
   korvane_register_tests(${name} ENVIRONMENT "KORVANE_RESOURCES=${KORVANE_RESOURCES_DIR}" ${env_change})
+endfunction()
+
+# korvane_test_program(name SOURCES file... LIBS lib...)
+# The program's files compile as the object library NAME_objects (in unity
+# batches when KORVANE_UNITY_BUILD is on), which does not wait for the data
+# generators; only the program's link waits for the resources folder, so a
+# program built alone still runs.
+function(korvane_test_program name)
+  cmake_parse_arguments(K "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name}_objects OBJECT ${K_SOURCES})
+  target_link_libraries(${name}_objects PUBLIC korvane_test_support ${K_LIBS})
+  set_target_properties(${name}_objects PROPERTIES UNITY_BUILD ${KORVANE_UNITY_BUILD})
+  add_executable(${name})
+  target_link_libraries(${name} PRIVATE ${name}_objects)
+  add_dependencies(${name} korvane_resources)
 endfunction()
 
 # The CTest tests of a GoogleTest program: one a test case, or with

@@ -35,3 +35,28 @@ list(TRANSFORM korvane_unity_alone PREPEND ${CMAKE_SOURCE_DIR}/)
 set_source_files_properties(${korvane_unity_alone}
   DIRECTORY ${CMAKE_SOURCE_DIR}
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
+# The test programs' files likewise (their targets live in tests/): the GL
+# tests' frame sizes, colours and reference pictures.
+set(korvane_unity_alone_tests
+  Shared/DirectXCompat/Direct3D/DeviceDraw_test.cpp
+  Shared/DirectXCompat/Direct3D/TextureFiles_test.cpp
+  engine/core/gl/Planet_gl_test.cpp
+  engine/core/gl/ReflectiveSea_gl_test.cpp
+  engine/effects/gl/SceneBattle_gl_test.cpp
+  engine/effects/gl/SceneGeometry_gl_test.cpp
+  engine/effects/gl/SceneSprites_gl_test.cpp
+  screens/game/gl/OnlineLobby_gl_test.cpp
+  screens/game/gl/XGameEnd_gl_test.cpp
+  screens/game/gl/XGame_demo_gl_test.cpp
+  screens/game/gl/XUnitCard_gl_test.cpp
+  ui/gl/HelpViewer_gl_test.cpp
+  ui/gl/UiScreen_gl_test.cpp
+  ui/gl/XUniversalMenu_gl_test.cpp
+)
+list(TRANSFORM korvane_unity_alone_tests PREPEND ${CMAKE_SOURCE_DIR}/tests/)
+if(korvane_unity_alone_tests AND KORVANE_BUILD_TESTS)
+  set_source_files_properties(${korvane_unity_alone_tests}
+    DIRECTORY ${CMAKE_SOURCE_DIR}/tests
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endif()

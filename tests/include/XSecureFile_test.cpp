@@ -37,7 +37,7 @@ int encode(const std::string& content, const std::string& path)
 }
 
 // Bytes 0..n-1 repeating, so every body index and byte value shows up.
-std::string pattern(size_t n)
+std::string filePattern(size_t n)
 {
     std::string s(n, '\0');
     for (size_t i = 0; i < n; ++i)
@@ -51,7 +51,7 @@ TEST(XSecureFile, PlainAndScrambledDecodeToTheSameContent)
 {
     TempDir dir;
     for (size_t size : {size_t(0), size_t(1), size_t(19), size_t(65536), size_t(200001)}) {
-        const std::string content = pattern(size);
+        const std::string content = filePattern(size);
         writeFile(dir.file("plain.txt"), content);
         ASSERT_EQ(1, encode(content, dir.file("secret.txt"))) << size;
         EXPECT_EQ(20 + size, readFile(dir.file("secret.txt")).size());
@@ -63,7 +63,7 @@ TEST(XSecureFile, PlainAndScrambledDecodeToTheSameContent)
 TEST(XSecureFile, FileLayoutIsTheFormats)
 {
     TempDir dir;
-    const std::string content = pattern(70000);
+    const std::string content = filePattern(70000);
     ASSERT_EQ(1, encode(content, dir.file("cl.bin")));
     const std::string file = readFile(dir.file("cl.bin"));
     ASSERT_EQ(content.size() + 20, file.size());
@@ -143,7 +143,7 @@ TEST(XSecureFile, FailedBodyWriteAnswers0AndKeepsTheOldFile)
     struct rlimit small = saved;
     small.rlim_cur = 1000;
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-    const int answer = encode(pattern(300000), dir.file("kept"));
+    const int answer = encode(filePattern(300000), dir.file("kept"));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 

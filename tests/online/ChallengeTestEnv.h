@@ -17,6 +17,7 @@
 #include "online/XOnlineHost.h"
 #include "online/cache/XClientStorage.h"
 #include "online/net/XOnlineRequests.h"
+#include "support/KeyCodes.h"
 #include "support/LoopbackServer.h"
 #include "support/LoopbackServer_challenges.h"
 #include "support/TestSupport.h"
@@ -27,9 +28,6 @@ namespace korvane_test {
 using namespace Windows;
 using Clock = std::chrono::steady_clock;
 
-
-inline const int KEY_ESCAPE = 1;
-inline const int KEY_ENTER = 28;
 inline const int KEY_COMMAND = 240;
 
 inline std::string loginName = "ann";
@@ -113,6 +111,5 @@ protected:
     std::function<void()> onFrame;
     Clock::time_point start;
 };
-
 
 } // namespace korvane_test

@@ -32,8 +32,6 @@ using korvane_test::Player;
 namespace {
 
 using korvane_test::KEY_COMMAND;
-using korvane_test::KEY_ENTER;
-using korvane_test::KEY_ESCAPE;
 
 // A scenario entry as the scenario list makes them.
 class ScenarioEntry : public XCtrlItem {

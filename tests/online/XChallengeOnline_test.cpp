@@ -38,8 +38,6 @@ namespace {
 
 using korvane_test::ChallengeOnline;
 using korvane_test::KEY_COMMAND;
-using korvane_test::KEY_ENTER;
-using korvane_test::KEY_ESCAPE;
 using korvane_test::loginName;
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "online/XConnectionDialog.h"
 #include "online/cache/XClientStorage.h"
 #include "online/net/XOnlineRequests.h"
+#include "support/KeyCodes.h"
 #include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
 #include "ui/UIFrames.h"
@@ -23,9 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-const int KEY_ESCAPE = 1;
-
-bool profileLogin(std::string* name, std::string* password)
+bool dialogProfileLogin(std::string* name, std::string* password)
 {
     *name = "ann";
     *password = "pw1";
@@ -49,7 +48,7 @@ protected:
         // Long enough for a loaded machine; a stalling reply's case sets
         // its own short limit.
         XConnectionDialog::replyWaitMs = 10 * 1000;
-        XConnectionDialog::profileLogin = &profileLogin;
+        XConnectionDialog::profileLogin = &dialogProfileLogin;
         std::filesystem::create_directories(cache.path() + "/net");
         XClientStorage::SetRoot((cache.path() + "/net").c_str());
         start = Clock::now();

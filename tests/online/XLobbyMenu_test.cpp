@@ -23,6 +23,7 @@
 #include "online/XLobbyMenu.h"
 #include "online/XOnlineHost.h"
 #include "online/cache/XClientStorage.h"
+#include "support/KeyCodes.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
@@ -35,11 +36,6 @@ using namespace Windows;
 
 namespace {
 
-const int KEY_ESCAPE = 1;
-const int KEY_TAB = 15;
-const int KEY_RETURN = 28;
-const int KEY_LEFT = 203;
-
 long long testClock = 0;
 long long readTestClock()
 {
@@ -51,7 +47,7 @@ const char* me()
     return "ann";
 }
 
-GAME_RECORD gameRec(int id, const char* first, const char* second, unsigned turns1, unsigned turns2, int state1 = 1,
+GAME_RECORD lobbyGameRec(int id, const char* first, const char* second, unsigned turns1, unsigned turns2, int state1 = 1,
                     int state2 = 1, const char* scenario = "kaldris_war")
 {
     GAME_RECORD g{};
@@ -238,7 +234,7 @@ TEST_F(Lobby, AutomaticRefreshIntervalIsTakenFrom20To10000Seconds)
 TEST_F(Lobby, AutomaticRefreshAlertsOnlyWhenTheGamesChanged)
 {
     enVuzazuProfile::WriteInt("network", "autorefresh", 20);
-    store({gameRec(1, "ann", "bob", 2, 2)});
+    store({lobbyGameRec(1, "ann", "bob", 2, 2)});
     XLobbyMenu* lobby = open();
     testClock += 20000;
     lobby->CheckForUpdate();   // not more than the interval yet
@@ -248,13 +244,13 @@ TEST_F(Lobby, AutomaticRefreshAlertsOnlyWhenTheGamesChanged)
     EXPECT_EQ(calls.refreshes, 1);
     EXPECT_EQ(calls.alerts, 0);
 
-    calls.onRefresh = [] { store({gameRec(1, "ann", "bob", 2, 3)}); };   // the opponent moved
+    calls.onRefresh = [] { store({lobbyGameRec(1, "ann", "bob", 2, 3)}); };   // the opponent moved
     testClock += 20001;
     lobby->CheckForUpdate();
     EXPECT_EQ(calls.refreshes, 2);
     EXPECT_EQ(calls.alerts, 1);
 
-    calls.onRefresh = [] { store({gameRec(1, "ann", "bob", 2, 3), gameRec(2, "cy", "ann", 0, 0)}); };   // a new game
+    calls.onRefresh = [] { store({lobbyGameRec(1, "ann", "bob", 2, 3), lobbyGameRec(2, "cy", "ann", 0, 0)}); };   // a new game
     testClock += 20001;
     lobby->CheckForUpdate();
     EXPECT_EQ(calls.alerts, 2);
@@ -284,7 +280,7 @@ TEST_F(Lobby, AnErrorOfTheLastRefreshOrARestoredProfileRefreshesAtOnce)
 
 TEST_F(Lobby, TabsAndKeysWrapRoundTheListStates)
 {
-    store({gameRec(1, "ann", "bob", 2, 2)});
+    store({lobbyGameRec(1, "ann", "bob", 2, 2)});
     XLobbyMenu* lobby = open();
     EXPECT_EQ(lobby->GetListState(), BMS_CURRENT);
     key(KEY_LEFT);
@@ -305,7 +301,7 @@ TEST_F(Lobby, TabsAndKeysWrapRoundTheListStates)
 TEST_F(Lobby, SortingTheFinishedListByDeadlineReportsAndKeepsTheList)
 {
     for (int id : {4, 8}) {
-        GAME_RECORD g = gameRec(id, "ann", id == 4 ? "zed" : "abe", 3, 3, 2, 4);
+        GAME_RECORD g = lobbyGameRec(id, "ann", id == 4 ? "zed" : "abe", 3, 3, 2, 4);
         storeGame(g);
     }
     store({});
@@ -325,9 +321,9 @@ TEST_F(Lobby, SortingTheFinishedListByDeadlineReportsAndKeepsTheList)
 // The action buttons of each kind of entry, in lobby coordinates.
 TEST_F(Lobby, EachEntryOffersTheActionsThatFitIt)
 {
-    const GAME_RECORD surrendered = gameRec(11, "ann", "bob", 3, 2, 1, 5);
-    const GAME_RECORD arrived = gameRec(12, "bob", "ann", 3, 2);
-    const GAME_RECORD sent = gameRec(13, "ann", "bob", 3, 3);
+    const GAME_RECORD surrendered = lobbyGameRec(11, "ann", "bob", 3, 2, 1, 5);
+    const GAME_RECORD arrived = lobbyGameRec(12, "bob", "ann", 3, 2);
+    const GAME_RECORD sent = lobbyGameRec(13, "ann", "bob", 3, 3);
     store({surrendered, arrived, sent},
           {challengeRec(21, "ann", "bob", CHF_ACCEPTED_BY_FIRST, CHP_CREATED),
            challengeRec(22, "bob", "ann", CHF_ACCEPTED_BY_FIRST, CHP_IN_STEP)});
@@ -371,7 +367,7 @@ TEST_F(Lobby, EachEntryOffersTheActionsThatFitIt)
 
 TEST_F(Lobby, EntriesAndPanelTellTheState)
 {
-    GAME_RECORD g = gameRec(31, "ann", "bob", 3, 2, 1, 5);
+    GAME_RECORD g = lobbyGameRec(31, "ann", "bob", 3, 2, 1, 5);
     CHALLENGE_RECORD rejected = challengeRec(41, "ann", "bob", CHF_ACCEPTED_BY_FIRST | CHF_REJECTED, CHP_IN_STEP);
     std::strcpy(rejected.text, "Not this week");
     store({g}, {rejected});
@@ -401,7 +397,7 @@ TEST_F(Lobby, EntriesAndPanelTellTheState)
 TEST_F(Lobby, AGameLineFormatTakingOtherValuesGivesAnEmptyLine)
 {
     const std::string saved = XWin::GetString("ni_024");
-    GAME_RECORD g = gameRec(51, "ann", "bob", 4, 4);
+    GAME_RECORD g = lobbyGameRec(51, "ann", "bob", 4, 4);
     const std::string line = lobby::GameLine(g, "ann");
     EXPECT_NE(line.find("51"), std::string::npos) << line;
     EXPECT_NE(line.find("bob"), std::string::npos) << line;
@@ -418,7 +414,7 @@ TEST_F(Lobby, ScenarioAndMapNamesFromTheServerMustBePlainFileNames)
     for (const char* bad : {"", "../kaldris", "maps/kaldris", "..\\x", "a..b"})
         EXPECT_EQ(lobby::PreviewMapName(bad), "") << bad;
 
-    const GAME_RECORD g = gameRec(61, "ann", "bob", 2, 2, 1, 1, "../../etc/x");
+    const GAME_RECORD g = lobbyGameRec(61, "ann", "bob", 2, 2, 1, 1, "../../etc/x");
     store({g});
     storeGame(g);
     XOnlineHost::makeController = []() -> XWin* {
@@ -467,7 +463,7 @@ TEST_F(Lobby, OpeningAGameBuildsMySideFromTheCacheAndLeavesTheLobby)
     bytes.Seek(0, SM_BEGIN);
     bytes.Read(data.data(), int(data.size()));
 
-    const GAME_RECORD g = gameRec(71, "bob", "ann", 0, 0);
+    const GAME_RECORD g = lobbyGameRec(71, "bob", "ann", 0, 0);
     store({g});
     storeGame(g);
     ASSERT_TRUE(XClientStorage::StoreCountryList(71, data.data(), int(data.size())));
@@ -570,7 +566,7 @@ TEST_F(Lobby, ACachedGameIsWrittenAsAReplay)
     std::vector<char> data(size_t(bytes.Size()));
     bytes.Seek(0, SM_BEGIN);
     bytes.Read(data.data(), int(data.size()));
-    const GAME_RECORD g = gameRec(81, "bob", "ann", 2, 1);
+    const GAME_RECORD g = lobbyGameRec(81, "bob", "ann", 2, 1);
     storeGame(g);
     ASSERT_TRUE(XClientStorage::StoreCountryList(81, data.data(), int(data.size())));
     XMemoryStream history;

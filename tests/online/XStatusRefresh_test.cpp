@@ -15,6 +15,7 @@
 #include "online/XStatusRefresh.h"
 #include "online/cache/XClientStorage.h"
 #include "online/net/XOnlineRequests.h"
+#include "support/KeyCodes.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 #include "support/ScriptSide.h"
@@ -32,12 +33,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int KEY_ESCAPE = 1;
-
 std::string g_name;
 std::string g_password;
 
-bool profileLogin(std::string* name, std::string* password)
+bool refreshProfileLogin(std::string* name, std::string* password)
 {
     *name = g_name;
     *password = g_password;
@@ -79,7 +78,7 @@ protected:
         UIFrames::SetUp();
         // Long enough for a loaded machine under the sanitizers.
         XConnectionDialog::replyWaitMs = WAIT_MS;
-        XConnectionDialog::profileLogin = &profileLogin;
+        XConnectionDialog::profileLogin = &refreshProfileLogin;
         newWorld();
         script->step = [this] { watch(); };
     }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "support/KeyCodes.h"
 #include "support/LogCapture.h"
 #include "support/UiTestEnv.h"
 #include "ui/XRadioGroupCtrl.h"
@@ -33,8 +34,6 @@ protected:
     int toggles = 0;
     std::vector<int> positions;
 };
-
-enum { KEY_UP = 200, KEY_DOWN = 208 };
 
 } // namespace
 

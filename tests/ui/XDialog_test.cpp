@@ -5,6 +5,7 @@
 #include "ui/XDialog.h"
 
 #include "include/enVuzazuProfile.h"
+#include "support/KeyCodes.h"
 #include "support/LogCapture.h"
 #include "tests/ui/UIFrames.h"
 #include "ui/XLocalButton.h"
@@ -13,15 +14,12 @@ using namespace Windows;
 
 namespace {
 
-const int KEY_ESCAPE = 1;
-const int KEY_ENTER = 28;
 const int KEY_PAD_ENTER = 156;
 
 int dialogsSetting(const char* key)
 {
     return enVuzazuProfile::GetInt("dialogs", key, 1);
 }
-
 
 XPoint centreOf(XWin* w)
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Shared/WindowsCompat/WinFiles.h"
+#include "support/KeyCodes.h"
 #include "tests/ui/UIFrames.h"
 #include "ui/XEditCtrl.h"
 #include "ui/XSimpleListCtrl.h"
@@ -22,8 +23,6 @@ using korvane_test::TempDir;
 
 namespace {
 
-const int KEY_ESCAPE = 1;
-const int KEY_ENTER = 28;
 const unsigned LOAD_GAME = 37;   // list focus, no folders, saved games
 const unsigned SAVE_GAME = 38;   // typing, no folders, saved games
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/KeyCodes.h"
 #include "tests/ui/UIFrames.h"
 #include "ui/XItems.h"
 #include "ui/XLocalButton.h"
@@ -17,9 +18,6 @@
 using namespace Windows;
 
 namespace {
-
-const int KEY_ESCAPE = 1;
-const int KEY_TAB = 15;
 
 class FakeCard : public XWin {
 public:
@@ -38,7 +36,7 @@ XWin* makeFakeCard()
     return new FakeCard();
 }
 
-XPoint centreOf(XWin* w)
+XPoint helpCentreOf(XWin* w)
 {
     return {(w->rect.left + w->rect.right) / 2, (w->rect.top + w->rect.bottom) / 2};
 }
@@ -63,7 +61,7 @@ protected:
     XCtrlItem* menuItem(XHelpCtrl* help, int n) { return help->menu->ItemAt(n); }
     void clickItem(XHelpCtrl* help, int n)
     {
-        const XPoint p = centreOf(menuItem(help, n));
+        const XPoint p = helpCentreOf(menuItem(help, n));
         click(p.x, p.y);
     }
     static int cards(XHelpCtrl* help)
@@ -111,7 +109,7 @@ TEST_F(HelpViewer, OpensOnControlsAndItsMenuShowsTheOtherChapters)
     // "Tips", a key that is swallowed, and the OK button.
     clickItem(help, 2);
     key(KEY_TAB);
-    const XPoint ok = centreOf(help->okButton);
+    const XPoint ok = helpCentreOf(help->okButton);
     click(ok.x, ok.y);
     help->DoModal(true);
     EXPECT_TRUE(XWin::exclusive.empty());

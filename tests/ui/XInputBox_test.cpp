@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/KeyCodes.h"
 #include "tests/ui/UIFrames.h"
 #include "ui/XEditCtrl.h"
 
@@ -13,8 +14,6 @@ using namespace Windows;
 
 namespace {
 
-const int KEY_ESCAPE = 1;
-const int KEY_ENTER = 28;
 const int KEY_COMMAND = 240;
 const int KEY_RIGHT_CONTROL = 157;
 

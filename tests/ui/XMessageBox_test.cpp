@@ -4,6 +4,7 @@
 #include "ui/XDialog.h"
 
 #include "include/enVuzazuProfile.h"
+#include "support/KeyCodes.h"
 #include "tests/ui/UIFrames.h"
 #include "ui/XCheckBox.h"
 #include "ui/XLocalButton.h"
@@ -12,14 +13,12 @@ using namespace Windows;
 
 namespace {
 
-const int KEY_ESCAPE = 1;
-
-int dialogsSetting(const char* key)
+int boxDialogsSetting(const char* key)
 {
     return enVuzazuProfile::GetInt("dialogs", key, 1);
 }
 
-XPoint centreOf(XWin* w)
+XPoint boxCentreOf(XWin* w)
 {
     return {(w->rect.left + w->rect.right) / 2, (w->rect.top + w->rect.bottom) / 2};
 }
@@ -34,14 +33,14 @@ TEST_F(MessageBoxes, TickingDontShowAndPressingAButtonSwitchesTheWholeGroupOff)
     ASSERT_NE(box->pDontShow, nullptr);
     EXPECT_EQ(box->pDontShow->rect.left - box->rect.left, 180);
     EXPECT_EQ(box->pDontShow->rect.top - box->rect.top, 206);
-    XPoint tick = centreOf(box->pDontShow);
-    XPoint ok = centreOf(box->lstButtons.front());
+    XPoint tick = boxCentreOf(box->pDontShow);
+    XPoint ok = boxCentreOf(box->lstButtons.front());
     click(tick.x, tick.y);
     click(ok.x, ok.y);
     EXPECT_EQ(box->DoModal(true), 0);
-    EXPECT_EQ(dialogsSetting("SureDisclose"), 0);
-    EXPECT_EQ(dialogsSetting("SureInvade"), 0);
-    EXPECT_EQ(dialogsSetting("PhaseCombat"), 1);
+    EXPECT_EQ(boxDialogsSetting("SureDisclose"), 0);
+    EXPECT_EQ(boxDialogsSetting("SureInvade"), 0);
+    EXPECT_EQ(boxDialogsSetting("PhaseCombat"), 1);
 }
 
 TEST_F(MessageBoxes, EscapeWithoutTickingLeavesTheSettingsAlone)
@@ -49,7 +48,7 @@ TEST_F(MessageBoxes, EscapeWithoutTickingLeavesTheSettingsAlone)
     XMessageBox* box = new XMessageBox("Disclose?", 0x4 | 0x2, "SureDisclose", 694);
     key(KEY_ESCAPE);
     EXPECT_EQ(box->DoModal(true), 1);
-    EXPECT_EQ(dialogsSetting("SureDisclose"), 1);
+    EXPECT_EQ(boxDialogsSetting("SureDisclose"), 1);
 }
 
 TEST_F(MessageBoxes, UnfiredUnitsMessageHasNoDontShowBox)

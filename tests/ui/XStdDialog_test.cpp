@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "include/enVuzazuProfile.h"
+#include "support/KeyCodes.h"
 #include "support/LogCapture.h"
 #include "tests/ui/UIFrames.h"
 #include "ui/XCheckBox.h"
@@ -17,13 +18,9 @@ using namespace Windows;
 
 namespace {
 
-const int KEY_ESCAPE = 1;
-const int KEY_ENTER = 28;
-const int KEY_SPACE = 57;
-
 class StdDialogs : public korvane_test::UIFrames {};
 
-XPoint centreOf(XWin* w)
+XPoint stdCentreOf(XWin* w)
 {
     return {(w->rect.left + w->rect.right) / 2, (w->rect.top + w->rect.bottom) / 2};
 }
@@ -130,7 +127,7 @@ TEST_F(StdDialogs, AButtonAnswersItsOwnId)
     XStdDialog* dialog = new XStdDialog(STDDT_FIRE_QUERY_A_NEXT, nullptr, nullptr);
     ASSERT_EQ(dialog->lstButtons.size(), 3u);
     EXPECT_EQ(dialog->lstButtons.back().id, STDDB_SHOWNEXT);
-    const XPoint at = centreOf(dialog->lstButtons.back().button);
+    const XPoint at = stdCentreOf(dialog->lstButtons.back().button);
     click(at.x, at.y);
     dialog->DoModal(false);
     EXPECT_EQ(dialog->nPressed, STDDB_SHOWNEXT);
@@ -142,7 +139,7 @@ TEST_F(StdDialogs, TickingDontShowSwitchesTheKeyOffEvenWhenClosedWithEscape)
     XStdDialog* dialog = new XStdDialog(STDDT_PHASE_COMBAT, nullptr, nullptr);
     ASSERT_NE(dialog->pDontShow, nullptr);
     ASSERT_NE(dialog->pMore, nullptr);  // the row has a more text
-    const XPoint tick = centreOf(dialog->pDontShow);
+    const XPoint tick = stdCentreOf(dialog->pDontShow);
     click(tick.x, tick.y);
     key(KEY_ESCAPE);
     dialog->DoModal(false);
@@ -177,7 +174,7 @@ TEST_F(StdDialogs, MoreButtonGrowsTheDialogAndShowsTheLongerText)
 {
     XStdDialog* dialog = new XStdDialog(STDDT_MESSAGE, "Short.", "A longer text.");
     ASSERT_NE(dialog->pMore, nullptr);
-    const XPoint more = centreOf(dialog->pMore);
+    const XPoint more = stdCentreOf(dialog->pMore);
     click(more.x, more.y);
     key(KEY_ENTER);
     dialog->DoModal(false);

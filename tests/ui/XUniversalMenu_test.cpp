@@ -9,16 +9,13 @@
 
 #include "engine/core/framework/enTimer.h"
 #include "engine/core/render/enComplexSprite.h"
+#include "support/KeyCodes.h"
 #include "tests/ui/UIFrames.h"
 
 using namespace Windows;
 
 namespace {
 
-const int KEY_UP = 200;
-const int KEY_DOWN = 208;
-const int KEY_RETURN = 28;
-const int KEY_SPACE = 57;
 const int KEY_LEFT_ALT = 56;
 
 // Records which handler ran.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/render/enComplexSprite.h"
+#include "support/KeyCodes.h"
 #include "support/LogCapture.h"
 #include "support/UiTestEnv.h"
 #include "ui/XToolTip.h"
@@ -19,11 +20,11 @@ using korvane_test::UiTest;
 
 namespace {
 
-typedef std::vector<std::string> Journal;
+typedef std::vector<std::string> JournalLines;
 
 class Focusable : public XWin {
 public:
-    Focusable(const char* name, Journal* journal, XRect r, unsigned style)
+    Focusable(const char* name, JournalLines* journal, XRect r, unsigned style)
         : XWin(&r), m_name(name), m_journal(journal)
     {
         flags = style;
@@ -44,10 +45,10 @@ public:
 private:
     void say(const std::string& what) { m_journal->push_back(std::string(m_name) + " " + what); }
     const char* m_name;
-    Journal* m_journal;
+    JournalLines* m_journal;
 };
 
-enum { KEY_TAB = 15, KEY_LSHIFT = 42 };
+enum { KEY_LSHIFT = 42 };
 
 class FocusAndTab : public UiTest {
 protected:
@@ -66,7 +67,7 @@ protected:
         key(KEY_LSHIFT, false);
         frame();
     }
-    Journal journal;
+    JournalLines journal;
 };
 
 } // namespace
@@ -85,7 +86,7 @@ TEST_F(FocusAndTab, TabWalksTheFocusableSiblingsAndWraps)
     EXPECT_TRUE(a->isFocused());
     pressTab(true);  // backwards, wrapping the other way
     EXPECT_TRUE(c->isFocused());
-    EXPECT_EQ(journal, (Journal{"a blur", "c focus", "c blur", "a focus", "a blur", "c focus"}));
+    EXPECT_EQ(journal, (JournalLines{"a blur", "c focus", "c blur", "a focus", "a blur", "c focus"}));
 }
 
 TEST_F(FocusAndTab, TabWithOneFocusableChildChangesNothing)
@@ -139,7 +140,7 @@ TEST_F(FocusAndTab, ClickFocusesTheNearestFocusableAncestor)
     clickAt(130, 130);
     EXPECT_TRUE(panel->isFocused());
     EXPECT_FALSE(label->isFocused());
-    EXPECT_EQ(journal, (Journal{"label in", "panel focus"}));
+    EXPECT_EQ(journal, (JournalLines{"label in", "panel focus"}));
 }
 
 TEST_F(FocusAndTab, EnterAnswersForTheKeypadEnter)
@@ -173,7 +174,7 @@ protected:
         leftButton(false);
         frame();
     }
-    Journal journal;
+    JournalLines journal;
 };
 
 } // namespace
@@ -213,11 +214,11 @@ TEST_F(CaptureAndDrag, CaptureHoldsOffMouseInAndOutAndMovesChildren)
     root()->AddToBack(other);
     drag(150, 150, {{450, 150}});
     // Over the other window all along the drag, but the capture held it off.
-    EXPECT_EQ(journal, (Journal{"box in"}));
+    EXPECT_EQ(journal, (JournalLines{"box in"}));
     EXPECT_EQ(inner->rect.left, 410);
     EXPECT_EQ(inner->rect.top, 110);
     frame();
-    EXPECT_EQ(journal, (Journal{"box in"}));  // the box moved under the mouse
+    EXPECT_EQ(journal, (JournalLines{"box in"}));  // the box moved under the mouse
 }
 
 namespace {

@@ -17,12 +17,12 @@ using korvane_test::UiTest;
 
 namespace {
 
-typedef std::vector<std::string> Journal;
+typedef std::vector<std::string> JournalLines;
 
 // A window that writes what happens to it into a journal.
 class Probe : public XWin {
 public:
-    Probe(const char* name, Journal* journal, XRect r = {0, 0, 0, 0}, unsigned style = 0)
+    Probe(const char* name, JournalLines* journal, XRect r = {0, 0, 0, 0}, unsigned style = 0)
         : XWin(&r), m_name(name), m_journal(journal)
     {
         flags = style;
@@ -61,7 +61,7 @@ public:
 private:
     void say(const std::string& what) { m_journal->push_back(std::string(m_name) + " " + what); }
     const char* m_name;
-    Journal* m_journal;
+    JournalLines* m_journal;
 };
 
 class WindowTree : public UiTest {
@@ -77,7 +77,7 @@ protected:
         XPoint p{x, y};
         return root()->GetTopWindow(&p);
     }
-    Journal journal;
+    JournalLines journal;
 };
 
 } // namespace
@@ -106,7 +106,7 @@ TEST_F(WindowTree, ChildOutsideItsParentStillTakesTheMouse)
     EXPECT_EQ(hit(550, 420), outside);
 
     clickAt(550, 420);
-    EXPECT_EQ(journal, (Journal{"outside in", "outside down 550,420", "panel down 550,420"}));
+    EXPECT_EQ(journal, (JournalLines{"outside in", "outside down 550,420", "panel down 550,420"}));
 }
 
 TEST_F(WindowTree, DescendantLyingAboveItsParentLosesWhereTheParentIsHit)
@@ -137,7 +137,7 @@ TEST_F(WindowTree, RemovingDestroysAWindowAddedWithoutKeepAndOnlyDetachesAKeptOn
     child("grandchild", {0, 0, 5, 5}, owned);
 
     EXPECT_TRUE(owned->Remove());
-    EXPECT_EQ(journal, (Journal{"grandchild gone", "owned gone"}));
+    EXPECT_EQ(journal, (JournalLines{"grandchild gone", "owned gone"}));
     journal.clear();
 
     EXPECT_TRUE(kept->Remove());
@@ -145,7 +145,7 @@ TEST_F(WindowTree, RemovingDestroysAWindowAddedWithoutKeepAndOnlyDetachesAKeptOn
     EXPECT_EQ(kept->parent.get(), nullptr);
     EXPECT_EQ(root()->FindInWinList(kept->id), nullptr);
     kept->Invalidate();
-    EXPECT_EQ(journal, Journal{"kept gone"});
+    EXPECT_EQ(journal, JournalLines{"kept gone"});
 }
 
 TEST_F(WindowTree, RemovingByIdFindsTheRegisteredWindow)
@@ -153,7 +153,7 @@ TEST_F(WindowTree, RemovingByIdFindsTheRegisteredWindow)
     Probe* w = child("w", {0, 0, 10, 10});
     const unsigned id = w->id;
     EXPECT_TRUE(XWin::Remove(id));
-    EXPECT_EQ(journal, Journal{"w gone"});
+    EXPECT_EQ(journal, JournalLines{"w gone"});
     EXPECT_FALSE(XWin::Remove(id));
 }
 
@@ -163,7 +163,7 @@ TEST_F(WindowTree, RemovingTheFocusedWindowTellsItOnceAndClearsTheFocus)
     XWin::ChangeFocus(w);
     journal.clear();
     w->Remove();
-    EXPECT_EQ(journal, (Journal{"w blur", "w gone"}));
+    EXPECT_EQ(journal, (JournalLines{"w blur", "w gone"}));
     EXPECT_EQ(XWin::focused.get(), nullptr);
 }
 
@@ -201,7 +201,7 @@ TEST_F(WindowTree, BrokenTreeOperationsAreRefusedAndChangeNothing)
     EXPECT_EQ(asserts.count("] win ("), 2);
     EXPECT_TRUE(journal.empty());
     lone->Invalidate();
-    EXPECT_EQ(journal, Journal{"lone gone"});
+    EXPECT_EQ(journal, JournalLines{"lone gone"});
 
     // A window taken down once is refused a second time.
     a->Remove();
@@ -233,7 +233,7 @@ TEST_F(WindowTree, ModalWindowUnderAnotherStaysOnTheStack)
     EXPECT_TRUE(upper->Remove());
     EXPECT_TRUE(lower->Remove());
     EXPECT_TRUE(XWin::exclusive.empty());
-    EXPECT_EQ(journal, (Journal{"upper gone", "lower blur", "lower gone"}));
+    EXPECT_EQ(journal, (JournalLines{"upper gone", "lower blur", "lower gone"}));
 }
 
 TEST_F(WindowTree, InputGoesToTheTopModalWindowAlone)
@@ -243,7 +243,7 @@ TEST_F(WindowTree, InputGoesToTheTopModalWindowAlone)
     XWin::AddExclusive(dialog, false);
     clickAt(100, 100);  // outside the dialog: nobody
     clickAt(350, 250);
-    EXPECT_EQ(journal, (Journal{"dialog in", "dialog down 350,250"}));
+    EXPECT_EQ(journal, (JournalLines{"dialog in", "dialog down 350,250"}));
     dialog->Remove();
 }
 
@@ -261,17 +261,17 @@ TEST_F(WindowTree, GuiPassRunsTheWindowsRegisteredBeforeIt)
         b->Remove();  // gone from the list, still run in this pass
     };
     XWin::RunGUI();
-    EXPECT_EQ(journal, (Journal{"a run", "b run", "b gone"}));
+    EXPECT_EQ(journal, (JournalLines{"a run", "b run", "b gone"}));
     journal.clear();
     static_cast<Probe*>(root()->win_list.back().get())->journalRuns = true;
     XWin::RunGUI();
-    EXPECT_EQ(journal, (Journal{"a run", "late run"}));
+    EXPECT_EQ(journal, (JournalLines{"a run", "late run"}));
 }
 
 TEST_F(WindowTree, RunOnceQueueTakesWindowsQueuedDuringThePass)
 {
     struct Once : XWin {
-        Journal* journal;
+        JournalLines* journal;
         int n;
         int RunOnce() override
         {
@@ -292,7 +292,7 @@ TEST_F(WindowTree, RunOnceQueueTakesWindowsQueuedDuringThePass)
     root()->Add(first);
     XWin::RegisterRunOnce(first);
     XWin::RunGUIOnce();
-    EXPECT_EQ(journal, (Journal{"once 1", "once 2", "once 3"}));
+    EXPECT_EQ(journal, (JournalLines{"once 1", "once 2", "once 3"}));
     EXPECT_TRUE(XWin::windows_run_once.empty());
 }
 
@@ -303,7 +303,7 @@ TEST_F(WindowTree, NewResolutionSetsTheLayoutAndResizesEveryWindow)
     engine->onChangeResolution(1024, 768);
     EXPECT_EQ(XScrData::GetScreenData()->screenWidth, 1024);
     EXPECT_EQ(XScrData::GetScreenData()->screenHeight, 768);
-    EXPECT_EQ(journal, (Journal{"a resize", "b resize"}));
+    EXPECT_EQ(journal, (JournalLines{"a resize", "b resize"}));
 }
 
 TEST_F(WindowTree, WindowMadeOnTheStackLeavesTheListsWhenDestroyed)
@@ -316,5 +316,5 @@ TEST_F(WindowTree, WindowMadeOnTheStackLeavesTheListsWhenDestroyed)
     EXPECT_EQ(XWin::focused.get(), nullptr);
     EXPECT_EQ(XWin::last_top.get(), nullptr);
     XWin::RunGUI();  // nothing dangling is run
-    EXPECT_EQ(journal, (Journal{"local focus", "local gone"}));
+    EXPECT_EQ(journal, (JournalLines{"local focus", "local gone"}));
 }

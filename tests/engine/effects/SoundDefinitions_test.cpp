@@ -79,7 +79,7 @@ void levels(const std::vector<uint8_t>& pcm, int bits, double* peak, double* rms
     *rms = n ? std::sqrt(sum / double(n)) : 0.0;
 }
 
-bool endsWith(const std::string& s, const std::string& tail)
+bool endsWithText(const std::string& s, const std::string& tail)
 {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -98,7 +98,7 @@ TEST_F(DefinedSounds, EveryNamedFileIsInTheDataPackAndDecodes)
         unsigned long size = 0;
         ASSERT_EQ(engine->pFileSystemManager->FindResourceA(name.c_str(), &data, &size), 0);
         auto* bytes = static_cast<uint8_t*>(data);
-        if (endsWith(name, ".ogg")) {
+        if (endsWithText(name, ".ogg")) {
             EXPECT_EQ(enSoundBuffer::detectSoundDataType(&data, size), 2);
             enOggFile ogg;
             ASSERT_EQ(ogg.OpenFromMemory(bytes, size, 0), 0);

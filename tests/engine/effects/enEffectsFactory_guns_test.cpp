@@ -13,6 +13,7 @@
 #include "engine/scene/enMeshInstance.h"
 #include "engine/scene/enSceneClient.h"
 #include "support/AssetTestEnv.h"
+#include "support/EngineTestValues.h"
 #include "tools/assetgen/UnitModels.h"
 
 using namespace Windows;
@@ -20,7 +21,6 @@ using namespace Windows;
 namespace {
 
 const int HUMAN_TANK = 84;
-const int DEAD = enTransform::EN_NODE_DIED;
 
 class FlatView : public enSceneClient {
 public:

@@ -13,6 +13,7 @@
 #include "engine/effects/enRenderModifierEffect.h"
 #include "engine/effects/enTimerEffect.h"
 #include "engine/scene/enEffectParameters.h"
+#include "support/EngineTestValues.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
@@ -23,7 +24,6 @@ using korvane_test::LogCapture;
 namespace {
 
 // Types of the definition table the tests lean on.
-const EN_EFFECT_TYPE DUMMY = 52;       // a dummy node, script set 23, a projectile
 const EN_EFFECT_TYPE TIMER = 11;       // built in code
 const EN_EFFECT_TYPE HEX_TIMER = 18;   // built in code, needs an owner
 const EN_EFFECT_TYPE FACE_TARGET = 65; // needs an owner with a target

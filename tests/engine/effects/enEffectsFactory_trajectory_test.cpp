@@ -12,6 +12,7 @@
 #include "engine/effects/enInterpolator.h"
 #include "engine/effects/enTrajectoryEffect.h"
 #include "engine/scene/enEffectParameters.h"
+#include "support/EngineTestValues.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
@@ -19,8 +20,6 @@ using namespace Windows;
 using korvane_test::LogCapture;
 
 namespace {
-
-const int DEAD = enTransform::EN_NODE_DIED;
 
 class FactoryTrajectories : public ::testing::Test {
 protected:

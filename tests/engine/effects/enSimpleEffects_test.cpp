@@ -22,6 +22,7 @@
 #include "engine/effects/enSoundEffect.h"
 #include "engine/effects/enTimerEffect.h"
 #include "include/helpers.h"
+#include "support/EngineTestValues.h"
 #include "support/LogCapture.h"
 #include "tools/soundgen/SoundSynth.h"
 
@@ -29,8 +30,6 @@ using namespace Windows;
 using namespace korvane_test;
 
 namespace {
-
-const int DEAD = enTransform::EN_NODE_DIED;
 
 // Holds the test's reference on a node.
 template <class T>

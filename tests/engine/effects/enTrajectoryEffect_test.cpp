@@ -13,12 +13,12 @@
 #include "engine/effects/enEffect.h"
 #include "engine/effects/enTrajectoryEffect.h"
 #include "engine/scene/enSceneClient.h"
+#include "support/EngineTestValues.h"
 
 using namespace Windows;
 
 namespace {
 
-const int DEAD = enTransform::EN_NODE_DIED;
 const float PI = 3.14159265f;
 
 // A flat map at the water level, standing height water + 0.2.

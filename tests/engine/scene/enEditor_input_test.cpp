@@ -17,12 +17,12 @@
 #include "engine/effects/enSimpleParticleSystemEffect.h"
 #include "engine/scene/enEditor.h"
 #include "SceneTestNodes.h"
+#include "support/EngineTestValues.h"
 
 using namespace Windows;
 
 namespace {
 
-const EN_EFFECT_TYPE DUMMY = 52; // a plain node the factory builds headless
 const int KEY_R = 0x13;          // the scan code of R: build the river
 // Types given test definitions: a particle system and track marks.
 const EN_EFFECT_TYPE SMOKE = 700;

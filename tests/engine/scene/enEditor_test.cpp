@@ -17,6 +17,7 @@
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/scene/enEditor.h"
 #include "game/rules/XLogicMap.h"
+#include "support/EngineTestValues.h"
 #include "support/LogCapture.h"
 #include "support/LogicMapTestMaps.h"
 #include "support/TestSupport.h"
@@ -25,8 +26,6 @@
 using namespace Windows;
 
 namespace {
-
-const EN_EFFECT_TYPE DUMMY = 52; // a plain node the factory builds headless
 
 class Editor : public ::testing::Test {
 protected:

@@ -46,7 +46,7 @@ public:
     std::vector<Spawned*> spawned;
 };
 
-NotingEmitter* emitter(float rate)
+NotingEmitter* notingEmitter(float rate)
 {
     auto* e = new NotingEmitter();
     e->SpawnType = 286;
@@ -56,7 +56,7 @@ NotingEmitter* emitter(float rate)
 
 TEST(EffectsEmitter, SpawnsOnceAPeriodHasGatheredAndCarriesTheRest)
 {
-    NotingEmitter* e = emitter(4.0f);
+    NotingEmitter* e = notingEmitter(4.0f);
     EXPECT_EQ(e->apiUpdate(0.1f), 0);
     EXPECT_EQ(e->apiUpdate(0.1f), 0);
     EXPECT_TRUE(e->types.empty());
@@ -78,7 +78,7 @@ TEST(EffectsEmitter, SpawnsOnceAPeriodHasGatheredAndCarriesTheRest)
 
 TEST(EffectsEmitter, ItsOwnEmptyBoxWidensWhileAParentsRealBoxStandsIn)
 {
-    NotingEmitter* alone = emitter(10.0f);
+    NotingEmitter* alone = notingEmitter(10.0f);
     enBoundingBox* own = alone->getBoundingBox();
     ASSERT_NE(own, nullptr);
     alone->apiUpdate(0.1f);
@@ -93,7 +93,7 @@ TEST(EffectsEmitter, ItsOwnEmptyBoxWidensWhileAParentsRealBoxStandsIn)
     unit->pBBox = new enBoundingBox(unit, D3DXVECTOR3(-5, 0, -8), D3DXVECTOR3(5, 6, 8));
     auto* middle = new enDummyEffect();   // its box is empty: passed over
     middle->pParent = unit;
-    NotingEmitter* e = emitter(10.0f);
+    NotingEmitter* e = notingEmitter(10.0f);
     e->pParent = middle;
     e->apiUpdate(0.1f);
     ASSERT_EQ(e->boxes.size(), 1u);
@@ -103,7 +103,7 @@ TEST(EffectsEmitter, ItsOwnEmptyBoxWidensWhileAParentsRealBoxStandsIn)
     EXPECT_FLOAT_EQ(e->getBoundingBox()->MaxCorner.x, 0.0f);
     // A chain of empty boxes only: the fixed box around the emitter.
     auto* empty = new enDummyEffect();
-    NotingEmitter* lone = emitter(10.0f);
+    NotingEmitter* lone = notingEmitter(10.0f);
     lone->pParent = empty;
     lone->apiUpdate(0.1f);
     ASSERT_EQ(lone->boxes.size(), 1u);
@@ -119,7 +119,7 @@ TEST(EffectsEmitter, ItsOwnEmptyBoxWidensWhileAParentsRealBoxStandsIn)
 
 TEST(EffectsEmitter, SuspendedOrWithoutARateItSpawnsNothingButAges)
 {
-    NotingEmitter* e = emitter(4.0f);
+    NotingEmitter* e = notingEmitter(4.0f);
     e->bSuspended = 1;
     e->fLifetime = 1.0f;
     EXPECT_EQ(e->apiUpdate(0.6f), 0);
@@ -127,7 +127,7 @@ TEST(EffectsEmitter, SuspendedOrWithoutARateItSpawnsNothingButAges)
     EXPECT_EQ(e->apiUpdate(0.6f), enTransform::EN_NODE_DIED);
     intrusive_ptr_release(e);
 
-    NotingEmitter* idle = emitter(0.0f);
+    NotingEmitter* idle = notingEmitter(0.0f);
     EXPECT_EQ(idle->apiUpdate(5.0f), 0);
     EXPECT_TRUE(idle->types.empty());
     intrusive_ptr_release(idle);

@@ -29,7 +29,7 @@ namespace {
 
 using ResourceKey = std::tuple<COLOR, unsigned, int, int, int>;   // owner, country, phase, ready, turn
 
-std::map<ResourceKey, int> Tally(const myList<ai2Resource*>& list)
+std::map<ResourceKey, int> tallyOf(const myList<ai2Resource*>& list)
 {
     std::map<ResourceKey, int> n;
     for (const ai2Resource* r : list)
@@ -72,7 +72,7 @@ TEST(ai2Resources, BankRevenueAndDisclosedMoneyOfBothSides)
         // what country 1 would bring as the enemy's secret ally: 1/3 of 18
         {{them, 1, 2, 1, 0}, 6},
     };
-    EXPECT_EQ(Tally(res), want);
+    EXPECT_EQ(tallyOf(res), want);
     FreeAll(res);
 }
 

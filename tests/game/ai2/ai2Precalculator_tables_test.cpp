@@ -15,7 +15,7 @@ using namespace korvane_test;
 
 namespace {
 
-const int kUnreached = 16843009;
+const int kUnreachedSeed = 16843009;
 
 } // namespace
 
@@ -57,7 +57,7 @@ TEST(ai2LoadingTables, TransportSeedsAndBoardingSteps)
     side.pre.PrecalculateMPsForMyTransports();
     const myTable<int>& seed = side.pre.GetTblMPs(ship);
     EXPECT_EQ(seed(0, 2), 40 + 60);
-    EXPECT_EQ(seed(3, 3), kUnreached);
+    EXPECT_EQ(seed(3, 3), kUnreachedSeed);
 
     side.game.data.game_phase = GPH_GUERILLA;
     side.pre.PrecalculateMPsToLoadForMyUnits();
@@ -78,7 +78,7 @@ TEST(ai2GuerillaPlaces, FreeHexesFirstInListAndMoneyNeighbours)
     // Nobody can reach it: every hex ties at the fastest kind's bound.
     EXPECT_EQ(side.pre.GetMyBestGuerillaPoses(c), (myList<XPOS>{XPOS(6, 0)}));
     EXPECT_EQ(side.pre.GetTurnToMyBestGuerilla(c),
-              (kUnreached + side.typer.GetMP(UK_BTSH) - 1) / side.typer.GetMP(UK_BTSH));
+              (kUnreachedSeed + side.typer.GetMP(UK_BTSH) - 1) / side.typer.GetMP(UK_BTSH));
 
     side.Conquer(1, side.me());
     side.pre.PrecalculateBestGuerillaPosesForCountries();
@@ -132,7 +132,7 @@ TEST(ai2Bases, FlightsBetweenMyCapitalsAndBomberTargets)
     struct Case {
         int a, b, turns;
     } cases[] = {{1, 2, 1}, {1, 3, 2}, {3, 1, 2}, {2, 2, 0},
-                 {4, 4, 0}, {4, 1, kUnreached}, {5, 5, kUnreached}};
+                 {4, 4, 0}, {4, 1, kUnreachedSeed}, {5, 5, kUnreachedSeed}};
     for (const Case& k : cases)
         EXPECT_EQ(side.pre.GetMyTurnsBetweenBases(side.country(k.a), side.country(k.b)), k.turns)
             << k.a << "-" << k.b;

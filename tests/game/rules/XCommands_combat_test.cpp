@@ -17,11 +17,11 @@ using namespace korvane_test;
 
 namespace {
 
-const unsigned WEST = 13256;    // country 1's city id, capital (2, 2)
-const unsigned EAST = 13512;    // country 2's, capital (8, 2)
+const unsigned WEST_CITY = 13256;    // country 1's city id, capital (2, 2)
+const unsigned EAST_CITY = 13512;    // country 2's, capital (8, 2)
 
 // What the rules handed the game screen.
-class RecordingScreen : public korvane_test::TestDisplay {
+class CombatScreen : public korvane_test::TestDisplay {
 public:
     struct Shown {
         int kind;
@@ -115,7 +115,7 @@ public:
 
     XCountry* west = nullptr;
     XCountry* east = nullptr;
-    RecordingScreen screen;
+    CombatScreen screen;
     korvane_test::TurnStart start{data};
 };
 
@@ -169,7 +169,7 @@ TEST(CombatCommands, ShowOnlyReportsAndUndoRestoresTheModel)
          [](CombatGame& g) {
              g.west->capital.bStrip[0] = 1;
              XUnit* carrier = g.place(U_CARRIER, 10, 4);
-             return new XTransferCmd(WEST, ID(carrier), GREEN, 0, 2);
+             return new XTransferCmd(WEST_CITY, ID(carrier), GREEN, 0, 2);
          },
          true},
         {"load",
@@ -228,7 +228,7 @@ TEST(CombatCommands, FireTakesTheAttackersDamage)
     EXPECT_EQ(heavy->hp_left, 4);
     EXPECT_EQ(gun->look_at, XPOS(3, 3));
     ASSERT_EQ(game.screen.shown.size(), 1u);
-    const RecordingScreen::Shown& s = game.screen.shown[0];
+    const CombatScreen::Shown& s = game.screen.shown[0];
     EXPECT_EQ(s.kind, 150);
     EXPECT_EQ(s.executor, ID(gun));
     EXPECT_EQ(s.target, ID(heavy));
@@ -340,18 +340,18 @@ TEST(CombatCommands, ABombTakesExactlyOneHitPoint)
     game.west->capital.bStrip[2] = 1;
     XUnit* ship = game.enemy(U_BSHIP_A, 6, 4);      // 8 hit points, 4 hexes
     XUnit* carrier = game.place(U_CARRIER, 10, 8);
-    ASSERT_TRUE(apply(game, new XBombCmd(WEST, 2, ID(ship)), true));
+    ASSERT_TRUE(apply(game, new XBombCmd(WEST_CITY, 2, ID(ship)), true));
     EXPECT_EQ(ship->hp_left, 7);
     EXPECT_EQ(game.west->capital.nPlanesAction[2], 1);
     EXPECT_EQ(carrier->mp_left, 30);               // a capital grounds nobody
     EXPECT_EQ(game.screen.kinds(), (std::vector<int>{149, 6}));
-    const RecordingScreen::Shown& hit = game.screen.shown[0];
-    EXPECT_EQ(hit.executor, WEST);
+    const CombatScreen::Shown& hit = game.screen.shown[0];
+    EXPECT_EQ(hit.executor, WEST_CITY);
     EXPECT_EQ(hit.target, ID(ship));
     EXPECT_EQ(hit.pos, XPOS(2, 0));
     EXPECT_FLOAT_EQ(hit.fraction, 1.0f / 8.0f);
     EXPECT_EQ(hit.damage, 1);
-    EXPECT_EQ(game.screen.shown[1].executor, WEST);
+    EXPECT_EQ(game.screen.shown[1].executor, WEST_CITY);
     EXPECT_FLOAT_EQ(game.screen.shown[1].fraction, 1.0f);
 
     // From a carrier: the carrier may not move any more this turn.
@@ -375,7 +375,7 @@ TEST(CombatCommands, ABombThatKillsTheLastUnitRedrawsTheBorder)
     game.east->colBorder = -1;
     XUnit* tank = game.enemy(U_TANK_A, 7, 5);
     tank->hp_left = 1;
-    ASSERT_TRUE(apply(game, new XBombCmd(WEST, 0, ID(tank)), true));
+    ASSERT_TRUE(apply(game, new XBombCmd(WEST_CITY, 0, ID(tank)), true));
     EXPECT_EQ(game.east->colBorder, GREEN);
     EXPECT_EQ(game.screen.updates, std::vector<int>{4});
     EXPECT_EQ(game.screen.updatedCountries, std::vector<unsigned>{2});
@@ -389,15 +389,15 @@ TEST(CombatCommands, BadBombRecordsChangeNoStrip)
     const std::string before = game.model();
     {
         LogCapture log;
-        EXPECT_FALSE(apply(game, new XBombCmd(WEST, 0, 999), true));
+        EXPECT_FALSE(apply(game, new XBombCmd(WEST_CITY, 0, 999), true));
         EXPECT_TRUE(log.contains("victim"));
         EXPECT_TRUE(game.model() == before);
         EXPECT_TRUE(game.screen.silent());
     }
     // A strip no base has: the hit stands, the strips stay as they were.
     LogCapture log;
-    ASSERT_TRUE(apply(game, new XBombCmd(WEST, 1000000, ID(tank)), false));
-    ASSERT_TRUE(apply(game, new XBombCmd(WEST, -1, ID(tank)), false));
+    ASSERT_TRUE(apply(game, new XBombCmd(WEST_CITY, 1000000, ID(tank)), false));
+    ASSERT_TRUE(apply(game, new XBombCmd(WEST_CITY, -1, ID(tank)), false));
     EXPECT_EQ(tank->hp_left, 3);
     EXPECT_EQ(game.west->capital.nPlanesAction[0], 0);
     EXPECT_TRUE(log.contains("Aviation not found based[13256], strip[1000000]"));
@@ -416,12 +416,12 @@ TEST(CombatCommands, ReceivedBombingsMustComeFromAReadyPlaneInReach)
         int victim;     // 1: the RED tank at (6, 4), 2: the GREEN tank at (6, 6)
         bool applied;
     } cases[] = {
-        {"GREEN's plane at a RED tank", WEST, 0, 1, true},
-        {"RED's plane at a GREEN tank", EAST, 1, 2, true},
-        {"empty strip", WEST, 1, 1, false},
-        {"plane that arrived this turn", WEST, 2, 1, false},
-        {"own side", WEST, 0, 2, false},
-        {"strip from nowhere", WEST, 7, 1, false},
+        {"GREEN's plane at a RED tank", WEST_CITY, 0, 1, true},
+        {"RED's plane at a GREEN tank", EAST_CITY, 1, 2, true},
+        {"empty strip", WEST_CITY, 1, 1, false},
+        {"plane that arrived this turn", WEST_CITY, 2, 1, false},
+        {"own side", WEST_CITY, 0, 2, false},
+        {"strip from nowhere", WEST_CITY, 7, 1, false},
         {"no base", 12345, 0, 1, false},
         {"a tank as a base", 4097, 0, 1, false},
     };
@@ -452,7 +452,7 @@ TEST(CombatCommands, ReceivedBombingsMustComeFromAReadyPlaneInReach)
     game.west->capital.bStrip[0] = 1;
     XUnit* beyond = game.enemy(U_TANK_A, 9, 3);
     XHistory& h = *game.data.turn_history;
-    restoreFrom(h, record(14, Bytes().i((int)WEST).i(0).i(beyond->GetID()).bytes), true);
+    restoreFrom(h, record(14, Bytes().i((int)WEST_CITY).i(0).i(beyond->GetID()).bytes), true);
     korvane_test::Cursor(h) = korvane_test::Commands(h).begin();
     EXPECT_FALSE(h.RedoAll(false));
 }
@@ -465,21 +465,21 @@ TEST(CombatCommands, APlaneChangesBase)
     game.west->capital.bStrip[1] = 1;
     game.west->capital.bStrip[2] = 1;
     XUnit* carrier = game.place(U_CARRIER, 10, 4);
-    ASSERT_TRUE(apply(game, new XTransferCmd(WEST, ID(carrier), GREEN, 1, 3), true));
+    ASSERT_TRUE(apply(game, new XTransferCmd(WEST_CITY, ID(carrier), GREEN, 1, 3), true));
     EXPECT_FALSE(game.west->capital.bStrip[2]);
     EXPECT_TRUE(carrier->bStrip[3]);
     EXPECT_EQ(carrier->nPlanesAction[3], 2);
     ASSERT_EQ(game.screen.shown.size(), 1u);
-    const RecordingScreen::Shown& s = game.screen.shown[0];
+    const CombatScreen::Shown& s = game.screen.shown[0];
     EXPECT_EQ(s.kind, 18);
-    EXPECT_EQ(s.executor, WEST);
+    EXPECT_EQ(s.executor, WEST_CITY);
     EXPECT_EQ(s.target, ID(carrier));
     EXPECT_EQ(s.pos, XPOS(2, 3));
     EXPECT_FLOAT_EQ(s.fraction, 1.0f);
 
     // The plane that has just arrived stays this turn.
     LogCapture log;
-    EXPECT_FALSE(apply(game, new XTransferCmd(ID(carrier), WEST, GREEN, 0, 2), true));
+    EXPECT_FALSE(apply(game, new XTransferCmd(ID(carrier), WEST_CITY, GREEN, 0, 2), true));
     EXPECT_TRUE(log.contains("Cannot execute Transfer command."));
     EXPECT_TRUE(carrier->bStrip[3]);
     EXPECT_EQ(game.screen.shown.size(), 1u);
@@ -490,7 +490,7 @@ TEST(CombatCommands, InGodModeATransferOfNoPlaneShowsNoSourceStrip)
     CombatGame game;
     game.data.GOD_MODE = 1;
     XUnit* carrier = game.place(U_CARRIER, 10, 4);
-    ASSERT_TRUE(apply(game, new XTransferCmd(WEST, ID(carrier), GREEN, 0, 1), true));
+    ASSERT_TRUE(apply(game, new XTransferCmd(WEST_CITY, ID(carrier), GREEN, 0, 1), true));
     EXPECT_FALSE(carrier->bStrip[1]);
     ASSERT_EQ(game.screen.shown.size(), 1u);
     EXPECT_EQ(game.screen.shown[0].pos, XPOS(-1, 1));

@@ -62,7 +62,7 @@ public:
 };
 
 // A game screen that keeps what the rules tell it.
-class RecordingScreen : public korvane_test::TestDisplay {
+class MoveScreen : public korvane_test::TestDisplay {
 public:
     void ExecuteCommand(COMMAND_DATA* data) override { commands.push_back(*data); }
     void UpdateCountry(UPDATE_COUNTRY_REC rec) override { updates.push_back(rec); }
@@ -268,7 +268,7 @@ TEST(MoveCommand, AStoredRecordReadsBackAndMovesTheSame)
 TEST(MoveCommand, GreenEnteringANeutralCountryAttacksIt)
 {
     InvasionGame game;
-    RecordingScreen screen;
+    MoveScreen screen;
     // Country 1 is GREEN's disclosed ally and shows GREEN already.
     XCountry* ally = game.country(1);
     ally->colSecretAlly = GREEN;
@@ -302,7 +302,7 @@ TEST(MoveCommand, RedInvadesToo)
 TEST(MoveCommand, ShipsAtSeaChangeNoCountry)
 {
     InvasionGame game;
-    RecordingScreen screen;
+    MoveScreen screen;
     XUnit* ship = game.place(U_DESTROYER, 0, 2);
     const std::string before = game.model();
     ASSERT_TRUE(game.move(ship, 1, 5, true));
@@ -315,7 +315,7 @@ TEST(MoveCommand, ShipsAtSeaChangeNoCountry)
 TEST(MoveCommand, LeavingAHexRecolorsTheBorder)
 {
     InvasionGame game;
-    RecordingScreen screen;
+    MoveScreen screen;
     // GREEN holds country 1 alone; RED's capital is there but empty of units.
     XCountry* c = game.country(1);
     c->colAttackedBy = RED;
@@ -338,7 +338,7 @@ TEST(MoveCommand, TakingACapitalLosesItsPlanes)
     // (kind 3); without one the mover takes it whole (kind 4).
     for (const bool defended : {true, false}) {
         InvasionGame game;
-        RecordingScreen screen;
+        MoveScreen screen;
         XCountry* c = game.country(2);
         c->colAttackedBy = GREEN;
         c->colCapitalColor = RED;
@@ -396,7 +396,7 @@ TEST(MoveCommand, ShownAndUnshownMovesChangeTheModelAlike)
         g->place(U_LTRANSP, 4, 2);
         g->enemy(U_LBOT_A, 9, 9);
     }
-    RecordingScreen screen;
+    MoveScreen screen;
     ASSERT_TRUE(quiet.move(quiet.data.GetUnit(4097), 8, 2, false));
     EXPECT_TRUE(screen.commands.empty());
     EXPECT_TRUE(screen.updates.empty());
@@ -419,7 +419,7 @@ TEST(MoveCommand, ShownAndUnshownMovesChangeTheModelAlike)
 TEST(MoveCommand, UndoRebuildsTheModelBeforeTheMove)
 {
     InvasionGame game;
-    RecordingScreen screen;
+    MoveScreen screen;
     screen.pGameData = &game.data;
     game.country(2)->capital.bStrip[1] = 1;
     game.country(2)->nBank = 7;
@@ -451,7 +451,7 @@ TEST(MoveCommand, UndoRebuildsTheModelBeforeTheMove)
 TEST(MoveCommand, RollbackDropsTheUnitsLaterOrders)
 {
     InvasionGame game;
-    RecordingScreen screen;
+    MoveScreen screen;
     screen.pGameData = &game.data;
     const unsigned truck = (unsigned)game.place(U_LTRANSP, 2, 2)->GetID();
     const unsigned tank = (unsigned)game.place(U_TANK, 2, 6)->GetID();

@@ -19,9 +19,9 @@ bool Apply(XBasicCmd& cmd, XGameData& data, bool show)
 }
 
 // A fallen tank, a living one and a carrier with a plane that bombed.
-class CombatGame : public CommandTestGame {
+class PhaseGame : public CommandTestGame {
 public:
-    CombatGame()
+    PhaseGame()
     {
         Conquer(west, GREEN);
         dead = placeWithID(U_TANK_A, 3, 4, 4);
@@ -48,7 +48,7 @@ TEST(EndPhase, AfterCombatTheDeadGoAndTheArrowsAreCleared)
 {
     for (bool show : {true, false}) {
         SCOPED_TRACE(show);
-        CombatGame game;
+        PhaseGame game;
         RecordingScreen screen(&game.data);
         XEndPhaseCmd cmd(GPH_COMBAT, GPH_DEPLOYMENT, GREEN);
         EXPECT_TRUE(Apply(cmd, game.data, show));
@@ -112,7 +112,7 @@ TEST(EndTurn, ReadiesBothSidesAndForfeitsUnspentGuerillaMoney)
 {
     for (COLOR c : {RED, GREEN}) {
         SCOPED_TRACE(c);
-        CombatGame game;
+        PhaseGame game;
         // RED invaded east; GREEN still owed its guerillas there.
         game.east->colAttackedBy = RED;
         game.east->am.amGuerilla = 6;

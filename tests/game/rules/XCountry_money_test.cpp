@@ -18,8 +18,8 @@ using namespace korvane_test;
 
 namespace {
 
-const size_t AT_MONEY = 84;
-const size_t AT_BANK = 128;
+const size_t MONEY_AT = 84;
+const size_t BANK_AT = 128;
 // Slot 0's flag, then slot 1's flag, then its record.
 const size_t RECORD = 8;
 
@@ -49,7 +49,7 @@ std::string mapBytes(const std::string& countries)
     return bytes + logic + "TERRAIN";
 }
 
-int restoreList(XCountryList& list, const std::string& bytes)
+int restoreCountries(XCountryList& list, const std::string& bytes)
 {
     XMemoryStream s;
     s.Write(bytes.data(), static_cast<int>(bytes.size()));
@@ -79,21 +79,21 @@ TEST(CountryMoney, AMapWhoseBankIsNearTheIntLimitIsRefused)
 TEST(CountryMoney, EveryCounterOutOfRangeIsRefused)
 {
     const std::string good = listBytes(0);
-    for (size_t at : {AT_MONEY, AT_MONEY + 4, AT_MONEY + 8, AT_MONEY + 12, AT_MONEY + 16,
-                      AT_MONEY + 20, AT_BANK}) {
+    for (size_t at : {MONEY_AT, MONEY_AT + 4, MONEY_AT + 8, MONEY_AT + 12, MONEY_AT + 16,
+                      MONEY_AT + 20, BANK_AT}) {
         for (int value : {MAX_MONEY + 1, -MAX_MONEY - 1, INT_MIN, INT_MAX}) {
             SCOPED_TRACE(testing::Message() << "offset " << at << " value " << value);
             std::string bytes = good;
             setIntAt(bytes, RECORD + at, value);
             LogCapture log;
             XCountryList list;
-            EXPECT_EQ(restoreList(list, bytes), 0);
-            EXPECT_TRUE(log.contains(at == AT_BANK ? "bad bank" : "bad money"));
+            EXPECT_EQ(restoreCountries(list, bytes), 0);
+            EXPECT_TRUE(log.contains(at == BANK_AT ? "bad bank" : "bad money"));
         }
         std::string edge = good;
         setIntAt(edge, RECORD + at, -MAX_MONEY);
         XCountryList list;
-        EXPECT_EQ(restoreList(list, edge), 1);
+        EXPECT_EQ(restoreCountries(list, edge), 1);
     }
 }
 

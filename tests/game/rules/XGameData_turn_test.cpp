@@ -215,7 +215,7 @@ TEST_F(HotSeat, EveryTurnGoesOverAtOnceAndTheSidesAgreeAfterEachHandOver)
 
 namespace {
 
-const int GAME_ID = 7;
+const int TURN_GAME_ID = 7;
 
 // Two players' caches on one machine; the test plays the server between
 // them.
@@ -231,12 +231,12 @@ protected:
         for (const char* who : {ANN, BOB}) {
             fs::create_directories(std::string("save/") + who + "/net");
             As(who);
-            EXPECT_EQ(XClientStorage::CreateGame(GAME_ID), 1);
+            EXPECT_EQ(XClientStorage::CreateGame(TURN_GAME_ID), 1);
             GAME_RECORD record{};
-            record.id = GAME_ID;
+            record.id = TURN_GAME_ID;
             std::snprintf(record.player1, sizeof record.player1, "%s", ANN);
             std::snprintf(record.player2, sizeof record.player2, "%s", BOB);
-            EXPECT_EQ(XClientStorage::StoreGR(GAME_ID, &record), 1);
+            EXPECT_EQ(XClientStorage::StoreGR(TURN_GAME_ID, &record), 1);
         }
     }
 
@@ -249,19 +249,19 @@ protected:
     static std::unique_ptr<XGameData> Open(const char* who)
     {
         As(who);
-        return Side(who == ANN ? 0 : 1, GT_ONLINE, PT_HUMAN, GAME_ID);
+        return Side(who == ANN ? 0 : 1, GT_ONLINE, PT_HUMAN, TURN_GAME_ID);
     }
 
     static std::string File(const char* who, const char* name)
     {
         char path[64];
-        std::snprintf(path, sizeof path, "save/%s/net/%09d/%s", who, GAME_ID, name);
+        std::snprintf(path, sizeof path, "save/%s/net/%09d/%s", who, TURN_GAME_ID, name);
         return readFile(path);
     }
     static bool Exists(const char* who, const char* name)
     {
         char path[64];
-        std::snprintf(path, sizeof path, "save/%s/net/%09d/%s", who, GAME_ID, name);
+        std::snprintf(path, sizeof path, "save/%s/net/%09d/%s", who, TURN_GAME_ID, name);
         return fs::exists(path);
     }
 
@@ -275,7 +275,7 @@ protected:
     static void SetHistory(const char* who, const std::string& bytes)
     {
         As(who);
-        ASSERT_EQ(XClientStorage::RewriteHistory(GAME_ID, const_cast<char*>(bytes.data()),
+        ASSERT_EQ(XClientStorage::RewriteHistory(TURN_GAME_ID, const_cast<char*>(bytes.data()),
                                                  static_cast<int>(bytes.size())),
                   1);
     }
@@ -287,7 +287,7 @@ protected:
         s.Write(bytes.data(), static_cast<int>(bytes.size()));
         XPacket packet;
         packet.Push(&s);
-        ASSERT_EQ(XClientStorage::PutInPack(GAME_ID, &packet), 1);
+        ASSERT_EQ(XClientStorage::PutInPack(TURN_GAME_ID, &packet), 1);
     }
 
     // The lobby uploads `from`'s turn, the server hands it to `to`.
@@ -295,7 +295,7 @@ protected:
     {
         const std::string turn = File(from, "packet.out");
         As(from);
-        EXPECT_EQ(XClientStorage::DelOutPack(GAME_ID), 1);
+        EXPECT_EQ(XClientStorage::DelOutPack(TURN_GAME_ID), 1);
         PutIncoming(to, turn);
         return turn;
     }
@@ -413,11 +413,11 @@ TEST_F(OnlineTurn, AReceivedTurnThatFailsTheCheckIsRefusedAndKept)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         As(ANN);
-        XClientStorage::DelInPack(GAME_ID);
+        XClientStorage::DelInPack(TURN_GAME_ID);
         if (c.packet.empty()) {
             XPacket packet;
             packet.PackData(PACKET_INT, "\1\0\0\0", 4);
-            ASSERT_EQ(XClientStorage::PutInPack(GAME_ID, &packet), 1);
+            ASSERT_EQ(XClientStorage::PutInPack(TURN_GAME_ID, &packet), 1);
         } else {
             PutIncoming(ANN, c.packet);
         }

@@ -14,7 +14,7 @@ using namespace korvane_test;
 
 namespace {
 
-const int X = IMPASSABLE_COST;
+const int XX = IMPASSABLE_COST;
 
 std::vector<XPOS> toVector(const myList<XPOS>& list)
 {
@@ -138,10 +138,10 @@ TEST(LogicMapCosts, TableMatchesTheRulesRowByRow)
 {
     // Rows copied from the rules: terrain, then light heavy amphibious naval fly hop hop2.
     const int rows[][8] = {
-        {0, 10, 10, 2, 3, 10, X, X},        {1, X, X, 10, 10, 10, X, X},
-        {4, 5, 10, 10, X, 10, 10, 10},      {5, X, X, X, X, 10, X, X},
-        {6, 10, 20, X, X, 10, X, X},        {10, X, X, 10, X, 10, X, X},
-        {12, 10, 20, X, X, 10, 10, 10},
+        {0, 10, 10, 2, 3, 10, XX, XX},        {1, XX, XX, 10, 10, 10, XX, XX},
+        {4, 5, 10, 10, XX, 10, 10, 10},      {5, XX, XX, XX, XX, 10, XX, XX},
+        {6, 10, 20, XX, XX, 10, XX, XX},        {10, XX, XX, 10, XX, 10, XX, XX},
+        {12, 10, 20, XX, XX, 10, 10, 10},
     };
     for (const auto& row : rows)
         for (int ua = 0; ua < UNIT_ABILITY_COUNT; ++ua)
@@ -173,12 +173,12 @@ TEST_F(LogicMapTest, CostQueriesOffTheMapReportAndAnswerImpassable)
 {
     load(4, 4, [](int, int) { return 0; });
     LogCapture log;
-    EXPECT_EQ(map.GetCostOfMoving(XPOS(1, 2), UA_FLY), X);
+    EXPECT_EQ(map.GetCostOfMoving(XPOS(1, 2), UA_FLY), XX);
     EXPECT_TRUE(log.contains("terra != T_UNKNOWN"));
-    EXPECT_EQ(map.GetCostOfMoving(XPOS(-1, -1), UA_FLY), X);
-    EXPECT_EQ(map.GetCostOfMovingNOVALIDCHECK(XPOS(4, 0), UA_FLY), X);
-    EXPECT_EQ(map.GetCostOfMoving(XPOS(0, 0), UNIT_ABILITY(7)), X);
-    EXPECT_EQ(map.GetCostOfMoving(XPOS(0, 0), UNIT_ABILITY(-1)), X);
+    EXPECT_EQ(map.GetCostOfMoving(XPOS(-1, -1), UA_FLY), XX);
+    EXPECT_EQ(map.GetCostOfMovingNOVALIDCHECK(XPOS(4, 0), UA_FLY), XX);
+    EXPECT_EQ(map.GetCostOfMoving(XPOS(0, 0), UNIT_ABILITY(7)), XX);
+    EXPECT_EQ(map.GetCostOfMoving(XPOS(0, 0), UNIT_ABILITY(-1)), XX);
     EXPECT_FALSE(map.CanFly(XPOS(9, 9), UA_HOP));
     EXPECT_EQ(map.GetUnit(-1, 0), nullptr);
     map.SetUnit(1, 0, reinterpret_cast<XUnit*>(&map));  // invalid hex: ignored

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool reported(const AssertCapture& asserts, const std::string& expression)
+bool reportedInScenario(const AssertCapture& asserts, const std::string& expression)
 {
     for (const std::string& line : asserts.lines) {
         if (line.find(expression + " (scenario:") != std::string::npos)
@@ -115,12 +115,12 @@ TEST_F(VictoryTest, DeathmatchWithoutEnemyCountries)
     {
         AssertCapture asserts;
         EXPECT_EQ(scn.CheckForVictory(data.player), 0);     // 0 : 0
-        EXPECT_TRUE(reported(asserts, "nEnemyCC > 0"));
+        EXPECT_TRUE(reportedInScenario(asserts, "nEnemyCC > 0"));
     }
     own(1, GREEN);
     AssertCapture asserts;
     EXPECT_EQ(scn.CheckForVictory(data.player), 1);         // 8 : 0
-    EXPECT_TRUE(reported(asserts, "nEnemyCC > 0"));
+    EXPECT_TRUE(reportedInScenario(asserts, "nEnemyCC > 0"));
 }
 
 TEST_F(VictoryTest, DeathmatchIsWonWhenTheEnemyHasNothingLeft)
@@ -162,7 +162,7 @@ TEST_F(VictoryTest, UnitVictoryWhenEveryListedUnitIsGone)
     data.player->victory_list.clear();
     AssertCapture asserts;
     scn.CheckForVictory(data.player);
-    EXPECT_TRUE(reported(asserts, "player->victory_list.size() != 0"));
+    EXPECT_TRUE(reportedInScenario(asserts, "player->victory_list.size() != 0"));
 }
 
 TEST_F(VictoryTest, SpecificCountriesMustAllBeHeldDisabledOnesExcepted)
@@ -190,7 +190,7 @@ TEST_F(VictoryTest, SpecificCountriesMustAllBeHeldDisabledOnesExcepted)
     data.player->victory_list.push_back(77);
     AssertCapture asserts;
     EXPECT_EQ(scn.CheckForVictory(data.player), 1);
-    EXPECT_TRUE(reported(asserts, "country"));
+    EXPECT_TRUE(reportedInScenario(asserts, "country"));
 }
 
 TEST_F(VictoryTest, SpecificIsMetWhenTheEnemyIsFinished)
@@ -232,7 +232,7 @@ TEST_F(VictoryTest, PercentageOfTheCountriesInPlay)
     data.player->percentage = 0;
     AssertCapture asserts;
     EXPECT_EQ(scn.CheckForVictory(data.player), 1);
-    EXPECT_TRUE(reported(asserts, "0 != player->GetPercentage()"));
+    EXPECT_TRUE(reportedInScenario(asserts, "0 != player->GetPercentage()"));
 }
 
 TEST_F(VictoryTest, CanRecruitNewUnits)
@@ -338,7 +338,7 @@ TEST_F(CampaignVictoryTest, ProgressThatCannotBeWrittenIsReportedAndStillWon)
         scn.SetCampaignStep(false, name, 1);
         AssertCapture asserts;
         EXPECT_EQ(scn.CheckForVictory(true), CHV_VICTORY);
-        EXPECT_TRUE(reported(asserts, "nResult"));
+        EXPECT_TRUE(reportedInScenario(asserts, "nResult"));
     }
     EXPECT_EQ(progress(), before);
     EXPECT_EQ(korvane_test::readFile("scenarios/test.st"), before);
@@ -347,7 +347,7 @@ TEST_F(CampaignVictoryTest, ProgressThatCannotBeWrittenIsReportedAndStillWon)
 
     AssertCapture asserts;
     EXPECT_FALSE(scn.IsThisScenarioLastInMission("none.msn"));
-    EXPECT_TRUE(reported(asserts, "nSteps > 0"));
+    EXPECT_TRUE(reportedInScenario(asserts, "nSteps > 0"));
 }
 
 } // namespace

@@ -9,8 +9,8 @@ using namespace korvane_test;
 
 namespace {
 
-const size_t COUNT = 4;
-const size_t ENTRY = 4 + UNIT_RECORD_SIZE;
+const size_t LIST_COUNT = 4;
+const size_t UNIT_ENTRY = 4 + UNIT_RECORD_SIZE;
 // Offsets in a unit record.
 const size_t AT_TRANSPORT = 28;
 const size_t AT_INSIDE = 32;
@@ -19,7 +19,7 @@ const size_t AT_LOADED = 68;
 // Where the record of the list's n-th unit starts.
 size_t recordOf(int n)
 {
-    return COUNT + ENTRY * static_cast<size_t>(n) + 4;
+    return LIST_COUNT + UNIT_ENTRY * static_cast<size_t>(n) + 4;
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "screens/frontend/XTrainWithAIMenu.h"
 #include "screens/game/XGame.h"
 #include "screens/game/XGameMain.h"
+#include "support/KeyCodes.h"
 #include "ui/UIFrames.h"
 #include "ui/XDialog.h"
 #include "ui/XEditCtrl.h"
@@ -31,8 +32,6 @@ using namespace Windows;
 namespace fs = std::filesystem;
 
 namespace {
-
-const int KEY_RETURN = 28;
 
 class Menus : public korvane_test::UIFrames {
 protected:

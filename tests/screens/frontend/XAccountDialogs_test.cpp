@@ -13,6 +13,7 @@
 #include "screens/frontend/XSelectPlayerDialog.h"
 #include "screens/game/XGameMain.h"
 #include "support/AccountTestEnv.h"
+#include "support/KeyCodes.h"
 #include "ui/XCheckBox.h"
 #include "ui/XSelectCtrl.h"
 
@@ -22,9 +23,6 @@ using korvane_test::IntOf;
 namespace fs = std::filesystem;
 
 namespace {
-
-const int KEY_ENTER = 28;
-const int KEY_UP = 200;
 
 // The account dialogs in a profile folder of their own ("./save" under a
 // temporary folder), with the front end's links installed and the lobby

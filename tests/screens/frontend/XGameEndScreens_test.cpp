@@ -17,6 +17,7 @@
 #include "screens/game/XGameEndLinks.h"
 #include "screens/game/XGameMain.h"
 #include "screens/game/XStatsCtrlDialog.h"
+#include "support/KeyCodes.h"
 #include "support/ScriptSide.h"
 #include "support/TestSupport.h"
 #include "tests/ui/UIFrames.h"
@@ -28,8 +29,7 @@ using namespace Windows;
 
 namespace {
 
-const int KEY_ESCAPE = 1;
-const int ONLINE_ID = 77;
+const int END_ONLINE_ID = 77;
 
 std::string textOf(XTextCtrlEx* text)
 {
@@ -277,19 +277,19 @@ TEST_F(EndScreens, SurrenderMarksThePlayersSideInTheCachedRecord)
 {
     korvane_test::TempDir cache;
     XClientStorage::SetRoot(cache.path().c_str());
-    ASSERT_TRUE(XClientStorage::CreateGame(ONLINE_ID));
+    ASSERT_TRUE(XClientStorage::CreateGame(END_ONLINE_ID));
     GAME_RECORD record{};
-    record.id = ONLINE_ID;
+    record.id = END_ONLINE_ID;
     record.state1 = record.state2 = GPS_IN_PLAY;
-    ASSERT_TRUE(XClientStorage::StoreGR(ONLINE_ID, &record));
+    ASSERT_TRUE(XClientStorage::StoreGR(END_ONLINE_ID, &record));
     side->game_type = GT_ONLINE;
-    side->online_game_id = ONLINE_ID;
+    side->online_game_id = END_ONLINE_ID;
 
     auto* menu = new XQuickMenu();
     menu->onSurrender();
     EXPECT_EQ(menu->bLeaveGame, 1);
     menu->Invalidate();
-    ASSERT_TRUE(XClientStorage::RestoreGR(ONLINE_ID, &record));
+    ASSERT_TRUE(XClientStorage::RestoreGR(END_ONLINE_ID, &record));
     EXPECT_EQ(record.state2, GPS_SURRENDERED);      // the humans' word
     EXPECT_EQ(record.state1, GPS_IN_PLAY);
     EXPECT_NE(questions.at(0).find("Surrender this game?"), std::string::npos);

@@ -27,7 +27,7 @@ using korvane_test::ScopedChdir;
 namespace {
 
 // Counts the loads and remembers what the rules handed over.
-class RecordingView : public X3DViewport {
+class LoadCountingView : public X3DViewport {
 public:
     void Load(char* name) override
     {
@@ -73,7 +73,7 @@ protected:
 
     ScopedChdir m_cd;
     enMap terrain;
-    RecordingView view;
+    LoadCountingView view;
     XGameMain main;
     XSmallMap& small = *main.pSmallMap;     // the controller's own
     enEngine engine;

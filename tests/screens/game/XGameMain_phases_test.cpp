@@ -38,7 +38,7 @@ namespace {
 
 const char SCRIPT[] = "scenarios/western_front.scn";
 // Far apart: humans in the south-west, aliens in the north.
-const unsigned GREEN_MOVER = 4103;
+const unsigned PHASE_GREEN_MOVER = 4103;
 const unsigned RED_MOVER = 7;
 
 // A view whose animations run while the test says so.
@@ -268,7 +268,7 @@ TEST_F(AgainstTheComputer, ARefusedHandOverTakesTheEndCommandsBackAndTheNextEndA
     screen->pAI = nullptr;      // nobody to hand the turn to
     screen->SaveBeginOfTurnState();
     human->game_phase = GPH_COMBAT;
-    ASSERT_TRUE(korvane_test::MoveFarthest(*human, GREEN_MOVER));
+    ASSERT_TRUE(korvane_test::MoveFarthest(*human, PHASE_GREEN_MOVER));
     human->game_phase = GPH_DISCLOSE;
     const Model before = Snapshot(*human);
     const size_t commands = korvane_test::Commands(*human->turn_history).size();
@@ -333,7 +333,7 @@ TEST_F(AgainstTheComputer, ANewGameOnTheWesternFrontLetsTheHumansDiscloseTheirAl
 TEST_F(AgainstTheComputer, EndOfCombatRemindersKeepThePhaseOrLetItGo)
 {
     // Move the human mover next to an alien so that it can still fire.
-    XUnit* mover = human->GetUnit(GREEN_MOVER);
+    XUnit* mover = human->GetUnit(PHASE_GREEN_MOVER);
     XUnit* target = human->GetUnit(RED_MOVER);
     ASSERT_TRUE(mover && target);
     XPOS spot(-1, -1);
@@ -430,7 +430,7 @@ TEST_F(GamePhases, AHotSeatGameOnTheWesternFrontNeverSplitsTheSides)
         XGameData* side = screen->pGameData;
         if (turn > 0) {
             ASSERT_NE(side->game_phase, GPH_SHOW_MOVEMENT);
-            korvane_test::MoveFarthest(*side, side->player->race == ALIENS ? RED_MOVER : GREEN_MOVER);
+            korvane_test::MoveFarthest(*side, side->player->race == ALIENS ? RED_MOVER : PHASE_GREEN_MOVER);
         }
         // The end button, phase after phase, until the other side is on screen.
         for (int press = 0; press < 8 && screen->pGameData == side; ++press) {

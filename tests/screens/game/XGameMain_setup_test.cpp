@@ -30,7 +30,7 @@ using korvane_test::ScopedChdir;
 namespace {
 
 // A view that keeps every record it is handed instead of animating it.
-class RecordingView : public X3DViewport {
+class SetupView : public X3DViewport {
 public:
     void DoCommand(COMMAND_DATA* d) override { records.push_back(*d); }
     void Load(char* name) override { szMapName = name ? name : ""; bLoaded = 1; }
@@ -45,7 +45,7 @@ protected:
 
     korvane_test::PrefsTestEnv prefs;
     ScopedChdir m_cd;
-    RecordingView view;
+    SetupView view;
 };
 
 const char* const kScenarios[] = {

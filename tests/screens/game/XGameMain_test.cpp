@@ -22,9 +22,9 @@ using korvane_test::UnitTestGame;
 namespace {
 
 // A view that keeps what it is asked to animate.
-class RecordingView : public X3DViewport {
+class CommandKindsView : public X3DViewport {
 public:
-    RecordingView() { World = this; }
+    CommandKindsView() { World = this; }
     void DoCommand(COMMAND_DATA* data) override
     {
         kinds.push_back(data->nCommand);
@@ -94,7 +94,7 @@ TEST(GameMain, PlaybackTimeFollowsTheKind)
     const unsigned id = (unsigned)artillery->GetID();
     XGameMain screen;
     screen.pGameData = &game.data;
-    RecordingView view;
+    CommandKindsView view;
 
     const struct {
         int kind;
@@ -168,7 +168,7 @@ TEST(GameMain, CountryUpdatesQueueInOrder)
 TEST(GameMain, UnselectingAviationEndsTheBaseMark)
 {
     XGameMain screen;
-    RecordingView view;
+    CommandKindsView view;
     screen.UnselectAviation(false);
     EXPECT_TRUE(view.kinds.empty());
 
@@ -217,7 +217,7 @@ TEST(GameMain, TurnSnapshotRebuildsTheUnits)
 
 TEST(GameMain, ViewAndSmallMapKeepWhatTheRulesHandThem)
 {
-    RecordingView view;
+    CommandKindsView view;
     EXPECT_STREQ(view.getCurrentMapName(), "");
     EXPECT_FALSE(view.IsLoaded());
     char name[] = "islands.map";

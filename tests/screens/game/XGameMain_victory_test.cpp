@@ -38,7 +38,7 @@ using namespace Windows;
 
 namespace {
 
-const char SCRIPT[] = "scenarios/train/miravel_drill.scn";
+const char TRAINING_SCRIPT[] = "scenarios/train/miravel_drill.scn";
 const int ONLINE_ID = 4711;
 
 // The scenario's answer, as the test sets it.
@@ -50,7 +50,7 @@ public:
 };
 
 // The dialog's text: its first text block, lines joined.
-std::string textOf(XWin* dialog)
+std::string dialogText(XWin* dialog)
 {
     for (const XPtr<XWin>& child : dialog->win_list)
         if (auto* text = dynamic_cast<XTextCtrlEx*>(child.get())) {
@@ -127,8 +127,8 @@ protected:
     {
         dropGame();
         XGameMain::isExitingFromGame = 0;
-        auto human = korvane_test::ScriptSide(SCRIPT, 0, GT_SCENARIO, PT_HUMAN);
-        auto computer = korvane_test::ScriptSide(SCRIPT, 1, GT_SCENARIO, PT_AI);
+        auto human = korvane_test::ScriptSide(TRAINING_SCRIPT, 0, GT_SCENARIO, PT_HUMAN);
+        auto computer = korvane_test::ScriptSide(TRAINING_SCRIPT, 1, GT_SCENARIO, PT_AI);
         ASSERT_TRUE(human->IsValid());
         ASSERT_TRUE(computer->IsValid());
         human->game_type = GAME_TYPE(type);
@@ -184,7 +184,7 @@ protected:
         } else if (auto* stats = dynamic_cast<XStatsCtrlDialog*>(top)) {
             stats->onOk();
         } else if (auto* message = dynamic_cast<XStdDialog*>(top)) {
-            std::string text = std::to_string(message->pInfo->type) + " " + textOf(message);
+            std::string text = std::to_string(message->pInfo->type) + " " + dialogText(message);
             if (message->szMore && message->szMore[0])
                 text += std::string(" | ") + message->szMore;
             messages.push_back(text);

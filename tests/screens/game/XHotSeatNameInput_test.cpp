@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "screens/game/XHotSeatNameInput.h"
+#include "support/KeyCodes.h"
 #include "tests/ui/UIFrames.h"
 #include "ui/XEditCtrl.h"
 
 using namespace Windows;
 
 namespace {
-
-const int KEY_ESCAPE = 1;
-const int KEY_ENTER = 28;
 
 class NameInput : public korvane_test::UIFrames {};
 

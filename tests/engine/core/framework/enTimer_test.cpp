@@ -12,9 +12,9 @@ using namespace Windows;
 
 namespace {
 
-struct Node : RefCounted {
-    explicit Node(int* deaths = nullptr) : m_deaths(deaths) {}
-    ~Node() override
+struct TimedNode : RefCounted {
+    explicit TimedNode(int* deaths = nullptr) : m_deaths(deaths) {}
+    ~TimedNode() override
     {
         if (m_deaths)
             ++*m_deaths;
@@ -43,7 +43,7 @@ protected:
 TEST_F(EngineClock, NoEngineCountsWithoutStamping)
 {
     enTimer::m_lastFrameTime = 3.0f;
-    Node n;
+    TimedNode n;
     EXPECT_EQ(1u, n.GetRefCount());
     intrusive_ptr_add_ref(&n);
     EXPECT_EQ(2u, n.GetRefCount());
@@ -56,7 +56,7 @@ TEST_F(EngineClock, NoEngineCountsWithoutStamping)
 TEST_F(EngineClock, EngineWithoutTimerDoesNotStamp)
 {
     startEngine(false, 4.0f);
-    Node n;
+    TimedNode n;
     intrusive_ptr_add_ref(&n);
     EXPECT_EQ(0.0f, n.GetLastUse());
     intrusive_ptr_release(&n);
@@ -66,7 +66,7 @@ TEST_F(EngineClock, AddAndSurvivingReleaseStampTheFrameTime)
 {
     startEngine(true, 1.5f);
     int deaths = 0;
-    Node* n = new Node(&deaths);
+    TimedNode* n = new TimedNode(&deaths);
     intrusive_ptr_add_ref(n);
     EXPECT_EQ(1.5f, n->GetLastUse());
 
@@ -85,7 +85,7 @@ TEST_F(EngineClock, EngineGoneStopsStamping)
     startEngine(true, 6.0f);
     delete enEngine::theEngine;
     EXPECT_EQ(nullptr, enEngine::theEngine);
-    Node n;
+    TimedNode n;
     intrusive_ptr_add_ref(&n);
     EXPECT_EQ(0.0f, n.GetLastUse());
     intrusive_ptr_release(&n);
@@ -95,10 +95,10 @@ TEST_F(EngineClock, XPtrHoldsOneReference)
 {
     startEngine(true, 1.0f);
     int deaths = 0;
-    Node* a = new Node(&deaths);
-    Node* b = new Node(&deaths);
+    TimedNode* a = new TimedNode(&deaths);
+    TimedNode* b = new TimedNode(&deaths);
     {
-        XPtr<Node> p;
+        XPtr<TimedNode> p;
         p = a;
         EXPECT_EQ(2u, a->GetRefCount());
 
@@ -112,7 +112,7 @@ TEST_F(EngineClock, XPtrHoldsOneReference)
         EXPECT_EQ(2.0f, a->GetLastUse());
         EXPECT_EQ(2u, b->GetRefCount());
 
-        XPtr<Node> copy = p;
+        XPtr<TimedNode> copy = p;
         EXPECT_EQ(3u, b->GetRefCount());
         copy = nullptr;
         EXPECT_EQ(2u, b->GetRefCount());
@@ -126,14 +126,14 @@ TEST_F(EngineClock, XPtrHoldsOneReference)
 
 // An old object that holds the only other reference to the new one.
 struct Holder : RefCounted {
-    XPtr<Node> held;
+    XPtr<TimedNode> held;
 };
 
 TEST_F(EngineClock, XPtrReassignmentSurvivesTheOldObjectsDeath)
 {
     int deaths = 0;
     Holder* h = new Holder();
-    Node* n = new Node(&deaths);
+    TimedNode* n = new TimedNode(&deaths);
     h->held = n;
     intrusive_ptr_release(n); // h->held keeps it
 
@@ -150,10 +150,10 @@ TEST_F(EngineClock, BoostIntrusivePtrCountsThroughTheProtocol)
 {
     startEngine(true, 8.0f);
     int deaths = 0;
-    Node* raw = new Node(&deaths);
+    TimedNode* raw = new TimedNode(&deaths);
     {
-        boost::intrusive_ptr<Node> p(raw, false); // adopt the creator's reference
-        boost::intrusive_ptr<Node> q = p;
+        boost::intrusive_ptr<TimedNode> p(raw, false); // adopt the creator's reference
+        boost::intrusive_ptr<TimedNode> q = p;
         EXPECT_EQ(2u, raw->GetRefCount());
         EXPECT_EQ(8.0f, raw->GetLastUse());
     }

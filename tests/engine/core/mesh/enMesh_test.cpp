@@ -9,6 +9,7 @@
 #include "include/helpers.h"
 #include "include/stream.h"
 #include "support/AssetTestEnv.h"
+#include "support/EngineTestValues.h"
 #include "support/LogCapture.h"
 #include "tools/assetgen/MeshGen.h"
 
@@ -18,7 +19,6 @@ using assetgen::Bytes;
 
 namespace {
 
-const int FAIL = (int)0x80004005;
 const uint32_t NONE = 0xFFFFFFFFu;
 
 // A skinned mesh of B bones in a chain (or the links given), K keys that

@@ -8,14 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/resources/enFileSystemManager.h"
+#include "support/EngineTestValues.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;
 using namespace korvane_test;
 
 namespace {
-
-const int FAIL = (int)0x80004005;
 
 struct PackRecord {
     std::string name;

@@ -4,12 +4,11 @@
 
 #include "engine/core/resources/enIniFileParser.h"
 #include "include/helpers.h"
+#include "support/EngineTestValues.h"
 
 using namespace Windows;
 
 namespace {
-
-const int FAIL = (int)0x80004005;
 
 enIniFileParser* parse(const std::string& text)
 {

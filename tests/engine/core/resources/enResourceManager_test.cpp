@@ -12,6 +12,7 @@
 #include "engine/core/framework/enTimer.h"
 #include "engine/core/text/enTextString.h"
 #include "include/helpers.h"
+#include "support/EngineTestValues.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "support/TestPictures.h"
@@ -20,8 +21,6 @@ using namespace Windows;
 using namespace korvane_test;
 
 namespace {
-
-const int FAIL = (int)0x80004005;
 
 // A mesh stand-in: remembers its bytes and the parameter it was given.
 class FakeMesh : public enPlainResource {

@@ -25,7 +25,7 @@ soundgen::Pcm ramp(int channels, int rate, int frames)
     return pcm;
 }
 
-soundgen::Pcm sine(int channels, int rate, double seconds)
+soundgen::Pcm sineWave(int channels, int rate, double seconds)
 {
     soundgen::Pcm pcm;
     pcm.channels = channels;
@@ -140,7 +140,7 @@ TEST(enWaveFile, MutatedFilesNeverReadOutOfBounds)
 
 TEST(enOggFile, DecodesAndLoopsOrEndsInSilence)
 {
-    soundgen::Pcm pcm = sine(2, 22050, 0.5);
+    soundgen::Pcm pcm = sineWave(2, 22050, 0.5);
     std::vector<uint8_t> ogg = soundgen::encodeOgg(pcm);
     ASSERT_FALSE(ogg.empty());
     enOggFile file;
@@ -171,7 +171,7 @@ TEST(enOggFile, DecodesAndLoopsOrEndsInSilence)
 
 TEST(enOggFile, BrokenStreamsAreRefusedOrEndInSilence)
 {
-    std::vector<uint8_t> good = soundgen::encodeOgg(sine(1, 22050, 0.3));
+    std::vector<uint8_t> good = soundgen::encodeOgg(sineWave(1, 22050, 0.3));
     {
         korvane_test::LogCapture log;
         std::vector<uint8_t> junk(good.begin(), good.begin() + 20);

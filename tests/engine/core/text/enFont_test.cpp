@@ -12,6 +12,7 @@
 #include "engine/effects/enCamera.h"
 #include "include/helpers.h"
 #include "support/AssetTestEnv.h"
+#include "support/EngineTestValues.h"
 #include "support/LogCapture.h"
 #include "tools/assetgen/FontGen.h"
 
@@ -21,7 +22,6 @@ using assetgen::Bytes;
 
 namespace {
 
-const int FAIL = (int)0x80004005;
 // The card switches are on unless stored negative: glyphs grow by the shifts.
 const float SHIFT = 0.45f;
 

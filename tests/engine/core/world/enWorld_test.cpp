@@ -25,9 +25,9 @@ namespace {
 
 // A node with a cube of half-side r around its position, whose polygons
 // are its box, counting its updates.
-class Node : public enEffect {
+class WorldNode : public enEffect {
 public:
-    Node(float x, float z, float r = 1.0f, int activity = 3)
+    WorldNode(float x, float z, float r = 1.0f, int activity = 3)
     {
         static int next = 1;
         nID = next++;
@@ -57,12 +57,12 @@ public:
 
 // Holds the test's reference to a node.
 struct Hold {
-    explicit Hold(Node* n) : node(n) {}
+    explicit Hold(WorldNode* n) : node(n) {}
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
     ~Hold() { intrusive_ptr_release(node); }
-    Node* operator->() const { return node; }
-    Node* node;
+    WorldNode* operator->() const { return node; }
+    WorldNode* node;
 };
 
 class WorldTree : public ::testing::Test {
@@ -133,10 +133,10 @@ TEST_F(WorldTree, EveryPatchIsOneLeafForAnyGridSize)
 TEST_F(WorldTree, FilesNodesBySizeAndPlace)
 {
     Build();
-    Hold small(new Node(300, -100));            // in patch (2, 1)
-    Hold large(new Node(180, -68, 150));        // too large to descend
-    Hold edge(new Node(120, -30));              // on the line between patches 0 and 1
-    Hold away(new Node(5000, -100));
+    Hold small(new WorldNode(300, -100));            // in patch (2, 1)
+    Hold large(new WorldNode(180, -68, 150));        // too large to descend
+    Hold edge(new WorldNode(120, -30));              // on the line between patches 0 and 1
+    Hold away(new WorldNode(5000, -100));
     EXPECT_EQ(1, world.getRoot()->feedTree(small.node));
     EXPECT_EQ(LeafOf(2, 1), small->pWorldPatch);
     EXPECT_EQ(1, world.getRoot()->feedTree(large.node));
@@ -152,20 +152,20 @@ TEST_F(WorldTree, FilesNodesBySizeAndPlace)
 TEST_F(WorldTree, FullListsRefuseInsteadOfOverflowing)
 {
     Build();
-    std::vector<Node*> nodes;
+    std::vector<WorldNode*> nodes;
     for (int i = 0; i < enWorldPatch::NodeList::CAPACITY + 20; ++i) {
-        nodes.push_back(new Node(300, -100));
+        nodes.push_back(new WorldNode(300, -100));
         world.addObject(nodes.back());
     }
     EXPECT_EQ(enWorldPatch::NodeList::CAPACITY, LeafOf(2, 1)->NodeCount(3));
     EXPECT_EQ(20u, world.getOuterObjects().size());
     // A freed slot takes a node again once the list is compacted.
     world.getRoot()->removeTransform(nodes[5]);
-    Hold extra(new Node(300, -100));
+    Hold extra(new WorldNode(300, -100));
     EXPECT_EQ(1, world.getRoot()->feedTree(extra.node));
     EXPECT_EQ(enWorldPatch::NodeList::CAPACITY, LeafOf(2, 1)->NodeCount(3));
     world.CleanUp();
-    for (Node* n : nodes)
+    for (WorldNode* n : nodes)
         intrusive_ptr_release(n);
 }
 
@@ -173,10 +173,10 @@ TEST_F(WorldTree, FrameUpdatesEachNodeOnceAndDropsTheDead)
 {
     Build();
     enTimer::m_lastFrameTime = 10.0f;
-    Hold always(new Node(300, -100, 1, 0));
-    Hold idle(new Node(30, -30, 1, 3));
-    Hold dying(new Node(200, -30, 1, 0));
-    for (Node* n : {always.node, idle.node, dying.node})
+    Hold always(new WorldNode(300, -100, 1, 0));
+    Hold idle(new WorldNode(30, -30, 1, 3));
+    Hold dying(new WorldNode(200, -30, 1, 0));
+    for (WorldNode* n : {always.node, idle.node, dying.node})
         world.addObject(n);
     // Filed this frame: not updated again in it.
     world.Draw(0, 0.05f);
@@ -243,10 +243,10 @@ TEST_F(WorldTree, OuterObjectsAreReportedOnceAKindAndLeaveWhenTheyDieOrLoseTheir
 TEST_F(WorldTree, SearchesAndRemovals)
 {
     Build();
-    Hold parent(new Node(10, -10));
+    Hold parent(new WorldNode(10, -10));
     std::deque<Hold> children;
     for (int i = 0; i < 4; ++i) {
-        children.emplace_back(new Node(40.0f + 80 * i, -20));
+        children.emplace_back(new WorldNode(40.0f + 80 * i, -20));
         children.back()->pParent = parent.node;
         children.back()->nEffectType = i < 3 ? 7 : 8;
         world.addObject(children.back().node);
@@ -264,7 +264,7 @@ TEST_F(WorldTree, SearchesAndRemovals)
     EXPECT_EQ(2u, skip);
 
     // Distance filter: exactly 80 away stays; an older entry farther away goes.
-    Hold far(new Node(1000, -1000));
+    Hold far(new WorldNode(1000, -1000));
     std::list<enTransform*> out = {far.node};
     world.findEffectsByClassIDAndMaxDistance(&out, ENCLASS_TRANSFORM, children[0].node, 80.0f);
     EXPECT_EQ((std::set<enTransform*>{children[0].node, children[1].node}),
@@ -287,12 +287,12 @@ TEST_F(WorldTree, SearchesAndRemovals)
 TEST_F(WorldTree, PickingAndCollisionHitTheNearestNode)
 {
     Build();
-    Hold nearUnit(new Node(100, -50, 5));
-    Hold farUnit(new Node(200, -50, 5));
-    Hold hollow(new Node(60, -50, 5));
+    Hold nearUnit(new WorldNode(100, -50, 5));
+    Hold farUnit(new WorldNode(200, -50, 5));
+    Hold hollow(new WorldNode(60, -50, 5));
     nearUnit->nClassID = farUnit->nClassID = hollow->nClassID = ENCLASS_MESHINSTANCE;
     hollow->solid = false;
-    for (Node* n : {nearUnit.node, farUnit.node, hollow.node})
+    for (WorldNode* n : {nearUnit.node, farUnit.node, hollow.node})
         world.addObject(n);
     D3DXVECTOR3 start(0, 0, -50), end(300, 0, -50);
     enTransform* hit = nullptr;
@@ -336,22 +336,22 @@ TEST_F(WorldTree, VegetationNearUnitsTurnsSeeThroughAndCityBasesTakeTheGhostLook
     engine.pEffectsFactory = new enEffectsFactory();
     enTimer::m_lastFrameTime = 50.0f;
     const auto tree = [](float x, float z) {
-        Node* n = new Node(x, z, 1, 3);
+        WorldNode* n = new WorldNode(x, z, 1, 3);
         n->nEffectType = 306;   // a vegetation mesh
         return n;
     };
     const auto cityBase = [](float x, float z, int type) {
-        Node* n = new Node(x, z, 1, 1);
+        WorldNode* n = new WorldNode(x, z, 1, 1);
         n->nEffectType = type;
         n->nScriptSet = 65;
         return n;
     };
     Hold nearTree(tree(245, -130));
     Hold farTree(tree(10, -10));
-    Hold unit(new Node(320, -110, 1, 1));       // 78 from the near tree
+    Hold unit(new WorldNode(320, -110, 1, 1));       // 78 from the near tree
     Hold busyBase(cityBase(355, -75, 148));     // 49 from the unit: within 100
     Hold quietBase(cityBase(130, -20, 148));
-    for (Node* n : {nearTree.node, farTree.node, unit.node, busyBase.node, quietBase.node})
+    for (WorldNode* n : {nearTree.node, farTree.node, unit.node, busyBase.node, quietBase.node})
         world.addObject(n);
 
     world.getRoot()->forceTransparencyUpdate(1, 0, nullptr);
