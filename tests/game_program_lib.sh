@@ -208,6 +208,25 @@ long_notice() { ! light 270 228 590 238; }
 # Points of the mini map the camera is moved to while looking for allies.
 MINIMAP_POINTS=(700 40 760 40 700 100 760 100 680 70 730 70 780 70 730 20 730 120 690 120 770 120)
 
+# The purchase list (unit cards on light paper) at the left edge.
+purchase_list() { awk -v m="$(probe mean 2 5 12 220)" 'BEGIN { split(m, a, " "); exit !(a[1] > 190 && a[2] > 170 && a[3] < a[1] - 20) }'; }
+
+# The first unit of the purchase list bought on each lit hex shown (by its
+# yellow rim, in the sun or in the shade); fails when none is lit.
+buy_units() {
+    local at lit
+    click 60 55
+    sleep 0.6
+    shot
+    lit=$(find_colour 130 40 570 490 185 195 20 14 || find_colour 130 40 570 490 230 230 40 14) || return 1
+    lit=$(echo "$lit" | tr ' ' ',')
+    for at in $lit; do
+        click "${at%,*}" "${at#*,}"
+        sleep 0.4
+    done
+    return 0
+}
+
 # A side's disclosure phase, where a side must disclose its hidden allies
 # before its turn can end: allies (hexes outlined in red) are looked for
 # over the mini map and disclosed, each disclosed ally's money spent on the
@@ -226,6 +245,10 @@ disclose_allies() {
             click 320 338
             sleep 0.7
             shot && message && click 398 338 && sleep 0.7
+            continue
+        fi
+        # A disclosed ally chosen for buying: its money first.
+        if purchase_list && buy_units; then
             continue
         fi
         click 752 498

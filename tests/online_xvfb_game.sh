@@ -19,13 +19,13 @@ SHOTS=$5
 . "$(dirname "$0")/online_xvfb_lib.sh"
 
 GAME=7
-SCENARIO=orvanth_open
+SCENARIO=miravel_duel
 mkdir -p "$work/server"
-start_server --admin admin:k0r --game "$GAME:ann:bob:$SCENARIO" --store "$work/server"
+start_server --admin admin:k0r --game "$GAME:amy:bob:$SCENARIO" --store "$work/server"
 start_client A
 start_client B
 to_main_menu A
-new_player A ann pa1 Annex
+new_player A amy pa1 Amyrel
 to_main_menu B
 new_player B bob pb2 Bobcat
 
@@ -86,12 +86,12 @@ for turn in 1 2 3; do
     use B
     refresh
     check_models "$turn" $((turn - 1))
-    say "turn $turn of ann reached bob"
+    say "turn $turn of amy reached bob"
     play_turn "$first"
     use A
     refresh
     check_models "$turn" "$turn"
-    say "turn $turn of bob reached ann"
+    say "turn $turn of bob reached amy"
 done
 no_errors A
 no_errors B
