@@ -211,20 +211,24 @@ MINIMAP_POINTS=(700 40 760 40 700 100 760 100 680 70 730 70 780 70 730 20 730 12
 # The purchase list (unit cards on light paper) at the left edge.
 purchase_list() { awk -v m="$(probe mean 2 5 12 220)" 'BEGIN { split(m, a, " "); exit !(a[1] > 190 && a[2] > 170 && a[3] < a[1] - 20) }'; }
 
-# The first unit of the purchase list bought on each lit hex shown (by its
-# yellow rim, in the sun or in the shade); fails when none is lit.
+# A unit of the purchase list bought on one lit hex, found by its yellow
+# rim in the sun or in the shade: the fifth card (a dearer unit, fewer
+# hexes to click), else the first (the cheapest) for what is left; fails
+# when no hex is lit for either. One hex a call, its purchase seen before
+# the next: the game takes a click where the pointer is when it reads it.
 buy_units() {
-    local at lit
-    click 60 55
-    sleep 0.6
-    shot
-    lit=$(find_colour 130 40 570 490 185 195 20 14 || find_colour 130 40 570 490 230 230 40 14) || return 1
-    lit=$(echo "$lit" | tr ' ' ',')
-    for at in $lit; do
-        click "${at%,*}" "${at#*,}"
-        sleep 0.4
+    local card at
+    for card in 531 55; do
+        click 60 "$card"
+        sleep 0.6
+        shot
+        at=$(find_colour 130 40 570 490 185 195 20 || find_colour 130 40 570 490 230 230 40) || continue
+        # shellcheck disable=SC2086
+        click $at
+        sleep 1
+        return 0
     done
-    return 0
+    return 1
 }
 
 # A side's disclosure phase, where a side must disclose its hidden allies
@@ -272,9 +276,12 @@ disclose_allies() {
         fi
         [ -f "$shots/disclosure.png" ] || keep disclosure
         click 398 338
-        sleep 0.7
-        shot
-        if at=$(find_colour 130 40 570 490 215 80 50); then
+        # The notice covers most of the map until it is gone.
+        for at in 1 2 3 4 5 6 7 8 9 10; do
+            sleep 0.5
+            shot && ! message && break
+        done
+        if at=$(find_colour 130 40 570 490 215 80 50 || find_colour 570 140 795 335 215 80 50); then
             # shellcheck disable=SC2086
             click $at
             sleep 1

@@ -2,8 +2,9 @@
 # Two players play an online game the test server program holds, each in a
 # game program on an X server of his own with his own settings and online
 # cache: both register through the new-player dialog, then each plays three
-# turns on the game screen by synthetic input (on his first turn two hidden
-# allies are disclosed and their money spent), each turn uploaded by a
+# turns of a small deathmatch on the game screen by synthetic input (on his
+# first turn his one hidden ally is disclosed and its money spent), each
+# turn uploaded by a
 # refresh and fetched by the other's. After every exchange the game as each
 # player's cache holds it and as the server holds it is rebuilt through the
 # rules (korvane_model_check): the three models are equal. Neither program

@@ -14,6 +14,11 @@ probe=$PROBE
 shots=$SHOTS
 mkdir -p "$SHOTS"
 rm -f "$SHOTS"/*.png "$SHOTS"/*.txt
+# The camera is sent over the small map of the scripts' scenario (Miravel,
+# 24 x 32 hexes, the whole map in the mini map) while looking for the
+# hidden ally: to the middles of its two middling countries, Ysmeer and
+# Brannock, one of which each side holds.
+MINIMAP_POINTS=(743 34 758 64 740 44 762 56)
 server_pid=
 clients=
 current=
@@ -302,8 +307,8 @@ open_game() {
 
 # Plays one turn of the current client in the first game of its lobby,
 # uploaded by a refresh at the end: the game opened, the opponent's turn
-# (if any) shown, on the side's first turn ($1 = 1) two hidden allies
-# disclosed and their money spent, then every phase ended (the end button)
+# (if any) shown, on the side's first turn ($1 = 1) the hidden allies the
+# scenario asks for disclosed and their money spent, then every phase ended (the end button)
 # until the game hands the turn over and the lobby is back. Dialogs are
 # answered by their left button (show the allies; connect now after the
 # turn).
