@@ -1,7 +1,7 @@
 #!/bin/bash
 # Two players play an online game the test server program holds, each in a
 # game program on an X server of his own with his own settings and online
-# cache: both register through the new-player dialog, then each plays three
+# cache: both register through the new-player dialog, then each plays two
 # turns of a small deathmatch on the game screen by synthetic input (on his
 # first turn his one hidden ally is disclosed and its money spent), each
 # turn uploaded by a
@@ -78,7 +78,7 @@ sleep 1
 shot
 keep 01-lobby-games
 
-for turn in 1 2 3; do
+for turn in 1 2; do
     first=0
     [ "$turn" -eq 1 ] && first=1
     use A

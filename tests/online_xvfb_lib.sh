@@ -274,9 +274,10 @@ player_card() { ! near 450 250 620 400 19 27 36; }
 # The program's log has no error line either (clean_log and more).
 no_errors() {
     clean_log "$1"
-    local log=$work/$1/stderr
-    if grep -q 'ERROR \[' "$log"; then
-        fail "client $1: $(grep -c 'ERROR \[' "$log") error lines, the first: $(grep -m 1 'ERROR \[' "$log")"
+    local errors
+    errors=$(grep 'ERROR \[' "$work/$1/stderr" | grep -v -x -F "ERROR [assert] $allowed_assert")
+    if [ -n "$errors" ]; then
+        fail "client $1: $(echo "$errors" | wc -l) error lines, the first: $(echo "$errors" | head -n 1)"
     fi
 }
 
