@@ -216,13 +216,18 @@ purchase_list() { awk -v m="$(probe mean 2 5 12 220)" 'BEGIN { split(m, a, " ");
 # hexes to click), else the first (the cheapest) for what is left; fails
 # when no hex is lit for either. One hex a call, its purchase seen before
 # the next: the game takes a click where the pointer is when it reads it.
+bought=0
 buy_units() {
-    local card at
+    local card at lit
     for card in 531 55; do
         click 60 "$card"
         sleep 0.6
         shot
-        at=$(find_colour 130 40 570 490 185 195 20 || find_colour 130 40 570 490 230 230 40) || continue
+        lit=$(find_colour 130 40 570 490 185 195 20 14 || find_colour 130 40 570 490 230 230 40 14) || continue
+        # The lit hexes in turn: a yellow mark where the unit cannot go
+        # (the capital's) never holds the loop.
+        bought=$((bought + 1))
+        at=$(echo "$lit" | sed -n "$((bought % $(echo "$lit" | wc -l) + 1))p")
         # shellcheck disable=SC2086
         click $at
         sleep 1
