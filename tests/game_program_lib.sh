@@ -237,9 +237,10 @@ buy_units() {
 }
 
 # A side's disclosure phase, where a side must disclose its hidden allies
-# before its turn can end: allies (hexes outlined in red) are looked for
-# over the mini map and disclosed, each disclosed ally's money spent on the
-# list's first unit on its lit hexes, until the phase ends. The dialogs'
+# before its turn can end: allies (hexes outlined in the side's colour) are
+# looked for over the mini map and disclosed, each disclosed ally's money
+# spent on units of the list on its lit hexes, until the phase ends. The
+# dialogs'
 # left button of two shows the allies or discloses; a notice's one button
 # closes it.
 disclose_allies() {
@@ -286,7 +287,9 @@ disclose_allies() {
             sleep 0.5
             shot && ! message && break
         done
-        if at=$(find_colour 130 40 570 490 215 80 50 || find_colour 570 140 795 335 215 80 50); then
+        # A hidden ally is outlined in its side's colour (RED's first).
+        if at=$(find_colour 130 40 570 490 215 80 50 || find_colour 570 140 795 335 215 80 50 ||
+            find_colour 130 40 570 490 40 220 40 || find_colour 570 140 795 335 40 220 40); then
             # shellcheck disable=SC2086
             click $at
             sleep 1
