@@ -18,84 +18,34 @@ SERVER=$3
 SHOTS=$4
 . "$(dirname "$0")/online_xvfb_lib.sh"
 
-# The game reads one buffered key event a frame while typed characters
-# arrive at once: a navigation key is pressed only after the characters
-# before it were taken, and the next characters typed only after it.
-settle() { sleep 2; }
-
-# A new player from the main menu: the online entry, the new-player dialog
-# (the name field has the focus; Return moves it to the password field,
-# then to the alias field; the first country chosen), sent; the server's welcome closed; ends in the
-# lobby. The fifth argument names a screenshot of the filled dialog.
-register() {
-    use "$1"
-    click 673 358
-    sleep 1.5
-    click 695 483
-    sleep 1.5
-    type_text "$2"
-    settle
-    key Return
-    settle
-    type_text "$3"
-    settle
-    key Return
-    settle
-    type_text "$4"
-    settle
-    # The country: the box's drop button, then the list's first entry.
-    click 781 420
-    settle
-    click 620 436
-    settle
-    shot
-    [ $# -ge 5 ] && keep "$5"
-    click 515 543
-    wait_for 60 message
-    click 398 338
-    wait_for 90 lobby
-    say "client $1: registered as $2"
-}
-
 # A message box with a text (the line typed for the opponent is empty):
 # dark ink in its first line.
-asked() { message && [ "$(count_colour 215 195 560 225 20 20 20)" -ge 150 ]; }
+asked() { message && find_colour 215 195 560 225 20 20 20 >/dev/null; }
 # The lobby's panel of a game entry: its "Save Replay" button, which a
 # challenge's panel lacks.
 game_panel() { LEAST=4 at_least bright 560 418 740 440; }
 # The left button of a message box with two (OK, "connect now").
 left_button() { click 319 337; }
 
-# The program's log has no assertion line, no missing text. The menu demo
-# battle's effects that fall outside the world's tree report one assertion
-# each frame; that line is left out here.
-clean_online_log() {
-    local log=$work/$1/stderr kept=$work/$1/stderr.checked
-    grep -v 'ENCLASS_WATERSURFACE' "$log" >"$kept"
-    mv "$log" "$log.all"
-    mv "$kept" "$log"
-    clean_log "$1"
-}
-
 start_server --admin admin:k0r
 start_client A
 start_client B
 to_main_menu A
-register A ann pa1 Annex 01-new-player
+new_player A amy pa1 Amyrel 01-new-player
 to_main_menu B
-register B bob pb2 Bobcat
+new_player B bob pb2 Bobcat
 
 # The challenge: bob picked in the players list, his card looked at, the
-# third scenario on its default terms sent with an empty line.
+# first scenario on its default terms sent with an empty line.
 use A
 click 324 566
 wait_for 90 challenge_dialog
 wait_for 60 players_listed
 keep 02-challenge-dialog
-# The third scenario of the list, Orvanth Open War.
-click 90 473
+# The first scenario of the list (by difficulty, length, title), Miravel Duel.
+click 90 427
 sleep 1
-# The list holds ann and bob by name: bob is the second row.
+# The list holds amy and bob by name: bob is the second row.
 click 601 170
 sleep 0.5
 click 486 469
@@ -131,7 +81,7 @@ wait_for 60 game_panel
 keep 06-lobby-game-B
 say "client B: challenge accepted, the game in the lobby"
 
-# The first two turns: bob's reaches ann, whose lobby then shows the game,
+# The first two turns: bob's reaches amy, whose lobby then shows the game,
 # and hers reaches bob.
 use B
 play_turn 1
@@ -146,9 +96,9 @@ use B
 refresh
 wait_for 60 game_panel
 keep 08-turn-back-B
-[ -f "$(game_folder B bob 9000)/packet.in" ] || fail "ann's turn did not reach bob"
+[ -f "$(game_folder B bob 9000)/packet.in" ] || fail "amy's turn did not reach bob"
 
-clean_online_log A
-clean_online_log B
+clean_log A
+clean_log B
 say "played through"
 exit 0

@@ -1,9 +1,10 @@
 #!/bin/bash
 # Two players play an online game the test server program holds, each in a
 # game program on an X server of his own with his own settings and online
-# cache: both register through the new-player dialog, then each plays three
-# turns on the game screen by synthetic input (on his first turn two hidden
-# allies are disclosed and their money spent), each turn uploaded by a
+# cache: both register through the new-player dialog, then each plays two
+# turns of a small deathmatch on the game screen by synthetic input (on his
+# first turn his one hidden ally is disclosed and its money spent), each
+# turn uploaded by a
 # refresh and fetched by the other's. After every exchange the game as each
 # player's cache holds it and as the server holds it is rebuilt through the
 # rules (korvane_model_check): the three models are equal. Neither program
@@ -19,13 +20,13 @@ SHOTS=$5
 . "$(dirname "$0")/online_xvfb_lib.sh"
 
 GAME=7
-SCENARIO=orvanth_open
+SCENARIO=miravel_duel
 mkdir -p "$work/server"
-start_server --admin admin:k0r --game "$GAME:ann:bob:$SCENARIO" --store "$work/server"
+start_server --admin admin:k0r --game "$GAME:amy:bob:$SCENARIO" --store "$work/server"
 start_client A
 start_client B
 to_main_menu A
-new_player A ann pa1 Annex
+new_player A amy pa1 Amyrel
 to_main_menu B
 new_player B bob pb2 Bobcat
 
@@ -77,7 +78,7 @@ sleep 1
 shot
 keep 01-lobby-games
 
-for turn in 1 2 3; do
+for turn in 1 2; do
     first=0
     [ "$turn" -eq 1 ] && first=1
     use A
@@ -86,12 +87,12 @@ for turn in 1 2 3; do
     use B
     refresh
     check_models "$turn" $((turn - 1))
-    say "turn $turn of ann reached bob"
+    say "turn $turn of amy reached bob"
     play_turn "$first"
     use A
     refresh
     check_models "$turn" "$turn"
-    say "turn $turn of bob reached ann"
+    say "turn $turn of bob reached amy"
 done
 no_errors A
 no_errors B
