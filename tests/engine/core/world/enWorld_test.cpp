@@ -207,10 +207,10 @@ TEST_F(WorldTree, OuterObjectsAreReportedOnceAKindAndLeaveWhenTheyDieOrLoseTheir
 {
     Build();
     korvane_test::AssertCapture asserts;
-    Hold parent(new Node(30, -30));
+    Hold parent(new WorldNode(30, -30));
     std::deque<Hold> outside;
     for (int i = 0; i < 6; ++i) {
-        outside.emplace_back(new Node(5000.0f + 10 * i, -100));
+        outside.emplace_back(new WorldNode(5000.0f + 10 * i, -100));
         outside.back()->nEffectType = i < 5 ? 289 : 7;
         world.addObject(outside.back().node);
     }
