@@ -346,6 +346,8 @@ int XGameMain::LoadGame(char* path)
     pAI_GameData = loaded->other.release();
     pBeginOfTurnState = loaded->snapshot.release();
     loaded.reset();
+    // The list of the game left offered its side's types.
+    RenewPurchaseList();
 
     CameraOf(g);
     ShowMap(pGameData, true);
