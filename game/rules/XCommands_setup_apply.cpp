@@ -135,6 +135,33 @@ void LogSetup(const UNIT* info, unsigned unitID, int x, int y, const XCountry* c
                           country ? country->GetName() : "", tail);
 }
 
+// The side a bought unit joins: a plane the capital's, a placed unit the
+// side its id names, a new one the player's.
+COLOR BuyerColour(const XGameData* gd, const UNIT* info, unsigned cid, unsigned unitID)
+{
+    if (IsPlane(info)) {
+        const XCountry* country = gd->GetCountry((int)cid);
+        return country ? country->colCapitalColor : gd->player->color;
+    }
+    if (unitID != 0)
+        return unitID < (unsigned)GREEN_ID_BASE ? RED : GREEN;
+    return gd->player->color;
+}
+
+// A side buys only the types of its own race; a refusal is logged.
+bool OwnRace(const XGameData* gd, const UNIT* info, unsigned cid, unsigned unitID, bool log)
+{
+    if (gd->GOD_MODE)
+        return true;
+    const COLOR c = BuyerColour(gd, info, cid, unitID);
+    if (c == (info->race == ALIENS ? RED : GREEN))
+        return true;
+    if (log)
+        XSmartLog::WriteError("Refused to buy a %s (type %d) for the side of colour %d: not its race",
+                              info->name.c_str(), (int)info->type, (int)c);
+    return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- purchase
@@ -143,6 +170,8 @@ bool XSetupCmd::CanBeMade() const
 {
     const UNIT* info = TypeRecord(type);
     if (!info || !pGameData)
+        return false;
+    if (!OwnRace(pGameData, info, cid, unit_id, true))
         return false;
     COLOR c = pGameData->player->color;
     if (unit_id != 0)
@@ -153,7 +182,7 @@ bool XSetupCmd::CanBeMade() const
 bool XSetupCmd::ApplyCommand(bool show)
 {
     const UNIT* info = TypeRecord(type);
-    if (!info)
+    if (!info || !OwnRace(pGameData, info, cid, unit_id, true))
         return false;
     if (pGameData->GetTerritoryID(x, y) != (int)cid)
         SETUP_REPORT("pGameData->GetTerritoryID(x, y) == cid");
@@ -194,13 +223,14 @@ bool XSetupCmd::ApplyCommand(bool show)
 bool XSetupGuerillaCmd::CanBeMade() const
 {
     const UNIT* info = TypeRecord(type);
-    return info && pGameData && pGameData->CanSetupGuerillaHere(x, y, info);
+    return info && pGameData && OwnRace(pGameData, info, cid, unit_id, true) &&
+           pGameData->CanSetupGuerillaHere(x, y, info);
 }
 
 bool XSetupGuerillaCmd::ApplyCommand(bool show)
 {
     const UNIT* info = TypeRecord(type);
-    if (!info)
+    if (!info || !OwnRace(pGameData, info, cid, unit_id, true))
         return false;
     XCountry* country = pGameData->GetCountry((int)cid);
     if (!country) {

@@ -120,6 +120,9 @@ public:
     // Adds the purchase list (afresh) / takes it off the screen.
     void ShowDeployCtrl();
     void HideDeployCtrl();
+    // A new purchase list for the side on screen (its race's types), shown
+    // again in the current phase when the old one was shown.
+    void RenewPurchaseList();
     // Deletes the computer player, then each side's model once (a side may
     // be held under two names), and clears the four pointers.
     void FreeSides();

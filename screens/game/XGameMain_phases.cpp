@@ -492,10 +492,7 @@ void XGameMain::SwapHotSeatSides()
     seams::RefreshColors(*this, true);
     pGameData->ReciveTurn();
     onEndEndTurn();
-    if (seams::PurchaseListShown(*this)) {
-        seams::RemovePurchaseList(*this);
-        seams::ShowPurchaseList(*this, pGameData->game_phase);
-    }
+    RenewPurchaseList();
 }
 
 void XGameMain::onEndEndTurn()

@@ -283,8 +283,7 @@ int XGameMain::SetupGame(XGameData* pData, XGameData* pData2)
             std::memcpy(pAI_GameData->side_camera, &m, sizeof pAI_GameData->side_camera);
         }
     }
-    DropWindow(pPurchaseList);
-    pPurchaseList = new XSelectNewUnitCtrl();
+    RenewPurchaseList();
     if (!pPassengersPanel)
         MakePassengersPanel(*this);
     MakeTopTexts(*this);
@@ -325,9 +324,8 @@ int XGameMain::SetupLoadedGame(XGameData* pData, XGameData* pData2)
     MakeTopTexts(*this);
     if (pGameData && pGameData->player && pGameData->player->color == RED)
         SetPanelColour(pRightPanel, RED);
-    DropWindow(pPurchaseList);
     DropWindow(pPassengersPanel);
-    pPurchaseList = new XSelectNewUnitCtrl();
+    RenewPurchaseList();
     MakePassengersPanel(*this);
     nMiniMapOffset = LayoutNumber("mini_map_data");
     isExitingFromGame = 0;
@@ -448,6 +446,18 @@ void XGameMain::ShowDeployCtrl()
         return;
     TakeOff(pPurchaseList);
     Add(pPurchaseList, true);
+}
+
+void XGameMain::RenewPurchaseList()
+{
+    // The list offers the types of the race on screen when it is made.
+    const bool shown = pPurchaseList && pPurchaseList->parent.get() == this;
+    DropWindow(pPurchaseList);
+    pPurchaseList = new XSelectNewUnitCtrl();
+    if (shown && pGameData) {
+        ShowDeployCtrl();
+        pPurchaseList->UpdateInfo(pGameData->game_phase, 0);
+    }
 }
 
 void XGameMain::HideDeployCtrl()

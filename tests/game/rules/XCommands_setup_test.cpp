@@ -141,7 +141,7 @@ TEST(PurchaseSetup, IsTestedForTheSideItsUnitIdNames)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.unitID);
         XSetupCmd west(U_TANK, 1, 2, 4, GPH_DEPLOYMENT, -1);
-        XSetupCmd east(U_TANK, 2, 8, 4, GPH_DEPLOYMENT, -1);
+        XSetupCmd east(U_TANK_A, 2, 8, 4, GPH_DEPLOYMENT, -1);
         west.unit_id = east.unit_id = r.unitID;
         west.pGameData = east.pGameData = &game.data;
         EXPECT_EQ(west.CanBeMade(), r.westOk);
@@ -151,6 +151,50 @@ TEST(PurchaseSetup, IsTestedForTheSideItsUnitIdNames)
     }
     // The test is a pure query.
     EXPECT_EQ(game.ModelBytes(), before);
+}
+
+TEST(PurchaseSetup, ATypeOfTheOtherRaceIsRefusedAndChangesNothing)
+{
+    // GREEN (the humans) buys alien types; RED's received purchase a human one.
+    const struct {
+        const char* name;
+        bool guerilla;
+        UNIT_TYPE type;
+        unsigned cid, unitID;
+        int x, y;
+    } rows[] = {
+        {"alien tank", false, U_TANK_A, 1, 0, 2, 4},
+        {"alien plane at a human capital", false, U_FIGHTER_A, 1, 0, 2, 4},
+        {"alien tank named by a human id", false, U_TANK_A, 1, 4097, 2, 4},
+        {"human tank named by an alien id", false, U_TANK, 1, 5, 2, 4},
+        {"alien guerilla", true, U_LBOT_A, 2, 0, 8, 4},
+        {"alien guerilla plane", true, U_FIGHTER_A, 2, 0, 10, 4},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetupGame game;
+        const std::string before = game.ModelBytes();
+        RecordingScreen screen(&game.data);
+        LogCapture log;
+        XBasicCmd* cmd = nullptr;
+        if (r.guerilla) {
+            cmd = new XSetupGuerillaCmd(r.cid, r.unitID, r.type, r.x, r.y, -1);
+        } else {
+            auto* purchase = new XSetupCmd(r.type, r.cid, r.x, r.y, GPH_DEPLOYMENT, -1);
+            purchase->unit_id = r.unitID;
+            cmd = purchase;
+        }
+        cmd->pGameData = &game.data;
+        EXPECT_FALSE(cmd->CanBeMade());
+        EXPECT_FALSE(cmd->ApplyCommand(true));
+        EXPECT_TRUE(log.contains("Refused to buy"));
+        EXPECT_EQ(game.ModelBytes(), before);
+        EXPECT_TRUE(screen.Untouched());
+        // Added to the turn as the screen adds it: the model stays as it was.
+        game.Add(cmd, true);
+        EXPECT_EQ(game.ModelBytes(), before);
+        EXPECT_TRUE(game.data.all_units->empty());
+    }
 }
 
 TEST(PurchaseSetup, APlaneKeepsTheStripItTookThroughStoreAndReplay)

@@ -23,6 +23,7 @@
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
 #include "screens/game/XGameMain_seams.h"
+#include "screens/game/XSelectNewUnitCtrl.h"
 #include "support/HistoryAccess.h"
 #include "support/LogCapture.h"
 #include "support/ScriptSide.h"
@@ -411,7 +412,78 @@ bool BuySomething(XGameMain& screen)
     return false;
 }
 
+// The end button, phase after phase, until the other side is on screen;
+// `deploying` runs before the end of a deployment.
+template <typename F>
+void PressEndUntilHandOver(XGameMain& screen, F deploying)
+{
+    XGameData* side = screen.pGameData;
+    for (int press = 0; press < 8 && screen.pGameData == side; ++press) {
+        switch (side->game_phase) {
+        case GPH_GUERILLA:
+            screen.onEndGuerilla();
+            break;
+        case GPH_COMBAT:
+            screen.onEndCombat();
+            break;
+        case GPH_DEPLOYMENT:
+            deploying();
+            screen.onEndDeployment();
+            break;
+        default:
+            if (!screen.onEndDisclose())
+                screen.onBeginEndTurn();
+            break;
+        }
+    }
+}
+
+// The races of the purchase list's rows, in list order.
+std::vector<RACE> ListRaces(const XSelectNewUnitCtrl& list)
+{
+    std::vector<RACE> races;
+    for (const UNIT_SORT& row : XSelectNewUnitCtrl::OrderFor(HUMANS))
+        if (list.GetItem(UNIT_TYPE(row.type)))
+            races.push_back(HUMANS);
+    for (const UNIT_SORT& row : XSelectNewUnitCtrl::OrderFor(ALIENS))
+        if (list.GetItem(UNIT_TYPE(row.type)))
+            races.push_back(ALIENS);
+    return races;
+}
+
 } // namespace
+
+TEST_F(GamePhases, EachHotSeatSideBuysFromAListOfItsOwnRace)
+{
+    auto green = Side(0, GT_HOT_SEAT);
+    auto red = Side(1, GT_HOT_SEAT);
+    ASSERT_EQ(red->player->race, ALIENS);
+    screen->pGameData = green.get();
+    screen->pHotSeatGameData = red.get();
+    screen->RenewPurchaseList();
+    const size_t humanTypes = XSelectNewUnitCtrl::OrderFor(HUMANS).size();
+    const size_t alienTypes = XSelectNewUnitCtrl::OrderFor(ALIENS).size();
+    ASSERT_GT(humanTypes, 0u);
+    ASSERT_GT(alienTypes, 0u);
+    EXPECT_EQ(ListRaces(*screen->pPurchaseList), std::vector<RACE>(humanTypes, HUMANS));
+
+    // Humans to aliens, then aliens back to humans: the list always
+    // offers the arriving side's types, and its first type is selected.
+    for (RACE arriving : {ALIENS, HUMANS}) {
+        SCOPED_TRACE(arriving);
+        XGameData* leaving = screen->pGameData;
+        PressEndUntilHandOver(*screen, [] {});
+        ASSERT_NE(screen->pGameData, leaving);
+        ASSERT_EQ(screen->pGameData->player->race, arriving);
+        ASSERT_TRUE(WatchMovement());
+        XSelectNewUnitCtrl* list = screen->pPurchaseList;
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(ListRaces(*list), std::vector<RACE>(arriving == HUMANS ? humanTypes : alienTypes, arriving));
+        EXPECT_EQ(list->GetCount(), int(arriving == HUMANS ? humanTypes : alienTypes));
+        ASSERT_NE(list->GetSelectedUnit(), nullptr);
+        EXPECT_EQ(list->GetSelectedUnit()->race, arriving);
+    }
+}
 
 TEST_F(GamePhases, AHotSeatGameOnTheWesternFrontNeverSplitsTheSides)
 {
@@ -432,26 +504,10 @@ TEST_F(GamePhases, AHotSeatGameOnTheWesternFrontNeverSplitsTheSides)
             ASSERT_NE(side->game_phase, GPH_SHOW_MOVEMENT);
             korvane_test::MoveFarthest(*side, side->player->race == ALIENS ? RED_MOVER : PHASE_GREEN_MOVER);
         }
-        // The end button, phase after phase, until the other side is on screen.
-        for (int press = 0; press < 8 && screen->pGameData == side; ++press) {
-            switch (side->game_phase) {
-            case GPH_GUERILLA:
-                screen->onEndGuerilla();
-                break;
-            case GPH_COMBAT:
-                screen->onEndCombat();
-                break;
-            case GPH_DEPLOYMENT:
-                if (side->player->race == ALIENS && !alienBought)
-                    alienBought = BuySomething(*screen);
-                screen->onEndDeployment();
-                break;
-            default:
-                if (!screen->onEndDisclose())
-                    screen->onBeginEndTurn();
-                break;
-            }
-        }
+        PressEndUntilHandOver(*screen, [&] {
+            if (side->player->race == ALIENS && !alienBought)
+                alienBought = BuySomething(*screen);
+        });
         ASSERT_NE(screen->pGameData, side);
         ++handOvers;
         EXPECT_EQ(Asked(STDDT_MESSAGE), handOvers);      // the greeting

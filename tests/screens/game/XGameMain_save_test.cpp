@@ -14,6 +14,7 @@
 #include "game/rules/XCommands_setup.h"
 #include "include/xpacket.h"
 #include "screens/game/XSavedGame.h"
+#include "screens/game/XSelectNewUnitCtrl.h"
 #include "support/CacheTestEnv.h"
 #include "support/LogCapture.h"
 #include "support/ScreenGameTest.h"
@@ -135,6 +136,29 @@ TEST_F(SavedGame, HotSeatRoundTripsWithAndWithoutTheOtherSidesHistory)
         EXPECT_EQ(screen.pHotSeatGameData, screen.pAI_GameData);
         EXPECT_EQ(screen.pAI, nullptr);
     }
+}
+
+TEST_F(SavedGame, ALoadedHotSeatGameOffersTheSavedSidesTypes)
+{
+    StartHotSeat(ALIENS);
+    char path[] = "savegame/aliens.svg";
+    ASSERT_EQ(screen.SaveGame(path), 1);
+    screen.FreeGameModel();
+    StartHotSeat(HUMANS);
+    screen.RenewPurchaseList();
+    ASSERT_NE(screen.pPurchaseList, nullptr);
+    ASSERT_EQ(screen.pPurchaseList->GetSelectedUnit()->race, HUMANS);
+
+    ASSERT_EQ(screen.LoadGame(path), 1);
+    ASSERT_EQ(side().player->race, ALIENS);
+    const XSelectNewUnitCtrl* list = screen.pPurchaseList;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), int(XSelectNewUnitCtrl::OrderFor(ALIENS).size()));
+    for (const UNIT_SORT& row : XSelectNewUnitCtrl::OrderFor(HUMANS))
+        EXPECT_EQ(list->GetItem(UNIT_TYPE(row.type)), nullptr) << row.type;
+    for (const UNIT_SORT& row : XSelectNewUnitCtrl::OrderFor(ALIENS))
+        EXPECT_NE(list->GetItem(UNIT_TYPE(row.type)), nullptr) << row.type;
+    EXPECT_EQ(list->GetSelectedUnit()->race, ALIENS);
 }
 
 TEST_F(SavedGame, ACampaignStepCarriesAndRestoresItsProgressFile)
