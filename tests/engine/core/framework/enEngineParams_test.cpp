@@ -7,6 +7,7 @@
 #include "engine/core/framework/enTimer.h"
 #include "engine/effects/enSimpleParticleSystemEffect.h"
 #include "include/enVuzazuProfile.h"
+#include "support/EngineTestValues.h"
 #include "support/PrefsTestEnv.h"
 
 using namespace Windows;
@@ -25,13 +26,6 @@ enMachineFacts machine(uint64_t memoryMB, float mhz, uint64_t videoMemory)
     m.nVideoMemory = videoMemory;
     return m;
 }
-
-// Reading or applying settings sets the program-wide particle cap; the
-// tests after these in the same program need the one they had.
-struct ParticleCapKept {
-    const float cap = enSimpleParticleSystemEffect::intensityCap;
-    ~ParticleCapKept() { enSimpleParticleSystemEffect::intensityCap = cap; }
-};
 
 } // namespace
 

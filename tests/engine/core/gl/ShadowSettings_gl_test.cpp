@@ -1,6 +1,7 @@
 // Applying the settings sizes the renderer's land-lighting targets from the
 // shadow quality and turns them on or off with the shadows switch.
 #include "support/EngineGL.h"
+#include "support/EngineTestValues.h"
 #include "support/PrefsTestEnv.h"
 
 using namespace Windows;
@@ -23,6 +24,7 @@ protected:
 TEST_F(ShadowSettingsGL, ApplyingSettingsSizesTheLandLightingTargets)
 {
     PrefsTestEnv prefs;
+    ParticleCapKept cap;
     const struct {
         int drawShadows, level;
         unsigned targets;
