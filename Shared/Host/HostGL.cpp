@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <string>
 
+#include "Shared/Host/HostThread.h"
 #include "Shared/Host/SystemLog.h"
 
 namespace Quorvel::Host {
@@ -131,25 +132,31 @@ bool HostGL::setCursor(const uint8_t* rgba, int width, int height, int hotX, int
 {
     if (!rgba || width <= 0 || height <= 0)
         return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_ABGR8888);
-    if (!surface) {
-        logError(std::string("cursor surface: ") + SDL_GetError());
-        return false;
-    }
-    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotX, hotY);
-    SDL_FreeSurface(surface);
-    if (!cursor) {
-        logError(std::string("cursor: ") + SDL_GetError());
-        return false;
-    }
-    // SDL keeps using the cursor it shows; the one it replaces is freed.
-    static SDL_Cursor* shown = nullptr;
-    SDL_SetCursor(cursor);
-    if (shown)
-        SDL_FreeCursor(shown);
-    shown = cursor;
-    return true;
+    // SDL's cursors belong to the thread that handles the window's events:
+    // made and freed on another, they race its own cursor changes.
+    bool made = false;
+    MainThread::run([&] {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint8_t*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_ABGR8888);
+        if (!surface) {
+            logError(std::string("cursor surface: ") + SDL_GetError());
+            return;
+        }
+        SDL_Cursor* cursor = SDL_CreateColorCursor(surface, hotX, hotY);
+        SDL_FreeSurface(surface);
+        if (!cursor) {
+            logError(std::string("cursor: ") + SDL_GetError());
+            return;
+        }
+        // SDL keeps using the cursor it shows; the one it replaces is freed.
+        static SDL_Cursor* shown = nullptr;
+        SDL_SetCursor(cursor);
+        if (shown)
+            SDL_FreeCursor(shown);
+        shown = cursor;
+        made = true;
+    });
+    return made;
 }
 
 bool HostGL::setGammaRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue)

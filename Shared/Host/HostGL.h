@@ -90,7 +90,8 @@ public:
     static bool swapWindow();
     // The drawable size of the current context's window.
     static bool windowSize(int* width, int* height);
-    // A colour cursor from width x height pixels of R, G, B, A bytes.
+    // A colour cursor from width x height pixels of R, G, B, A bytes, made
+    // and shown on the main thread (MainThread::run).
     static bool setCursor(const uint8_t* rgba, int width, int height, int hotX, int hotY);
     // 256-entry gamma tables for the current context's window.
     static bool setGammaRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue);
