@@ -44,18 +44,28 @@ heard() {
         tail -c "$second" "$work/heard.raw" | od -A n -v -t f4 |
         awk '{ for (i = 1; i <= NF; ++i) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { exit !(m > 0.001) }'
 }
+# Fails saying how the program ended (its status, or the signal that
+# ended it) and when; the wait is in this shell, the program's parent.
+ended() {
+    local status how
+    wait "$pid"
+    status=$?
+    how="with status $status"
+    [ "$status" -gt 128 ] && how="by signal $(kill -l $((status - 128)) 2>/dev/null || echo $((status - 128)))"
+    fail "the program ended $how $1"
+}
 running=0
 for _ in $(seq 1800); do
     if heard; then
         running=1
         break
     fi
-    kill -0 "$pid" 2>/dev/null || break
+    kill -0 "$pid" 2>/dev/null || ended "before its frame loop played the menu music"
     sleep 0.1
 done
 [ "$running" -eq 1 ] || fail "the frame loop never played the menu music"
 sleep 10
-kill -0 "$pid" 2>/dev/null || fail "the program ended during the demo battle"
+kill -0 "$pid" 2>/dev/null || ended "during the demo battle"
 if grep -q '\[assert\]' "$log"; then
     fail "$(grep -c '\[assert\]' "$log") assertion lines, the first: $(grep -m 1 '\[assert\]' "$log")"
 fi
