@@ -26,6 +26,17 @@ trap cleanup EXIT
 
 fail() {
     echo "$name: $*"
+    # A program that ended: how (its status, or the signal that ended it).
+    local status
+    if [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null; then
+        wait "$pid"
+        status=$?
+        if [ "$status" -gt 128 ]; then
+            echo "(the program was ended by signal $(kill -l $((status - 128)) 2>/dev/null || echo $((status - 128))))"
+        elif [ "$status" -ne 127 ]; then
+            echo "(the program ended with status $status)"
+        fi
+    fi
     [ -f "$work/shot.xwd" ] && "$probe" "$work/shot.xwd" png "$shots/failed.png"
     echo "--- the program's standard error (first lines):"
     head -n 40 "$log" 2>/dev/null
