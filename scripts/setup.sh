@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the tests and the game need.
+# Installs every Debian package that the build, the tests and the game need
+# (xdotool, xwd from x11-apps and python3 play the game program end to end
+# under Xvfb; without them those tests are not registered).
 # Idempotent and non-interactive; run as root (or through sudo).
 set -euo pipefail
 
@@ -10,6 +12,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libpng-dev libjpeg-dev libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  xdotool x11-apps python3-minimal
 )
 
 missing=()
