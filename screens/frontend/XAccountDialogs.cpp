@@ -16,6 +16,7 @@
 #include "ui/XEditCtrl.h"
 #include "ui/XLocalButton.h"
 #include "ui/XScrData.h"
+#include "ui/XSelectCtrl.h"
 #include "ui/XStdDialog.h"
 
 namespace Windows {
@@ -42,6 +43,19 @@ XTextInputCtrl* addInput(XWin* form, int maxLength, int x, int y)
     form->Add(input);
     input->MoveTo(form->rect.left + x, form->rect.top + y);
     return input;
+}
+
+// The drop-down as wide as an input beside it, its drop button included.
+void fitToInputs(XWin* box)
+{
+    auto* select = dynamic_cast<XSelectCtrl*>(box);
+    XLocalButton* drop = select ? select->GetDropButton() : nullptr;
+    if (!drop)
+        return;
+    // The drop button stands 3 pixels into the box's own width.
+    const int own = (FIELD_WIDTH - 8) - (drop->rect.right - drop->rect.left) + 3;
+    select->rect.right = select->rect.left + own;
+    drop->MoveTo(select->rect.left + own - 3, select->rect.top);
 }
 
 void addButton(XWin* form, Functor0<int> handler, const char* key, int x, int y)
@@ -99,6 +113,7 @@ XCreateNewPlayeDialog::XCreateNewPlayeDialog()
     pCountry = MakeCountryBox();
     Add(pCountry);
     pCountry->MoveTo(rect.left + 220, rect.top + 183);
+    fitToInputs(pCountry);
     pSystemInfo = new XCheckBox("", true, Functor0<int>(this, &XCreateNewPlayeDialog::DummyCallback));
     Add(pSystemInfo);
     pSystemInfo->MoveTo(rect.left + 64, rect.top + 260);

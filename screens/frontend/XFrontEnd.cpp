@@ -25,10 +25,9 @@ void runWithController(XGameMain* game)
         game->RunGame();
 }
 
-bool loadWithController(XGameMain* game, const char* path)
+bool loadWithController(XGameMain* game, const char* path, void (*shown)(XGameMain&))
 {
-    std::string name = path ? path : "";
-    return game && game->LoadGame(name.data()) != 0;
+    return game && path && game->LoadGameFromMenu(path, shown) != 0;
 }
 
 void replayWithController(XGameMain* game, const char* path)
@@ -42,7 +41,7 @@ void replayWithController(XGameMain* game, const char* path)
 
 bool (*XFrontEnd::setupGame)(XGameMain*, XGameData*, XGameData*) = &setupWithController;
 void (*XFrontEnd::runGame)(XGameMain*) = &runWithController;
-bool (*XFrontEnd::readSavedGame)(XGameMain*, const char*) = &loadWithController;
+bool (*XFrontEnd::readSavedGame)(XGameMain*, const char*, void (*)(XGameMain&)) = &loadWithController;
 void (*XFrontEnd::showReplay)(XGameMain*, const char*) = &replayWithController;
 
 namespace {

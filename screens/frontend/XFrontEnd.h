@@ -27,9 +27,11 @@ public:
     static bool (*setupGame)(XGameMain* game, XGameData* first, XGameData* second);
     // XGameMain::RunGame.
     static void (*runGame)(XGameMain* game);
-    // The one reader of saved games: builds the sides and sets the loaded
-    // game up in the controller; false when the file is no saved game.
-    static bool (*readSavedGame)(XGameMain* game, const char* path);
+    // The main menu's load of a saved game into the controller
+    // (XGameMain::LoadGameFromMenu): builds the sides, sets the loaded game
+    // up, calls `shown` to put the controller on screen and shows the
+    // game; false when the file is no saved game.
+    static bool (*readSavedGame)(XGameMain* game, const char* path, void (*shown)(XGameMain&));
     // XGameMain::ShowReplay.
     static void (*showReplay)(XGameMain* game, const char* path);
 

@@ -149,16 +149,22 @@ int XTrainWithAIMenu::onLoadGame(const char* path)
     XWin::ShowProgressBar(1, nullptr);
     auto* game = new XGameMain();
     XWin::UpdateProgressBar(10);
-    const bool loaded = XFrontEnd::readSavedGame(game, path);
-    XWin::UpdateProgressBar(100);
-    XWin::HideProgressBar();
-    if (!loaded) {
+    // Once the game is set up it goes on screen, before its position is shown.
+    auto shown = [](XGameMain& loaded) {
+        XWin::UpdateProgressBar(100);
+        XWin::HideProgressBar();
+        if (XWin* window = XFrontEnd::GameWindow())
+            window->Add(&loaded, false);
+        XWin::ChangeFocus(&loaded);
+    };
+    if (!XFrontEnd::readSavedGame(game, path, shown)) {
+        XWin::UpdateProgressBar(100);
+        XWin::HideProgressBar();
+        if (game->parent)
+            game->Remove();
         game->Invalidate();
         return 0;
     }
-    if (XWin* window = XFrontEnd::GameWindow())
-        window->Add(game, false);
-    XWin::ChangeFocus(game);
     return 1;
 }
 

@@ -343,6 +343,14 @@ public:
     // the file cannot be opened (silently) or is refused (with a message);
     // the game on screen is then as it was.
     int LoadGame(char* path);
+    // The main menu's load into a controller made for it: the same reading
+    // and checks, but a camera record with the default mark leaves the
+    // camera where showing the map put it, and once the game is set up
+    // `shown` puts the controller on screen before the planet's music, the
+    // phase and the position are shown. 1, or 0 as LoadGame.
+    int LoadGameFromMenu(const char* path, void (*shown)(XGameMain&));
+    // The two loads' common road.
+    int LoadSavedGame(const char* path, void (*shown)(XGameMain&), bool fromMenu);
     // The player's load through the file dialog; 0.
     int onLoadGame();
     // Frees both sides, the computer player and the turn's snapshot.

@@ -231,8 +231,16 @@ std::unique_ptr<LoadedGame> ReadLoadedGame(const char* path, SAVED_GAME& g)
     return loaded;
 }
 
+// The main menu's load keeps the camera where showing the map put it when
+// the record holds the default mark.
+bool KeepsCamera(const SAVED_GAME& g, bool fromMenu)
+{
+    return fromMenu && g.camera[0] == XSavedGame::DEFAULT_CAMERA_MARK;
+}
+
 // The game on screen replaced by the loaded one, its map shown.
-void ReplaceGameOnScreen(XGameMain& game, std::unique_ptr<LoadedGame> loaded, const SAVED_GAME& g)
+void ReplaceGameOnScreen(XGameMain& game, std::unique_ptr<LoadedGame> loaded, const SAVED_GAME& g,
+                         bool fromMenu)
 {
     if (XSaveSeams::ClearScreen)
         XSaveSeams::ClearScreen(game);
@@ -245,7 +253,8 @@ void ReplaceGameOnScreen(XGameMain& game, std::unique_ptr<LoadedGame> loaded, co
     game.pGameData = loaded->side.release();
     game.pAI_GameData = loaded->other.release();
     game.pBeginOfTurnState = loaded->snapshot.release();
-    SetSavedCamera(g, true);
+    if (!KeepsCamera(g, fromMenu))
+        SetSavedCamera(g, true);
     game.ShowMap(game.pGameData, true);
     // A controller made for the load (the menus') has no title texts yet;
     // the computer player is made from the file below.
@@ -441,19 +450,35 @@ int XGameMain::onSaveGame()
 
 int XGameMain::LoadGame(char* path)
 {
+    return LoadSavedGame(path, nullptr, false);
+}
+
+int XGameMain::LoadGameFromMenu(const char* path, void (*shown)(XGameMain&))
+{
+    return LoadSavedGame(path, shown, true);
+}
+
+int XGameMain::LoadSavedGame(const char* path, void (*shown)(XGameMain&), bool fromMenu)
+{
     SAVED_GAME g;
     std::unique_ptr<LoadedGame> loaded = ReadLoadedGame(path, g);
     if (!loaded)
         return 0;
     // From here on the game on screen is replaced.
-    ReplaceGameOnScreen(*this, std::move(loaded), g);
+    ReplaceGameOnScreen(*this, std::move(loaded), g, fromMenu);
     RestoreOtherPlayer(*this, g);
+    if (shown)
+        shown(*this);
+    // The menu's controller is not run: the planet's music starts here.
+    if (fromMenu)
+        PlayMusicForThisPlanet();
     RestoreTurnState(*this, g);
     ShowLoadedPosition(*this, g);
     if (XSaveSeams::RestoreScreen)
         XSaveSeams::RestoreScreen(*this);
     // Showing the map placed the camera at its start: the saved one again.
-    SetSavedCamera(g, false);
+    if (!KeepsCamera(g, fromMenu))
+        SetSavedCamera(g, false);
     if (std::strcmp(path, OBJECTIVES_FILE) != 0) {
         char objectives[] = "objectives.tmp";
         SaveGame(objectives);

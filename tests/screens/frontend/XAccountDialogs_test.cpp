@@ -340,6 +340,17 @@ TEST_F(AccountDialogs, EveryControlIsOnTheScreenWithTheCountryListOpen)
     EXPECT_LE(box->GetDropButton()->rect.right, d->rect.right);
 }
 
+TEST_F(AccountDialogs, TheCountryBoxIsAsWideAsTheInputsAboveIt)
+{
+    auto* d = open<XCreateNewPlayeDialog>();
+    auto* box = static_cast<XSelectCtrl*>(d->pCountry);
+    const XRect& input = d->pEmail->rect;
+    EXPECT_EQ(box->rect.left, input.left);
+    EXPECT_EQ(box->GetDropButton()->rect.right, input.right);
+    EXPECT_EQ(box->GetDropButton()->rect.right, box->rect.right + 17);
+    EXPECT_EQ(box->GetDropButton()->rect.top, box->rect.top);
+}
+
 TEST_F(AccountDialogs, RemovingTheProfileRemovesItsFolderEvenWithoutTheServer)
 {
     book->Add("ann", "pw1", AccountBook::Player{});
