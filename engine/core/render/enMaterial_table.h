@@ -109,9 +109,10 @@ inline const MaterialRow materialRows[42] = {
     // 28
     {9, 1, "ZENABLE 0, SRCBLEND 5, DESTBLEND 6, CULLMODE 1, ALPHABLENDENABLE 1",
      "stage 0: COLORARG2 0"},
-    // 29
+    // 29: mirrored waves as the map's water (10) has them; wrapped, the
+    // pattern breaks along the map's edges in every other tile.
     {4, 2, "ZWRITEENABLE 0, SRCBLEND 5, DESTBLEND 6, ALPHABLENDENABLE 1, TEXTUREFACTOR 0x80000000",
-     "stage 0: COLORARG2 0, ALPHAARG1 0, MAGFILTER 2, MINFILTER 2, MIPFILTER 2; "
+     "stage 0: COLORARG2 0, ALPHAARG1 0, ADDRESSU 2, ADDRESSV 2, MAGFILTER 2, MINFILTER 2, MIPFILTER 2; "
      "stage 1: COLOROP 3, ALPHAOP 5, ALPHAARG2 3, MAGFILTER 2, MINFILTER 2, MIPFILTER 2"},
     // 30
     {2, 1, "ZENABLE 0, CULLMODE 1, POINTSIZE 4.5",

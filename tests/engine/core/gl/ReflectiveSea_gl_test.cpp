@@ -498,6 +498,48 @@ TEST_F(ReflectiveSea, PlainWaterTakesTheShadowsOfItsPatch)
     EXPECT_GT(after[1][2], after[1][0] + 20.0) << "blue water";
 }
 
+// Plain water: the map's water and the band west of it tile their waves
+// alike, so the pattern runs on across the map's west edge without a line,
+// seen at the free camera's farthest view.
+TEST_F(ReflectiveSea, PlainWaterRunsOnAcrossTheWestEdgeWithoutALine)
+{
+    makeWorld(0);
+    engine->pRenderer->setShadowsLevel(4, 0);
+    const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
+    const float sea = map->fWaterLevel, D = map->GetWorldDepth();
+    const D3DXVECTOR3 at(2.0f * pw, sea, -3.0f * pd);
+    const GameView& view = GAME_VIEWS[2];
+    const D3DXVECTOR3 eye(at.x, sea + view.distance * std::sin(view.pitch), at.z - view.distance * std::cos(view.pitch));
+    engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
+    drawFrame(0);
+    drawFrame(0);
+    const BlockFrame frame = readBlockFrame(WIDTH, HEIGHT, 1);
+    D3DXMATRIX view3, viewProjection;
+    const D3DXVECTOR3 up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view3, &eye, &at, &up);
+    D3DXMatrixMultiply(&viewProjection, &view3, &engine->pMainCamera->ProjectionMatrix);
+    // The colour one pixel either side of the edge, along its length.
+    int pairs = 0;
+    double step = 0.0;
+    for (float t = 0.1f; t <= 0.95f; t += 0.005f) {
+        const D3DXVECTOR4 point(0.0f, sea, -D * t, 1.0f);
+        D3DXVECTOR4 clip;
+        D3DXVec4Transform(&clip, &point, &viewProjection);
+        if (clip.w <= 0.0f)
+            continue;
+        const int x = int((clip.x / clip.w + 1.0f) * 0.5f * float(WIDTH));
+        const int y = int((1.0f - clip.y / clip.w) * 0.5f * float(HEIGHT));
+        if (x < 1 || x + 1 >= WIDTH || y < 0 || y >= HEIGHT)
+            continue;
+        for (int k = 0; k < 3; ++k)
+            step += std::abs(frame.channel(y * WIDTH + x - 1, k) - frame.channel(y * WIDTH + x + 1, k));
+        ++pairs;
+    }
+    ASSERT_GT(pairs, 50);
+    EXPECT_LT(step / pairs, 6.0);
+}
+
 // Switching reflective water in the settings during a game changes the
 // sea already made: after the apply it looks as a sea made with the new
 // setting, both ways.
