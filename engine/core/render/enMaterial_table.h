@@ -89,9 +89,12 @@ inline const MaterialRow materialRows[42] = {
     // 23
     {5, 1, "ALPHATESTENABLE 1, SRCBLEND 5, DESTBLEND 6, CULLMODE 1, ALPHAREF 5, ALPHAFUNC 5, ALPHABLENDENABLE 1",
      "stage 0: COLORARG2 0, ALPHAOP 4, ALPHAARG2 0, MAGFILTER 2, MINFILTER 2, MIPFILTER 1, MIPMAPLODBIAS -1.2"},
-    // 24
-    {2, 2, "SRCBLEND 3, DESTBLEND 2, ALPHABLENDENABLE 1",
-     "stage 0: COLOROP 2, ADDRESSU 2, ADDRESSV 2, MAGFILTER 2, MINFILTER 2; "
+    // 24: the water's land lighting scales the water by twice the lighting
+    // texture, so its clear grey leaves unshadowed water as it is and a
+    // black shadow darkens it (adding the texture's square instead would
+    // wash all unshadowed water a quarter towards white).
+    {2, 2, "SRCBLEND 1, DESTBLEND 3, ALPHABLENDENABLE 1",
+     "stage 0: COLOROP 5, COLORARG2 0, ADDRESSU 2, ADDRESSV 2, MAGFILTER 2, MINFILTER 2; "
      "stage 1: COLOROP 2, COLORARG1 1, ALPHAOP 2, MAGFILTER 2, MINFILTER 2, MIPFILTER 2"},
     // 25
     {0, 2, "SRCBLEND 5, DESTBLEND 6, ALPHABLENDENABLE 1",
@@ -106,9 +109,10 @@ inline const MaterialRow materialRows[42] = {
     // 28
     {9, 1, "ZENABLE 0, SRCBLEND 5, DESTBLEND 6, CULLMODE 1, ALPHABLENDENABLE 1",
      "stage 0: COLORARG2 0"},
-    // 29
+    // 29: mirrored waves as the map's water (10) has them; wrapped, the
+    // pattern breaks along the map's edges in every other tile.
     {4, 2, "ZWRITEENABLE 0, SRCBLEND 5, DESTBLEND 6, ALPHABLENDENABLE 1, TEXTUREFACTOR 0x80000000",
-     "stage 0: COLORARG2 0, ALPHAARG1 0, MAGFILTER 2, MINFILTER 2, MIPFILTER 2; "
+     "stage 0: COLORARG2 0, ALPHAARG1 0, ADDRESSU 2, ADDRESSV 2, MAGFILTER 2, MINFILTER 2, MIPFILTER 2; "
      "stage 1: COLOROP 3, ALPHAOP 5, ALPHAARG2 3, MAGFILTER 2, MINFILTER 2, MIPFILTER 2"},
     // 30
     {2, 1, "ZENABLE 0, CULLMODE 1, POINTSIZE 4.5",

@@ -231,6 +231,8 @@ private:
     void drawQueue(int q, uint32_t first = 0);
     void drawTerrain();
     void drawWater(int q);
+    void drawWaterLighting(int q);
+    void drawReflectiveWater(enShadingGroup* g);
     void drawClipPlanes();
     void resetCount(int q, bool uiOnly);
     void syncUiOnly();

@@ -26,8 +26,10 @@ const float FAR_Z = 10000.0f;
 
 // Vertex shaders and materials of the water passes.
 const int VS_WATER_SURFACE = 10;
+const int VS_WATER_LIGHTING = 12;
 const int VS_REFLECTIVE_WATER = 13;
 const int VS_WATER_CLIP_PLANE = 14;
+const int MAT_WATER_LIGHTING = 24;
 const int MAT_WATER_SHADING = 36;
 const int MAT_CLIP_PLANE = 37;
 
@@ -209,33 +211,70 @@ void enRenderer::drawWater(int q)
     if (!mapLoaded())
         return;
     enDevice* d = enEngine::currentDevice();
-    for (uint32_t i = 0; i < nCount[q]; ++i) {
-        enShadingGroup* g = pQueues[q][i];
-        if (!waterShading()) {
-            Quorvel::ID3DXTextureImp::DefaultVertexRegisterAddress(81);
-            g->VertexShader = VS_WATER_SURFACE;
-            draw(d, g);
-            continue;
+    if (!waterShading()) {
+        Quorvel::ID3DXTextureImp::DefaultVertexRegisterAddress(81);
+        for (uint32_t i = 0; i < nCount[q]; ++i) {
+            pQueues[q][i]->VertexShader = VS_WATER_SURFACE;
+            draw(d, pQueues[q][i]);
         }
-        g->VertexShader = VS_REFLECTIVE_WATER;
-        d->apiSetShader(g);
-        d->apiApplyMaterial(MAT_WATER_SHADING);
-        d->apiSetTexture(1, pReflection);
-        d->apiSetTexture(2, g->pTextures[1]);
-        // The outer water's own waves too, never the texture bound last.
-        d->apiSetTexture(3, g->pTextures[3]);
-        // The group keeps its world matrix transposed; the projector rows
-        // are transpose(world x reflection texture matrix).
-        D3DXMATRIX world, projector;
-        D3DXMatrixTranspose(&world, &g->Matrices[2]);
-        D3DXMatrixMultiply(&projector, &world, &matReflectionTexture);
-        D3DXMatrixTranspose(&projector, &projector);
-        d->apiSetVertexShaderConstant(20, &projector._11, 4);
-        d->apiDrawShadingGroup(g);
+        if (bShadowsEnabled)
+            drawWaterLighting(q);
+    } else {
+        for (uint32_t i = 0; i < nCount[q]; ++i)
+            drawReflectiveWater(pQueues[q][i]);
     }
     resetCount(q, true);
     if (q == 3)
         resetCount(1, true);
+}
+
+// The plain water's land-lighting pass: the map's water takes each patch's
+// shadows, the outer water the coarsest texture, cleared of any.
+void enRenderer::drawWaterLighting(int q)
+{
+    enDevice* d = enEngine::currentDevice();
+    enTexture* outer = nullptr;
+    if (q == 4 && nLandLighting > 0) {
+        PrepareLandLightingRendering(nLandLighting - 1);
+        const bool cleared = inOffscreen();
+        FinishLandLightingRendering();
+        if (cleared)
+            markLightingBlank(nLandLighting - 1);
+        outer = pLandLighting[nLandLighting - 1];
+    }
+    for (uint32_t i = 0; i < nCount[q]; ++i) {
+        enShadingGroup* g = pQueues[q][i];
+        enTexture* t = q == 3 ? PrepareLightingForPatch(int(g->PatchColumn), int(g->PatchRow), 0) : outer;
+        if (!t)
+            continue;
+        if (auto* imp = static_cast<Quorvel::ID3DXTextureImp*>(t->GetD3DTexture()))
+            imp->UpdateVertexRegisterAddress(81);
+        g->VertexShader = VS_WATER_LIGHTING;
+        d->apiSetShader(g);
+        d->apiApplyMaterial(MAT_WATER_LIGHTING);
+        d->apiSetTexture(0, t);
+        d->apiDrawShadingGroup(g);
+    }
+}
+
+void enRenderer::drawReflectiveWater(enShadingGroup* g)
+{
+    enDevice* d = enEngine::currentDevice();
+    g->VertexShader = VS_REFLECTIVE_WATER;
+    d->apiSetShader(g);
+    d->apiApplyMaterial(MAT_WATER_SHADING);
+    d->apiSetTexture(1, pReflection);
+    d->apiSetTexture(2, g->pTextures[1]);
+    // The outer water's own waves too, never the texture bound last.
+    d->apiSetTexture(3, g->pTextures[3]);
+    // The group keeps its world matrix transposed; the projector rows
+    // are transpose(world x reflection texture matrix).
+    D3DXMATRIX world, projector;
+    D3DXMatrixTranspose(&world, &g->Matrices[2]);
+    D3DXMatrixMultiply(&projector, &world, &matReflectionTexture);
+    D3DXMatrixTranspose(&projector, &projector);
+    d->apiSetVertexShaderConstant(20, &projector._11, 4);
+    d->apiDrawShadingGroup(g);
 }
 
 void enRenderer::drawClipPlanes()

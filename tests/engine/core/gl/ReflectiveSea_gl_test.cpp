@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ReferenceFrame.h"
+#include "RendererGLFixture.h"
 #include "engine/core/device/enDevice.h"
 #include "engine/core/device/enSurface.h"
 #include "engine/core/render/enRenderer.h"
@@ -75,7 +76,7 @@ public:
     bool loaded = true;
 };
 
-class ReflectiveSea : public EngineRendererGL {
+class ReflectiveSea : public RendererGL {
 protected:
     ReflectiveSea()
     {
@@ -84,7 +85,7 @@ protected:
     }
     void Prepare() override
     {
-        EngineRendererGL::Prepare();
+        RendererGL::Prepare();
         owner->AttachDirect3D(d3d);
         enTexture::InitializeUsageSpecifiers();
         engine->pEffectsFactory = new enEffectsFactory();
@@ -113,7 +114,7 @@ protected:
             SAFE_DELETE(engine->pEffectsFactory);
             SAFE_DELETE(engine->pFileSystemManager);
         }
-        EngineRendererGL::CleanUp();
+        RendererGL::CleanUp();
     }
 
     // The world with the sea and the sky; the surfaces take their shading
@@ -203,6 +204,8 @@ protected:
         if (waterShading)
             renderer->renderReflection();
         client->drawWindows();
+        for (enShadingGroup* caster : casters)
+            renderer->apiAddShadingGroup(caster, 1, 0);
         renderer->apiDrawScene(0);
         return readBlockFrame(WIDTH, HEIGHT, BLOCK);
     }
@@ -232,6 +235,7 @@ protected:
     std::unique_ptr<enWorld> world;
     std::unique_ptr<SeaClient> client;
     enWaterSurface* band = nullptr; // the last outer band made, kept by the world
+    std::vector<enShadingGroup*> casters; // queued for the land lighting each frame
 };
 
 // The frame's pixels that the sea changed: differing by more than a few
@@ -438,6 +442,102 @@ TEST_F(ReflectiveSea, TheOuterBandsShadeTheirOwnWaves)
         for (int k = 0; k < 3; ++k)
             worst = std::max(worst, std::abs(ownWaves.channel(int(i), k) - other.channel(int(i), k)));
     EXPECT_LE(worst, 2);
+}
+
+// Plain water under shadows: the land-lighting pass darkens the part of a
+// patch's sea that a caster shades and leaves the rest of it blue water,
+// as without shadows.
+TEST_F(ReflectiveSea, PlainWaterTakesTheShadowsOfItsPatch)
+{
+    makeWorld(0);
+    const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
+    const float sea = map->fWaterLevel;
+    const D3DXVECTOR3 at(2.5f * pw, sea, -3.5f * pd);
+    const D3DXVECTOR3 eye(at.x, sea + 450.0f * std::sin(0.96f), at.z - 450.0f * std::cos(0.96f));
+    engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
+    // Black over the western half of patch (2, 3)'s lighting texture.
+    enShadingGroup& caster = quad(-1, 0, texture(0xFFFFFFFFu), 26);
+    caster.PatchColumn = 2;
+    caster.PatchRow = 3;
+    casters.push_back(&caster);
+    // The mean colour over the middle of the patch's western or eastern half.
+    auto mean = [&](const BlockFrame& frame, float west, double out[3]) {
+        int n = 0;
+        out[0] = out[1] = out[2] = 0;
+        for (float u = 0.1f; u <= 0.4f; u += 0.05f)
+            for (float v = 0.1f; v <= 0.9f; v += 0.05f) {
+                int x = 0, y = 0;
+                if (!framePlace(eye, at, D3DXVECTOR3((2.0f + west + u) * pw, sea, -(3.0f + v) * pd), &x, &y))
+                    continue;
+                for (int k = 0; k < 3; ++k)
+                    out[k] += frame.channel(y * frame.width + x, k);
+                ++n;
+            }
+        ASSERT_GT(n, 20);
+        for (int k = 0; k < 3; ++k)
+            out[k] /= n;
+    };
+    engine->pRenderer->setShadowsLevel(4, 0);
+    drawFrame(0);
+    const BlockFrame plain = drawFrame(0);
+    engine->pRenderer->setShadowsLevel(4, 1);
+    drawFrame(0);
+    const BlockFrame shadowed = drawFrame(0);
+    double before[2][3], after[2][3];
+    for (int half = 0; half < 2; ++half) {
+        mean(plain, 0.5f * float(half), before[half]);
+        mean(shadowed, 0.5f * float(half), after[half]);
+    }
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        // Out of the shadow the water is as without shadows; in it, dark.
+        EXPECT_NEAR(after[1][k], before[1][k], 4.0);
+        EXPECT_LT(after[0][k], 0.25 * before[0][k] + 2.0);
+    }
+    EXPECT_GT(after[1][2], after[1][0] + 20.0) << "blue water";
+}
+
+// Plain water: the map's water and the band west of it tile their waves
+// alike, so the pattern runs on across the map's west edge without a line,
+// seen at the free camera's farthest view.
+TEST_F(ReflectiveSea, PlainWaterRunsOnAcrossTheWestEdgeWithoutALine)
+{
+    makeWorld(0);
+    engine->pRenderer->setShadowsLevel(4, 0);
+    const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
+    const float sea = map->fWaterLevel, D = map->GetWorldDepth();
+    const D3DXVECTOR3 at(2.0f * pw, sea, -3.0f * pd);
+    const GameView& view = GAME_VIEWS[2];
+    const D3DXVECTOR3 eye(at.x, sea + view.distance * std::sin(view.pitch), at.z - view.distance * std::cos(view.pitch));
+    engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
+    drawFrame(0);
+    drawFrame(0);
+    const BlockFrame frame = readBlockFrame(WIDTH, HEIGHT, 1);
+    D3DXMATRIX view3, viewProjection;
+    const D3DXVECTOR3 up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view3, &eye, &at, &up);
+    D3DXMatrixMultiply(&viewProjection, &view3, &engine->pMainCamera->ProjectionMatrix);
+    // The colour one pixel either side of the edge, along its length.
+    int pairs = 0;
+    double step = 0.0;
+    for (float t = 0.1f; t <= 0.95f; t += 0.005f) {
+        const D3DXVECTOR4 point(0.0f, sea, -D * t, 1.0f);
+        D3DXVECTOR4 clip;
+        D3DXVec4Transform(&clip, &point, &viewProjection);
+        if (clip.w <= 0.0f)
+            continue;
+        const int x = int((clip.x / clip.w + 1.0f) * 0.5f * float(WIDTH));
+        const int y = int((1.0f - clip.y / clip.w) * 0.5f * float(HEIGHT));
+        if (x < 1 || x + 1 >= WIDTH || y < 0 || y >= HEIGHT)
+            continue;
+        for (int k = 0; k < 3; ++k)
+            step += std::abs(frame.channel(y * WIDTH + x - 1, k) - frame.channel(y * WIDTH + x + 1, k));
+        ++pairs;
+    }
+    ASSERT_GT(pairs, 50);
+    EXPECT_LT(step / pairs, 6.0);
 }
 
 // Switching reflective water in the settings during a game changes the
