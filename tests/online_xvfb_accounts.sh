@@ -156,5 +156,12 @@ check_models "1 1"
 
 clean_log A
 clean_log B
+# Error lines are shown, not failed on: the menu's demo battle, which
+# loops behind the menus, ends each round by removing a unit it never set
+# up, which the view logs ("REMOVE :executor not found").
+for c in A B; do
+    grep 'ERROR \[' "$work/$c/stderr" | grep -v -x -F "ERROR [assert] $allowed_assert" | sort | uniq -c |
+        while read -r line; do say "client $c's error lines: $line"; done
+done
 say "played through"
 exit 0
