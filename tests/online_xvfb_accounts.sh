@@ -10,12 +10,13 @@
 # new-player dialog, the challenge dialog with the players list, a player
 # card, the challenge's line, the challenge as the second player sees it,
 # the game in each lobby, the lobby with the answered turn.
-#   online_xvfb_accounts.sh PROGRAM PROBE SERVER SHOTS
+#   online_xvfb_accounts.sh PROGRAM PROBE SERVER CHECKER SHOTS
 set -u
 PROGRAM=$1
 PROBE=$2
 SERVER=$3
-SHOTS=$4
+CHECKER=$4
+SHOTS=$5
 . "$(dirname "$0")/online_xvfb_lib.sh"
 
 # A message box with a text (the line typed for the opponent is empty):
@@ -26,13 +27,66 @@ asked() { message && find_colour 215 195 560 225 20 20 20 >/dev/null; }
 game_panel() { LEAST=4 at_least bright 560 418 740 440; }
 # The left button of a message box with two (OK, "connect now").
 left_button() { click 319 337; }
+# The camera stands still when two screenshots in a row differ by at most
+# 2 in the map's mean colour: the sea's waves and the units' idle motion
+# never stop, and under load the shots are seconds apart.
+camera_still() {
+    local before= now until=$(($(date +%s) + 80))
+    while [ "$(date +%s)" -le "$until" ]; do
+        shot || continue
+        now=$(probe mean 130 40 570 490)
+        if [ -n "$before" ] && awk -v a="$before" -v b="$now" 'BEGIN {
+            split(a, p, " "); split(b, q, " ")
+            for (i = 1; i <= 3; ++i) { d = p[i] - q[i]; if (d < -2 || d > 2) exit 1 }
+        }'; then
+            return 0
+        fi
+        before=$now
+        sleep 0.3
+    done
+}
 
-start_server --admin admin:k0r
+# The challenge server's first game.
+GAME=9000
+
+# The model of a client's game: its history and a turn waiting to be
+# played; the server's, on the same scenario and country list.
+model_of() {
+    local folder files=() out
+    folder=$(game_folder "$1" "$2" "$GAME")
+    [ -d "$folder" ] || fail "client $1 holds no folder of game $GAME"
+    [ -f "$folder/history.bin" ] && files+=("$folder/history.bin")
+    [ -f "$folder/packet.in" ] && files+=("$folder/packet.in")
+    out=$("$CHECKER" "$KORVANE_RESOURCES" "$folder" "${files[@]}" 2>&1) || fail "client $1's game: $out"
+    echo "$out"
+}
+server_model() {
+    local out
+    out=$("$CHECKER" "$KORVANE_RESOURCES" "$(game_folder A amy "$GAME")" "$work/server/$(printf %09d "$GAME").history" 2>&1) ||
+        fail "the server's game: $out"
+    echo "$out"
+}
+
+# After an exchange: the server holds turn counts $1 ("N M"), and both
+# players' games are the server's.
+check_models() {
+    local turns server a b
+    turns=$(cat "$work/server/$(printf %09d "$GAME").turns" 2>/dev/null)
+    [ "$turns" = "$1" ] || fail "the server holds turns '$turns', not $1"
+    server=$(server_model)
+    a=$(model_of A amy)
+    b=$(model_of B bob)
+    say "models: server $server; A $a; B $b"
+    [ "$a" = "$server" ] && [ "$b" = "$server" ] || fail "the models differ after turns $1"
+}
+
+mkdir -p "$work/server"
+start_server --admin admin:k0r --store "$work/server"
 start_client A
 start_client B
 to_main_menu A
-new_player A amy pa1 Amyrel 01-new-player
 to_main_menu B
+new_player A amy pa1 Amyrel 01-new-player
 new_player B bob pb2 Bobcat
 
 # The challenge: bob picked in the players list, his card looked at, the
@@ -90,15 +144,24 @@ use A
 refresh
 wait_for 60 game_panel
 keep 07-lobby-game-A
+check_models "1 0"
 play_turn 1
 say "client A: first turn played"
 use B
 refresh
 wait_for 60 game_panel
 keep 08-turn-back-B
-[ -f "$(game_folder B bob 9000)/packet.in" ] || fail "amy's turn did not reach bob"
+[ -f "$(game_folder B bob "$GAME")/packet.in" ] || fail "amy's turn did not reach bob"
+check_models "1 1"
 
 clean_log A
 clean_log B
+# Error lines are shown, not failed on: the menu's demo battle, which
+# loops behind the menus, ends each round by removing a unit it never set
+# up, which the view logs ("REMOVE :executor not found").
+for c in A B; do
+    grep 'ERROR \[' "$work/$c/stderr" | grep -v -x -F "ERROR [assert] $allowed_assert" | sort | uniq -c |
+        while read -r line; do say "client $c's error lines: $line"; done
+done
 say "played through"
 exit 0
