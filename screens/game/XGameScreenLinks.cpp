@@ -266,23 +266,16 @@ void InstallStartSteps()
     m.showAviationRange = [](XGameMain& g) { g.ShowAvailRange_Aviation(); };
 }
 
-// The hot-seat names: the aliens' player first, then the humans' with the
-// first name shown beside it.
+// The hot-seat names: one dialog with both fields open, the aliens' player
+// (who moves first) asked first.
 int AskHotSeatNames(char* name1, char* name2)
 {
-    auto ask = [](int side, const char* other, char* out) {
-        auto* dialog = new XHotSeatNameInput(side, other);
-        const bool given = dialog->DoModal(false) == 0;
-        if (given)
-            std::snprintf(out, 256, "%s", dialog->GetName());
-        dialog->Invalidate();
-        return given;
-    };
-    if (!ask(XHotSeatNameInput::SIDE_ALIENS, XWin::GetString("fe_player2"), name1))
-        return 1;
-    if (!ask(XHotSeatNameInput::SIDE_HUMANS, name1, name2))
-        return 1;
-    return 0;
+    auto* dialog = new XHotSeatNameInput(XHotSeatNameInput::SIDE_ALIENS, nullptr);
+    const int result = dialog->DoModal(false);
+    std::snprintf(name1, 256, "%s", dialog->GetAliensName());
+    std::snprintf(name2, 256, "%s", dialog->GetHumansName());
+    dialog->Invalidate();
+    return result == 0 ? 0 : 1;
 }
 
 void InstallMenus()

@@ -37,9 +37,11 @@ XHotSeatNameInput::XHotSeatNameInput(int side, const char* otherName)
     pBack = CreateAlphaSprite("hot_seat_background.tga");
     pAliensName = MakeField(this, ALIENS_FIELD_X, FIELD_Y);
     pHumansName = MakeField(this, HUMANS_FIELD_X, FIELD_Y);
-    XTextInputCtrl* other = nSide == SIDE_ALIENS ? pHumansName : pAliensName;
-    other->SetText(otherName ? otherName : "");
-    other->bEditable = false;
+    if (otherName) {
+        XTextInputCtrl* other = nSide == SIDE_ALIENS ? pHumansName : pAliensName;
+        other->SetText(otherName);
+        other->bEditable = false;
+    }
     auto* start = new XLocalButton(Functor0<int>(this, &XHotSeatNameInput::onStart), "mb_start");
     Add(start);
     start->MoveTo(rect.left + START_X, rect.top + BUTTON_Y);
@@ -63,6 +65,16 @@ XTextInputCtrl* XHotSeatNameInput::Asked() const
 const char* XHotSeatNameInput::GetName() const
 {
     return Asked()->GetText();
+}
+
+const char* XHotSeatNameInput::GetAliensName() const
+{
+    return pAliensName->GetText();
+}
+
+const char* XHotSeatNameInput::GetHumansName() const
+{
+    return pHumansName->GetText();
 }
 
 void XHotSeatNameInput::Centre()

@@ -1,8 +1,9 @@
 #pragma once
-// Asks for the player's name when a replay of a game against the computer
-// is written and no name is known: two name fields, the computer's side
-// filled and locked, the player's side to type in. The result is 0 for
-// start (both names given) and 1 for back.
+// Asks for player names: when a replay of a game against the computer is
+// written and no name is known (the computer's side filled and locked, the
+// player's side to type in), and at the start of a hot-seat game (both
+// fields empty and open, the first one asked). The result is 0 for start
+// (both names given) and 1 for back.
 
 #include "ui/XDialog.h"
 
@@ -17,7 +18,8 @@ public:
     static const int SIDE_ALIENS = 1, SIDE_HUMANS = 2;
 
     // side: the slot being asked (SIDE_ALIENS or SIDE_HUMANS); the other
-    // slot shows otherName and cannot be edited.
+    // slot shows otherName and cannot be edited. Without otherName both
+    // slots start empty and can be edited.
     XHotSeatNameInput(int side, const char* otherName);
     ~XHotSeatNameInput() override;
 
@@ -31,6 +33,9 @@ public:
     int onBack();
     // The name typed for the asked side.
     const char* GetName() const;
+    // The names typed for the aliens' and the humans' side.
+    const char* GetAliensName() const;
+    const char* GetHumansName() const;
 
     enComplexSprite* pBack = nullptr;
     int nSide = SIDE_HUMANS;

@@ -1,5 +1,6 @@
 // The name dialog of a replay: the other side's name filled and locked,
-// start only with both names, back and Escape end it without one.
+// start only with both names, back and Escape end it without one. At a
+// hot-seat start both fields are open.
 #include <gtest/gtest.h>
 
 #include "screens/game/XHotSeatNameInput.h"
@@ -39,4 +40,25 @@ TEST_F(NameInput, StartWantsBothNamesAndBackOrEscapeEndsWithoutOne)
     EXPECT_EQ(XWin::focused.get(), dialog->pAliensName);
     key(KEY_ESCAPE);
     EXPECT_EQ(dialog->DoModal(true), 1);
+}
+
+TEST_F(NameInput, AtAHotSeatStartBothNamesAreTypedInOneDialog)
+{
+    auto* dialog = new XHotSeatNameInput(XHotSeatNameInput::SIDE_ALIENS, nullptr);
+    EXPECT_STREQ(dialog->GetAliensName(), "");
+    EXPECT_STREQ(dialog->GetHumansName(), "");
+    EXPECT_TRUE(dialog->pAliensName->bEditable);
+    EXPECT_TRUE(dialog->pHumansName->bEditable);
+    EXPECT_EQ(XWin::focused.get(), dialog->pAliensName);
+    // Start with the second name empty moves there; Return then ends the
+    // dialog with both.
+    XWin::focused->onChar('A');
+    dialog->onStart();
+    EXPECT_EQ(XWin::focused.get(), dialog->pHumansName);
+    XWin::focused->onChar('B');
+    key(KEY_ENTER);
+    EXPECT_EQ(dialog->DoModal(false), 0);
+    EXPECT_STREQ(dialog->GetAliensName(), "A");
+    EXPECT_STREQ(dialog->GetHumansName(), "B");
+    dialog->Invalidate();
 }
