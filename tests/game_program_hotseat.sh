@@ -29,9 +29,9 @@ hotseat_menu() { single_menu; }
 
 start_program
 click_until $MENU_X $MENU_HOTSEAT 20 hotseat_menu
-# The smallest war: sixteen countries and no army on either side yet
-# (the list's entry, then the start button: the program takes the clicks
-# in order).
+# Orvanth Open War, the list's fourth entry: sixteen countries and no army
+# on either side yet (the entry, then the start button: the program takes
+# the clicks in order).
 click 400 427
 keep 01-hotseat-menu
 click_until 580 537 20 names
