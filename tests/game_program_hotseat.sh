@@ -7,8 +7,17 @@ program=$1
 probe=$2
 shots=$3
 name=hotseat
-# The question before each disclosure turned off, as a player does.
-extra_dialogs='<key>SureDisclose</key><string>0</string>'
+# Turned off as a player turns them off: the question before each
+# disclosure, the explanation of a click outside the country being paid
+# for and the notices of the opponent's disclosures; the moves of the other
+# side are shown at the fastest speed.
+extra_dialogs='<key>SureDisclose</key><string>0</string>
+<key>ExplainWrongDsclClicks</key><string>0</string>
+<key>EnemyDisclose</key><string>0</string>'
+extra_settings='<key>settings.ini#misc</key>
+<dict>
+<key>combat_speed</key><string>3</string>
+</dict>'
 . "$(dirname "$0")/game_program_lib.sh"
 
 names() { light 215 303 355 322 && light 400 303 540 322; }
@@ -20,12 +29,12 @@ hotseat_menu() { single_menu; }
 
 start_program
 click_until $MENU_X $MENU_HOTSEAT 20 hotseat_menu
-# The smallest war: sixteen countries and no army on either side yet.
-click 400 405
-sleep 1
+# Orvanth Open War, the list's fourth entry: sixteen countries and no army
+# on either side yet (the entry, then the start button: the program takes
+# the clicks in order).
+click 400 427
 keep 01-hotseat-menu
 click_until 580 537 20 names
-keep 02-names-dialog
 # The first field holds the focus; Return with the second one empty moves
 # the focus there.
 type_text Ardent
@@ -71,11 +80,232 @@ save_seen() {
     echo "saved: $fields"
 }
 
+# A side's first turn cannot end before it has disclosed its hidden allies
+# and spent their money. Played as a player with the map in view: the
+# introduction of the disclosure phase is answered by the tour of the
+# allies, which ends with the camera on the last one; the camera is then
+# drawn back (the mouse wheel) to show the land around, and moved on with
+# the arrow keys while no ally is in sight. The allies' hexes are marked
+# with dots in the side's colour (the aliens' orange, the humans' green); a
+# click on one discloses that ally, and the same places, clicked again with
+# a unit chosen in the purchase list, buy units there until its money is
+# spent (the dearest unit the money pays for first: the list's fifth,
+# second and first cards cost 4, 2 and 1). A click in another country while
+# one is being paid for does nothing, nor does a click that the money no
+# longer pays for. The last purchase brings the offer to end the phase,
+# which play_turns takes.
+ALLY_DOTS=("225 145 85" "60 210 60")
+# Hexes lit for a purchase (yellow and green).
+LIT_DOTS="200,210,45 40,220,40"
+
+# What the last shot shows, read in one pass: "M L C" (M 1 when a message
+# is up, L 1 when the purchase list is, C the dearest card the money pays
+# for, 0 for none), then, for each colour r,g,b given, the middles of its
+# patches in x0 y0 x1 y1 as x,y words (as find_colour finds them, but smaller
+# patches and closer together: the dots of a hex seen from afar).
+#   look X0 Y0 X1 Y1 [R,G,B ...]
+look() {
+    "$python" - "$work/shot.xwd" "$@" <<'PY'
+import struct, sys
+d = open(sys.argv[1], "rb").read()
+header, width, height = (struct.unpack_from(">I", d, o)[0] for o in (0, 16, 20))
+order, line, colours = (struct.unpack_from(">I", d, o)[0] for o in (28, 48, 76))
+base = header + colours * 12
+scale = min(width / 800, height / 600)
+left, top = (width - 800 * scale) / 2, (height - 600 * scale) / 2
+def pixel(x, y):
+    p = d[base + y * line + x * 4: base + y * line + x * 4 + 4]
+    return (p[2], p[1], p[0]) if order == 0 else (p[1], p[2], p[3])
+def mean(x0, y0, x1, y1):
+    xs = range(int(left + x0 * scale), int(left + x1 * scale))
+    ys = range(int(top + y0 * scale), int(top + y1 * scale))
+    s = [0, 0, 0]
+    for y in ys:
+        for x in xs:
+            for i, v in enumerate(pixel(x, y)):
+                s[i] += v
+    n = max(1, len(xs) * len(ys))
+    return [v / n for v in s]
+light = lambda m: m[0] > 180 and m[1] > 180 and m[2] > 170
+# As the lib's checks: message(), purchase_list(), card_affordable().
+message = light(mean(210, 190, 590, 305))
+listed = light(mean(10, 2, 110, 8)) or light(mean(10, 123, 110, 127))
+card = 0
+if listed:
+    card = next((y for y in (540, 180, 60) if mean(4, y - 50, 10, y + 40)[0] > 190), 0)
+words = ["%d %d %d" % (message, listed, card)]
+x0, y0, x1, y1 = map(int, sys.argv[2:6])
+for colour in sys.argv[6:]:
+    r, g, b = map(int, colour.split(","))
+    cells = {}
+    for y in range(int(top + y0 * scale), int(top + y1 * scale), 2):
+        for x in range(int(left + x0 * scale), int(left + x1 * scale), 2):
+            pr, pg, pb = pixel(x, y)
+            if abs(pr - r) < 40 and abs(pg - g) < 40 and abs(pb - b) < 40:
+                key = (x // 8, y // 8)
+                cells[key] = cells.get(key, 0) + 1
+    near = lambda k: sum(cells.get((k[0] + i, k[1] + j), 0) for i in (-2, -1, 0, 1, 2) for j in (-2, -1, 0, 1, 2))
+    found = []
+    for k in sorted((k for k in cells if cells[k] >= 2), key=near, reverse=True):
+        if near(k) < 12:
+            break
+        if all(abs(k[0] - f[0]) >= 3 or abs(k[1] - f[1]) >= 3 for f in found):
+            found.append(k)
+    words += ["%d,%d" % ((k[0] * 8 + 4 - left) / scale, (k[1] * 8 + 4 - top) / scale) for k in found]
+print(*words)
+PY
+}
+# The words of $2 not within 12 pixels of a point in $1.
+fresh() {
+    awk -v seen="$1" -v found="$2" 'BEGIN {
+        n = split(seen, s, " "); m = split(found, f, " ")
+        for (j = 1; j <= m; ++j) {
+            split(f[j], p, ",")
+            for (i = 1; i <= n; ++i) {
+                split(s[i], q, ",")
+                if ((p[1] - q[1]) ^ 2 + (p[2] - q[2]) ^ 2 < 144) break
+            }
+            if (i > n) printf "%s ", f[j]
+        }
+    }'
+}
+# A click at a point of the game's picture, the window's scale (in
+# thousandths) and margins taken once.
+scale=
+tap() {
+    if [ -z "$scale" ]; then
+        scale=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p' | awk -Fx '{
+            s = $1 / 800; if (600 * s > $2) s = $2 / 600
+            printf "%d %d %d", s * 1000, ($1 - 800 * s) / 2, ($2 - 600 * s) / 2 }')
+    fi
+    local s=${scale%% *} margins=${scale#* } x=$1 y=$2
+    shift 2
+    [ $# -gt 0 ] || set -- 1
+    xdotool mousemove --window "$window" $((${margins% *} + x * s / 1000)) $((${margins#* } + y * s / 1000)) click "$@"
+}
+listed() { purchase_list; }
+# As wait_for, but fails quietly: up to $1 seconds (four times that here).
+wait_until() {
+    local until=$(($(date +%s) + $1 * 4))
+    shift
+    while [ "$(date +%s)" -le "$until" ]; do
+        shot && "$@" && return 0
+        sleep 0.2
+    done
+    return 1
+}
+# The mouse wheel turned up over the map: the camera draws back.
+draw_back() { tap 350 300 --repeat 20 --delay 30 4; }
+# Waits until the map's picture stays the same for a second and a half (the
+# tour of the allies stops only a moment at each).
+camera_settled() {
+    local before= now since=$(date +%s%N) until=$(($(date +%s) + 30 * 4))
+    while [ "$(date +%s)" -le "$until" ]; do
+        shot || continue
+        now=$(probe mean 130 40 570 490)
+        if [ "$now" != "$before" ]; then
+            before=$now since=$(date +%s%N)
+        elif [ $(($(date +%s%N) - since)) -ge 1500000000 ]; then
+            return 0
+        fi
+        sleep 0.2
+    done
+}
+# The camera settled with no message left (the introduction of the phase,
+# shown a moment after its title, is answered by the tour of the allies).
+settle() {
+    while camera_settled && message; do
+        key Return
+        sleep 0.5
+    done
+}
+PANS=(Down Left Up Up Right Right Down Down Down Left Left Left)
+disclosure_title=
+first_turn_disclosure() {
+    [ "$turns" -lt 2 ] || return 0
+    local side=$turns dots=${ALLY_DOTS[$turns]// /,} places= buy= used= at chosen= pan=0 i until=$(($(date +%s) + 120 * 4))
+    if [ "$side" -eq 0 ]; then
+        # The aliens' first turn is its disclosure phase alone.
+        settle
+        disclosure_title=$(phase_title)
+    else
+        # The humans end their combat and deployment phases first; each
+        # message and question is answered as play_turns answers it.
+        for i in $(seq 12); do
+            shot || continue
+            if message; then
+                key Return
+                sleep 0.5
+            elif question; then
+                click 249 505
+                sleep 0.5
+            elif [ "$(phase_title)" = "$disclosure_title" ]; then
+                break
+            elif own_turn; then
+                key space
+                sleep 1
+            fi
+        done
+        settle
+    fi
+    echo "disclosure from $(($(date +%s) - started)) s"
+    draw_back
+    settle
+    while :; do
+        [ "$(date +%s)" -le "$until" ] || fail "the first disclosure phase did not end"
+        shot || continue
+        # shellcheck disable=SC2086
+        set -- $(look 130 20 570 490 "$dots")
+        [ "$1" = 1 ] && break
+        if [ "$2" = 1 ]; then
+            # Paying for the ally just disclosed.
+            [ "$3" = "$chosen" ] || [ "$3" = 0 ] || tap 60 "$3"
+            chosen=$3
+            if [ -z "$buy" ]; then
+                shift 3
+                # shellcheck disable=SC2086
+                set -- $(look 130 20 570 490 $LIT_DOTS)
+                shift 3
+                buy=$(fresh "$used" "$*")
+                [ -n "${buy// /}" ] || fail "no lit hex to buy on for side $side"
+            fi
+            at=${buy%% *}
+            buy=${buy#"$at"} buy=${buy# }
+            used="$used $at"
+            tap "${at%,*}" "${at#*,}"
+            sleep 0.2
+            continue
+        fi
+        chosen=
+        shift 3
+        places=$(fresh "$used" "$*")
+        if [ -z "${places// /}" ]; then
+            [ "$pan" -lt ${#PANS[@]} ] || fail "no hidden ally of side $side found"
+            xdotool keydown --window "$window" "${PANS[$pan]}"
+            sleep 0.5
+            xdotool keyup --window "$window" "${PANS[$pan]}"
+            pan=$((pan + 1)) used=
+            camera_still
+            continue
+        fi
+        # The ally's hexes are the dots that go when it is disclosed.
+        at=${places%% *}
+        used="$used $at"
+        tap "${at%,*}" "${at#*,}"
+        if wait_until 3 listed; then
+            # shellcheck disable=SC2086
+            set -- $(look 130 20 570 490 "$dots")
+            shift 3
+            buy=$(fresh "$*" "$places")
+        fi
+    done
+    echo "disclosed and paid for by $(($(date +%s) - started)) s"
+}
+
 # Each side's end of turn saves the game: four saves are two turn pairs.
-# A side discloses its hidden allies first: its turn cannot end before.
 # The greeting of each side by name at the hand-over is among the messages
 # kept.
-turn_start=disclose_allies
+turn_start=first_turn_disclosure
 on_autosave=save_seen
 play_turns 4 04 900
 keep 05-third-turn
@@ -87,5 +317,11 @@ set -- $(read_save)
 case $1 in *orvanth_open.scn) ;; *) fail "the save's scenario is $1" ;; esac
 [ $(($3 & 32)) -eq 32 ] || fail "the save's game type $3 is not hot seat"
 [ "${4:-}" = Ardent ] && [ "${5:-}" = Vesper ] || fail "the save's names are '${4:-}' '${5:-}'"
-quit_from_game
+# The in-game menu of a hot-seat game offers neither the objectives nor the
+# restart: two entries fewer, centred, its exit to the system one entry
+# higher than in a training game.
+key Escape
+wait_for 10 game_menu
+click $GAME_MENU_X $((GAME_MENU_QUIT - 36))
+expect_clean_end
 exit 0
