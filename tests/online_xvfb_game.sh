@@ -1,15 +1,15 @@
 #!/bin/bash
 # Two players play an online game the test server program holds, each in a
 # game program on an X server of his own with his own settings and online
-# cache: both register through the new-player dialog, then each plays two
+# cache: both register through the new-player dialog, then each plays three
 # turns of a small deathmatch on the game screen by synthetic input (on his
 # first turn his one hidden ally is disclosed and its money spent), each
-# turn uploaded by a
-# refresh and fetched by the other's. After every exchange the game as each
-# player's cache holds it and as the server holds it is rebuilt through the
-# rules (korvane_model_check): the three models are equal. Neither program
-# logs an assertion or an error. Screenshots (kept in the shots folder): the
-# lobby's game list, each side's game screen.
+# turn uploaded by a refresh and fetched by the other's. After every
+# exchange the game as each player's cache holds it and as the server holds
+# it is rebuilt through the rules (korvane_model_check): the three models
+# are equal. Neither program logs an assertion or an error. Screenshots
+# (kept in the shots folder): the lobby's game list, the first player's game
+# screen after his first turn.
 #   online_xvfb_game.sh PROGRAM PROBE SERVER CHECKER SHOTS
 set -u
 PROGRAM=$1
@@ -78,7 +78,7 @@ sleep 1
 shot
 keep 01-lobby-games
 
-for turn in 1 2; do
+for turn in 1 2 3; do
     first=0
     [ "$turn" -eq 1 ] && first=1
     use A

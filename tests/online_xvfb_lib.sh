@@ -71,7 +71,11 @@ start_server() {
 
 # Starts client $1 on an X server of its own with its own settings, save
 # folders (profiles, online cache) and the build's other resources linked
-# in; the settings point at the test server.
+# in; the settings point at the test server. The menu demo battle is off:
+# each round of it ends by removing a unit it never set up, which the view
+# logs as an error, and every error line of the programs is to count here.
+# ONLINE_LOG_LEVEL, when set, is the programs' logging level (1 adds the
+# debug lines; they reach the standard error with KORVANE_LOG_STDERR set).
 start_client() {
     local c=$1 dir=$work/$1 entry name display
     mkdir -p "$dir/config/korvane" "$dir/resources"
@@ -90,12 +94,17 @@ start_client() {
 <dict>
 <key>SkipAll</key><string>1</string>
 </dict>
+<key>settings.ini#Misc</key>
+<dict>
+<key>ShowIntro</key><string>0</string>
+</dict>
 <key>settings.ini#dialogs</key>
 <dict>
 <key>ShowUnfiredUnits</key><string>0</string>
 <key>ShowUnmovedUnits</key><string>0</string>
 <key>SpentNotAllMoneyGuerilla</key><string>0</string>
 <key>SpentNothingRecruit</key><string>0</string>
+<key>ShowSpentNonthing</key><string>0</string>
 </dict>
 <key>settings.ini#network</key>
 <dict>
@@ -104,7 +113,7 @@ start_client() {
 </dict>
 <key>logging</key>
 <dict>
-<key>default</key><string>4</string>
+<key>default</key><string>${ONLINE_LOG_LEVEL:-4}</string>
 </dict>
 </dict>
 </plist>
@@ -314,10 +323,11 @@ open_game() {
 # Plays one turn of the current client in the first game of its lobby,
 # uploaded by a refresh at the end: the game opened, the opponent's turn
 # (if any) shown, on the side's first turn ($1 = 1) the hidden allies the
-# scenario asks for disclosed and their money spent, then every phase ended (the end button)
-# until the game hands the turn over and the lobby is back. Dialogs are
-# answered by their left button (show the allies; connect now after the
-# turn).
+# scenario asks for disclosed and their money spent, then every phase ended
+# (the end button) until the game hands the turn over and the lobby is
+# back. Messages are answered by their left button (show the allies;
+# connect now after the turn), the questions about units that could still
+# fire by their default button.
 play_turn() {
     local first=$1 disclosed=0 until=$(($(date +%s) + 900)) state last_state=
     open_game
@@ -335,7 +345,13 @@ play_turn() {
         last_state=$state
         case $state in
         message) answer ;;
-        question) click 249 505 ;;
+        question)
+            # Space is the question's default button (hold the fire, end
+            # anyway) whether it has two buttons or three; without a
+            # dialog it presses the end button, as below.
+            key space
+            sleep 1
+            ;;
         own-turn)
             if [ "$first" -eq 1 ] && [ "$disclosed" -eq 0 ]; then
                 disclose_allies

@@ -391,8 +391,12 @@ void X3DViewport::RemoveUnitNode(enTransform* actor)
     if (nFocusTarget == (unsigned long)actor->nID)
         nFocusTarget = 0;
     actor->flushCommandsList();
-    // The node may go with its last reference here: not used after.
-    if (enWorldPatch* root = pWorld ? pWorld->getRoot() : nullptr)
+    // A unit the tree had no room for was set up as an outer object: it
+    // leaves that list, else it would stay drawn. The node may go with its
+    // last reference here: not used after.
+    if (pWorld && pWorld->isOuterObject(actor))
+        pWorld->removeOuterObject(actor);
+    else if (enWorldPatch* root = pWorld ? pWorld->getRoot() : nullptr)
         root->removeTransform((unsigned long)actor->nID);
 }
 

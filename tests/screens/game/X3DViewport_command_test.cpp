@@ -403,6 +403,31 @@ TEST(ViewCommands, UnknownUnitIdsAreLoggedAndPassedOver)
     EXPECT_TRUE(asserts.contains("Unknown unit command!!!"));
 }
 
+TEST(ViewCommands, RemoveTakesAUnitOutsideTheTreeOutOfTheScene)
+{
+    Scene scene;
+    // A unit the tree had no room for stands among the outer objects.
+    const unsigned outside = 21;
+    auto* node = new enDummyEffect();
+    node->nID = (int)outside;
+    node->nScriptSet = RECORDING_SET;
+    {
+        korvane_test::AssertCapture asserts;
+        scene.view.pWorld->addOuterObject(node);
+    }
+    intrusive_ptr_release(node);
+    ASSERT_EQ(scene.view.findNode(outside), node);
+
+    LogCapture log;
+    COMMAND_DATA remove = Scene::record(CD_REMOVE, outside);
+    scene.send(remove);
+    EXPECT_FALSE(log.contains("not found"));
+    EXPECT_EQ(scene.view.findNode(outside), nullptr);
+    EXPECT_TRUE(scene.view.pWorld->getOuterObjects().empty());
+    // The units in the tree stay.
+    EXPECT_EQ(scene.view.findNode(ACTOR), scene.actor);
+}
+
 TEST(ViewCommands, FocusIsHeldByUnitIdAndNeverOutlivesTheNode)
 {
     Scene scene;
