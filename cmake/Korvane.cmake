@@ -95,12 +95,14 @@ endfunction()
 # korvane_test_program(name SOURCES file... LIBS lib...)
 # The program's files compile as the object library NAME_objects (in unity
 # batches when KORVANE_UNITY_BUILD is on), which does not wait for the data
-# generators; only the program's link waits for the resources folder, so a
-# program built alone still runs.
+# generators, with the test support's precompiled GoogleTest header; only
+# the program's link waits for the resources folder, so a program built
+# alone still runs.
 function(korvane_test_program name)
   cmake_parse_arguments(K "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name}_objects OBJECT ${K_SOURCES})
   target_link_libraries(${name}_objects PUBLIC korvane_test_support ${K_LIBS})
+  target_precompile_headers(${name}_objects REUSE_FROM korvane_test_support)
   set_target_properties(${name}_objects PROPERTIES UNITY_BUILD ${KORVANE_UNITY_BUILD})
   add_executable(${name})
   target_link_libraries(${name} PRIVATE ${name}_objects)

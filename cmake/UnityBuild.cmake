@@ -1,7 +1,15 @@
 # Unity builds (KORVANE_UNITY_BUILD): the files below define a file-local
 # name (in an anonymous namespace) that another file of their batch defines
 # too, so each compiles alone. Renaming the name lets a file join again.
+# The movie decoding and the movie player compile alone too: in a batch,
+# every program that uses a neighbour of theirs would link FFmpeg and load
+# its hundred libraries at each start (a third of a second of processor
+# time, paid by every test process of the plain tree).
 set(korvane_unity_alone
+  Shared/Host/HostMovie.cpp
+  Shared/WindowsCompat/Movie/CPlayWnd.cpp
+  Shared/WindowsCompat/Movie/RealMoviePlayer.cpp
+  Shared/WindowsCompat/Movie/RealMoviePlayer_draw.cpp
   engine/core/mesh/enMesh_skinned.cpp
   engine/core/mesh/enMesh_static.cpp
   engine/core/resources/enFileSystemManager_write.cpp

@@ -5,31 +5,11 @@
 # classes, braces in strings and comments) neither count nor mislead it.
 set -euo pipefail
 
-check="$(cd "$(dirname "$0")" && pwd)/check-function-length.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-plant() {   # plant FILE LINE...: writes the lines into the tree
-  local file=$1; shift
-  mkdir -p "$work/tree/$(dirname "$file")"
-  printf '%s\n' "$@" > "$work/tree/$file"
-}
+source "$(dirname "$0")/../tests/support/planted_tree.sh" check-function-length.sh
 
 statements() {  # statements N: N lines of a function body
   local i
   for ((i = 0; i < $1; i++)); do echo "    x += $i;"; done
-}
-
-expect() {  # expect pass|fail [TEXT]: runs the check on the tree
-  local want=$1 text=${2:-} rc=0
-  bash "$check" "$work/tree" > "$work/out" 2>&1 || rc=$?
-  if { [ "$want" = pass ] && [ $rc -ne 0 ]; } || { [ "$want" = fail ] && [ $rc -ne 1 ]; } ||
-     { [ -n "$text" ] && ! grep -qF -- "$text" "$work/out"; }; then
-    echo "FAIL: expected $want${text:+ with '$text'}; got exit $rc:"
-    cat "$work/out"
-    failures=$((failures + 1))
-  fi
 }
 
 # Functions of 100 lines each, head to closing brace: a free one whose head
@@ -70,5 +50,4 @@ fi
 rm "$work/tree/game/rules/XOver.cpp"
 
 expect pass
-[ $failures -eq 0 ] && echo "check-function-length_test: all cases pass"
-exit $((failures > 0))
+finish

@@ -3,27 +3,7 @@
 # kind of upward include fails naming its file and line.
 set -euo pipefail
 
-check="$(cd "$(dirname "$0")" && pwd)/check-layers.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-plant() {   # plant FILE LINE...: writes the lines into the tree
-  local file=$1; shift
-  mkdir -p "$work/tree/$(dirname "$file")"
-  printf '%s\n' "$@" > "$work/tree/$file"
-}
-
-expect() {  # expect pass|fail [TEXT]: runs the check on the tree
-  local want=$1 text=${2:-} rc=0
-  bash "$check" "$work/tree" > "$work/out" 2>&1 || rc=$?
-  if { [ "$want" = pass ] && [ $rc -ne 0 ]; } || { [ "$want" = fail ] && [ $rc -ne 1 ]; } ||
-     { [ -n "$text" ] && ! grep -qF -- "$text" "$work/out"; }; then
-    echo "FAIL: expected $want${text:+ with '$text'}; got exit $rc:"
-    cat "$work/out"
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/../tests/support/planted_tree.sh" check-layers.sh
 
 # A tree that keeps to the layers.
 plant screens/game/XGameMain.h '#pragma once' '#include "game/rules/XRulesDisplay.h"'
@@ -66,5 +46,4 @@ expect fail 'engine/core/misc/enLoose.h: engine/core files sit in one of its fol
 rm -r "$work/tree/engine/core/misc"
 
 expect pass
-[ $failures -eq 0 ] && echo "check-layers_test: all cases pass"
-exit $((failures > 0))
+finish
