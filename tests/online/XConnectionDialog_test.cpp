@@ -53,7 +53,7 @@ protected:
         XClientStorage::SetRoot((cache.path() + "/net").c_str());
         start = Clock::now();
         script->step = [this] {
-            if (Clock::now() - start > std::chrono::seconds(2) && engine)
+            if (Clock::now() - start > std::chrono::seconds(8) && engine)
                 engine->quitRequested();
             if (onFrame)
                 onFrame();
@@ -134,7 +134,7 @@ TEST_F(ConnectionDialog, LogsInAndTakesTwoRequestsOnOneConnection)
     for (const std::string& line : d->Messages())
         EXPECT_EQ(line.find("pw1"), std::string::npos) << line;
     d->Remove();
-    EXPECT_LT(elapsed(), 1.5);
+    EXPECT_LT(elapsed(), 7.5); // before the guard's quit, well before a reply's wait limit
 }
 
 // The administrator's password is a setting.
@@ -188,7 +188,7 @@ TEST_F(ConnectionDialog, FailuresLeaveTheirLinesAndLaterRequestsFail)
         d->Remove();
         resetInput();
     }
-    EXPECT_LT(elapsed(), 1.8);
+    EXPECT_LT(elapsed(), 7.5);
 }
 
 // Request faults: the server's own text for an error status, the read

@@ -168,7 +168,9 @@ private:
     Host::HostAudioConverter* mConverter = nullptr;
     int32_t mRenderCount = 0;
     uint32_t mPlayFlags = 0;
-    uint32_t mStatus = 0;
+    // Written under mMutex by the game and the audio thread, read by both
+    // without it (GetStatus, the render pass).
+    std::atomic<uint32_t> mStatus{0};
     std::mutex mMutex;
     IDirectSound3DBufferImp* m3DBuffer = nullptr;
     std::atomic<bool> mDestroyed{false};

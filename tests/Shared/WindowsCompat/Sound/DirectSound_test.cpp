@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "Shared/WindowsCompat/Sound/DirectMusicImp.h"
@@ -403,4 +404,23 @@ TEST(DirectSoundNoDevice, BuffersAreRefusedAndNothingAborts)
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else
         unsetenv("SDL_AUDIODRIVER");
+}
+
+// The audio thread ends a one-shot sound while the game thread asks its
+// status, as the sound controller does every frame.
+TEST_F(DirectSound, TheStatusIsAskedWhileTheMixerEndsTheSound)
+{
+    auto* b = make(std::vector<int16_t>(2048, 1000));
+    ASSERT_NE(b, nullptr);
+    preconvert(b);
+    ASSERT_EQ(b->Play(0, 0, 0), 0);
+    std::thread mixer([this] {
+        for (int i = 0; i < 32; ++i)
+            render(128);
+    });
+    for (int i = 0; i < 100000 && playing(b); ++i) {
+    }
+    mixer.join();
+    EXPECT_FALSE(playing(b));
+    b->Release();
 }
