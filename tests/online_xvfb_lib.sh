@@ -267,7 +267,7 @@ new_player() {
     type_text "$4"
     settle
     # The country: the box's drop button, then the list's first entry.
-    click 781 420
+    click 706 420
     settle
     click 620 436
     settle
