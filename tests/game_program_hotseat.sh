@@ -237,8 +237,8 @@ first_turn_disclosure() {
                 key Return
                 sleep 0.5
             elif question; then
-                click 249 505
-                sleep 0.5
+                key space
+                sleep 1
             elif [ "$(phase_title)" = "$disclosure_title" ]; then
                 break
             elif own_turn; then

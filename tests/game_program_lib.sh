@@ -404,7 +404,10 @@ play_turns() {
             key Return
         elif [ "$state" = question ]; then
             [ ! -f "$shots/$prefix-question.png" ] && keep "$prefix-question"
-            click 249 505
+            # Space is the question's default button (hold the fire, end
+            # anyway), whether it has two buttons or three.
+            key space
+            sleep 1
         elif [ "$state" = briefing ]; then
             keep "$prefix-briefing"
             key Escape
