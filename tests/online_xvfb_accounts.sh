@@ -49,23 +49,14 @@ camera_still() {
 # The challenge server's first game.
 GAME=9000
 
-# The model of a client's game: its history and a turn waiting to be
-# played; the server's, on the same scenario and country list.
+# The models of a client's game and of the server's (tests/online_xvfb_lib.sh).
 model_of() {
-    local folder files=() out
+    local folder
     folder=$(game_folder "$1" "$2" "$GAME")
     [ -d "$folder" ] || fail "client $1 holds no folder of game $GAME"
-    [ -f "$folder/history.bin" ] && files+=("$folder/history.bin")
-    [ -f "$folder/packet.in" ] && files+=("$folder/packet.in")
-    out=$("$CHECKER" "$KORVANE_RESOURCES" "$folder" "${files[@]}" 2>&1) || fail "client $1's game: $out"
-    echo "$out"
+    client_model "$1" "$folder"
 }
-server_model() {
-    local out
-    out=$("$CHECKER" "$KORVANE_RESOURCES" "$(game_folder A amy "$GAME")" "$work/server/$(printf %09d "$GAME").history" 2>&1) ||
-        fail "the server's game: $out"
-    echo "$out"
-}
+server_model() { server_model_beside "$(game_folder A amy "$GAME")"; }
 
 # After an exchange: the server holds turn counts $1 ("N M"), and both
 # players' games are the server's.

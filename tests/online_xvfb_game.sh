@@ -38,22 +38,9 @@ folder_of() {
     echo "$found"
 }
 
-# The model of a client's game: its history and a turn waiting to be
-# played; and the server's, on the same scenario and country list.
-model_of() {
-    local folder files=() out
-    folder=$(folder_of "$1")
-    [ -f "$folder/history.bin" ] && files+=("$folder/history.bin")
-    [ -f "$folder/packet.in" ] && files+=("$folder/packet.in")
-    out=$("$CHECKER" "$KORVANE_RESOURCES" "$folder" "${files[@]}" 2>&1) || fail "client $1's game: $out"
-    echo "$out"
-}
-server_model() {
-    local out
-    out=$("$CHECKER" "$KORVANE_RESOURCES" "$(folder_of A)" "$work/server/$(printf %09d "$GAME").history" 2>&1) ||
-        fail "the server's game: $out"
-    echo "$out"
-}
+# The models of a client's game and of the server's (tests/online_xvfb_lib.sh).
+model_of() { client_model "$1" "$(folder_of "$1")"; }
+server_model() { server_model_beside "$(folder_of A)"; }
 
 # After an exchange: the server took $1 turns of the first player and $2 of
 # the second, and both players' games are the server's.

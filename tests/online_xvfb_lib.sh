@@ -366,3 +366,20 @@ play_turn() {
     done
     refresh
 }
+
+# The model of client $1's game in folder $2: its history and a turn
+# waiting to be played; the server's, on the same scenario and country
+# list as the game in folder $1.
+client_model() {
+    local files=() out
+    [ -f "$2/history.bin" ] && files+=("$2/history.bin")
+    [ -f "$2/packet.in" ] && files+=("$2/packet.in")
+    out=$("$CHECKER" "$KORVANE_RESOURCES" "$2" "${files[@]}" 2>&1) || fail "client $1's game: $out"
+    echo "$out"
+}
+server_model_beside() {
+    local out
+    out=$("$CHECKER" "$KORVANE_RESOURCES" "$1" "$work/server/$(printf %09d "$GAME").history" 2>&1) ||
+        fail "the server's game: $out"
+    echo "$out"
+}
