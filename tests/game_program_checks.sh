@@ -128,7 +128,9 @@ quit-clip)
     # first clip is open: the clip must close at once (well before its
     # end), no later clip may open, and the program must end cleanly.
     # Shutting down may take long on a loaded machine; only the clip's
-    # closing is timed.
+    # closing is timed, against 3 s: a clip played to its end closes about
+    # 3.8 s after the quit (the quit follows its opening within 0.2 s),
+    # one closed at once within a second unless the machine is loaded.
     clip_open() { ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$1"; }
     start
     wait_for 300 clip_open ombrevia.mov || fail "the first clip did not start"
@@ -152,7 +154,7 @@ quit-clip)
     status=$?
     [ "$status" -eq 0 ] || fail "the program ended with status $status"
     [ -z "$later" ] || fail "the program opened $later after the quit"
-    [ "$closed" -lt 2500 ] || fail "the playing clip closed $closed ms after the quit"
+    [ "$closed" -lt 3000 ] || fail "the playing clip closed $closed ms after the quit"
     ;;
 *)
     echo "unknown check $check"
