@@ -123,8 +123,12 @@ void enWorldPatch::initializeTree(enMap* map, enWorldPatch* parent, unsigned lon
             continue;
         children[n] = new enWorldPatch();
         children[n]->initializeTree(map, this, r[0], r[1], r[2], r[3]);
+        // The box is built from two corner patches only; the land of the
+        // others must not fall outside it.
+        pStaticBox->uniteWithWorldBox(children[n]->pStaticBox);
         ++n;
     }
+    pMergedBox->buildWorldBoxFromLocalBox(pStaticBox);
 }
 
 void enWorldPatch::findNeighbours()
@@ -198,9 +202,18 @@ void enWorldPatch::File(enTransform* t)
     if (type >= 2) {
         pStaticBox->uniteWithWorldBox(merged);
         pMergedBox->buildWorldBoxFromLocalBox(pStaticBox);
+        // The ancestors' static boxes hold it too: a merged box rebuilt
+        // from its static box must not lose what lies in its subtree (a
+        // water surface above a deep sea floor).
+        for (enWorldPatch* p = pParent; p; p = p->pParent)
+            p->pStaticBox->uniteWithWorldBox(merged);
     } else {
         pMergedBox->uniteWithWorldBox(merged);
     }
+    // An ancestor whose box misses the node would skip the whole subtree
+    // in the visibility pass and in drawing.
+    if (pParent)
+        pParent->uniteMergedBBoxWithChildBox(pMergedBox);
 }
 
 int enWorldPatch::ChildContaining(enTransform* t, bool water)

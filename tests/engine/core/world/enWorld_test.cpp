@@ -387,3 +387,40 @@ TEST_F(WorldTree, VegetationNearUnitsTurnsSeeThroughAndCityBasesTakeTheGhostLook
     EXPECT_EQ(5u, all.size());
     world.CleanUp();
 }
+
+// A tree node's box holds everything below it: the whole subtree is
+// skipped when its box is out of view. A water surface above a deep sea
+// floor must not be culled with the floor, also after the boxes are
+// rebuilt by the transparency pass.
+TEST_F(WorldTree, EveryAncestorsBoxHoldsWhatIsFiledBelowIt)
+{
+    Build(2, 2);
+    Hold water(new WorldNode(60, -34, 1.0f, 2));
+    water->setLocalPosition(60, 500, -34);
+    ASSERT_EQ(1, world.getRoot()->feedWater(water.node));
+    ASSERT_EQ(LeafOf(0, 0), water->pWorldPatch);
+    Hold unit(new WorldNode(180, -100, 1.0f, 1));
+    unit->setLocalPosition(180, 800, -100);
+    ASSERT_EQ(1, world.getRoot()->feedTree(unit.node));
+
+    const auto top = [](enWorldPatch* p) {
+        D3DXVECTOR3 min, max;
+        p->getMergedBoundingBox()->getWorldMinMax(&min, &max);
+        return max.y;
+    };
+    EXPECT_GE(top(world.getRoot()), 800.0f);
+    world.getRoot()->recalculateMergedBBox();
+    EXPECT_GE(top(world.getRoot()), 500.0f);
+    EXPECT_GE(top(LeafOf(0, 0)), 500.0f);
+
+    // Every leaf's land lies inside the root's box.
+    D3DXVECTOR3 rootMin, rootMax;
+    world.getRoot()->getMergedBoundingBox()->getWorldMinMax(&rootMin, &rootMax);
+    for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < 2; ++y) {
+            D3DXVECTOR3 min, max;
+            map.GetPatch(x, y)->getBoundingBox()->getWorldMinMax(&min, &max);
+            EXPECT_LE(rootMin.y, min.y) << x << ", " << y;
+            EXPECT_GE(rootMax.y, max.y) << x << ", " << y;
+        }
+}
