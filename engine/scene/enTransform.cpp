@@ -271,13 +271,20 @@ void enTransform::refile()
 
 void enTransform::relocateInWorldTreeIfNeeded()
 {
-    if (!pWorldPatch)
+    enWorld* world = pWorldPatch ? nullptr : enSceneClient::currentWorld();
+    if (!pWorldPatch && !(world && world->isOuterObject(this)))
         return;
     D3DXVECTOR3 middle;
     if (pBBox)
         pBBox->getPositionByLocalPositionTypeWorld(&middle, ENLOCALPOS_BBOX_MIDDLE);
     else
         getWorldPosition(&middle);
+    // A node made an outer object when it left the terrain is filed into
+    // the tree again once it is back over it.
+    if (world) {
+        world->returnToTree(this, middle);
+        return;
+    }
     if (pWorldPatch->getBoundingBox()->IsPointInside_BoxXZ(&middle))
         return;
     refile();

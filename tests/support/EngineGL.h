@@ -10,11 +10,13 @@
 #include "engine/core/device/enDevice.h"
 #include "engine/core/device/enSurface.h"
 #include "engine/core/framework/enEngine.h"
+#include "engine/core/framework/enTimer.h"
 #include "engine/core/render/enRenderer.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/texture/enTexture.h"
 #include "engine/effects/enCamera.h"
+#include "engine/effects/enSimpleParticleSystemEffect.h"
 #include "game/rules/XMap.h"
 #include "include/helpers.h"
 #include "include/stream.h"
@@ -32,6 +34,8 @@ protected:
 
     void SetUp() override
     {
+        savedIntensityCap = Windows::enSimpleParticleSystemEffect::intensityCap;
+        savedTimeScale = Windows::enTimer::TimeScale;
         DeviceFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -58,6 +62,10 @@ protected:
             SAFE_DELETE(engine->pDevice);
         }
         engine.reset();
+        // Applying settings sets these for the whole program; the next test
+        // starts from what this one found.
+        Windows::enSimpleParticleSystemEffect::setIntensityCap(savedIntensityCap);
+        Windows::enTimer::TimeScale = savedTimeScale;
         DeviceFixture::TearDown();
     }
 
@@ -78,6 +86,10 @@ protected:
     std::unique_ptr<Windows::enEngine> engine;
     Windows::enDevice* owner = nullptr;
     std::unique_ptr<Windows::enMap> map;
+
+private:
+    float savedIntensityCap = 1.0f;
+    float savedTimeScale = 1.0f;
 };
 
 // The engine with its vertex programs and a renderer; frame() draws what the

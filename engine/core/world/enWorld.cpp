@@ -6,6 +6,7 @@
 #include "Shared/Elements/QVAssert.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/world/enWorldPatch.h"
+#include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enEffect.h"
 
 namespace Windows {
@@ -135,6 +136,43 @@ void enWorld::validateOuterObjects() const
         QV_assert_failed("0", "enWorld", 1344);
 }
 
+void enWorld::returnToTree(enTransform* t, const D3DXVECTOR3& middle)
+{
+    if (!pRoot || !pRoot->getBoundingBox()->IsPointInside_BoxXZ(&middle) || !isOuterObject(t))
+        return;
+    intrusive_ptr_add_ref(t);
+    removeOuterObject(t);
+    addObject(t);
+    intrusive_ptr_release(t);
+}
+
+void enWorld::removeOuterObjectsIf(const std::function<bool(enTransform*)>& match, bool kill)
+{
+    std::vector<enTransform*> gone;
+    for (enTransform* t : lstOuterObjects) {
+        if (match(t)) {
+            intrusive_ptr_add_ref(t);
+            gone.push_back(t);
+        }
+    }
+    for (enTransform* t : gone) {
+        if (kill)
+            t->setDeathFlag(1);
+        removeOuterObject(t);
+        intrusive_ptr_release(t);
+    }
+}
+
+namespace {
+
+int OuterEffectType(const enTransform* t)
+{
+    const enEffect* e = dynamic_cast<const enEffect*>(t);
+    return e ? e->getType() : 0;
+}
+
+} // namespace
+
 void enWorld::removeEffectsOfParent(enTransform* parent, int type)
 {
     if (pRoot)
@@ -143,25 +181,25 @@ void enWorld::removeEffectsOfParent(enTransform* parent, int type)
     // keep a parent that is being destroyed. The water and the sky have none.
     if (!parent)
         return;
-    std::vector<enTransform*> gone;
-    for (enTransform* t : lstOuterObjects) {
-        const enEffect* e = dynamic_cast<const enEffect*>(t);
-        if (t->pParent == parent && (type == 0 || (e && e->getType() == type))) {
-            intrusive_ptr_add_ref(t);
-            gone.push_back(t);
-        }
-    }
-    for (enTransform* t : gone) {
-        t->setDeathFlag(1);
-        removeOuterObject(t);
-        intrusive_ptr_release(t);
-    }
+    removeOuterObjectsIf(
+        [&](enTransform* t) { return t->pParent == parent && (type == 0 || OuterEffectType(t) == type); },
+        true);
 }
 
 void enWorld::removeAllEffectsOfType(int type)
 {
     if (pRoot)
         pRoot->removeAllEffectsOfType(type);
+    // A node may leave the list while its children go: walk a held copy.
+    std::vector<enTransform*> pass(lstOuterObjects.begin(), lstOuterObjects.end());
+    for (enTransform* t : pass)
+        intrusive_ptr_add_ref(t);
+    for (enTransform* t : pass)
+        if (isOuterObject(t))
+            t->apiRemoveEffect((EN_EFFECT_TYPE)type, 1);
+    for (enTransform* t : pass)
+        intrusive_ptr_release(t);
+    removeOuterObjectsIf([&](enTransform* t) { return OuterEffectType(t) == type; }, false);
 }
 
 int enWorld::isAnyEffectActive()
@@ -189,6 +227,8 @@ void enWorld::findNearestIntersectedTransform(enTransform** hit, D3DXVECTOR3* st
 void enWorld::removeTargettingEffects(unsigned long uid)
 {
     enTransform* target = pRoot ? pRoot->findTransform(uid) : nullptr;
+    for (auto it = lstOuterObjects.begin(); !target && it != lstOuterObjects.end(); ++it)
+        target = (*it)->apiFindEffectDepthSearchByUID(uid);
     removeTargettingEffects(target);
 }
 
@@ -200,6 +240,13 @@ void enWorld::removeTargettingEffects(enTransform* target)
     }
     if (pRoot)
         pRoot->removeTargettingEffects(target);
+    removeOuterObjectsIf(
+        [&](enTransform* t) {
+            const int type = OuterEffectType(t);
+            const bool unitModel = t->getClassID() == ENCLASS_MESHINSTANCE && type != 158 && type != 159;
+            return t->CurrentCommand.Target == target && !unitModel;
+        },
+        true);
 }
 
 void enWorld::findEffectsByClassIDAndMaxDistance(std::list<enTransform*>* out, int classId,

@@ -3,6 +3,7 @@
 // outer objects (wide water, the sky, and any node no tree node takes),
 // which are updated and drawn every frame.
 
+#include <functional>
 #include <list>
 #include <set>
 #include <utility>
@@ -40,15 +41,21 @@ public:
     bool isOuterObject(const enTransform* t) const;
     // Files t into the tree, else makes it an outer object.
     void addObject(enTransform* t);
+    // An outer object whose middle lies over the terrain again (in the
+    // root's box) leaves the outer objects and is filed into the tree.
+    void returnToTree(enTransform* t, const D3DXVECTOR3& middle);
     void validateOuterObjects() const;
 
     void removeEffectsOfParent(enTransform* parent, int type);
+    // Also removes the child effects of the outer objects, and the outer
+    // objects themselves, of that type.
     void removeAllEffectsOfType(int type);
     int isAnyEffectActive();
     void detectCollision(enTransform* self, enTransform** hit, D3DXVECTOR3* start, D3DXVECTOR3* end,
                          D3DXVECTOR3* point);
     void findNearestIntersectedTransform(enTransform** hit, D3DXVECTOR3* start, D3DXVECTOR3* end,
                                          int classId);
+    // These cover the outer objects as well as the tree.
     void removeTargettingEffects(unsigned long uid);
     void removeTargettingEffects(enTransform* target);
     void findEffectsByClassIDAndMaxDistance(std::list<enTransform*>* out, int classId,
@@ -59,6 +66,9 @@ public:
 
 private:
     void updateOuterObjects(float dt);
+    // Takes out the outer objects that match, each given the death flag
+    // first when kill is set.
+    void removeOuterObjectsIf(const std::function<bool(enTransform*)>& match, bool kill);
 
     enMap* pMap = nullptr;
     enWorldPatch* pRoot = nullptr;

@@ -438,6 +438,62 @@ TEST_F(OnTheLand, MovedNodeIsRefiledAndActivityMovesItsList)
     EXPECT_EQ(0, node->nActivityType);
 }
 
+namespace {
+
+// A node counting the times it is drawn.
+class DrawCountingProbe : public Probe {
+public:
+    int apiRenderEffect() override
+    {
+        ++draws;
+        return 0;
+    }
+    int draws = 0;
+};
+
+} // namespace
+
+// A unit driven off the terrain becomes an outer object; driven back it is
+// filed again, found by the tree's searches and drawn by it, once a frame.
+TEST_F(OnTheLand, NodeThatLeftTheTerrainIsFiledAgainWhenItComesBack)
+{
+    korvane_test::AssertCapture asserts;
+    enWorld& world = scene.world;
+    Held<DrawCountingProbe> unit;
+    unit->setLocalPosition(20.0f, 0.0f, -20.0f);
+    world.addObject(unit.get());
+    ASSERT_TRUE(unit->pWorldPatch);
+
+    unit->setLocalPosition(9000.0f, 0.0f, -20.0f);
+    unit->relocateInWorldTreeIfNeeded();
+    EXPECT_FALSE(unit->pWorldPatch);
+    ASSERT_TRUE(world.isOuterObject(unit.get()));
+    EXPECT_FALSE(world.getRoot()->findTransform((unsigned long)unit->nID));
+    // Still outside: it stays where it is.
+    unit->setLocalPosition(8000.0f, 0.0f, -20.0f);
+    unit->relocateInWorldTreeIfNeeded();
+    EXPECT_TRUE(world.isOuterObject(unit.get()));
+
+    unit->setLocalPosition(330.0f, 0.0f, -20.0f);
+    unit->relocateInWorldTreeIfNeeded();
+    EXPECT_FALSE(world.isOuterObject(unit.get()));
+    ASSERT_TRUE(unit->pWorldPatch);
+    D3DXVECTOR3 middle;
+    unit->getWorldPosition(&middle);
+    EXPECT_TRUE(unit->pWorldPatch->getBoundingBox()->IsPointInside_BoxXZ(&middle));
+    EXPECT_EQ(unit.get(), world.getRoot()->findTransform((unsigned long)unit->nID));
+    EXPECT_EQ(2u, unit->GetRefCount());
+    world.Draw(1, 0.05f);
+    EXPECT_EQ(1, unit->draws);
+
+    // A node that was never an outer object is left alone.
+    Held<DrawCountingProbe> loose;
+    loose->setLocalPosition(20.0f, 0.0f, -20.0f);
+    loose->relocateInWorldTreeIfNeeded();
+    EXPECT_FALSE(loose->pWorldPatch);
+    EXPECT_EQ(1u, loose->GetRefCount());
+}
+
 // Effects detached into the world die with the node that made them.
 TEST_F(OnTheLand, RemovingAllEffectsKillsDetachedOnesInTheWorld)
 {

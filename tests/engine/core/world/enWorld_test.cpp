@@ -284,6 +284,55 @@ TEST_F(WorldTree, SearchesAndRemovals)
     EXPECT_TRUE(out.empty());
 }
 
+// A unit that left the terrain keeps its effects and its attackers in
+// the removals, as it would in the tree.
+TEST_F(WorldTree, RemovalsReachTheOuterObjects)
+{
+    Build();
+    korvane_test::AssertCapture asserts;
+    Hold unit(new WorldNode(5000, -100));
+    unit->nEffectType = 158;
+    world.addObject(unit.node);
+    ASSERT_TRUE(world.isOuterObject(unit.node));
+    WorldNode* arrow = new WorldNode(5000, -100);
+    arrow->nEffectType = 106;
+    arrow->pParent = unit.node;
+    unit->apiAddEffect(arrow);
+    intrusive_ptr_release(arrow);
+    Hold outerArrow(new WorldNode(6000, -100));
+    outerArrow->nEffectType = 106;
+    world.addObject(outerArrow.node);
+    Hold keep(new WorldNode(7000, -100));
+    keep->nEffectType = 7;
+    world.addObject(keep.node);
+
+    world.removeAllEffectsOfType(106);
+    EXPECT_TRUE(unit->getChildren().empty());
+    EXPECT_EQ((std::list<enTransform*>{unit.node, keep.node}), world.getOuterObjects());
+    EXPECT_EQ(1u, outerArrow->GetRefCount());
+
+    // Shots at the outer unit, filed in the tree and outside it, go; the
+    // unit is found by its identifier though the tree does not hold it.
+    Hold inTree(new WorldNode(40, -20));
+    inTree->CurrentCommand.Target = unit.node;
+    world.addObject(inTree.node);
+    ASSERT_TRUE(inTree->pWorldPatch);
+    keep->CurrentCommand.Target = unit.node;
+    world.removeTargettingEffects((unsigned long)unit->nID);
+    EXPECT_FALSE(inTree->pWorldPatch);
+    EXPECT_TRUE(inTree->getDeathFlag());
+    EXPECT_EQ((std::list<enTransform*>{unit.node}), world.getOuterObjects());
+    EXPECT_TRUE(keep->getDeathFlag());
+
+    // An outer unit model aiming at a filed node stays, as in the tree.
+    unit->nEffectType = 0;
+    unit->nClassID = ENCLASS_MESHINSTANCE;
+    unit->CurrentCommand.Target = inTree.node;
+    world.removeTargettingEffects(inTree.node);
+    EXPECT_TRUE(world.isOuterObject(unit.node));
+    unit->CurrentCommand.Target = nullptr;
+}
+
 TEST_F(WorldTree, PickingAndCollisionHitTheNearestNode)
 {
     Build();
