@@ -87,10 +87,18 @@ void QVLogging::SetupEnabled()
 
 bool QVLogging::enabled(Word word)
 {
-    if (!m_setup) {
-        // Set first: reading the level may log on this very channel.
-        m_setup = 1;
-        SetupEnabled();
+    if (m_setup.load(std::memory_order_acquire) != 2) {
+        // Other threads wait here for the set-up. The lock is recursive and
+        // the state set first: reading the level may log on this very
+        // channel, and that line goes out with the flags as they stand.
+        // (The preferences log only on their own channel, so no two channels
+        // wait for each other.)
+        std::lock_guard<std::recursive_mutex> hold(m_setupLock);
+        if (m_setup.load(std::memory_order_relaxed) == 0) {
+            m_setup.store(1, std::memory_order_relaxed);
+            SetupEnabled();
+            m_setup.store(2, std::memory_order_release);
+        }
     }
     return m_flags[word] != 0;
 }

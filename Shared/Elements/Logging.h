@@ -5,8 +5,10 @@
 // log. Level n prints the words from the n-th of DEBUG, INFO, WARNING,
 // ERROR on; 5 or any other value prints nothing.
 
+#include <atomic>
 #include <cstdarg>
 #include <exception>
+#include <mutex>
 #include <string>
 
 #define QV_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
@@ -23,7 +25,8 @@ public:
 
     explicit QVLogging(const char* domain, const char* file = nullptr);
 
-    // Builds the names and reads the level; runs once, at the first use.
+    // Builds the names and reads the level; runs once, at the first use
+    // (enabled() makes threads that log first at once wait for it).
     void SetupEnabled();
     // Whether lines of the word print (sets the channel up first).
     bool enabled(Word word);
@@ -42,7 +45,9 @@ public:
 protected:
     QVLogging(const char* domain, const char* file, int defaultLevel);
 
-    int m_setup = 0;
+    // 0 before the set-up, 1 while it runs, 2 once it is done.
+    std::atomic<int> m_setup{0};
+    std::recursive_mutex m_setupLock;
     std::string m_fullName;
     std::string m_shortName;
     int m_flags[WordCount] = {};

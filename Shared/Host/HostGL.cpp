@@ -69,29 +69,41 @@ HostGLContext HostGL::createQueryContext()
     HostGLContext ctx;
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return ctx;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_Window* window = SDL_CreateWindow("query", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) {
-        logError(std::string("query window: ") + SDL_GetError());
-        return ctx;
-    }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) {
-        logError(std::string("query context: ") + SDL_GetError());
-        SDL_DestroyWindow(window);
-        return ctx;
-    }
-    ctx.window = window;
-    ctx.context = context;
+    // Windows are made on the thread that handles their events; the new
+    // context is left current nowhere, for the caller to make current.
+    MainThread::run([&ctx] {
+        SDL_GLContext previous = SDL_GL_GetCurrentContext();
+        SDL_Window* previousWindow = previous ? SDL_GL_GetCurrentWindow() : nullptr;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+        SDL_Window* window =
+            SDL_CreateWindow("query", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window) {
+            logError(std::string("query window: ") + SDL_GetError());
+            return;
+        }
+        SDL_GLContext context = SDL_GL_CreateContext(window);
+        if (!context) {
+            logError(std::string("query context: ") + SDL_GetError());
+            SDL_DestroyWindow(window);
+            return;
+        }
+        SDL_GL_MakeCurrent(previousWindow, previous);
+        ctx.window = window;
+        ctx.context = context;
+    });
     return ctx;
 }
 
 void HostGL::destroyQueryContext(const HostGLContext& ctx)
 {
-    if (ctx.context)
-        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(ctx.context));
-    if (ctx.window)
-        SDL_DestroyWindow(static_cast<SDL_Window*>(ctx.window));
+    if (!ctx.context && !ctx.window)
+        return;
+    MainThread::run([&ctx] {
+        if (ctx.context)
+            SDL_GL_DeleteContext(static_cast<SDL_GLContext>(ctx.context));
+        if (ctx.window)
+            SDL_DestroyWindow(static_cast<SDL_Window*>(ctx.window));
+    });
 }
 
 bool HostGL::setWindowMode(int width, int height, bool fullscreen)
@@ -99,15 +111,21 @@ bool HostGL::setWindowMode(int width, int height, bool fullscreen)
     SDL_Window* window = currentWindow();
     if (!window || width <= 0 || height <= 0)
         return false;
-    if (!fullscreen)
-        SDL_SetWindowFullscreen(window, 0);
-    SDL_SetWindowSize(window, width, height);
-    if (fullscreen && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
-        logError(std::string("full screen: ") + SDL_GetError());
-        return false;
-    }
-    SDL_ShowWindow(window);
-    return true;
+    // The window's size and state belong to the thread that handles its
+    // events; only the context is the caller's.
+    bool set = false;
+    MainThread::run([&] {
+        if (!fullscreen)
+            SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowSize(window, width, height);
+        if (fullscreen && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
+            logError(std::string("full screen: ") + SDL_GetError());
+            return;
+        }
+        SDL_ShowWindow(window);
+        set = true;
+    });
+    return set;
 }
 
 bool HostGL::swapWindow()
@@ -162,7 +180,12 @@ bool HostGL::setCursor(const uint8_t* rgba, int width, int height, int hotX, int
 bool HostGL::setGammaRamp(const uint16_t* red, const uint16_t* green, const uint16_t* blue)
 {
     SDL_Window* window = currentWindow();
-    return window && SDL_SetWindowGammaRamp(window, red, green, blue) == 0;
+    if (!window)
+        return false;
+    // Like the cursor: set by the thread that handles the window's events.
+    bool set = false;
+    MainThread::run([&] { set = SDL_SetWindowGammaRamp(window, red, green, blue) == 0; });
+    return set;
 }
 
 int HostGL::displayCount()

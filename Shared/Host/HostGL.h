@@ -82,10 +82,13 @@ public:
     static bool makeCurrent(const HostGLContext& ctx);
     // A hidden 16 x 16 window with a compatibility context of its own, for
     // queries made while no context is current; null when none can be made.
+    // Made (and destroyed) on the main thread and current on none: the
+    // caller makes it current.
     static HostGLContext createQueryContext();
     static void destroyQueryContext(const HostGLContext& ctx);
 
-    // Calls on the window of the current context; false without one.
+    // Calls on the window of the current context; false without one. The
+    // mode and the gamma are set on the main thread (MainThread::run).
     static bool setWindowMode(int width, int height, bool fullscreen);
     static bool swapWindow();
     // The drawable size of the current context's window.

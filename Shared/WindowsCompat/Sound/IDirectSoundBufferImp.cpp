@@ -204,6 +204,7 @@ void IDirectSoundBufferImp::leaveBus(MixerBus& bus)
 
 HRESULT IDirectSoundBufferImp::Stop()
 {
+    bool last = false;
     uint32_t index = mMixerIndex.load();
     if (index != kNoBus) {
         MixerBus& bus = gBuses[index];
@@ -211,11 +212,14 @@ HRESULT IDirectSoundBufferImp::Stop()
         std::lock_guard<std::mutex> lock(mMutex);
         if (mMixerIndex.load() == index)
             leaveBus(bus);
+        last = Cleanup();
     } else {
         std::lock_guard<std::mutex> lock(mMutex);
         mStatus &= ~(uint32_t)DSBSTATUS_PLAYING;
+        last = Cleanup();
     }
-    Cleanup();
+    if (last)
+        delete this;
     return 0;
 }
 
@@ -250,6 +254,7 @@ Windows::ULONG IDirectSoundBufferImp::AddRef()
 Windows::ULONG IDirectSoundBufferImp::Release()
 {
     int32_t count;
+    bool last;
     {
         std::lock_guard<std::mutex> lock(mMutex);
         count = --mRefCount;
@@ -257,17 +262,21 @@ Windows::ULONG IDirectSoundBufferImp::Release()
             mPlayFlags &= ~(uint32_t)DSBPLAY_LOOPING;
             mOwner = nullptr;
         }
+        last = Cleanup();
     }
-    Cleanup();
+    if (last)
+        delete this;
     return (Windows::ULONG)(count < 0 ? 0 : count);
 }
 
-void IDirectSoundBufferImp::Cleanup()
+// Buffer lock held. Decided under the lock, and only once: the game thread
+// and the audio thread each let the buffer go, and the one that does not
+// delete it must not touch it after its own release.
+bool IDirectSoundBufferImp::Cleanup()
 {
     if (mMixerIndex.load() != kNoBus || mRefCount.load() > 0)
-        return;
-    if (!mDestroyed.exchange(true))
-        delete this;
+        return false;
+    return !mDestroyed.exchange(true);
 }
 
 HRESULT IDirectSoundBufferImp::QueryInterface(Windows::REFIID iid, void** out)

@@ -129,7 +129,9 @@ private:
 
     ~IDirectSoundBufferImp();
     Windows::HRESULT preparePlayback();
-    void Cleanup();
+    // Buffer lock held: whether the caller is the one to delete the buffer
+    // (no reference and no bus left).
+    bool Cleanup();
     void detachFromBus();
     bool valid() const { return mMagic == kMagic; }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <typeinfo>
 
 #include "Shared/Elements/Logging.h"
@@ -138,4 +141,39 @@ TEST(Logging, SourceFileBaseName)
     EXPECT_STREQ(Quorvel::sourceFileBaseName("c.cpp"), "c.cpp");
     EXPECT_STREQ(Quorvel::sourceFileBaseName("dir/"), "");
     EXPECT_STREQ(Quorvel::sourceFileBaseName("a\\b.cpp"), "a\\b.cpp");
+}
+
+// Threads that log first on one channel at once: one sets the channel up,
+// the others wait for it, and each line has its word and the channel's name.
+TEST(Logging, ThreadsLoggingFirstAtOnceShareOneSetUp)
+{
+    PrefsTestEnv env;
+    Quorvel::Prefs::instance()->set("logging", "together", "2");
+    std::mutex linesLock;
+    std::vector<std::string> lines;
+    Quorvel::Host::SystemLog::Sink previous =
+        Quorvel::Host::SystemLog::setSink([&](const char* line) {
+            std::lock_guard<std::mutex> hold(linesLock);
+            lines.push_back(line);
+        });
+    const int kThreads = 4;
+    for (int round = 0; round < 20; ++round) {
+        lines.clear();
+        Logging channel("org.korvane.tests.together", nullptr, Logging::Off);
+        std::atomic<int> waiting{ kThreads };
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&] {
+                --waiting;
+                while (waiting > 0)
+                    std::this_thread::yield();
+                channel.debug("not shown");
+                channel.info("shown");
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(lines, std::vector<std::string>(kThreads, "INFO [together] shown")) << round;
+    }
+    Quorvel::Host::SystemLog::setSink(std::move(previous));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -423,4 +424,33 @@ TEST_F(DirectSound, TheStatusIsAskedWhileTheMixerEndsTheSound)
     mixer.join();
     EXPECT_FALSE(playing(b));
     b->Release();
+}
+
+// The game lets its sounds go as soon as it sees them end, while the audio
+// thread is still letting go of them after their last pass: whichever of
+// the two lets a buffer go last deletes it, and the other does not touch it
+// after its own release.
+TEST_F(DirectSound, SoundsReleasedAsTheMixerEndsThemGoOnce)
+{
+    uint32_t free = 0;
+    for (int round = 0; round < 50; ++round) {
+        auto* b = make(std::vector<int16_t>(256, 1000));
+        ASSERT_NE(b, nullptr);
+        if (round == 0)
+            free = IDirectSoundBufferImp::freeBusCount() + 1;
+        preconvert(b);
+        ASSERT_EQ(b->Play(0, 0, 0), 0);
+        std::thread mixer([this] {
+            for (int i = 0; i < 8; ++i)
+                render(64);
+        });
+        while (playing(b))
+            std::this_thread::yield();
+        b->Release();
+        mixer.join();
+        // The buffer is gone: its converted sound may go too.
+        IDirectSoundBufferImp::FreeConvertedBuffer(converted);
+        converted = nullptr;
+    }
+    EXPECT_EQ(IDirectSoundBufferImp::freeBusCount(), free);
 }
