@@ -12,6 +12,7 @@
 #include "include/stream.h"
 #include "include/xpacket.h"
 #include "online/XConnectionDialog.h"
+#include "online/XPlayerInfo.h"
 #include "online/XStatusRefresh.h"
 #include "online/cache/XClientStorage.h"
 #include "online/net/XOnlineRequests.h"
@@ -343,6 +344,36 @@ TEST_F(StatusRefresh, TurnsGoRoundThroughTheServerOnePerMove)
         EXPECT_EQ(stored(who, 5).turns1, 3u) << who;
         EXPECT_EQ(stored(who, 5).turns2, 2u) << who;
     }
+}
+
+// A server's clock runs: its refresh reply and the stamps it puts on the
+// records come from it, so the elapsed texts count from each stamp to the
+// server's time at the last refresh.
+TEST_F(StatusRefresh, ElapsedTimesFollowTheServersRunningClock)
+{
+    XTIME now{2004, 5, 9, 12, 30, 0};
+    server->clock = [&now] { return now; };
+    auto at = [&](int hour, int minute) {
+        auto lock = server->LockContent();
+        now.hour = hour;
+        now.minute = minute;
+    };
+    server->AddGame(5, "ann", "bob", "orvanth_open");
+    ASSERT_TRUE(refresh("ann"));
+    at(13, 30);
+    putOut("ann", 5, "a1");
+    ASSERT_TRUE(refresh("ann"));
+    at(15, 42);
+    ASSERT_TRUE(refresh("ann"));
+    const GAME_RECORD g = stored("ann", 5);
+    auto ago = [](int d, int h, int m) {
+        char text[128];
+        std::snprintf(text, sizeof text, XWin::GetFormatString("ni_001", "%d%d%d"), d, h, m);
+        return std::string(text);
+    };
+    EXPECT_EQ(GetIssueDate(&g.created), ago(0, 3, 12));
+    EXPECT_EQ(GetIssueDate(&g.last_turn1), ago(0, 2, 12));
+    EXPECT_EQ(GetIssueDate(&g.last_turn2), ago(0, 3, 12));
 }
 
 // A reply lost after the server applied a turn leaves the turn in

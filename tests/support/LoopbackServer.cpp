@@ -368,7 +368,7 @@ std::vector<WireRecord> LoopbackServer::answerStatus(const std::vector<WireRecor
         onUploadsApplied(*this);
 
     std::vector<WireRecord> reply;
-    reply.push_back(BlockRecord(StoredBytes(serverTime)));
+    reply.push_back(BlockRecord(StoredBytes(Now())));
     std::vector<const MESSAGE_RECORD*> mine;
     for (const MESSAGE_RECORD& m : messages)
         if (!acknowledged[m_player].count(m.id))
@@ -428,7 +428,7 @@ void LoopbackServer::mergeChallenges(const std::vector<CHALLENGE_RECORD>& upload
             for (const CHALLENGE_RECORD& k : challenges)
                 top = std::max(top, k.id);
             c.id = top + 1;
-            c.issued = serverTime;
+            c.issued = Now();
             m_madeChallenges[key] = c.id;
         }
         challenges.push_back(c);
@@ -453,7 +453,7 @@ void LoopbackServer::applyUpload(int id, const std::string& turn, int state1, in
             data.history += turn;
             (first ? data.turn1 : data.turn2) = turn;
             ++(first ? g->turns1 : g->turns2);
-            (first ? g->last_turn1 : g->last_turn2) = serverTime;
+            (first ? g->last_turn1 : g->last_turn2) = Now();
         }
     }
     const int claimed = first ? state1 : state2;
@@ -499,9 +499,9 @@ GAME_RECORD& LoopbackServer::AddGame(int id, const std::string& first, const std
     g.state1 = GPS_IN_PLAY;
     g.state2 = GPS_IN_PLAY;
     g.deadline = XTIME{2000, 0, deadlineDays, 0, 0, 0};
-    g.created = serverTime;
-    g.last_turn1 = serverTime;
-    g.last_turn2 = serverTime;
+    g.created = Now();
+    g.last_turn1 = g.created;
+    g.last_turn2 = g.created;
     gameData[id] = GameData();
     gameData[id].countryList = MakeCountryList(scenario);
     games.push_back(g);

@@ -106,7 +106,12 @@ public:
 
     // Content, set before the client connects.
     std::map<std::string, Account> accounts;
+    // The server's clock: `serverTime` stands still unless `clock` is set;
+    // then each reading (the refresh reply's time, every stamp put on a
+    // record) asks it, as a real server's running clock would answer.
     Windows::XTIME serverTime{2004, 5, 9, 12, 30, 0};
+    std::function<Windows::XTIME()> clock;
+    Windows::XTIME Now() const { return clock ? clock() : serverTime; }
     std::vector<Windows::MESSAGE_RECORD> messages;          // for every player
     std::map<std::string, std::vector<Windows::MESSAGE_RECORD>> messagesTo;
     // The ids of the messages each player has acknowledged; those sent to

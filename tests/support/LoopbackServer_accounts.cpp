@@ -124,7 +124,7 @@ std::vector<WireRecord> AccountBook::newPlayer(const std::vector<WireRecord>& re
     p.email = textOf(request[2]);
     p.country = textOf(request[3]);
     p.machine = textOf(request[6]);
-    p.lastLogin = m_server.serverTime;
+    p.lastLogin = m_server.Now();
     m_players[name] = p;
     m_server.accounts[name] = {textOf(request[5]), PLAYER6_INFO{}};
     return {IntRecord(0)};

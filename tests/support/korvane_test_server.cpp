@@ -171,12 +171,14 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 
     LoopbackServer server(port);
-    // The server's clock is the real one (UTC).
-    const time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    server.serverTime = Windows::XTIME{utc.tm_year + 1900, utc.tm_mon, utc.tm_mday - 1, utc.tm_hour, utc.tm_min,
-                                       utc.tm_sec};
+    // The server's clock is the real one (UTC), read at each use, so the
+    // records' stamps age as on a real server.
+    server.clock = [] {
+        const time_t now = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        return Windows::XTIME{utc.tm_year + 1900, utc.tm_mon, utc.tm_mday - 1, utc.tm_hour, utc.tm_min, utc.tm_sec};
+    };
     if (server.Port() == 0) {
         std::fprintf(stderr, "korvane_test_server: cannot listen on 127.0.0.1 port %d\n", port);
         return 1;
@@ -215,7 +217,7 @@ int main(int argc, char** argv)
         challenges.players.clear();
         for (const auto& [name, p] : book.Players())
             challenges.players.push_back(
-                korvane_test::Player(name.c_str(), p.wins, 0, 1, p.country.c_str(), s.serverTime));
+                korvane_test::Player(name.c_str(), p.wins, 0, 1, p.country.c_str(), s.Now()));
         return list(s, request, status);
     };
 

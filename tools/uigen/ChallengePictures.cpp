@@ -16,6 +16,10 @@ const uint32_t WELL = 0xFF10161D;
 const uint32_t PARCHMENT = 0xFFE6DFCC;
 const uint32_t GREEN = 0xFF3FA34D;
 const uint32_t RED = 0xFFC2372B;
+const uint32_t INNER_WELL = 0xFF16202A;
+// The deadline box stands at (35, 60): its caption and four rows, 18
+// pixels apart and 16 high, end at y 148.
+const int DEADLINE_TOP = 56, DEADLINE_BOTTOM = 154;
 
 void well(Canvas& c, int x0, int y0, int x1, int y1, uint32_t fill = WELL)
 {
@@ -38,8 +42,8 @@ Canvas background()
     c.fillRect(3, 3, W - 3, 7, withAlpha(ACCENT, 210));
     // Left half: the terms of the challenge.
     heading(c, 24, 22, 370, "THE TERMS");
-    well(c, 30, 56, 200, 140, 0xFF16202A);        // deadline
-    well(c, 252, 60, 400, 196, 0xFF16202A);       // side
+    well(c, 30, DEADLINE_TOP, 200, DEADLINE_BOTTOM, INNER_WELL); // deadline
+    well(c, 252, 60, 400, 196, INNER_WELL);       // side
     well(c, 30, 268, 200, 400);                    // map preview
     well(c, 208, 268, 412, 572, PARCHMENT);       // description
     heading(c, 15, 386, 178, "SCENARIO");

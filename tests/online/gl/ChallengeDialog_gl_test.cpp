@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <list>
@@ -22,6 +23,7 @@
 #include "tests/ui/gl/UiGLFixture.h"
 #include "ui/XItems.h"
 #include "ui/XScrData.h"
+#include "ui/XSimpleCheckBox.h"
 #include "ui/XSimpleListCtrl.h"
 
 using namespace Windows;
@@ -104,5 +106,23 @@ TEST_F(ChallengeDialogGL, PlayersListAndTerms)
     EXPECT_STREQ(d->GetPlayerList()->GetSelectedName(), "Bobcat");
     const std::vector<uint32_t> frame = drawFrame();
     expectPixelsMatchReference(frame, W / SCALE, H / SCALE, referencePath, 64, 4);
+    // The deadline box's caption and rows stand on their frame's inner
+    // colour, the last row's lower edge included.
+    XSimpleSelectBox* box = d->GetDeadlineBox();
+    ASSERT_EQ(box->states.size(), 4u);
+    auto onFrame = [&](int x, int y) {
+        const uint32_t p = frame[size_t(y / SCALE) * (W / SCALE) + size_t(x / SCALE)];
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(channel(p, k) - channel(0x16202A, k)) > 6)
+                return false;
+        return true;
+    };
+    const int right = box->rect.left + 140;
+    EXPECT_TRUE(onFrame(right, box->rect.top)) << "caption";
+    for (size_t i = 0; i < box->states.size(); ++i) {
+        const XWin* row = box->states[i].get();
+        EXPECT_EQ(row->rect.left, box->rect.left);
+        EXPECT_TRUE(onFrame(right, row->rect.bottom + 2)) << "row " << i;
+    }
     d->Remove();
 }
