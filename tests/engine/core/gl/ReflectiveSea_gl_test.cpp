@@ -3,13 +3,17 @@
 // and water-shading passes from a fixed camera on a 400 x 300 window,
 // averaged to 200 x 150 and compared with a reference picture. Run with
 // KORVANE_UPDATE_REFERENCE=1 to write the reference picture again.
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "ReferenceFrame.h"
 #include "RendererGLFixture.h"
+#include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
 #include "engine/core/device/enDevice.h"
 #include "engine/core/device/enSurface.h"
 #include "engine/core/render/enRenderer.h"
@@ -598,4 +602,41 @@ TEST_F(SampleSuns, EachSamplePlanetHasItsOwnSun)
             const D3DCOLORVALUE& q = suns[b].Material.Diffuse;
             EXPECT_GT(std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b), 0.05f) << a << " and " << b;
         }
+}
+
+// The small map is painted after the reflection in a frame with reflective
+// water; its texture must hold the same picture as without the reflection,
+// not what the water's pixel program makes of it.
+TEST_F(ReflectiveSea, TheSmallMapPaintedAfterTheReflectionShowsItsPicture)
+{
+    placeCamera();
+    engine->pRenderer->setShadowsLevel(4, 0);
+    if (!renderer->pSmallMap[0])
+        renderer->Initialize();
+    ASSERT_NE(renderer->pSmallMap[0], nullptr);
+    auto* texture = static_cast<Quorvel::ID3DXTextureImp*>(renderer->pSmallMap[0]->GetD3DTexture());
+    auto paint = [&](bool reflect) {
+        ScopedChdir cwd(resourcesDir());
+        owner->apiBeginScene();
+        owner->apiClear();
+        if (reflect)
+            renderer->renderReflection();
+        renderer->DrawOriginalSmallMap(EN_SMALL_MAP_TEX_MAIN, map->pSkyTexture);
+        renderer->DrawFeaturesOnSmallMap(EN_SMALL_MAP_TEX_MAIN, nullptr, nullptr, nullptr, nullptr);
+        texture->PrepareForBind();
+        std::vector<uint32_t> pixels(size_t(texture->mWidth) * size_t(texture->mHeight));
+        glBindTexture(texture->mTarget, texture->mName);
+        glGetTexImage(texture->mTarget, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindTexture(texture->mTarget, 0);
+        client->drawWindows();
+        renderer->apiDrawScene(0);
+        return pixels;
+    };
+    const std::vector<uint32_t> plain = paint(false);
+    ASSERT_GT(std::set<uint32_t>(plain.begin(), plain.end()).size(), 20u) << "the sky picture's shades";
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        const std::vector<uint32_t> after = paint(true);
+        EXPECT_TRUE(after == plain);
+    }
 }
