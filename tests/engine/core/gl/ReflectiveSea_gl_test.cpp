@@ -640,3 +640,43 @@ TEST_F(ReflectiveSea, TheSmallMapPaintedAfterTheReflectionShowsItsPicture)
         EXPECT_TRUE(after == plain);
     }
 }
+
+// With reflective water off the sea at the game's close and far camera is
+// still sea blue, clearly bluer than green, and about as bright as the
+// reflective sea, not a dark or grey teal (shadows off).
+TEST_F(ReflectiveSea, PlainWaterAtTheGamesCameraIsSeaBlue)
+{
+    const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
+    const D3DXVECTOR3 at(2.0f * pw, map->fWaterLevel, -3.0f * pd);
+    engine->pRenderer->setShadowsLevel(4, 0);
+    auto seaMean = [&](int shading, const GameView& view, double out[3]) {
+        const D3DXVECTOR3 eye(at.x, at.y + view.distance * std::sin(view.pitch),
+                              at.z - view.distance * std::cos(view.pitch));
+        SAFE_RELEASE(engine->pMainCamera);
+        engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
+        drawFrame(shading);
+        const BlockFrame frame = drawFrame(shading);
+        client->loaded = false;
+        const BlockFrame bare = drawFrame(shading);
+        client->loaded = true;
+        const std::vector<size_t> sea = seaPixels(frame, bare);
+        ASSERT_GT(sea.size(), size_t(200 * 150 / 4));
+        out[0] = out[1] = out[2] = 0;
+        for (size_t i : sea)
+            for (int k = 0; k < 3; ++k)
+                out[k] += frame.channel(int(i), k) / double(sea.size());
+    };
+    for (const GameView& view : {GAME_VIEWS[0], GAME_VIEWS[1]}) {
+        SCOPED_TRACE(view.name);
+        double plain[3], reflective[3];
+        makeWorld(0);
+        seaMean(0, view, plain);
+        makeWorld(1);
+        seaMean(1, view, reflective);
+        EXPECT_GT(plain[2], plain[1] + 25.0) << plain[0] << " " << plain[1] << " " << plain[2];
+        EXPECT_GT(plain[1], plain[0] + 20.0);
+        EXPECT_GT(plain[2], 0.75 * reflective[2]) << reflective[2];
+        EXPECT_LT(plain[2], 1.1 * reflective[2]);
+    }
+}
