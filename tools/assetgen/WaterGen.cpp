@@ -106,14 +106,18 @@ float waterGlint(int frame, float u, float v)
 
 namespace {
 
-// Colour: the ripple in sea blues. Alpha: how much of the sun's specular
-// light a texel shows, high only on the crests of the chop, so the sun
-// glints off the waves rather than lighting the sea as one sheet.
+// Colour: the ripple in sea blues. Plain water shows it lit by the sun
+// alone, with no ambient light: under a sample planet's sun about 0.6 of
+// its red and green and 0.45 to 0.6 of its blue come through, so the
+// texel is the lit sea's colour brightened by that much, its blue most.
+// Alpha: how much of the sun's specular light a texel shows, high only on
+// the crests of the chop, so the sun glints off the waves rather than
+// lighting the sea as one sheet.
 uint32_t waterColour(int frame, int x, int y)
 {
     const float u = float(x) / WATER_SIZE, v = float(y) / WATER_SIZE;
     const float r = ripple(frame, u, v);
-    const uint32_t red = uint32_t(20 + 30 * r), green = uint32_t(70 + 60 * r), blue = uint32_t(120 + 90 * r);
+    const uint32_t red = uint32_t(60 + 42 * r), green = uint32_t(110 + 56 * r), blue = uint32_t(205 + 50 * r);
     const uint32_t alpha = uint32_t(std::lround(255.0f * waterGlint(frame, u, v)));
     return alpha << 24 | red << 16 | green << 8 | blue;
 }

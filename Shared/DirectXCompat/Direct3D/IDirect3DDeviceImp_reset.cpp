@@ -94,6 +94,11 @@ HRESULT IDirect3DDeviceImp::SetRenderTarget(IDirect3DSurface8* target, IDirect3D
         QV_assert_failed("ctx != NULL", __FILE__, __LINE__);
         return QV_D3D_FAIL;
     }
+    // One GL context serves every target here, so the fragment program
+    // that one target's drawing enabled would colour the fixed-function
+    // drawing into the next (the small map after the reflection).
+    if (now.mTarget)
+        now.mTarget->mPixelProgram = now.pixelProgram;
     now.mTarget = surface;
     if (surface->mOwner)
         surface->mOwner->PrepareForRenderTo();
@@ -102,6 +107,8 @@ HRESULT IDirect3DDeviceImp::SetRenderTarget(IDirect3DSurface8* target, IDirect3D
         bindTarget(surface);
     now.highestStage = static_cast<int>(unitCount()) - 1;
     SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    if (now.pixelProgram != surface->mPixelProgram)
+        SetPixelShader(surface->mPixelProgram);
     return 0;
 }
 

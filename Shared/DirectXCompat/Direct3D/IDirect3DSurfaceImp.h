@@ -28,6 +28,9 @@ public:
     // Whether drawing can target this surface, and the framebuffer it binds.
     bool mIsTarget = false;
     unsigned mFramebuffer = 0;
+    // The pixel program in force while this target is drawn into: each
+    // target keeps its own, as it would in a context of its own.
+    Windows::DWORD mPixelProgram = 0;
     // The texture whose level 0 this is; null for the back buffer.
     ID3DXTextureImp* mOwner = nullptr;
 };

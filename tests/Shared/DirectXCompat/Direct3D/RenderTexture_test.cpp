@@ -107,6 +107,46 @@ TEST_F(RenderTextures, WhatIsDrawnIntoATextureShowsInTheWindow)
     picture->Release();
 }
 
+// A target keeps the pixel program that was in force while it was drawn
+// into: the fixed-function drawing into a texture after a program coloured
+// the window shows its own colours, and the window gets its program back.
+TEST_F(RenderTextures, EachTargetKeepsItsOwnPixelProgram)
+{
+    const char* green = "!!ARBfp1.0\nMOV result.color, {0, 1, 0, 1};\nEND\n";
+    DWORD handle = 0;
+    ASSERT_EQ(device->CreatePixelShader(reinterpret_cast<const DWORD*>(green), &handle), 0);
+    ID3DXTextureImp* picture = texture(2, 1, halves);
+    ID3DXRenderTextureImp* t = create(64, 64, true);
+    IDirect3DSurface8* s = surface(t);
+    IDirect3DSurface8* back = nullptr;
+    device->GetRenderTarget(&back);
+    device->SetPixelShader(handle);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(device->SetRenderTarget(s, nullptr), 0);
+        EXPECT_FALSE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
+        showTexture(picture);
+        drawScreenQuad();
+        EXPECT_TRUE(near(pixel(10, 10), 0xFFFF0000)) << std::hex << pixel(10, 10);
+        EXPECT_TRUE(near(pixel(60, 60), 0xFF0000FF)) << std::hex << pixel(60, 60);
+        ASSERT_EQ(device->SetRenderTarget(back, nullptr), 0);
+        EXPECT_TRUE(glIsEnabled(GL_FRAGMENT_PROGRAM_ARB));
+        DWORD current = 0;
+        device->GetPixelShader(&current);
+        EXPECT_EQ(current, handle);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
+        drawScreenQuad();
+        EXPECT_TRUE(near(pixel(10, 10), 0xFF00FF00)) << std::hex << pixel(10, 10);
+    }
+    device->SetPixelShader(0);
+    showTexture(nullptr);
+    back->Release();
+    s->Release();
+    t->Release();
+    picture->Release();
+}
+
 TEST_F(RenderTextures, SetsTakeAFreshTextureWhileTheirImageIsInUse)
 {
     auto* set = static_cast<ID3DXRenderTextureSet*>(create(64, 64, true));

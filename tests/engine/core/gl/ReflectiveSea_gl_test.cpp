@@ -3,13 +3,17 @@
 // and water-shading passes from a fixed camera on a 400 x 300 window,
 // averaged to 200 x 150 and compared with a reference picture. Run with
 // KORVANE_UPDATE_REFERENCE=1 to write the reference picture again.
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "ReferenceFrame.h"
 #include "RendererGLFixture.h"
+#include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
 #include "engine/core/device/enDevice.h"
 #include "engine/core/device/enSurface.h"
 #include "engine/core/render/enRenderer.h"
@@ -598,4 +602,81 @@ TEST_F(SampleSuns, EachSamplePlanetHasItsOwnSun)
             const D3DCOLORVALUE& q = suns[b].Material.Diffuse;
             EXPECT_GT(std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b), 0.05f) << a << " and " << b;
         }
+}
+
+// The small map is painted after the reflection in a frame with reflective
+// water; its texture must hold the same picture as without the reflection,
+// not what the water's pixel program makes of it.
+TEST_F(ReflectiveSea, TheSmallMapPaintedAfterTheReflectionShowsItsPicture)
+{
+    placeCamera();
+    engine->pRenderer->setShadowsLevel(4, 0);
+    if (!renderer->pSmallMap[0])
+        renderer->Initialize();
+    ASSERT_NE(renderer->pSmallMap[0], nullptr);
+    auto* texture = static_cast<Quorvel::ID3DXTextureImp*>(renderer->pSmallMap[0]->GetD3DTexture());
+    auto paint = [&](bool reflect) {
+        ScopedChdir cwd(resourcesDir());
+        owner->apiBeginScene();
+        owner->apiClear();
+        if (reflect)
+            renderer->renderReflection();
+        renderer->DrawOriginalSmallMap(EN_SMALL_MAP_TEX_MAIN, map->pSkyTexture);
+        renderer->DrawFeaturesOnSmallMap(EN_SMALL_MAP_TEX_MAIN, nullptr, nullptr, nullptr, nullptr);
+        texture->PrepareForBind();
+        std::vector<uint32_t> pixels(size_t(texture->mWidth) * size_t(texture->mHeight));
+        glBindTexture(texture->mTarget, texture->mName);
+        glGetTexImage(texture->mTarget, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindTexture(texture->mTarget, 0);
+        client->drawWindows();
+        renderer->apiDrawScene(0);
+        return pixels;
+    };
+    const std::vector<uint32_t> plain = paint(false);
+    ASSERT_GT(std::set<uint32_t>(plain.begin(), plain.end()).size(), 20u) << "the sky picture's shades";
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        const std::vector<uint32_t> after = paint(true);
+        EXPECT_TRUE(after == plain);
+    }
+}
+
+// With reflective water off the sea at the game's close and far camera is
+// still sea blue, clearly bluer than green, and about as bright as the
+// reflective sea, not a dark or grey teal (shadows off).
+TEST_F(ReflectiveSea, PlainWaterAtTheGamesCameraIsSeaBlue)
+{
+    const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
+    const D3DXVECTOR3 at(2.0f * pw, map->fWaterLevel, -3.0f * pd);
+    engine->pRenderer->setShadowsLevel(4, 0);
+    auto seaMean = [&](int shading, const GameView& view, double out[3]) {
+        const D3DXVECTOR3 eye(at.x, at.y + view.distance * std::sin(view.pitch),
+                              at.z - view.distance * std::cos(view.pitch));
+        SAFE_RELEASE(engine->pMainCamera);
+        engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
+        drawFrame(shading);
+        const BlockFrame frame = drawFrame(shading);
+        client->loaded = false;
+        const BlockFrame bare = drawFrame(shading);
+        client->loaded = true;
+        const std::vector<size_t> sea = seaPixels(frame, bare);
+        ASSERT_GT(sea.size(), size_t(200 * 150 / 4));
+        out[0] = out[1] = out[2] = 0;
+        for (size_t i : sea)
+            for (int k = 0; k < 3; ++k)
+                out[k] += frame.channel(int(i), k) / double(sea.size());
+    };
+    for (const GameView& view : {GAME_VIEWS[0], GAME_VIEWS[1]}) {
+        SCOPED_TRACE(view.name);
+        double plain[3], reflective[3];
+        makeWorld(0);
+        seaMean(0, view, plain);
+        makeWorld(1);
+        seaMean(1, view, reflective);
+        EXPECT_GT(plain[2], plain[1] + 25.0) << plain[0] << " " << plain[1] << " " << plain[2];
+        EXPECT_GT(plain[1], plain[0] + 20.0);
+        EXPECT_GT(plain[2], 0.75 * reflective[2]) << reflective[2];
+        EXPECT_LT(plain[2], 1.1 * reflective[2]);
+    }
 }
