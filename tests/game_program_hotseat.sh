@@ -200,7 +200,7 @@ first_turn_disclosure() {
             [ "$3" = "$chosen" ] || [ "$3" = 0 ] || tap 60 "$3"
             chosen=$3
             if [ -z "${buy// /}" ]; then
-                buy=$(fresh "$used" "$(dots 130 20 570 490 $LIT_COLOURS)")
+                buy=$(fresh "$used" "$(lit_dots)")
                 if [ -z "${buy// /}" ]; then
                     # The lit hexes may be drawn a moment after the list; a
                     # click on a unit (the ally's own) puts them out: the

@@ -295,7 +295,15 @@ bought= ally=400,300
 # The hexes lit for a purchase: yellow dots, or deep green ones on some
 # land; the paler yellow-green of bright grass is not taken for one.
 LIT_COLOURS="200,210,45 20,160,20"
-lit_hexes() { fresh "$bought" "$(dots 130 40 570 490 $LIT_COLOURS)"; }
+# Those in sight: the map right of the cards, up to the small map above the
+# right panel.
+lit_dots() {
+    # shellcheck disable=SC2086
+    dots 130 40 660 335 $LIT_COLOURS
+    # shellcheck disable=SC2086
+    dots 130 335 570 490 $LIT_COLOURS
+}
+lit_hexes() { fresh "$bought" "$(lit_dots)"; }
 lit_hex() {
     local found
     found=$(lit_hexes)
