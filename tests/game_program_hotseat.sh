@@ -157,10 +157,17 @@ settle() {
     done
 }
 PANS=(Down Left Up Up Right Right Down Down Down Left Left Left)
+# The camera moved by an arrow key held half a second.
+pan_camera() {
+    xdotool keydown --window "$window" "$1"
+    sleep 0.5
+    xdotool keyup --window "$window" "$1"
+    camera_still
+}
 disclosure_title=
 first_turn_disclosure() {
     [ "$turns" -lt 2 ] || return 0
-    local side=$turns marks=${ALLY_DOTS[$turns]} places= buy= used= at chosen= unlit=0 pan=0 i until=$(($(date +%s) + 120 * 4))
+    local side=$turns marks=${ALLY_DOTS[$turns]} places= buy= used= at chosen= unlit=0 pan=0 lit_pan=0 i until=$(($(date +%s) + 120 * 4))
     if [ "$side" -eq 0 ]; then
         # The aliens' first turn is its disclosure phase alone.
         settle
@@ -204,14 +211,22 @@ first_turn_disclosure() {
                 if [ -z "${buy// /}" ]; then
                     # The lit hexes may be drawn a moment after the list; a
                     # click on a unit (the ally's own) puts them out: the
-                    # card chosen again lights them.
+                    # card chosen again lights them. None in sight after
+                    # that: the country is out of sight, and the camera is
+                    # moved on (lit hexes are free: no click there sells).
                     unlit=$((unlit + 1))
-                    [ "$unlit" -lt 10 ] || fail "no lit hex to buy on for side $side"
-                    [ $((unlit % 3)) -ne 0 ] || [ "$chosen" = 0 ] || tap 60 "$chosen"
+                    if [ "$unlit" -eq 3 ]; then
+                        [ "$chosen" = 0 ] || tap 60 "$chosen"
+                    elif [ "$unlit" -ge 5 ]; then
+                        [ "$lit_pan" -lt ${#PANS[@]} ] || fail "no lit hex to buy on for side $side"
+                        pan_camera "${PANS[$lit_pan]}"
+                        lit_pan=$((lit_pan + 1)) unlit=3 used=
+                        continue
+                    fi
                     sleep 0.5
                     continue
                 fi
-                unlit=0
+                unlit=0 lit_pan=0
             fi
             at=${buy%% *}
             buy=${buy#"$at"} buy=${buy# }
@@ -225,11 +240,8 @@ first_turn_disclosure() {
         places=$(fresh "$used" "$*")
         if [ -z "${places// /}" ]; then
             [ "$pan" -lt ${#PANS[@]} ] || fail "no hidden ally of side $side found"
-            xdotool keydown --window "$window" "${PANS[$pan]}"
-            sleep 0.5
-            xdotool keyup --window "$window" "${PANS[$pan]}"
+            pan_camera "${PANS[$pan]}"
             pan=$((pan + 1)) used=
-            camera_still
             continue
         fi
         # The ally's hexes are the dots that go when it is disclosed.
