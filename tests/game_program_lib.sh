@@ -174,7 +174,16 @@ click_until() {
     done
     fail "not seen after three clicks at $x $y: $*"
 }
-type_text() { xdotool type --delay 80 --window "$window" "$1"; }
+# Typed a character at a time, each key released at once: a key held down
+# while a loaded machine holds up the release repeats on the X server
+# ("Ardddent").
+type_text() {
+    local i
+    for ((i = 0; i < ${#1}; ++i)); do
+        xdotool type --delay 1 --window "$window" "${1:i:1}"
+        sleep 0.08
+    done
+}
 
 # The main menu's buttons, top to bottom.
 MENU_X=673
