@@ -269,7 +269,7 @@ first_turn_disclosure() {
 # kept.
 turn_start=first_turn_disclosure
 on_autosave=save_seen
-play_turns 4 04 900
+play_turns 4 04 1400
 keep 05-third-turn
 map_drawn || fail "the map is not drawn on the third turn"
 # The aliens moved first, then the sides took turns; the save is the hot
