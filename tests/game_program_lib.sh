@@ -502,10 +502,21 @@ game_menu_entries() {
 # menu kept as a screenshot and, when $1 is given, seen to hold $1 entries;
 # the program ends cleanly, with no assertion line and no text missing from
 # the tables.
+menu_or_message() { game_menu || message; }
 quit_from_game() {
-    local n
-    key Escape
-    wait_for 10 game_menu
+    local n tries=0
+    # A message shown late (the next phase's introduction) is closed first.
+    until shot && game_menu; do
+        tries=$((tries + 1))
+        [ "$tries" -le 5 ] || fail "the in-game menu did not open"
+        if message; then
+            key Return
+            sleep 0.5
+            continue
+        fi
+        key Escape
+        wait_for 10 menu_or_message
+    done
     keep game-menu
     n=$(game_menu_entries) || fail "the in-game menu's top edge not found"
     [ -z "${1:-}" ] || [ "$n" = "$1" ] || fail "the in-game menu has $n entries, not $1"
