@@ -94,80 +94,17 @@ save_seen() {
 # one is being paid for does nothing, nor does a click that the money no
 # longer pays for. The last purchase brings the offer to end the phase,
 # which play_turns takes.
-ALLY_DOTS=("225 145 85" "60 210 60")
-# Hexes lit for a purchase (yellow and green).
-LIT_DOTS="200,210,45 40,220,40"
+ALLY_DOTS=("225,145,85" "60,210,60")
 
-# What the last shot shows, read in one pass: "M L C" (M 1 when a message
-# is up, L 1 when the purchase list is, C the dearest card the money pays
-# for, 0 for none), then, for each colour r,g,b given, the middles of its
-# patches in x0 y0 x1 y1 as x,y words (as find_colour finds them, but smaller
-# patches and closer together: the dots of a hex seen from afar).
+# What the last shot shows: "M L C" (M 1 when a message is up, L 1 when the
+# purchase list is, C the dearest card the money pays for, 0 for none),
+# then the dots of the colours given in the rectangle, as dots finds them.
 #   look X0 Y0 X1 Y1 [R,G,B ...]
 look() {
-    "$python" - "$work/shot.xwd" "$@" <<'PY'
-import struct, sys
-d = open(sys.argv[1], "rb").read()
-header, width, height = (struct.unpack_from(">I", d, o)[0] for o in (0, 16, 20))
-order, line, colours = (struct.unpack_from(">I", d, o)[0] for o in (28, 48, 76))
-base = header + colours * 12
-scale = min(width / 800, height / 600)
-left, top = (width - 800 * scale) / 2, (height - 600 * scale) / 2
-def pixel(x, y):
-    p = d[base + y * line + x * 4: base + y * line + x * 4 + 4]
-    return (p[2], p[1], p[0]) if order == 0 else (p[1], p[2], p[3])
-def mean(x0, y0, x1, y1):
-    xs = range(int(left + x0 * scale), int(left + x1 * scale))
-    ys = range(int(top + y0 * scale), int(top + y1 * scale))
-    s = [0, 0, 0]
-    for y in ys:
-        for x in xs:
-            for i, v in enumerate(pixel(x, y)):
-                s[i] += v
-    n = max(1, len(xs) * len(ys))
-    return [v / n for v in s]
-light = lambda m: m[0] > 180 and m[1] > 180 and m[2] > 170
-# As the lib's checks: message(), purchase_list(), card_affordable().
-message = light(mean(210, 190, 590, 305))
-listed = light(mean(10, 2, 110, 8)) or light(mean(10, 123, 110, 127))
-card = 0
-if listed:
-    card = next((y for y in (540, 180, 60) if mean(4, y - 50, 10, y + 40)[0] > 190), 0)
-words = ["%d %d %d" % (message, listed, card)]
-x0, y0, x1, y1 = map(int, sys.argv[2:6])
-for colour in sys.argv[6:]:
-    r, g, b = map(int, colour.split(","))
-    cells = {}
-    for y in range(int(top + y0 * scale), int(top + y1 * scale), 2):
-        for x in range(int(left + x0 * scale), int(left + x1 * scale), 2):
-            pr, pg, pb = pixel(x, y)
-            if abs(pr - r) < 40 and abs(pg - g) < 40 and abs(pb - b) < 40:
-                key = (x // 8, y // 8)
-                cells[key] = cells.get(key, 0) + 1
-    near = lambda k: sum(cells.get((k[0] + i, k[1] + j), 0) for i in (-2, -1, 0, 1, 2) for j in (-2, -1, 0, 1, 2))
-    found = []
-    for k in sorted((k for k in cells if cells[k] >= 2), key=near, reverse=True):
-        if near(k) < 12:
-            break
-        if all(abs(k[0] - f[0]) >= 3 or abs(k[1] - f[1]) >= 3 for f in found):
-            found.append(k)
-    words += ["%d,%d" % ((k[0] * 8 + 4 - left) / scale, (k[1] * 8 + 4 - top) / scale) for k in found]
-print(*words)
-PY
-}
-# The words of $2 not within 12 pixels of a point in $1.
-fresh() {
-    awk -v seen="$1" -v found="$2" 'BEGIN {
-        n = split(seen, s, " "); m = split(found, f, " ")
-        for (j = 1; j <= m; ++j) {
-            split(f[j], p, ",")
-            for (i = 1; i <= n; ++i) {
-                split(s[i], q, ",")
-                if ((p[1] - q[1]) ^ 2 + (p[2] - q[2]) ^ 2 < 144) break
-            }
-            if (i > n) printf "%s ", f[j]
-        }
-    }'
+    local m=0 l=0 c=0
+    message && m=1
+    purchase_list && l=1 && c=$(dearest_card)
+    echo "$m $l $c $(dots "$@")"
 }
 # A click at a point of the game's picture, the window's scale (in
 # thousandths) and margins taken once.
@@ -220,10 +157,17 @@ settle() {
     done
 }
 PANS=(Down Left Up Up Right Right Down Down Down Left Left Left)
+# The camera moved by an arrow key held half a second.
+pan_camera() {
+    xdotool keydown --window "$window" "$1"
+    sleep 0.5
+    xdotool keyup --window "$window" "$1"
+    camera_still
+}
 disclosure_title=
 first_turn_disclosure() {
     [ "$turns" -lt 2 ] || return 0
-    local side=$turns dots=${ALLY_DOTS[$turns]// /,} places= buy= used= at chosen= pan=0 i until=$(($(date +%s) + 120 * 4))
+    local side=$turns marks=${ALLY_DOTS[$turns]} places= buy= used= at chosen= unlit=0 pan=0 lit_pan=0 i until=$(($(date +%s) + 120 * 4))
     if [ "$side" -eq 0 ]; then
         # The aliens' first turn is its disclosure phase alone.
         settle
@@ -255,19 +199,34 @@ first_turn_disclosure() {
         [ "$(date +%s)" -le "$until" ] || fail "the first disclosure phase did not end"
         shot || continue
         # shellcheck disable=SC2086
-        set -- $(look 130 20 570 490 "$dots")
+        set -- $(look 130 20 570 490 "$marks")
         [ "$1" = 1 ] && break
         if [ "$2" = 1 ]; then
             # Paying for the ally just disclosed.
+            [ -f "$shots/04-purchase-$side.png" ] || keep "04-purchase-$side"
             [ "$3" = "$chosen" ] || [ "$3" = 0 ] || tap 60 "$3"
             chosen=$3
-            if [ -z "$buy" ]; then
-                shift 3
-                # shellcheck disable=SC2086
-                set -- $(look 130 20 570 490 $LIT_DOTS)
-                shift 3
-                buy=$(fresh "$used" "$*")
-                [ -n "${buy// /}" ] || fail "no lit hex to buy on for side $side"
+            if [ -z "${buy// /}" ]; then
+                buy=$(fresh "$used" "$(lit_dots)")
+                if [ -z "${buy// /}" ]; then
+                    # The lit hexes may be drawn a moment after the list; a
+                    # click on a unit (the ally's own) puts them out: the
+                    # card chosen again lights them. None in sight after
+                    # that: the country is out of sight, and the camera is
+                    # moved on (lit hexes are free: no click there sells).
+                    unlit=$((unlit + 1))
+                    if [ "$unlit" -eq 3 ]; then
+                        [ "$chosen" = 0 ] || tap 60 "$chosen"
+                    elif [ "$unlit" -ge 5 ]; then
+                        [ "$lit_pan" -lt ${#PANS[@]} ] || fail "no lit hex to buy on for side $side"
+                        pan_camera "${PANS[$lit_pan]}"
+                        lit_pan=$((lit_pan + 1)) unlit=3 used=
+                        continue
+                    fi
+                    sleep 0.5
+                    continue
+                fi
+                unlit=0 lit_pan=0
             fi
             at=${buy%% *}
             buy=${buy#"$at"} buy=${buy# }
@@ -281,11 +240,8 @@ first_turn_disclosure() {
         places=$(fresh "$used" "$*")
         if [ -z "${places// /}" ]; then
             [ "$pan" -lt ${#PANS[@]} ] || fail "no hidden ally of side $side found"
-            xdotool keydown --window "$window" "${PANS[$pan]}"
-            sleep 0.5
-            xdotool keyup --window "$window" "${PANS[$pan]}"
+            pan_camera "${PANS[$pan]}"
             pan=$((pan + 1)) used=
-            camera_still
             continue
         fi
         # The ally's hexes are the dots that go when it is disclosed.
@@ -293,10 +249,16 @@ first_turn_disclosure() {
         used="$used $at"
         tap "${at%,*}" "${at#*,}"
         if wait_until 3 listed; then
-            # shellcheck disable=SC2086
-            set -- $(look 130 20 570 490 "$dots")
-            shift 3
-            buy=$(fresh "$*" "$places")
+            # The ally's dots go a moment after the list shows.
+            for i in 1 2 3 4 5; do
+                shot || continue
+                # shellcheck disable=SC2086
+                set -- $(look 130 20 570 490 "$marks")
+                shift 3
+                buy=$(fresh "$*" "$places")
+                [ -z "$(fresh "$*" "$at")" ] || break
+                sleep 0.4
+            done
         fi
     done
     echo "disclosed and paid for by $(($(date +%s) - started)) s"
@@ -307,7 +269,7 @@ first_turn_disclosure() {
 # kept.
 turn_start=first_turn_disclosure
 on_autosave=save_seen
-play_turns 4 04 900
+play_turns 4 04 1400
 keep 05-third-turn
 map_drawn || fail "the map is not drawn on the third turn"
 # The aliens moved first, then the sides took turns; the save is the hot
@@ -318,10 +280,6 @@ case $1 in *orvanth_open.scn) ;; *) fail "the save's scenario is $1" ;; esac
 [ $(($3 & 32)) -eq 32 ] || fail "the save's game type $3 is not hot seat"
 [ "${4:-}" = Ardent ] && [ "${5:-}" = Vesper ] || fail "the save's names are '${4:-}' '${5:-}'"
 # The in-game menu of a hot-seat game offers neither the objectives nor the
-# restart: two entries fewer, centred, its exit to the system one entry
-# higher than in a training game.
-key Escape
-wait_for 10 game_menu
-click $GAME_MENU_X $((GAME_MENU_QUIT - 36))
-expect_clean_end
+# restart: eight entries.
+quit_from_game 8
 exit 0

@@ -123,7 +123,8 @@ question() { light 60 360 440 470; }
 file_dialog() { light 305 442 462 458; }
 briefing() { near 592 553 672 578 64 75 88 && near 697 553 777 578 64 75 88; }
 own_turn() { near 714 482 792 512 74 84 96; }
-game_menu() { near 282 60 290 540 59 74 90; }
+# The in-game menu's panel, as tall as the shortest menu.
+game_menu() { near 282 132 290 468 59 74 90; }
 # The picture is there and the map is drawn: many colours in the middle.
 map_drawn() { LEAST=500 at_least lit && LEAST=120 at_least colours 100 100 500 400; }
 
@@ -173,7 +174,16 @@ click_until() {
     done
     fail "not seen after three clicks at $x $y: $*"
 }
-type_text() { xdotool type --delay 80 --window "$window" "$1"; }
+# Typed a character at a time, each key released at once: a key held down
+# while a loaded machine holds up the release repeats on the X server
+# ("Ardddent").
+type_text() {
+    local i
+    for ((i = 0; i < ${#1}; ++i)); do
+        xdotool type --delay 1 --window "$window" "${1:i:1}"
+        sleep 0.08
+    done
+}
 
 # The main menu's buttons, top to bottom.
 MENU_X=673
@@ -242,24 +252,45 @@ camera_still() {
     done
 }
 
-# The first patch of colour r g b in the rectangle x0 y0 x1 y1 (the
-# arguments after $1, as find_colour takes them) that is not near one of the
-# points in $1 (x,y words), as x,y: a click already given there did not
-# help, or must not be repeated (a second click on a unit bought in this
-# phase sells it back).
-fresh_patch() {
-    local seen=$1 at
-    shift
-    for at in $(find_colour "$@" 14 | tr ' ' ','); do
-        awk -v at="$at" -v seen="$seen" 'BEGIN {
-            split(at, p, ","); n = split(seen, s, " ")
+# The dots of hexes marked in the colours given as r,g,b words, in the
+# rectangle x0 y0 x1 y1: the middles of small patches, close together (a
+# hex seen from afar), as x,y words, the densest first for each colour.
+#   dots X0 Y0 X1 Y1 R,G,B...
+dots() {
+    local x0=$1 y0=$2 x1=$3 y1=$4 colour
+    shift 4
+    for colour; do
+        # shellcheck disable=SC2086
+        find_colour "$x0" "$y0" "$x1" "$y1" ${colour//,/ } 40 12 3
+    done | tr ' \n' ', '
+}
+
+# The words of $2 (x,y) not within $3 pixels (default 12) of a point in $1:
+# a click already given there did not help, or must not be repeated (a
+# second click on a unit bought in this phase sells it back).
+fresh() {
+    awk -v seen="$1" -v found="$2" -v r="${3:-12}" 'BEGIN {
+        n = split(seen, s, " "); m = split(found, f, " ")
+        for (j = 1; j <= m; ++j) {
+            split(f[j], p, ",")
             for (i = 1; i <= n; ++i) {
                 split(s[i], q, ",")
-                if ((p[1] - q[1]) ^ 2 + (p[2] - q[2]) ^ 2 < 256) exit 1
+                if ((p[1] - q[1]) ^ 2 + (p[2] - q[2]) ^ 2 < r * r) break
             }
-        }' && echo "$at" && return 0
-    done
-    return 1
+            if (i > n) printf "%s ", f[j]
+        }
+    }'
+}
+
+# The first patch of colour r g b in the rectangle x0 y0 x1 y1 (the
+# arguments after $1, as find_colour takes them) that is not near one of the
+# points in $1 (x,y words), as x,y.
+fresh_patch() {
+    local seen=$1 found
+    shift
+    found=$(fresh "$seen" "$(find_colour "$@" 14 | tr ' \n' ', ')" 16)
+    [ -n "${found// /}" ] || return 1
+    echo "${found%% *}"
 }
 
 # Spends the selected ally's disclosure money as a player would, in few
@@ -270,13 +301,35 @@ fresh_patch() {
 # camera is scrolled (arrow keys held) towards the ally, last seen at the
 # point in `ally`, which is then taken as nearer the middle.
 bought= ally=400,300
-# Lit hexes are yellow (darker in the distance) or green.
+# The hexes lit for a purchase: yellow dots, or deep green ones on some
+# land; the paler yellow-green of bright grass is not taken for one.
+LIT_COLOURS="200,210,45 20,160,20"
+# Those in sight: the map right of the cards, up to the small map above the
+# right panel.
+lit_dots() {
+    # shellcheck disable=SC2086
+    dots 130 40 660 335 $LIT_COLOURS
+    # shellcheck disable=SC2086
+    dots 130 335 570 490 $LIT_COLOURS
+}
+lit_hexes() { fresh "$bought" "$(lit_dots)"; }
 lit_hex() {
-    fresh_patch "$bought" 130 40 570 490 200 210 45 || fresh_patch "$bought" 130 40 570 490 160 245 95
+    local found
+    found=$(lit_hexes)
+    [ -n "${found// /}" ] || return 1
+    echo "${found%% *}"
 }
 # A card the money does not pay for is greyed: its left edge darker.
 card_affordable() {
     awk -v m="$(probe mean 4 $(($1 - 50)) 10 $(($1 + 40)))" 'BEGIN { split(m, a, " "); exit !(a[1] > 190) }'
+}
+# The dearest card the money pays for, by its place (CARDS_BY_PRICE), or 0.
+dearest_card() {
+    local y
+    for y in "${CARDS_BY_PRICE[@]}"; do
+        card_affordable "$y" && echo "$y" && return 0
+    done
+    echo 0
 }
 spend_money() {
     local y at before=$bought
@@ -428,16 +481,46 @@ play_turns() {
     [ "$seen_map" -eq 1 ] || [ "$want" -eq 0 ] || fail "the game screen was never seen at a player's phase"
 }
 
-# The in-game menu's buttons.
+# The in-game menu's buttons (a training game's).
 GAME_MENU_X=408
 GAME_MENU_SAVE=298 GAME_MENU_QUIT=441 GAME_MENU_LEAVE=477
 
-# The exit through the in-game menu; the program ends cleanly, with no
-# assertion line and no text missing from the tables.
+# The in-game menu's entries, by its panel's top edge: a column of entries
+# 36 apart, centred, ten in a training, scenario or campaign game; two
+# fewer in a hot-seat or deathmatch game (no objectives, no restart), one
+# fewer while the other side's moves are shown (no objectives). The panel
+# is lighter at its top.
+game_menu_entries() {
+    local n
+    for n in 10 9 8 7; do
+        near 282 $((60 + (10 - n) * 18)) 290 $((72 + (10 - n) * 18)) 74 84 90 && echo $n && return 0
+    done
+    return 1
+}
+
+# The exit through the in-game menu (its entry third from the bottom), the
+# menu kept as a screenshot and, when $1 is given, seen to hold $1 entries;
+# the program ends cleanly, with no assertion line and no text missing from
+# the tables.
+menu_or_message() { game_menu || message; }
 quit_from_game() {
-    key Escape
-    wait_for 10 game_menu
-    click $GAME_MENU_X $GAME_MENU_QUIT
+    local n tries=0
+    # A message shown late (the next phase's introduction) is closed first.
+    until shot && game_menu; do
+        tries=$((tries + 1))
+        [ "$tries" -le 5 ] || fail "the in-game menu did not open"
+        if message; then
+            key Return
+            sleep 0.5
+            continue
+        fi
+        key Escape
+        wait_for 10 menu_or_message
+    done
+    keep game-menu
+    n=$(game_menu_entries) || fail "the in-game menu's top edge not found"
+    [ -z "${1:-}" ] || [ "$n" = "$1" ] || fail "the in-game menu has $n entries, not $1"
+    click $GAME_MENU_X $((261 + 18 * n))
     expect_clean_end
 }
 

@@ -35,8 +35,18 @@ wait_for 10 game_menu
 keep 08-game-menu
 click_until $GAME_MENU_X $GAME_MENU_SAVE 10 file_dialog
 keep 09-save-dialog
-for _ in $(seq 24); do key BackSpace; done
+# The name field takes keys once the dialog has the focus, which a busy
+# machine gives it late: the proposed name is erased until the field shows
+# none, and the typed name is seen in it before Return.
+field_text() { LEAST=30 at_least colours 308 444 460 457; }
+for _ in 1 2 3 4 5; do
+    key --repeat 24 BackSpace
+    sleep 1
+    shot && ! field_text && break
+done
+field_text && fail "the save dialog's name field was not erased"
 type_text e2etest.svg
+wait_for 10 field_text
 key Return
 until=$(($(date +%s) + 20))
 while [ ! -s "$saves/e2etest.svg" ]; do
