@@ -229,6 +229,12 @@ private:
     void append(int q, enShadingGroup* group);
     void sortQueue(int q, int (*compare)(const void*, const void*));
     void drawQueue(int q, uint32_t first = 0);
+    // The end of the run of groups from `first` that draw as one: small
+    // static meshes of one material, textures, colour and camera, in order.
+    uint32_t batchRun(int q, uint32_t first) const;
+    // Draws groups [first, end) of the queue as one group; false (nothing
+    // drawn) when its buffers cannot be had.
+    bool drawBatch(int q, uint32_t first, uint32_t end);
     void drawTerrain();
     void drawWater(int q);
     void drawWaterLighting(int q);
@@ -247,6 +253,11 @@ private:
     // with references to their resources, so that they stay valid while
     // the mode lasts whatever happens to the drawables.
     std::vector<std::unique_ptr<Retained>> retained;
+    // The buffers of the runs drawn as one, by their order in the frame;
+    // kept for the next frames.
+    std::vector<enVertexBuffer*> batchVertices;
+    std::vector<enIndexBuffer*> batchIndices;
+    uint32_t nBatches = 0;
     bool bHolding = false;
     bool bWorldHidden = false;
     // CoverScreen this frame, and queue 8's count then.
