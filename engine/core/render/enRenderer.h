@@ -194,6 +194,9 @@ public:
 
     // Part of the water and shadow machinery.
     int bShadowsEnabled = 0;
+    // While the reflection pass's groups are submitted: the world tree
+    // leaves out the leaves the water cannot show.
+    bool bSubmittingReflection = false;
     enTexture* pLandLighting[10] = {};
     uint32_t nLandLighting = 0;
     enTexture* pReflection = nullptr;
