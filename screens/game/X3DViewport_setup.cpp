@@ -187,7 +187,10 @@ void X3DViewport::AddOuterWater(float patchWidth, float patchDepth)
         }
         surface->nEffectType = WATER_EFFECT_TYPE;
         surface->apiUpdate(0.0001f);
-        FileWater(surface);
+        // Outer objects, even where a near band's middle lies within the
+        // tree's margin over the map's edge.
+        pWorld->addOuterObject(surface);
+        intrusive_ptr_release(surface);
     }
 }
 
