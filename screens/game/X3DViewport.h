@@ -35,8 +35,10 @@ struct COMMAND_DATA;
 
 class X3DViewport : public XWin, public enRenderClient, public enSceneClient {
 public:
-    // Water surfaces of the four bands around the map.
-    static constexpr int OUTER_WATER_SURFACES = 4;
+    // Water surfaces of the four bands around the map, each in two.
+    static constexpr int OUTER_WATER_SURFACES = 8;
+    // Patches off the map the outer water keeps the map's grid over.
+    static constexpr float OUTER_WATER_FINE = 2.0f;
     static constexpr int WATER_EFFECT_TYPE = 410;
     static constexpr int OUTER_WATER_MATERIAL = 29;
     static constexpr int SKY_EFFECT_TYPE = 231;

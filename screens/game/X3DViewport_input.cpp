@@ -37,7 +37,7 @@ namespace {
 enum : int {
     KEY_Q = 0x10, KEY_W = 0x11, KEY_E = 0x12, KEY_R = 0x13, KEY_T = 0x14, KEY_Y = 0x15, KEY_U = 0x16,
     KEY_I = 0x17, KEY_O = 0x18, KEY_P = 0x19, KEY_A = 0x1E, KEY_S = 0x1F, KEY_D = 0x20, KEY_J = 0x24,
-    KEY_K = 0x25, KEY_M = 0x32, KEY_LALT = 0x38, KEY_F4 = 0x3E, KEY_F5 = 0x3F, KEY_F9 = 0x43,
+    KEY_K = 0x25, KEY_M = 0x32, KEY_LALT = 0x38, KEY_F4 = 0x3E, KEY_F5 = 0x3F, KEY_F8 = 0x42, KEY_F9 = 0x43,
     KEY_F10 = 0x44, KEY_F11 = 0x57, KEY_F12 = 0x58, KEY_RALT = 0xB8, KEY_HOME = 0xC7, KEY_UP = 0xC8,
     KEY_PGUP = 0xC9, KEY_LEFT = 0xCB, KEY_RIGHT = 0xCD, KEY_END = 0xCF, KEY_DOWN = 0xD0, KEY_PGDN = 0xD1,
     KEY_INSERT = 0xD2, KEY_DELETE = 0xD3,
@@ -387,6 +387,9 @@ void X3DViewport::ProcessInput()
         engine->nScreenshots = 1;
     if (pressed(KEY_F4))
         XSmartLog::WriteWarning("No strategic screenshot in this build");
+    // The frame rate, top left, on and off.
+    if (pressed(KEY_F8))
+        engine->bShowFps = engine->bShowFps ? 0 : 1;
     if (engine->SpecialKeys)
         ProcessDeveloperKeys();
 

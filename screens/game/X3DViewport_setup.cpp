@@ -1,4 +1,5 @@
 // The view's map set-up: terrain, world tree, water, sky and sun.
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/framework/enEngine.h"
@@ -154,29 +155,42 @@ void X3DViewport::InitializeWater()
 }
 
 // Four bands (north, south, west, east) from the terrain's edges out to a
-// whole number of patches past OUTER_WATER_REACH.
+// whole number of patches past OUTER_WATER_REACH: each a band of the map's
+// own grid over the first OUTER_WATER_FINE patches, and a coarser one beyond.
 void X3DViewport::AddOuterWater(float patchWidth, float patchDepth)
 {
     const float W = pMap->GetWorldWidth(), D = pMap->GetWorldDepth(), h = pMap->fWaterLevel;
     const float ex = (float(int(OUTER_WATER_REACH / patchWidth)) + 1.0f) * patchWidth;
     const float ez = (float(int(OUTER_WATER_REACH / patchDepth)) + 1.0f) * patchDepth;
+    const float fx = std::min(OUTER_WATER_FINE * patchWidth, ex), fz = std::min(OUTER_WATER_FINE * patchDepth, ez);
+    const int fine = enWaterSurface::CELLS_PER_PATCH, coarse = enWaterSurface::OUTER_CELLS_PER_PATCH;
     // First corner north-west, second south-east.
-    const D3DXVECTOR3 corners[OUTER_WATER_SURFACES][2] = {
-        {{-ex, h, ez}, {W + ex, h, 0.0f}},
-        {{-ex, h, -D}, {W + ex, h, -D - ez}},
-        {{-ex, h, 0.0f}, {0.0f, h, -D}},
-        {{W, h, 0.0f}, {W + ex, h, -D}},
+    const struct {
+        D3DXVECTOR3 first, second;
+        int cells;
+    } bands[OUTER_WATER_SURFACES] = {
+        {{-fx, h, fz}, {W + fx, h, 0.0f}, fine},
+        {{-fx, h, -D}, {W + fx, h, -D - fz}, fine},
+        {{-fx, h, 0.0f}, {0.0f, h, -D}, fine},
+        {{W, h, 0.0f}, {W + fx, h, -D}, fine},
+        {{-ex, h, ez}, {W + ex, h, fz}, coarse},
+        {{-ex, h, -D - fz}, {W + ex, h, -D - ez}, coarse},
+        {{-ex, h, fz}, {-fx, h, -D - fz}, coarse},
+        {{W + fx, h, fz}, {W + ex, h, -D - fz}, coarse},
     };
-    for (const auto& c : corners) {
+    for (const auto& c : bands) {
         auto* surface = new enWaterSurface();
         surface->nMaterial = OUTER_WATER_MATERIAL;
-        if (surface->Initialize(&c[0], &c[1], pMap->pOuterWaterTexture) != 0) {
+        if (surface->Initialize(&c.first, &c.second, pMap->pOuterWaterTexture, c.cells) != 0) {
             intrusive_ptr_release(surface);
             continue;
         }
         surface->nEffectType = WATER_EFFECT_TYPE;
         surface->apiUpdate(0.0001f);
-        FileWater(surface);
+        // Outer objects, even where a near band's middle lies within the
+        // tree's margin over the map's edge.
+        pWorld->addOuterObject(surface);
+        intrusive_ptr_release(surface);
     }
 }
 

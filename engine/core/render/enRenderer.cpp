@@ -108,6 +108,10 @@ enRenderer::~enRenderer()
     for (int q = 0; q < QUEUES; ++q)
         SAFE_DELETE_ARRAY(pQueues[q]);
     retained.clear();
+    for (enVertexBuffer*& b : batchVertices)
+        SAFE_RELEASE(b);
+    for (enIndexBuffer*& b : batchIndices)
+        SAFE_RELEASE(b);
 }
 
 int enRenderer::Initialize()

@@ -194,6 +194,9 @@ public:
 
     // Part of the water and shadow machinery.
     int bShadowsEnabled = 0;
+    // While the reflection pass's groups are submitted: the world tree
+    // leaves out the leaves the water cannot show.
+    bool bSubmittingReflection = false;
     enTexture* pLandLighting[10] = {};
     uint32_t nLandLighting = 0;
     enTexture* pReflection = nullptr;
@@ -229,6 +232,12 @@ private:
     void append(int q, enShadingGroup* group);
     void sortQueue(int q, int (*compare)(const void*, const void*));
     void drawQueue(int q, uint32_t first = 0);
+    // The end of the run of groups from `first` that draw as one: small
+    // static meshes of one material, textures, colour and camera, in order.
+    uint32_t batchRun(int q, uint32_t first) const;
+    // Draws groups [first, end) of the queue as one group; false (nothing
+    // drawn) when its buffers cannot be had.
+    bool drawBatch(int q, uint32_t first, uint32_t end);
     void drawTerrain();
     void drawWater(int q);
     void drawWaterLighting(int q);
@@ -247,6 +256,11 @@ private:
     // with references to their resources, so that they stay valid while
     // the mode lasts whatever happens to the drawables.
     std::vector<std::unique_ptr<Retained>> retained;
+    // The buffers of the runs drawn as one, by their order in the frame;
+    // kept for the next frames.
+    std::vector<enVertexBuffer*> batchVertices;
+    std::vector<enIndexBuffer*> batchIndices;
+    uint32_t nBatches = 0;
     bool bHolding = false;
     bool bWorldHidden = false;
     // CoverScreen this frame, and queue 8's count then.

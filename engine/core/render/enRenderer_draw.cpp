@@ -71,6 +71,7 @@ void draw(enDevice* d, enShadingGroup* g)
 void enRenderer::renderFrame()
 {
     syncUiOnly();
+    nBatches = 0;
     enEngine* engine = enEngine::theEngine;
     enDevice* d = enEngine::currentDevice();
     if (!engine || !d || d->IsDeviceReady() != 0)
@@ -164,8 +165,13 @@ void enRenderer::drawQueue(int q, uint32_t first)
     else if (q == 5 || q == 7)
         sortQueue(q, compareZdepth);
     enDevice* d = enEngine::currentDevice();
-    for (uint32_t i = first; i < nCount[q]; ++i)
-        draw(d, pQueues[q][i]);
+    for (uint32_t i = first; i < nCount[q];) {
+        const uint32_t end = q == 2 || q == 5 || q == 6 ? batchRun(q, i) : i + 1;
+        if (end - i < 2 || !drawBatch(q, i, end))
+            for (uint32_t k = i; k < end; ++k)
+                draw(d, pQueues[q][k]);
+        i = end;
+    }
     resetCount(q, q != 9);
 }
 

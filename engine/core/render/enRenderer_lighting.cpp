@@ -173,7 +173,9 @@ void enRenderer::renderReflection()
     camera->pureSetLocalTransform(&mirrored);
     const D3DXMATRIX projection = camera->ProjectionMatrix;
     setReflectionClipProjectionMatrix();
+    bSubmittingReflection = true;
     Client->renderWorld();
+    bSubmittingReflection = false;
     camera->ProjectionMatrix = projection;
     apiDrawScene(1);
     camera->setLocalTransform(&kept);

@@ -106,6 +106,9 @@ public:
     void apiSetPixelShaderConstants();
     // The group's matrices, lights and texture modifiers for this type.
     void apiSetVertexShaderVariables(enShadingGroup* group);
+    // The lit programs' sun colours of a material: its diffuse times the
+    // sun's (c93) and its emissive plus ambient part (c94).
+    static void SunColours(const D3DMATERIAL8& m, float diffuse[4], float emissiveAmbient[4]);
 
     int GetType() const { return ShaderType; }
     DWORD GetHandle() const { return dwHandle; }

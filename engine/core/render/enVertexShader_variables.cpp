@@ -58,19 +58,29 @@ void enVertexShader::setLocalLight(enDevice* d, const enShadingGroup& g)
     putProduct(d, VSR_MAT_DIFFUSExLOCALLIGHT, g.MaterialColors.Diffuse, light->Diffuse, att);
 }
 
-void enVertexShader::setSunColours(enDevice* d, const enShadingGroup& g)
+void enVertexShader::SunColours(const D3DMATERIAL8& m, float diffuse[4], float emissiveAmbient[4])
 {
     const enSceneDescription* s = sun();
     const D3DCOLORVALUE none{0, 0, 0, 0};
-    const D3DCOLORVALUE& diffuse = s ? s->Material.Diffuse : none;
+    const D3DCOLORVALUE& light = s ? s->Material.Diffuse : none;
     const D3DCOLORVALUE& ambient = s ? s->Material.Ambient : none;
     const float added[4] = {s ? s->Added[0] : 0, s ? s->Added[1] : 0, s ? s->Added[2] : 0, s ? s->Added[3] : 0};
-    const D3DMATERIAL8& m = g.MaterialColors;
-    put(d, VSR_MAT_DIFFUSExLIGHT, m.Diffuse.r * diffuse.r, m.Diffuse.g * diffuse.g, m.Diffuse.b * diffuse.b,
-        m.Diffuse.a * diffuse.a);
-    put(d, VSR_MAT_EMISSIVE_AMBIENT, m.Ambient.r * (ambient.r + added[0]) + m.Emissive.r,
-        m.Ambient.g * (ambient.g + added[1]) + m.Emissive.g, m.Ambient.b * (ambient.b + added[2]) + m.Emissive.b,
-        m.Ambient.a * (ambient.a + added[3]) + m.Emissive.a);
+    diffuse[0] = m.Diffuse.r * light.r;
+    diffuse[1] = m.Diffuse.g * light.g;
+    diffuse[2] = m.Diffuse.b * light.b;
+    diffuse[3] = m.Diffuse.a * light.a;
+    emissiveAmbient[0] = m.Ambient.r * (ambient.r + added[0]) + m.Emissive.r;
+    emissiveAmbient[1] = m.Ambient.g * (ambient.g + added[1]) + m.Emissive.g;
+    emissiveAmbient[2] = m.Ambient.b * (ambient.b + added[2]) + m.Emissive.b;
+    emissiveAmbient[3] = m.Ambient.a * (ambient.a + added[3]) + m.Emissive.a;
+}
+
+void enVertexShader::setSunColours(enDevice* d, const enShadingGroup& g)
+{
+    float diffuse[4], emissiveAmbient[4];
+    SunColours(g.MaterialColors, diffuse, emissiveAmbient);
+    d->apiSetVertexShaderConstant(VSR_MAT_DIFFUSExLIGHT, diffuse, 1);
+    d->apiSetVertexShaderConstant(VSR_MAT_EMISSIVE_AMBIENT, emissiveAmbient, 1);
 }
 
 void enVertexShader::setCameraPosition(enDevice* d)

@@ -71,6 +71,8 @@ public:
     const enMapPatchGeometry& GetGeometry() const { return geometry; }
     const myVector<enTexture*>& GetTextures() const { return textures; }
     enTexture* GetStageTexture(int stage) const { return stage >= 0 && stage < 3 ? pStage[stage] : nullptr; }
+    const std::vector<uint16_t>& GetCoarseIndices() const { return coarseIndices; }
+    float GetCoarseError() const { return fCoarseError; }
     enMap* GetMap() const { return pMap; }
 
     // The drawing record.
@@ -84,6 +86,11 @@ public:
     D3DMATERIAL8 Material{};
     // Times the patch was queued since it was made.
     unsigned nDrawCount = 0;
+    // Patches whose nearest point lies farther from the camera are drawn
+    // from the coarse list.
+    static constexpr float COARSE_DISTANCE = 600.0f;
+    // ... and the height it misses is under about a pixel there.
+    static constexpr float COARSE_ERROR_PER_UNIT = 0.0015f;
 
 private:
     HRESULT CreateDeviceBuffers(IDirect3DDevice8* device);
@@ -91,9 +98,19 @@ private:
     bool CreateGroupBuffers();
     void FillGroup();
 
+    // A triangle list over every second row and column of a regular grid,
+    // its edges kept whole so it meets any neighbour without gaps; empty
+    // for a grid it cannot halve.
+    void BuildCoarseIndices();
+
     enShadingGroup Group;
     enVertexBuffer* pVB = nullptr;
     enIndexBuffer* pIB = nullptr;
+    // The coarse list drawn far from the camera, and its buffer.
+    std::vector<uint16_t> coarseIndices;
+    enIndexBuffer* pCoarseIB = nullptr;
+    // The largest height the coarse list misses at a left-out sample.
+    float fCoarseError = 0.0f;
 
     enMapPatchGeometry geometry;
     myVector<enTexture*> textures;

@@ -1,14 +1,18 @@
 // The patch's own path onto the Direct3D device, and its shading group.
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/terrain/enMapPatch.h"
+#include "engine/core/terrain/enMap.h"
 
 #include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/device/enVertexBuffer.h"
 #include "engine/core/render/enVertexShader.h"
+#include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enCamera.h"
 
 namespace Windows {
@@ -102,6 +106,18 @@ bool enMapPatch::CreateGroupBuffers()
     }
     std::memcpy(out, geometry.indices.data(), geometry.indices.size() * sizeof(uint16_t));
     pIB->apiUnlock(1);
+    out = nullptr;
+    // Without the coarse buffer the patch is drawn whole at every distance.
+    if (!coarseIndices.empty() &&
+        (rm->CreateResourceIB(&pCoarseIB, 0, (unsigned long)coarseIndices.size(), true) != 0 || !pCoarseIB ||
+         pCoarseIB->apiLock(&out) != 0 || !out)) {
+        SAFE_RELEASE(pCoarseIB);
+        coarseIndices.clear();
+    }
+    if (pCoarseIB) {
+        std::memcpy(out, coarseIndices.data(), coarseIndices.size() * sizeof(uint16_t));
+        pCoarseIB->apiUnlock(1);
+    }
     return true;
 }
 
@@ -123,6 +139,23 @@ void enMapPatch::FillGroup()
     g.NumVertices = nVertexCount;
     g.StartIndex = 0;
     g.PrimCount = nPrimitiveCount;
+    // Only land wholly over the sea: the coast keeps every sample.
+    if (pCoarseIB && engine->pMainCamera && pBBox && pMap && pBBox->MinCorner.y > pMap->fWaterLevel) {
+        // The patch's nearest point to the eye (patch vertices are in world coordinates).
+        D3DXVECTOR3 eye, near;
+        engine->pMainCamera->getWorldPosition(&eye);
+        const D3DXVECTOR3 &lo = pBBox->MinCorner, &hi = pBBox->MaxCorner;
+        near.x = std::clamp(eye.x, lo.x, hi.x);
+        near.y = std::clamp(eye.y, lo.y, hi.y);
+        near.z = std::clamp(eye.z, lo.z, hi.z);
+        const D3DXVECTOR3 away = near - eye;
+        const float distance = std::sqrt(away.x * away.x + away.y * away.y + away.z * away.z);
+        if (distance > COARSE_DISTANCE && fCoarseError <= distance * COARSE_ERROR_PER_UNIT) {
+            g.pIB = pCoarseIB;
+            g.PrimitiveType = D3DPT_TRIANGLELIST;
+            g.PrimCount = unsigned(coarseIndices.size() / 3);
+        }
+    }
     g.PatchColumn = uint32_t(nPatchX);
     g.PatchRow = uint32_t(nPatchY);
     // Patch vertices are in world coordinates.

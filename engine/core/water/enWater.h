@@ -65,6 +65,9 @@ public:
     static constexpr int TYPE_CODE = 17;
     static constexpr int NO_PATCH = 65535;
     static constexpr int CELLS_PER_PATCH = 8;
+    // The grid of the outer surfaces beyond the first patches off the
+    // map (no coast to follow, seen far off).
+    static constexpr int OUTER_CELLS_PER_PATCH = 2;
 
     enWaterSurface();
     ~enWaterSurface() override;
@@ -73,8 +76,10 @@ public:
     // texture.
     int Initialize(float height, float patchWidth, float patchDepth, int column, int row, enTexture* stage1);
     int Initialize(float height, float patchWidth, float patchDepth, int column, int row, const char* name);
-    // A surface between two corners, with no patch.
-    int Initialize(const D3DXVECTOR3* first, const D3DXVECTOR3* second, enTexture* stage1);
+    // A surface between two corners, with no patch, of `cells` grid cells
+    // per patch side.
+    int Initialize(const D3DXVECTOR3* first, const D3DXVECTOR3* second, enTexture* stage1,
+                   int cells = CELLS_PER_PATCH);
     void Init(const D3DXVECTOR3* first, const D3DXVECTOR3* second);
     // Plain (0) or bumped water: the animations and the pixel shader.
     void applyWaterType(int bumped);
@@ -122,6 +127,7 @@ private:
     std::vector<uint16_t> indices;
     unsigned nPrimitives = 0;
     int nColumn = 0, nRow = 0;
+    int nCellsPerPatch = CELLS_PER_PATCH;
     float fPatchWidth = 0.0f, fPatchDepth = 0.0f;
     int nPixelShader = 16;
     enResource* pStage0Animation = nullptr;

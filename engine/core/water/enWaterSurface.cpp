@@ -222,8 +222,9 @@ int enWaterSurface::Initialize(float height, float patchWidth, float patchDepth,
     return hr;
 }
 
-int enWaterSurface::Initialize(const D3DXVECTOR3* first, const D3DXVECTOR3* second, enTexture* stage1)
+int enWaterSurface::Initialize(const D3DXVECTOR3* first, const D3DXVECTOR3* second, enTexture* stage1, int cells)
 {
+    nCellsPerPatch = std::max(cells, 1);
     if (!stage1 || !first || !second) {
         XSmartLog::WriteError("water surface: no stage-1 texture");
         return EN_E_INVALIDARG;
@@ -256,8 +257,9 @@ void enWaterSurface::Init(const D3DXVECTOR3* first, const D3DXVECTOR3* second)
         v.u0 = v.x / 100.0f;
         v.v0 = -v.z / 100.0f;
     }
-    const float fc = pw > 0.0f ? (second->x - first->x) / pw * CELLS_PER_PATCH : 0.0f;
-    const float fr = pd > 0.0f ? (first->z - second->z) / pd * CELLS_PER_PATCH : 0.0f;
+    const float cells = float(nColumn == NO_PATCH ? nCellsPerPatch : CELLS_PER_PATCH);
+    const float fc = pw > 0.0f ? (second->x - first->x) / pw * cells : 0.0f;
+    const float fr = pd > 0.0f ? (first->z - second->z) / pd * cells : 0.0f;
     // The grid must stay within 16-bit indices.
     const unsigned long columns = fc > 0.0f && fc < 255.0f ? (unsigned long)fc : (fc >= 255.0f ? 255 : 0);
     const unsigned long rows = fr > 0.0f && fr < 255.0f ? (unsigned long)fr : (fr >= 255.0f ? 255 : 0);

@@ -1,6 +1,12 @@
 #include "engine/core/world/enWorldPatch.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Shared/Elements/QVAssert.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/render/enRenderer.h"
+#include "engine/effects/enCamera.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/terrain/enMapPatch.h"
 #include "engine/core/framework/enTimer.h"
@@ -346,10 +352,59 @@ void enWorldPatch::maintainObjects()
             child->maintainObjects();
 }
 
+bool enWorldPatch::mayReflect(const D3DXVECTOR3& eye) const
+{
+    if (!pMap || !IsLeaf())
+        return true;
+    // The mirror image of a point h over the sea, seen from an eye H from
+    // the sea at horizontal distance d, shows on the sea within d h / (H + h)
+    // of the point: a leaf whose land stands over the sea all around that
+    // reach shows nothing in the water.
+    const float sea = pMap->fWaterLevel;
+    const D3DXVECTOR3& lo = pMergedBox->MinCorner;
+    const D3DXVECTOR3& hi = pMergedBox->MaxCorner;
+    const float h = std::max(hi.y - sea, 0.0f), H = std::fabs(eye.y - sea);
+    const float dx = std::max(std::fabs(eye.x - lo.x), std::fabs(eye.x - hi.x));
+    const float dz = std::max(std::fabs(eye.z - lo.z), std::fabs(eye.z - hi.z));
+    const float reach = std::sqrt(dx * dx + dz * dz) * h / (H + h) + 1.0f;
+    const int across = pMap->GetPatchesAcross(), down = pMap->GetPatchesDown();
+    const float width = pMap->GetWorldWidth(), depth = pMap->GetWorldDepth();
+    if (across <= 0 || down <= 0 || width <= 0.0f || depth <= 0.0f)
+        return true;
+    // Beyond the terrain lies the outer sea.
+    const float x0 = lo.x - reach, x1 = hi.x + reach, z0 = lo.z - reach, z1 = hi.z + reach;
+    if (x0 < 0.0f || x1 > width || z1 > 0.0f || z0 < -depth)
+        return true;
+    const float pw = width / float(across), pd = depth / float(down);
+    const int c0 = int(x0 / pw), c1 = std::min(across - 1, int(x1 / pw));
+    const int r0 = int(-z1 / pd), r1 = std::min(down - 1, int(-z0 / pd));
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            const enMapPatch* patch = pMap->GetPatch(c, r);
+            if (!patch || !patch->getBoundingBox())
+                return true;
+            D3DXVECTOR3 min, max;
+            patch->getBoundingBox()->getWorldMinMax(&min, &max);
+            if (min.y <= sea)
+                return true;
+        }
+    return false;
+}
+
 void enWorldPatch::drawPatch()
 {
     if (!pMergedBox->IsVisible(1))
         return;
+    if (IsLeaf()) {
+        const enRenderer* renderer = enEngine::currentRenderer();
+        const enCamera* camera = enEngine::currentMainCamera();
+        if (renderer && renderer->bSubmittingReflection && camera) {
+            D3DXVECTOR3 eye;
+            camera->getWorldPosition(&eye);
+            if (!mayReflect(eye))
+                return;
+        }
+    }
     if (IsLeaf() && pLandPatch)
         pLandPatch->Draw();
     for (NodeList& list : lists) {

@@ -50,6 +50,9 @@ public:
     void apiUpdate(float dt, int checkVisibility);
     void maintainObjects();
     void drawPatch();
+    // Whether what is filed in this leaf can show in the water's
+    // reflection seen from the eye (the mirrored camera's position).
+    bool mayReflect(const D3DXVECTOR3& eye) const;
     void uniteMergedBBoxWithChildBox(enBoundingBox* box);
     void recalculateMergedBBox();
     // Vegetation near moving units turns see-through and city bases near

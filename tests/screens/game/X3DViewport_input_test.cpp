@@ -596,3 +596,42 @@ TEST(ViewDeveloperKeys, TheCameraPathIsRecordedAndFlownAgain)
     delete engine.pInput;
     engine.pInput = nullptr;
 }
+
+// F8 shows and hides the frame rate, in the menus (no game screen) and in
+// a game alike, without the developer keys.
+TEST(ViewKeys, F8TurnsTheFrameRateOnAndOff)
+{
+    enEngine engine;
+    engine.bRunning = 1;
+    engine.bActive = 1;
+    engine.pInput = new enInput();
+    X3DViewport view;
+    enKeyboard& keys = engine.pInput->Keyboard;
+    constexpr int F8 = 0x42;
+    auto press = [&](int key) {
+        std::fill(std::begin(keys.prevKeys), std::end(keys.prevKeys), 0);
+        std::fill(std::begin(keys.keys), std::end(keys.keys), 0);
+        keys.keys[key] = 0x80;
+        view.ProcessInput();
+        keys.keys[key] = 0;
+    };
+    ASSERT_EQ(engine.SpecialKeys, 0);
+    ASSERT_EQ(engine.bShowFps, 0);
+    press(F8);
+    EXPECT_EQ(engine.bShowFps, 1);
+    // Held down it does not flicker.
+    keys.prevKeys[F8] = keys.keys[F8] = 0x80;
+    view.ProcessInput();
+    EXPECT_EQ(engine.bShowFps, 1);
+    press(F8);
+    EXPECT_EQ(engine.bShowFps, 0);
+    {
+        korvane_test::UnitTestGame game;
+        XGameMain screen;
+        screen.pGameData = &game.data;
+        press(F8);
+        EXPECT_EQ(engine.bShowFps, 1);
+    }
+    delete engine.pInput;
+    engine.pInput = nullptr;
+}

@@ -1,0 +1,264 @@
+// Runs of small meshes drawn as one group: the coasts' surf strips and the
+// forest's trees are hundreds of meshes of a few triangles each, and a draw
+// costs the GL far more than their vertices. Neighbouring groups of a queue
+// (in its drawing order, so blending is unchanged) that share material,
+// textures, diffuse colour and camera are moved into world space on the
+// processor (a surf strip also by its displacement) and written into one
+// buffer of the border-mesh layout, whose vertex colour carries each
+// group's emissive and ambient part; the border-mesh program lights a
+// static mesh as the static-mesh program does, and a surf vertex, given no
+// normal, takes only its colour, as the surf program gives it.
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/device/enDevice.h"
+#include "engine/core/device/enIndexBuffer.h"
+#include "engine/core/device/enVertexBuffer.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/render/enRenderer.h"
+#include "engine/core/render/enVertexShader.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+namespace {
+
+// Layout 11 (the border-mesh program's).
+const uint32_t BATCH_VB_TYPE = 11;
+struct BatchVertex {
+    float position[3];
+    float colour[4];
+    float normal[3];
+    float uv[2];
+};
+static_assert(sizeof(BatchVertex) == 48, "vertex layout 11");
+
+// The static-mesh program's layout: position, normal, texture coordinates.
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+};
+static_assert(sizeof(MeshVertex) == 32, "the static-mesh layout");
+
+// The surf program's layout (12): position, colour (unused), side, texture
+// coordinates, edge flag, edge direction.
+struct SurfVertex {
+    float position[3];
+    float colour[4];
+    float side[3];
+    float uv[2];
+    float edge;
+    float direction[3];
+};
+static_assert(sizeof(SurfVertex) == 64, "vertex layout 12");
+
+// Larger meshes cost more to move each frame than their draw saves.
+const uint32_t MOST_GROUP_VERTICES = 256;
+const uint32_t MOST_BATCH_VERTICES = 65535;
+const uint32_t MOST_BATCH_PRIMITIVES = 50000;
+// Buffers kept: runs beyond this in one frame share them.
+const uint32_t MOST_BATCHES = 64;
+
+uint32_t strideOf(int vertexShader)
+{
+    if (vertexShader == EN_VS_STATICMESH)
+        return sizeof(MeshVertex);
+    if (vertexShader == EN_VS_SURF)
+        return sizeof(SurfVertex);
+    return 0;
+}
+
+bool batchable(const enShadingGroup& g)
+{
+    const uint32_t stride = strideOf(g.VertexShader);
+    if (!stride || !g.pVB || !g.pIB || g.pVB2 || g.pBones || g.bFrameWeights ||
+        g.PrimitiveType != D3DPT_TRIANGLELIST || g.PrimCount == 0 || g.NumVertices == 0 ||
+        g.NumVertices > MOST_GROUP_VERTICES || g.pVB->GetStride() != stride || !g.pVB->GetData() ||
+        !g.pIB->GetData())
+        return false;
+    // The surf program's fourth displacement scale moves w.
+    if (g.VertexShader == EN_VS_SURF && g.DisplacementScales[3] != 0.0f)
+        return false;
+    // An affine world transform (kept transposed: its last row).
+    const D3DXMATRIX& w = g.Matrices[2];
+    if (w._41 != 0.0f || w._42 != 0.0f || w._43 != 0.0f || w._44 != 1.0f)
+        return false;
+    return uint64_t(g.MinIndex) + g.NumVertices <= g.pVB->GetCount() &&
+           uint64_t(g.StartIndex) + 3ull * g.PrimCount <= g.pIB->GetSize();
+}
+
+bool sameLook(const enShadingGroup& a, const enShadingGroup& b)
+{
+    if (a.VertexShader != b.VertexShader || a.Material != b.Material || a.PixelShader != b.PixelShader ||
+        std::memcmp(&a.MaterialColors.Diffuse, &b.MaterialColors.Diffuse, sizeof(D3DCOLORVALUE)) != 0)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (a.pTextures[i] != b.pTextures[i])
+            return false;
+    float ta[4], tb[4];
+    a.GetTextureTransform(0, ta);
+    b.GetTextureTransform(0, tb);
+    return std::memcmp(ta, tb, sizeof ta) == 0;
+}
+
+// Model to world as the group's programs see it: its scale, then its world
+// transform.
+D3DXMATRIX modelToWorld(const enShadingGroup& g)
+{
+    D3DXMATRIX world, scaling, out;
+    D3DXMatrixTranspose(&world, &g.Matrices[2]);
+    D3DXMatrixScaling(&scaling, g.Extra[0], g.Extra[1], g.Extra[2]);
+    D3DXMatrixMultiply(&out, &scaling, &world);
+    return out;
+}
+
+// The world-to-clip transform under the group's model-to-clip one.
+bool viewProjection(const enShadingGroup& g, D3DXMATRIX* out)
+{
+    D3DXMATRIX model = modelToWorld(g), inverse, clip;
+    if (!D3DXMatrixInverse(&inverse, nullptr, &model))
+        return false;
+    D3DXMatrixTranspose(&clip, &g.Matrices[1]);
+    D3DXMatrixMultiply(out, &inverse, &clip);
+    return true;
+}
+
+// Whether the group's model-to-clip transform is its model-to-world one
+// followed by viewProjection, to rounding.
+bool sameCamera(const enShadingGroup& g, const D3DXMATRIX& viewProjection)
+{
+    D3DXMATRIX model = modelToWorld(g), product, clip;
+    D3DXMatrixMultiply(&product, &model, &viewProjection);
+    D3DXMatrixTranspose(&clip, &g.Matrices[1]);
+    float largest = 0.0f, error = 0.0f;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            largest = std::max(largest, std::fabs(clip(r, c)));
+            error = std::max(error, std::fabs(clip(r, c) - product(r, c)));
+        }
+    return error <= 1e-5f * largest;
+}
+
+} // namespace
+
+uint32_t enRenderer::batchRun(int q, uint32_t first) const
+{
+    const enShadingGroup& head = *pQueues[q][first];
+    D3DXMATRIX camera;
+    if (!batchable(head) || !viewProjection(head, &camera))
+        return first + 1;
+    uint32_t vertices = head.NumVertices, primitives = head.PrimCount, end = first + 1;
+    for (; end < nCount[q]; ++end) {
+        const enShadingGroup& g = *pQueues[q][end];
+        if (!batchable(g) || !sameLook(head, g) || vertices + g.NumVertices > MOST_BATCH_VERTICES ||
+            primitives + g.PrimCount > MOST_BATCH_PRIMITIVES || !sameCamera(g, camera))
+            break;
+        vertices += g.NumVertices;
+        primitives += g.PrimCount;
+    }
+    return end;
+}
+
+bool enRenderer::drawBatch(int q, uint32_t first, uint32_t end)
+{
+    enDevice* d = enEngine::currentDevice();
+    enResourceManager* rm = enEngine::currentResourceManager();
+    const enShadingGroup& head = *pQueues[q][first];
+    D3DXMATRIX camera;
+    if (!d || !rm || !viewProjection(head, &camera))
+        return false;
+    uint32_t vertices = 0, indices = 0;
+    for (uint32_t i = first; i < end; ++i) {
+        vertices += pQueues[q][i]->NumVertices;
+        indices += 3 * pQueues[q][i]->PrimCount;
+    }
+    if (nBatches >= MOST_BATCHES)
+        nBatches = 0;
+    if (nBatches >= batchVertices.size()) {
+        batchVertices.push_back(nullptr);
+        batchIndices.push_back(nullptr);
+    }
+    enVertexBuffer*& vb = batchVertices[nBatches];
+    enIndexBuffer*& ib = batchIndices[nBatches];
+    // Room for a quarter more, so a forest that grows a little keeps its buffers.
+    if (!vb && rm->CreateResourceVB(&vb, BATCH_VB_TYPE, vertices + vertices / 4, false) != 0)
+        SAFE_RELEASE(vb);
+    if (!ib && rm->CreateResourceIB(&ib, 0, indices + indices / 4, false) != 0)
+        SAFE_RELEASE(ib);
+    if (!vb || !ib)
+        return false;
+    if ((vb->GetCount() < vertices && vb->apiSetSize(vertices + vertices / 4, 0) != 0) ||
+        (ib->GetSize() < indices && ib->apiSetSize(indices + indices / 4, 0) != 0))
+        return false;
+    void* vbData = nullptr;
+    void* ibData = nullptr;
+    if (vb->apiLock(&vbData) != 0 || ib->apiLock(&ibData) != 0 || !vbData || !ibData)
+        return false;
+    auto* out = static_cast<BatchVertex*>(vbData);
+    auto* outIndices = static_cast<uint16_t*>(ibData);
+    uint32_t base = 0;
+    for (uint32_t i = first; i < end; ++i) {
+        const enShadingGroup& g = *pQueues[q][i];
+        const D3DXMATRIX m = modelToWorld(g);
+        const D3DXMATRIX& w = g.Matrices[2]; // rows: the world transform's columns
+        float diffuse[4], colour[4];
+        enVertexShader::SunColours(g.MaterialColors, diffuse, colour);
+        const unsigned char* data = g.pVB->GetData() + size_t(g.MinIndex) * strideOf(g.VertexShader);
+        for (uint32_t v = 0; v < g.NumVertices; ++v, ++out) {
+            float p[3], n[3] = {0, 0, 0};
+            if (g.VertexShader == EN_VS_SURF) {
+                SurfVertex in;
+                std::memcpy(&in, data + size_t(v) * sizeof in, sizeof in);
+                const float* k = g.DisplacementScales;
+                for (int c = 0; c < 3; ++c)
+                    p[c] = in.position[c] + in.side[c] * k[0] + in.side[c] * in.edge * k[1] + in.direction[c] * k[2];
+                std::memcpy(out->uv, in.uv, sizeof out->uv);
+            } else {
+                MeshVertex in;
+                std::memcpy(&in, data + size_t(v) * sizeof in, sizeof in);
+                for (int c = 0; c < 3; ++c) {
+                    p[c] = in.position[c];
+                    n[c] = in.normal[c];
+                }
+                std::memcpy(out->uv, in.uv, sizeof out->uv);
+            }
+            for (int k = 0; k < 3; ++k) {
+                out->position[k] = p[0] * m(0, k) + p[1] * m(1, k) + p[2] * m(2, k) + m(3, k);
+                out->normal[k] = n[0] * w(k, 0) + n[1] * w(k, 1) + n[2] * w(k, 2);
+            }
+            std::memcpy(out->colour, colour, sizeof colour);
+        }
+        const auto* from = reinterpret_cast<const uint16_t*>(g.pIB->GetData()) + g.StartIndex;
+        for (uint32_t k = 0; k < 3 * g.PrimCount; ++k) {
+            // An index outside the group's vertices takes its first.
+            const uint32_t at = from[k] >= g.MinIndex && from[k] - g.MinIndex < g.NumVertices ? from[k] - g.MinIndex : 0;
+            *outIndices++ = uint16_t(base + at);
+        }
+        base += g.NumVertices;
+    }
+    vb->apiUnlock(1);
+    ib->apiUnlock(1);
+    ++nBatches;
+
+    enShadingGroup batch = head;
+    batch.lstEffects.clear();
+    batch.pVB = vb;
+    batch.pIB = ib;
+    batch.VertexShader = EN_VS_BORDERMESH;
+    batch.MinIndex = 0;
+    batch.NumVertices = vertices;
+    batch.StartIndex = 0;
+    batch.PrimCount = indices / 3;
+    D3DXMatrixTranspose(&batch.Matrices[1], &camera);
+    D3DXMatrixIdentity(&batch.Matrices[2]);
+    // The vertex colour times (1, 1, 1, 1) is each group's emissive and ambient part.
+    batch.MaterialColors.Ambient = D3DCOLORVALUE{0, 0, 0, 0};
+    batch.MaterialColors.Emissive = D3DCOLORVALUE{1, 1, 1, 1};
+    d->apiSetShader(&batch);
+    d->apiDrawShadingGroup(&batch);
+    return true;
+}
+
+} // namespace Windows
