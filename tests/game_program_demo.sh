@@ -8,9 +8,15 @@
 # battle at most 0.1 % of the samples at full scale (0.99 or more); in a
 # second start without the battle the menu music alone at an RMS of at
 # least 0.05; the battle's effects no more than 12 dB over that music.
+# With the screen probe (the second argument) it also looks at the menu
+# over the planet: no ground lit a saturated blue, and the picture near
+# the reference tests/pictures/menu_planet.png.
 set -u
 program=$1
+probe=${2:-}
 levels="python3 $(dirname "$0")/support/sound_levels.py"
+pictures="python3 $(dirname "$0")/support/picture_checks.py"
+reference=$(dirname "$0")/pictures/menu_planet.png
 work=$(mktemp -d)
 config=$work/config
 log=$work/stderr
@@ -88,6 +94,10 @@ run_menu() {
     menu_from=$(($(stat -c %s "$work/heard.raw") / 8 / 44100))
     sleep "$1"
     kill -0 "$pid" 2>/dev/null || ended "during the menu"
+    rm -f "$work/menu.png"
+    if [ -n "$probe" ] && [ -n "$window" ] && xwd -id "$window" -silent >"$work/menu.xwd" 2>/dev/null; then
+        "$probe" "$work/menu.xwd" png "$work/menu.png"
+    fi
     if grep -q '\[assert\]' "$log"; then
         fail "$(grep -c '\[assert\]' "$log") assertion lines, the first: $(grep -m 1 '\[assert\]' "$log")"
     fi
@@ -108,6 +118,15 @@ settings 1
 run_menu 20
 battle=$($levels "$work/heard.raw" "$menu_from" | tail -n 1)
 echo "menu over the demo battle: $battle"
+if [ -f "$work/menu.png" ]; then
+    # The 3-D view left of the menu's panel, in the 1024 x 768 window.
+    $pictures blue-land "$work/menu.png" 0 200 690 740 1 ||
+        fail "shaded ground over the planet reads as water (saturated blue)"
+    $pictures near "$work/menu.png" "$reference" 28 || {
+        cp "$work/menu.png" "${KORVANE_SCREENSHOTS:-/tmp}/menu_planet_seen.png" 2>/dev/null
+        fail "the menu over the planet is not near its reference picture"
+    }
+fi
 m=$(echo "$music" | figure rms)
 b=$(echo "$battle" | figure rms)
 full=$(echo "$battle" | figure full)
