@@ -41,9 +41,10 @@ const Colour GROUND[14][2] = {
 };
 
 const Colour SNOW{236, 240, 246};
-// The open sea: the colour the frame is cleared to, which shows where the
-// ground has faded out under deep water and beyond the map.
-const Colour OPEN_SEA{46, 77, 117};
+// The sea floor under the water: a muted grey-green that the water's own
+// blue tints, never a blue of its own, which would show wherever the
+// filter draws it up a steep coast's shaded slope.
+const Colour SEA_FLOOR{62, 80, 78};
 const Colour SAND{186, 170, 124};
 
 uint32_t Hash(int x, int z, unsigned seed)
@@ -142,10 +143,11 @@ Rgb TerrainPaint::Ground(const Mix& kinds, float aboveWater, float x, float z)
     }
     c = total > 0.0f ? c * (1.0f / total) : GROUND[13][0];
     if (aboveWater < 0.0f) {
-        // Under the water: sand at the shore, then the open sea's colour
-        // with depth, as the ground fades out into it.
-        c = Blend(SAND, c, Smooth(0.0f, 4.0f, -aboveWater));
-        c = Blend(c, OPEN_SEA, Smooth(2.0f, 24.0f, -aboveWater));
+        // Under the water: a rim of wet sand at the shore, then soon the
+        // sea floor's colour, so the sea floor's slopes do not show through
+        // the water as pale sheets.
+        c = Blend(SAND, c, Smooth(0.0f, 1.5f, -aboveWater));
+        c = Blend(c, SEA_FLOOR, Smooth(0.5f, 7.0f, -aboveWater));
     } else {
         // A sandy rim along the shore, bare rock up high, snow on the tops.
         c = Blend(SAND, c, Smooth(0.5f, 2.5f, aboveWater + 1.5f * (grain - 0.5f)));
