@@ -9,8 +9,8 @@
 # second start without the battle the menu music alone at an RMS of at
 # least 0.05; the battle's effects no more than 12 dB over that music.
 # With the screen probe (the second argument) it also looks at the menu
-# over the planet: no ground lit a saturated blue, and the picture near
-# the reference tests/pictures/menu_planet.png.
+# over the planet: no ground lit a saturated blue, a hazy horizon, and the
+# picture near the reference tests/pictures/menu_planet.png.
 set -u
 program=$1
 probe=${2:-}
@@ -122,6 +122,8 @@ if [ -f "$work/menu.png" ]; then
     # The 3-D view left of the menu's panel, in the 1024 x 768 window.
     $pictures blue-land "$work/menu.png" 0 200 690 740 1 ||
         fail "shaded ground over the planet reads as water (saturated blue)"
+    # Where the sea meets the sky: haze, not a hard edge.
+    $pictures horizon "$work/menu.png" 20 150 660 260 14 || fail "the horizon is a hard edge"
     $pictures near "$work/menu.png" "$reference" 28 || {
         cp "$work/menu.png" "${KORVANE_SCREENSHOTS:-/tmp}/menu_planet_seen.png" 2>/dev/null
         fail "the menu over the planet is not near its reference picture"

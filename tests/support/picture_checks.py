@@ -8,6 +8,10 @@ own pixels.
         a saturated blue (blue over 1.6 times red and green, and over them
         by more than 20): shaded rock or ground lit blue, which reads as
         water. The sea and the sky are a paler blue and pass.
+    picture_checks.py horizon SHOT.png X0 Y0 X1 Y1 MOST
+        fails when the mean colour of a row of the rectangle (the band where
+        the sea meets the sky) steps by more than MOST in a channel from one
+        row to the next: a hard horizon with no haze.
     picture_checks.py near SHOT.png REFERENCE.png TOLERANCE
         fails when the mean colour of a cell of a 16 x 12 grid over the
         shot differs from the reference's (scaled to the shot) by more than
@@ -111,6 +115,22 @@ def blue_land(args):
     return 0 if share <= most else 1
 
 
+def horizon(args):
+    width, height, rows = read_png(args[0])
+    x0, y0, x1, y1, most = (int(v) for v in args[1:6])
+    means = []
+    for y in range(y0, min(y1, height)):
+        row = rows[y]
+        s = [0, 0, 0]
+        for x in range(x0, min(x1, width)):
+            for c in range(3):
+                s[c] += row[x * 3 + c]
+        means.append([v / max(1, x1 - x0) for v in s])
+    step = max(max(abs(a - b) for a, b in zip(p, q)) for p, q in zip(means, means[1:]))
+    print("largest step between rows: %.1f" % step)
+    return 0 if step <= most else 1
+
+
 def near(args):
     width, height, rows = read_png(args[0])
     rw, rh, ref = read_png(args[1])
@@ -132,7 +152,7 @@ def scale(args):
 
 
 def main():
-    checks = {"blue-land": blue_land, "near": near, "scale": scale}
+    checks = {"blue-land": blue_land, "horizon": horizon, "near": near, "scale": scale}
     if len(sys.argv) < 3 or sys.argv[1] not in checks:
         print(__doc__)
         return 2

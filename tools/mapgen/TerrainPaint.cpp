@@ -179,12 +179,14 @@ Rgb TerrainPaint::Sky(int side, int x, int y)
     const float HORIZON = 0.863f;
     const float v = float(y) / float(side - 1);
     const float up = std::max(0.0f, 1.0f - v / HORIZON);
-    // A pale haze low down, deepening to blue overhead.
-    Colour c = Blend(Colour{196, 210, 226}, Colour{150, 182, 228}, Smooth(0.0f, 0.3f, up));
-    c = Blend(c, Colour{70, 112, 190}, Smooth(0.25f, 1.0f, up));
-    // Below the horizon the haze thickens into the far sea's grey-blue, so
-    // the sea's far edge melts into it.
-    c = Blend(c, Colour{120, 142, 166}, Smooth(HORIZON - 0.01f, HORIZON + 0.05f, v));
+    // Haze at the horizon in the far sea's own grey-blue, so the sea's far
+    // edge melts into the sky, paling upwards and deepening to blue
+    // overhead.
+    Colour c = Blend(Colour{124, 142, 172}, Colour{192, 206, 224}, Smooth(0.0f, 0.1f, up));
+    c = Blend(c, Colour{150, 182, 228}, Smooth(0.1f, 0.35f, up));
+    c = Blend(c, Colour{70, 112, 190}, Smooth(0.3f, 1.0f, up));
+    // Below the horizon the haze goes on in the far sea's colour.
+    c = Blend(c, Colour{118, 136, 167}, Smooth(HORIZON - 0.005f, HORIZON + 0.03f, v));
     // Clouds: banks of heaped cloud, lit on top and grey underneath, thin
     // and flattened by distance towards the horizon, a few overhead.
     const float s = 6.0f / float(side);
