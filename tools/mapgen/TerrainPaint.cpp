@@ -209,7 +209,7 @@ Rgb TerrainPaint::Detail(int side, int x, int y)
     const float tufts = TiledFractal(float(x) * s * 24.0f, float(y) * s * 24.0f, 24, 89, 2);
     const float grit = Lattice(x, y, 97);
     const float n = 0.45f * clods + 0.35f * tufts + 0.2f * grit;
-    const unsigned char v = Byte(128.0f + 110.0f * (n - 0.5f));
+    const unsigned char v = Byte(128.0f + 140.0f * (n - 0.5f));
     return Rgb{v, v, v};
 }
 
