@@ -70,6 +70,11 @@ ended() {
     [ "$status" -gt 128 ] && how="by signal $(kill -l $((status - 128)) 2>/dev/null || echo $((status - 128)))"
     fail "the program ended $how $1"
 }
+# Whether a mean colour (r g b) is the menu panel's, within 10.
+menu_panel() {
+    awk -v m="$1" 'BEGIN { split(m, a, " "); split("62 76 91", b, " ")
+        for (i = 1; i <= 3; ++i) { d = a[i] - b[i]; if (d < -10 || d > 10) exit 1 } }'
+}
 # One start: the story that opens the menu is passed with a key once heard;
 # the menu then plays $1 seconds. Sets `menu_from`: the second of the
 # capture at which the menu stood.
@@ -91,6 +96,16 @@ run_menu() {
     window=$(xdotool search --onlyvisible --name Korvane 2>/dev/null | head -n 1)
     [ -n "$window" ] && xdotool key --window "$window" space
     sleep 3
+    # With the probe, the menu's panel is waited for (a slow build loads
+    # the planet for long); the sound is measured from then on.
+    if [ -n "$probe" ] && [ -n "$window" ]; then
+        for _ in $(seq 600); do
+            kill -0 "$pid" 2>/dev/null || ended "before the menu stood"
+            xwd -id "$window" -silent >"$work/menu.xwd" 2>/dev/null &&
+                menu_panel "$("$probe" "$work/menu.xwd" mean 560 235 790 262)" && break
+            sleep 0.2
+        done
+    fi
     menu_from=$(($(stat -c %s "$work/heard.raw") / 8 / 44100))
     sleep "$1"
     kill -0 "$pid" 2>/dev/null || ended "during the menu"
