@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -23,7 +24,44 @@ float dbToLinear(float db)
 
 } // namespace
 
+HostOutputLimiter::HostOutputLimiter(uint32_t channels, double sampleRate)
+    : m_channels(channels), m_delay((size_t)kLookAhead * channels, 0.0f), m_needed(kLookAhead, 1.0f),
+      m_ramp(kLookAhead, 1.0f), m_rampSum(kLookAhead)
+{
+    m_release = 1.0f - std::exp(-1.0f / (kReleaseSeconds * (float)sampleRate));
+}
+
+// Each frame's needed gain (ceiling / its peak) enters a window of the
+// look-ahead's length; the window's least, released slowly, is averaged
+// over the look-ahead again. Every average covering a frame holds only
+// values at or under that frame's need, so no delayed frame leaves above
+// the ceiling, and the gain moves without steps.
+void HostOutputLimiter::process(float* frames, uint32_t count)
+{
+    for (uint32_t f = 0; f < count; ++f) {
+        float* frame = frames + (size_t)f * m_channels;
+        float peak = 0.0f;
+        for (uint32_t c = 0; c < m_channels; ++c)
+            peak = std::max(peak, std::fabs(frame[c]));
+        m_needed[m_pos] = peak > kCeiling ? kCeiling / peak : 1.0f;
+        float least = *std::min_element(m_needed.begin(), m_needed.end());
+        m_envelope = std::min(least, m_envelope + (1.0f - m_envelope) * m_release);
+        m_rampSum += (double)m_envelope - (double)m_ramp[m_pos];
+        m_ramp[m_pos] = m_envelope;
+        m_gain = std::min(1.0f, (float)(m_rampSum / kLookAhead));
+        float* delayed = m_delay.data() + (size_t)m_pos * m_channels;
+        uint32_t oldest = (m_pos + 1) % kLookAhead;
+        const float* out = m_delay.data() + (size_t)oldest * m_channels;
+        for (uint32_t c = 0; c < m_channels; ++c) {
+            delayed[c] = frame[c];
+            frame[c] = std::clamp(out[c] * m_gain, -kCeiling, kCeiling);
+        }
+        m_pos = oldest;
+    }
+}
+
 HostAudioMixer::HostAudioMixer(double sampleRate, uint32_t busCount)
+    : m_limiter(std::make_unique<HostOutputLimiter>(kChannels, sampleRate))
 {
     m_inputFormat.mSampleRate = sampleRate;
     m_inputFormat.mChannelsPerFrame = kChannels;
@@ -71,7 +109,8 @@ void HostAudioMixer::setSpatialization(uint32_t bus, HostSpatialization mode)
 void HostAudioMixer::channelGains(uint32_t index, float gains[kChannels]) const
 {
     const Bus& bus = *m_buses.at(index);
-    float gain = dbToLinear(bus.params[kMixerGain].load());
+    float db = bus.params[kMixerGain].load();
+    float gain = db <= -120.0f ? 0.0f : dbToLinear(db + bus.params[kMixerTrim].load());
     if (bus.spatialization.load() != kSpatializationVectorPanning) {
         for (uint32_t c = 0; c < kChannels; ++c)
             gains[c] = gain;
@@ -137,8 +176,14 @@ void HostAudioMixer::render(float* out, uint32_t frames)
             s.resize(frames);
     for (uint32_t i = 0; i < m_buses.size(); ++i)
         mixBus(i, out, frames);
+}
+
+void HostAudioMixer::renderOutput(float* out, uint32_t frames)
+{
+    render(out, frames);
     for (uint32_t i = 0; i < frames * kChannels; ++i)
-        out[i] = std::fmax(-1.0f, std::fmin(1.0f, out[i]));
+        out[i] *= kHeadroom;
+    m_limiter->process(out, frames);
 }
 
 // ---------------------------------------------------------------------------
@@ -158,7 +203,7 @@ void warn(const char* what, const char* why)
 void deviceCallback(void* userdata, Uint8* stream, int len)
 {
     auto* mixer = static_cast<HostAudioMixer*>(userdata);
-    mixer->render(reinterpret_cast<float*>(stream),
+    mixer->renderOutput(reinterpret_cast<float*>(stream),
                   (uint32_t)len / (uint32_t)(sizeof(float) * HostAudioMixer::kChannels));
 }
 

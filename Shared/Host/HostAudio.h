@@ -49,7 +49,8 @@ enum HostMixerParameter : uint32_t {
     kMixerElevation = 1, // degrees, positive above
     kMixerDistance = 2,  // distance units; gain falls as 1/d beyond 1
     kMixerGain = 3,      // dB; -120 or below is silence
-    kMixerParameterCount = 4,
+    kMixerTrim = 4,      // dB added to the gain: the mix level of the kind of voice
+    kMixerParameterCount = 5,
 };
 
 enum HostSpatialization : uint32_t {
@@ -57,8 +58,40 @@ enum HostSpatialization : uint32_t {
     kSpatializationStereoPassThrough = 5,
 };
 
+// A look-ahead peak limiter for interleaved frames: every sample leaves it
+// at or under the ceiling, the gain ramping down over the look-ahead before
+// a peak and recovering over the release, so loud passages are turned down
+// smoothly instead of clipped. The output lags the input by lookAhead - 1
+// frames.
+class HostOutputLimiter {
+public:
+    static constexpr float kCeiling = 0.89f;    // -1 dB under full scale
+    static constexpr uint32_t kLookAhead = 96;  // about 2 ms at 44.1 kHz
+    static constexpr float kReleaseSeconds = 0.15f;
+
+    HostOutputLimiter(uint32_t channels, double sampleRate);
+    void process(float* frames, uint32_t count);
+    // The gain the last frame left with (1 when nothing was turned down).
+    float gain() const { return m_gain; }
+
+private:
+    uint32_t m_channels;
+    float m_release;              // recovery per frame towards 1
+    std::vector<float> m_delay;   // kLookAhead frames
+    std::vector<float> m_needed;  // the gain each delayed frame needs
+    std::vector<float> m_ramp;    // the released gains being averaged
+    double m_rampSum = 0.0;
+    uint32_t m_pos = 0;
+    float m_envelope = 1.0f;
+    float m_gain = 1.0f;
+};
+
 class HostAudioMixer {
 public:
+    // The voices' sum is taken down by this much (-3 dB) before the
+    // limiter, which then has little to do outside the loudest moments.
+    static constexpr float kHeadroom = 0.71f;
+
     static constexpr uint32_t kDefaultBusCount = 64;
     static constexpr uint32_t kChannels = 2;
     static constexpr double kDefaultRate = 44100.0;
@@ -82,8 +115,12 @@ public:
     // current parameters (a mono mix of the inputs when it is placed).
     void channelGains(uint32_t bus, float gains[kChannels]) const;
 
-    // Mixes frames into out, interleaved float, kChannels per frame.
+    // Mixes frames into out, interleaved float, kChannels per frame: the
+    // plain sum of the buses, which may pass full scale.
     void render(float* out, uint32_t frames);
+    // What the device plays: the sum scaled by the headroom, then through
+    // the output limiter.
+    void renderOutput(float* out, uint32_t frames);
 
 private:
     struct Bus {
@@ -99,6 +136,7 @@ private:
     HostAudioFormat m_inputFormat;
     std::vector<std::unique_ptr<Bus>> m_buses;
     std::vector<float> m_scratch[kChannels];
+    std::unique_ptr<HostOutputLimiter> m_limiter;
 };
 
 // The sound device, pulling interleaved float stereo from one mixer.

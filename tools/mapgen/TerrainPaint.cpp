@@ -41,9 +41,10 @@ const Colour GROUND[14][2] = {
 };
 
 const Colour SNOW{236, 240, 246};
-// The open sea: the colour the frame is cleared to, which shows where the
-// ground has faded out under deep water and beyond the map.
-const Colour OPEN_SEA{46, 77, 117};
+// The sea floor under the water: a muted grey-green that the water's own
+// blue tints, never a blue of its own, which would show wherever the
+// filter draws it up a steep coast's shaded slope.
+const Colour SEA_FLOOR{62, 80, 78};
 const Colour SAND{186, 170, 124};
 
 uint32_t Hash(int x, int z, unsigned seed)
@@ -142,10 +143,11 @@ Rgb TerrainPaint::Ground(const Mix& kinds, float aboveWater, float x, float z)
     }
     c = total > 0.0f ? c * (1.0f / total) : GROUND[13][0];
     if (aboveWater < 0.0f) {
-        // Under the water: sand at the shore, then the open sea's colour
-        // with depth, as the ground fades out into it.
-        c = Blend(SAND, c, Smooth(0.0f, 4.0f, -aboveWater));
-        c = Blend(c, OPEN_SEA, Smooth(2.0f, 24.0f, -aboveWater));
+        // Under the water: a rim of wet sand at the shore, then soon the
+        // sea floor's colour, so the sea floor's slopes do not show through
+        // the water as pale sheets.
+        c = Blend(SAND, c, Smooth(0.0f, 1.5f, -aboveWater));
+        c = Blend(c, SEA_FLOOR, Smooth(0.5f, 7.0f, -aboveWater));
     } else {
         // A sandy rim along the shore, bare rock up high, snow on the tops.
         c = Blend(SAND, c, Smooth(0.5f, 2.5f, aboveWater + 1.5f * (grain - 0.5f)));
@@ -177,21 +179,37 @@ Rgb TerrainPaint::Sky(int side, int x, int y)
     const float HORIZON = 0.863f;
     const float v = float(y) / float(side - 1);
     const float up = std::max(0.0f, 1.0f - v / HORIZON);
-    Colour c = Blend(Colour{184, 204, 236}, Colour{140, 176, 230}, Smooth(0.0f, 0.25f, up));
-    c = Blend(c, Colour{62, 106, 188}, Smooth(0.2f, 1.0f, up));
-    // Below the horizon the haze gives way to the far sea's blue.
-    c = Blend(c, Colour{40, 70, 112}, Smooth(HORIZON, HORIZON + 0.06f, v));
-    const float s = 4.0f / float(side);
-    const float cloud = Smooth(0.55f, 0.75f, TiledFractal(float(x) * s, float(y) * s * 3.0f, 4, 71, 4));
-    c = Blend(c, Colour{246, 244, 240}, cloud * 0.5f * Smooth(0.04f, 0.25f, up) * (1.0f - Smooth(0.6f, 0.9f, up)));
+    // Haze at the horizon in the far sea's own grey-blue, so the sea's far
+    // edge melts into the sky, paling upwards and deepening to blue
+    // overhead.
+    Colour c = Blend(Colour{124, 142, 172}, Colour{192, 206, 224}, Smooth(0.0f, 0.1f, up));
+    c = Blend(c, Colour{150, 182, 228}, Smooth(0.1f, 0.35f, up));
+    c = Blend(c, Colour{70, 112, 190}, Smooth(0.3f, 1.0f, up));
+    // Below the horizon the haze goes on in the far sea's colour.
+    c = Blend(c, Colour{118, 136, 167}, Smooth(HORIZON - 0.005f, HORIZON + 0.03f, v));
+    // Clouds: banks of heaped cloud, lit on top and grey underneath, thin
+    // and flattened by distance towards the horizon, a few overhead.
+    const float s = 6.0f / float(side);
+    const float shape = TiledFractal(float(x) * s, float(y) * s * 2.5f, 6, 71, 5);
+    const float cloud = Smooth(0.5f, 0.68f, shape);
+    const float body = Smooth(0.55f, 0.8f, TiledFractal(float(x) * s * 2.0f, float(y) * s * 5.0f, 12, 73, 3));
+    const Colour white = Blend(Colour{250, 248, 244}, Colour{186, 192, 204}, 0.6f * body);
+    const float band = Smooth(0.0f, 0.12f, up) * (1.0f - 0.55f * Smooth(0.5f, 0.95f, up));
+    c = Blend(c, white, cloud * 0.85f * band);
     return ToRgb(c);
 }
 
 Rgb TerrainPaint::Detail(int side, int x, int y)
 {
-    const float s = 8.0f / float(side);
-    const float n = TiledFractal(float(x) * s, float(y) * s, 8, 83, 4);
-    const unsigned char v = Byte(128.0f + 70.0f * (n - 0.5f));
+    // Grain at three scales (clods, tufts, grit), so the ground shows
+    // texture both from the game's camera and close up; mid grey on
+    // average (the detail stage doubles it).
+    const float s = 1.0f / float(side);
+    const float clods = TiledFractal(float(x) * s * 6.0f, float(y) * s * 6.0f, 6, 83, 3);
+    const float tufts = TiledFractal(float(x) * s * 24.0f, float(y) * s * 24.0f, 24, 89, 2);
+    const float grit = Lattice(x, y, 97);
+    const float n = 0.45f * clods + 0.35f * tufts + 0.2f * grit;
+    const unsigned char v = Byte(128.0f + 140.0f * (n - 0.5f));
     return Rgb{v, v, v};
 }
 

@@ -14,7 +14,9 @@ namespace {
 static_assert(sizeof(TerrainParams) == TerrainSection::PARAM_BYTES, "the parameter block is 62 floats");
 
 const float SEA_FLOOR = -1.0f;
-const int TEXTURE_SIDE = 64;
+// Water, outer water, sky and detail: the sky's clouds and the ground's
+// detail stay sharp at the game's zoom.
+const int TEXTURE_SIDE = 256;
 
 struct Tint {
     float r, g, b;
@@ -33,11 +35,12 @@ TerrainSection::TerrainSection(int inColumns, int inHalfRows)
 {
     heightMap.samples.assign((size_t)heightMap.width * heightMap.height, SEA_FLOOR);
     // A warm afternoon sun low in the west, so that slopes take light and
-    // shade, and a cool fill from the sky added to the sun's ambient light.
-    const Material sun = MakeMaterial(Tint{1.0f, 0.90f, 0.72f}, Tint{0.12f, 0.12f, 0.13f}, 0.0f);
+    // shade, and a fill from the sky added to the sun's ambient light: only
+    // a little cooler than grey, so shaded ground keeps its own colour.
+    const Material sun = MakeMaterial(Tint{1.0f, 0.90f, 0.72f}, Tint{0.17f, 0.16f, 0.15f}, 0.0f);
     const Material land = MakeMaterial(Tint{0.95f, 0.95f, 0.95f}, Tint{1.0f, 1.0f, 1.0f}, 0.0f);
     const Material water = MakeMaterial(Tint{0.8f, 0.8f, 0.8f}, Tint{0.3f, 0.3f, 0.3f}, 8.0f);
-    params = TerrainParams{{0.08f, 0.11f, 0.20f, 1.0f}, {0.7f, -0.6f, -0.35f}, sun, land, water,
+    params = TerrainParams{{0.10f, 0.11f, 0.13f, 1.0f}, {0.7f, -0.6f, -0.35f}, sun, land, water,
                            {0.18f, 0.30f, 0.46f, 1.0f}};
 }
 

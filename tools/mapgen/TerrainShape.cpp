@@ -72,6 +72,19 @@ float Between(const HeightMap& hm, float fi, float fj)
     return a * (1 - v) + b * v;
 }
 
+// The highest ground a pixel of `step` samples across reaches, and a
+// little around it: on a steep coast the pixel beside the water's edge
+// takes the land's colour, not the deep sea floor's, which the filter
+// would otherwise draw up the whole slope.
+float Highest(const HeightMap& hm, float fi, float fj, float step)
+{
+    float top = Between(hm, fi, fj);
+    for (int dj = -1; dj <= 1; ++dj)
+        for (int di = -1; di <= 1; ++di)
+            top = std::max(top, Between(hm, fi + float(di) * step, fj + float(dj) * step));
+    return top;
+}
+
 // Each sample the mean of its 3 x 3 neighbourhood.
 std::vector<float> Softened(const HeightMap& hm, const std::vector<float>& in)
 {
@@ -244,7 +257,8 @@ bool TerrainShape::Patch(const MapDescription& map, TerrainSection& section, int
                                        wz + r[1] * 2 * section.halfRowStep);
                 kinds.Add(hex == Windows::NO_XPOS ? -1 : map.Terrain(hex.x, hex.y), r[0] == 0 ? 3.0f : 1.0f);
             }
-            picture.Set(a, b, TerrainPaint::Ground(kinds, Between(hm, fi, fj) - section.waterLevel, wx, -wz));
+            const float ground = Highest(hm, fi, fj, (i1 - i0) / last);
+            picture.Set(a, b, TerrainPaint::Ground(kinds, ground - section.waterLevel, wx, -wz));
         }
     }
     patch.textures.emplace_back();

@@ -1,6 +1,7 @@
 #include "tools/soundgen/ClipEncode.h"
 
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "tools/soundgen/IntroFilm.h"
@@ -145,22 +146,30 @@ bool writeClip(const std::string& path, int width, int height, int fps, int fram
     return av_write_trailer(w.fmt) == 0;
 }
 
+// The clips at the size the game shows them (its 800 x 600 picture), so
+// they are not scaled up soft; painted and encoded one thread a clip.
 bool writeIntroClips(const std::string& data)
 {
     const char* const names[] = {"ombrevia.mov", "extra1.mov", "extra2.mov", "Vardell.avi",
                                  "intro.avi"};
     static_assert(sizeof names / sizeof names[0] == 5);
     const int fps = 15, frames = 60;
-    for (int scene = 0; scene < 5; ++scene) {
-        const char* name = names[scene];
-        const auto painter = [scene](std::vector<uint8_t>& rgb, int w, int h, int i) {
-            paintIntroFrame(rgb, w, h, scene, i, frames);
-        };
-        if (!writeClip(data + "/" + name, 320, 240, fps, frames, painter)) {
-            std::fprintf(stderr, "soundgen: cannot write %s\n", name);
+    bool written[5] = {};
+    std::vector<std::thread> painters;
+    for (int scene = 0; scene < 5; ++scene)
+        painters.emplace_back([&, scene] {
+            const auto painter = [scene](std::vector<uint8_t>& rgb, int w, int h, int i) {
+                paintIntroFrame(rgb, w, h, scene, i, frames);
+            };
+            written[scene] = writeClip(data + "/" + names[scene], 800, 600, fps, frames, painter);
+        });
+    for (std::thread& t : painters)
+        t.join();
+    for (int scene = 0; scene < 5; ++scene)
+        if (!written[scene]) {
+            std::fprintf(stderr, "soundgen: cannot write %s\n", names[scene]);
             return false;
         }
-    }
     return true;
 }
 

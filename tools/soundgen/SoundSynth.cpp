@@ -1,5 +1,6 @@
 #include "tools/soundgen/SoundSynth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -114,10 +115,11 @@ Pcm synthMusic(unsigned seed, int bars)
     const int scale[] = {0, 3, 5, 7, 10, 12, 15};
     const int chords[4] = {0, 5, 3, 4};
     size_t frames = (size_t)beat * 4 * (size_t)bars;
-    pcm.samples.assign(frames * 2, 0);
+    std::vector<double> left(frames), right(frames);
     std::vector<int> pattern(8);
     for (int& p : pattern)
         p = (int)((rnd.next() + 1.0) * 3.49);
+    double top = 0.0;
     for (size_t i = 0; i < frames; ++i) {
         size_t step = i / (size_t)beat;
         double t = (double)(i % (size_t)beat) / rate;
@@ -125,14 +127,27 @@ Pcm synthMusic(unsigned seed, int bars)
         double chordRoot = root * std::pow(2.0, scale[chords[bar % 4]] / 12.0);
         double note = chordRoot * std::pow(2.0, scale[pattern[step % 8]] / 12.0);
         double len = (double)beat / rate;
-        double env = std::sin(3.14159265 * t / len); // zero at both ends of every note
-        double lead = env * std::sin(kTau * note * t) * 0.3;
+        // Zero at both ends of every note and bar, full for most of it.
+        double env = std::sqrt(std::sin(3.14159265 * t / len));
+        double lead = env * (std::sin(kTau * note * t) + 0.3 * std::sin(kTau * 2 * note * t)) * 0.3;
+        double bass = env * std::sin(kTau * chordRoot / 4 * t) * 0.25;
         double tb = (double)(i % ((size_t)beat * 4)) / rate;
-        double padEnv = std::sin(3.14159265 * tb / (len * 4));
+        double padEnv = std::sqrt(std::sin(3.14159265 * tb / (len * 4)));
         double pad = padEnv * 0.18 *
                      (std::sin(kTau * chordRoot / 2 * tb) + std::sin(kTau * chordRoot * 0.75 * tb));
-        pcm.samples[i * 2] = clip(lead * 0.8 + pad);
-        pcm.samples[i * 2 + 1] = clip(lead * 0.5 + pad);
+        left[i] = lead * 0.8 + pad + bass;
+        right[i] = lead * 0.5 + pad + bass;
+        top = std::max(top, std::max(std::fabs(left[i]), std::fabs(right[i])));
+    }
+    // Mastered: the peaks rounded off by a soft saturation, the loudest at
+    // 0.9 of full scale, so the music is dense enough to carry under the
+    // effects.
+    const double drive = top > 0.0 ? 2.0 / top : 1.0;
+    const double gain = 0.9 / std::tanh(2.0);
+    pcm.samples.resize(frames * 2);
+    for (size_t i = 0; i < frames; ++i) {
+        pcm.samples[i * 2] = clip(std::tanh(left[i] * drive) * gain);
+        pcm.samples[i * 2 + 1] = clip(std::tanh(right[i] * drive) * gain);
     }
     return pcm;
 }

@@ -172,11 +172,23 @@ HRESULT IDirectSoundBufferImp::Play(DWORD, DWORD, DWORD flags)
         bool placed = (mBufferDesc.dwFlags & DSBCAPS_CTRL3D) && is3D();
         gMixer->setSpatialization(index, placed ? Host::kSpatializationVectorPanning
                                                 : Host::kSpatializationStereoPassThrough);
+        gMixer->setParameter(index, Host::kMixerTrim, mixTrim());
         mStatus |= DSBSTATUS_PLAYING;
     }
     SetVolume(mVolume);
     bus.buffer = this;
     return 0;
+}
+
+// The mix level of the kind of voice: the streamed music is mastered
+// quieter than the effects, and many effects play at once.
+float IDirectSoundBufferImp::mixTrim() const
+{
+    if (mStatus & STATUS_STREAMING)
+        return kMusicTrim;
+    if (mBufferDesc.dwFlags & DSBCAPS_CTRL3D)
+        return kEffectsTrim;
+    return 0.0f;
 }
 
 bool IDirectSoundBufferImp::is3D() const
@@ -188,6 +200,7 @@ void IDirectSoundBufferImp::leaveBus(MixerBus& bus)
 {
     bus.buffer = nullptr;
     gMixer->setParameter(bus.index, Host::kMixerGain, -120.0f);
+    gMixer->setParameter(bus.index, Host::kMixerTrim, 0.0f);
     gMixer->setParameter(bus.index, Host::kMixerAzimuth, 0.0f);
     gMixer->setParameter(bus.index, Host::kMixerElevation, 0.0f);
     gMixer->setParameter(bus.index, Host::kMixerDistance, 0.0f);

@@ -42,6 +42,9 @@ public:
     static constexpr uint32_t STATUS_STREAMING = 0x20000;
     static constexpr uint32_t PLAY_AT_FIRST_POSITION = 0x40000;
     static constexpr Windows::HRESULT kFail = -2020;
+    // Mix levels (dB) of streamed music and of 3-D effects, over the volume.
+    static constexpr float kMusicTrim = 14.0f;
+    static constexpr float kEffectsTrim = -10.0f;
 
     IDirectSoundBufferImp();
 
@@ -103,6 +106,7 @@ public:
     // The mixer bus index of this buffer, kNoBus when it has none.
     uint32_t mixerIndex() const { return mMixerIndex.load(); }
     bool is3D() const;
+    float mixTrim() const;
 
     // Starts the mixer, its output and the streaming thread once per process
     // (no thread when the caller pulls the mixer itself); later calls answer

@@ -298,16 +298,26 @@ std::string flat(const char* name, int colour)
     return s.str();
 }
 
+// The glints: the mask read twice, the second time turned by 52 degrees,
+// scaled by 0.71 and shifted, and the two averaged, so the mask's tile
+// never repeats as a grid across the sea.
 std::string waterFragment()
 {
     return "!!ARBfp1.0\n# 2.1 dwPixelShaderPixelShader\n"
-           "TEMP t0, t1, t2, t3, off, r;\n"
+           "TEMP t0, t1, t2, t3, t4, uv, off, r;\n"
            "TEX t0, fragment.texcoord[0], texture[0], 2D;\n"
            "MAD off, t0, {0.07, 0.07, 0, 0}, fragment.texcoord[1];\n"
            "MUL off, off, {512, 512, 0, 1};\n"
            "TEX t1, off, texture[1], RECT;\n"
            "TEX t2, fragment.texcoord[2], texture[2], 2D;\n"
            "TXB t3, fragment.texcoord[3], texture[3], 2D;\n"
+           "MOV uv, fragment.texcoord[3];\n"
+           "DP3 uv.x, fragment.texcoord[3], {0.437, -0.563, 0, 0};\n"
+           "DP3 uv.y, fragment.texcoord[3], {0.563, 0.437, 0, 0};\n"
+           "ADD uv.xy, uv, {0.37, 0.71, 0, 0};\n"
+           "TXB t4, uv, texture[3], 2D;\n"
+           "ADD t3.w, t3.w, t4.w;\n"
+           "MUL t3.w, t3.w, {0.6, 0.6, 0.6, 0.6};\n"
            "LRP r.xyz, {0.6, 0.6, 0.6, 1.0}, t1, {0.5, 0.5, 0.65, 0.58};\n"
            "MAD r.xyz, t3.w, fragment.color, r;\n"
            "MUL r.w, t2.w, {0.58, 0.58, 0.58, 0.58};\n"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -86,6 +87,61 @@ TEST(HostAudioMixer, ChannelGainsFollowThePlacement)
         EXPECT_NEAR(g[0], k.left, 1e-5f) << k.azimuth << " " << k.elevation;
         EXPECT_NEAR(g[1], k.right, 1e-5f) << k.azimuth << " " << k.elevation;
     }
+}
+
+// Loud voices at once: the output stays under the ceiling and keeps the
+// waveform's shape (a smoothly lowered gain, not a clipped top); a quiet
+// passage leaves the limiter as it came, one look-ahead later. The trim
+// adds to the gain, and a silent gain stays silent whatever the trim.
+TEST(HostAudioMixer, OutputIsLimitedWithoutClipping)
+{
+    const uint32_t frames = 4410;
+    HostAudioMixer mixer(44100, 2);
+    struct Sine {
+        float amplitude;
+        uint32_t at = 0;
+    };
+    auto sineProc = [](void* ref, uint32_t, uint32_t n, HostAudioBufferList* io) {
+        auto* s = static_cast<Sine*>(ref);
+        for (uint32_t f = 0; f < n; ++f, ++s->at) {
+            float v = s->amplitude * std::sin(6.2831853f * 220.0f * (float)s->at / 44100.0f);
+            static_cast<float*>(io->mBuffers[0].mData)[f] = v;
+            static_cast<float*>(io->mBuffers[1].mData)[f] = v;
+        }
+        return 0;
+    };
+    Sine a{0.9f}, b{0.9f};
+    mixer.setRenderCallback(0, sineProc, &a);
+    mixer.setRenderCallback(1, sineProc, &b);
+    mixer.setParameter(1, kMixerTrim, 6.0f); // twice as loud: 0.9 + 1.8 at the tops
+    std::vector<float> out(frames * 2);
+    mixer.renderOutput(out.data(), frames);
+    float top = 0.0f;
+    int flat = 0;
+    for (size_t i = 2; i < out.size(); ++i) {
+        top = std::max(top, std::fabs(out[i]));
+        // A clipped top: the same value frame after frame.
+        flat += std::fabs(out[i]) > 0.5f && out[i] == out[i - 2];
+    }
+    EXPECT_LE(top, HostOutputLimiter::kCeiling + 1e-6f);
+    EXPECT_GT(top, 0.8f) << "the limiter turns down, not off";
+    EXPECT_LT(flat, 10);
+
+    mixer.setParameter(0, kMixerGain, -120.0f);
+    mixer.setParameter(1, kMixerGain, -120.0f);
+    mixer.renderOutput(out.data(), frames);
+    EXPECT_LT(std::fabs(out.back()), 1e-6f) << "a silent gain stays silent";
+
+    HostOutputLimiter quiet(1, 44100);
+    std::vector<float> in(1000), passed;
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.5f * std::sin((float)i * 0.05f);
+    passed = in;
+    quiet.process(passed.data(), (uint32_t)passed.size());
+    const size_t lag = HostOutputLimiter::kLookAhead - 1;
+    for (size_t i = lag; i < in.size(); ++i)
+        ASSERT_FLOAT_EQ(passed[i], in[i - lag]) << i;
+    EXPECT_FLOAT_EQ(quiet.gain(), 1.0f);
 }
 
 namespace {

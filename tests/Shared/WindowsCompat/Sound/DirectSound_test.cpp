@@ -268,16 +268,20 @@ TEST_F(DirectSound, StreamingSwapsInRefilledBlocksAndRepeatsWhenLate)
     b->SetStreamingSupport(1);
     refill(&owner, b); // the first block, as the owner fills it at creation
     ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), 0);
+    // Streamed music is mixed at its own level over the volume.
+    EXPECT_FLOAT_EQ(IDirectSoundBufferImp::mixer()->parameter(b->mixerIndex(), Quorvel::Host::kMixerTrim),
+                    IDirectSoundBufferImp::kMusicTrim);
+    const float trim = std::pow(10.0f, IDirectSoundBufferImp::kMusicTrim / 20.0f);
 
     // Refill not done yet: the first block repeats.
     std::vector<float> out = render(8);
     for (int f = 0; f < 8; ++f)
-        EXPECT_FLOAT_EQ(out[f * 2], 2000 / 32768.0f) << f;
+        EXPECT_NEAR(out[f * 2], 2000 / 32768.0f * trim, 1e-5f) << f;
     EXPECT_TRUE(IDirectSoundBufferImp::streamingPass());
     EXPECT_FALSE(IDirectSoundBufferImp::streamingPass()); // nothing asks again yet
     out = render(8);
     for (int f = 0; f < 8; ++f)
-        EXPECT_FLOAT_EQ(out[f * 2], 3000 / 32768.0f) << f;
+        EXPECT_NEAR(out[f * 2], 3000 / 32768.0f * trim, 1e-5f) << f;
     EXPECT_EQ(owner.calls, 2);
 
     b->Stop();
@@ -351,6 +355,8 @@ TEST_F(DirectSound, PositionsBecomeMixerPlacement)
     listener->CommitDeferredSettings();
     b3->SetPosition(100, 0, -900, 0);
     EXPECT_TRUE(playing(b));
+    EXPECT_FLOAT_EQ(m->parameter(b->mixerIndex(), Quorvel::Host::kMixerTrim), IDirectSoundBufferImp::kEffectsTrim)
+        << "3-D effects are mixed at their own level";
 
     // Both the buffer and the 3-D object go once released and ended.
     b3->Release();

@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Levels of sound captured by SDL's disk audio driver (float32 stereo at
+44.1 kHz): per second the RMS and the peak, then for the whole span the
+RMS, the peak and the share of samples at or above 0.99 of full scale.
+
+    sound_levels.py FILE [FROM_SECOND [TO_SECOND]]
+
+The last line reads "rms R peak P full F" (F a fraction of the samples).
+"""
+import array
+import math
+import sys
+
+RATE = 44100
+CHANNELS = 2
+
+
+def main():
+    path = sys.argv[1]
+    first = float(sys.argv[2]) if len(sys.argv) > 2 else 0.0
+    last = float(sys.argv[3]) if len(sys.argv) > 3 else None
+    samples = array.array("f")
+    with open(path, "rb") as f:
+        data = f.read()
+    data = data[: len(data) // 8 * 8]
+    samples.frombytes(data)
+    if sys.byteorder != "little":
+        samples.byteswap()
+    begin = int(first * RATE) * CHANNELS
+    end = len(samples) if last is None else min(len(samples), int(last * RATE) * CHANNELS)
+    span = samples[begin:end]
+    if not span:
+        print("rms 0 peak 0 full 0")
+        return 1
+    step = RATE * CHANNELS
+    total = 0.0
+    peak = 0.0
+    full = 0
+    for start in range(0, len(span), step):
+        second = span[start : start + step]
+        energy = math.fsum(v * v for v in second)
+        top = max(abs(v) for v in second)
+        full += sum(1 for v in second if abs(v) >= 0.99)
+        total += energy
+        peak = max(peak, top)
+        print("second %d rms %.4f peak %.4f" % (first + start // step, math.sqrt(energy / len(second)), top))
+    print("rms %.5f peak %.5f full %.6f" % (math.sqrt(total / len(span)), peak, full / len(span)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
