@@ -57,6 +57,7 @@ enCamera::~enCamera()
 {
     setActor(nullptr);
     setLookTarget(nullptr);
+    hangOn(nullptr);
 }
 
 D3DXMATRIX* enCamera::setLocalTransform(D3DXMATRIX* m)

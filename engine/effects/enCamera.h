@@ -112,6 +112,10 @@ public:
     // Replace a tracked node, moving the reference.
     void setActor(enTransform* node);
     void setLookTarget(enTransform* node);
+    // Hangs the camera on a node (its transform owner), or takes it off
+    // (null). The camera holds a reference on the node while it hangs on
+    // it, and lets go of it at its first update after the node died.
+    void hangOn(enTransform* node);
     enTransform* getActor() const { return Actor; }
     enTransform* getLookTarget() const { return LookTarget; }
 
