@@ -60,6 +60,13 @@ public:
     void apiStrafeCamera(float distance, int dir);
     // Zoom: height by FlySpeed x amount x dir, at most MaxHeight.
     void apiFlyCamera(float amount, int dir);
+    // The player's view limits, which each control above (but turning by
+    // an angle, and a move or strafe of nothing) ends with: the position over the map's extent widened by
+    // the margin, the height between MinLandClearance above the land or
+    // water under the camera and MaxHeight (the land first), the pitch
+    // within MinPitch..MaxPitch, no roll. Values that are not numbers give
+    // the limit. Nothing for a camera hung on a node.
+    void keepWithinLimits();
 
     // Shake, node update, tracking steps, clip planes; always 0.
     int apiUpdate(float dt) override;
