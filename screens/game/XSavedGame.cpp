@@ -275,14 +275,22 @@ void PackRecords(const SAVED_GAME& game, XPacket& p)
         PackInt(p, game.ai_level);
 }
 
-// FNV-1a over the stream form of the game's records: a file whose bytes
-// changed after it was written is told from the game saved.
+// The check sum of the game's records.
 void CheckSum(const SAVED_GAME& game, unsigned char out[CHECK_SUM_BYTES])
 {
     XPacket p;
     PackRecords(game, p);
+    const uint64_t h = XSavedGame::CheckSumOf(p);
+    for (int i = 0; i < CHECK_SUM_BYTES; ++i)
+        out[i] = static_cast<unsigned char>(h >> (8 * i));
+}
+
+} // namespace
+
+uint64_t XSavedGame::CheckSumOf(XPacket& records)
+{
     XMemoryStream s;
-    p.PackToStream(&s);
+    records.PackToStream(&s);
     s.Seek(0, SM_BEGIN);
     uint64_t h = 14695981039346656037ull;
     char buffer[4096];
@@ -294,11 +302,8 @@ void CheckSum(const SAVED_GAME& game, unsigned char out[CHECK_SUM_BYTES])
             h = (h ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
         left -= n;
     }
-    for (int i = 0; i < CHECK_SUM_BYTES; ++i)
-        out[i] = static_cast<unsigned char>(h >> (8 * i));
+    return h;
 }
-
-} // namespace
 
 void XSavedGame::Pack(const SAVED_GAME& game, XPacket& p)
 {

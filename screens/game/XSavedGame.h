@@ -17,6 +17,7 @@
 // checks every record's type and length before it hands anything out, so a
 // caller can refuse a damaged file before it touches a running game.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ public:
     // Appends the records of the game to the packet, in file order, and a
     // last one: a check sum of them that Read checks (where a file has it).
     static void Pack(const SAVED_GAME& game, XPacket& packet);
+    // FNV-1a over the packet's stream form: the check sum that ends a
+    // saved game or a replay, telling a file changed after it was written.
+    static uint64_t CheckSumOf(XPacket& records);
     // Writes the packet's stream form through a temporary file renamed
     // over path; false (logged) when the file cannot be written whole,
     // and then an old file at path is left as it was.
