@@ -135,8 +135,9 @@ std::vector<char> XReplayFile::CheckSum(const REPLAY_DATA& r)
     PackRecords(r, p);
     const uint64_t h = XSavedGame::CheckSumOf(p);
     std::vector<char> out(CHECK_SUM_BYTES);
-    for (int i = 0; i < CHECK_SUM_BYTES; ++i)
-        out[i] = static_cast<char>(h >> (8 * i));
+    XByteWriter w(out.data(), out.size());
+    w.U32(static_cast<uint32_t>(h));
+    w.U32(static_cast<uint32_t>(h >> 32));
     return out;
 }
 

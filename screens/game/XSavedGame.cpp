@@ -281,8 +281,9 @@ void CheckSum(const SAVED_GAME& game, unsigned char out[CHECK_SUM_BYTES])
     XPacket p;
     PackRecords(game, p);
     const uint64_t h = XSavedGame::CheckSumOf(p);
-    for (int i = 0; i < CHECK_SUM_BYTES; ++i)
-        out[i] = static_cast<unsigned char>(h >> (8 * i));
+    XByteWriter w(out, CHECK_SUM_BYTES);
+    w.U32(static_cast<uint32_t>(h));
+    w.U32(static_cast<uint32_t>(h >> 32));
 }
 
 } // namespace
