@@ -30,32 +30,77 @@ keep 07-third-turn
 map_drawn || fail "the map is not drawn on the third turn"
 
 # 4. The in-game menu and a save under a name typed over the proposed one.
-key Escape
-wait_for 10 game_menu
-keep 08-game-menu
-click_until $GAME_MENU_X $GAME_MENU_SAVE 10 file_dialog
-keep 09-save-dialog
 # The name field takes keys once the dialog has the focus, which a busy
 # machine gives it late: the proposed name is erased until the field shows
 # none, and the typed name is seen in it before Return.
 field_text() { LEAST=30 at_least colours 308 444 460 457; }
-for _ in 1 2 3 4 5; do
-    key --repeat 24 BackSpace
+save_as() {
+    key Escape
+    wait_for 10 game_menu
+    [ -f "$shots/08-game-menu.png" ] || keep 08-game-menu
+    click_until $GAME_MENU_X $GAME_MENU_SAVE 10 file_dialog
+    [ -f "$shots/09-save-dialog.png" ] || keep 09-save-dialog
+    for _ in 1 2 3 4 5; do
+        key --repeat 24 BackSpace
+        sleep 1
+        shot && ! field_text && break
+    done
+    field_text && fail "the save dialog's name field was not erased"
+    type_text "$1"
+    wait_for 10 field_text
+    key Return
+    until=$(($(date +%s) + 20))
+    while [ ! -s "$saves/$1" ]; do
+        [ "$(date +%s)" -le "$until" ] || fail "no $1 saved; the folder holds: $(ls "$saves")"
+        sleep 0.2
+    done
+    wait_for 10 own_turn
+}
+# The game a file holds, without its first record (the camera) and its
+# last (the check sum, which counts the camera) and the status word.
+game_of() { tail -c +77 "$1" | head -c -20 | md5sum; }
+
+# A move taken back with the Undo button (which keeps it after the
+# history's cursor) is not in the game saved after it, which is the one
+# saved before it: in the first phase of the turn where N
+# selects a unit that can move (its hexes lit).
+movable() {
+    key n
     sleep 1
-    shot && ! field_text && break
+    camera_still
+    at=$(lit_hex)
+}
+save_as before.svg
+tries=0
+until movable; do
+    tries=$((tries + 1))
+    [ "$tries" -le 3 ] || fail "no unit to move in the turn's first phases"
+    key space
+    sleep 1
+    until=$(($(date +%s) + 60 * 4))
+    until shot && own_turn && ! message && ! question; do
+        [ "$(date +%s)" -le "$until" ] || fail "the next phase did not come"
+        shot && message && key Return
+        shot && question && key space
+        sleep 0.3
+    done
+    rm -f "$saves/before.svg"
+    save_as before.svg
 done
-field_text && fail "the save dialog's name field was not erased"
-type_text e2etest.svg
-wait_for 10 field_text
-key Return
-until=$(($(date +%s) + 20))
-while [ ! -s "$saves/e2etest.svg" ]; do
-    [ "$(date +%s)" -le "$until" ] || fail "no e2etest.svg saved; the folder holds: $(ls "$saves")"
-    sleep 0.2
-done
-[ "$(find "$saves" -name '*.svg' ! -name autosave.svg | wc -l)" -eq 1 ] ||
-    fail "the save went under another name too: $(ls "$saves")"
-rm -f "$shots/e2etest.svg"
+click "${at%,*}" "${at#*,}"
+sleep 1
+camera_still
+keep 07-moved
+click 732 530
+sleep 1
+camera_still
+keep 07-undone
+save_as e2etest.svg
+[ "$(game_of "$saves/e2etest.svg")" = "$(game_of "$saves/before.svg")" ] ||
+    fail "the game saved after the undo is not the one before the move"
+[ "$(find "$saves" -name '*.svg' ! -name autosave.svg | wc -l)" -eq 2 ] ||
+    fail "a save went under another name too: $(ls "$saves")"
+rm -f "$saves/before.svg" "$shots/e2etest.svg"
 
 # 5. Back to the menus: the game asks first, then the single-player menu,
 # then the main menu.
@@ -77,6 +122,24 @@ key Return
 wait_for 60 own_turn
 wait_for 10 map_drawn
 keep 13-loaded
+# The game loaded is the one saved ("objectives.tmp" holds it after a load).
+[ "$(game_of "$resources/objectives.tmp")" = "$(game_of "$saves/e2etest.svg")" ] ||
+    fail "the game loaded is not the one saved"
+
+# Wheel notches down over the sea and the land and a drag with the middle
+# button turn and lower the camera; a click on the small map brings the map
+# back in view.
+for at in "200 150" "400 300" "200 150" "400 300" "300 400"; do
+    xdotool mousemove --window "$window" $at click 5
+done
+xdotool mousemove --window "$window" 400 300 mousedown 2 mousemove --window "$window" 400 120 \
+    mousemove --window "$window" 150 120 mouseup 2
+camera_still
+keep 14-wheel-and-drag
+click 730 70
+camera_still
+keep 15-small-map
+map_drawn || fail "a click on the small map did not bring the map back"
 
 # 7. The exit through the in-game menu; the program ends cleanly.
 quit_from_game

@@ -1,6 +1,7 @@
 #include "engine/effects/enCamera.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
@@ -30,6 +31,14 @@ void YawPitch(const D3DXMATRIX& m, float* yaw, float* pitch)
     *yaw = euler.y;
 }
 
+// v within lo..hi; lo for a value that is not a number.
+float Limit(float v, float lo, float hi)
+{
+    if (!(v >= lo))
+        return lo;
+    return v > hi ? hi : v;
+}
+
 // Hands the projection to the device, when there is one to draw with.
 void ProjectOnDevice(const D3DXMATRIX& projection)
 {
@@ -57,6 +66,7 @@ enCamera::~enCamera()
 {
     setActor(nullptr);
     setLookTarget(nullptr);
+    hangOn(nullptr);
 }
 
 D3DXMATRIX* enCamera::setLocalTransform(D3DXMATRIX* m)
@@ -151,6 +161,7 @@ void enCamera::apiRotateCameraY(float angle)
 void enCamera::apiRotateCameraY(float amount, int dir)
 {
     apiRotateCameraY(YawSpeed * amount * float(dir) * 0.25f);
+    keepWithinLimits();
 }
 
 void enCamera::apiRotateCameraX(float amount, int dir)
@@ -163,6 +174,7 @@ void enCamera::apiRotateCameraX(float amount, int dir)
     if (pitch > MaxPitch)
         pitch = MaxPitch;
     setYawPitch(yaw, pitch);
+    keepWithinLimits();
 }
 
 D3DXVECTOR3 enCamera::levelRow(int row) const
@@ -180,6 +192,10 @@ void enCamera::apiMoveCamera(float distance, int dir)
     getLocalPosition(&p);
     p += levelRow(2) * (distance * float(dir));
     setLocalPosition(&p);
+    // Called every frame, most often without a move: no limit then, so a
+    // scripted flight is left alone.
+    if (dir != 0 && distance != 0.0f)
+        keepWithinLimits();
 }
 
 void enCamera::apiStrafeCamera(float distance, int dir)
@@ -188,6 +204,10 @@ void enCamera::apiStrafeCamera(float distance, int dir)
     getLocalPosition(&p);
     p += levelRow(0) * (distance * float(dir));
     setLocalPosition(&p);
+    // Called every frame, most often without a move: no limit then, so a
+    // scripted flight is left alone.
+    if (dir != 0 && distance != 0.0f)
+        keepWithinLimits();
 }
 
 void enCamera::apiFlyCamera(float amount, int dir)
@@ -207,6 +227,32 @@ void enCamera::apiFlyCamera(float amount, int dir)
             p.y = MaxHeight;
     }
     setLocalPosition(&p);
+    keepWithinLimits();
+}
+
+void enCamera::keepWithinLimits()
+{
+    if (pOwner)
+        return;
+    float yaw, pitch;
+    YawPitch(LocalTransform, &yaw, &pitch);
+    D3DXMATRIX m;
+    D3DXMatrixRotationYawPitchRoll(&m, Limit(yaw, -10.0f, 10.0f), Limit(pitch, MinPitch, MaxPitch), 0.0f);
+    const enMap* terrain = ShownTerrain();
+    const float width = terrain ? terrain->GetWorldWidth() : 0.0f;
+    const float depth = terrain ? terrain->GetWorldDepth() : 0.0f;
+    const float x = Limit(LocalTransform._41, -MAP_MARGIN, width + MAP_MARGIN);
+    const float z = Limit(LocalTransform._43, -MAP_MARGIN - depth, MAP_MARGIN);
+    float y = LocalTransform._42;
+    if (!LandFollowing) {
+        const float floor = terrain ? terrain->getLandLevel(x, z) + MinLandClearance : MIN_HEIGHT;
+        y = Limit(y, floor, floor > MaxHeight ? floor : MaxHeight);
+    }
+    m._41 = x;
+    m._42 = y;
+    m._43 = z;
+    if (std::memcmp(&m, &LocalTransform, sizeof m) != 0)
+        pureSetLocalTransform(&m);
 }
 
 void enCamera::apiSetViewPort(const D3DVIEWPORT8* viewport, float fov, float nearZ, float farZ)

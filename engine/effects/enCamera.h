@@ -60,6 +60,13 @@ public:
     void apiStrafeCamera(float distance, int dir);
     // Zoom: height by FlySpeed x amount x dir, at most MaxHeight.
     void apiFlyCamera(float amount, int dir);
+    // The player's view limits, which each control above (but turning by
+    // an angle, and a move or strafe of nothing) ends with: the position over the map's extent widened by
+    // the margin, the height between MinLandClearance above the land or
+    // water under the camera and MaxHeight (the land first), the pitch
+    // within MinPitch..MaxPitch, no roll. Values that are not numbers give
+    // the limit. Nothing for a camera hung on a node.
+    void keepWithinLimits();
 
     // Shake, node update, tracking steps, clip planes; always 0.
     int apiUpdate(float dt) override;
@@ -112,6 +119,10 @@ public:
     // Replace a tracked node, moving the reference.
     void setActor(enTransform* node);
     void setLookTarget(enTransform* node);
+    // Hangs the camera on a node (its transform owner), or takes it off
+    // (null). The camera holds a reference on the node while it hangs on
+    // it, and lets go of it at its first update after the node died.
+    void hangOn(enTransform* node);
     enTransform* getActor() const { return Actor; }
     enTransform* getLookTarget() const { return LookTarget; }
 

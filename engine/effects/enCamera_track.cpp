@@ -107,6 +107,13 @@ void enCamera::setLookTarget(enTransform* node)
     Replace(&LookTarget, node);
 }
 
+void enCamera::hangOn(enTransform* node)
+{
+    // The node left is not kept as the parent: no reference is held on it.
+    pParent = nullptr;
+    Replace(&pOwner, node);
+}
+
 void enCamera::shake(float duration, float amplitude)
 {
     if (enEngine::theEngine && enEngine::theEngine->Params.DisableShake)
@@ -164,6 +171,13 @@ void enCamera::bindToBullet(enEffect* shot)
 
 int enCamera::apiUpdate(float dt)
 {
+    if (pOwner && pOwner->bDeath) {
+        // Off a node that died, where it was.
+        D3DXMATRIX world;
+        getWorldTransform(&world);
+        hangOn(nullptr);
+        setLocalTransform(&world);
+    }
     processShake(dt);
     enTransform::apiUpdate(dt); // a camera never dies
     refreshViewMatrix();

@@ -486,9 +486,7 @@ enWait opCameraOn(enTransform& n, Params)
         return {};
     D3DXMATRIX m = cameraLook(0.0f, 10.0f, -100.0f);
     camera->setLocalTransform(&m);
-    if (camera->pOwner)
-        camera->pParent = camera->pOwner;
-    camera->pOwner = &n;
+    camera->hangOn(&n);
     camera->setCameraSpaceFlag(n.bCameraSpace);
     return {};
 }
@@ -502,9 +500,7 @@ enWait opCameraOff(enTransform&, Params)
     camera->getWorldPosition(&p);
     D3DXMATRIX m = cameraLook(p.x, p.y + 100.0f, p.z - 100.0f);
     camera->setLocalTransform(&m);
-    if (camera->pOwner)
-        camera->pParent = camera->pOwner;
-    camera->pOwner = nullptr;
+    camera->hangOn(nullptr);
     return {};
 }
 

@@ -27,7 +27,8 @@ XGameData::XGameData(char* map, XCountryList* countries, XMemoryStream* history,
     player->type = PT_HUMAN;
     opponent->SetRace(race == HUMANS ? ALIENS : HUMANS);
     opponent->type = PT_HUMAN;
-    if (!history || !turn_history->Restore(history))
+    // A replay may come from another player: its commands are tested.
+    if (!history || !turn_history->RestoreGame(history))
         return;
     turn_history->Rewind();
     is_valid = true;

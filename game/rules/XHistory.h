@@ -108,14 +108,20 @@ public:
     // The unit's fire and bombing arrows on the game screen.
     void ShowArrows(unsigned uid);
 
-    // Every command's record, first to last; 0 when a write failed.
+    // The records of the commands before the cursor, first to last (undone
+    // commands are not stored); 0 when a write failed.
     int Store(XStream* stream);
     // Appends the commands of the records up to the stream's end without
     // applying them; the cursor stays. 0, with a logged error and nothing
-    // appended, for a corrupt stream. A stream from outside the machine
+    // appended, for a corrupt stream or a command of an unknown type. A stream from outside the machine
     // may hold only the commands a player issues in play, and each is
     // tested before it is first applied.
     int Restore(XStream* stream, bool fromOutside = false);
+    // A whole game's history that may come from another player (a saved
+    // game's, a replay's): its scenario's opening (the records before the
+    // first end of a phase or turn) is read as it is, the rest as from
+    // outside.
+    int RestoreGame(XStream* stream);
 
     XGameData* pGameData;
     myList<unsigned> lstCapitalsToRefresh;
@@ -159,7 +165,13 @@ private:
     // Removes and destroys the command at it; the position after it.
     iterator Erase(iterator it);
     iterator FindLastMatching(unsigned uid, int nPlane);
-    int ReadRecords(XStream* stream, bool fromOutside, myList<XBasicCmd*>& read);
+    // What a stream may hold: all commands; only those a player issues;
+    // the scenario's records and then only those a player issues.
+    enum class Source { Local, Turn, Game };
+    // openingLength: how many of the commands read open a game's history.
+    int ReadRecords(XStream* stream, Source source, myList<XBasicCmd*>& read,
+                    size_t& openingLength);
+    int Restore(XStream* stream, Source source);
 };
 
 } // namespace Windows

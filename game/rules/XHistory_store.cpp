@@ -73,8 +73,10 @@ void DeleteAll(myList<XBasicCmd*>& commands)
 
 int XHistory::Store(XStream* stream)
 {
+    // Undone commands after the cursor are not part of the game shown.
     int result = 1;
-    for (XBasicCmd* cmd : hlist) {
+    for (const_iterator it = hlist.begin(); it != const_iterator(next); ++it) {
+        const XBasicCmd* cmd = *it;
         if (!cmd->Store(stream)) {
             XSmartLog::WriteError("Storing history failed at a command No. %d", cmd->nType);
             result = 0;
@@ -85,6 +87,16 @@ int XHistory::Store(XStream* stream)
 
 int XHistory::Restore(XStream* stream, bool fromOutside)
 {
+    return Restore(stream, fromOutside ? Source::Turn : Source::Local);
+}
+
+int XHistory::RestoreGame(XStream* stream)
+{
+    return Restore(stream, Source::Game);
+}
+
+int XHistory::Restore(XStream* stream, Source source)
+{
     const Changing changing(this);
     if (!stream) {
         QV_ASSERT(stream);
@@ -94,22 +106,26 @@ int XHistory::Restore(XStream* stream, bool fromOutside)
     // Commands join the history only when the whole stream has read well;
     // until then they have no game data, so dropping them touches nothing.
     myList<XBasicCmd*> read;
-    if (!ReadRecords(stream, fromOutside, read)) {
+    size_t openingLength = 0;
+    if (!ReadRecords(stream, source, read, openingLength)) {
         DeleteAll(read);
         return 0;
     }
+    size_t n = 0;
     for (XBasicCmd* cmd : read) {
         cmd->pGameData = pGameData;
-        cmd->bUntrusted = fromOutside;
+        cmd->bUntrusted = source != Source::Local && n++ >= openingLength;
     }
     // A cursor at the end stays at the end.
     hlist.splice(hlist.end(), read);
     return 1;
 }
 
-int XHistory::ReadRecords(XStream* stream, bool fromOutside, myList<XBasicCmd*>& read)
+int XHistory::ReadRecords(XStream* stream, Source source, myList<XBasicCmd*>& read,
+                          size_t& openingLength)
 {
     XMemoryStream payload;
+    bool opening = source == Source::Game;
     for (;;) {
         int32_t type = 0;
         int32_t version = 0;
@@ -120,20 +136,26 @@ int XHistory::ReadRecords(XStream* stream, bool fromOutside, myList<XBasicCmd*>&
             return 0;
         }
         XBasicCmd* cmd = CreateCommand(type);
-        if (fromOutside && (!cmd || !IsPlayersCommand(cmd->nType))) {
+        const bool players = cmd && IsPlayersCommand(cmd->nType);
+        // A scenario's opening ends before the first end of a phase or turn.
+        opening = opening && type != CMD_END_PHASE && type != CMD_END_TURN;
+        if (source != Source::Local && !players && !opening) {
             XSmartLog::WriteError("History refused a command No. %d of a received turn", type);
             delete cmd;
             return 0;
         }
-        if (!cmd)
-            XSmartLog::WriteError("History Recieved unknown command!");
+        if (!cmd) {
+            // The later commands were made on a position that had it.
+            XSmartLog::WriteError("History Recieved unknown command No. %d", type);
+            return 0;
+        }
         if (!ReadPayload(stream, payload)) {
             delete cmd;
             return 0;
         }
-        if (!cmd)
-            continue;
         read.push_back(cmd);
+        if (opening)
+            openingLength = read.size();
         if (!cmd->Restore(&payload)) {
             XSmartLog::WriteError("COMMAND READ FAILED: BAD RECORD OF A COMMAND No. %d", type);
             return 0;

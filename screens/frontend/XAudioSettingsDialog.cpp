@@ -33,7 +33,10 @@ float FrameStep()
 
 int XAudioSettingsDialog::SliderValue(float volume)
 {
-    return std::clamp(int((volume + 0.001f) * 100.0f), 0, 100);
+    // Clamped before the conversion: a stored value may be anything.
+    if (!(volume > 0.0f))
+        return 0;
+    return int((std::min(volume, 1.0f) + 0.001f) * 100.0f);
 }
 
 XSimpleSlider* XAudioSettingsDialog::AddSlider(const char* caption, float volume, int x, int y)

@@ -29,6 +29,17 @@ void AddState(XSimpleSelectBox* group, const char* key, intptr_t value, bool sel
     group->AddState(XWin::GetString(key), Value(value), selected, XSimpleSelectBox::CAPTION_COLOR, 0);
 }
 
+// The gamma slider's value, the stored gamma clamped to the slider's
+// range before the conversion (a stored value may be anything).
+int GammaSliderValue(float gamma)
+{
+    const float lo = XGammaSlider::GammaOf(100);
+    const float hi = XGammaSlider::GammaOf(0);
+    if (!(gamma > lo))
+        return 100;
+    return int((hi - std::min(gamma, hi)) * 100.0f);
+}
+
 } // namespace
 
 int SelectedValue(XSimpleSelectBox* group)
@@ -127,7 +138,7 @@ XGraphicsSettingsDialog::XGraphicsSettingsDialog()
         pModes->AddItem(ModeText(mode).c_str(), false);
     pModes->Select(ModeText(now).c_str());
 
-    pGamma = new XGammaSlider(GetString("g_063"), int((1.5f - p.Gamma) * 100.0f));
+    pGamma = new XGammaSlider(GetString("g_063"), GammaSliderValue(p.Gamma));
     Add(pGamma, true);
     pGamma->MoveTo(rect.left + 10, rect.top + 325);
 

@@ -111,7 +111,8 @@ bool ReplayInto(XHistory* history, const std::vector<char>& bytes, bool intoGame
 {
     XMemoryStream s;
     FromBytes(s, bytes);
-    if (!history->Restore(&s))
+    // The file may come from another player: its commands are tested.
+    if (!(intoGameHistory ? history->RestoreGame(&s) : history->Restore(&s, true)))
         return false;
     if (!history->RedoAll(false))
         return false;
@@ -167,7 +168,7 @@ bool BuildLoadedGame(const SAVED_GAME& g, LoadedGame& out, std::string& why)
     if (g.IsHotSeat() && g.has_other_history) {
         XMemoryStream s;
         FromBytes(s, g.other_history);
-        if (!other.turn_history->Restore(&s))
+        if (!other.turn_history->RestoreGame(&s))
             return Refuse(why, "the other side's history cannot be read");
         if (!other.turn_history->RedoAll(false))
             return Refuse(why, "the other side's history cannot be replayed");

@@ -9,6 +9,7 @@
 #include "include/stream.h"
 #include "include/xpacket.h"
 #include "online/cache/XClientStorage_files.h"
+#include "screens/game/XSavedGame.h"
 
 namespace Windows {
 
@@ -108,17 +109,46 @@ XReplayFile::READ_RESULT XReplayFile::Parse(XStream* s, REPLAY_DATA& out, std::s
         return READ_REFUSED;
     }
     PACKET_TYPES top = PACKET_INT;
-    if (p.GetTopDataType(&top)) {
+    if (p.GetTopDataType(&top) && top == PACKET_STRING) {
         // Names are optional, but when present both must read.
         if (!TakeString(p, out.aliens_name, sizeof out.aliens_name, why, "first name") ||
             !TakeString(p, out.humans_name, sizeof out.humans_name, why, "second name"))
             return READ_REFUSED;
         out.has_names = true;
     }
+    // Replays written before the check sum, or by the lobby, have none.
+    if (p.GetTopDataType(&top)) {
+        std::vector<char> sum;
+        if (!TakeBlock(p, sum, why, "check sum"))
+            return READ_REFUSED;
+        if (sum != CheckSum(out)) {
+            Fail(why, "check sum: the file changed after it was written");
+            return READ_REFUSED;
+        }
+    }
     return READ_OK;
 }
 
+std::vector<char> XReplayFile::CheckSum(const REPLAY_DATA& r)
+{
+    XPacket p;
+    PackRecords(r, p);
+    const uint64_t h = XSavedGame::CheckSumOf(p);
+    std::vector<char> out(CHECK_SUM_BYTES);
+    XByteWriter w(out.data(), out.size());
+    w.U32(static_cast<uint32_t>(h));
+    w.U32(static_cast<uint32_t>(h >> 32));
+    return out;
+}
+
 void XReplayFile::Pack(const REPLAY_DATA& r, XPacket& p)
+{
+    PackRecords(r, p);
+    const std::vector<char> sum = CheckSum(r);
+    p.PackData(PACKET_BLOCK, sum.data(), CHECK_SUM_BYTES);
+}
+
+void XReplayFile::PackRecords(const REPLAY_DATA& r, XPacket& p)
 {
     PackInt(p, r.script_kind);
     PackString(p, r.title);

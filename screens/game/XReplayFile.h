@@ -46,10 +46,17 @@ public:
 
     static READ_RESULT Read(const char* path, REPLAY_DATA& out, std::string* why);
     static READ_RESULT Parse(XStream* s, REPLAY_DATA& out, std::string* why);
+    // The records, then a check sum of them that Parse checks (where a
+    // file has it).
     static void Pack(const REPLAY_DATA& replay, XPacket& packet);
     // Through a temporary file renamed over path; false (logged) when the
     // file cannot be written whole.
     static bool Write(const char* path, const REPLAY_DATA& replay);
+
+private:
+    static const int CHECK_SUM_BYTES = 8;
+    static void PackRecords(const REPLAY_DATA& replay, XPacket& packet);
+    static std::vector<char> CheckSum(const REPLAY_DATA& replay);
 };
 
 } // namespace Windows

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "game/rules/RulesTypes.h"
 #include "game/rules/XGameData.h"
@@ -30,9 +31,14 @@ bool SAVED_GAME::IsCampaign() const
 namespace {
 
 const int CAMERA_BYTES = 64;
+const int CHECK_SUM_BYTES = 8;
+
+void CheckSum(const SAVED_GAME& game, unsigned char out[CHECK_SUM_BYTES]);
 const char CAMPAIGN_FOLDER[] = "./scenarios/campaign/";
 const char MISSION_EXTENSION[] = ".msn";
 const char PROGRESS_EXTENSION[] = ".st";
+constexpr std::string_view SCRIPT_FOLDER = "scenarios";
+constexpr std::string_view SCRIPT_SUBFOLDERS[] = {"campaign", "train", "net"};
 const int KNOWN_TYPE_BITS = GT_LOCAL_MASK | GT_ONLINE;
 
 // Takes the records off a packet in file order; the first that is missing,
@@ -186,7 +192,7 @@ XSavedGame::READ_RESULT XSavedGame::Parse(XStream* s, SAVED_GAME& out, std::stri
             camera.Float(f);
     }
     r.String("scenario script", out.script, sizeof out.script) &&
-        r.Check("scenario script", out.script[0] != 0);
+        r.Check("scenario script", IsScriptPath(out.script));
     r.Int("race", out.race) && r.Check("race", out.race == HUMANS || out.race == ALIENS);
     if (r.BlockOf("game type", block, 4)) {
         int32_t type = 0;
@@ -220,13 +226,23 @@ XSavedGame::READ_RESULT XSavedGame::Parse(XStream* s, SAVED_GAME& out, std::stri
     if (out.IsCampaign())
         r.Block("campaign progress", out.campaign) &&
             r.Check("campaign progress", !out.campaign.empty());
-    if (!out.IsHotSeat() && r.ok() && !r.AtEnd()) {
+    if (!out.IsHotSeat() && r.ok() && r.Next(PACKET_INT)) {
         out.has_ai_level = r.Int("computer player's level", out.ai_level);
+    }
+    // Files written before the check sum have none.
+    if (r.ok() && !r.AtEnd()) {
+        unsigned char want[CHECK_SUM_BYTES];
+        CheckSum(out, want);
+        r.BlockOf("check sum", block, CHECK_SUM_BYTES) &&
+            r.Check("check sum: the file changed after it was written",
+                    std::memcmp(block.data(), want, CHECK_SUM_BYTES) == 0);
     }
     return r.ok() ? READ_OK : READ_REFUSED;
 }
 
-void XSavedGame::Pack(const SAVED_GAME& game, XPacket& p)
+namespace {
+
+void PackRecords(const SAVED_GAME& game, XPacket& p)
 {
     unsigned char camera[CAMERA_BYTES] = {};
     XByteWriter w(camera, sizeof camera);
@@ -259,6 +275,45 @@ void XSavedGame::Pack(const SAVED_GAME& game, XPacket& p)
         PackInt(p, game.ai_level);
 }
 
+// The check sum of the game's records.
+void CheckSum(const SAVED_GAME& game, unsigned char out[CHECK_SUM_BYTES])
+{
+    XPacket p;
+    PackRecords(game, p);
+    const uint64_t h = XSavedGame::CheckSumOf(p);
+    XByteWriter w(out, CHECK_SUM_BYTES);
+    w.U32(static_cast<uint32_t>(h));
+    w.U32(static_cast<uint32_t>(h >> 32));
+}
+
+} // namespace
+
+uint64_t XSavedGame::CheckSumOf(XPacket& records)
+{
+    XMemoryStream s;
+    records.PackToStream(&s);
+    s.Seek(0, SM_BEGIN);
+    uint64_t h = 14695981039346656037ull;
+    char buffer[4096];
+    for (int left = s.Size(); left > 0;) {
+        const int n = left < int(sizeof buffer) ? left : int(sizeof buffer);
+        if (!s.Read(buffer, n))
+            break;
+        for (int i = 0; i < n; ++i)
+            h = (h ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
+        left -= n;
+    }
+    return h;
+}
+
+void XSavedGame::Pack(const SAVED_GAME& game, XPacket& p)
+{
+    PackRecords(game, p);
+    unsigned char sum[CHECK_SUM_BYTES];
+    CheckSum(game, sum);
+    p.PackData(PACKET_BLOCK, sum, sizeof sum);
+}
+
 bool XSavedGame::WritePacket(const char* path, XPacket& p)
 {
     if (!path || !path[0])
@@ -273,6 +328,30 @@ bool XSavedGame::WritePacket(const char* path, XPacket& p)
 bool XSavedGame::IsMissionName(const char* name)
 {
     return name && XFileDialog::IsPlainFileName(name) && std::strstr(name, MISSION_EXTENSION);
+}
+
+bool XSavedGame::IsScriptPath(const char* path)
+{
+    if (!path)
+        return false;
+    // The menus join a folder ending in '/' and a name with one more.
+    auto folder = [](std::string_view& p, std::string_view name) {
+        if (p.substr(0, name.size()) != name || p.size() <= name.size() || p[name.size()] != '/')
+            return false;
+        p.remove_prefix(name.size());
+        while (!p.empty() && p.front() == '/')
+            p.remove_prefix(1);
+        return true;
+    };
+    std::string_view p = path;
+    if (p.substr(0, 2) == "./")
+        p.remove_prefix(2);
+    if (!folder(p, SCRIPT_FOLDER))
+        return false;
+    for (std::string_view sub : SCRIPT_SUBFOLDERS)
+        if (folder(p, sub))
+            break;
+    return XFileDialog::IsPlainFileName(std::string(p).c_str());
 }
 
 std::string XSavedGame::ProgressFilePath(const char* mission)

@@ -17,6 +17,7 @@
 // checks every record's type and length before it hands anything out, so a
 // caller can refuse a damaged file before it touches a running game.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,12 @@ public:
     // The same from a stream holding a saved game's bytes.
     static READ_RESULT Parse(XStream* s, SAVED_GAME& out, std::string* why);
 
-    // Appends the records of the game to the packet, in file order.
+    // Appends the records of the game to the packet, in file order, and a
+    // last one: a check sum of them that Read checks (where a file has it).
     static void Pack(const SAVED_GAME& game, XPacket& packet);
+    // FNV-1a over the packet's stream form: the check sum that ends a
+    // saved game or a replay, telling a file changed after it was written.
+    static uint64_t CheckSumOf(XPacket& records);
     // Writes the packet's stream form through a temporary file renamed
     // over path; false (logged) when the file cannot be written whole,
     // and then an old file at path is left as it was.
@@ -87,6 +92,10 @@ public:
     // stands for is "./scenarios/campaign/" + the name with ".msn" made
     // ".st"; empty for a name that is not allowed.
     static bool IsMissionName(const char* name);
+    // A scenario script a saved game may name: one plain file name in
+    // "scenarios" or its "campaign", "train" or "net" folder, with or
+    // without a leading "./" (a doubled '/' after a folder is taken).
+    static bool IsScriptPath(const char* path);
     static std::string ProgressFilePath(const char* mission);
 };
 

@@ -176,6 +176,9 @@ int XSmallMap::onLeftButtonDown(XPoint* pos)
         return 0;
     enCommandData command;
     command.Command = ENCT_MOVE;
+    // From a view lost by a scripted flight too: centred at a height and
+    // pitch the player may choose.
+    engine->pMainCamera->keepWithinLimits();
     engine->pMainCamera->getPointForCenteringOnPosition(&command.Point, &point);
     engine->pMainCamera->apiExecuteCommand(&command, 0);
     return 0;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <random>
 
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/terrain/enMap.h"
@@ -426,4 +428,86 @@ TEST_F(CameraOverMap, DrawingIntoALandRegionSeesItThroughTheSecondCamera)
     EXPECT_NEAR(q.y, 0.0f, 1e-3f);
     ExpectNear(Forward(second), D3DXVECTOR3(0, -1, 0), 1e-5f, "down");
     engine.pSecondCamera = nullptr;
+}
+
+// Random play with the game's limits (those of the fixed camera): wheel
+// notches, drags, keys and small-map clicks, between scripted flights that
+// leave the camera anywhere (under the water, looking at the sky, upside
+// down, off the map). After each control the camera is within its limits;
+// after each small-map click the point clicked is at the centre of the view.
+TEST_F(CameraOverMap, EveryControlBringsTheCameraBackWithinItsLimits)
+{
+    camera.MinLandClearance = 100.0f;
+    camera.MaxHeight = 450.0f;
+    camera.MinPitch = 0.96f;
+    camera.MaxPitch = 1.5f;
+    std::mt19937 rng(20261215);
+    auto uniform = [&rng](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto withinLimits = [&](const char* what, int step) {
+        SCOPED_TRACE(testing::Message() << what << " at step " << step);
+        const D3DXVECTOR3 p = Position(camera);
+        EXPECT_GE(p.x, -enCamera::MAP_MARGIN - 1e-3f);
+        EXPECT_LE(p.x, 1000.0f + enCamera::MAP_MARGIN + 1e-3f);
+        EXPECT_LE(p.z, enCamera::MAP_MARGIN + 1e-3f);
+        EXPECT_GE(p.z, -800.0f - enCamera::MAP_MARGIN - 1e-3f);
+        EXPECT_GE(p.y, 150.2f - 1e-2f);     // the land (50.2) and the clearance
+        EXPECT_LE(p.y, 450.0f + 1e-2f);
+        float pitch, yaw;
+        Pitch(camera, &pitch, &yaw);
+        EXPECT_GE(pitch, 0.96f - 1e-4f);
+        EXPECT_LE(pitch, 1.5f + 1e-4f);
+        EXPECT_NEAR(camera.LocalTransform._12, 0.0f, 1e-4f);   // no roll
+    };
+    for (int step = 0; step < 2000; ++step) {
+        switch (rng() % 6) {
+        case 0: {
+            // A scripted flight ends anywhere, even where no number is.
+            D3DXMATRIX m;
+            D3DXMatrixRotationYawPitchRoll(&m, uniform(-7, 7), uniform(-4, 4), uniform(-1, 1));
+            m._41 = uniform(-5000, 5000), m._42 = uniform(-500, 3000), m._43 = uniform(-5000, 5000);
+            if (rng() % 20 == 0)
+                m._42 = std::numeric_limits<float>::quiet_NaN();
+            camera.pureSetLocalTransform(&m);
+            continue;
+        }
+        case 1:
+            // A wheel notch on a frame up to the timer's cap, perhaps paused.
+            camera.apiFlyCamera(uniform(0.0f, 0.2f) * (rng() % 4 == 0 ? 25.0f : 1.0f), rng() % 2 ? 1 : -1);
+            withinLimits("wheel", step);
+            break;
+        case 2:
+            camera.apiRotateCameraY(uniform(0.0f, 5.0f), 1);
+            camera.apiRotateCameraX(uniform(-2.5f, 2.5f), 1);
+            withinLimits("drag", step);
+            break;
+        case 3:
+            camera.apiMoveCamera(uniform(0.0f, 600.0f), rng() % 2 ? 1 : -1);
+            camera.apiStrafeCamera(uniform(0.0f, 600.0f), rng() % 2 ? 1 : -1);
+            withinLimits("keys", step);
+            break;
+        case 4:
+            camera.apiRotateCameraX(uniform(0.0f, 0.2f), rng() % 2 ? 1 : -1);
+            camera.apiRotateCameraY(uniform(0.0f, 0.2f), rng() % 2 ? 1 : -1);
+            withinLimits("turn keys", step);
+            break;
+        default: {
+            // A small-map click: the flight ends over the place that centres it.
+            const D3DXVECTOR3 clicked(uniform(0, 1000), 50.2f, uniform(-800, 0));
+            camera.keepWithinLimits();
+            D3DXVECTOR3 over;
+            camera.getPointForCenteringOnPosition(&over, &clicked);
+            camera.setLocalPosition(&over);
+            withinLimits("small map", step);
+            D3DXVECTOR3 centre, eye = Position(camera);
+            camera.apiGetClickDirection(&centre, 400, 300);
+            ASSERT_LT(centre.y, 0.0f) << step;
+            const D3DXVECTOR3 seen = eye + centre * ((clicked.y - eye.y) / centre.y);
+            EXPECT_NEAR(seen.x, clicked.x, 0.5f) << step;
+            EXPECT_NEAR(seen.z, clicked.z, 0.5f) << step;
+            break;
+        }
+        }
+        if (HasFailure())
+            return;
+    }
 }

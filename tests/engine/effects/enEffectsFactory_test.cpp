@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/framework/enEngine.h"
+#include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enEffect.h"
 #include "engine/effects/enEffectsCreationParameters.h"
 #include "engine/effects/enEffectsFactory.h"
@@ -129,6 +130,44 @@ TEST_F(Factory, ACopiedRecordMakesAnEffectOfItsOwnAndLeavesTheTable)
     EXPECT_EQ(factory->getRecord(DUMMY)->ScriptSet, 23);
     EXPECT_EQ(factory->getRecord(DUMMY)->LocalPosition, D3DXVECTOR3(0, 0, 0));
     intrusive_ptr_release(effect);
+}
+
+// The record's offset is added to the point of the owner's box its local
+// position type names; the origin type takes the offset alone and the
+// factory's own type the parameters' position.
+TEST_F(Factory, AnEffectIsPlacedAtItsOwnersBoxPointPlusTheOffset)
+{
+    node->getBoundingBox()->setCorners(D3DXVECTOR3(-1, 0, -3), D3DXVECTOR3(2, 4, 5));
+    enEffectParameters params;
+    params.Position[0] = 7;
+    params.Position[1] = 8;
+    params.Position[2] = 9;
+    const struct Case {
+        EN_LOCALPOSITION_TYPE type;
+        D3DXVECTOR3 at;
+    } cases[] = {
+        {ENLOCALPOS_ORIGIN, {10, 20, 30}},
+        {ENLOCALPOS_BBOX_TOP, {10.5f, 24, 31}},
+        {ENLOCALPOS_BBOX_CORNER0, {12, 24, 35}},
+        {ENLOCALPOS_BBOX_LEFT, {9, 22, 31}},
+        {ENLOCALPOS_GROUND_FRONT, {10.5f, 20, 35}},
+        {ENLOCALPOS_FACTORY, {7, 8, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        enEffectsCreationParameters record;
+        ASSERT_EQ(factory->getEffectDescription(DUMMY, &record), 0);
+        record.LocalPositionType = c.type;
+        record.LocalPosition = D3DXVECTOR3(10, 20, 30);
+        enEffect* effect = factory->CreateEffect(&record, node, &params);
+        ASSERT_NE(effect, nullptr);
+        D3DXVECTOR3 at;
+        effect->getLocalPosition(&at);
+        EXPECT_NEAR(at.x, c.at.x, 1e-4f);
+        EXPECT_NEAR(at.y, c.at.y, 1e-4f);
+        EXPECT_NEAR(at.z, c.at.z, 1e-4f);
+        intrusive_ptr_release(effect);
+    }
 }
 
 // Each copy is the effect's own: a later copy never changes an earlier

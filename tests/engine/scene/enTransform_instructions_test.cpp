@@ -505,12 +505,36 @@ TEST_F(Instructions, TheCameraGoesOnAndOffTheNode)
 
     run(node, 379);
     EXPECT_EQ(camera->pOwner, nullptr);
-    EXPECT_EQ(camera->pParent, node);
+    EXPECT_EQ(camera->pParent, nullptr);
     D3DXVECTOR3 off;
     camera->getLocalPosition(&off);
     EXPECT_NEAR(off.x, at.x, 1e-3f);
     EXPECT_NEAR(off.y, at.y + 100.0f, 1e-3f);
     EXPECT_NEAR(off.z, at.z - 100.0f, 1e-3f);
+}
+
+// The camera holds the node it hangs on: the node dying and let go of by
+// everyone else leaves the camera where it was, off the node, at its next
+// update (and a later 379 reads nothing freed).
+TEST_F(Instructions, TheCameraLetsGoOfANodeThatDies)
+{
+    enCamera* camera = engine.pMainCamera;
+    auto* host = new enDummyEffect();
+    host->setLocalPosition(60.0f, 0.0f, -40.0f);
+    run(host, 378);
+    ASSERT_EQ(camera->pOwner, host);
+    D3DXVECTOR3 at;
+    camera->getWorldPosition(&at);
+    host->setDeathFlag(1);
+    intrusive_ptr_release(host);    // the only other holder
+    camera->apiUpdate(0.0f);
+    EXPECT_EQ(camera->pOwner, nullptr);
+    D3DXVECTOR3 after;
+    camera->getWorldPosition(&after);
+    EXPECT_NEAR(after.x, at.x, 1e-3f);
+    EXPECT_NEAR(after.z, at.z, 1e-3f);
+    run(node, 379);
+    EXPECT_EQ(camera->pOwner, nullptr);
 }
 
 TEST_F(Instructions, CentringFollowsTheTargetOnlyInCentringMode)

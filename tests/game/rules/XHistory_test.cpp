@@ -653,16 +653,31 @@ TEST(HistoryStorage, RestoreAppendsWithoutApplyingAndTheCursorStays)
     EXPECT_EQ(korvane_test::Commands(mine).size(), 19u);
 }
 
-TEST(HistoryStorage, EmptyStreamAndUnknownRecordsAndTheLimitLength)
+// Commands undone (after the cursor) are not part of the game shown.
+TEST(HistoryStorage, OnlyTheCommandsBeforeTheCursorAreStored)
+{
+    const std::string stored = everyKindOfRecord();
+    XHistory h(nullptr);
+    ASSERT_EQ(restoreFrom(h, stored), 1);
+    for (size_t n : {size_t(0), size_t(2), size_t(17)}) {
+        SCOPED_TRACE(n);
+        korvane_test::Cursor(h) = std::next(korvane_test::Commands(h).begin(), static_cast<long>(n));
+        const std::string part = storedHistory(h);
+        EXPECT_EQ(stored.compare(0, part.size(), part), 0);
+        XHistory back(nullptr);
+        ASSERT_EQ(restoreFrom(back, part), 1);
+        EXPECT_EQ(korvane_test::Commands(back).size(), n);
+    }
+}
+
+TEST(HistoryStorage, EmptyStreamAndTheLimitLength)
 {
     XHistory h(nullptr);
     EXPECT_EQ(restoreFrom(h, ""), 1);
     EXPECT_TRUE(korvane_test::Commands(h).empty());
 
     LogCapture log;
-    const std::string unknown = record(99, Bytes().i(1).i(2).i(3).bytes);
-    EXPECT_EQ(restoreFrom(h, unknown + record(1, kMovePayload)), 1);
-    EXPECT_TRUE(log.contains("History Recieved unknown command!"));
+    EXPECT_EQ(restoreFrom(h, record(1, kMovePayload)), 1);
     ASSERT_EQ(korvane_test::Commands(h).size(), 1u);
     EXPECT_EQ(korvane_test::Commands(h).front()->nType, 1);
 
@@ -698,7 +713,10 @@ TEST(HistoryStorage, CorruptStreamsAreRefusedWhole)
          good + record(162, std::string(64, '\0') + Bytes().i(300).raw(std::string(300, 'a')).bytes),
          "BAD RECORD"},
         {"unknown type with a bad length", good + Bytes().i(99).i(1).i(5000).bytes,
-         "SIZE TOO LARGE!"},
+         "unknown command No. 99"},
+        // The commands after it were made on a position that had it.
+        {"unknown type", good + record(99, Bytes().i(1).i(2).i(3).bytes) + record(1, kMovePayload),
+         "unknown command No. 99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -769,11 +787,51 @@ TEST(HistoryReceivedTurn, HoldsOnlyWhatAPlayerIssuesInPlay)
         }
         for (const XBasicCmd* cmd : korvane_test::Commands(h))
             EXPECT_TRUE(cmd->bUntrusted);
-        // The same records from this machine are all taken.
+        // The same records from this machine are all taken, but for a type
+        // the game does not know.
         XHistory local(nullptr);
-        EXPECT_EQ(restoreFrom(local, bytes), 1);
+        EXPECT_EQ(restoreFrom(local, bytes), c.type == 99 ? 0 : 1);
         for (const XBasicCmd* cmd : korvane_test::Commands(local))
             EXPECT_FALSE(cmd->bUntrusted);
+    }
+}
+
+// A saved game's or a replay's history from another player: the
+// scenario's opening (up to the first end of a phase or turn) is taken as
+// it is; what follows is held to what a player issues, each command tested
+// before it is applied.
+TEST(HistoryReceivedGame, TheScenariosRecordsOnlyOpenIt)
+{
+    const std::string money = record(148, Bytes().i(1).i(6).i(250).bytes);
+    const std::string setup = record(147, Bytes().i(1).i(4097).i(2).i(1).i(1).i(0).i(0).bytes);
+    const std::string move = record(1, kMovePayload);
+    const std::string endTurn = record(64, Bytes().i(1).bytes);
+    const struct Case {
+        const char* what;
+        std::string bytes;
+        size_t taken;       // 0: refused
+        size_t checked;     // the last ones, tested before they are applied
+    } cases[] = {
+        {"opening then play", money + move + setup + endTurn + move, 5, 2},
+        {"no opening", endTurn + move, 2, 2},
+        {"opening alone", money + setup + move, 3, 0},
+        {"money after play began", money + endTurn + money, 0, 0},
+        {"set-up after play began", move + endTurn + move + setup, 0, 0},
+        {"unknown type in the opening", money + record(99, "") + move, 0, 0},
+        {"unknown type in play", money + endTurn + move + record(99, ""), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XHistory h(nullptr);
+        LogCapture log;
+        XMemoryStream stream;
+        stream.Write(c.bytes.data(), static_cast<int>(c.bytes.size()));
+        stream.Seek(0, SM_BEGIN);
+        EXPECT_EQ(h.RestoreGame(&stream), c.taken ? 1 : 0);
+        ASSERT_EQ(korvane_test::Commands(h).size(), c.taken);
+        size_t n = 0;
+        for (const XBasicCmd* cmd : korvane_test::Commands(h))
+            EXPECT_EQ(cmd->bUntrusted, n++ >= c.taken - c.checked) << n;
     }
 }
 
@@ -887,6 +945,6 @@ TEST(HistoryFuzz, MutatedStreamsNeverCrash)
         h.HasFired(3);
     }
     // Both roads were taken often.
-    EXPECT_GT(accepted, 300);
+    EXPECT_GT(accepted, 200);
     EXPECT_GT(refused, 300);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,26 @@ TEST_F(Settings, GraphicsDialogShowsTheEngineRecord)
     EXPECT_FLOAT_EQ(p.PSCap, 0.5f);
     EXPECT_EQ(p.FixedCamera, 1);
     EXPECT_EQ(p.DrawShadows, 1);
+}
+
+// Stored values far out of range (or not numbers) show at the slider's ends.
+TEST_F(Settings, SlidersTakeStoredValuesOutOfRange)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct Case {
+        float stored;
+        int gamma;
+        int volume;
+    } cases[] = {{1e10f, 0, 100}, {-1e10f, 100, 0}, {inf, 0, 100}, {-inf, 100, 0}, {nan, 100, 0},
+                 {0.5f, 100, 50}, {1.5f, 0, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        FakeEngine::params.Gamma = c.stored;
+        auto* dialog = keep(new XGraphicsSettingsDialog());
+        EXPECT_EQ(dialog->pGamma->GetValue(), c.gamma);
+        EXPECT_EQ(XAudioSettingsDialog::SliderValue(c.stored), c.volume);
+    }
 }
 
 TEST_F(Settings, AModeTheDisplayDoesNotReportIsListedAndShown)

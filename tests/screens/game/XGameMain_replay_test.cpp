@@ -102,13 +102,27 @@ TEST_F(Replay, AReplayThatCannotBeWrittenIsReported)
     EXPECT_FALSE(fs::exists("replays/blocked.rep"));
 }
 
-TEST_F(Replay, MissingTruncatedAndMutatedFilesAreRefusedWithTheGameIntact)
+// A damaged replay either shows the game recorded or is refused with the
+// game on screen left as it was.
+TEST_F(Replay, MissingTruncatedAndMutatedFilesShowTheGameOrAreRefused)
 {
     StartAgainstComputer(HUMANS);
     PlayTurn();
     PlayTurn();
     ASSERT_EQ(screen.WriteReplay("replays/good"), 1);
     const std::string good = readFile("replays/good.rep");
+    // The replay shown to its end, as a mutated one that loads must show;
+    // then the same game again.
+    char goodPath[] = "replays/good.rep";
+    ASSERT_EQ(screen.ShowReplay(goodPath), 1);
+    while (side().turn_history->CanRedo())
+        ASSERT_TRUE(side().turn_history->RedoNext(false));
+    const Model shown = Snapshot(side());
+    screen.FreeGameModel();
+    std::srand(1);
+    StartAgainstComputer(HUMANS);
+    PlayTurn();
+    PlayTurn();
     const Model model = Snapshot(side());
     XGameData* before = screen.pGameData;
     {
@@ -131,12 +145,13 @@ TEST_F(Replay, MissingTruncatedAndMutatedFilesAreRefusedWithTheGameIntact)
         writeFile("replays/mutated.rep", bytes);
         char mutated[] = "replays/mutated.rep";
         if (screen.ShowReplay(mutated) == 1) {
-            // A change the checks cannot tell from a real replay is shown;
-            // showing it must not fail either.
+            // Loaded: it shows the game recorded.
             XHistory* history = side().turn_history;
             while (history->CanRedo())
-                history->RedoNext(false);
+                ASSERT_TRUE(history->RedoNext(false)) << i;
+            ASSERT_TRUE(Snapshot(side()) == shown) << i;
             screen.FreeGameModel();
+            std::srand(1);
             StartAgainstComputer(HUMANS);
             PlayTurn();
             PlayTurn();

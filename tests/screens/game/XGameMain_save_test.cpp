@@ -97,6 +97,44 @@ TEST_F(SavedGame, AgainstEachComputerPlayerEveryPhaseRoundTrips)
 
 // The second computer player keeps all it needs in its saved state; the
 // first one does not yet (its groups are rebuilt differently after a load).
+// What is saved is the game on screen: a command taken back stays taken
+// back through a save and a load, and through the briefing's save and
+// reloads ("objectives2.tmp" written, "objectives.tmp" and it loaded).
+TEST_F(SavedGame, UndoneCommandsStayUndoneThroughASaveAndTheBriefing)
+{
+    StartAgainstComputer(HUMANS);
+    PlayTurn();
+    PlayTurn();
+    side().game_phase = GPH_GUERILLA;
+    screen.SaveBeginOfTurnState();
+    EndPhase(GPH_COMBAT);
+    const Model onScreen = Snapshot(side());
+    const std::string history = HistoryBytes();
+    auto moveAndUndo = [&] {
+        ASSERT_NE(MoveOne(), 0u);
+        ASSERT_FALSE(Snapshot(side()) == onScreen);
+        screen.Undo();
+        ASSERT_TRUE(Snapshot(side()) == onScreen);
+        ASSERT_TRUE(side().turn_history->CanRedo());    // the move waits after the cursor
+    };
+    moveAndUndo();
+    char path[] = "savegame/undone.svg";
+    ASSERT_EQ(screen.SaveGame(path), 1);
+    ASSERT_EQ(screen.LoadGame(path), 1);
+    EXPECT_TRUE(Snapshot(side()) == onScreen);
+    EXPECT_TRUE(HistoryBytes() == history);
+    EXPECT_FALSE(side().turn_history->CanRedo());
+
+    moveAndUndo();
+    char objectives2[] = "objectives2.tmp";
+    char objectives[] = "objectives.tmp";
+    ASSERT_EQ(screen.SaveGame(objectives2), 1);
+    ASSERT_EQ(screen.LoadGame(objectives), 1);
+    ASSERT_EQ(screen.LoadGame(objectives2), 1);
+    EXPECT_TRUE(Snapshot(side()) == onScreen);
+    EXPECT_TRUE(HistoryBytes() == history);
+}
+
 TEST_F(SavedGame, AfterALoadTheComputerPlaysOnAsWithoutTheSave)
 {
     enVuzazuProfile::WriteInt("misc", "UseNewAi", 1);
@@ -247,6 +285,34 @@ TEST_F(SavedGame, RecordsOfTheWrongTypeOrTooLongAreRefusedWithTheGameIntact)
              std::snprintf(g.mission, sizeof g.mission, "%s", "a/b");
          }},
         {"no script", [](SAVED_GAME& g) { g.script[0] = 0; }},
+        // Each of these names a readable scenario, but not by one name in
+        // the scenarios' folders.
+        {"script outside the scenarios", [](SAVED_GAME& g) {
+             std::snprintf(g.script, sizeof g.script, "%s", "savegame/copy.scn");
+         }},
+        {"script up a folder", [](SAVED_GAME& g) {
+             std::snprintf(g.script, sizeof g.script, "%s", "scenarios/../savegame/copy.scn");
+         }},
+        {"script in a folder of its own", [](SAVED_GAME& g) {
+             std::snprintf(g.script, sizeof g.script, "%s", "scenarios/campaign/a/x.scn");
+         }},
+        {"script by a full path", [](SAVED_GAME& g) {
+             std::snprintf(g.script, sizeof g.script, "%s", "/etc/passwd");
+         }},
+        {"unknown command in the turn", [](SAVED_GAME& g) {
+             const char record[12] = {99, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+             g.turn_history.insert(g.turn_history.begin(), record, record + sizeof record);
+         }},
+        {"unknown command in the finished turns", [](SAVED_GAME& g) {
+             const char record[12] = {99, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+             g.game_history.insert(g.game_history.end(), record, record + sizeof record);
+         }},
+        {"scenario's record after the opening", [](SAVED_GAME& g) {
+             // Money for country 1, as a scenario's opening gives it.
+             const char record[24] = {static_cast<char>(148), 0, 0, 0, 1, 0, 0, 0, 12, 0, 0, 0,
+                                      1, 0, 0, 0, 0, 0, 0, 0, 0x10, 0x27, 0, 0};
+             g.game_history.insert(g.game_history.end(), record, record + sizeof record);
+         }},
         {"missing script", [](SAVED_GAME& g) {
              std::snprintf(g.script, sizeof g.script, "%s", "scenarios/none.scn");
          }},
@@ -256,6 +322,7 @@ TEST_F(SavedGame, RecordsOfTheWrongTypeOrTooLongAreRefusedWithTheGameIntact)
         {"damaged countries", [](SAVED_GAME& g) { g.countries.resize(g.countries.size() / 2); }},
         {"damaged history", [](SAVED_GAME& g) { g.game_history.resize(g.game_history.size() - 3); }},
     };
+    fs::copy_file(WESTERN_FRONT, "savegame/copy.scn");
     const Model model = Snapshot(side());
     XGameData* before = screen.pGameData;
     for (const Case& c : cases) {
@@ -291,7 +358,9 @@ TEST_F(SavedGame, RecordsOfTheWrongTypeOrTooLongAreRefusedWithTheGameIntact)
     EXPECT_EQ(screen.pGameData, before);
 }
 
-TEST_F(SavedGame, TruncatedAndMutatedFilesAreRefusedEveryTime)
+// A damaged file either loads as the game that was saved or is refused
+// with the game on screen left as it was.
+TEST_F(SavedGame, TruncatedAndMutatedFilesLoadAsSavedOrAreRefused)
 {
     StartAgainstComputer(HUMANS);
     PlayTurn();
@@ -299,7 +368,20 @@ TEST_F(SavedGame, TruncatedAndMutatedFilesAreRefusedEveryTime)
     ASSERT_EQ(screen.SaveGame(path), 1);
     const std::string good = readFile(path);
     const Model model = Snapshot(side());
+    const std::string history = HistoryBytes();
     XGameData* before = screen.pGameData;
+    {
+        // A file written before the check sum (its last record) loads.
+        std::string older = good;
+        older.erase(older.size() - 4 - 16, 16);
+        older[0] = static_cast<char>(older[0] - 1);
+        writeFile("savegame/older.svg", older);
+        char olderPath[] = "savegame/older.svg";
+        ASSERT_EQ(screen.LoadGame(olderPath), 1);
+        ASSERT_TRUE(Snapshot(side()) == model);
+        ASSERT_TRUE(HistoryBytes() == history);
+        before = screen.pGameData;
+    }
     unsigned seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
     int loaded = 0;
@@ -314,16 +396,16 @@ TEST_F(SavedGame, TruncatedAndMutatedFilesAreRefusedEveryTime)
         writeFile("savegame/mutated.svg", bytes);
         char mutated[] = "savegame/mutated.svg";
         if (screen.LoadGame(mutated) == 1) {
-            // A change the checks cannot tell from a real game loads whole.
             ++loaded;
-            ASSERT_EQ(screen.LoadGame(path), 1);
+            ASSERT_TRUE(Snapshot(side()) == model) << i;
+            ASSERT_TRUE(HistoryBytes() == history) << i;
             before = screen.pGameData;
             continue;
         }
         ASSERT_EQ(screen.pGameData, before) << i;
         ASSERT_TRUE(Snapshot(side()) == model) << i;
     }
-    EXPECT_LT(loaded, 30);
+    RecordProperty("loaded", loaded);
 }
 
 TEST_F(SavedGame, AFailedWriteIsReportedAndKeepsTheOldFile)
@@ -454,4 +536,32 @@ TEST_F(SavedGame, AGameLoadsAtTheComputersLevelItWasSavedAt)
     EXPECT_TRUE(Snapshot(side()) == model);
     EXPECT_TRUE(HistoryBytes() == history);
     EXPECT_EQ(enVuzazuProfile::GetInt("misc", "AILevel", unset), 3);
+}
+
+TEST(SavedGameFormat, ScriptPathsAreOneNameInTheScenariosFolders)
+{
+    const struct Case {
+        const char* path;
+        bool allowed;
+    } cases[] = {
+        {"scenarios/western_front.scn", true},
+        {"./scenarios/western_front.scn", true},
+        {"./scenarios//western_front.scn", true},      // as the hot-seat menu joins it
+        {"./scenarios/campaign/twin_worlds_1.scn", true},
+        {"./scenarios/train/miravel_drill.scn", true},
+        {"./scenarios/net/kaldris_war.scn", true},
+        {"scenarios/", false},
+        {"scenarios/..", false},
+        {"scenarios/../x.scn", false},
+        {"scenarios/campaign/../x.scn", false},
+        {"scenarios/other/x.scn", false},
+        {"scenarios\\x.scn", false},
+        {"scenariosx.scn", false},
+        {"/etc/passwd", false},
+        {"savegame/x.scn", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XSavedGame::IsScriptPath(c.path), c.allowed) << c.path;
+    EXPECT_FALSE(XSavedGame::IsScriptPath(nullptr));
 }
