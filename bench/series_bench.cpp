@@ -29,6 +29,7 @@
 
 #include "game/ai/aiRandom.h"
 #include "game/rules/XGameMaker.h"
+#include "game/rules/XGameData.h"
 #include "game/rules/XHistory.h"
 #include "include/enVuzazuProfile.h"
 #include "include/stream.h"
@@ -101,6 +102,15 @@ public:
         g_figures->cpu[m_kind].push_back(CpuMs() - cpu);
         g_figures->wall[m_kind].push_back(took.count());
         ++g_figures->moves;
+        if (std::getenv("KORVANE_SERIES_TRACE")) {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            myList<XUnit*> units;
+            m_side->GetMyUnits(units);
+            std::fprintf(stderr, "side-turn %d: %s CPU %.1f ms, %zu own units, peak RSS %.1f MB\n",
+                         g_figures->moves, m_kind ? "XAI2" : "XAI ", g_figures->cpu[m_kind].back(),
+                         units.size(), usage.ru_maxrss / 1024.0);
+        }
     }
     void Save(XStream& s) override { m_inner->Save(s); }
 

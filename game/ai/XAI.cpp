@@ -22,6 +22,7 @@
 #include "game/rules/XRulesDisplay.h"
 #include "include/XSmartLog.h"
 #include "include/enVuzazuProfile.h"
+#include "include/stream.h"
 
 namespace Windows {
 
@@ -116,6 +117,8 @@ void XAI::MakeMove()
 {
     if (XGameData::ai_simulation)
         Build();
+    else
+        RestartFromSavedState();
     PublishGlobals();
     ailevel = enVuzazuProfile::GetInt("misc", "AiLevel", 3);
     clamp(ailevel, 1, 3);
@@ -286,6 +289,17 @@ void XAI::NewForces()
     pEnForces = new aiEnForces();
     pManager = new aiManager(pData, pMyForces, pEnForces, pScripter);
     PublishGlobals();
+}
+
+void XAI::RestartFromSavedState()
+{
+    if (!pMyForces)
+        return;
+    PublishGlobals();
+    XMemoryStream state;
+    Save(state);
+    state.Seek(0, SM_BEGIN);
+    Load(state);
 }
 
 void XAI::Load(XStream& s)

@@ -43,6 +43,10 @@ private:
     // Empty forces and a manager without plans.
     void NewForces();
     void PlayTurn();
+    // The side-turn starts from what its saved state gives back, as a
+    // resumed game does: what the last turn left beside the state (enemy
+    // lists, estimates, unit marks) steers nothing.
+    void RestartFromSavedState();
     void GoToNextPhase(GAME_PHASE phase);
     // The received turn's commands go to the end of the game history.
     void MoveTurnToGameHistory();

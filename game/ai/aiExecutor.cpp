@@ -79,8 +79,10 @@ void aiExecutor::Step(const myVector<aiMyUnit*>& units, const aiMove* step) cons
         if (there) {
             if (!(there->m_info && there->m_info->capacity > 0))
                 QV_assert_failed("pTargetUnit->IsTransport()", "aiExecutor", __LINE__);
-            if (!(u->GetGroup() && u->GetGroup()->GetTask() == TSK_MOBILE))
-                QV_assert_failed("pMyUnit->GetGroup()->GetTask() == TSK_MOBILE", "aiExecutor", __LINE__);
+            // Any group's member may end its move on an own transport with
+            // room (the tactical search counts that hex as free): it boards.
+            if (there->GetColor() != u->GetUnit()->GetColor())
+                QV_assert_failed("pTargetUnit is own", "aiExecutor", __LINE__);
             Issue(new XLoadCmd(IdOf(u), there->GetID()));
             continue;
         }

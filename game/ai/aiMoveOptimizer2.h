@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "game/rules/RulesTypes.h"
@@ -51,6 +52,11 @@ public:
     // the order into the move.
     bool IsRealizable(aiMove* move);
     double EstimateMoveForFuture(const aiMove* move);
+
+    // The task placement memo of the last search: its states, and the
+    // values kept for them (keys, choices, marks).
+    size_t PlacementStates() const { return mapPlacements.size(); }
+    size_t PlacementValues() const;
 
     // A hex can be a way of at most this many task units.
     static constexpr int MAX_LINKS = 7;
@@ -101,11 +107,16 @@ private:
     // The cells the task placement reads (every start hex and the task
     // units' ways) and what it made of each state of them.
     void PreparePlacementMemo();
+    // The marks a placement left on the cells, only those set (a few per
+    // unit where the cells are thousands): a large group's memo kept every
+    // cell of every state and grew by hundreds of megabytes.
     struct Placement {
         bool ok = false;
         std::vector<int> choices;
-        std::vector<XPOS> taken;
+        std::vector<std::pair<int, XPOS>> taken;    // cell index, mark
     };
+    // What the memo holds, in kept values; past the bound it starts afresh.
+    size_t nPlacementValues = 0;
     std::vector<XPOS> vecPlacementCells;
     // The ways once final, flat: unit i's run from vecWayFirst[i] to
     // vecWayFirst[i + 1], each way's cell, the unit starting there (-1 for

@@ -10,6 +10,8 @@ namespace Windows {
 namespace {
 
 const double NO_GAIN = -100000.0;
+// The placement memo's bound, in kept values (ints and marks).
+const size_t MAX_PLACEMENT_VALUES = 4u << 20;
 
 // Chains are short, mostly one unit: compared in place.
 bool SameChain(const std::vector<int>& a, const int* b, int n)
@@ -203,9 +205,18 @@ bool aiMoveOptimizer2::PlacementPass(const std::vector<int>& queue, bool& finish
     return true;
 }
 
+size_t aiMoveOptimizer2::PlacementValues() const
+{
+    size_t n = 0;
+    for (const auto& [key, made] : mapPlacements)
+        n += key.size() + made.choices.size() + 3 * made.taken.size();
+    return n;
+}
+
 void aiMoveOptimizer2::PreparePlacementMemo()
 {
     mapPlacements.clear();
+    nPlacementValues = 0;
     vecPlacementCells.clear();
     const int w = pMap->GetWidth();
     vecWayFirst.assign(1, 0);
@@ -256,8 +267,17 @@ bool aiMoveOptimizer2::rNextMoveSpendMPForTaskMOVE(int first)
         made.ok = ok;
         for (int i = first, n = 0; i != LAST && n < Count(); i = pNext[i], ++n)
             made.choices.push_back(vecChoice[i]);
-        for (const XPOS& c : vecPlacementCells)
-            made.taken.push_back(tblTaken(c.x, c.y));
+        for (size_t c = 0; c < vecPlacementCells.size(); ++c) {
+            const XPOS mark = tblTaken(vecPlacementCells[c].x, vecPlacementCells[c].y);
+            if (mark != NO_XPOS)
+                made.taken.emplace_back(static_cast<int>(c), mark);
+        }
+        const size_t values = key.size() + made.choices.size() + 3 * made.taken.size();
+        if (nPlacementValues + values > MAX_PLACEMENT_VALUES) {
+            mapPlacements.clear();
+            nPlacementValues = 0;
+        }
+        nPlacementValues += values;
         mapPlacements.emplace(key, std::move(made));
         return ok;
     }
@@ -265,8 +285,10 @@ bool aiMoveOptimizer2::rNextMoveSpendMPForTaskMOVE(int first)
     int k = 0;
     for (int i = first, n = 0; i != LAST && n < Count(); i = pNext[i], ++n)
         vecChoice[i] = known.choices[k++];
-    for (size_t c = 0; c < vecPlacementCells.size(); ++c)
-        tblTaken(vecPlacementCells[c].x, vecPlacementCells[c].y) = known.taken[c];
+    for (const XPOS& c : vecPlacementCells)
+        tblTaken(c.x, c.y) = NO_XPOS;
+    for (const auto& [c, mark] : known.taken)
+        tblTaken(vecPlacementCells[static_cast<size_t>(c)].x, vecPlacementCells[static_cast<size_t>(c)].y) = mark;
     return known.ok;
 }
 

@@ -22,6 +22,7 @@
 #include "game/rules/XGameData.h"
 #include "game/rules/XHistory.h"
 #include "game/rules/XLogicMap.h"
+#include "game/rules/XScriptParser.h"
 #include "game/rules/XUnit.h"
 #include "game/rules/XUnitList.h"
 #include "support/Bytes.h"
@@ -48,13 +49,28 @@ inline Windows::GAME_TYPE ScriptType(const std::string& script)
     return script.find("net/") != std::string::npos ? Windows::GT_DEATHMATCH : Windows::GT_SCENARIO;
 }
 
-// A side of the script's game; `type` 0 takes the script's own.
+// The script's countries as the program sets a game up (XGameMaker): a
+// deathmatch's hidden allies drawn from rand(), so the seed changes the game.
+inline std::unique_ptr<Windows::XCountryList> ProgramCountries(const std::string& script)
+{
+    Windows::XScriptParser parser;
+    auto list = std::make_unique<Windows::XCountryList>();
+    EXPECT_TRUE(parser.OpenScript(script.c_str())) << script;
+    const char* map = parser.GetMapInfo();
+    EXPECT_TRUE(map && list->RestoreFromMap(map)) << script;
+    parser.SetupScenarioCountries(list.get());
+    return list;
+}
+
+// A side of the script's game; `type` 0 takes the script's own; the map's
+// own countries unless `countries` are given.
 inline std::unique_ptr<Windows::XGameData> GameSide(const std::string& script, int index,
-                                                    Windows::PLAYER_TYP who, int type = 0)
+                                                    Windows::PLAYER_TYP who, int type = 0,
+                                                    Windows::XCountryList* countries = nullptr)
 {
     std::string path = script;
     const auto t = static_cast<Windows::GAME_TYPE>(type ? type : ScriptType(script));
-    auto side = std::make_unique<Windows::XGameData>(index, path.data(), t, 0, who, nullptr, true, false);
+    auto side = std::make_unique<Windows::XGameData>(index, path.data(), t, 0, who, countries, true, false);
     EXPECT_TRUE(side->IsValid()) << script;
     return side;
 }

@@ -8,8 +8,10 @@
 #include "game/ai/aiExecutor.h"
 #include "game/ai/aiFire.h"
 #include "game/ai/aiMove.h"
+#include "game/ai/aiMyForces.h"
 #include "game/ai/aiMyMobileGroup.h"
 #include "game/rules/XHistory.h"
+#include "support/LogCapture.h"
 
 using namespace Windows;
 using namespace korvane_test;
@@ -80,6 +82,31 @@ TEST(aiExecutor, EnteringTheTransportLoadsAndLeavingItUnloads)
     executor.Execute(units, unload.get());
     EXPECT_FALSE(bot->IsInside());
     EXPECT_EQ(bot->GetPos(), XPOS(2, 6));
+}
+
+// A member of a group that is not mobile may end its move on an own
+// transport of another group: it boards it, and no assertion is written
+// (the series on the 64 x 64 map wrote one every game).
+TEST(aiExecutor, AnyGroupsMemberMayBoardAnOwnTransport)
+{
+    AITestGame game;
+    aiMyForces forces;
+    XUnit* bot = game.place(U_LBOT, 2, 2);
+    XUnit* transport = game.place(U_LTRANSP, 2, 4);
+    aiMyGroup* convoy = forces.CreateGroup(TSK_MOBILE, nullptr, game.west);
+    convoy->Add(transport);
+    aiMyGroup* group = forces.CreateGroup(TSK_READY, nullptr, game.west);
+    group->Add(bot);
+    myVector<aiMyUnit*> units(1);
+    units[0] = group->lstMembers.front();
+    aiExecutor executor(game.data.turn_history, &game.data);
+    aiMove root(units);
+    std::unique_ptr<aiMove> board(Step(&root, {XPOS(2, 4)}));
+    AssertCapture asserts;
+    executor.Execute(units, board.get());
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+    EXPECT_TRUE(bot->IsInside());
+    EXPECT_EQ(bot->transport_id, transport->GetID());
 }
 
 TEST(aiExecutor, ACommandTheRulesRefuseIsLeftOut)

@@ -294,6 +294,27 @@ TEST(aiMoveOptimizer2, RecycledTablesAnswerAsNewOnes)
     EXPECT_EQ(moves(second), fresh);
 }
 
+// The task placement memo keeps, per state, the few marks the units left,
+// not every cell the placement reads: a large group's memo kept thousands
+// of cells per state and grew by hundreds of megabytes in one side-turn.
+TEST(aiMoveOptimizer2, ThePlacementMemoKeepsMarksByTheUnitsNotByTheCells)
+{
+    AITestGame game(24, 24);
+    Search search(game);
+    search.Units({game.place(U_TANK, 4, 4), game.place(U_TANK, 5, 5), game.place(U_TANK, 4, 6),
+                  game.place(U_LBOT, 6, 6), game.place(U_LBOT, 3, 5), game.place(U_TANK, 6, 4),
+                  game.place(U_LBOT, 5, 7), game.place(U_TANK, 7, 7)},
+                 {game.enemy(U_LBOT_A, 12, 12), game.enemy(U_TANK_A, 14, 6)});
+    myList<aiMove*> out = search.Generate();
+    EXPECT_FALSE(out.empty());
+    const aiMoveOptimizer2& o = *search.optimizer;
+    const size_t states = o.PlacementStates();
+    ASSERT_GT(states, 0u);
+    // A key, the choices and a mark per unit at most: (1 + 8) + 8 + 3 * 8.
+    EXPECT_LE(o.PlacementValues(), states * 41) << states;
+    DeleteAll(out);
+}
+
 TEST(aiFireOptimizer, ShootsOnlyLivingEnemiesInRangeAndCountsAKillOnce)
 {
     AITestGame game;

@@ -68,6 +68,7 @@ std::unique_ptr<XAITemplate> MakePlayer(bool second, XGameData* side)
 // What each side handed over.
 struct PairRecord {
     int setups[2] = {0, 0};
+    std::string history;    // side 0's game history at the end
 };
 
 bool IsLandTransport(UNIT_TYPE t)
@@ -81,8 +82,12 @@ void PlayPair(const char* script, const Pairing& pairing, uint32_t seed, int tur
     ScopedChdir cd(resourcesDir());
     std::srand(seed);
     aiRandom::Seed(seed);
-    std::unique_ptr<XGameData> sides[2] = {GameSide(script, 0, PT_AI), GameSide(script, 1, PT_AI)};
-    auto watcher = GameSide(script, 0, PT_HUMAN);
+    // The program's own set-up: at the default level the seed reaches the
+    // game only through the hidden allies it draws.
+    const auto countries = ProgramCountries(script);
+    std::unique_ptr<XGameData> sides[2] = {GameSide(script, 0, PT_AI, 0, countries.get()),
+                                           GameSide(script, 1, PT_AI, 0, countries.get())};
+    auto watcher = GameSide(script, 0, PT_HUMAN, 0, countries.get());
     ASSERT_FALSE(::testing::Test::HasFailure());
     std::unique_ptr<XAITemplate> players[2] = {MakePlayer(pairing.second[0], sides[0].get()),
                                                MakePlayer(pairing.second[1], sides[1].get())};
@@ -102,6 +107,9 @@ void PlayPair(const char* script, const Pairing& pairing, uint32_t seed, int tur
                 return;
         }
     }
+    XMemoryStream bytes;
+    sides[0]->game_history->Store(&bytes);
+    r.history = streamBytes(bytes);
 }
 
 class ComputerPairs : public ::testing::TestWithParam<Pairing> {};
@@ -110,8 +118,10 @@ class ComputerPairs : public ::testing::TestWithParam<Pairing> {};
 
 // The scenario opens with set-ups of its own; a deathmatch's first turn
 // applies the received turn once, in the order the turns were played.
+// Each seed is a game of its own (the hidden allies differ).
 TEST_P(ComputerPairs, DeathmatchSidesAgreeFromTheFirstTurnOn)
 {
+    std::vector<std::string> histories;
     for (uint32_t seed : kSeeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         PairRecord r;
@@ -120,7 +130,10 @@ TEST_P(ComputerPairs, DeathmatchSidesAgreeFromTheFirstTurnOn)
         // Both sides set up units.
         EXPECT_GT(r.setups[0], 0);
         EXPECT_GT(r.setups[1], 0);
+        histories.push_back(r.history);
     }
+    for (size_t i = 1; i < histories.size(); ++i)
+        EXPECT_FALSE(histories[i] == histories[0]) << "seed " << kSeeds[i];
 }
 
 // The other sample scenarios, one seed: no assertion and no error line

@@ -26,12 +26,21 @@ struct HotSeatRecord {
     Tally tally[2];             // what each side handed over
 };
 
-// `turns` turn pairs of the script, side 0 played by XAI, side 1 by XAI2.
+std::unique_ptr<XAITemplate> HotSeatPlayer(bool second, XGameData* side)
+{
+    if (second)
+        return std::make_unique<XAI2>(side);
+    return std::make_unique<XAI>(side);
+}
+
+// `turns` turn pairs of the script, each side played by XAI or, where
+// `second` says so, by XAI2 (by default XAI against XAI2).
 // A third side of the game, played by nobody, is shown every turn either
 // side hands over: after each hand-over it must see the game the sender
 // sees. With `reload` both players are saved after every pair and replaced
 // by new ones that load their states, as a saved game is resumed.
-HotSeatRecord PlayHotSeat(const char* script, int turns, bool reload = false)
+HotSeatRecord PlayHotSeat(const char* script, int turns, bool reload = false,
+                          const bool (&second)[2] = {false, true})
 {
     ScopedChdir cd(resourcesDir());
     std::srand(kSeed);
@@ -40,9 +49,8 @@ HotSeatRecord PlayHotSeat(const char* script, int turns, bool reload = false)
     std::unique_ptr<XGameData> sides[2] = {GameSide(script, 0, PT_AI, type),
                                            GameSide(script, 1, PT_AI, type)};
     auto watcher = GameSide(script, 0, PT_HUMAN, type);
-    auto first = std::make_unique<XAI>(sides[0].get());
-    auto second = std::make_unique<XAI2>(sides[1].get());
-    XAITemplate* players[2] = {first.get(), second.get()};
+    std::unique_ptr<XAITemplate> players[2] = {HotSeatPlayer(second[0], sides[0].get()),
+                                               HotSeatPlayer(second[1], sides[1].get())};
 
     HotSeatRecord r;
     for (int turn = 1; turn <= turns; ++turn) {
@@ -70,10 +78,10 @@ HotSeatRecord PlayHotSeat(const char* script, int turns, bool reload = false)
                 players[s]->Save(state);
                 saved[s] = streamBytes(state);
             }
-            first = std::make_unique<XAI>(sides[0].get());
-            second = std::make_unique<XAI2>(sides[1].get());
-            players[0] = first.get();
-            players[1] = second.get();
+            for (int s = 0; s < 2; ++s)
+                players[s].reset();
+            for (int s = 0; s < 2; ++s)
+                players[s] = HotSeatPlayer(second[s], sides[s].get());
             LogCapture errors("ERROR");
             for (int s = 0; s < 2; ++s) {
                 XMemoryStream state;
@@ -128,4 +136,22 @@ TEST(ComputersInHotSeat, PlayersSavedAndResumedAtEveryTurnPairPlayTheSameGame)
     const HotSeatRecord resumed = PlayHotSeat(script, turns, true);
     EXPECT_TRUE(resumed.histories[0] == unsaved.histories[0]);
     EXPECT_TRUE(resumed.histories[1] == unsaved.histories[1]);
+}
+
+// Western front, every pairing with a first player: saved and resumed
+// after every turn pair, the players play the game they play unsaved (the
+// first player's estimates, enemy lists and unit marks of the last turn,
+// outside its saved state, steered its next; seven pairs show it).
+TEST(ComputersInHotSeat, EveryPairingWithTheFirstPlayerResumedAtEveryPairPlaysTheSameGame)
+{
+    const char* script = "scenarios/western_front.scn";
+    const int turns = kWholeGames ? 7 : 2;
+    const bool pairings[][2] = {{false, false}, {false, true}, {true, false}};
+    for (const auto& second : pairings) {
+        SCOPED_TRACE(std::string(second[0] ? "XAI2" : "XAI") + " vs " + (second[1] ? "XAI2" : "XAI"));
+        const HotSeatRecord unsaved = PlayHotSeat(script, turns, false, second);
+        const HotSeatRecord resumed = PlayHotSeat(script, turns, true, second);
+        EXPECT_TRUE(resumed.histories[0] == unsaved.histories[0]);
+        EXPECT_TRUE(resumed.histories[1] == unsaved.histories[1]);
+    }
 }
