@@ -53,13 +53,7 @@ void prepare()
 
 int startEngine(HINSTANCE instance)
 {
-    // The toolkit hears the display mode the engine sets and gets the
-    // frame loop's passes and input.
-    XWin::InstallGUI();
-    // The players a computer-versus-computer series plays with.
-    XSimulatedPlayers::Install();
-    // The help viewer's unit page shows the game screen's unit card.
-    XUnitCardCtrl::InstallInHelp();
+    InstallEngineLinks();
     Engine = new enEngine();
     Engine->hInstance = instance;
     Quorvel::setQuitHandler(&engine_quitRequested);
@@ -137,6 +131,17 @@ bool quitRequested()
 }
 
 } // namespace
+
+void InstallEngineLinks()
+{
+    // The toolkit hears the display mode the engine sets and gets the
+    // frame loop's passes and input.
+    XWin::InstallGUI();
+    // The players a computer-versus-computer series plays with.
+    XSimulatedPlayers::Install();
+    // The help viewer's unit page shows the game screen's unit card.
+    XUnitCardCtrl::InstallInHelp();
+}
 
 const WINMAIN_STEPS defaultWinMainSteps = {
     &prepare, &startEngine, &runIntro, &createRootWindow, &showLogotips, &createGameWindow,

@@ -43,8 +43,15 @@ std::string BuildStoryText();
 // null.
 char* ReplayArgument(char* commandLine);
 // Makes the game window for the replay argument (null: the main menu) and
-// adds it to XWin::main.
+// adds it to XWin::main, after InstallScreenLinks.
 void createGameWindow(char* replay);
+
+// The program's installers, as WinMain runs them: what the engine's start
+// needs (the toolkit as the engine's GUI, the computer players of a series,
+// the help viewer's unit card), run before the engine is made; then the
+// screens' links and the online host, run with the game window.
+void InstallEngineLinks();
+void InstallScreenLinks();
 
 // The steps WinMain runs, in its order; a test may put its own in.
 struct WINMAIN_STEPS {
