@@ -166,13 +166,13 @@ int XFirstMenu::onReplay()
     dialog->DoModal(false);
     char file[257] = {};
     const bool chosen = dialog->nResult == 0 && dialog->GetSelectedFileName(file, sizeof file);
-    if (!chosen || !canRead(file) || !XFrontEnd::showReplay) {
+    if (!chosen || !canRead(file)) {
         focusButtons();
     } else {
         XWin* window = parent ? parent.get() : XFrontEnd::GameWindow();
         Remove();
         auto* game = new XGameMain();
-        XFrontEnd::showReplay(game, file);
+        game->ShowReplay(file);
         if (window)
             window->Add(game, false);
         XWin::ChangeFocus(game);

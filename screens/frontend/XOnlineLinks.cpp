@@ -97,8 +97,7 @@ public:
         XWin::HideProgressBar();
         XFrontEnd::GameWindow()->Add(game, false);
         XWin::ChangeFocus(game);
-        if (XFrontEnd::runGame)
-            XFrontEnd::runGame(game);
+        game->RunGame();
     }
 
     void BeginMenuDemo() override
