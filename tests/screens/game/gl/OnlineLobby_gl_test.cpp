@@ -78,11 +78,11 @@ protected:
         XPlayerProfile::SetLoggedPlayerName("ann");
         std::filesystem::create_directories(cache.path() + "/net");
         XClientStorage::SetRoot((cache.path() + "/net").c_str());
-        lobby::clock = &lobbyClock;
+        lobby::fixedNow = lobbyClock();
     }
     void TearDown() override
     {
-        lobby::clock = savedClock;
+        lobby::fixedNow = 0;
         XOnlineHost::Install(nullptr);
         XPlayerProfile::SetLoggedPlayerName("");
         XGameEndLinks::openBattlenetMenu = nullptr;
@@ -116,7 +116,6 @@ protected:
     }
 
     TempDir cache;
-    long (*savedClock)() = lobby::clock;
 };
 
 } // namespace
