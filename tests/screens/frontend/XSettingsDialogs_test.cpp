@@ -98,11 +98,14 @@ public:
     void SaveGamePlay() override { FakeEngine::Save(); }
     void PlaySound(int effect) override { FakeEngine::Sound(effect); }
     void SetGamma(float gamma) override { FakeEngine::Gamma(gamma); }
-    void RunModal(XDialog* dialog, bool) override
+    void RunModal(XDialog* dialog, bool invalidate) override
     {
         FakeEngine::modal.push_back(dialog->GetWindowClassName());
         if (FakeEngine::runModal)
             FakeEngine::runModal(dialog);
+        // As the modal run ends.
+        if (invalidate && dialog->isValid && !dialog->parent)
+            dialog->Invalidate();
     }
     std::function<void(std::list<WHD>&, WHD&)> modes = &FakeEngine::Modes;
 };
