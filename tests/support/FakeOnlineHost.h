@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "online/XOnlineHost.h"
 #include "ui/XWin.h"
