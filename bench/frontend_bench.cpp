@@ -240,12 +240,12 @@ public:
     std::vector<double> wall, cpu;
 };
 
-void menuFrames()
+void menuFrames(XGameProgram& program)
 {
     auto* clock = new FrameClock();
     clock->lastWall = wallMs();
     clock->lastCpu = cpuMs();
-    defaultWinMainSteps.run();
+    program.XGameProgram::RunEngine();
     gSteps.push_back({"the frame loop's first frame", clock->firstFrame, clock->firstFrameCpu});
     const double w = median(clock->wall), c = median(clock->cpu);
     std::printf("main menu over the demo battle: %zu frames, median %.1f ms wall (%.1f fps), %.1f ms processor\n",
@@ -253,11 +253,40 @@ void menuFrames()
     clock->Invalidate();
 }
 
-void runTimed()
-{
-    browser();
-    menuFrames();
-}
+// The game's steps, each timed; no intro clips, logos or story.
+struct TimedProgram : XGameProgram {
+    void Prepare() override
+    {
+        timed("tables and the default profile", [this] { XGameProgram::Prepare(); });
+        if (gFrameHashes)
+            std::srand(1);
+    }
+    int StartEngine(HINSTANCE instance) override
+    {
+        int result = 0;
+        timed("the engine made and initialised", [&] { result = XGameProgram::StartEngine(instance); });
+        return result;
+    }
+    void Intro() override {}
+    void RootWindow() override
+    {
+        timed("the root window and fonts", [this] { XGameProgram::RootWindow(); });
+    }
+    void Logotips() override {}
+    void GameWindow(char* replay) override
+    {
+        timed("the game window (demo battle, main menu)", [&] { XGameProgram::GameWindow(replay); });
+    }
+    void Precache() override
+    {
+        timed("precaching behind the bar", [this] { XGameProgram::Precache(); });
+    }
+    void RunEngine() override
+    {
+        browser();
+        menuFrames(*this);
+    }
+};
 
 } // namespace
 
@@ -298,29 +327,9 @@ int main(int argc, char** argv)
     }
     gSteps.push_back({"video", wallMs() - startWall, cpuMs() - startCpu});
 
-    // The game's steps, each timed; no intro clips, logos or story.
-    static const WINMAIN_STEPS game = defaultWinMainSteps;
-    winMainSteps = game;
-    winMainSteps.prepare = [] {
-        timed("tables and the default profile", game.prepare);
-        if (gFrameHashes)
-            std::srand(1);
-    };
-    winMainSteps.startEngine = [](HINSTANCE instance) {
-        int result = 0;
-        timed("the engine made and initialised", [&] { result = game.startEngine(instance); });
-        return result;
-    };
-    winMainSteps.intro = [] {};
-    winMainSteps.rootWindow = [] { timed("the root window and fonts", game.rootWindow); };
-    winMainSteps.logotips = [] {};
-    winMainSteps.gameWindow = [](char* replay) {
-        timed("the game window (demo battle, main menu)", [&] { game.gameWindow(replay); });
-    };
-    winMainSteps.precache = [] { timed("precaching behind the bar", game.precache); };
-    winMainSteps.run = runTimed;
+    TimedProgram program;
     char line[] = "";
-    const int result = WinMain(nullptr, nullptr, line, 0);
+    const int result = program.Run(nullptr, line);
     double wall = 0.0, cpu = 0.0;
     std::printf("start-up steps (wall ms / processor ms):\n");
     for (const Step& s : gSteps) {

@@ -86,7 +86,7 @@ namespace lobby {
 
 std::string RankText(int rank)
 {
-    const char* key = XOnlineHost::rankKey ? XOnlineHost::rankKey(rank) : nullptr;
+    const char* key = PLAYER_RANK_REC::GetRank(rank);
     if (!key || !*key)
         return std::string();
     const char* found = XWin::TestString(key);
@@ -323,16 +323,17 @@ XGameInfoCtrl::XGameInfoCtrl(XAvailGameCtrlItem* item, BATTLENET_MENU_STATE stat
         mapName = lobby::PreviewMapName(record.scenario);
         first = lobby::IsFirst(record, me);
     }
-    if (!mapName.empty() && XOnlineHost::makeMapPreview) {
+    XOnlineHost* host = mapName.empty() ? nullptr : XOnlineHost::Get("the game's map preview");
+    if (host) {
         // This game's scenarios name their maps apart: without a map named
         // after the scenario the script's map is shown (asking for the
         // missing one would log an error at every selection).
         if (mapFileOpens(mapName))
-            pPreview = XOnlineHost::makeMapPreview(mapName.c_str());
+            pPreview = host->MakeMapPreview(mapName.c_str());
         const std::string scripted = pPreview ? std::string() : lobby::ScenarioMapName(mapName);
         if (!scripted.empty()) {
             mapName = scripted;
-            pPreview = XOnlineHost::makeMapPreview(mapName.c_str());
+            pPreview = host->MakeMapPreview(mapName.c_str());
         }
     }
     if (pPreview) {

@@ -130,7 +130,9 @@ const XAvailGameCtrlItem* selectedOfKind(XLobbyMenu& lobby, int kind)
     return item && item->kind == kind ? item : nullptr;
 }
 
-int lobbyAccept(XLobbyMenu& lobby)
+} // namespace
+
+int AcceptSelected(XLobbyMenu& lobby)
 {
     const XAvailGameCtrlItem* item = selectedOfKind(lobby, 0);
     if (!item)
@@ -141,7 +143,7 @@ int lobbyAccept(XLobbyMenu& lobby)
     return 0;
 }
 
-int lobbyReject(XLobbyMenu& lobby)
+int RejectSelected(XLobbyMenu& lobby)
 {
     const XAvailGameCtrlItem* item = selectedOfKind(lobby, 0);
     if (!item)
@@ -152,7 +154,7 @@ int lobbyReject(XLobbyMenu& lobby)
     return 0;
 }
 
-int lobbyDelete(XLobbyMenu& lobby)
+int DeleteSelected(XLobbyMenu& lobby)
 {
     const XAvailGameCtrlItem* item = selectedOfKind(lobby, 0);
     if (!item)
@@ -162,7 +164,7 @@ int lobbyDelete(XLobbyMenu& lobby)
     return 0;
 }
 
-int lobbyAcceptResult(XLobbyMenu& lobby)
+int AcceptSelectedResult(XLobbyMenu& lobby)
 {
     const XAvailGameCtrlItem* item = selectedOfKind(lobby, 1);
     if (!item)
@@ -170,16 +172,6 @@ int lobbyAcceptResult(XLobbyMenu& lobby)
     const int id = item->game.id;
     follow(lobby, AcceptResult(id));
     return 0;
-}
-
-} // namespace
-
-void InstallInLobby()
-{
-    XLobbyMenu::acceptChallenge = &lobbyAccept;
-    XLobbyMenu::rejectChallenge = &lobbyReject;
-    XLobbyMenu::deleteChallenge = &lobbyDelete;
-    XLobbyMenu::acceptSurrender = &lobbyAcceptResult;
 }
 
 } // namespace ChallengeActions

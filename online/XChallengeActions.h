@@ -9,6 +9,8 @@
 
 namespace Windows {
 
+class XLobbyMenu;
+
 namespace ChallengeActions {
 
 enum NEXT {
@@ -34,8 +36,12 @@ NEXT AcceptResult(int gameId);
 // both 1 and mine is not 5.
 bool CanAcceptResult(const GAME_RECORD& game, const char* me);
 
-// Installs these as the lobby's handlers of the selected entry.
-void InstallInLobby();
+// The lobby's buttons on its selected entry (a challenge for the first
+// three, a game for the last): the action above and what follows it.
+int AcceptSelected(XLobbyMenu& lobby);
+int RejectSelected(XLobbyMenu& lobby);
+int DeleteSelected(XLobbyMenu& lobby);
+int AcceptSelectedResult(XLobbyMenu& lobby);
 
 } // namespace ChallengeActions
 

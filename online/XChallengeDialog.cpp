@@ -26,9 +26,6 @@
 
 namespace Windows {
 
-std::function<XSimpleListCtrl*(const char*, ItemHandler)> XChallengeLinks::makeScenarioList;
-std::function<void(XSimpleListCtrl*, const char*)> XChallengeLinks::selectScenario;
-
 namespace {
 
 const char* const BACKGROUNDS[4] = {"challenge_back_left_up.tga", "challenge_back_right_up.tga",
@@ -70,8 +67,9 @@ XChallengeDialog::XChallengeDialog(const char* opponent, int race, const char* s
 {
     Init();
     setRace(race == 1 ? 1 : 0);
-    if (pScenarios && XChallengeLinks::selectScenario)
-        XChallengeLinks::selectScenario(pScenarios, scenario);
+    XOnlineHost* host = pScenarios ? XOnlineHost::Get("the challenge's scenario") : nullptr;
+    if (host)
+        host->SelectScenario(pScenarios, scenario);
     if (pPlayerList)
         pPlayerList->SelectPlayer(opponent);
 }
@@ -108,13 +106,13 @@ void XChallengeDialog::Init()
     Add(pDescription);
     pDescription->MoveToRelativeToParent(210, 270);
 
-    if (XChallengeLinks::makeScenarioList)
-        pScenarios = XChallengeLinks::makeScenarioList(FOLDER, ItemHandler(this, &XChallengeDialog::onSelectMap));
+    XOnlineHost* host = XOnlineHost::Get("the challenge's scenario list");
+    if (host)
+        pScenarios = host->MakeScenarioList(FOLDER, ItemHandler(this, &XChallengeDialog::onSelectMap));
     if (pScenarios) {
         Add(pScenarios);
         pScenarios->MoveToRelativeToParent(15, 410);
-        if (XChallengeLinks::selectScenario)
-            XChallengeLinks::selectScenario(pScenarios, nullptr);
+        host->SelectScenario(pScenarios, nullptr);
         ChangeFocus(pScenarios);
     }
 
@@ -211,8 +209,9 @@ int XChallengeDialog::onSelectMap(XCtrlItem* item)
     if (!script.OpenScript((std::string(FOLDER) + scenarioFile).c_str()))
         return 0;
     const char* map = script.GetMapInfo();
-    if (map && XOnlineHost::makeMapPreview)
-        pPreview = XOnlineHost::makeMapPreview(map);
+    XOnlineHost* host = map ? XOnlineHost::Get("the challenge's map preview") : nullptr;
+    if (host)
+        pPreview = host->MakeMapPreview(map);
     if (pPreview) {
         // The map's picture is larger than its frame: its middle is shown.
         pPreview->rect.right = pPreview->rect.left + std::min(PREVIEW_W, pPreview->rect.Width());
@@ -338,7 +337,8 @@ int XChallengeDialog::onBack()
 void XChallengeDialog::leaveForLobby(int type)
 {
     XPtr<XWin> keep = this;
-    XWin* where = parent ? parent.get() : (XOnlineHost::gameWindow ? XOnlineHost::gameWindow() : main.get());
+    XOnlineHost* host = parent ? nullptr : XOnlineHost::Get("the game window");
+    XWin* where = parent ? parent.get() : (host ? host->GameWindow() : main.get());
     Remove();
     if (where)
         where->Add(new XLobbyMenu(type), false);

@@ -5,7 +5,6 @@
 // sending stores the new challenge for the next refresh and returns to the
 // lobby.
 
-#include <functional>
 #include <list>
 #include <string>
 
@@ -22,14 +21,6 @@ class XSimpleListCtrl;
 class XSimpleSelectBox;
 class XSuperList;
 class enComplexSprite;
-
-// What the dialog asks of the screens above it; each is installed there.
-struct XChallengeLinks {
-    // The scenario list of a folder with its selection handler, and the
-    // selection by file name (null: its default entry).
-    static std::function<XSimpleListCtrl*(const char* folder, ItemHandler onSelect)> makeScenarioList;
-    static std::function<void(XSimpleListCtrl* list, const char* file)> selectScenario;
-};
 
 class XChallengeDialog : public XWin {
 public:

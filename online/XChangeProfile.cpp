@@ -7,8 +7,10 @@
 #include "engine/core/render/enComplexSprite.h"
 #include "include/helpers.h"
 #include "include/xpacket.h"
-#include "online/XAccountHost.h"
+#include "online/XAccountWindows.h"
 #include "online/XConnectionDialog.h"
+#include "online/XLobbyMenu.h"
+#include "online/XOnlineHost.h"
 #include "online/XPlayerInfo.h"
 #include "online/net/XOnlineRequests.h"
 #include "ui/XCheckBox.h"
@@ -104,7 +106,8 @@ void XChangeProfile::fill(const ONLINE_PROFILE_RECORD& r)
     pEmail->SetText(FieldText(r.email, ONLINE_PROFILE_RECORD::EMAIL_WIDTH).c_str());
     SelectCountry(pCountry, FieldText(r.country, sizeof r.country).c_str());
     std::string name, password;
-    if (XConnectionDialog::profileLogin && XConnectionDialog::profileLogin(&name, &password))
+    XOnlineHost* host = XOnlineHost::Get("the profile's password");
+    if (host && host->ProfileLogin(&name, &password))
         pPassword->SetText(password.c_str());
     std::fill(password.begin(), password.end(), '\0');
 }
@@ -127,8 +130,10 @@ int XChangeProfile::onApply()
     XPacket request, reply;
     BuildChangeProfileRequest(&request, r);
     XConnectionDialog* link = new XConnectionDialog(false);
-    if (link->SentPacket(&request, &reply, GetString("nc_020")) && XAccountHost::updateProfile)
-        XAccountHost::updateProfile(r.alias, r.password, r.email, r.country);
+    if (link->SentPacket(&request, &reply, GetString("nc_020"))) {
+        if (XOnlineHost* host = XOnlineHost::Get("the profile's update"))
+            host->UpdateProfile(r.alias, r.password, r.email, r.country);
+    }
     link->Remove();
     return 0;
 }
@@ -140,8 +145,7 @@ void XChangeProfile::leave(XWin* next)
 
 int XChangeProfile::onBack()
 {
-    if (XAccountHost::makeLobby)
-        leave(XAccountHost::makeLobby(LOBBY_MODE));
+    leave(new XLobbyMenu(LOBBY_MODE));
     return 0;
 }
 
@@ -156,10 +160,10 @@ int XChangeProfile::onRemoveProfile()
         link->SentPacket(&request, &reply, GetString("nc_004"));
         link->Remove();
     }
-    if (XAccountHost::removeProfile)
-        XAccountHost::removeProfile();
-    if (XAccountHost::makePlayerSelection)
-        leave(XAccountHost::makePlayerSelection());
+    if (XOnlineHost* host = XOnlineHost::Get("the profile's removal")) {
+        host->RemoveProfile();
+        leave(host->MakePlayerSelection());
+    }
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "include/helpers.h"
 #include "include/stream.h"
 #include "include/xpacket.h"
+#include "online/XOnlineHost.h"
 #include "online/cache/XClientStorage.h"
 #include "online/net/XServerLink.h"
 #include "online/net/XSocket.h"
@@ -36,7 +37,6 @@ bool copyPacket(XPacket* from, XPacket* to)
 } // namespace
 
 int XConnectionDialog::replyWaitMs = XSocket::DEFAULT_WAIT_MS;
-bool (*XConnectionDialog::profileLogin)(std::string*, std::string*) = nullptr;
 
 XConnectionDialog::XConnectionDialog(bool admin) : XOriginalDialogBox(0x1002, nullptr, 694)
 {
@@ -261,8 +261,8 @@ void XConnectionDialog::worker()
                                    adminPassword, sizeof adminPassword);
         name = "admin";
         password = adminPassword;
-    } else if (profileLogin) {
-        profileLogin(&name, &password);
+    } else if (XOnlineHost* host = XOnlineHost::Get("the profile's login")) {
+        host->ProfileLogin(&name, &password);
     }
 
     AddMessage(GetString("nc_010"));

@@ -54,9 +54,6 @@ public:
 
     // The wait limit for each reply, in milliseconds (tests shorten it).
     static int replyWaitMs;
-    // The open profile's online name and password; the front end installs
-    // it. Without it (or when it answers false) the login has no account.
-    static bool (*profileLogin)(std::string* name, std::string* password);
 
 private:
     struct CD_MSG {

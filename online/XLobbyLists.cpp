@@ -17,11 +17,6 @@ namespace lobby {
 
 namespace {
 
-long systemClock()
-{
-    return static_cast<long>(std::time(nullptr));
-}
-
 bool same(const char* field, const char* me)
 {
     return me && std::strcmp(field, me) == 0;
@@ -29,7 +24,12 @@ bool same(const char* field, const char* me)
 
 } // namespace
 
-long (*clock)() = &systemClock;
+long fixedNow = 0;
+
+long Now()
+{
+    return fixedNow != 0 ? fixedNow : static_cast<long>(std::time(nullptr));
+}
 
 bool IsFirst(const GAME_RECORD& r, const char* me)
 {

@@ -36,9 +36,10 @@ struct SORT_GAMES {
 
 namespace lobby {
 
-// The clock of the online screens' times: seconds since 1970 (time()
-// without it).
-extern long (*clock)();
+// The online screens' time, in seconds since 1970: fixedNow when it is
+// not 0 (tests fix the time), else time().
+long Now();
+extern long fixedNow;
 
 bool IsFirst(const GAME_RECORD& r, const char* me);
 bool IsFirst(const CHALLENGE_RECORD& r, const char* me);

@@ -13,6 +13,10 @@
 #include "include/enVuzazuProfile.h"
 #include "include/helpers.h"
 #include "online/XAvailGameCtrl.h"
+#include "online/XChallengeActions.h"
+#include "online/XChallengeDialog.h"
+#include "online/XChangeProfile.h"
+#include "online/XNetMessageBox.h"
 #include "online/XOnlineHost.h"
 #include "online/XStatusRefresh.h"
 #include "online/cache/XClientStorage.h"
@@ -80,24 +84,9 @@ bool gamesChanged(const std::list<GAME_RECORD>& before, const std::list<GAME_REC
     return false;
 }
 
-bool serverRefresh(XLobbyMenu&)
-{
-    XStatusRefresh::ShowMessage show;
-    if (XLobbyMenu::showServerMessage)
-        show = [](const MESSAGE_RECORD& m) { XLobbyMenu::showServerMessage(m); };
-    return XStatusRefresh::Run(XOnlineHost::Me(), show);
-}
-
 } // namespace
 
 bool XLobbyMenu::bRefreshing = false;
-bool (*XLobbyMenu::statusRefresh)(XLobbyMenu&) = &serverRefresh;
-void (*XLobbyMenu::showServerMessage)(const MESSAGE_RECORD&) = nullptr;
-int (*XLobbyMenu::acceptChallenge)(XLobbyMenu&) = nullptr;
-int (*XLobbyMenu::rejectChallenge)(XLobbyMenu&) = nullptr;
-int (*XLobbyMenu::deleteChallenge)(XLobbyMenu&) = nullptr;
-int (*XLobbyMenu::acceptSurrender)(XLobbyMenu&) = nullptr;
-void (*XLobbyMenu::newTurnAlert)() = &platformAlert;
 
 XLobbyMenu::XLobbyMenu(int type)
 {
@@ -359,20 +348,20 @@ int XLobbyMenu::onRefresh()
 
 bool XLobbyMenu::onRefreshGameStatus()
 {
-    if (!statusRefresh) {
-        XSmartLog::WriteError("The lobby has no status refresh");
-        return false;
-    }
-    return statusRefresh(*this);
+    // Each message is shown and then acknowledged by the next refresh.
+    return XStatusRefresh::Run(XOnlineHost::Me(), [](const MESSAGE_RECORD& message) {
+        XPtr<XNetMessageBox> box(new XNetMessageBox(message));
+        box->DoModal(true);
+    });
 }
 
-void XLobbyMenu::CheckForUpdate()
+bool XLobbyMenu::CheckForUpdate()
 {
     if (nAutoRefresh == 0 || bRefreshing)
-        return;
+        return false;
     const unsigned long now = Now();
     if (now - nLastRefresh <= nAutoRefresh)
-        return;
+        return false;
     nLastRefresh = now;
     std::list<GAME_RECORD> before;
     std::list<GAME_RECORD> after;
@@ -380,8 +369,10 @@ void XLobbyMenu::CheckForUpdate()
     XPtr<XWin> keep = this;
     onRefresh();
     XClientStorage::RestoreGamesList(&after);
-    if (gamesChanged(before, after) && newTurnAlert)
-        newTurnAlert();
+    if (!gamesChanged(before, after))
+        return false;
+    platformAlert();
+    return true;
 }
 
 void XLobbyMenu::removePanel()
@@ -514,22 +505,22 @@ void XLobbyMenu::SelectItem(int challengeId, bool select)
 
 int XLobbyMenu::onAcceptChallenge()
 {
-    return acceptChallenge ? acceptChallenge(*this) : 0;
+    return ChallengeActions::AcceptSelected(*this);
 }
 
 int XLobbyMenu::onRejectChallenge()
 {
-    return rejectChallenge ? rejectChallenge(*this) : 0;
+    return ChallengeActions::RejectSelected(*this);
 }
 
 int XLobbyMenu::onDeleteChallenge()
 {
-    return deleteChallenge ? deleteChallenge(*this) : 0;
+    return ChallengeActions::DeleteSelected(*this);
 }
 
 int XLobbyMenu::onAcceptSurrender()
 {
-    return acceptSurrender ? acceptSurrender(*this) : 0;
+    return ChallengeActions::AcceptSelectedResult(*this);
 }
 
 void XLobbyMenu::replaceBy(XWin* next)
@@ -537,7 +528,8 @@ void XLobbyMenu::replaceBy(XWin* next)
     if (!next)
         return;
     XPtr<XWin> self(this);
-    XWin* where = parent ? parent.get() : (XOnlineHost::gameWindow ? XOnlineHost::gameWindow() : main.get());
+    XOnlineHost* host = parent ? nullptr : XOnlineHost::Get("the game window");
+    XWin* where = parent ? parent.get() : (host ? host->GameWindow() : main.get());
     if (where)
         where->Add(next, false);
     Remove();
@@ -545,22 +537,20 @@ void XLobbyMenu::replaceBy(XWin* next)
 
 int XLobbyMenu::onChallenge()
 {
-    if (XOnlineHost::makeChallengeDialog)
-        replaceBy(XOnlineHost::makeChallengeDialog());
+    replaceBy(new XChallengeDialog());
     return 0;
 }
 
 int XLobbyMenu::onMyProfile()
 {
-    if (XOnlineHost::makeProfileDialog)
-        replaceBy(XOnlineHost::makeProfileDialog());
+    replaceBy(new XChangeProfile());
     return 0;
 }
 
 int XLobbyMenu::onBack()
 {
-    if (XOnlineHost::makePlayerSelection)
-        replaceBy(XOnlineHost::makePlayerSelection());
+    if (XOnlineHost* host = XOnlineHost::Get("the way back to the profile selection"))
+        replaceBy(host->MakePlayerSelection());
     return 0;
 }
 

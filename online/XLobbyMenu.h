@@ -80,8 +80,9 @@ public:
     int onMyProfile();
     int onBack();
     // The automatic refresh: when the interval has passed, refreshes and
-    // alerts the player when the games or their turn counts changed.
-    void CheckForUpdate();
+    // alerts the player (the new-turn sound and the window's flash) when
+    // the games or their turn counts changed; true when it alerted.
+    bool CheckForUpdate();
 
     BATTLENET_MENU_STATE GetListState() const { return nState; }
     XAvailGameCtrl* GetList() const { return pList; }
@@ -94,21 +95,6 @@ public:
     XTextCtrlEx* GetStandingLine() const { return pStandingLine; }
     const std::string& GetStandingRow() const { return standingRow; }
     unsigned GetAutoRefresh() const { return nAutoRefresh; }
-
-    // The status refresh (true when it reached its end): the server's,
-    // unless a test puts another in; without one a refresh fails.
-    static bool (*statusRefresh)(XLobbyMenu& lobby);
-    // Shows one message the refresh brought, modally; without it the
-    // messages are neither shown nor acknowledged.
-    static void (*showServerMessage)(const MESSAGE_RECORD& message);
-    // The challenge and result actions on the selected entry.
-    static int (*acceptChallenge)(XLobbyMenu& lobby);
-    static int (*rejectChallenge)(XLobbyMenu& lobby);
-    static int (*deleteChallenge)(XLobbyMenu& lobby);
-    static int (*acceptSurrender)(XLobbyMenu& lobby);
-    // Tells the player that a game changed: the new-turn sound and the
-    // window's flash (the platform's, unless a test puts another in).
-    static void (*newTurnAlert)();
 
 private:
     void buildStanding();

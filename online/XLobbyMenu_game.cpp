@@ -100,10 +100,9 @@ int XLobbyMenu::onOpenGame()
         message("lan_bad_scenario");
         return 0;
     }
-    if (!XOnlineHost::makeController || !XOnlineHost::runGame) {
-        XSmartLog::WriteError("The game screen cannot open online games");
+    XOnlineHost* host = XOnlineHost::Get("opening an online game");
+    if (!host)
         return 0;
-    }
 
     XPtr<XWin> keep = this;
     XPtr<XWin> controller;
@@ -112,7 +111,7 @@ int XLobbyMenu::onOpenGame()
         if (!restoreCountries(g.id, countries.get()))
             return 0;
         ShowProgressBar(PROGRESS_TYPE, nullptr);
-        controller = XOnlineHost::makeController();
+        controller = host->MakeController();
         if (!controller) {
             HideProgressBar();
             return 0;
@@ -123,7 +122,7 @@ int XLobbyMenu::onOpenGame()
                                                  true);
         if (model->IsValid()) {
             Remove();
-            XOnlineHost::runGame(controller.get(), model.release());
+            host->RunGame(controller.get(), model.release());
             return 0;
         }
         model.reset();
@@ -131,8 +130,7 @@ int XLobbyMenu::onOpenGame()
         XClientStorage::Destroy(g.id);
         message("warning_080");
         controller->Invalidate();
-        if (XOnlineHost::beginMenuDemo)
-            XOnlineHost::beginMenuDemo();
+        host->BeginMenuDemo();
     } catch (const std::exception&) {
         XSmartLog::WriteError("Game [%d] appears broken and should be repaired", g.id);
         HideProgressBar();

@@ -1,36 +1,39 @@
 #include "online/XOnlineHost.h"
 
+#include "include/XSmartLog.h"
+
 namespace Windows {
 
-const char* (*XOnlineHost::loggedPlayerName)() = nullptr;
-const char* (*XOnlineHost::rankKey)(int) = nullptr;
-XWin* (*XOnlineHost::makeController)() = nullptr;
-void (*XOnlineHost::runGame)(XWin*, XGameData*) = nullptr;
-void (*XOnlineHost::beginMenuDemo)() = nullptr;
-XWin* (*XOnlineHost::makeMapPreview)(const char*) = nullptr;
-XWin* (*XOnlineHost::makeChallengeDialog)() = nullptr;
-XWin* (*XOnlineHost::makeProfileDialog)() = nullptr;
-XWin* (*XOnlineHost::makePlayerSelection)() = nullptr;
-XWin* (*XOnlineHost::gameWindow)() = nullptr;
+XOnlineHost* XOnlineHost::theHost = nullptr;
+
+XOnlineHost::~XOnlineHost()
+{
+    if (theHost == this)
+        theHost = nullptr;
+}
+
+void XOnlineHost::Install(XOnlineHost* host)
+{
+    theHost = host;
+}
+
+XOnlineHost* XOnlineHost::Installed()
+{
+    return theHost;
+}
+
+XOnlineHost* XOnlineHost::Get(const char* use)
+{
+    if (!theHost)
+        XSmartLog::WriteError("No online host is installed: %s is not done", use);
+    return theHost;
+}
 
 const char* XOnlineHost::Me()
 {
-    const char* name = loggedPlayerName ? loggedPlayerName() : nullptr;
+    XOnlineHost* host = Get("the logged player's name");
+    const char* name = host ? host->LoggedPlayerName() : nullptr;
     return name ? name : "";
-}
-
-void XOnlineHost::Reset()
-{
-    loggedPlayerName = nullptr;
-    rankKey = nullptr;
-    makeController = nullptr;
-    runGame = nullptr;
-    beginMenuDemo = nullptr;
-    makeMapPreview = nullptr;
-    makeChallengeDialog = nullptr;
-    makeProfileDialog = nullptr;
-    makePlayerSelection = nullptr;
-    gameWindow = nullptr;
 }
 
 } // namespace Windows

@@ -1,47 +1,73 @@
 #pragma once
-// What the online screens need from the layers above them: the logged
-// player, the game screen, the menus and the front end's windows. The
-// screens install these hooks at start-up (screens/frontend/XOnlineLinks);
-// an empty hook does nothing, or answers as noted.
+// What the online screens need of the screens above them: the open
+// profile, the game screen and the front end's windows. The program's
+// installer (screens/frontend/XOnlineLinks) installs the one implementation
+// at start; a use while none is installed is an error, logged.
+
+#include <string>
+
+#include "ui/XCtrlItem.h"
 
 namespace Windows {
 
 class XGameData;
+class XSimpleListCtrl;
 class XWin;
 
-struct XOnlineHost {
+class XOnlineHost {
+public:
+    XOnlineHost() = default;
+    XOnlineHost(const XOnlineHost&) = delete;
+    XOnlineHost& operator=(const XOnlineHost&) = delete;
+    // Uninstalls the host when it is the installed one.
+    virtual ~XOnlineHost();
+
+    // Installs the host (null: none).
+    static void Install(XOnlineHost* host);
+    // The installed host, null when none (no error: for checks).
+    static XOnlineHost* Installed();
+    // The installed host; without one an ERROR line names `use` and the
+    // answer is null.
+    static XOnlineHost* Get(const char* use);
+    // The logged player's name, never null ("" without a host).
+    static const char* Me();
+
     // The logged player's name, "me" in the online records; "" when no
-    // player is logged in (also without the hook).
-    static const char* (*loggedPlayerName)();
-    // The text key of an online rank; null (no text) without the hook.
-    static const char* (*rankKey)(int rank);
+    // player is logged in.
+    virtual const char* LoggedPlayerName() = 0;
+    // The open profile's online name and password; false when it has none.
+    virtual bool ProfileLogin(std::string* name, std::string* password) = 0;
+    // Rewrites the open profile's four fields; false when nothing was
+    // written.
+    virtual bool UpdateProfile(const char* alias, const char* password, const char* email, const char* country) = 0;
+    // Removes the logged player's profile with its folder and opens the
+    // profile "default".
+    virtual void RemoveProfile() = 0;
 
     // A new game controller with its exiting flag cleared, not yet in the
     // window tree; null when the game screen cannot make one.
-    static XWin* (*makeController)();
+    virtual XWin* MakeController() = 0;
     // Sets the controller's game up with its one side (the controller owns
     // it from then on), adds the controller to the game window, gives it
     // the focus and runs the game; the progress bar is hidden on the way.
-    static void (*runGame)(XWin* controller, XGameData* side);
+    virtual void RunGame(XWin* controller, XGameData* side) = 0;
     // The menu's demo battle in the 3-D view again.
-    static void (*beginMenuDemo)();
+    virtual void BeginMenuDemo() = 0;
     // A window showing the picture of the map file (".\maps\<name>"), as
     // large as the picture; made smaller, it shows the picture's middle.
     // Null when the map has no picture.
-    static XWin* (*makeMapPreview)(const char* mapFile);
+    virtual XWin* MakeMapPreview(const char* mapFile) = 0;
+    // The profile selection, to be added where an online screen was.
+    virtual XWin* MakePlayerSelection() = 0;
+    // The window new screens go to when an online screen has no parent.
+    virtual XWin* GameWindow() = 0;
+    // The scenario list of a folder with its selection handler, and the
+    // selection by file name (null: its default entry).
+    virtual XSimpleListCtrl* MakeScenarioList(const char* folder, ItemHandler onSelect) = 0;
+    virtual void SelectScenario(XSimpleListCtrl* list, const char* file) = 0;
 
-    // The screens the lobby leads to, to be added where the lobby was.
-    static XWin* (*makeChallengeDialog)();
-    static XWin* (*makeProfileDialog)();
-    static XWin* (*makePlayerSelection)();
-    // The window new screens go to when the lobby has no parent
-    // (XWin::main without the hook).
-    static XWin* (*gameWindow)();
-
-    // The logged player's name, never null.
-    static const char* Me();
-    // Empties every hook.
-    static void Reset();
+private:
+    static XOnlineHost* theHost;
 };
 
 } // namespace Windows

@@ -33,7 +33,7 @@ double ElapsedSince(const XTIME* time)
 {
     long offset = 0;
     XClientStorage::GetServerTime(&offset);
-    return static_cast<double>(lobby::clock() - offset - XTime(*time).GetStandardTime());
+    return static_cast<double>(lobby::Now() - offset - XTime(*time).GetStandardTime());
 }
 
 double RestToDeadline(const XTIME* start, const XTIME* code)

@@ -17,7 +17,7 @@ struct PLAYER_RANK_REC {
 };
 
 // Seconds since the time stamp by the server's clock (the local clock,
-// lobby::clock, less the stored server offset).
+// lobby::Now(), less the stored server offset).
 double ElapsedSince(const XTIME* time);
 // Seconds left of what started at start under the deadline code: 1, 3, 7
 // or 14 days when the code is (2000, month 0, that day), else 14 days.

@@ -6,7 +6,7 @@
 #include "Shared/Elements/vHelpers.h"
 #include "include/XSecureFile.h"
 #include "include/stream.h"
-#include "online/XOnlineHost.h"
+#include "online/XPlayerInfo.h"
 #include "ui/XScrollBar.h"
 #include "ui/XTextCtrl.h"
 
@@ -42,12 +42,7 @@ XPlayerInfoItem::XPlayerInfoItem(const PLAYER5_RECORD& p, XSuperList* list, int 
     winsText->MoveToRelativeToParent(width - 100 - (winsText->rect.right - winsText->rect.left), 10);
 
     // Without a text the rank's key itself is shown.
-    const char* key = XOnlineHost::rankKey ? XOnlineHost::rankKey(p.rank) : nullptr;
-    char fallback[16];
-    if (!key) {
-        std::snprintf(fallback, sizeof fallback, "rank_%02d", p.rank);
-        key = fallback;
-    }
+    const char* key = PLAYER_RANK_REC::GetRank(p.rank);
     const char* text = XWin::TestString(key);
     auto* rankText = new XTextCtrl(text && text[0] ? text : key, ROW_TEXT, XWin::font13);
     Add(rankText);

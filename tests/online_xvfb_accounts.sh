@@ -6,9 +6,11 @@
 # dialog's players list, the second accepts after a refresh, and the game
 # the server makes of it comes into his lobby; he plays its first turn,
 # after which it comes into the first player's lobby too, she plays hers,
-# and it reaches him. Screenshots (kept in the shots folder): the
-# new-player dialog, the challenge dialog with the players list, a player
-# card, the challenge's line, the challenge as the second player sees it,
+# and it reaches him. The server has a message for the second player: his
+# first refresh shows it, the next acknowledges it, and it comes no more.
+# Screenshots (kept in the shots folder): the new-player dialog, the
+# challenge dialog with the players list, a player card, the challenge's
+# line, the server's message, the challenge as the second player sees it,
 # the game in each lobby, the lobby with the answered turn.
 #   online_xvfb_accounts.sh PROGRAM PROBE SERVER CHECKER SHOTS
 set -u
@@ -72,7 +74,8 @@ check_models() {
 }
 
 mkdir -p "$work/server"
-start_server --admin admin:k0r --store "$work/server"
+MESSAGE_ID=7
+start_server --admin admin:k0r --store "$work/server" --message "bob:$MESSAGE_ID:Maintenance tonight at 23:00."
 start_client A
 start_client B
 to_main_menu A
@@ -113,7 +116,12 @@ say "client A: challenge sent"
 # The answer after a refresh; accepting sends it at once, and the server
 # makes the game, bob's to open: he plays the first side.
 use B
-refresh
+wait_for 20 lobby
+click 159 566
+wait_for 60 message
+keep 05-server-message
+click 398 338
+wait_for 30 lobby
 wait_for 60 first_entry
 keep 05-challenged
 click 281 69
@@ -143,6 +151,8 @@ refresh
 wait_for 60 game_panel
 keep 08-turn-back-B
 [ -f "$(game_folder B bob "$GAME")/packet.in" ] || fail "amy's turn did not reach bob"
+shot && message && fail "client B: the server's message came again"
+grep -q "message $MESSAGE_ID acknowledged by bob" "$work/server.log" || fail "the server's message was not acknowledged"
 check_models "1 1"
 
 clean_log A

@@ -20,17 +20,9 @@
 
 namespace Windows {
 
-void (*winMainTrace)(const char* step) = nullptr;
-
 namespace {
 
 enEngine* Engine = nullptr;
-
-void trace(const char* step)
-{
-    if (winMainTrace)
-        winMainTrace(step);
-}
 
 void prepare()
 {
@@ -53,13 +45,7 @@ void prepare()
 
 int startEngine(HINSTANCE instance)
 {
-    // The toolkit hears the display mode the engine sets and gets the
-    // frame loop's passes and input.
-    XWin::InstallGUI();
-    // The players a computer-versus-computer series plays with.
-    XSimulatedPlayers::Install();
-    // The help viewer's unit page shows the game screen's unit card.
-    XUnitCardCtrl::InstallInHelp();
+    InstallEngineLinks();
     Engine = new enEngine();
     Engine->hInstance = instance;
     Quorvel::setQuitHandler(&engine_quitRequested);
@@ -96,36 +82,36 @@ void runEngine()
     Engine->Run();
 }
 
-void tearDown()
+void tearDown(XGameProgram& program)
 {
-    trace("quit");
+    program.Trace("quit");
     if (Engine)
         Engine->quitRequested();
-    trace("focus");
+    program.Trace("focus");
     if (XWin::focused)
         XWin::focused->onLostFocus();
     XWin::focused = nullptr;
-    trace("last top and capture");
+    program.Trace("last top and capture");
     XWin::last_top = nullptr;
     XWin::captured = nullptr;
-    trace("3-D view");
+    program.Trace("3-D view");
     if (X3DViewport::World && X3DViewport::World->parent)
         X3DViewport::World->Remove();
-    trace("fonts");
+    program.Trace("fonts");
     XWin::Finit();
-    trace("window tree");
+    program.Trace("window tree");
     if (XWin::main) {
         XWin::main->Invalidate();
         XWin::main = nullptr;
     }
     Quorvel::setQuitHandler(nullptr);
-    trace("device objects");
+    program.Trace("device objects");
     if (Engine)
         Engine->grCleanup();
-    trace("engine window");
+    program.Trace("engine window");
     if (Engine)
         DestroyWindow(Engine->hWnd);
-    trace("engine");
+    program.Trace("engine");
     delete Engine;
     Engine = nullptr;
     XWin::UninstallGUI();
@@ -138,11 +124,28 @@ bool quitRequested()
 
 } // namespace
 
-const WINMAIN_STEPS defaultWinMainSteps = {
-    &prepare, &startEngine, &runIntro, &createRootWindow, &showLogotips, &createGameWindow,
-    &precacheResources, &runEngine, &tearDown, &quitRequested,
-};
-WINMAIN_STEPS winMainSteps = defaultWinMainSteps;
+void InstallEngineLinks()
+{
+    // The toolkit hears the display mode the engine sets and gets the
+    // frame loop's passes and input.
+    XWin::InstallGUI();
+    // The players a computer-versus-computer series plays with.
+    XSimulatedPlayers::Install();
+    // The help viewer's unit page shows the game screen's unit card.
+    XUnitCardCtrl::InstallInHelp();
+}
+
+void XGameProgram::Prepare() { prepare(); }
+int XGameProgram::StartEngine(HINSTANCE instance) { return startEngine(instance); }
+void XGameProgram::Intro() { runIntro(); }
+void XGameProgram::RootWindow() { createRootWindow(); }
+void XGameProgram::Logotips() { showLogotips(); }
+void XGameProgram::GameWindow(char* replay) { createGameWindow(replay); }
+void XGameProgram::Precache() { precacheResources(); }
+void XGameProgram::RunEngine() { runEngine(); }
+void XGameProgram::TearDown() { tearDown(*this); }
+bool XGameProgram::QuitRequested() { return quitRequested(); }
+void XGameProgram::Trace(const char*) {}
 
 void createRootWindow()
 {
@@ -159,35 +162,38 @@ char* ReplayArgument(char* commandLine)
     return std::strstr(commandLine, ".kr") || std::strstr(commandLine, ".KR") ? commandLine : nullptr;
 }
 
-// The start-up steps in order, the frame loop until the game quits, then
-// the teardown.
-int WinMain(HINSTANCE hInstance, HINSTANCE, char* lpCmdLine, int)
+int XGameProgram::Run(HINSTANCE instance, char* commandLine)
 {
-    const WINMAIN_STEPS steps = winMainSteps;
     // Keyboard events go to the game from now on.
     Quorvel::gNormalEvents = 0;
     // An existing folder is no error.
     _mkdir("./save");
     _mkdir("./savegame");
     _mkdir("./replays");
-    steps.prepare();
-    const int result = steps.startEngine(hInstance);
+    Prepare();
+    const int result = StartEngine(instance);
     if (result == 0) {
-        steps.intro();
-        steps.rootWindow();
-        char* replay = ReplayArgument(lpCmdLine);
+        Intro();
+        RootWindow();
+        char* replay = ReplayArgument(commandLine);
         if (!isSkipStory)
-            steps.logotips();
+            Logotips();
         Quorvel::startWaitState();
-        steps.gameWindow(replay);
+        GameWindow(replay);
         Quorvel::doneWaitState();
-        if (!steps.quitRequested())
-            steps.precache();
-        if (!steps.quitRequested())
-            steps.run();
+        if (!QuitRequested())
+            Precache();
+        if (!QuitRequested())
+            RunEngine();
     }
-    steps.tearDown();
+    TearDown();
     return result == 0 ? 0 : 1;
+}
+
+int WinMain(HINSTANCE hInstance, HINSTANCE, char* lpCmdLine, int)
+{
+    XGameProgram program;
+    return program.Run(hInstance, lpCmdLine);
 }
 
 } // namespace Windows

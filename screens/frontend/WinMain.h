@@ -43,32 +43,47 @@ std::string BuildStoryText();
 // null.
 char* ReplayArgument(char* commandLine);
 // Makes the game window for the replay argument (null: the main menu) and
-// adds it to XWin::main.
+// adds it to XWin::main, after InstallScreenLinks.
 void createGameWindow(char* replay);
 
-// The steps WinMain runs, in its order; a test may put its own in.
-struct WINMAIN_STEPS {
+// The program's installers, as WinMain runs them: what the engine's start
+// needs (the toolkit as the engine's GUI, the computer players of a series,
+// the help viewer's unit card), run before the engine is made; then the
+// screens' links and the online host, run with the game window.
+void InstallEngineLinks();
+void InstallScreenLinks();
+
+// The program's run as WinMain makes it: the start-up steps in order, the
+// frame loop until the game quits, then the teardown. A test or benchmark
+// derives from it to put its own steps in place of those that need a
+// display, or to time them.
+class XGameProgram {
+public:
+    virtual ~XGameProgram() = default;
+
+    // The game's folders, the steps and the teardown; 0, or 1 when the
+    // engine could not start.
+    int Run(HINSTANCE instance, char* commandLine);
+
     // Opens or creates the profile "default", seeds the random generator,
     // loads the text tables and sets the screen layout.
-    void (*prepare)();
-    // Makes and initialises the engine; 0 on success.
-    int (*startEngine)(HINSTANCE instance);
-    void (*intro)();
-    void (*rootWindow)();
-    void (*logotips)();
-    void (*gameWindow)(char* replay);
-    void (*precache)();
-    void (*run)();
+    virtual void Prepare();
+    // Makes and initialises the engine (after InstallEngineLinks); 0 on
+    // success.
+    virtual int StartEngine(HINSTANCE instance);
+    virtual void Intro();
+    virtual void RootWindow();
+    virtual void Logotips();
+    virtual void GameWindow(char* replay);
+    virtual void Precache();
+    // The frame loop with the menu's music.
+    virtual void RunEngine();
     // Everything the engine made goes, the engine last.
-    void (*tearDown)();
+    virtual void TearDown();
     // The engine's quit flag.
-    bool (*quitRequested)();
+    virtual bool QuitRequested();
+    // Told the name of every teardown step as it runs (tests listen).
+    virtual void Trace(const char* step);
 };
-extern WINMAIN_STEPS winMainSteps;
-// The steps as the game runs them.
-extern const WINMAIN_STEPS defaultWinMainSteps;
-
-// Told the name of every teardown step as it runs (tests listen).
-extern void (*winMainTrace)(const char* step);
 
 } // namespace Windows

@@ -13,16 +13,21 @@
 
 namespace Windows {
 
-void createGameWindow(char* replay)
+void InstallScreenLinks()
 {
-    if (!XWin::main)
-        return;
     XFrontEnd::Install();
     XGameScreenLinks::Install();
     InstallFrontendScreens();
     InstallOnlineLinks();
     InstallChallengeScreens();
     InstallAccountScreens();
+}
+
+void createGameWindow(char* replay)
+{
+    if (!XWin::main)
+        return;
+    InstallScreenLinks();
     auto* game = new XGame(replay);
     XWin::main->Add(game, false);
     XFrontEnd::SetGameWindow(game);

@@ -6,8 +6,9 @@
 #include "engine/core/render/enComplexSprite.h"
 #include "include/helpers.h"
 #include "include/xpacket.h"
-#include "online/XAccountHost.h"
+#include "online/XAccountWindows.h"
 #include "online/XConnectionDialog.h"
+#include "online/XLobbyMenu.h"
 #include "online/XNetMessageBox.h"
 #include "online/net/XOnlineRequests.h"
 #include "screens/frontend/XPlayerProfile.h"
@@ -80,11 +81,6 @@ void drawBackground(XWin* win, enComplexSprite* background)
 XWin* playerSelection()
 {
     return new XSelectPlayerDialog();
-}
-
-XWin* lobby(int mode)
-{
-    return XSelectPlayerDialog::makeLobby ? XSelectPlayerDialog::makeLobby(mode) : nullptr;
 }
 
 } // namespace
@@ -184,7 +180,7 @@ int XCreateNewPlayeDialog::onNow()
     XStdDialog::Show(STDDT_MESSAGE, GetString("warning_073"));
     link->Remove();
     XPlayerProfile::SetLoggedPlayerName(pName->GetText());
-    ReplaceWindow(this, lobby(LOBBY_MODE));
+    ReplaceWindow(this, new XLobbyMenu(LOBBY_MODE));
     return 0;
 }
 
@@ -251,7 +247,7 @@ int XRestoreProfile::onRestore()
     if (!restored)
         return 0;
     XPlayerProfile::SetLoggedPlayerName(pName->GetText());
-    ReplaceWindow(this, lobby(LOBBY_MODE));
+    ReplaceWindow(this, new XLobbyMenu(LOBBY_MODE));
     return 0;
 }
 

@@ -57,7 +57,7 @@ XAudioSettingsDialog::XAudioSettingsDialog()
     const int bottom = pBottom ? int(pBottom->GetHeight()) : 128;
     rect = {0, 0, WIDTH, top + bottom + MIDDLES * 32};
 
-    const enEngineParams p = XSettingsEngine::current();
+    const enEngineParams p = XSettingsEngine::Get().Current();
     MakeListedButton(Functor0<int>(this, &XAudioSettingsDialog::onBack), "mb_ok", this, 190, 336);
     pSpeakers = new XSimpleSelectBox(GetString("mac_as_001"));
     Add(pSpeakers);
@@ -88,12 +88,12 @@ int XAudioSettingsDialog::Run()
     t += FrameStep();
     if (t > APPLY_EVERY) {
         t = 0.0f;
-        enEngineParams p = XSettingsEngine::current();
+        enEngineParams p = XSettingsEngine::Get().Current();
         p.MusicVolume = pMusic->GetValue() / 100.0f;
         p.FXVolume = pFx->GetValue() / 100.0f;
         p.GUIVolume = pGui->GetValue() / 100.0f;
         p.Field = SelectedValue(pSpeakers);
-        XSettingsEngine::applyVolume(p);
+        XSettingsEngine::Get().ApplyVolume(p);
     }
     return XDialog::Run();
 }
@@ -107,14 +107,14 @@ int XAudioSettingsDialog::onBack()
 int XAudioSettingsDialog::onTestFx()
 {
     static const int effects[4] = {459, 471, 470, 473};
-    XSettingsEngine::playSound(effects[std::rand() % 4]);
+    XSettingsEngine::Get().PlaySound(effects[std::rand() % 4]);
     return 0;
 }
 
 int XAudioSettingsDialog::onTestVoice()
 {
     static const int voices[4] = {600, 599, 601, 650};
-    XSettingsEngine::playSound(voices[std::rand() % 4]);
+    XSettingsEngine::Get().PlaySound(voices[std::rand() % 4]);
     return 0;
 }
 

@@ -6,9 +6,11 @@
 #include "engine/core/framework/enEngine.h"
 #include "include/enVuzazuProfile.h"
 #include "include/stream.h"
+#include "screens/frontend/XCredits.h"
 #include "screens/frontend/XFrontEnd.h"
 #include "screens/frontend/XHotSeatMenu.h"
 #include "screens/frontend/XSelectPlayerDialog.h"
+#include "screens/frontend/XSettingsDialog.h"
 #include "screens/frontend/XTrainWithAIMenu.h"
 #include "screens/game/XGameMain.h"
 #include "ui/XDialog.h"
@@ -21,8 +23,6 @@
 namespace Windows {
 
 const char* const XCopyright::BUILT_IN_SITE = "www.korvane.org";
-XWin* (*XFirstMenu::makeSettings)() = nullptr;
-XWin* (*XFirstMenu::makeCredits)() = nullptr;
 
 namespace {
 
@@ -166,13 +166,13 @@ int XFirstMenu::onReplay()
     dialog->DoModal(false);
     char file[257] = {};
     const bool chosen = dialog->nResult == 0 && dialog->GetSelectedFileName(file, sizeof file);
-    if (!chosen || !canRead(file) || !XFrontEnd::showReplay) {
+    if (!chosen || !canRead(file)) {
         focusButtons();
     } else {
         XWin* window = parent ? parent.get() : XFrontEnd::GameWindow();
         Remove();
         auto* game = new XGameMain();
-        XFrontEnd::showReplay(game, file);
+        game->ShowReplay(file);
         if (window)
             window->Add(game, false);
         XWin::ChangeFocus(game);
@@ -183,17 +183,15 @@ int XFirstMenu::onReplay()
 
 int XFirstMenu::onOptions()
 {
-    if (makeSettings)
-        if (auto* dialog = dynamic_cast<XDialog*>(makeSettings()))
-            dialog->DoModal(true);
+    XPtr<XSettingsDialog> dialog(new XSettingsDialog());
+    dialog->DoModal(true);
     return 0;
 }
 
 int XFirstMenu::onCredits()
 {
-    if (makeCredits)
-        if (auto* dialog = dynamic_cast<XDialog*>(makeCredits()))
-            dialog->DoModal(true);
+    XPtr<XCredits> dialog(new XCredits());
+    dialog->DoModal(true);
     return 0;
 }
 

@@ -49,10 +49,6 @@ public:
     int onCredits();
     int onExit();
 
-    // The settings dialog and the credits; none until they exist.
-    static XWin* (*makeSettings)();
-    static XWin* (*makeCredits)();
-
     XUniversalMenu* pMenu = nullptr;
     XCopyright* pCopyright = nullptr;
 

@@ -14,38 +14,6 @@ namespace Windows {
 
 namespace {
 
-bool setupWithController(XGameMain* game, XGameData* first, XGameData* second)
-{
-    return game && game->SetupGame(first, second) != 0;
-}
-
-void runWithController(XGameMain* game)
-{
-    if (game)
-        game->RunGame();
-}
-
-bool loadWithController(XGameMain* game, const char* path, void (*shown)(XGameMain&))
-{
-    return game && path && game->LoadGameFromMenu(path, shown) != 0;
-}
-
-void replayWithController(XGameMain* game, const char* path)
-{
-    std::string name = path ? path : "";
-    if (game)
-        game->ShowReplay(name.data());
-}
-
-} // namespace
-
-bool (*XFrontEnd::setupGame)(XGameMain*, XGameData*, XGameData*) = &setupWithController;
-void (*XFrontEnd::runGame)(XGameMain*) = &runWithController;
-bool (*XFrontEnd::readSavedGame)(XGameMain*, const char*, void (*)(XGameMain&)) = &loadWithController;
-void (*XFrontEnd::showReplay)(XGameMain*, const char*) = &replayWithController;
-
-namespace {
-
 XPtr<XWin> gameWindow;
 
 const int MESSAGE_SOUND = 694;
@@ -77,13 +45,9 @@ bool XFrontEnd::StartGame(XGameMain* game, XGameData* first, XGameData* second)
         XSmartLog::WriteError("The game has no sides to play");
         delete first;
         delete second;
-    } else if (!setupGame) {
-        XSmartLog::WriteError("The game screen cannot set games up");
-        delete first;
-        delete second;
     } else {
         // From here on the controller owns both sides.
-        ready = setupGame(game, first, second);
+        ready = game && game->SetupGame(first, second) != 0;
     }
     XWin::UpdateProgressBar(100);
     XWin::HideProgressBar();
@@ -98,8 +62,7 @@ bool XFrontEnd::StartGame(XGameMain* game, XGameData* first, XGameData* second)
     }
     GameWindow()->Add(game, false);
     XWin::ChangeFocus(game);
-    if (runGame)
-        runGame(game);
+    game->RunGame();
     return true;
 }
 

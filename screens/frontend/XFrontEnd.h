@@ -1,10 +1,7 @@
 #pragma once
 // What the front end's screens share: the game window they live in, and
 // the way every start of a local game ends (controller set up with its two
-// sides, added to the game window, focused and run). The controller's
-// set-up and run, the saved-game reader and the replay player are the game
-// screen's; the front end reaches them through the hooks below (the
-// controller's own set-up and run unless a test puts others in).
+// sides, added to the game window, focused and run).
 
 namespace Windows {
 
@@ -21,19 +18,6 @@ public:
     // The game window; XWin::main while none is set.
     static XWin* GameWindow();
     static void SetGameWindow(XWin* window);
-
-    // XGameMain::SetupGame with the two sides, which it owns from then on;
-    // false when it failed.
-    static bool (*setupGame)(XGameMain* game, XGameData* first, XGameData* second);
-    // XGameMain::RunGame.
-    static void (*runGame)(XGameMain* game);
-    // The main menu's load of a saved game into the controller
-    // (XGameMain::LoadGameFromMenu): builds the sides, sets the loaded game
-    // up, calls `shown` to put the controller on screen and shows the
-    // game; false when the file is no saved game.
-    static bool (*readSavedGame)(XGameMain* game, const char* path, void (*shown)(XGameMain&));
-    // XGameMain::ShowReplay.
-    static void (*showReplay)(XGameMain* game, const char* path);
 
     // The end of every start: sets the game up with its sides, hides the
     // progress bar, adds the controller to the game window, gives it the

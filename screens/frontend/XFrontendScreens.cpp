@@ -1,7 +1,5 @@
 #include "screens/frontend/XFrontendScreens.h"
 
-#include "screens/frontend/XCredits.h"
-#include "screens/frontend/XFirstMenu.h"
 #include "screens/frontend/XMOBDialog.h"
 #include "screens/frontend/XSettingsDialog.h"
 #include "screens/game/XGameEndLinks.h"
@@ -11,14 +9,8 @@ namespace Windows {
 void InstallFrontendScreens()
 {
     XMOBDialog::InstallBriefing();
-    XFirstMenu::makeSettings = &MakeSettingsMenu;
-    XFirstMenu::makeCredits = &MakeCredits;
     XGameEndLinks::runSettings = &RunSettingsMenu;
 }
-
-XWin* MakeSettingsMenu() { return new XSettingsDialog(); }
-
-XWin* MakeCredits() { return new XCredits(); }
 
 void RunSettingsMenu()
 {

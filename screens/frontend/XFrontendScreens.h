@@ -7,11 +7,8 @@ namespace Windows {
 class XWin;
 
 // Installs the briefing player as the game controller's briefing step, and
-// the settings and credits as the main and in-game menus' entries.
+// the settings as the in-game menu's entry.
 void InstallFrontendScreens();
-// New screens for the menus' hooks; each is run with DoModal(true).
-XWin* MakeSettingsMenu();
-XWin* MakeCredits();
 // Runs the settings menu modally (the in-game menu's entry).
 void RunSettingsMenu();
 

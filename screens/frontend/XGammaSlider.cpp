@@ -2,21 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/core/framework/enEngine.h"
+#include "screens/frontend/XSettingsEngine.h"
 
 namespace Windows {
-
-namespace {
-
-void EngineGamma(float gamma)
-{
-    if (enEngine::theEngine)
-        enEngine::theEngine->setGamma(gamma);
-}
-
-} // namespace
-
-void (*XGammaSlider::setGamma)(float gamma) = &EngineGamma;
 
 std::string XGammaSlider::LabelText() const
 {
@@ -29,8 +17,7 @@ int XGammaSlider::onDraw()
 {
     if (nValue != nAppliedValue) {
         nAppliedValue = nValue;
-        if (setGamma)
-            setGamma(GammaOf(nValue));
+        XSettingsEngine::Get().SetGamma(GammaOf(nValue));
     }
     UpdateLabel();
     DrawTrackAndKnob();

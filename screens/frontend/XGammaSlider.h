@@ -16,8 +16,6 @@ public:
 
     // The gamma of a slider value.
     static float GammaOf(int value) { return 1.5f - value / 100.0f; }
-    // Sets the engine's gamma; tests put their own.
-    static void (*setGamma)(float gamma);
 
     // -1 until a value was applied.
     int nAppliedValue = -1;

@@ -73,9 +73,9 @@ XGraphicsSettingsDialog::XGraphicsSettingsDialog()
     const int bottom = pBottom ? int(pBottom->GetHeight()) : 128;
     rect = {0, 0, WIDTH, top + bottom + MIDDLES * 32};
 
-    const enEngineParams p = XSettingsEngine::current();
+    const enEngineParams p = XSettingsEngine::Get().Current();
     pDisplay = AddGroup("g_001", 50, 57);
-    const int windowed = XSettingsEngine::isWindowed();
+    const int windowed = XSettingsEngine::Get().IsWindowed();
     AddState(pDisplay, "g_002", 1, !windowed);
     AddState(pDisplay, "g_003", 0, windowed != 0);
     pModeCaption = AddGroup("g_004", 50, 125);
@@ -125,7 +125,7 @@ XGraphicsSettingsDialog::XGraphicsSettingsDialog()
     Add(pModes);
     pModes->MoveTo(rect.left + 50, rect.top + 145);
     WHD now{};
-    XSettingsEngine::modes(lstModes, now);
+    XSettingsEngine::Get().Modes(lstModes, now);
     // A display that reports only its desktop mode (a single-mode X server)
     // does not report the window's own: it is listed too, so the box shows
     // the mode the game runs in.
@@ -162,7 +162,7 @@ XGraphicsSettingsDialog::~XGraphicsSettingsDialog()
 
 enEngineParams XGraphicsSettingsDialog::Choices() const
 {
-    enEngineParams p = XSettingsEngine::current();
+    enEngineParams p = XSettingsEngine::Get().Current();
     p.FullScreen = SelectedValue(pDisplay) ? 1 : 0;
     // The shown choice is the current item's caption, font or none.
     const char* choice = pModes && pModes->current ? pModes->current->GetHashString() : nullptr;
@@ -189,9 +189,9 @@ int XGraphicsSettingsDialog::onApply()
     const enEngineParams p = Choices();
     auto* box = new XMessageBox(GetString("g_033"), 0, nullptr, 694);
     Add(box);
-    XSettingsEngine::render();
+    XSettingsEngine::Get().Render();
     box->Remove();
-    XSettingsEngine::apply(p);
+    XSettingsEngine::Get().Apply(p);
     return 0;
 }
 
@@ -203,7 +203,7 @@ int XGraphicsSettingsDialog::onBack()
 
 int XGraphicsSettingsDialog::onRefreshRate()
 {
-    auto* dialog = new XRefreshRateDialog(XSettingsEngine::current().RefreshRate);
+    auto* dialog = new XRefreshRateDialog(XSettingsEngine::Get().Current().RefreshRate);
     dialog->DoModal(true);
     return 0;
 }

@@ -12,12 +12,12 @@
 #include "screens/frontend/XScenarioCtrl.h"
 #include "screens/frontend/XScenarioList.h"
 #include "screens/game/XGameMain.h"
+#include "screens/game/XHotSeatNameInput.h"
 #include "ui/XLocalButton.h"
 #include "ui/XScrData.h"
 
 namespace Windows {
 
-int (*XHotSeatMenu::askNames)(char*, char*) = nullptr;
 
 namespace {
 
@@ -71,6 +71,16 @@ int XHotSeatMenu::onBack()
     return 0;
 }
 
+int XHotSeatMenu::AskNames(char* name1, char* name2)
+{
+    XPtr<XHotSeatNameInput> dialog(new XHotSeatNameInput(XHotSeatNameInput::SIDE_ALIENS, nullptr));
+    const int result = dialog->DoModal(false);
+    std::snprintf(name1, 256, "%s", dialog->GetAliensName());
+    std::snprintf(name2, 256, "%s", dialog->GetHumansName());
+    dialog->Invalidate();
+    return result == 0 ? 0 : 1;
+}
+
 int XHotSeatMenu::onStart()
 {
     XPtr<XWin> self(this);
@@ -79,14 +89,7 @@ int XHotSeatMenu::onStart()
         return 0;
     std::string path = std::string(pBrowser->GetScenarioPath()) + "/" + pBrowser->GetSelectedFile();
     char name1[256] = {}, name2[256] = {};
-    int result = 0;
-    if (askNames) {
-        result = askNames(name1, name2);
-    } else {
-        // Without a names dialog the sides take their table names.
-        std::snprintf(name1, sizeof name1, "%s", GetString("fe_player1"));
-        std::snprintf(name2, sizeof name2, "%s", GetString("fe_player2"));
-    }
+    const int result = AskNames(name1, name2);
     std::snprintf(XGameMain::hotseat_name1, sizeof XGameMain::hotseat_name1, "%s", name1);
     std::snprintf(XGameMain::hotseat_name2, sizeof XGameMain::hotseat_name2, "%s", name2);
     if (result == NAMES_BACK) {

@@ -22,11 +22,10 @@ public:
     int onStart();
     int onBack();
 
-    // Asks the two names (at most 20 characters each) into name1 and name2
-    // (256 bytes each); 0 when both were given, 1 when the players went
-    // back. None: the players are named by the texts "fe_player1" and
-    // "fe_player2".
-    static int (*askNames)(char* name1, char* name2);
+    // Asks the two names (at most 20 characters each) in one dialog, the
+    // aliens' player (who moves first) first, into name1 and name2 (256
+    // bytes each); 0 when both were given, 1 when the players went back.
+    static int AskNames(char* name1, char* name2);
 
     XScenarioCtrl* pBrowser = nullptr;
 };

@@ -5,11 +5,11 @@
 
 #include "engine/core/render/enComplexSprite.h"
 #include "game/rules/XMap.h"
-#include "online/XConnectionDialog.h"
 #include "online/XLobbyMenu.h"
 #include "online/XOnlineHost.h"
 #include "screens/frontend/XFrontEnd.h"
 #include "screens/frontend/XPlayerProfile.h"
+#include "screens/frontend/XScenarioList.h"
 #include "screens/frontend/XSelectPlayerDialog.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameEndLinks.h"
@@ -53,66 +53,94 @@ private:
     XMapPicture picture;
 };
 
-const char* loggedName()
-{
-    return XPlayerProfile::logged_player_name;
-}
+// The online screens' host: the open profile, the game screen and the
+// front end's windows.
+class XOnlineScreens : public XOnlineHost {
+public:
+    const char* LoggedPlayerName() override { return XPlayerProfile::logged_player_name; }
 
-bool profileLogin(std::string* name, std::string* password)
-{
-    const P_PROFILE& p = XPlayerProfile::profile;
-    name->assign(p.name, strnlen(p.name, sizeof p.name));
-    password->assign(p.password, strnlen(p.password, sizeof p.password));
-    return !name->empty();
-}
-
-XWin* makeController()
-{
-    auto* game = new XGameMain();
-    XGameMain::isExitingFromGame = 0;
-    return game;
-}
-
-void runGame(XWin* controller, XGameData* side)
-{
-    auto* game = dynamic_cast<XGameMain*>(controller);
-    if (!game) {
-        delete side;
-        return;
+    bool ProfileLogin(std::string* name, std::string* password) override
+    {
+        const P_PROFILE& p = XPlayerProfile::profile;
+        name->assign(p.name, strnlen(p.name, sizeof p.name));
+        password->assign(p.password, strnlen(p.password, sizeof p.password));
+        return !name->empty();
     }
-    // The controller owns the side from here on, also when it fails.
-    game->SetupGame(side, nullptr);
-    XWin::HideProgressBar();
-    XFrontEnd::GameWindow()->Add(game, false);
-    XWin::ChangeFocus(game);
-    if (XFrontEnd::runGame)
-        XFrontEnd::runGame(game);
-}
 
-void beginMenuDemo()
-{
-    if (X3DViewport::World)
-        X3DViewport::World->beginMenuDemoMode();
-}
+    bool UpdateProfile(const char* alias, const char* password, const char* email, const char* country) override
+    {
+        return XPlayerProfile::UpdateProfile(alias, password, email, country);
+    }
 
-XWin* makeMapPreview(const char* mapFile)
-{
-    auto* preview = new XMapPreview(mapFile);
-    if (preview->shown)
-        return preview;
-    preview->Invalidate();
-    return nullptr;
-}
+    void RemoveProfile() override
+    {
+        XPlayerProfile::RemoveProfile();
+        XPlayerProfile::OpenProfile("default");
+    }
 
-XWin* makePlayerSelection()
-{
-    return new XSelectPlayerDialog();
-}
+    XWin* MakeController() override
+    {
+        auto* game = new XGameMain();
+        XGameMain::isExitingFromGame = 0;
+        return game;
+    }
 
-XWin* gameWindow()
-{
-    return XFrontEnd::GameWindow();
-}
+    void RunGame(XWin* controller, XGameData* side) override
+    {
+        auto* game = dynamic_cast<XGameMain*>(controller);
+        if (!game) {
+            delete side;
+            return;
+        }
+        // The controller owns the side from here on, also when it fails.
+        game->SetupGame(side, nullptr);
+        XWin::HideProgressBar();
+        XFrontEnd::GameWindow()->Add(game, false);
+        XWin::ChangeFocus(game);
+        game->RunGame();
+    }
+
+    void BeginMenuDemo() override
+    {
+        if (X3DViewport::World)
+            X3DViewport::World->beginMenuDemoMode();
+    }
+
+    XWin* MakeMapPreview(const char* mapFile) override
+    {
+        auto* preview = new XMapPreview(mapFile);
+        if (preview->shown)
+            return preview;
+        preview->Invalidate();
+        return nullptr;
+    }
+
+    XWin* MakePlayerSelection() override { return new XSelectPlayerDialog(); }
+
+    XWin* GameWindow() override { return XFrontEnd::GameWindow(); }
+
+    XSimpleListCtrl* MakeScenarioList(const char* folder, ItemHandler onSelect) override
+    {
+        return new XScenarioList(folder, onSelect, ItemHandler(), SCENARIO_LIST_HEIGHT);
+    }
+
+    void SelectScenario(XSimpleListCtrl* list, const char* file) override
+    {
+        auto* scenarios = dynamic_cast<XScenarioList*>(list);
+        if (!scenarios)
+            return;
+        if (file)
+            scenarios->SelectScenarioByName(file);
+        else
+            scenarios->SelectDefault();
+    }
+
+private:
+    // The scenario list's height below the challenge dialog's heading.
+    static constexpr int SCENARIO_LIST_HEIGHT = 175;
+};
+
+XOnlineScreens onlineScreens;
 
 } // namespace
 
@@ -123,15 +151,7 @@ XWin* MakeLobby(int type)
 
 void InstallOnlineLinks()
 {
-    XOnlineHost::loggedPlayerName = &loggedName;
-    XOnlineHost::makeController = &makeController;
-    XOnlineHost::runGame = &runGame;
-    XOnlineHost::beginMenuDemo = &beginMenuDemo;
-    XOnlineHost::makeMapPreview = &makeMapPreview;
-    XOnlineHost::makePlayerSelection = &makePlayerSelection;
-    XOnlineHost::gameWindow = &gameWindow;
-    XConnectionDialog::profileLogin = &profileLogin;
-    XSelectPlayerDialog::makeLobby = &MakeLobby;
+    XOnlineHost::Install(&onlineScreens);
     XGameEndLinks::openBattlenetMenu = [](XWin* parent, int mode) {
         XWin* lobby = MakeLobby(mode);
         if (XWin* where = parent ? parent : XFrontEnd::GameWindow())

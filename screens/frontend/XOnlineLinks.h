@@ -1,8 +1,8 @@
 #pragma once
-// Connects the online screens with the rest of the game at start-up: the
-// logged player and his login, the game screen for online games, the map
-// previews, the screens around the lobby, and the ways into the lobby from
-// the player selection and from a game left.
+// Connects the online screens with the screens above them at start-up:
+// installs the online host (the open profile, the game screen for online
+// games, the map previews and scenario lists, the game window) and the
+// way into the lobby from a game left.
 
 namespace Windows {
 

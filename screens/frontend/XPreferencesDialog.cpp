@@ -7,7 +7,6 @@
 
 namespace Windows {
 
-void (*XPreferencesDialog::updateHelpLine)() = nullptr;
 
 namespace {
 
@@ -20,13 +19,13 @@ const int TEXT_TIPS = 3;
 
 XPreferencesDialog::XPreferencesDialog() : XOriginalDialogBox(FLAGS, nullptr, 694)
 {
-    enEngineParams p = XSettingsEngine::current();
+    enEngineParams p = XSettingsEngine::Get().Current();
     if (!XGameMain::theGameMain) {
         // Outside a game the stored switches are shown; the engine keeps
         // its current ones.
-        XSettingsEngine::restoreGamePlay();
-        const enEngineParams stored = XSettingsEngine::current();
-        XSettingsEngine::setGamePlay(p.DrawFireArrows, p.DrawHitpoints);
+        XSettingsEngine::Get().RestoreGamePlay();
+        const enEngineParams stored = XSettingsEngine::Get().Current();
+        XSettingsEngine::Get().SetGamePlay(p.DrawFireArrows, p.DrawHitpoints);
         p.DrawFireArrows = stored.DrawFireArrows;
         p.DrawHitpoints = stored.DrawHitpoints;
     }
@@ -69,19 +68,18 @@ void XPreferencesDialog::Store()
 {
     const int arrows = Ticked(0) ? 1 : 0, hitPoints = Ticked(1) ? 1 : 0;
     if (XGameMain::theGameMain) {
-        XSettingsEngine::setGamePlay(arrows, hitPoints);
-        XSettingsEngine::saveGamePlay();
+        XSettingsEngine::Get().SetGamePlay(arrows, hitPoints);
+        XSettingsEngine::Get().SaveGamePlay();
         const int tips = Ticked(8) ? 1 : 0;
         if (tips != XGameMain::settings[TEXT_TIPS]) {
             XGameMain::settings[TEXT_TIPS] = tips;
-            if (updateHelpLine)
-                updateHelpLine();
+            XGameMain::theGameMain->UpdateHelpMessage();
         }
     } else {
-        const enEngineParams p = XSettingsEngine::current();
-        XSettingsEngine::setGamePlay(arrows, hitPoints);
-        XSettingsEngine::saveGamePlay();
-        XSettingsEngine::setGamePlay(p.DrawFireArrows, p.DrawHitpoints);
+        const enEngineParams p = XSettingsEngine::Get().Current();
+        XSettingsEngine::Get().SetGamePlay(arrows, hitPoints);
+        XSettingsEngine::Get().SaveGamePlay();
+        XSettingsEngine::Get().SetGamePlay(p.DrawFireArrows, p.DrawHitpoints);
     }
     XStdDialog::SetDialogState(STDDT_SURE_DISCLOSE, Ticked(2));
     XStdDialog::SetDialogState(STDDT_ENEMY_ACTION, Ticked(3));

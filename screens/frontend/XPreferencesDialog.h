@@ -23,10 +23,6 @@ public:
     // What OK does with the boxes' ticks.
     void Store();
 
-    // Rebuilds the game screen's help line after the tips switch changed;
-    // null while the game screen offers none.
-    static void (*updateHelpLine)();
-
     int DummyCallback() { return 0; }
     bool Ticked(int index) const;
 

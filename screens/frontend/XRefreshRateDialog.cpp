@@ -14,14 +14,6 @@
 
 namespace Windows {
 
-namespace {
-
-void RunModal(XMessageBox* box) { box->DoModal(false); }
-
-} // namespace
-
-void (*XRefreshRateDialog::runBox)(XMessageBox* box) = &RunModal;
-
 XRefreshRateDialog::XRefreshRateDialog(int currentRate)
 {
     pTop = CreateAlphaSprite("8320.tga");
@@ -62,17 +54,17 @@ XRefreshRateDialog::~XRefreshRateDialog()
 
 int XRefreshRateDialog::onOk()
 {
-    enEngineParams copy = XSettingsEngine::current();
-    nAppliedAt = XSettingsEngine::now();
+    enEngineParams copy = XSettingsEngine::Get().Current();
+    nAppliedAt = XSettingsEngine::Get().Now();
     XPtr<XMessageBox> box(new XMessageBox(GetString("g_029"), 6, nullptr, 694));
     pBox = box.get();
     const int previous = copy.RefreshRate;
     copy.RefreshRate = SelectedValue(pRates);
-    XSettingsEngine::apply(copy);
-    runBox(pBox);
+    XSettingsEngine::Get().Apply(copy);
+    XSettingsEngine::Get().RunModal(pBox, false);
     if (pBox->nResult != 0) {
         copy.RefreshRate = previous;
-        XSettingsEngine::apply(copy);
+        XSettingsEngine::Get().Apply(copy);
     } else {
         onCancel();
     }
@@ -93,7 +85,7 @@ int XRefreshRateDialog::onCancel()
 
 int XRefreshRateDialog::Run()
 {
-    if (pBox && XSettingsEngine::now() - nAppliedAt > CONFIRM_MS) {
+    if (pBox && XSettingsEngine::Get().Now() - nAppliedAt > CONFIRM_MS) {
         pBox->nResult = 1;
         XWin::BreakLoop();
     }

@@ -27,10 +27,6 @@ public:
     int onOk();
     int onCancel();
 
-    // Runs the confirmation box; tests put their own (the box, its
-    // modal loop).
-    static void (*runBox)(XMessageBox* box);
-
     enComplexSprite* pTop = nullptr;
     enComplexSprite* pMiddle[MIDDLES] = {};
     enComplexSprite* pBottom = nullptr;

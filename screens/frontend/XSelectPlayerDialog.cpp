@@ -5,6 +5,8 @@
 
 #include "Shared/Elements/FileSearch.h"
 #include "include/stream.h"
+#include "online/XLobbyMenu.h"
+#include "screens/frontend/XAccountDialogs.h"
 #include "screens/frontend/XFirstMenu.h"
 #include "screens/frontend/XFrontEnd.h"
 #include "screens/frontend/XPlayerProfile.h"
@@ -13,10 +15,6 @@
 #include "ui/XUniversalMenu.h"
 
 namespace Windows {
-
-XWin* (*XSelectPlayerDialog::makeLobby)(int) = nullptr;
-XWin* (*XSelectPlayerDialog::makeNewPlayerDialog)() = nullptr;
-XWin* (*XSelectPlayerDialog::makeRestoreDialog)() = nullptr;
 
 namespace {
 
@@ -138,22 +136,19 @@ int XSelectPlayerDialog::onSelectPlayer(XCtrlItem* item)
     // folder and the "me" of online records agree.
     XPlayerProfile::SetLoggedPlayerName(XPlayerProfile::profile.name[0] ? XPlayerProfile::profile.name
                                                                          : item->GetHashString());
-    if (makeLobby)
-        switchTo(makeLobby(LOBBY_CONNECT));
+    switchTo(new XLobbyMenu(LOBBY_CONNECT));
     return 0;
 }
 
 int XSelectPlayerDialog::onCreateNewPlayer()
 {
-    if (makeNewPlayerDialog)
-        switchTo(makeNewPlayerDialog());
+    switchTo(new XCreateNewPlayeDialog());
     return 0;
 }
 
 int XSelectPlayerDialog::onRestoreProfile()
 {
-    if (makeRestoreDialog)
-        switchTo(makeRestoreDialog());
+    switchTo(new XRestoreProfile());
     return 0;
 }
 

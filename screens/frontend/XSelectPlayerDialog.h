@@ -36,12 +36,6 @@ public:
     int onRestoreProfile();
     int onBack();
 
-    // The online screens: the lobby in a mode, the new-player and restore
-    // dialogs; none until they exist (the handler then stays here).
-    static XWin* (*makeLobby)(int mode);
-    static XWin* (*makeNewPlayerDialog)();
-    static XWin* (*makeRestoreDialog)();
-
     XUniversalMenu* pProfiles = nullptr;
     XUniversalMenu* pActions = nullptr;
 

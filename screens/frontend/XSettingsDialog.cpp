@@ -4,6 +4,7 @@
 #include "screens/frontend/XFrontendButton.h"
 #include "screens/frontend/XGraphicsSettingsDialog.h"
 #include "screens/frontend/XPreferencesDialog.h"
+#include "screens/frontend/XSettingsEngine.h"
 #include "screens/game/XGameMain.h"
 #include "ui/XScrData.h"
 #include "ui/XUniversalMenu.h"
@@ -12,21 +13,13 @@ namespace Windows {
 
 namespace {
 
-XDialog* MakeGraphics() { return new XGraphicsSettingsDialog(); }
-XDialog* MakeAudio() { return new XAudioSettingsDialog(); }
-XDialog* MakePreferences() { return new XPreferencesDialog(); }
-
-void RunDialog(XDialog* (*make)())
+void RunDialog(XDialog* dialog)
 {
-    if (XDialog* dialog = make ? make() : nullptr)
-        dialog->DoModal(true);
+    XPtr<XDialog> keep(dialog);
+    XSettingsEngine::Get().RunModal(dialog, true);
 }
 
 } // namespace
-
-XDialog* (*XSettingsDialog::makeGraphics)() = &MakeGraphics;
-XDialog* (*XSettingsDialog::makeAudio)() = &MakeAudio;
-XDialog* (*XSettingsDialog::makePreferences)() = &MakePreferences;
 
 XSettingsDialog::XSettingsDialog()
 {
@@ -45,19 +38,19 @@ XSettingsDialog::~XSettingsDialog() = default;
 
 int XSettingsDialog::onGraphicsSettings()
 {
-    RunDialog(makeGraphics);
+    RunDialog(new XGraphicsSettingsDialog());
     return 0;
 }
 
 int XSettingsDialog::onAudioSettings()
 {
-    RunDialog(makeAudio);
+    RunDialog(new XAudioSettingsDialog());
     return 0;
 }
 
 int XSettingsDialog::onGamePlaySettings()
 {
-    RunDialog(makePreferences);
+    RunDialog(new XPreferencesDialog());
     return 0;
 }
 

@@ -25,12 +25,6 @@ public:
     int onGamePlaySettings();
     int onBack();
 
-    // The dialogs behind the entries, run with DoModal(true); tests put
-    // their own.
-    static XDialog* (*makeGraphics)();
-    static XDialog* (*makeAudio)();
-    static XDialog* (*makePreferences)();
-
     XUniversalMenu* pMenu = nullptr;    // a child
 };
 

@@ -2,13 +2,31 @@
 
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/sound/enSoundController.h"
+#include "ui/XDialog.h"
 #include "ui/XWin.h"
 
 namespace Windows {
 
-namespace {
+XSettingsEngine* XSettingsEngine::installed = nullptr;
 
-enEngineParams Current()
+XSettingsEngine::~XSettingsEngine()
+{
+    if (installed == this)
+        installed = nullptr;
+}
+
+XSettingsEngine& XSettingsEngine::Get()
+{
+    static XSettingsEngine engine;
+    return installed ? *installed : engine;
+}
+
+void XSettingsEngine::Install(XSettingsEngine* engine)
+{
+    installed = engine;
+}
+
+enEngineParams XSettingsEngine::Current()
 {
     enEngineParams params{};
     if (enEngine::theEngine)
@@ -16,15 +34,18 @@ enEngineParams Current()
     return params;
 }
 
-void Apply(const enEngineParams& params)
+void XSettingsEngine::Apply(const enEngineParams& params)
 {
     if (enEngine::theEngine)
         enEngine::theEngine->ApplySettings(&params);
 }
 
-int IsWindowed() { return enEngine::theEngine ? enEngine::theEngine->IsWindowed() : 1; }
+int XSettingsEngine::IsWindowed()
+{
+    return enEngine::theEngine ? enEngine::theEngine->IsWindowed() : 1;
+}
 
-void Modes(std::list<WHD>& out, WHD& now)
+void XSettingsEngine::Modes(std::list<WHD>& out, WHD& now)
 {
     const enEngineParams params = Current();
     now = {uint32_t(params.Width), uint32_t(params.Height), uint32_t(params.ColorDepth)};
@@ -32,21 +53,24 @@ void Modes(std::list<WHD>& out, WHD& now)
         device->GetAvailableResolutions(out);
 }
 
-void Render()
+void XSettingsEngine::Render()
 {
     if (enEngine::theEngine)
         enEngine::theEngine->Render();
 }
 
-unsigned long Now() { return XWin::Now(); }
+unsigned long XSettingsEngine::Now()
+{
+    return XWin::Now();
+}
 
-void ApplyVolume(const enEngineParams& params)
+void XSettingsEngine::ApplyVolume(const enEngineParams& params)
 {
     if (enEngine::theEngine)
         enEngine::theEngine->applyVolume(&params);
 }
 
-void SetGamePlay(int fireArrows, int hitPoints)
+void XSettingsEngine::SetGamePlay(int fireArrows, int hitPoints)
 {
     if (enEngine::theEngine) {
         enEngine::theEngine->Params.DrawFireArrows = fireArrows;
@@ -54,37 +78,34 @@ void SetGamePlay(int fireArrows, int hitPoints)
     }
 }
 
-void RestoreGamePlay()
+void XSettingsEngine::RestoreGamePlay()
 {
     if (enEngine::theEngine)
         enEngine::theEngine->restoreGamePlaySettings();
 }
 
-void SaveGamePlay()
+void XSettingsEngine::SaveGamePlay()
 {
     if (enEngine::theEngine)
         enEngine::theEngine->saveGamePlaySettings();
 }
 
-void PlaySound(int effect)
+void XSettingsEngine::PlaySound(int effect)
 {
     enEngine* engine = enEngine::theEngine;
     if (engine && engine->pSoundController)
         engine->pSoundController->PlaySoundA(effect);
 }
 
-} // namespace
+void XSettingsEngine::SetGamma(float gamma)
+{
+    if (enEngine::theEngine)
+        enEngine::theEngine->setGamma(gamma);
+}
 
-enEngineParams (*XSettingsEngine::current)() = &Current;
-void (*XSettingsEngine::apply)(const enEngineParams&) = &Apply;
-int (*XSettingsEngine::isWindowed)() = &IsWindowed;
-void (*XSettingsEngine::modes)(std::list<WHD>&, WHD&) = &Modes;
-void (*XSettingsEngine::render)() = &Render;
-unsigned long (*XSettingsEngine::now)() = &Now;
-void (*XSettingsEngine::applyVolume)(const enEngineParams&) = &ApplyVolume;
-void (*XSettingsEngine::setGamePlay)(int, int) = &SetGamePlay;
-void (*XSettingsEngine::restoreGamePlay)() = &RestoreGamePlay;
-void (*XSettingsEngine::saveGamePlay)() = &SaveGamePlay;
-void (*XSettingsEngine::playSound)(int) = &PlaySound;
+void XSettingsEngine::RunModal(XDialog* dialog, bool invalidate)
+{
+    dialog->DoModal(invalidate);
+}
 
 } // namespace Windows

@@ -142,10 +142,6 @@ int XTrainWithAIMenu::onLoadGame(const char* path)
             return 0;
         file.Close();
     }
-    if (!XFrontEnd::readSavedGame) {
-        XSmartLog::WriteError("The game screen cannot read saved games");
-        return 0;
-    }
     XWin::ShowProgressBar(1, nullptr);
     auto* game = new XGameMain();
     XWin::UpdateProgressBar(10);
@@ -157,7 +153,7 @@ int XTrainWithAIMenu::onLoadGame(const char* path)
             window->Add(&loaded, false);
         XWin::ChangeFocus(&loaded);
     };
-    if (!XFrontEnd::readSavedGame(game, path, shown)) {
+    if (!game->LoadGameFromMenu(path, shown)) {
         XWin::UpdateProgressBar(100);
         XWin::HideProgressBar();
         if (game->parent)

@@ -266,22 +266,9 @@ void InstallStartSteps()
     m.showAviationRange = [](XGameMain& g) { g.ShowAvailRange_Aviation(); };
 }
 
-// The hot-seat names: one dialog with both fields open, the aliens' player
-// (who moves first) asked first.
-int AskHotSeatNames(char* name1, char* name2)
-{
-    auto* dialog = new XHotSeatNameInput(XHotSeatNameInput::SIDE_ALIENS, nullptr);
-    const int result = dialog->DoModal(false);
-    std::snprintf(name1, 256, "%s", dialog->GetAliensName());
-    std::snprintf(name2, 256, "%s", dialog->GetHumansName());
-    dialog->Invalidate();
-    return result == 0 ? 0 : 1;
-}
-
 void InstallMenus()
 {
     XGame::showReplay = [](XGameMain& game, char* replay) { game.ShowReplay(replay); };
-    XHotSeatMenu::askNames = &AskHotSeatNames;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "online/XOnlineHost.h"
 #include "online/cache/XClientStorage.h"
 #include "online/net/XOnlineRequests.h"
+#include "support/FakeOnlineHost.h"
 #include "support/KeyCodes.h"
 #include "support/LoopbackServer.h"
 #include "support/LoopbackServer_challenges.h"
@@ -32,17 +33,18 @@ inline const int KEY_COMMAND = 240;
 
 inline std::string loginName = "ann";
 
-inline const char* loggedName()
-{
-    return loginName.c_str();
-}
-
-inline bool profileLogin(std::string* name, std::string* password)
-{
-    *name = loginName;
-    *password = "pw1";
-    return true;
-}
+// The logged player is loginName, whatever the test sets it to.
+class ChallengeHost : public FakeOnlineHost {
+public:
+    ChallengeHost() : FakeOnlineHost("ann", "pw1") {}
+    const char* LoggedPlayerName() override { return loginName.c_str(); }
+    bool ProfileLogin(std::string* n, std::string* p) override
+    {
+        *n = loginName;
+        *p = "pw1";
+        return true;
+    }
+};
 
 class ChallengeOnline : public korvane_test::UIFrames {
 protected:
@@ -58,8 +60,7 @@ protected:
         enVuzazuProfile::WriteString("network", "server_host", "127.0.0.1");
         enVuzazuProfile::WriteInt("network", "server_port", static_cast<unsigned>(server->Port()));
         XConnectionDialog::replyWaitMs = 5000;
-        XConnectionDialog::profileLogin = &profileLogin;
-        XOnlineHost::loggedPlayerName = &loggedName;
+        host = std::make_unique<ChallengeHost>();
         std::filesystem::create_directories(cache.path() + "/net");
         XClientStorage::SetRoot((cache.path() + "/net").c_str());
         start = Clock::now();
@@ -75,8 +76,7 @@ protected:
     {
         XClientStorage::SetRoot("");
         XConnectionDialog::replyWaitMs = 180 * 1000;
-        XConnectionDialog::profileLogin = nullptr;
-        XOnlineHost::Reset();
+        host.reset();
         UIFrames::TearDown();
         server.reset();
     }
@@ -107,6 +107,7 @@ protected:
 
     korvane_test::TempDir cache;
     std::unique_ptr<LoopbackServer> server;
+    std::unique_ptr<ChallengeHost> host;
     ChallengeServer players;
     std::function<void()> onFrame;
     Clock::time_point start;

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "include/xpacket.h"
-#include "online/XAccountHost.h"
+#include "online/XAccountWindows.h"
 #include "online/XChangeProfile.h"
 #include "online/XNetMessageBox.h"
-#include "online/XOnlineHost.h"
 #include "online/XPlayerInfoDialog.h"
 #include "online/net/XOnlineRequests.h"
 #include "support/AccountTestEnv.h"
@@ -16,6 +17,7 @@
 #include "ui/XTextCtrl.h"
 
 using namespace Windows;
+namespace fs = std::filesystem;
 using korvane_test::AccountBook;
 using korvane_test::IntOf;
 using korvane_test::LoopbackServer;
@@ -86,31 +88,36 @@ protected:
         bob.freeText = "Plays fast.";
         bob.lastLogin = XTIME{2004, 5, 9, 12, 30, 0};
         book->Add("bob", "pw2", bob);
-        XAccountHost::Reset();
-        XOnlineHost::loggedPlayerName = [] { return "ann"; };
-        XAccountHost::makeLobby = [](int mode) {
-            lobbies.push_back(mode);
-            return new XWin();
-        };
-        XAccountHost::makePlayerSelection = [] {
+        // The country box reads ".\local\countries.txt".
+        fs::create_directory_symlink(korvane_test::resourcesDir() + "/local", home.file("local"));
+        inside = std::make_unique<korvane_test::ScopedChdir>(home.path());
+        host->name = "ann";
+        host->makePlayerSelection = [] {
             ++selections;
             return new XWin();
         };
-        XAccountHost::updateProfile = [](const char* alias, const char* pw, const char* email, const char* country) {
+        host->updateProfile = [](const char* alias, const char* pw, const char* email, const char* country) {
             updates.push_back(std::string(alias) + "|" + pw + "|" + email + "|" + country);
             return true;
         };
-        XAccountHost::removeProfile = [] { ++removals; };
-        lobbies.clear();
+        host->removeProfile = [] { ++removals; };
         updates.clear();
         selections = 0;
         removals = 0;
     }
     void TearDown() override
     {
-        XOnlineHost::Reset();
-        XAccountHost::Reset();
+        inside.reset();
         AccountScreens::TearDown();
+    }
+
+    // The lobbies open in the root window.
+    static int lobbies()
+    {
+        int n = 0;
+        for (const auto& w : XWin::main->win_list)
+            n += w->isValid && std::string(w->GetWindowClassName()) == "XLobbyMenu";
+        return n;
     }
 
     // Requests after the logins, by code.
@@ -131,7 +138,8 @@ protected:
         return d;
     }
 
-    static inline std::vector<int> lobbies;
+    korvane_test::TempDir home;
+    std::unique_ptr<korvane_test::ScopedChdir> inside;
     static inline std::vector<std::string> updates;
     static inline int selections = 0;
     static inline int removals = 0;
@@ -262,7 +270,7 @@ TEST_F(AccountWindows, ApplySendsTheFieldsAndThenChangesTheLocalProfile)
     EXPECT_EQ(ann.option2, 1);
     EXPECT_EQ(server->accounts["ann"].password, "pw9");
     EXPECT_EQ(updates, std::vector<std::string>{std::string(32, 'z') + "|pw9|new@example.org|Peru"});
-    EXPECT_EQ(lobbies.size(), 0u) << "the dialog stays";
+    EXPECT_EQ(lobbies(), 0) << "the dialog stays";
     EXPECT_TRUE(d->isValid);
 }
 
@@ -282,9 +290,9 @@ TEST_F(AccountWindows, FailedFetchGivesWayToTheLobbyAtTheNextFrame)
     server->SetFault({LoopbackServer::ERROR_STATUS, REQ_GET_PROFILE, 0, 0, 0, "No."});
     XChangeProfile* d = openProfile();
     EXPECT_EQ(d->bFetchFailed, 1);
-    EXPECT_TRUE(lobbies.empty());
+    EXPECT_EQ(lobbies(), 0);
     XWin::RunGUI();
-    EXPECT_EQ(lobbies, std::vector<int>{0});
+    EXPECT_EQ(lobbies(), 1);
     EXPECT_FALSE(d->isValid);
 }
 
@@ -292,7 +300,7 @@ TEST_F(AccountWindows, BackOpensTheLobby)
 {
     XChangeProfile* d = openProfile();
     d->onBack();
-    EXPECT_EQ(lobbies, std::vector<int>{0});
+    EXPECT_EQ(lobbies(), 1);
     EXPECT_FALSE(d->isValid);
 }
 

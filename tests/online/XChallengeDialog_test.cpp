@@ -191,7 +191,7 @@ TEST_F(ChallengeDialog, SendAndInfoWaitForAScenarioAndAnOpponent)
 // The scenario's map picture, larger than its frame, keeps to the frame.
 TEST_F(ChallengeDialog, TheMapPictureKeepsToItsFrame)
 {
-    XOnlineHost::makeMapPreview = [](const char*) {
+    host->makeMapPreview = [](const char*) {
         auto* picture = new XWin();
         picture->rect.right = picture->rect.left + 512;
         picture->rect.bottom = picture->rect.top + 400;
@@ -206,7 +206,6 @@ TEST_F(ChallengeDialog, TheMapPictureKeepsToItsFrame)
     EXPECT_EQ(d->GetPreview()->rect.Width(), XChallengeDialog::PREVIEW_W);
     EXPECT_EQ(d->GetPreview()->rect.Height(), XChallengeDialog::PREVIEW_H);
     EXPECT_EQ(d->GetPreview()->rect.left, d->rect.left + 30);
-    XOnlineHost::makeMapPreview = nullptr;
     d->Remove();
 }
 

@@ -286,7 +286,6 @@ TEST_F(ChallengeOnline, AChallengeAcceptedOverTheStatusRequestBecomesAGame)
 // The lobby's accept and delete buttons reach the stored challenge.
 TEST_F(ChallengeOnline, TheLobbysButtonsEditTheSelectedChallenge)
 {
-    ChallengeActions::InstallInLobby();
     loginName = "bob";
     std::list<CHALLENGE_RECORD> list{uploaded(12, "kaldris_war")};
     ASSERT_TRUE(XClientStorage::StoreChallengeList(&list));
@@ -302,8 +301,4 @@ TEST_F(ChallengeOnline, TheLobbysButtonsEditTheSelectedChallenge)
     lobby->onDeleteChallenge();
     EXPECT_EQ(stored().front().flags & CHF_DELETED, CHF_DELETED);
     lobby->Remove();
-    XLobbyMenu::acceptChallenge = nullptr;
-    XLobbyMenu::rejectChallenge = nullptr;
-    XLobbyMenu::deleteChallenge = nullptr;
-    XLobbyMenu::acceptSurrender = nullptr;
 }

@@ -11,6 +11,7 @@
 #include "online/XConnectionDialog.h"
 #include "online/cache/XClientStorage.h"
 #include "online/net/XOnlineRequests.h"
+#include "support/FakeOnlineHost.h"
 #include "support/KeyCodes.h"
 #include "support/LoopbackServer.h"
 #include "support/TestSupport.h"
@@ -23,13 +24,6 @@ using Fault = LoopbackServer::Fault;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-bool dialogProfileLogin(std::string* name, std::string* password)
-{
-    *name = "ann";
-    *password = "pw1";
-    return true;
-}
 
 // The connection dialog over the headless frame loop, against the loopback
 // server written into the settings; the frame loop gives up after two
@@ -48,7 +42,7 @@ protected:
         // Long enough for a loaded machine; a stalling reply's case sets
         // its own short limit.
         XConnectionDialog::replyWaitMs = 10 * 1000;
-        XConnectionDialog::profileLogin = &dialogProfileLogin;
+        host = std::make_unique<korvane_test::FakeOnlineHost>("ann", "pw1");
         std::filesystem::create_directories(cache.path() + "/net");
         XClientStorage::SetRoot((cache.path() + "/net").c_str());
         start = Clock::now();
@@ -64,7 +58,7 @@ protected:
     {
         XClientStorage::SetRoot("");
         XConnectionDialog::replyWaitMs = 180 * 1000;
-        XConnectionDialog::profileLogin = nullptr;
+        host.reset();
         UIFrames::TearDown();
         server.reset();
     }
@@ -98,6 +92,7 @@ protected:
     double elapsed() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
     korvane_test::TempDir cache;
+    std::unique_ptr<korvane_test::FakeOnlineHost> host;
     std::unique_ptr<LoopbackServer> server;
     std::function<void()> onFrame;
     bool escaped = false;

@@ -61,8 +61,8 @@ CHALLENGE_RECORD challenge(int id, const char* first, const char* second, int fl
 
 class LobbyLists : public korvane_test::CacheTest {
 protected:
-    LobbyLists() { lobby::clock = &fixedClock; }
-    ~LobbyLists() override { lobby::clock = saved; }
+    LobbyLists() { lobby::fixedNow = fixedClock(); }
+    ~LobbyLists() override { lobby::fixedNow = 0; }
 
     static void store(const std::list<GAME_RECORD>& games, const std::list<CHALLENGE_RECORD>& challenges)
     {
@@ -94,8 +94,6 @@ protected:
         lobby::CollectEntries(state, mode, ME, &c, &g);
         return ids(c, g);
     }
-
-    long (*saved)() = lobby::clock;
 };
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "engine/core/framework/enTimer.h"
@@ -21,8 +23,10 @@
 #include "online/XAvailGameCtrl.h"
 #include "online/XConnectionDialog.h"
 #include "online/XLobbyMenu.h"
-#include "online/XOnlineHost.h"
+#include "online/XNetMessageBox.h"
+#include "online/XPlayerInfo.h"
 #include "online/cache/XClientStorage.h"
+#include "support/FakeOnlineHost.h"
 #include "support/KeyCodes.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
@@ -40,11 +44,6 @@ long long testClock = 0;
 long long readTestClock()
 {
     return testClock;
-}
-
-const char* me()
-{
-    return "ann";
 }
 
 GAME_RECORD lobbyGameRec(int id, const char* first, const char* second, unsigned turns1, unsigned turns2, int state1 = 1,
@@ -78,12 +77,9 @@ CHALLENGE_RECORD challengeRec(int id, const char* first, const char* second, int
 }
 
 struct Calls {
-    int refreshes = 0;
-    int alerts = 0;
     int controllers = 0;
     int runs = 0;
     bool validSide = false;
-    std::function<void()> onRefresh;
 } calls;
 
 class Lobby : public korvane_test::UIFrames {
@@ -94,16 +90,14 @@ protected:
         calls = Calls();
         std::filesystem::create_directories(cache.path() + "/net");
         XClientStorage::SetRoot((cache.path() + "/net").c_str());
-        XOnlineHost::loggedPlayerName = &me;
-        savedRefresh = XLobbyMenu::statusRefresh;
-        savedAlert = XLobbyMenu::newTurnAlert;
-        XLobbyMenu::statusRefresh = [](XLobbyMenu&) {
-            ++calls.refreshes;
-            if (calls.onRefresh)
-                calls.onRefresh();
-            return true;
-        };
-        XLobbyMenu::newTurnAlert = [] { ++calls.alerts; };
+        host = std::make_unique<korvane_test::FakeOnlineHost>("ann", "pw1");
+        // Every refresh goes to a server of the test's own.
+        server = std::make_unique<korvane_test::LoopbackServer>();
+        server->accounts["ann"] = {"pw1", PLAYER6_INFO{7, 3, 420, 2, 11}};
+        server->accounts["bob"] = {"pw2", PLAYER6_INFO{}};
+        enVuzazuProfile::WriteString("network", "server_host", "127.0.0.1");
+        enVuzazuProfile::WriteInt("network", "server_port", static_cast<unsigned>(server->Port()));
+        XConnectionDialog::replyWaitMs = 2000;
         savedCounter = enTimer::ReadCounter;
         testClock = 1000;
         enTimer::ReadCounter = &readTestClock;
@@ -113,9 +107,9 @@ protected:
     {
         enTimer::ReadCounter = savedCounter;
         UIFrames::TearDown();
-        XOnlineHost::Reset();
-        XLobbyMenu::statusRefresh = savedRefresh;
-        XLobbyMenu::newTurnAlert = savedAlert;
+        XConnectionDialog::replyWaitMs = 180 * 1000;
+        host.reset();
+        server.reset();
         XClientStorage::SetRoot("");
     }
 
@@ -165,18 +159,20 @@ protected:
         XWin::main->MainLoop();
     }
 
-    // Runs f inside the frame loop, for work that opens a modal box; the
-    // queued input answers the box.
+    // Runs f inside the frame loop, for work that opens a modal box or
+    // refreshes; the queued input answers the box. A watchdog of a few
+    // seconds, as a refresh runs frames until the server answers.
     void inLoop(const std::function<void()>& f)
     {
         bool done = false;
+        const auto start = std::chrono::steady_clock::now();
         script->step = [&] {
             if (!done) {
                 done = true;
                 f();
                 XWin::BreakLoop();
             }
-            if (script->frames > WATCHDOG_FRAMES)
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5))
                 engine->quitRequested();
         };
         XWin::main->MainLoop();
@@ -208,10 +204,24 @@ protected:
         return dynamic_cast<XAvailGameCtrlItem*>(lobby->GetList()->ItemAt(n));
     }
 
+    // The refreshes the server has seen (each logs in once).
+    int refreshes() { return int(server->Logins().size()); }
+
+    // The connection's frame loops run until the server answers, with a
+    // watchdog of a few seconds in place of a count of frames.
+    void serveRefreshes()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        script->step = [this, start] {
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5))
+                engine->quitRequested();
+        };
+    }
+
     korvane_test::TempDir cache;
     long long (*savedCounter)() = nullptr;
-    bool (*savedRefresh)(XLobbyMenu&) = nullptr;
-    void (*savedAlert)() = nullptr;
+    std::unique_ptr<korvane_test::FakeOnlineHost> host;
+    std::unique_ptr<korvane_test::LoopbackServer> server;
 };
 
 } // namespace
@@ -228,32 +238,33 @@ TEST_F(Lobby, AutomaticRefreshIntervalIsTakenFrom20To10000Seconds)
         EXPECT_EQ(lobby->GetAutoRefresh(), c.interval) << c.setting;
         lobby->Remove();
     }
-    EXPECT_EQ(calls.refreshes, 0);
+    EXPECT_EQ(refreshes(), 0);
 }
 
 TEST_F(Lobby, AutomaticRefreshAlertsOnlyWhenTheGamesChanged)
 {
     enVuzazuProfile::WriteInt("network", "autorefresh", 20);
-    store({lobbyGameRec(1, "ann", "bob", 2, 2)});
+    serveRefreshes();
+    server->AddGame(1, "ann", "bob", "orvanth_open");
     XLobbyMenu* lobby = open();
     testClock += 20000;
-    lobby->CheckForUpdate();   // not more than the interval yet
-    EXPECT_EQ(calls.refreshes, 0);
+    EXPECT_FALSE(lobby->CheckForUpdate());   // not more than the interval yet
+    EXPECT_EQ(refreshes(), 0);
     testClock += 1;
-    lobby->CheckForUpdate();
-    EXPECT_EQ(calls.refreshes, 1);
-    EXPECT_EQ(calls.alerts, 0);
-
-    calls.onRefresh = [] { store({lobbyGameRec(1, "ann", "bob", 2, 3)}); };   // the opponent moved
+    EXPECT_TRUE(lobby->CheckForUpdate()) << "the game came in";
+    EXPECT_EQ(refreshes(), 1);
     testClock += 20001;
-    lobby->CheckForUpdate();
-    EXPECT_EQ(calls.refreshes, 2);
-    EXPECT_EQ(calls.alerts, 1);
+    EXPECT_FALSE(lobby->CheckForUpdate()) << "nothing changed";
+    EXPECT_EQ(refreshes(), 2);
 
-    calls.onRefresh = [] { store({lobbyGameRec(1, "ann", "bob", 2, 3), lobbyGameRec(2, "cy", "ann", 0, 0)}); };   // a new game
+    {
+        auto lock = server->LockContent();
+        server->AddGame(2, "cy", "ann", "orvanth_open");
+        server->FindGame(2)->turns1 = 1;   // listed for me once its first player moved
+    }
     testClock += 20001;
-    lobby->CheckForUpdate();
-    EXPECT_EQ(calls.alerts, 2);
+    EXPECT_TRUE(lobby->CheckForUpdate()) << "a new game";
+    EXPECT_EQ(refreshes(), 3);
     // The new game is in the list.
     EXPECT_EQ(lobby->GetList()->GetItemCount(), 2);
 }
@@ -261,21 +272,21 @@ TEST_F(Lobby, AutomaticRefreshAlertsOnlyWhenTheGamesChanged)
 TEST_F(Lobby, AnErrorOfTheLastRefreshOrARestoredProfileRefreshesAtOnce)
 {
     enVuzazuProfile::WriteInt("network", "was_error", 1);
-    open(XLobbyMenu::ENTRY_ASK)->Remove();   // no question asked
-    EXPECT_EQ(calls.refreshes, 1);
-    enVuzazuProfile::WriteInt("network", "was_error", 0);
-    open(XLobbyMenu::ENTRY_REFRESH)->Remove();
-    EXPECT_EQ(calls.refreshes, 2);
+    inLoop([this] { open(XLobbyMenu::ENTRY_ASK)->Remove(); });   // no question asked
+    EXPECT_EQ(refreshes(), 1);
+    EXPECT_EQ(enVuzazuProfile::GetInt("network", "was_error", 1), 0);
+    inLoop([this] { open(XLobbyMenu::ENTRY_REFRESH)->Remove(); });
+    EXPECT_EQ(refreshes(), 2);
     // Asked, "Later" (Esc) leaves the lists as they are; "Connect" refreshes.
     pause();
     key(KEY_ESCAPE);
     inLoop([this] { open(XLobbyMenu::ENTRY_ASK)->Remove(); });
-    EXPECT_EQ(calls.refreshes, 2);
+    EXPECT_EQ(refreshes(), 2);
     resetInput();
     pause();
     key(KEY_RETURN);
     inLoop([this] { open(XLobbyMenu::ENTRY_ASK_CHALLENGED)->Remove(); });
-    EXPECT_EQ(calls.refreshes, 3);
+    EXPECT_EQ(refreshes(), 3);
 }
 
 TEST_F(Lobby, TabsAndKeysWrapRoundTheListStates)
@@ -348,7 +359,7 @@ TEST_F(Lobby, EachEntryOffersTheActionsThatFitIt)
         EXPECT_NE(lobby->GetInfo(), nullptr);
     }
     // Neither the surrendered game nor the one whose turn waits is opened.
-    XOnlineHost::makeController = []() -> XWin* {
+    host->makeController = []() -> XWin* {
         ++calls.controllers;
         return nullptr;
     };
@@ -381,7 +392,8 @@ TEST_F(Lobby, EntriesAndPanelTellTheState)
     EXPECT_NE(challengeText.find("Not this week"), std::string::npos) << challengeText;
     const std::string ni003 = XWin::GetString("ni_003");
     EXPECT_EQ(challengeText.substr(0, ni003.find('%')), ni003.substr(0, ni003.find('%')));
-    EXPECT_EQ(lobby->GetInfo()->GetMapName(), "kaldris_war.map");
+    // No map is named after the scenario: the script's map is previewed.
+    EXPECT_EQ(lobby->GetInfo()->GetMapName(), "kaldris.map");
 
     lobby->GetList()->MoveSelection(1);
     const std::string gameText = lobby->GetInfo()->GetText();
@@ -417,11 +429,11 @@ TEST_F(Lobby, ScenarioAndMapNamesFromTheServerMustBePlainFileNames)
     const GAME_RECORD g = lobbyGameRec(61, "ann", "bob", 2, 2, 1, 1, "../../etc/x");
     store({g});
     storeGame(g);
-    XOnlineHost::makeController = []() -> XWin* {
+    host->makeController = []() -> XWin* {
         ++calls.controllers;
         return nullptr;
     };
-    XOnlineHost::runGame = [](XWin*, XGameData* side) { delete side; };
+    host->runGame = [](XWin*, XGameData* side) { delete side; };
     XLobbyMenu* lobby = open();
     lobby->GetList()->MoveSelection(0);
     korvane_test::LogCapture log;
@@ -440,7 +452,7 @@ TEST_F(Lobby, ThePanelPreviewsTheScriptsMapWhenNoneIsNamedAfterTheScenario)
 {
     static std::vector<std::string> asked;
     asked.clear();
-    XOnlineHost::makeMapPreview = [](const char* name) -> XWin* {
+    host->makeMapPreview = [](const char* name) -> XWin* {
         asked.push_back(name);
         return std::string(name) == "kaldris.map" ? new XWin() : nullptr;
     };
@@ -468,12 +480,12 @@ TEST_F(Lobby, OpeningAGameBuildsMySideFromTheCacheAndLeavesTheLobby)
     storeGame(g);
     ASSERT_TRUE(XClientStorage::StoreCountryList(71, data.data(), int(data.size())));
     static XWin* made = nullptr;
-    XOnlineHost::makeController = []() -> XWin* {
+    host->makeController = []() -> XWin* {
         ++calls.controllers;
         made = new XWin();
         return made;
     };
-    XOnlineHost::runGame = [](XWin* controller, XGameData* side) {
+    host->runGame = [](XWin* controller, XGameData* side) {
         ++calls.runs;
         calls.validSide = controller == made && side && side->IsValid() && side->game_type == GT_ONLINE &&
                           side->online_game_id == 71;
@@ -490,42 +502,15 @@ TEST_F(Lobby, OpeningAGameBuildsMySideFromTheCacheAndLeavesTheLobby)
     EXPECT_FALSE(lobby->parent);
 }
 
-namespace {
-
-bool annLogin(std::string* name, std::string* password)
-{
-    *name = "ann";
-    *password = "pw1";
-    return true;
-}
-
-} // namespace
-
 // The lobby over the server's own refresh: a game the server holds comes
 // into the current list, offers to be played and opens with my side.
 TEST_F(Lobby, AGameOfTheServerComesInWithARefreshAndOpens)
 {
-    korvane_test::LoopbackServer server;
-    server.accounts["ann"] = {"pw1", PLAYER6_INFO{7, 3, 420, 2, 11}};
-    server.accounts["bob"] = {"pw2", PLAYER6_INFO{}};
-    server.AddGame(5, "ann", "bob", "orvanth_open");
-    enVuzazuProfile::WriteString("network", "server_host", "127.0.0.1");
-    enVuzazuProfile::WriteInt("network", "server_port", static_cast<unsigned>(server.Port()));
-    XConnectionDialog::replyWaitMs = 2000;
-    XConnectionDialog::profileLogin = &annLogin;
-    XLobbyMenu::statusRefresh = savedRefresh;
-    // The connection's frame loops run until the server answers, with a
-    // watchdog of a few seconds in place of a count of frames.
+    server->AddGame(5, "ann", "bob", "orvanth_open");
     enTimer::ReadCounter = savedCounter;
-    const auto start = std::chrono::steady_clock::now();
-    script->step = [this, start] {
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5))
-            engine->quitRequested();
-    };
+    serveRefreshes();
 
     XLobbyMenu* lobby = open(XLobbyMenu::ENTRY_REFRESH);
-    XConnectionDialog::profileLogin = nullptr;
-    XConnectionDialog::replyWaitMs = 180 * 1000;
     EXPECT_EQ(enVuzazuProfile::GetInt("network", "was_error", 1), 0);
     ASSERT_EQ(lobby->GetList()->GetItemCount(), 1);
     EXPECT_EQ(item(lobby, 0)->game.id, 5);
@@ -538,11 +523,11 @@ TEST_F(Lobby, AGameOfTheServerComesInWithARefreshAndOpens)
     EXPECT_EQ(actions(lobby), (std::vector<std::string>{"490,370", "-", "490,410", "590,370"}));
 
     static XWin* made = nullptr;
-    XOnlineHost::makeController = []() -> XWin* {
+    host->makeController = []() -> XWin* {
         made = new XWin();
         return made;
     };
-    XOnlineHost::runGame = [](XWin* controller, XGameData* side) {
+    host->runGame = [](XWin* controller, XGameData* side) {
         ++calls.runs;
         calls.validSide = side && side->IsValid() && side->player && side->online_game_id == 5;
         delete side;
@@ -612,4 +597,34 @@ TEST_F(Lobby, ACachedGameIsWrittenAsAReplay)
     std::strcpy(bad.scenario, "../kaldris_war");
     EXPECT_FALSE(XLobbyMenu::WriteReplay(bad, (cache.path() + "/bad").c_str()));
     EXPECT_FALSE(std::filesystem::exists(cache.path() + "/bad.rep"));
+}
+
+// A message the server sends is shown in its box at the lobby's refresh;
+// the next refresh acknowledges it, and the server sends it no more.
+TEST_F(Lobby, TheServersMessageIsShownOnceAndAcknowledged)
+{
+    MESSAGE_RECORD m{};
+    m.id = 41;
+    std::strcpy(m.text, "Server going down at noon.");
+    server->messages.push_back(m);
+    std::vector<std::string> shown;
+    const auto start = std::chrono::steady_clock::now();
+    script->step = [&] {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5))
+            engine->quitRequested();
+        if (XWin::exclusive.empty())
+            return;
+        if (auto* box = dynamic_cast<XNetMessageBox*>(XWin::exclusive.front().get()); box && box->inModalLoop) {
+            shown.push_back(FieldText(box->msg.text, sizeof box->msg.text));
+            box->nResult = 0;
+            XWin::BreakLoop();
+        }
+    };
+
+    XLobbyMenu* lobby = open(XLobbyMenu::ENTRY_REFRESH);
+    EXPECT_EQ(shown, std::vector<std::string>{"Server going down at noon."});
+    lobby->onRefresh();
+    EXPECT_EQ(refreshes(), 2);
+    EXPECT_EQ(server->acknowledged["ann"], std::set<int>{41});
+    EXPECT_EQ(shown.size(), 1u) << "an acknowledged message comes no more";
 }

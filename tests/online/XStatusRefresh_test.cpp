@@ -16,6 +16,7 @@
 #include "online/XStatusRefresh.h"
 #include "online/cache/XClientStorage.h"
 #include "online/net/XOnlineRequests.h"
+#include "support/FakeOnlineHost.h"
 #include "support/KeyCodes.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
@@ -79,7 +80,8 @@ protected:
         UIFrames::SetUp();
         // Long enough for a loaded machine under the sanitizers.
         XConnectionDialog::replyWaitMs = WAIT_MS;
-        XConnectionDialog::profileLogin = &refreshProfileLogin;
+        host = std::make_unique<korvane_test::FakeOnlineHost>();
+        host->login = &refreshProfileLogin;
         newWorld();
         script->step = [this] { watch(); };
     }
@@ -88,7 +90,7 @@ protected:
     {
         XClientStorage::SetRoot("");
         XConnectionDialog::replyWaitMs = 180 * 1000;
-        XConnectionDialog::profileLogin = nullptr;
+        host.reset();
         UIFrames::TearDown();
         server.reset();
     }
@@ -259,6 +261,7 @@ protected:
 
     korvane_test::TempDir cache;
     std::unique_ptr<LoopbackServer> server;
+    std::unique_ptr<korvane_test::FakeOnlineHost> host;
     std::map<std::string, std::string> passwords{{"ann", "pw1"}, {"bob", "pw2"}};
     std::vector<int> shown;
     Clock::time_point started;

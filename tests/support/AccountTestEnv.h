@@ -19,6 +19,7 @@
 #include "online/XNetMessageBox.h"
 #include "online/XPlayerInfo.h"
 #include "online/cache/XClientStorage.h"
+#include "support/FakeOnlineHost.h"
 #include "support/LoopbackServer.h"
 #include "support/LoopbackServer_accounts.h"
 #include "support/TestSupport.h"
@@ -39,7 +40,8 @@ protected:
         Windows::XConnectionDialog::replyWaitMs = 300;
         login = "ann";
         password = "pw1";
-        Windows::XConnectionDialog::profileLogin = &fixtureLogin;
+        host = std::make_unique<FakeOnlineHost>();
+        host->login = &fixtureLogin;
         std::filesystem::create_directories(cache.path() + "/net");
         Windows::XClientStorage::SetRoot((cache.path() + "/net").c_str());
         opened.clear();
@@ -60,7 +62,7 @@ protected:
         kept.clear();
         Windows::XClientStorage::SetRoot("");
         Windows::XConnectionDialog::replyWaitMs = 180 * 1000;
-        Windows::XConnectionDialog::profileLogin = nullptr;
+        host.reset();
         Windows::XHyperLink::OpenLink = savedOpener;
         UIFrames::TearDown();
         book.reset();
@@ -128,6 +130,7 @@ protected:
     TempDir cache;
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<AccountBook> book;
+    std::unique_ptr<FakeOnlineHost> host;
     std::chrono::steady_clock::time_point start;
     // The answers (button indices) of the message boxes, in order; 0 after.
     std::deque<int> answers;

@@ -4,13 +4,15 @@
 // or INT.
 //   korvane_test_server --port N [--resources DIR] [--admin NAME:PASSWORD]
 //       [--account NAME:PASSWORD]... [--game ID:FIRST:SECOND:SCENARIO]...
-//       [--store DIR]
+//       [--store DIR] [--message NAME:ID:TEXT]...
 // Port 0 takes a free one. Without --admin the administrator's login is the
 // game's default one. Games are made from "scenarios/net/<SCENARIO>.scn"
 // of the resources folder (KORVANE_RESOURCES without --resources). With
 // --store, each game's history is written to DIR/<ID>.history (nine digits)
 // whenever a player's turn is applied, with its two turn counts in
-// DIR/<ID>.turns ("N M"), each file replaced whole.
+// DIR/<ID>.turns ("N M"), each file replaced whole. A --message is sent to
+// the player NAME at each refresh until he acknowledges it; each
+// acknowledgement is logged ("message ID acknowledged by NAME").
 
 #include <csignal>
 #include <cstdio>
@@ -18,6 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,7 +46,7 @@ int usage(const char* why)
                  "korvane_test_server: %s\n"
                  "usage: korvane_test_server --port N [--resources DIR] [--admin NAME:PASSWORD]\n"
                  "       [--account NAME:PASSWORD]... [--game ID:FIRST:SECOND:SCENARIO]...\n"
-                 "       [--store DIR]\n",
+                 "       [--store DIR] [--message NAME:ID:TEXT]...\n",
                  why);
     return 2;
 }
@@ -115,6 +119,7 @@ int main(int argc, char** argv)
     std::pair<std::string, std::string> admin;
     std::vector<Game> games;
     std::string store;
+    std::vector<std::pair<std::string, Windows::MESSAGE_RECORD>> messages;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (i + 1 >= argc)
@@ -142,6 +147,14 @@ int main(int argc, char** argv)
             g.second = parts[2];
             g.scenario = parts[3];
             games.push_back(g);
+        } else if (flag == "--message") {
+            Windows::MESSAGE_RECORD m{};
+            const size_t textAt = parts.size() >= 3 ? value.find(':', value.find(':') + 1) + 1 : 0;
+            if (parts.size() < 3 || parts[0].empty() || !number(parts[1], 1, 1000000000, &m.id) ||
+                value.size() - textAt >= sizeof m.text)
+                return usage("--message takes NAME:ID:TEXT, the text up to 255 characters");
+            std::snprintf(m.text, sizeof m.text, "%s", value.c_str() + textAt);
+            messages.emplace_back(parts[0], m);
         } else {
             return usage(("unknown option " + flag).c_str());
         }
@@ -202,10 +215,22 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (!store.empty()) {
+    for (const auto& [name, m] : messages)
+        server.messagesTo[name].push_back(m);
+    {
         auto lock = server.LockContent();
-        storeGames(server, store);
-        server.onUploadsApplied = [store](LoopbackServer& s) { storeGames(s, store); };
+        if (!store.empty())
+            storeGames(server, store);
+        // The acknowledgements come with the refresh's uploads.
+        server.onUploadsApplied = [store, logged = std::map<std::string, std::set<int>>()](LoopbackServer& s) mutable {
+            if (!store.empty())
+                storeGames(s, store);
+            for (const auto& [name, ids] : s.acknowledged)
+                for (int id : ids)
+                    if (logged[name].insert(id).second)
+                        std::fprintf(stderr, "korvane_test_server: message %d acknowledged by %s\n", id,
+                                     name.c_str());
+        };
     }
     // The players list holds every player with an account, seen at the
     // server's time.

@@ -23,6 +23,7 @@
 #include "online/cache/XClientStorage.h"
 #include "online/cache/XTime.h"
 #include "online/net/XOnlineRequests.h"
+#include "support/FakeOnlineHost.h"
 #include "support/LoopbackServer.h"
 #include "support/LoopbackServer_accounts.h"
 #include "support/PrefsTestEnv.h"
@@ -37,13 +38,6 @@ namespace {
 std::string referencePath(const char* name)
 {
     return std::filesystem::absolute(std::filesystem::path(__FILE__).parent_path() / "data" / name).string();
-}
-
-bool annLogin(std::string* name, std::string* password)
-{
-    *name = "ann";
-    *password = "pw1";
-    return true;
 }
 
 // Ends a frame loop that runs too long.
@@ -98,8 +92,7 @@ protected:
         enVuzazuProfile::WriteString("network", "server_host", "127.0.0.1");
         enVuzazuProfile::WriteInt("network", "server_port", static_cast<unsigned>(server->Port()));
         XConnectionDialog::replyWaitMs = 2000;
-        XConnectionDialog::profileLogin = &annLogin;
-        XOnlineHost::loggedPlayerName = [] { return "ann"; };
+        host = std::make_unique<FakeOnlineHost>("ann", "pw1");
         std::filesystem::create_directories(cache.path() + "/net");
         XClientStorage::SetRoot((cache.path() + "/net").c_str());
         // The server's clock set so that bob's last login was 3 days, 4
@@ -113,8 +106,7 @@ protected:
             watchdog->Invalidate();
         XWin::UninstallGUI();
         XClientStorage::SetRoot("");
-        XOnlineHost::Reset();
-        XConnectionDialog::profileLogin = nullptr;
+        host.reset();
         XConnectionDialog::replyWaitMs = 180 * 1000;
         UiGLFixture::TearDown();
         book.reset();
@@ -140,6 +132,7 @@ protected:
     std::string cardPath, profilePath;
     PrefsTestEnv prefs;
     TempDir cache;
+    std::unique_ptr<FakeOnlineHost> host;
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<AccountBook> book;
     Watchdog* watchdog = nullptr;

@@ -19,6 +19,7 @@
 #include "online/XOnlineHost.h"
 #include "online/XSuperList.h"
 #include "online/cache/XClientStorage.h"
+#include "support/FakeOnlineHost.h"
 #include "support/PrefsTestEnv.h"
 #include "tests/ui/gl/UiGLFixture.h"
 #include "ui/XItems.h"
@@ -63,7 +64,7 @@ protected:
     void SetUp() override
     {
         UiGLFixture::SetUp();
-        XOnlineHost::loggedPlayerName = [] { return "ann"; };
+        host = std::make_unique<FakeOnlineHost>("ann");
         std::filesystem::create_directories(cache.path() + "/net");
         XClientStorage::SetRoot((cache.path() + "/net").c_str());
         // A fresh stored list: the dialog asks the server nothing.
@@ -72,27 +73,26 @@ protected:
             player("Dunmore", 18, 5, "Canada"), player("Estrel", 9, 3, "Japan"), player("Farrow", 44, 9, "Kenya")};
         ASSERT_TRUE(XClientStorage::StorePlayersList(&players));
         // The scenario list as the screens give it: one entry per script.
-        XChallengeLinks::makeScenarioList = [](const char*, ItemHandler onSelect) -> XSimpleListCtrl* {
+        host->makeScenarioList = [](const char*, ItemHandler onSelect) -> XSimpleListCtrl* {
             auto* list = new XSimpleListCtrl(176, 175, true);
             list->onSelect = onSelect;
             for (const char* file : {"kaldris_war.scn", "orvanth_open.scn"})
                 list->AddItem(new XLocalTextCtrlItem(file, "mb_std_item", 0));
             return list;
         };
-        XChallengeLinks::selectScenario = [](XSimpleListCtrl* list, const char*) { list->SelectItem(0); };
+        host->selectScenario = [](XSimpleListCtrl* list, const char*) { list->SelectItem(0); };
     }
     void TearDown() override
     {
-        XChallengeLinks::makeScenarioList = nullptr;
-        XChallengeLinks::selectScenario = nullptr;
         XClientStorage::SetRoot("");
-        XOnlineHost::Reset();
+        host.reset();
         UiGLFixture::TearDown();
     }
 
     std::string referencePath;
     PrefsTestEnv prefs;
     TempDir cache;
+    std::unique_ptr<FakeOnlineHost> host;
 };
 
 } // namespace

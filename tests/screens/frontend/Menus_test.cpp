@@ -19,6 +19,7 @@
 #include "screens/frontend/XTrainWithAIMenu.h"
 #include "screens/game/XGame.h"
 #include "screens/game/XGameMain.h"
+#include "screens/game/XHotSeatNameInput.h"
 #include "support/KeyCodes.h"
 #include "ui/UIFrames.h"
 #include "ui/XDialog.h"
@@ -292,34 +293,34 @@ struct DrawProbe : XWin {
     }
 };
 
-DrawProbe* gProbe = nullptr;
-int gProbeDrawsWhileAsked = -1;
-
-int AskNamesDrawingTheScreen(char* name1, char* name2)
-{
-    const int before = gProbe->draws;
-    XWin::DrawGUI();
-    gProbeDrawsWhileAsked = gProbe->draws - before;
-    std::snprintf(name1, 256, "a");
-    std::snprintf(name2, 256, "b");
-    return 1; // back
-}
-
 } // namespace
 
 TEST_F(Menus, HotSeatMenuStaysDrawnUnderTheNamesDialog)
 {
     // The dialog covers what lies under it, texts included; the menu
-    // around it stays on the screen.
-    auto saved = XHotSeatMenu::askNames;
-    XHotSeatMenu::askNames = &AskNamesDrawingTheScreen;
+    // around it stays on the screen. The players go back from it.
     auto* menu = new XHotSeatMenu();
     XWin::main->Add(menu);
-    gProbe = new DrawProbe();
-    menu->Add(gProbe);
+    auto* probe = new DrawProbe();
+    menu->Add(probe);
     ASSERT_NE(menu->pBrowser->GetSelectedFile()[0], 0);
+    int drawsWhileAsked = -1;
+    script->step = [&] {
+        if (script->frames > WATCHDOG_FRAMES)
+            engine->quitRequested();
+        if (XWin::exclusive.empty())
+            return;
+        auto* names = dynamic_cast<XHotSeatNameInput*>(XWin::exclusive.front().get());
+        if (!names || !names->inModalLoop)
+            return;
+        const int before = probe->draws;
+        XWin::DrawGUI();
+        drawsWhileAsked = probe->draws - before;
+        names->nResult = 1;
+        XWin::BreakLoop();
+    };
     menu->onStart();
-    XHotSeatMenu::askNames = saved;
-    EXPECT_EQ(gProbeDrawsWhileAsked, 1);
+    EXPECT_EQ(drawsWhileAsked, 1);
+    EXPECT_TRUE(menu->isValid) << "back in the menu";
     menu->onBack();
 }

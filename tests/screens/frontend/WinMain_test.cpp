@@ -74,6 +74,41 @@ std::string& replaySeen()
     return replay;
 }
 
+// The program with every step that needs a display recorded instead.
+struct RecordedProgram : Windows::XGameProgram {
+    void Prepare() override
+    {
+        if (realPrepare)
+            XGameProgram::Prepare();
+        calls().push_back("prepare");
+    }
+    int StartEngine(Windows::HINSTANCE) override
+    {
+        calls().push_back("engine");
+        return engineResult;
+    }
+    void Intro() override
+    {
+        calls().push_back("intro");
+        Windows::isSkipStory = interruptIntro ? 1 : 0;
+    }
+    void RootWindow() override { calls().push_back("root"); }
+    void Logotips() override { calls().push_back("logos and story"); }
+    void GameWindow(char* replay) override
+    {
+        calls().push_back("game window");
+        replaySeen() = replay ? replay : "(none)";
+    }
+    void Precache() override { calls().push_back("precache"); }
+    void RunEngine() override { calls().push_back("run"); }
+    void TearDown() override { calls().push_back("teardown"); }
+    bool QuitRequested() override { return quitFlag(); }
+
+    int engineResult = 0;
+    bool interruptIntro = false;
+    bool realPrepare = false;
+};
+
 class WinMainSteps : public ::testing::Test {
 protected:
     WinMainSteps() : inside(dir.path())
@@ -82,38 +117,15 @@ protected:
         quitFlag() = false;
         replaySeen() = "(none)";
         Windows::isSkipStory = 0;
-        Windows::winMainSteps = {
-            [] { calls().push_back("prepare"); },
-            [](Windows::HINSTANCE) {
-                calls().push_back("engine");
-                return engineResult;
-            },
-            [] { calls().push_back("intro"); },
-            [] { calls().push_back("root"); },
-            [] { calls().push_back("logos and story"); },
-            [](char* replay) {
-                calls().push_back("game window");
-                replaySeen() = replay ? replay : "(none)";
-            },
-            [] { calls().push_back("precache"); },
-            [] { calls().push_back("run"); },
-            [] { calls().push_back("teardown"); },
-            [] { return quitFlag(); },
-        };
     }
-    ~WinMainSteps() override
-    {
-        Windows::winMainSteps = Windows::defaultWinMainSteps;
-        Windows::isSkipStory = 0;
-        engineResult = 0;
-    }
+    ~WinMainSteps() override { Windows::isSkipStory = 0; }
     int start(const char* commandLine)
     {
         std::string line = commandLine;
-        return Windows::WinMain(nullptr, nullptr, line.data(), 0);
+        return program.Run(nullptr, line.data());
     }
 
-    static inline int engineResult = 0;
+    RecordedProgram program;
     korvane_test::TempDir dir;
     korvane_test::ScopedChdir inside;
 };
@@ -130,10 +142,7 @@ TEST_F(WinMainSteps, RunInOrder)
 
 TEST_F(WinMainSteps, AnInterruptedIntroLeavesOutLogosAndStory)
 {
-    Windows::winMainSteps.intro = [] {
-        calls().push_back("intro");
-        Windows::isSkipStory = 1;
-    };
+    program.interruptIntro = true;
     start("");
     EXPECT_EQ(std::count(calls().begin(), calls().end(), "logos and story"), 0);
     EXPECT_EQ(std::count(calls().begin(), calls().end(), "run"), 1);
@@ -149,7 +158,7 @@ TEST_F(WinMainSteps, AQuitLeavesOutPrecacheAndLoopButTearsDown)
 
 TEST_F(WinMainSteps, AnEngineThatFailsGoesStraightToTheTeardown)
 {
-    engineResult = 1;
+    program.engineResult = 1;
     EXPECT_EQ(start(""), 1);
     EXPECT_EQ(calls(), (std::vector<std::string>{"prepare", "engine", "teardown"}));
 }
@@ -175,7 +184,7 @@ TEST_F(WinMainSteps, TheCommandLineIsTheReplayWhenItNamesOne)
 
 TEST_F(WinMainSteps, FirstStartMakesTheDefaultProfile)
 {
-    Windows::winMainSteps.prepare = Windows::defaultWinMainSteps.prepare;
+    program.realPrepare = true;
     korvane_test::writeFile("settings.ini", "");
     start("");
     EXPECT_TRUE(fs::exists(dir.file("save/default/profile.bin")));
@@ -196,10 +205,11 @@ TEST(WinMainTeardown, GoesInItsOrder)
             return 1;
         }
     };
-    std::vector<std::string> steps;
-    static std::vector<std::string>* seen = nullptr;
-    seen = &steps;
-    Windows::winMainTrace = [](const char* step) { seen->push_back(step); };
+    // The program's own steps, listened to.
+    struct TracedProgram : Windows::XGameProgram {
+        void Trace(const char* step) override { steps.push_back(step); }
+        std::vector<std::string> steps;
+    } program;
     const Windows::XRect screen{0, 0, 800, 600};
     XWin::main = new XWin(&screen);
     Windows::XPtr<Focused> focused(new Focused());
@@ -208,9 +218,8 @@ TEST(WinMainTeardown, GoesInItsOrder)
     XWin::captured = focused.get();
     char line[] = "";
     // No display here: the engine does not start, the teardown runs.
-    EXPECT_EQ(Windows::WinMain(nullptr, nullptr, line, 0), 1);
-    Windows::winMainTrace = nullptr;
-    EXPECT_EQ(steps, (std::vector<std::string>{"quit", "focus", "last top and capture", "3-D view", "fonts",
+    EXPECT_EQ(program.Run(nullptr, line), 1);
+    EXPECT_EQ(program.steps, (std::vector<std::string>{"quit", "focus", "last top and capture", "3-D view", "fonts",
                                                "window tree", "device objects", "engine window", "engine"}));
     EXPECT_EQ(focused->lost, 1);
     EXPECT_FALSE(focused->isValid);

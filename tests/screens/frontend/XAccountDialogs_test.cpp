@@ -4,11 +4,13 @@
 #include <fstream>
 #include <string>
 
-#include "online/XAccountHost.h"
+#include "online/XAccountWindows.h"
+#include "online/net/XOnlineRequests.h"
 #include "online/XChangeProfile.h"
 #include "online/XOnlineHost.h"
 #include "screens/frontend/XAccountDialogs.h"
 #include "screens/frontend/XAccountLinks.h"
+#include "screens/frontend/XOnlineLinks.h"
 #include "screens/frontend/XPlayerProfile.h"
 #include "screens/frontend/XSelectPlayerDialog.h"
 #include "screens/game/XGameMain.h"
@@ -35,21 +37,15 @@ protected:
         // The country box reads ".\local\countries.txt".
         fs::create_directory_symlink(korvane_test::resourcesDir() + "/local", home.file("local"));
         inside = std::make_unique<korvane_test::ScopedChdir>(home.path());
+        // The program's own online host: the open profile logs in.
+        host.reset();
         InstallAccountScreens();
-        XSelectPlayerDialog::makeLobby = [](int mode) {
-            lobbies.push_back(mode);
-            return new XWin();
-        };
-        lobbies.clear();
+        InstallOnlineLinks();
     }
     void TearDown() override
     {
-        XSelectPlayerDialog::makeLobby = nullptr;
-        XSelectPlayerDialog::makeNewPlayerDialog = nullptr;
-        XSelectPlayerDialog::makeRestoreDialog = nullptr;
         XGameMain::steps.rankKey = nullptr;
-        XAccountHost::Reset();
-        XOnlineHost::Reset();
+        XOnlineHost::Install(nullptr);
         XPlayerProfile::CloseProfile();
         inside.reset();
         AccountScreens::TearDown();
@@ -84,9 +80,18 @@ protected:
         return out;
     }
 
+    // The lobbies opened, by entry type: 1 when it refreshed at once.
+    std::vector<int> lobbies()
+    {
+        std::vector<int> types;
+        for (const auto& w : XWin::main->win_list)
+            if (w->isValid && std::string(w->GetWindowClassName()) == "XLobbyMenu")
+                types.push_back(requestsOf(REQ_STATUS).empty() ? 0 : 1);
+        return types;
+    }
+
     korvane_test::TempDir home;
     std::unique_ptr<korvane_test::ScopedChdir> inside;
-    static inline std::vector<int> lobbies;
 };
 
 std::string str(const korvane_test::WireRecord& r)
@@ -96,18 +101,19 @@ std::string str(const korvane_test::WireRecord& r)
 
 } // namespace
 
-TEST_F(AccountDialogs, TheFrontEndInstallsTheAccountScreens)
+TEST_F(AccountDialogs, TheSelectionOpensTheNewPlayerDialogWithItsCountryBox)
 {
-    ASSERT_NE(XSelectPlayerDialog::makeNewPlayerDialog, nullptr);
-    ASSERT_NE(XSelectPlayerDialog::makeRestoreDialog, nullptr);
     ASSERT_NE(XGameMain::steps.rankKey, nullptr);
     EXPECT_STREQ(XGameMain::steps.rankKey(10), "Marshal");
-    ASSERT_NE(XOnlineHost::rankKey, nullptr);
-    EXPECT_STREQ(XOnlineHost::rankKey(1), "Conscript");
-    ASSERT_NE(XOnlineHost::makeProfileDialog, nullptr);
-    XWin* d = XSelectPlayerDialog::makeNewPlayerDialog();
-    EXPECT_STREQ(d->GetWindowClassName(), "XCreateNewPlayeDialog");
-    EXPECT_STREQ(static_cast<XCreateNewPlayeDialog*>(d)->pCountry->GetWindowClassName(), "XCountrySelectCtrl");
+    auto* selection = open<XSelectPlayerDialog>();
+    selection->onCreateNewPlayer();
+    EXPECT_FALSE(selection->isValid);
+    XCreateNewPlayeDialog* d = nullptr;
+    for (const auto& w : XWin::main->win_list)
+        if (auto* made = dynamic_cast<XCreateNewPlayeDialog*>(w.get()); made && made->isValid)
+            d = made;
+    ASSERT_NE(d, nullptr);
+    EXPECT_STREQ(d->pCountry->GetWindowClassName(), "XCountrySelectCtrl");
     EXPECT_EQ(d->rect.right, 800);
     EXPECT_EQ(d->rect.bottom, 600);
     d->Invalidate();
@@ -134,7 +140,7 @@ TEST_F(AccountDialogs, NewPlayerIsMadeOnTheServerThenHereThenTheLobbyOpens)
     EXPECT_STREQ(XPlayerProfile::profile.country, "Egypt");
     EXPECT_STREQ(XPlayerProfile::logged_player_name, "cleo");
     EXPECT_EQ(shown, std::vector<std::string>{"XStdDialog"});
-    EXPECT_EQ(lobbies, std::vector<int>{0});
+    EXPECT_EQ(lobbies(), std::vector<int>{0});
     EXPECT_FALSE(d->isValid);
 }
 
@@ -193,7 +199,7 @@ TEST_F(AccountDialogs, TakenAliasShowsTheServersMessageAndMakesNoProfile)
     EXPECT_TRUE(d->isValid);
     EXPECT_STREQ(d->pName->GetText(), "cleo") << "the entered values stay";
     EXPECT_EQ(XWin::focused.get(), d->pAlias);
-    EXPECT_TRUE(lobbies.empty());
+    EXPECT_TRUE(lobbies().empty());
     EXPECT_TRUE(XWin::exclusive.empty()) << "the connection box is gone";
 }
 
@@ -217,7 +223,7 @@ TEST_F(AccountDialogs, ProfileThatCannotBeWrittenIsToldInTheConnectionBox)
     EXPECT_TRUE(book->Has("cleo")) << "the player exists on the server";
     EXPECT_EQ(shown, std::vector<std::string>{"XConnectionDialog"});
     EXPECT_TRUE(d->isValid);
-    EXPECT_TRUE(lobbies.empty());
+    EXPECT_TRUE(lobbies().empty());
     EXPECT_TRUE(XWin::exclusive.empty());
 }
 
@@ -248,7 +254,7 @@ TEST_F(AccountDialogs, RestoreLogsInWithThePairAndMakesAProfileOfNameAndPassword
     EXPECT_STREQ(XPlayerProfile::profile.email, "");
     EXPECT_STREQ(XPlayerProfile::profile.password, "pw4");
     EXPECT_STREQ(XPlayerProfile::logged_player_name, "dora");
-    EXPECT_EQ(lobbies, std::vector<int>{1});
+    EXPECT_EQ(lobbies(), std::vector<int>{1});
     EXPECT_FALSE(d->isValid);
 }
 
@@ -262,7 +268,7 @@ TEST_F(AccountDialogs, RestoreKeepsAnExistingCacheOfOnlineGames)
     d->pPassword->SetText("pw4");
     d->onRestore();
     EXPECT_TRUE(fs::exists("save/dora/net/games.bin"));
-    EXPECT_EQ(lobbies, std::vector<int>{1});
+    EXPECT_EQ(lobbies(), std::vector<int>{1});
 }
 
 TEST_F(AccountDialogs, RestoreWithAWrongPasswordMakesNothing)
@@ -275,7 +281,7 @@ TEST_F(AccountDialogs, RestoreWithAWrongPasswordMakesNothing)
     EXPECT_TRUE(requestsOf(21).empty());
     EXPECT_FALSE(fs::exists("save/dora"));
     EXPECT_TRUE(d->isValid);
-    EXPECT_TRUE(lobbies.empty());
+    EXPECT_TRUE(lobbies().empty());
 }
 
 TEST_F(AccountDialogs, CancelAndLaterGoBackToTheSelection)

@@ -1,5 +1,6 @@
 // The challenge dialog opened by the game screen's revenge link, with the
-// screens' scenario list of the online folder and its map preview.
+// program's online host: the scenario list of the online folder and its map
+// preview.
 
 #include <filesystem>
 #include <list>
@@ -14,6 +15,7 @@
 #include "online/XSuperList.h"
 #include "online/cache/XClientStorage.h"
 #include "screens/frontend/XChallengeScreens.h"
+#include "screens/frontend/XOnlineLinks.h"
 #include "screens/game/XGameEndLinks.h"
 #include "support/TestSupport.h"
 #include "tests/ui/UIFrames.h"
@@ -37,17 +39,13 @@ protected:
         ASSERT_TRUE(XClientStorage::StorePlayersList(&players));
         enVuzazuProfile::WriteInt("misc", "LoginFilter", 0);
         InstallChallengeScreens();
+        InstallOnlineLinks();
     }
     void TearDown() override
     {
         XGameEndLinks::openChallengeDialog = nullptr;
-        XChallengeLinks::makeScenarioList = nullptr;
-        XChallengeLinks::selectScenario = nullptr;
-        XOnlineHost::Reset();
-        XLobbyMenu::acceptChallenge = nullptr;
-        XLobbyMenu::rejectChallenge = nullptr;
-        XLobbyMenu::deleteChallenge = nullptr;
-        XLobbyMenu::acceptSurrender = nullptr;
+        XGameEndLinks::openBattlenetMenu = nullptr;
+        XOnlineHost::Install(nullptr);
         XClientStorage::SetRoot("");
         UIFrames::TearDown();
     }

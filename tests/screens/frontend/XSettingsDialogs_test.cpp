@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,38 @@ struct FakeEngine {
     static void Sound(int) {}
     static std::vector<enEngineParams> volumes;
     static int storedArrows, storedHitPoints, saves;
+    // The dialogs run modally, by class; runModal answers them.
+    static std::vector<std::string> modal;
+    static std::function<void(XDialog*)> runModal;
+};
+std::vector<std::string> FakeEngine::modal;
+std::function<void(XDialog*)> FakeEngine::runModal;
+
+// The fake installed as the settings dialogs' engine.
+class FakeSettingsEngine : public XSettingsEngine {
+public:
+    enEngineParams Current() override { return FakeEngine::Current(); }
+    void Apply(const enEngineParams& p) override { FakeEngine::Apply(p); }
+    int IsWindowed() override { return FakeEngine::Windowed(); }
+    void Modes(std::list<WHD>& out, WHD& now) override { modes(out, now); }
+    void Render() override { FakeEngine::Render(); }
+    unsigned long Now() override { return FakeEngine::Now(); }
+    void ApplyVolume(const enEngineParams& p) override { FakeEngine::Volume(p); }
+    void SetGamePlay(int arrows, int hitPoints) override { FakeEngine::SetGamePlay(arrows, hitPoints); }
+    void RestoreGamePlay() override { FakeEngine::Restore(); }
+    void SaveGamePlay() override { FakeEngine::Save(); }
+    void PlaySound(int effect) override { FakeEngine::Sound(effect); }
+    void SetGamma(float gamma) override { FakeEngine::Gamma(gamma); }
+    void RunModal(XDialog* dialog, bool invalidate) override
+    {
+        FakeEngine::modal.push_back(dialog->GetWindowClassName());
+        if (FakeEngine::runModal)
+            FakeEngine::runModal(dialog);
+        // As the modal run ends.
+        if (invalidate && dialog->isValid && !dialog->parent)
+            dialog->Invalidate();
+    }
+    std::function<void(std::list<WHD>&, WHD&)> modes = &FakeEngine::Modes;
 };
 std::vector<enEngineParams> FakeEngine::volumes;
 int FakeEngine::storedArrows = 1;
@@ -90,24 +125,10 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        saved = {XSettingsEngine::current, XSettingsEngine::apply, XSettingsEngine::isWindowed,
-                 XSettingsEngine::modes, XSettingsEngine::render, XSettingsEngine::now};
-        savedGamma = XGammaSlider::setGamma;
-        savedBox = XRefreshRateDialog::runBox;
-        XSettingsEngine::current = &FakeEngine::Current;
-        XSettingsEngine::apply = &FakeEngine::Apply;
-        XSettingsEngine::isWindowed = &FakeEngine::Windowed;
-        XSettingsEngine::modes = &FakeEngine::Modes;
-        XSettingsEngine::render = &FakeEngine::Render;
-        XSettingsEngine::now = &FakeEngine::Now;
-        XGammaSlider::setGamma = &FakeEngine::Gamma;
-        savedMore = {XSettingsEngine::applyVolume, XSettingsEngine::setGamePlay, XSettingsEngine::restoreGamePlay,
-                     XSettingsEngine::saveGamePlay, XSettingsEngine::playSound};
-        XSettingsEngine::applyVolume = &FakeEngine::Volume;
-        XSettingsEngine::setGamePlay = &FakeEngine::SetGamePlay;
-        XSettingsEngine::restoreGamePlay = &FakeEngine::Restore;
-        XSettingsEngine::saveGamePlay = &FakeEngine::Save;
-        XSettingsEngine::playSound = &FakeEngine::Sound;
+        fake = std::make_unique<FakeSettingsEngine>();
+        XSettingsEngine::Install(fake.get());
+        FakeEngine::modal.clear();
+        FakeEngine::runModal = nullptr;
         FakeEngine::volumes.clear();
         FakeEngine::saves = 0;
         FakeEngine::params = enEngineParams{};
@@ -144,19 +165,8 @@ protected:
                     win->Invalidate();
             }
         opened.clear();
-        XSettingsEngine::current = saved.current;
-        XSettingsEngine::apply = saved.apply;
-        XSettingsEngine::isWindowed = saved.isWindowed;
-        XSettingsEngine::modes = saved.modes;
-        XSettingsEngine::render = saved.render;
-        XSettingsEngine::now = saved.now;
-        XGammaSlider::setGamma = savedGamma;
-        XSettingsEngine::applyVolume = savedMore.applyVolume;
-        XSettingsEngine::setGamePlay = savedMore.setGamePlay;
-        XSettingsEngine::restoreGamePlay = savedMore.restoreGamePlay;
-        XSettingsEngine::saveGamePlay = savedMore.saveGamePlay;
-        XSettingsEngine::playSound = savedMore.playSound;
-        XRefreshRateDialog::runBox = savedBox;
+        fake.reset();
+        FakeEngine::runModal = nullptr;
         UiTest::TearDown();
     }
     template <class T>
@@ -166,23 +176,7 @@ protected:
         return win;
     }
 
-    struct {
-        enEngineParams (*current)();
-        void (*apply)(const enEngineParams&);
-        int (*isWindowed)();
-        void (*modes)(std::list<WHD>&, WHD&);
-        void (*render)();
-        unsigned long (*now)();
-    } saved{};
-    struct {
-        void (*applyVolume)(const enEngineParams&);
-        void (*setGamePlay)(int, int);
-        void (*restoreGamePlay)();
-        void (*saveGamePlay)();
-        void (*playSound)(int);
-    } savedMore{};
-    void (*savedGamma)(float) = nullptr;
-    void (*savedBox)(XMessageBox*) = nullptr;
+    std::unique_ptr<FakeSettingsEngine> fake;
     std::vector<XPtr<XWin>> opened;
 };
 
@@ -242,7 +236,7 @@ TEST_F(Settings, SlidersTakeStoredValuesOutOfRange)
 TEST_F(Settings, AModeTheDisplayDoesNotReportIsListedAndShown)
 {
     // A single-mode X server reports its desktop; the game runs in a window.
-    XSettingsEngine::modes = [](std::list<WHD>& out, WHD& now) {
+    fake->modes = [](std::list<WHD>& out, WHD& now) {
         out = {{1024, 768, 32}};
         now = {800, 600, 16};
     };
@@ -290,7 +284,7 @@ TEST_F(Settings, RefreshRateRevertsWithoutAnAnswerIn15Seconds)
     dialog->pRates->SelectByIndex(4);    // 85
     static XRefreshRateDialog* running;
     running = dialog;
-    XRefreshRateDialog::runBox = [](XMessageBox*) {
+    FakeEngine::runModal = [](XDialog*) {
         FakeEngine::clock += 14000;
         running->Run();
         EXPECT_EQ(running->pBox->nResult, 0);    // still asking
@@ -306,7 +300,7 @@ TEST_F(Settings, RefreshRateRevertsWithoutAnAnswerIn15Seconds)
 
     // Confirmed: the new rate stays and the dialog closes.
     FakeEngine::applied.clear();
-    XRefreshRateDialog::runBox = [](XMessageBox* box) { box->nResult = 0; };
+    FakeEngine::runModal = [](XDialog* box) { box->nResult = 0; };
     dialog->onOk();
     ASSERT_EQ(FakeEngine::applied.size(), 1u);
     EXPECT_EQ(dialog->bClosed, 1);
@@ -363,29 +357,17 @@ TEST_F(Settings, SliderValueAndItsOffLabel)
 
 TEST_F(Settings, MenuHeadingAndEntries)
 {
-    static int runs;
-    runs = 0;
     auto* menu = keep(new XSettingsDialog());
     EXPECT_EQ(menu->pMenu->nType, MT_SHORT_HEADING);    // no game
     EXPECT_EQ(menu->rect.Width(), XSettingsDialog::WIDTH);
     // At least the entries whose records the fixture lists, graphics and
     // back; the game's own table, where a test before loaded it, has all four.
     EXPECT_GE(menu->pMenu->lstRecords.size(), 2u);
-    auto* savedMake = XSettingsDialog::makeGraphics;
-    XSettingsDialog::makeGraphics = []() -> XDialog* {
-        ++runs;
-        return nullptr;
-    };
-    auto* savedAudio = XSettingsDialog::makeAudio;
-    XSettingsDialog::makeAudio = []() -> XDialog* {
-        runs += 10;
-        return nullptr;
-    };
     menu->onGraphicsSettings();
     menu->onAudioSettings();
-    XSettingsDialog::makeGraphics = savedMake;
-    XSettingsDialog::makeAudio = savedAudio;
-    EXPECT_EQ(runs, 11);
+    menu->onGamePlaySettings();
+    EXPECT_EQ(FakeEngine::modal,
+              (std::vector<std::string>{"XGraphicsSettingsDialog", "XAudioSettingsDialog", "XPreferencesDialog"}));
 }
 
 TEST_F(Settings, AudioVolumesReachTheEngineWithinAThirdOfASecond)

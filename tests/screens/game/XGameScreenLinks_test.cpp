@@ -22,7 +22,6 @@ struct Saved {
     XGameScreenSeams seams = GameSeams();
     XGameMain::StartSteps steps = XGameMain::steps;
     XGameMain::MapSteps mapSteps = XGameMain::mapSteps;
-    decltype(XHotSeatMenu::askNames) askNames = XHotSeatMenu::askNames;
     decltype(XGame::showReplay) showReplay = XGame::showReplay;
     decltype(XSaveSeams::UpdatePhase) updatePhase = XSaveSeams::UpdatePhase;
     decltype(XSaveSeams::ClearScreen) clearScreen = XSaveSeams::ClearScreen;
@@ -41,7 +40,6 @@ struct Saved {
         GameSeams() = seams;
         XGameMain::steps = steps;
         XGameMain::mapSteps = mapSteps;
-        XHotSeatMenu::askNames = askNames;
         XGame::showReplay = showReplay;
         XSaveSeams::UpdatePhase = updatePhase;
         XSaveSeams::ClearScreen = clearScreen;
@@ -121,7 +119,6 @@ TEST(XGameScreenLinks, InstallConnectsEverySeam)
                 st.loadState && st.pressEndButton);
     const XGameMain::MapSteps& ms = XGameMain::mapSteps;
     EXPECT_TRUE(ms.purchaseCountry && ms.selectUnit && ms.unselectUnit && ms.showAviationRange);
-    EXPECT_TRUE(XHotSeatMenu::askNames != nullptr);
     EXPECT_TRUE(XGame::showReplay != nullptr);
 
     // Without a controller on screen every operation is passed over.

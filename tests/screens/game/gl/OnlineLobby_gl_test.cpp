@@ -19,7 +19,7 @@
 #include "online/cache/XClientStorage.h"
 #include "online/cache/XTime.h"
 #include "screens/frontend/XOnlineLinks.h"
-#include "screens/frontend/XSelectPlayerDialog.h"
+#include "screens/frontend/XPlayerProfile.h"
 #include "screens/game/XGameEndLinks.h"
 #include "tests/engine/core/gl/ReferenceFrame.h"
 #include "tests/ui/gl/UiGLFixture.h"
@@ -43,11 +43,6 @@ const XTIME NOW{2004, 5, 9, 12, 0, 0};
 long lobbyClock()
 {
     return XTime(NOW).GetStandardTime();
-}
-
-const char* me()
-{
-    return "ann";
 }
 
 GAME_RECORD gameRec(int id, const char* first, const char* second, unsigned turns1, unsigned turns2)
@@ -79,21 +74,18 @@ protected:
     void SetUp() override
     {
         UiGLFixture::SetUp();
+        InstallOnlineLinks();
+        XPlayerProfile::SetLoggedPlayerName("ann");
         std::filesystem::create_directories(cache.path() + "/net");
         XClientStorage::SetRoot((cache.path() + "/net").c_str());
-        InstallOnlineLinks();
-        XOnlineHost::loggedPlayerName = &me;
-        lobby::clock = &lobbyClock;
+        lobby::fixedNow = lobbyClock();
     }
     void TearDown() override
     {
-        lobby::clock = savedClock;
-        XOnlineHost::Reset();
-        XConnectionDialog::profileLogin = nullptr;
-        XSelectPlayerDialog::makeLobby = nullptr;
+        lobby::fixedNow = 0;
+        XOnlineHost::Install(nullptr);
+        XPlayerProfile::SetLoggedPlayerName("");
         XGameEndLinks::openBattlenetMenu = nullptr;
-        XLobbyMenu::acceptChallenge = XLobbyMenu::rejectChallenge = nullptr;
-        XLobbyMenu::deleteChallenge = XLobbyMenu::acceptSurrender = nullptr;
         UiGLFixture::TearDown();
         XClientStorage::SetRoot("");
     }
@@ -124,7 +116,6 @@ protected:
     }
 
     TempDir cache;
-    long (*savedClock)() = lobby::clock;
 };
 
 } // namespace

@@ -91,7 +91,6 @@ struct SavedScreenLinks {
     Windows::XGameScreenSeams seams = Windows::GameSeams();
     Windows::XGameMain::StartSteps steps = Windows::XGameMain::steps;
     Windows::XGameMain::MapSteps mapSteps = Windows::XGameMain::mapSteps;
-    decltype(Windows::XHotSeatMenu::askNames) askNames = Windows::XHotSeatMenu::askNames;
     decltype(Windows::XGame::showReplay) showReplay = Windows::XGame::showReplay;
     bool panelsInstalled = Windows::XPanelHooks::bInstalled;
 
@@ -101,7 +100,6 @@ struct SavedScreenLinks {
         GameSeams() = seams;
         XGameMain::steps = steps;
         XGameMain::mapSteps = mapSteps;
-        XHotSeatMenu::askNames = askNames;
         XGame::showReplay = showReplay;
         XSaveSeams::UpdatePhase = nullptr;
         XSaveSeams::ClearScreen = nullptr;
