@@ -55,6 +55,7 @@ XConnectionDialog::XConnectionDialog(const char* login, const char* password)
 
 void XConnectionDialog::init()
 {
+    readSettings();
     flags = WIN_CAPTURE;
     AddExclusive(this, false);
     ChangeFocus(this);
@@ -79,6 +80,33 @@ XConnectionDialog::~XConnectionDialog()
     std::memset(szPassword, 0, sizeof szPassword);
     for (enString*& line : pLines)
         SAFE_RELEASE(line);
+}
+
+// The settings helper is not safe beside the game thread: the worker only
+// ever sees these copies.
+void XConnectionDialog::readSettings()
+{
+    nPort = enVuzazuProfile::GetInt("network", "server_port", 6005);
+    enVuzazuProfile::GetString("network", "server_host", "localhost", szHost, sizeof szHost);
+    nCountry = enVuzazuProfile::GetInt("network", "country_code", 0);
+    nWaitMs = replyWaitMs;
+    if (bUserPair)
+        return;
+    std::string name;
+    std::string password;
+    if (bAdmin) {
+        char adminPassword[64] = {};
+        const VUZAZU_SETTING* stored = FindVuzazuSetting("network", "admin_password");
+        enVuzazuProfile::GetString("network", "admin_password", stored ? stored->sDefault : "",
+                                   adminPassword, sizeof adminPassword);
+        name = "admin";
+        password = adminPassword;
+        std::memset(adminPassword, 0, sizeof adminPassword);
+    } else if (profileLogin) {
+        profileLogin(&name, &password);
+    }
+    std::snprintf(szLogin, sizeof szLogin, "%s", name.c_str());
+    std::snprintf(szPassword, sizeof szPassword, "%s", password.c_str());
 }
 
 // Runs the frame loop until the worker ends the wait or the user gives up.
@@ -243,54 +271,43 @@ bool XConnectionDialog::deliver(XPacket* threadReply, const PLAYER6_INFO* info)
     return true;
 }
 
+void XConnectionDialog::explainFailure(const std::string& error)
+{
+    if (pStream->TimedOut())
+        AddMessage(GetString("nc_017"));
+    else
+        ResolveError(error.c_str());
+}
+
 void XConnectionDialog::worker()
 {
-    const int port = enVuzazuProfile::GetInt("network", "server_port", 6005);
-    char host[251] = {};
-    enVuzazuProfile::GetString("network", "server_host", "localhost", host, sizeof host);
-
-    std::string name;
-    std::string password;
-    if (bUserPair) {
-        name = szLogin;
-        password = szPassword;
-    } else if (bAdmin) {
-        char adminPassword[64] = {};
-        const VUZAZU_SETTING* stored = FindVuzazuSetting("network", "admin_password");
-        enVuzazuProfile::GetString("network", "admin_password", stored ? stored->sDefault : "",
-                                   adminPassword, sizeof adminPassword);
-        name = "admin";
-        password = adminPassword;
-    } else if (profileLogin) {
-        profileLogin(&name, &password);
-    }
-
     AddMessage(GetString("nc_010"));
-    bool connected = false;
     {
-        // Connected under the lock, so that a shutdown from the destructor
-        // comes before the connection or after it, never amid.
+        // Made under the lock: the destructor either shuts this link down
+        // or has set bStop before the link exists.
         std::lock_guard<std::mutex> lock(mtxStream);
+        if (bStop)
+            return;
         pStream = std::make_unique<XServerLink>();
-        pStream->SetWaitLimit(replyWaitMs);
-        connected = !bStop && pStream->Connect(host, port);
+        pStream->SetWaitLimit(nWaitMs);
     }
     // Only this thread replaces or closes the link, and only under the
-    // lock, so it is used here without it.
-    if (!connected) {
+    // lock, so it is used here without it; no lock is held across a wait,
+    // and a shutdown ends the attempt at once.
+    if (!pStream->Connect(szHost, nPort)) {
+        const char* first = pStream->TimedOut() ? "nc_017" : "nc_011";
         if (!bStop)
-            for (const char* key : {"nc_011", "nc_012", "nc_012b", "nc_015", "nc_016"})
+            for (const char* key : {first, "nc_012", "nc_012b", "nc_015", "nc_016"})
                 AddMessage(GetString(key));
         closeStream();
         return;
     }
     PLAYER6_INFO info{};
     std::string error;
-    const int country = enVuzazuProfile::GetInt("network", "country_code", 0);
-    if (!pStream->Login(name.c_str(), password.c_str(), country, &info, &error)) {
+    if (!pStream->Login(szLogin, szPassword, nCountry, &info, &error)) {
         if (!bStop) {
             AddMessage(GetString("nc_014"));
-            ResolveError(error.c_str());
+            explainFailure(error);
         }
         closeStream();
         return;
@@ -327,9 +344,11 @@ void XConnectionDialog::worker()
             if (!bStop) {
                 if (pStream->SendFailed()) {
                     AddMessage(GetString("nc_013"));
+                    if (pStream->TimedOut())
+                        AddMessage(GetString("nc_017"));
                 } else {
                     AddMessage(GetString("nc_014"));
-                    ResolveError(error.c_str());
+                    explainFailure(error);
                 }
             }
             closeStream();

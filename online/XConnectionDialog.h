@@ -44,6 +44,7 @@ public:
     void ResolveError(const char* text);
     // The progress lines, oldest first (any thread).
     std::vector<std::string> Messages();
+
     bool IsConnected() const { return bConnected != 0; }
 
     int Run() override;
@@ -68,6 +69,11 @@ private:
     void passRequest();
     void giveUp();
     void worker();
+    // Reads the settings and the login on the game thread, before the
+    // worker starts.
+    void readSettings();
+    // The lines of a failed exchange: a time-out's, else the server's text.
+    void explainFailure(const std::string& error);
     // Closes the connection (under mtxStream).
     void closeStream();
     // Hands the finished exchange (a reply, or the login's standing to
@@ -89,6 +95,11 @@ private:
     int bUserPair = 0;
     char szLogin[256] = {};
     char szPassword[256] = {};
+    // Where and how the worker connects, fixed before it starts.
+    char szHost[251] = {};
+    int nPort = 0;
+    int nCountry = 0;
+    int nWaitMs = 0;
     std::atomic<int> bConnected{0};
     std::atomic<int> bStop{0};
     // The owner's reply of the current request, written only by the
