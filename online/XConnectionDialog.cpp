@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/text/enTextString.h"
+#include "include/XSmartLog.h"
 #include "include/enVuzazuProfile.h"
 #include "include/helpers.h"
 #include "include/stream.h"
@@ -173,10 +174,9 @@ void XConnectionDialog::giveUp()
 {
     std::lock_guard<std::mutex> lock(mtxRequest);
     bConnected = 0;
-    if (bWaiting) {
-        bWaiting = false;
-        BreakLoop();
-    }
+    bWaiting = false;
+    // Also a box run only for the player to read it ends here.
+    BreakLoop();
 }
 
 int XConnectionDialog::onAnyKeyDown()
@@ -225,6 +225,16 @@ void XConnectionDialog::ResolveError(const char* text)
     }
     for (const char* key : {first, "nc_031", "nc_015", "nc_016"})
         AddMessage(GetString(key));
+}
+
+void XConnectionDialog::ReplyUnreadable(const char* what)
+{
+    XSmartLog::WriteError("The server's reply to %s could not be read", what ? what : "a request");
+    for (const char* key : {"nc_014", "nc_015", "nc_016"})
+        AddMessage(GetString(key));
+    XPtr<XWin> self = this;
+    ChangeFocus(this);
+    MainLoop();
 }
 
 int XConnectionDialog::onDraw()

@@ -44,6 +44,10 @@ public:
     void ResolveError(const char* text);
     // The progress lines, oldest first (any thread).
     std::vector<std::string> Messages();
+    // A reply came whole but its records could not be read (what names the
+    // request): logs it, says so in the box and waits until the user closes
+    // the box.
+    void ReplyUnreadable(const char* what);
 
     bool IsConnected() const { return bConnected != 0; }
 
