@@ -13,6 +13,7 @@
 #include "online/cache/XClientStorage.h"
 #include "online/net/XServerLink.h"
 #include "online/net/XSocket.h"
+#include "ui/XTextLayout.h"
 
 namespace Windows {
 
@@ -81,6 +82,7 @@ XConnectionDialog::~XConnectionDialog()
     std::memset(szPassword, 0, sizeof szPassword);
     for (enString*& line : pLines)
         SAFE_RELEASE(line);
+    SAFE_RELEASE(pMeasure);
 }
 
 // The settings helper is not safe beside the game thread: the worker only
@@ -227,6 +229,32 @@ void XConnectionDialog::ResolveError(const char* text)
         AddMessage(GetString(key));
 }
 
+std::vector<std::string> XConnectionDialog::ShownLines()
+{
+    if (!pMeasure)
+        pMeasure = CreateString("", font13);
+    enString* m = pMeasure;
+    const auto width = [m](const std::string& text) { return m ? m->getTextWidth(text.c_str()) : 0; };
+    std::vector<std::string> shown;
+    for (const std::string& text : Messages()) {
+        const TextLayout layout = LayOutText(text, LINE_WIDTH, 14, -1, false, sizeof(CD_MSG::text), width);
+        if (layout.lines.empty())
+            shown.emplace_back();
+        for (size_t i = 0; i < layout.lines.size() && i < static_cast<size_t>(LINES_PER_MESSAGE); ++i)
+            shown.push_back(layout.lines[i].text);
+        if (layout.lines.size() > static_cast<size_t>(LINES_PER_MESSAGE)) {
+            // A text too long for the box ends cut, with dots that fit.
+            std::string& last = shown.back();
+            while (!last.empty() && width(last + "...") > LINE_WIDTH)
+                last.pop_back();
+            last += "...";
+        }
+    }
+    if (shown.size() > static_cast<size_t>(VISIBLE_LINES))
+        shown.erase(shown.begin(), shown.end() - VISIBLE_LINES);
+    return shown;
+}
+
 void XConnectionDialog::ReplyUnreadable(const char* what)
 {
     XSmartLog::WriteError("The server's reply to %s could not be read", what ? what : "a request");
@@ -239,20 +267,21 @@ void XConnectionDialog::ReplyUnreadable(const char* what)
 
 int XConnectionDialog::onDraw()
 {
-    std::lock_guard<std::mutex> lock(mtxMessages);
-    while (lstMessages.size() > static_cast<size_t>(VISIBLE_LINES))
-        lstMessages.pop_front();
+    {
+        std::lock_guard<std::mutex> lock(mtxMessages);
+        while (lstMessages.size() > static_cast<size_t>(VISIBLE_LINES))
+            lstMessages.pop_front();
+    }
+    const std::vector<std::string> shown = ShownLines();
     XOriginalDialogBox::onDraw();
-    int i = 0;
-    for (const CD_MSG& m : lstMessages) {
+    for (size_t i = 0; i < shown.size(); ++i) {
         enString*& line = pLines[i];
         if (!line)
-            line = CreateString(m.text, font13);
+            line = CreateString(shown[i].c_str(), font13);
         else
-            line->SetText(m.text);
+            line->SetText(shown[i].c_str());
         if (line)
-            DrawString(rect.left + 60, rect.top + 25 + 14 * i, line, 0);
-        ++i;
+            DrawString(rect.left + 60, rect.top + 25 + 14 * static_cast<int>(i), line, 0);
     }
     return 0;
 }

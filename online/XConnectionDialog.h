@@ -25,6 +25,10 @@ class XServerLink;
 class XConnectionDialog : public XOriginalDialogBox {
 public:
     static const int VISIBLE_LINES = 7;
+    // The width of the lines, and how many shown lines one message takes
+    // at most.
+    static constexpr int LINE_WIDTH = 380;
+    static constexpr int LINES_PER_MESSAGE = VISIBLE_LINES - 3;
 
     // Logs in with the administrator account (admin) or the open profile's
     // online name and password.
@@ -44,11 +48,13 @@ public:
     void ResolveError(const char* text);
     // The progress lines, oldest first (any thread).
     std::vector<std::string> Messages();
+    // The lines the box shows: the newest progress lines wrapped to its
+    // width, a long one cut (game thread).
+    std::vector<std::string> ShownLines();
     // A reply came whole but its records could not be read (what names the
     // request): logs it, says so in the box and waits until the user closes
     // the box.
     void ReplyUnreadable(const char* what);
-
     bool IsConnected() const { return bConnected != 0; }
 
     int Run() override;
@@ -89,6 +95,7 @@ private:
     // One string a shown line: the renderer draws a frame's strings after
     // every window has queued them, so they live as long as the dialog.
     enString* pLines[VISIBLE_LINES] = {};
+    enString* pMeasure = nullptr;
     std::thread hThread;
     bool bStarted = false;
     std::mutex mtxMessages;

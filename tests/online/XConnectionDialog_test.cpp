@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -7,7 +8,9 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/text/enTextString.h"
 #include "include/enVuzazuProfile.h"
+#include "include/helpers.h"
 #include "include/xpacket.h"
 #include "online/XConnectionDialog.h"
 #include "online/cache/XClientStorage.h"
@@ -360,4 +363,42 @@ TEST_F(ConnectionDialog, AnUnansweredConnectionEndsOnEscapeOrAtTheWaitLimit)
     EXPECT_GE(std::chrono::duration<double>(Clock::now() - attempt).count(), 0.3);
     EXPECT_EQ(tail(late, 5), lines({"nc_017", "nc_012", "nc_012b", "nc_015", "nc_016"}));
     late->Remove();
+}
+
+// A long text from the server is wrapped to the box's width and cut to the
+// lines one message may take, a word too long for a line included.
+TEST_F(ConnectionDialog, ALongServerTextIsWrappedAndCutToTheBox)
+{
+    std::string words;
+    while (words.size() < 250)
+        words += "The game server rests for its weekly upkeep until noon. ";
+    words.resize(250);
+    enString* measure = XWin::CreateString("", XWin::font13);
+    ASSERT_NE(measure, nullptr);
+    for (const std::string& long_text : {words, std::string(250, 'W')}) {
+        server->SetFault({LoopbackServer::ERROR_STATUS, 9, 0, 0, 0, long_text});
+        XConnectionDialog* d = new XConnectionDialog(false);
+        ASSERT_TRUE(d->IsConnected());
+        escaped = false;
+        onFrame = [this, d] {
+            if (d->Messages().size() >= 2 && d->Messages()[d->Messages().size() - 2] == text("nc_014"))
+                escapeOnce();
+        };
+        std::unique_ptr<XPacket> request(statusRequest());
+        XPacket reply;
+        EXPECT_EQ(d->SentPacket(request.get(), &reply, XWin::GetString("nc_005")), 0);
+        onFrame = nullptr;
+        const std::vector<std::string> shown = d->ShownLines();
+        ASSERT_LE(shown.size(), static_cast<size_t>(XConnectionDialog::VISIBLE_LINES));
+        for (const std::string& line : shown)
+            EXPECT_LE(measure->getTextWidth(line.c_str()), XConnectionDialog::LINE_WIDTH) << line;
+        // "nc_014", then the text's first lines, the last one cut.
+        const auto failed = std::find(shown.begin(), shown.end(), text("nc_014"));
+        ASSERT_EQ(shown.end() - failed, 1 + XConnectionDialog::LINES_PER_MESSAGE);
+        EXPECT_EQ(long_text.compare(0, failed[1].size(), failed[1]), 0) << failed[1];
+        EXPECT_EQ(shown.back().substr(shown.back().size() - 3), "...");
+        d->Remove();
+        resetInput();
+    }
+    SAFE_RELEASE(measure);
 }
