@@ -10,7 +10,8 @@
 // of the resources folder (KORVANE_RESOURCES without --resources). With
 // --store, each game's history is written to DIR/<ID>.history (nine digits)
 // whenever a player's turn is applied, with its two turn counts in
-// DIR/<ID>.turns ("N M"), each file replaced whole.
+// DIR/<ID>.turns ("N M"), each file replaced whole. USR1 makes the next
+// reply to a status refresh announce five messages it does not hold.
 
 #include <csignal>
 #include <cstdio>
@@ -163,11 +164,12 @@ int main(int argc, char** argv)
     for (const char* texts : {".\\local\\misc.txt", ".\\local\\misc01.txt", ".\\local\\macstrings.txt"})
         Windows::text_hash_table.Restore(texts);
 
-    // TERM and INT are taken by sigwait below, in every thread.
+    // TERM, INT and USR1 are taken by sigwait below, in every thread.
     sigset_t ending;
     sigemptyset(&ending);
     sigaddset(&ending, SIGTERM);
     sigaddset(&ending, SIGINT);
+    sigaddset(&ending, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 
     LoopbackServer server(port);
@@ -224,7 +226,11 @@ int main(int argc, char** argv)
     std::printf("port %d\n", server.Port());
     std::fflush(stdout);
     int signal = 0;
-    sigwait(&ending, &signal);
+    while (sigwait(&ending, &signal) == 0 && signal == SIGUSR1) {
+        server.SetFault({LoopbackServer::SET_INT, Windows::REQ_STATUS, 0, 1, 5, ""});
+        std::fprintf(stderr, "korvane_test_server: the next status reply announces five messages "
+                             "it does not hold\n");
+    }
     std::fprintf(stderr, "korvane_test_server: ending on signal %d after %d connections\n", signal,
                  server.Connections());
     return 0;
