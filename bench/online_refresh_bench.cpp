@@ -43,6 +43,7 @@ public:
         return m_link.Exchange(request, reply, &error);
     }
     void Close() override { m_link.Close(); }
+    void ReplyUnreadable(const char*) override {}
 
 private:
     XServerLink m_link;

@@ -206,9 +206,12 @@ bool Fetch(std::list<PLAYER5_RECORD>* players)
         XPacket request, reply;
         BuildPlayersListRequest(&request);
         std::list<PLAYER5_RECORD> received;
-        if (dialog->SentPacket(&request, &reply, XWin::GetString("nc_007")) && ReadPlayersList(&reply, &received)) {
+        if (dialog->SentPacket(&request, &reply, XWin::GetString("nc_007"))) {
+            // The players read before a bad record are kept.
+            ok = ReadPlayersList(&reply, &received) != 0;
             players->splice(players->end(), received);
-            ok = true;
+            if (!ok)
+                dialog->ReplyUnreadable("the players list");
         }
     }
     dialog->Remove();

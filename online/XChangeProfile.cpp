@@ -86,10 +86,14 @@ XChangeProfile::XChangeProfile()
     BuildCodeRequest(&request, REQ_GET_PROFILE);
     XConnectionDialog* link = new XConnectionDialog(false);
     ONLINE_PROFILE_RECORD r{};
-    if (link->SentPacket(&request, &reply, GetString("nc_021")) && ReadRecord(&reply, &r))
+    const bool sent = link->SentPacket(&request, &reply, GetString("nc_021")) != 0;
+    if (sent && ReadRecord(&reply, &r)) {
         fill(r);
-    else
+    } else {
+        if (sent)
+            link->ReplyUnreadable("the profile request");
         bFetchFailed = 1;
+    }
     link->Remove();
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/text/enTextString.h"
+#include "include/XSmartLog.h"
 #include "include/enVuzazuProfile.h"
 #include "include/helpers.h"
 #include "include/stream.h"
@@ -13,6 +14,7 @@
 #include "online/cache/XClientStorage.h"
 #include "online/net/XServerLink.h"
 #include "online/net/XSocket.h"
+#include "ui/XTextLayout.h"
 
 namespace Windows {
 
@@ -55,6 +57,7 @@ XConnectionDialog::XConnectionDialog(const char* login, const char* password)
 
 void XConnectionDialog::init()
 {
+    readSettings();
     flags = WIN_CAPTURE;
     AddExclusive(this, false);
     ChangeFocus(this);
@@ -79,6 +82,34 @@ XConnectionDialog::~XConnectionDialog()
     std::memset(szPassword, 0, sizeof szPassword);
     for (enString*& line : pLines)
         SAFE_RELEASE(line);
+    SAFE_RELEASE(pMeasure);
+}
+
+// The settings helper is not safe beside the game thread: the worker only
+// ever sees these copies.
+void XConnectionDialog::readSettings()
+{
+    nPort = enVuzazuProfile::GetInt("network", "server_port", 6005);
+    enVuzazuProfile::GetString("network", "server_host", "localhost", szHost, sizeof szHost);
+    nCountry = enVuzazuProfile::GetInt("network", "country_code", 0);
+    nWaitMs = replyWaitMs;
+    if (bUserPair)
+        return;
+    std::string name;
+    std::string password;
+    if (bAdmin) {
+        char adminPassword[64] = {};
+        const VUZAZU_SETTING* stored = FindVuzazuSetting("network", "admin_password");
+        enVuzazuProfile::GetString("network", "admin_password", stored ? stored->sDefault : "",
+                                   adminPassword, sizeof adminPassword);
+        name = "admin";
+        password = adminPassword;
+        std::memset(adminPassword, 0, sizeof adminPassword);
+    } else if (XOnlineHost* host = XOnlineHost::Get("the profile's login")) {
+        host->ProfileLogin(&name, &password);
+    }
+    std::snprintf(szLogin, sizeof szLogin, "%s", name.c_str());
+    std::snprintf(szPassword, sizeof szPassword, "%s", password.c_str());
 }
 
 // Runs the frame loop until the worker ends the wait or the user gives up.
@@ -145,10 +176,9 @@ void XConnectionDialog::giveUp()
 {
     std::lock_guard<std::mutex> lock(mtxRequest);
     bConnected = 0;
-    if (bWaiting) {
-        bWaiting = false;
-        BreakLoop();
-    }
+    bWaiting = false;
+    // Also a box run only for the player to read it ends here.
+    BreakLoop();
 }
 
 int XConnectionDialog::onAnyKeyDown()
@@ -199,22 +229,59 @@ void XConnectionDialog::ResolveError(const char* text)
         AddMessage(GetString(key));
 }
 
+std::vector<std::string> XConnectionDialog::ShownLines()
+{
+    if (!pMeasure)
+        pMeasure = CreateString("", font13);
+    enString* m = pMeasure;
+    const auto width = [m](const std::string& text) { return m ? m->getTextWidth(text.c_str()) : 0; };
+    std::vector<std::string> shown;
+    for (const std::string& text : Messages()) {
+        const TextLayout layout = LayOutText(text, LINE_WIDTH, 14, -1, false, sizeof(CD_MSG::text), width);
+        if (layout.lines.empty())
+            shown.emplace_back();
+        for (size_t i = 0; i < layout.lines.size() && i < static_cast<size_t>(LINES_PER_MESSAGE); ++i)
+            shown.push_back(layout.lines[i].text);
+        if (layout.lines.size() > static_cast<size_t>(LINES_PER_MESSAGE)) {
+            // A text too long for the box ends cut, with dots that fit.
+            std::string& last = shown.back();
+            while (!last.empty() && width(last + "...") > LINE_WIDTH)
+                last.pop_back();
+            last += "...";
+        }
+    }
+    if (shown.size() > static_cast<size_t>(VISIBLE_LINES))
+        shown.erase(shown.begin(), shown.end() - VISIBLE_LINES);
+    return shown;
+}
+
+void XConnectionDialog::ReplyUnreadable(const char* what)
+{
+    XSmartLog::WriteError("The server's reply to %s could not be read", what ? what : "a request");
+    for (const char* key : {"nc_014", "nc_015", "nc_016"})
+        AddMessage(GetString(key));
+    XPtr<XWin> self = this;
+    ChangeFocus(this);
+    MainLoop();
+}
+
 int XConnectionDialog::onDraw()
 {
-    std::lock_guard<std::mutex> lock(mtxMessages);
-    while (lstMessages.size() > static_cast<size_t>(VISIBLE_LINES))
-        lstMessages.pop_front();
+    {
+        std::lock_guard<std::mutex> lock(mtxMessages);
+        while (lstMessages.size() > static_cast<size_t>(VISIBLE_LINES))
+            lstMessages.pop_front();
+    }
+    const std::vector<std::string> shown = ShownLines();
     XOriginalDialogBox::onDraw();
-    int i = 0;
-    for (const CD_MSG& m : lstMessages) {
+    for (size_t i = 0; i < shown.size(); ++i) {
         enString*& line = pLines[i];
         if (!line)
-            line = CreateString(m.text, font13);
+            line = CreateString(shown[i].c_str(), font13);
         else
-            line->SetText(m.text);
+            line->SetText(shown[i].c_str());
         if (line)
-            DrawString(rect.left + 60, rect.top + 25 + 14 * i, line, 0);
-        ++i;
+            DrawString(rect.left + 60, rect.top + 25 + 14 * static_cast<int>(i), line, 0);
     }
     return 0;
 }
@@ -243,54 +310,43 @@ bool XConnectionDialog::deliver(XPacket* threadReply, const PLAYER6_INFO* info)
     return true;
 }
 
+void XConnectionDialog::explainFailure(const std::string& error)
+{
+    if (pStream->TimedOut())
+        AddMessage(GetString("nc_017"));
+    else
+        ResolveError(error.c_str());
+}
+
 void XConnectionDialog::worker()
 {
-    const int port = enVuzazuProfile::GetInt("network", "server_port", 6005);
-    char host[251] = {};
-    enVuzazuProfile::GetString("network", "server_host", "localhost", host, sizeof host);
-
-    std::string name;
-    std::string password;
-    if (bUserPair) {
-        name = szLogin;
-        password = szPassword;
-    } else if (bAdmin) {
-        char adminPassword[64] = {};
-        const VUZAZU_SETTING* stored = FindVuzazuSetting("network", "admin_password");
-        enVuzazuProfile::GetString("network", "admin_password", stored ? stored->sDefault : "",
-                                   adminPassword, sizeof adminPassword);
-        name = "admin";
-        password = adminPassword;
-    } else if (XOnlineHost* host = XOnlineHost::Get("the profile's login")) {
-        host->ProfileLogin(&name, &password);
-    }
-
     AddMessage(GetString("nc_010"));
-    bool connected = false;
     {
-        // Connected under the lock, so that a shutdown from the destructor
-        // comes before the connection or after it, never amid.
+        // Made under the lock: the destructor either shuts this link down
+        // or has set bStop before the link exists.
         std::lock_guard<std::mutex> lock(mtxStream);
+        if (bStop)
+            return;
         pStream = std::make_unique<XServerLink>();
-        pStream->SetWaitLimit(replyWaitMs);
-        connected = !bStop && pStream->Connect(host, port);
+        pStream->SetWaitLimit(nWaitMs);
     }
     // Only this thread replaces or closes the link, and only under the
-    // lock, so it is used here without it.
-    if (!connected) {
+    // lock, so it is used here without it; no lock is held across a wait,
+    // and a shutdown ends the attempt at once.
+    if (!pStream->Connect(szHost, nPort)) {
+        const char* first = pStream->TimedOut() ? "nc_017" : "nc_011";
         if (!bStop)
-            for (const char* key : {"nc_011", "nc_012", "nc_012b", "nc_015", "nc_016"})
+            for (const char* key : {first, "nc_012", "nc_012b", "nc_015", "nc_016"})
                 AddMessage(GetString(key));
         closeStream();
         return;
     }
     PLAYER6_INFO info{};
     std::string error;
-    const int country = enVuzazuProfile::GetInt("network", "country_code", 0);
-    if (!pStream->Login(name.c_str(), password.c_str(), country, &info, &error)) {
+    if (!pStream->Login(szLogin, szPassword, nCountry, &info, &error)) {
         if (!bStop) {
             AddMessage(GetString("nc_014"));
-            ResolveError(error.c_str());
+            explainFailure(error);
         }
         closeStream();
         return;
@@ -327,9 +383,11 @@ void XConnectionDialog::worker()
             if (!bStop) {
                 if (pStream->SendFailed()) {
                     AddMessage(GetString("nc_013"));
+                    if (pStream->TimedOut())
+                        AddMessage(GetString("nc_017"));
                 } else {
                     AddMessage(GetString("nc_014"));
-                    ResolveError(error.c_str());
+                    explainFailure(error);
                 }
             }
             closeStream();

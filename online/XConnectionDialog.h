@@ -25,6 +25,10 @@ class XServerLink;
 class XConnectionDialog : public XOriginalDialogBox {
 public:
     static const int VISIBLE_LINES = 7;
+    // The width of the lines, and how many shown lines one message takes
+    // at most.
+    static constexpr int LINE_WIDTH = 380;
+    static constexpr int LINES_PER_MESSAGE = VISIBLE_LINES - 3;
 
     // Logs in with the administrator account (admin) or the open profile's
     // online name and password.
@@ -44,6 +48,13 @@ public:
     void ResolveError(const char* text);
     // The progress lines, oldest first (any thread).
     std::vector<std::string> Messages();
+    // The lines the box shows: the newest progress lines wrapped to its
+    // width, a long one cut (game thread).
+    std::vector<std::string> ShownLines();
+    // A reply came whole but its records could not be read (what names the
+    // request): logs it, says so in the box and waits until the user closes
+    // the box.
+    void ReplyUnreadable(const char* what);
     bool IsConnected() const { return bConnected != 0; }
 
     int Run() override;
@@ -65,6 +76,11 @@ private:
     void passRequest();
     void giveUp();
     void worker();
+    // Reads the settings and the login on the game thread, before the
+    // worker starts.
+    void readSettings();
+    // The lines of a failed exchange: a time-out's, else the server's text.
+    void explainFailure(const std::string& error);
     // Closes the connection (under mtxStream).
     void closeStream();
     // Hands the finished exchange (a reply, or the login's standing to
@@ -76,6 +92,7 @@ private:
     // One string a shown line: the renderer draws a frame's strings after
     // every window has queued them, so they live as long as the dialog.
     enString* pLines[VISIBLE_LINES] = {};
+    enString* pMeasure = nullptr;
     std::thread hThread;
     bool bStarted = false;
     std::mutex mtxMessages;
@@ -86,6 +103,11 @@ private:
     int bUserPair = 0;
     char szLogin[256] = {};
     char szPassword[256] = {};
+    // Where and how the worker connects, fixed before it starts.
+    char szHost[251] = {};
+    int nPort = 0;
+    int nCountry = 0;
+    int nWaitMs = 0;
     std::atomic<int> bConnected{0};
     std::atomic<int> bStop{0};
     // The owner's reply of the current request, written only by the

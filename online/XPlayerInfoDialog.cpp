@@ -63,9 +63,12 @@ XPlayerInfoDialog::XPlayerInfoDialog(const PLAYER5_RECORD& player)
         BuildPlayerCardRequest(&request, name.c_str());
         XConnectionDialog* link = new XConnectionDialog(false);
         PLAYER_CARD card{};
-        if (link->SentPacket(&request, &reply, GetString("nc_021")) && ReadRecord(&reply, &card)) {
-            bCard = true;
-            layOut(player, card);
+        if (link->SentPacket(&request, &reply, GetString("nc_021"))) {
+            bCard = ReadRecord(&reply, &card) != 0;
+            if (bCard)
+                layOut(player, card);
+            else
+                link->ReplyUnreadable("the player card");
         }
         link->Remove();
     }

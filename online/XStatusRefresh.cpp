@@ -40,6 +40,11 @@ public:
             m_dialog = new XConnectionDialog(false);
         return m_dialog->SentPacket(request, reply, text);
     }
+    void ReplyUnreadable(const char* what) override
+    {
+        if (m_dialog)
+            m_dialog->ReplyUnreadable(what);
+    }
     void Close() override
     {
         if (m_dialog)
@@ -261,8 +266,10 @@ bool runGamesStep(XRefreshLink& link, const std::list<GAME_RECORD>& games, const
         StoreNewGame(newRecords[i], *download++);
     for (; download != downloads.end(); ++download)
         StoreIncomingTurn(download->id, download->turn);
-    if (!all)
+    if (!all) {
+        link.ReplyUnreadable("the second step of the refresh");
         return false;
+    }
     // A record already stored as received is not written again.
     for (auto& [id, record] : storedBefore)
         if (!SameAsStored(record))
@@ -289,8 +296,10 @@ bool XStatusRefresh::Run(const char* me, const ShowMessage& show, XRefreshLink& 
         return false;
     STATUS_REPLY status;
     std::list<MESSAGEX_RECORD> received;
-    if (!storeStatusStep(&reply, &status, &received))
+    if (!storeStatusStep(&reply, &status, &received)) {
+        link.ReplyUnreadable("the status refresh");
         return false;
+    }
     // The uploaded turns travelled with request 9.
     for (int id : sentTurns)
         XClientStorage::DelOutPack(id);

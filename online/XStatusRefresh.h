@@ -26,6 +26,9 @@ public:
     virtual int Exchange(XPacket* request, XPacket* reply, const char* text) = 0;
     // Ends the connection (the dialog leaves the window tree).
     virtual void Close() = 0;
+    // The reply came whole but its records could not be read (what names
+    // the request): the player and the log are told, before the end.
+    virtual void ReplyUnreadable(const char* what) = 0;
 };
 
 class XStatusRefresh {

@@ -11,7 +11,10 @@
 # Screenshots (kept in the shots folder): the new-player dialog, the
 # challenge dialog with the players list, a player card, the challenge's
 # line, the server's message, the challenge as the second player sees it,
-# the game in each lobby, the lobby with the answered turn.
+# the game in each lobby, the lobby with the answered turn. At the end a
+# refresh whose reply cannot be read shows the failure in the lobby (a
+# screenshot), and Esc ends at once a connection to a server that takes
+# none.
 #   online_xvfb_accounts.sh PROGRAM PROBE SERVER CHECKER SHOTS
 set -u
 PROGRAM=$1
@@ -165,4 +168,28 @@ for c in A B; do
         while read -r line; do say "client $c's error lines: $line"; done
 done
 say "played through"
+
+# A refresh whose reply announces more messages than it holds: the box
+# over the lobby says the answer could not be read, until Esc.
+kill -USR1 "$server_pid"
+use A
+click 159 566
+wait_for 60 unreadable_reply
+keep 09-unreadable-reply
+key Escape
+wait_for 20 lobby
+say "client A: the unreadable refresh shown"
+
+# Esc while the lobby connects to a server that takes no connection: the
+# box goes at once, not when the system gives the attempt up.
+kill -TERM "$server_pid" && wait "$server_pid"
+server_pid=
+silent_server "$PORT"
+click 159 566
+wait_for 20 message
+key Escape
+escaped=$(date +%s)
+wait_for 10 lobby
+[ $(($(date +%s) - escaped)) -le 5 ] || fail "client A: the connection box stayed after Esc"
+say "client A: Esc ended the unanswered connection"
 exit 0

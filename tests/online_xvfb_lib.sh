@@ -281,6 +281,47 @@ new_player() {
         fail "client $1: no profile of $2 made (typed as: $(ls "$work/$1/resources/save" | tr '\n' ' '))"
     say "client $1: registered as $2"
 }
+
+# The connection box with a failure's five lines (a refresh shows three).
+unreadable_reply() { message && find_colour 215 250 560 262 20 20 20 1 12 >/dev/null; }
+
+# Holds port $1 of 127.0.0.1 in place of the test server: a listening
+# socket whose queue is kept full, so that a connection gets no answer at
+# all. It ends with the script, as the server would.
+silent_server() {
+    "$python" - "$1" >"$work/silent.out" 2>&1 <<'PY' &
+import select, socket, sys, time
+port = int(sys.argv[1])
+listener = socket.socket()
+listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+# The port may take a moment to come free after the server ends.
+for attempt in range(50):
+    try:
+        listener.bind(("127.0.0.1", port))
+        break
+    except OSError as e:
+        print("bind:", e, flush=True)
+        time.sleep(0.2)
+listener.listen(0)
+queued = []
+for _ in range(16):
+    c = socket.socket()
+    c.setblocking(False)
+    queued.append(c)
+    c.connect_ex(("127.0.0.1", port))
+    if not select.select([], [c], [], 0.2)[1]:
+        print("full", flush=True)
+        break
+time.sleep(3600)
+PY
+    server_pid=$!
+    local until=$(($(date +%s) + 60))
+    until grep -q full "$work/silent.out" 2>/dev/null; do
+        [ "$(date +%s)" -le "$until" ] || fail "no silent server on port $1: $(cat "$work/silent.out")"
+        sleep 0.1
+    done
+}
+
 challenge_dialog() { LEAST=1 at_least bright 480 95 560 112; }
 players_listed() { LEAST=3 at_least bright 435 163 470 177; }
 player_card() { ! near 450 250 620 400 19 27 36; }

@@ -310,7 +310,7 @@ int ReadPlayersList(XPacket* reply, std::list<PLAYER5_RECORD>* players)
     for (int i = 0; i < n; ++i) {
         PLAYER5_RECORD p{};
         if (!ReadRecord(reply, &p))
-            break;
+            return 0;
         players->push_back(p);
     }
     return 1;

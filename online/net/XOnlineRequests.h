@@ -155,8 +155,9 @@ int ReadSecondStepReply(XPacket* reply, const std::list<GAME_RECORD>& newGames,
 // comes with the server's message, read into message (zeroed when absent).
 int ReadNewPlayerReply(XPacket* reply, int* status, MESSAGE_RECORD* message);
 // Reply to request 38: up to the announced count of players; the first
-// failed read ends the list. 0 when the count cannot be read or is over
-// the cap.
+// failed read ends the list (the players before it stay in it). 0 when the
+// count cannot be read or is over the cap, or a player's record could not
+// be read.
 int ReadPlayersList(XPacket* reply, std::list<PLAYER5_RECORD>* players);
 
 } // namespace Windows

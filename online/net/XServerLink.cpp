@@ -7,16 +7,17 @@
 
 namespace Windows {
 
-XServerLink::XServerLink() : m_waitMs(XSocket::DEFAULT_WAIT_MS) {}
+XServerLink::XServerLink() : m_socket(std::make_unique<XSocket>()), m_waitMs(XSocket::DEFAULT_WAIT_MS) {}
 
 XServerLink::~XServerLink() = default;
 
 int XServerLink::Connect(const char* host, int port)
 {
-    m_stream.reset(XSocketStream::Create(host, port));
-    if (!m_stream)
+    m_stream.reset();
+    m_socket->SetWaitLimit(m_waitMs);
+    if (!m_socket->Connect(host, port))
         return 0;
-    m_stream->GetSocket()->SetWaitLimit(m_waitMs);
+    m_stream = std::make_unique<XSocketStream>(m_socket.get(), false);
     return 1;
 }
 
@@ -25,22 +26,27 @@ bool XServerLink::IsOpen() const
     return m_stream != nullptr;
 }
 
+bool XServerLink::TimedOut() const
+{
+    return m_socket->TimedOut();
+}
+
 void XServerLink::SetWaitLimit(int milliseconds)
 {
     m_waitMs = milliseconds;
-    if (m_stream)
-        m_stream->GetSocket()->SetWaitLimit(milliseconds);
+    m_socket->SetWaitLimit(milliseconds);
 }
 
 void XServerLink::Shutdown()
 {
-    if (m_stream)
-        m_stream->GetSocket()->Shutdown();
+    m_socket->Shutdown();
 }
 
 void XServerLink::Close()
 {
+    // A stream that does not own its socket disconnects it.
     m_stream.reset();
+    m_socket->Disconnect();
 }
 
 int XServerLink::readReply(XPacket* reply, std::string* error)

@@ -11,6 +11,7 @@
 namespace Windows {
 
 class XPacket;
+class XSocket;
 class XSocketStream;
 
 class XServerLink {
@@ -20,7 +21,8 @@ public:
     XServerLink(const XServerLink&) = delete;
     XServerLink& operator=(const XServerLink&) = delete;
 
-    // 1 when connected.
+    // 1 when connected within the wait limit; a Shutdown meanwhile ends the
+    // attempt at once.
     int Connect(const char* host, int port);
     // Sends the login packet and reads its reply: accepted (1) when the
     // reply has status 0 and its first record is a block of at most 20
@@ -43,12 +45,18 @@ public:
     bool IsOpen() const;
     // Whether the last Exchange failed in sending its request.
     bool SendFailed() const { return m_sendFailed; }
+    // Whether the last Connect, Login or Exchange failed because the server
+    // did not answer within the wait limit.
+    bool TimedOut() const;
     // The wait limit for later replies, in milliseconds (tests shorten it).
     void SetWaitLimit(int milliseconds);
 
 private:
     int readReply(XPacket* reply, std::string* error);
 
+    // The socket lives as long as the link, so that Shutdown from another
+    // thread always reaches the one a connection attempt uses.
+    std::unique_ptr<XSocket> m_socket;
     std::unique_ptr<XSocketStream> m_stream;
     int m_waitMs;
     bool m_sendFailed = false;

@@ -23,8 +23,9 @@ public:
     XSocket& operator=(const XSocket&) = delete;
 
     // Resolves host (a numeric address or a name) and connects to the first
-    // address that accepts. 1 on success; 0 when the name does not resolve
-    // or no address accepts (nothing stays open).
+    // address that accepts, all within the wait limit. 1 on success; 0 when
+    // the name does not resolve, no address accepts, the time runs out or
+    // another thread shuts the socket down meanwhile (nothing stays open).
     int Connect(const char* host, int port);
     void Disconnect();
     // Ends any wait of another thread in Read or Write (which then fail)
@@ -44,17 +45,24 @@ public:
     int GetWaitLimit() const { return m_waitMs; }
 
     bool IsConnected() const { return sock >= 0; }
+    // Whether the last Connect, Read or Send failed because its wait limit
+    // ran out.
+    bool TimedOut() const { return m_timedOut; }
 
     int sock = -1;
 
 private:
     // Refills the buffer; false on a time-out, an error or the peer closing.
     bool fill();
+    // Connects s to the address without blocking beyond the deadline or a
+    // shutdown.
+    bool connectBefore(int s, const void* address, unsigned length, long long deadlineMs);
 
     int m_waitMs = DEFAULT_WAIT_MS;
     char m_buffer[BUFFER_SIZE];
     int m_begin = 0;
     int m_end = 0;
+    bool m_timedOut = false;
     std::atomic<bool> m_shutdown{false};
     // The descriptor as Shutdown sees it from another thread.
     std::atomic<int> m_live{-1};

@@ -12,6 +12,7 @@
 #include "online/XPlayerInfoDialog.h"
 #include "online/net/XOnlineRequests.h"
 #include "support/AccountTestEnv.h"
+#include "support/LogCapture.h"
 #include "ui/XCheckBox.h"
 #include "ui/XLocalButton.h"
 #include "ui/XTextCtrl.h"
@@ -235,6 +236,27 @@ TEST_F(AccountWindows, CardOfAnUnknownPlayerShowsOnlyOk)
     EXPECT_TRUE(textsOf(card).empty());
     EXPECT_EQ(buttonsOf(card), (std::vector<std::pair<int, int>>{{190, 335}}));
     card->Invalidate();
+}
+
+// A card or a profile that comes whole but cannot be read: the box says
+// so until the player closes it, the log has it, and nothing is filled.
+TEST_F(AccountWindows, UnreadableCardOrProfileIsShownAndLogged)
+{
+    korvane_test::LogCapture log("could not be read");
+    server->SetFault({LoopbackServer::WRONG_TYPE, REQ_PLAYER_CARD, 0, 0, 0, ""});
+    auto* card = new XPlayerInfoDialog(listed("bob", 11));
+    EXPECT_FALSE(card->HasCard());
+    EXPECT_TRUE(contains(failedLines, text("nc_014")));
+    card->Invalidate();
+    EXPECT_EQ(log.count("the player card"), 1);
+
+    failedLines.clear();
+    server->SetFault({LoopbackServer::GROW_BLOCK, REQ_GET_PROFILE, 0, 0, 1, ""});
+    XChangeProfile* d = openProfile();
+    EXPECT_EQ(d->bFetchFailed, 1);
+    EXPECT_TRUE(contains(failedLines, text("nc_014")));
+    EXPECT_STREQ(d->pEmail->GetText(), "");
+    EXPECT_EQ(log.count("the profile request"), 1);
 }
 
 TEST_F(AccountWindows, ProfileDialogShowsTheServersProfile)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "online/XChallenges.h"
+#include "online/XConnectionDialog.h"
 #include "online/XLobbyMenu.h"
 #include "online/XPlayerInfoDialog.h"
 #include "online/XSuperList.h"
@@ -168,18 +169,28 @@ TEST_F(ChallengeDialog, SendAndInfoWaitForAScenarioAndAnOpponent)
     d->Run();
     EXPECT_EQ(d->GetSendButton()->nState, XLocalButton::STATE_OVER);
 
-    // The card of the selected player, fetched by its name.
+    // The card of the selected player, fetched by its name. This server
+    // sends no card, which the connection box reports until Esc.
     bool shown = false;
+    bool reported = false;
     onFrame = [&] {
-        if (!XWin::exclusive.empty())
-            if (auto* card = dynamic_cast<XPlayerInfoDialog*>(XWin::exclusive.front().get())) {
-                shown = true;
-                card->onOk();
-            }
+        if (XWin::exclusive.empty())
+            return;
+        XWin* top = XWin::exclusive.front().get();
+        if (auto* card = dynamic_cast<XPlayerInfoDialog*>(top)) {
+            shown = true;
+            card->onOk();
+        } else if (auto* link = dynamic_cast<XConnectionDialog*>(top);
+                   link && !reported && !link->Messages().empty() &&
+                   link->Messages().back() == XWin::GetString("nc_016")) {
+            reported = true;
+            key(KEY_ESCAPE);
+        }
     };
     d->onInfo();
     onFrame = nullptr;
     EXPECT_TRUE(shown);
+    EXPECT_TRUE(reported);
     const auto requests = server->Requests();
     ASSERT_FALSE(requests.empty());
     ASSERT_GE(requests.back().size(), 2u);

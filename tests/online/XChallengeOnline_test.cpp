@@ -20,6 +20,7 @@
 #include "online/XConnectionDialog.h"
 #include "online/cache/XClientStorage.h"
 #include "online/net/XOnlineRequests.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 #include "support/LoopbackServer_challenges.h"
 #include "support/TestSupport.h"
@@ -98,6 +99,27 @@ TEST_F(ChallengeOnline, AnOverlongPlayersCountIsRefused)
     key(KEY_ESCAPE);
     EXPECT_FALSE(PlayersList::Fetch(&list));
     EXPECT_TRUE(list.empty());
+}
+
+// More players announced than sent: those sent are kept, and the box and
+// the log say the list could not be read.
+TEST_F(ChallengeOnline, AShortPlayersListIsKeptAndReported)
+{
+    korvane_test::LogCapture log("could not be read");
+    server->SetFault({LoopbackServer::SET_INT, REQ_PLAYERS_LIST, 0, 0, 3, ""});
+    bool shown = false;
+    onFrame = [&] {
+        auto* top = dynamic_cast<XConnectionDialog*>(XWin::exclusive.empty() ? nullptr : XWin::exclusive.front().get());
+        if (!shown && top && !top->Messages().empty() && top->Messages().back() == XWin::GetString("nc_016")) {
+            shown = true;
+            key(KEY_ESCAPE);
+        }
+    };
+    std::list<PLAYER5_RECORD> list;
+    EXPECT_FALSE(PlayersList::Fetch(&list));
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(log.count("the players list"), 1);
 }
 
 namespace {

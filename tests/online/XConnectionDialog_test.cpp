@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 
+#include "engine/core/text/enTextString.h"
 #include "include/enVuzazuProfile.h"
+#include "include/helpers.h"
 #include "include/xpacket.h"
 #include "online/XConnectionDialog.h"
 #include "online/cache/XClientStorage.h"
@@ -24,6 +28,17 @@ using Fault = LoopbackServer::Fault;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// The thread that asked for the profile's login.
+std::thread::id g_loginThread;
+
+bool dialogProfileLogin(std::string* name, std::string* password)
+{
+    g_loginThread = std::this_thread::get_id();
+    *name = "ann";
+    *password = "pw1";
+    return true;
+}
 
 // The connection dialog over the headless frame loop, against the loopback
 // server written into the settings; the frame loop gives up after two
@@ -43,6 +58,7 @@ protected:
         // its own short limit.
         XConnectionDialog::replyWaitMs = 10 * 1000;
         host = std::make_unique<korvane_test::FakeOnlineHost>("ann", "pw1");
+        host->login = &dialogProfileLogin;
         std::filesystem::create_directories(cache.path() + "/net");
         XClientStorage::SetRoot((cache.path() + "/net").c_str());
         start = Clock::now();
@@ -124,6 +140,8 @@ TEST_F(ConnectionDialog, LogsInAndTakesTwoRequestsOnOneConnection)
     }
     EXPECT_EQ(server->Connections(), 1);
     EXPECT_EQ(server->Requests().size(), 2u);
+    // The login and the settings are read on the game thread.
+    EXPECT_EQ(g_loginThread, std::this_thread::get_id());
     // The password went to the server and nowhere into the box.
     EXPECT_EQ(server->Logins()[0][2].bytes, std::string("pw1", 4));
     for (const std::string& line : d->Messages())
@@ -195,7 +213,7 @@ TEST_F(ConnectionDialog, RequestFaultsFailTheExchange)
         std::string last;
     } cases[] = {
         {{LoopbackServer::ERROR_STATUS, 9, 0, 0, 0, "Server is busy."}, "Server is busy."},
-        {{LoopbackServer::STALL_AFTER, 9, 10, 0, 0, ""}, "Failed to unpack packet."},
+        {{LoopbackServer::STALL_AFTER, 9, 10, 0, 0, ""}, text("nc_017")},
         {{LoopbackServer::CLOSE_AFTER, 9, 40, 0, 0, ""}, "Failed to unpack packet."},
     };
     for (const Case& c : cases) {
@@ -299,4 +317,91 @@ TEST_F(ConnectionDialog, AReplyAfterEscapeIsDropped)
     EXPECT_EQ(reply.GetTopDataType(&type), 0);
     EXPECT_FALSE(d->IsConnected());
     d->Remove();
+}
+
+// A server that never answers the connection: Esc ends the dialog within a
+// frame and removing it does not wait for the attempt; left alone, the
+// attempt ends at the wait limit with the time-out's lines.
+TEST_F(ConnectionDialog, AnUnansweredConnectionEndsOnEscapeOrAtTheWaitLimit)
+{
+    korvane_test::SilentListener silent;
+    ASSERT_NE(silent.Port(), 0);
+    enVuzazuProfile::WriteInt("network", "server_port", static_cast<unsigned>(silent.Port()));
+    XConnectionDialog::replyWaitMs = 60 * 1000;
+    // Esc once the attempt has been under way for a while.
+    Clock::time_point connecting, pressed;
+    onFrame = [&] {
+        auto* top = dynamic_cast<XConnectionDialog*>(XWin::exclusive.empty() ? nullptr : XWin::exclusive.front().get());
+        if (!top || top->Messages().empty() || pressed != Clock::time_point())
+            return;
+        if (connecting == Clock::time_point())
+            connecting = Clock::now();
+        if (Clock::now() - connecting > std::chrono::milliseconds(200)) {
+            key(KEY_ESCAPE);
+            pressed = Clock::now();
+        }
+    };
+    XConnectionDialog* d = new XConnectionDialog(false);
+    const double returned = std::chrono::duration<double>(Clock::now() - pressed).count();
+    EXPECT_FALSE(d->IsConnected());
+    EXPECT_EQ(d->Messages(), lines({"nc_010"}));  // still connecting
+    const Clock::time_point removing = Clock::now();
+    d->Remove();
+    const double removed = std::chrono::duration<double>(Clock::now() - removing).count();
+    EXPECT_LT(returned, 0.1);
+    EXPECT_LT(removed, 0.1);
+    std::printf("Esc: the dialog returned after %.1f ms and was removed in %.1f ms\n", returned * 1000,
+                removed * 1000);
+    resetInput();
+
+    XConnectionDialog::replyWaitMs = 300;
+    onFrame = [this] {
+        auto* top = dynamic_cast<XConnectionDialog*>(XWin::exclusive.empty() ? nullptr : XWin::exclusive.front().get());
+        if (top && top->Messages().size() >= 6)
+            escapeOnce();
+    };
+    const Clock::time_point attempt = Clock::now();
+    XConnectionDialog* late = new XConnectionDialog(false);
+    EXPECT_FALSE(late->IsConnected());
+    EXPECT_GE(std::chrono::duration<double>(Clock::now() - attempt).count(), 0.3);
+    EXPECT_EQ(tail(late, 5), lines({"nc_017", "nc_012", "nc_012b", "nc_015", "nc_016"}));
+    late->Remove();
+}
+
+// A long text from the server is wrapped to the box's width and cut to the
+// lines one message may take, a word too long for a line included.
+TEST_F(ConnectionDialog, ALongServerTextIsWrappedAndCutToTheBox)
+{
+    std::string words;
+    while (words.size() < 250)
+        words += "The game server rests for its weekly upkeep until noon. ";
+    words.resize(250);
+    enString* measure = XWin::CreateString("", XWin::font13);
+    ASSERT_NE(measure, nullptr);
+    for (const std::string& long_text : {words, std::string(250, 'W')}) {
+        server->SetFault({LoopbackServer::ERROR_STATUS, 9, 0, 0, 0, long_text});
+        XConnectionDialog* d = new XConnectionDialog(false);
+        ASSERT_TRUE(d->IsConnected());
+        escaped = false;
+        onFrame = [this, d] {
+            if (d->Messages().size() >= 2 && d->Messages()[d->Messages().size() - 2] == text("nc_014"))
+                escapeOnce();
+        };
+        std::unique_ptr<XPacket> request(statusRequest());
+        XPacket reply;
+        EXPECT_EQ(d->SentPacket(request.get(), &reply, XWin::GetString("nc_005")), 0);
+        onFrame = nullptr;
+        const std::vector<std::string> shown = d->ShownLines();
+        ASSERT_LE(shown.size(), static_cast<size_t>(XConnectionDialog::VISIBLE_LINES));
+        for (const std::string& line : shown)
+            EXPECT_LE(measure->getTextWidth(line.c_str()), XConnectionDialog::LINE_WIDTH) << line;
+        // "nc_014", then the text's first lines, the last one cut.
+        const auto failed = std::find(shown.begin(), shown.end(), text("nc_014"));
+        ASSERT_EQ(shown.end() - failed, 1 + XConnectionDialog::LINES_PER_MESSAGE);
+        EXPECT_EQ(long_text.compare(0, failed[1].size(), failed[1]), 0) << failed[1];
+        EXPECT_EQ(shown.back().substr(shown.back().size() - 3), "...");
+        d->Remove();
+        resetInput();
+    }
+    SAFE_RELEASE(measure);
 }

@@ -456,7 +456,7 @@ TEST_F(Lobby, ThePanelPreviewsTheScriptsMapWhenNoneIsNamedAfterTheScenario)
         asked.push_back(name);
         return std::string(name) == "kaldris.map" ? new XWin() : nullptr;
     };
-    const GAME_RECORD g = gameRec(81, "ann", "bob", 1, 1);
+    const GAME_RECORD g = lobbyGameRec(81, "ann", "bob", 1, 1);
     XPtr<XAvailGameCtrlItem> item = new XAvailGameCtrlItem(&g, BMS_CURRENT);
     {
         XGameInfoCtrl panel(item, BMS_CURRENT);

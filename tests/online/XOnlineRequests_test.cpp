@@ -317,7 +317,9 @@ TEST(OnlineReadRules, PlayersListAndNewPlayerReplies)
     XPacket p;
     packAll(&p, {IntRecord(3), block, block});
     std::list<PLAYER5_RECORD> players;
-    EXPECT_EQ(ReadPlayersList(&p, &players), 1);
+    // Three announced, two sent: the two are kept and the list is reported
+    // short.
+    EXPECT_EQ(ReadPlayersList(&p, &players), 0);
     ASSERT_EQ(players.size(), 2u);
     EXPECT_EQ(players.front().wins, 3);
     XPacket over;

@@ -626,6 +626,28 @@ TEST_F(StatusRefresh, AFailedRefreshIsLoggedByTheNextOne)
     EXPECT_EQ(wasError(), 0);
 }
 
+// A reply that comes whole but holds records the client cannot take: the
+// box says so until the player closes it, the log has it, and the refresh
+// fails as one cut short does.
+TEST_F(StatusRefresh, UnreadableRecordsAreShownAndLogged)
+{
+    const Fault faults[] = {
+        {LoopbackServer::SET_INT, 9, 0, 1, 5, ""},     // five messages announced, none sent
+        {LoopbackServer::WRONG_TYPE, 9, 0, 0, 0, ""},  // the time of another type
+        {LoopbackServer::GROW_BLOCK, 9, 0, 0, 1, ""},  // the time longer than its record
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.kind);
+        korvane_test::LogCapture log("could not be read");
+        server->SetFault(fault);
+        EXPECT_FALSE(refresh("ann"));
+        EXPECT_GE(failures, 1);
+        EXPECT_EQ(log.count("the status refresh"), 1);
+        EXPECT_EQ(wasError(), 1);
+        EXPECT_TRUE(XWin::exclusive.empty());
+    }
+}
+
 namespace {
 
 // A small refresh with something of every kind: ann's turn waits for

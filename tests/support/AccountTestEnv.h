@@ -37,7 +37,9 @@ protected:
         book = std::make_unique<AccountBook>(*server);
         Windows::enVuzazuProfile::WriteString("network", "server_host", "127.0.0.1");
         Windows::enVuzazuProfile::WriteInt("network", "server_port", static_cast<unsigned>(server->Port()));
-        Windows::XConnectionDialog::replyWaitMs = 300;
+        // Long enough for a loaded machine under the sanitizers: no case
+        // here waits for a server that keeps silent.
+        Windows::XConnectionDialog::replyWaitMs = 5000;
         login = "ann";
         password = "pw1";
         host = std::make_unique<FakeOnlineHost>();

@@ -1,12 +1,14 @@
 #include "support/LoopbackServer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <list>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -619,6 +621,45 @@ void LoopbackServer::stall(int fd)
         if (::poll(&p, 1, 20) > 0 && ::recv(fd, sink, sizeof sink, 0) <= 0)
             return;
     }
+}
+
+// ------------------------------------------------------------ SilentListener
+
+SilentListener::SilentListener()
+{
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(m_listen, 0) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        return;
+    // Connections that are never accepted fill the queue; the first that
+    // stays unanswered shows it full.
+    for (int i = 0; i < 16; ++i) {
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (s < 0)
+            return;
+        m_queued.push_back(s);
+        if (::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+            continue;
+        if (errno != EINPROGRESS)
+            return;
+        pollfd p{s, POLLOUT, 0};
+        if (::poll(&p, 1, 200) == 0) {
+            m_port = ntohs(a.sin_port);
+            return;
+        }
+    }
+}
+
+SilentListener::~SilentListener()
+{
+    for (int s : m_queued)
+        ::close(s);
+    if (m_listen >= 0)
+        ::close(m_listen);
 }
 
 } // namespace korvane_test

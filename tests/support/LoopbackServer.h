@@ -201,4 +201,23 @@ private:
     std::vector<std::vector<WireRecord>> m_logins;
 };
 
+// A listening socket on 127.0.0.1 that never accepts: its queue is kept
+// full, so the kernel answers a further connection attempt with nothing at
+// all, as a server behind a filter that drops it.
+class SilentListener {
+public:
+    SilentListener();
+    ~SilentListener();
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    // 0 when the socket could not be made or its queue not filled.
+    int Port() const { return m_port; }
+
+private:
+    int m_listen = -1;
+    int m_port = 0;
+    std::vector<int> m_queued;
+};
+
 } // namespace korvane_test

@@ -12,7 +12,8 @@
 // whenever a player's turn is applied, with its two turn counts in
 // DIR/<ID>.turns ("N M"), each file replaced whole. A --message is sent to
 // the player NAME at each refresh until he acknowledges it; each
-// acknowledgement is logged ("message ID acknowledged by NAME").
+// acknowledgement is logged ("message ID acknowledged by NAME"). USR1 makes
+// the next reply to a status refresh announce five messages it does not hold.
 
 #include <csignal>
 #include <cstdio>
@@ -176,11 +177,12 @@ int main(int argc, char** argv)
     for (const char* texts : {".\\local\\misc.txt", ".\\local\\misc01.txt", ".\\local\\macstrings.txt"})
         Windows::text_hash_table.Restore(texts);
 
-    // TERM and INT are taken by sigwait below, in every thread.
+    // TERM, INT and USR1 are taken by sigwait below, in every thread.
     sigset_t ending;
     sigemptyset(&ending);
     sigaddset(&ending, SIGTERM);
     sigaddset(&ending, SIGINT);
+    sigaddset(&ending, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &ending, nullptr);
 
     LoopbackServer server(port);
@@ -249,7 +251,11 @@ int main(int argc, char** argv)
     std::printf("port %d\n", server.Port());
     std::fflush(stdout);
     int signal = 0;
-    sigwait(&ending, &signal);
+    while (sigwait(&ending, &signal) == 0 && signal == SIGUSR1) {
+        server.SetFault({LoopbackServer::SET_INT, Windows::REQ_STATUS, 0, 1, 5, ""});
+        std::fprintf(stderr, "korvane_test_server: the next status reply announces five messages "
+                             "it does not hold\n");
+    }
     std::fprintf(stderr, "korvane_test_server: ending on signal %d after %d connections\n", signal,
                  server.Connections());
     return 0;
