@@ -10,6 +10,7 @@
 #include "screens/frontend/XHotSeatMenu.h"
 #include "screens/frontend/XSelectPlayerDialog.h"
 #include "screens/frontend/XTrainWithAIMenu.h"
+#include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
 #include "ui/XDialog.h"
 #include "ui/XEditCtrl.h"
@@ -166,16 +167,25 @@ int XFirstMenu::onReplay()
     dialog->DoModal(false);
     char file[257] = {};
     const bool chosen = dialog->nResult == 0 && dialog->GetSelectedFileName(file, sizeof file);
-    if (!chosen || !canRead(file) || !XFrontEnd::showReplay) {
+    if (!chosen || !canRead(file)) {
         focusButtons();
     } else {
         XWin* window = parent ? parent.get() : XFrontEnd::GameWindow();
         Remove();
-        auto* game = new XGameMain();
-        XFrontEnd::showReplay(game, file);
-        if (window)
-            window->Add(game, false);
-        XWin::ChangeFocus(game);
+        XPtr<XGameMain> game(new XGameMain());
+        if (game->ShowReplay(file)) {
+            if (window)
+                window->Add(game.get(), false);
+            XWin::ChangeFocus(game.get());
+        } else {
+            // Refused (its message was shown): back to this menu, the
+            // demo battle behind it again.
+            game->Invalidate();
+            if (X3DViewport::World && !X3DViewport::World->isMenuDemoRunning())
+                X3DViewport::World->beginMenuDemoMode();
+            if (window)
+                window->Add(new XFirstMenu(), false);
+        }
     }
     dialog->Invalidate();
     return 0;
