@@ -179,8 +179,10 @@ int XFirstMenu::onReplay()
             XWin::ChangeFocus(game.get());
         } else {
             // Refused (its message was shown): back to this menu, the
-            // demo battle behind it again.
+            // demo battle behind it again once the controller (which takes
+            // the view's map with it) is gone.
             game->Invalidate();
+            game = nullptr;
             if (X3DViewport::World && !X3DViewport::World->isMenuDemoRunning())
                 X3DViewport::World->beginMenuDemoMode();
             if (window)

@@ -416,3 +416,21 @@ TEST_F(Menus, KeysPressedWhileLoadingDoNotReachTheMainMenu)
     defaultWinMainSteps.precache();
     EXPECT_TRUE(keyboard.events.empty());
 }
+
+TEST_F(MenuFiles, ARefusedReplayFromTheCommandLineOpensTheMainMenu)
+{
+    korvane_test::writeFile("replays/damaged.kr.rep", "not a replay at all");
+    XFrontEnd::Install();
+    char replay[] = "replays/damaged.kr.rep";
+    XGame* game = nullptr;
+    chooseTheFile([&] { game = new XGame(replay); });
+    XWin::main->Add(game);
+    EXPECT_EQ(messages, std::vector<std::string>{"shown"});
+    int menus = 0, controllers = 0;
+    for (const XPtr<XWin>& child : game->win_list) {
+        menus += dynamic_cast<XFirstMenu*>(child.get()) != nullptr;
+        controllers += dynamic_cast<XGameMain*>(child.get()) != nullptr;
+    }
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(controllers, 0);
+}
