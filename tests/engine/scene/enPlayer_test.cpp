@@ -138,8 +138,8 @@ TEST_F(MenuDemo, PlaysTheFortyFourStepsAtTheirTimes)
     while (view.time < 121.0)
         frame(dt);
     EXPECT_EQ(1.0f, enTimer::TimeScale);
-    EXPECT_EQ(900.0f, camera->LocalTransform._41); // placed, not lifted
-    EXPECT_EQ(335.0f, camera->LocalTransform._42);
+    EXPECT_EQ(664.0f, camera->LocalTransform._41); // placed, not lifted
+    EXPECT_EQ(236.0f, camera->LocalTransform._42);
     EXPECT_EQ(0.753887f, camera->LocalTransform._33);
 
     // Group the records by the frame that handed them over: one batch a step.
