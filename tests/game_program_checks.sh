@@ -131,6 +131,8 @@ quit-clip)
     # closing is timed, against 3 s: a clip played to its end closes about
     # 3.8 s after the quit (the quit follows its opening within 0.2 s),
     # one closed at once within a second unless the machine is loaded.
+    # Start-up ends with the clip: the program must be gone within 3 s of
+    # its closing (loading the menu's demo battle first takes far longer).
     clip_open() { ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$1"; }
     start
     wait_for 300 clip_open ombrevia.mov || fail "the first clip did not start"
@@ -138,8 +140,12 @@ quit-clip)
     kill -TERM "$pid" 2>/dev/null
     closed=
     later=
+    ended=
     for _ in $(seq 600); do
-        kill -0 "$pid" 2>/dev/null || break
+        if ! kill -0 "$pid" 2>/dev/null; then
+            ended=$((($(date +%s%N) - before) / 1000000))
+            break
+        fi
         if [ -z "$closed" ] && ! clip_open ombrevia.mov; then
             closed=$((($(date +%s%N) - before) / 1000000))
         fi
@@ -155,6 +161,7 @@ quit-clip)
     [ "$status" -eq 0 ] || fail "the program ended with status $status"
     [ -z "$later" ] || fail "the program opened $later after the quit"
     [ "$closed" -lt 3000 ] || fail "the playing clip closed $closed ms after the quit"
+    [ $((ended - closed)) -lt 3000 ] || fail "the program ended $((ended - closed)) ms after the clip closed"
     ;;
 *)
     echo "unknown check $check"

@@ -487,39 +487,50 @@ GAME_MENU_SAVE=298 GAME_MENU_QUIT=441 GAME_MENU_LEAVE=477
 
 # The in-game menu's entries, by its panel's top edge: a column of entries
 # 36 apart, centred, ten in a training, scenario or campaign game; two
-# fewer in a hot-seat or deathmatch game (no objectives, no restart), one
-# fewer while the other side's moves are shown (no objectives). The panel
-# is lighter at its top.
+# fewer in a hot-seat or deathmatch game (no objectives, no restart); while
+# the other side's moves are shown neither the objectives nor the save and
+# load (seven, or six in a hot-seat game); five in a replay. The panel is
+# lighter at its top.
 game_menu_entries() {
     local n
-    for n in 10 9 8 7; do
+    for n in 10 9 8 7 6 5; do
         near 282 $((60 + (10 - n) * 18)) 290 $((72 + (10 - n) * 18)) 74 84 90 && echo $n && return 0
     done
     return 1
 }
 
 # The exit through the in-game menu (its entry third from the bottom), the
-# menu kept as a screenshot and, when $1 is given, seen to hold $1 entries;
-# the program ends cleanly, with no assertion line and no text missing from
-# the tables.
+# menu kept as a screenshot and, when $1 is given, seen to hold $1 entries
+# (a menu opened while the other side's moves are shown has fewer: it is
+# closed, and opened again on the player's own turn); the program ends
+# cleanly, with no assertion line and no text missing from the tables.
 menu_or_message() { game_menu || message; }
+own_turn_or_message() { own_turn || message; }
 quit_from_game() {
-    local n tries=0
-    # A message shown late (the next phase's introduction) is closed first.
-    until shot && game_menu; do
+    local n= tries=0
+    while :; do
         tries=$((tries + 1))
-        [ "$tries" -le 5 ] || fail "the in-game menu did not open"
+        [ "$tries" -le 12 ] || fail "the in-game menu${1:+ with $1 entries} did not open (last seen: ${n:-none})"
+        shot || continue
+        # A message shown late (the next phase's introduction, the
+        # greeting at a hand-over) is closed first.
         if message; then
             key Return
             sleep 0.5
             continue
         fi
+        if ! game_menu; then
+            key Escape
+            wait_for 10 menu_or_message
+            continue
+        fi
+        # The panel seen but its top edge not (yet): look again.
+        n=$(game_menu_entries) || { sleep 0.3; continue; }
+        { [ -z "${1:-}" ] || [ "$n" = "$1" ]; } && break
         key Escape
-        wait_for 10 menu_or_message
+        wait_for 60 own_turn_or_message
     done
     keep game-menu
-    n=$(game_menu_entries) || fail "the in-game menu's top edge not found"
-    [ -z "${1:-}" ] || [ "$n" = "$1" ] || fail "the in-game menu has $n entries, not $1"
     click $GAME_MENU_X $((261 + 18 * n))
     expect_clean_end
 }

@@ -3,8 +3,8 @@
 # (xvfb-run, a screen larger than the game's 800 x 600 so the picture is
 # shown scaled), with synthetic mouse and key input: the main menu, single
 # player, the training game for two turns against the computer, the in-game
-# menu, a save, back through the menus, the load from the main menu and the
-# exit. Every stop waits for what the screen shows or for what the program
+# menu, a save, back through the menus, a damaged replay and a damaged save
+# refused from the main menu, the load from the main menu and the exit. Every stop waits for what the screen shows or for what the program
 # stores, and keeps its screenshot in the shots folder; the saved game stays
 # there too (game_program_second_ai.sh loads it).
 #   game_program_play.sh PROGRAM PROBE SHOTS
@@ -113,6 +113,34 @@ key Return
 wait_for 30 single_menu
 click_until 720 537 20 main_menu
 keep 11-main-menu-again
+
+# 5b. After that game, a damaged replay from the main menu: refused with
+# its message in view, and the main menu comes back.
+mkdir -p "$resources/replays"
+printf 'not a replay' >"$resources/replays/damaged.rep"
+click_until $MENU_X $MENU_REPLAY 10 file_dialog
+key Return
+wait_for 30 message
+keep 11a-replay-refused
+key Return
+wait_for 20 main_menu || fail "no main menu after the refused replay"
+keep 11b-main-menu-after-replay
+rm -f "$resources/replays/damaged.rep"
+
+# 5c. A damaged save from the main menu (the other saves put aside, so it
+# is the one proposed): its refusal in view, not under the loading
+# picture; the main menu comes back.
+mkdir -p "$work/aside"
+mv "$saves"/*.svg "$work/aside/"
+printf 'not a saved game' >"$saves/damaged.svg"
+click_until $MENU_X $MENU_LOAD 10 file_dialog
+key Return
+wait_for 30 message
+keep 11c-save-refused
+key Return
+wait_for 20 main_menu || fail "no main menu after the refused save"
+rm -f "$saves/damaged.svg"
+mv "$work/aside"/*.svg "$saves/"
 
 # 6. The load from the main menu: the only saved game is listed first.
 rm -f "$saves/autosave.svg"

@@ -86,6 +86,9 @@ int XDialog::DoModal(bool invalidate)
 {
     XPtr<XWin> previous = focused;
     XPtr<XWin> self = this;  // the loop must not lose the dialog under it
+    // The loading picture covers the whole screen: a dialog that waits for
+    // the player must not open under it.
+    HideProgressBar();
     AddExclusive(this, true);
     ChangeFocus(this);
     MainLoop();

@@ -1,5 +1,7 @@
 #include "ui/XFileDialog.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "ui/XLocalButton.h"
 #include "ui/XSimpleListCtrl.h"
 #include "ui/XScrData.h"
+#include "ui/XStdDialog.h"
 #include "ui/XEditCtrl.h"
 #include "ui/XTextCtrl.h"
 
@@ -23,6 +26,27 @@ const int KEY_ESCAPE = 1;
 const int KEY_ENTER = 28;
 
 const char GO_UP_TEXT[] = "<Go Up>";
+const unsigned long NAME_COLOUR = 0xFFFFFF;
+const unsigned long TITLE_COLOUR = 0xE0A01C;
+const int TITLE_Y = 14;
+
+// The dialog's title by what it is for.
+const char* titleKey(unsigned flags)
+{
+    const bool typing = flags & XFileDialog::FLAG_TYPING;
+    if (flags & XFileDialog::FLAG_REPLAYS)
+        return typing ? "fd_title_save_replay" : "fd_title_replay";
+    if (flags & XFileDialog::FLAG_SAVED_GAMES)
+        return typing ? "fd_title_save" : "fd_title_load";
+    return nullptr;
+}
+
+// The file the game writes by itself at every end of turn: proposing it
+// for a save would have the next turn overwrite the player's game.
+bool isAutosave(const char* name)
+{
+    return strncasecmp(name, "autosave.", 9) == 0;
+}
 const char ITEM_KEY[] = "mb_std_item";
 const int MIDDLE_PICTURES = 6;
 const int MIDDLE_STEP = 32;
@@ -57,7 +81,8 @@ XFileItem::XFileItem(const FF_INFO& info)
     : XLocalCtrlItem(ITEM_KEY), isFolder(info.isFolder), isGoUp(info.isGoUp)
 {
     copyName(name, sizeof name, info.name);
-    pText = new XTextCtrl("", 0, font10);
+    // Light on the list's dark rows.
+    pText = new XTextCtrl("", NAME_COLOUR, font10);
     Add(pText);
     if (isGoUp)
         pIcon = CreateAlphaSprite("840F.tga");
@@ -182,6 +207,12 @@ XFileDialog::XFileDialog(const char* mask, const char* folder, unsigned flags)
     Add(pInput);
     pInput->MoveTo(rect.left + 35, rect.top + 270);
 
+    if (const char* key = titleKey(nFlags)) {
+        pTitle = new XTextCtrl(GetString(key), TITLE_COLOUR, font13);
+        Add(pTitle);
+        pTitle->MoveTo(rect.left + (WIDTH - pTitle->GetTextWidth()) / 2, rect.top + TITLE_Y);
+    }
+
     pOk = XLocalButton::Create(Functor0<int>(this, &XFileDialog::onOk), "mb_ok", this, false);
     pCancel = XLocalButton::Create(Functor0<int>(this, &XFileDialog::onCancel), "mb_cancel", this, false);
 
@@ -233,7 +264,7 @@ void XFileDialog::ChangeDirectory(const char* path)
         XFileItem* item = new XFileItem(e);
         pList->AddItem(item);
         item->CutStringToFit(e.name);
-        if (!firstFile && !e.isFolder && !e.isGoUp)
+        if (!firstFile && !e.isFolder && !e.isGoUp && !((nFlags & FLAG_TYPING) && isAutosave(e.name)))
             firstFile = item;
     }
     if (firstFile)
@@ -292,6 +323,10 @@ void XFileDialog::Accept()
 {
     if (!IsPlainFileName(GetName())) {
         XSmartLog::WriteWarning("File dialog: '%s' is not a file name of this folder.", GetName());
+        if (nFlags & FLAG_TYPING) {
+            XStdDialog::Show(STDDT_MESSAGE, GetString("fd_not_a_name"));
+            ChangeFocus(pInput);
+        }
         return;
     }
     nResult = 0;

@@ -93,6 +93,8 @@ public:
     XTextInputCtrl* pInput = nullptr;
     char szMask[NAME_SIZE] = {};
     char szResultFolder[NAME_SIZE] = {};
+    // What the dialog is for ("Load Game", ...); none for other uses.
+    XTextCtrl* pTitle = nullptr;
     XLocalButton* pOk = nullptr;
     XLocalButton* pCancel = nullptr;
     unsigned nFlags = 0;

@@ -151,6 +151,8 @@ public:
     char secondName[WORDS::NAME_SIZE] = {};
     bool picturePhase = false;
     bool finished = false;
+    // Shown once the story is told: it waits for a key or a click.
+    XTextCtrl* pPrompt = nullptr;
     int sound = FIRST_SOUND;
     bool waitingForSound = false;
     float savedMusicVolume = 0.0f;

@@ -22,6 +22,8 @@ namespace {
 const float MUSIC_STEP = 0.00001f;
 const float QUIET_MUSIC = 0.02f;
 const unsigned long TEXT_COLOUR = 0xFFFFFF00;
+const unsigned long PROMPT_COLOUR = 0xFFB0B8C0;
+const int PROMPT_ABOVE_BOTTOM = 24;
 
 enSoundController* controller()
 {
@@ -366,6 +368,13 @@ int XScrollTyper::onDraw()
         for (int i = 0; i < n && typing; ++i)
             Type_a_Char();
         typedChars += n;
+    }
+    if (finished && !pPrompt) {
+        const XScrData* screen = XScrData::GetScreenData();
+        pPrompt = new XTextCtrl(GetString("story_continue"), PROMPT_COLOUR, font13);
+        Add(pPrompt);
+        pPrompt->MoveTo(rect.left + (screen->screenWidth - pPrompt->GetTextWidth()) / 2,
+                        rect.top + screen->screenHeight - PROMPT_ABOVE_BOTTOM);
     }
     giveOSTime(10);
     return XDialog::onDraw();

@@ -62,7 +62,8 @@ void enPlayer::Initialize()
 
 void enPlayer::letItSnow()
 {
-    if (enCamera* camera = enEngine::currentMainCamera()) {
+    // Every round of the demo starts here: one snow at a time.
+    if (enCamera* camera = enEngine::currentMainCamera(); camera && !camera->apiFindEffect(SNOW_EFFECT, 0)) {
         enEffectParameters none;
         camera->apiAddEffect(SNOW_EFFECT, &none);
     }

@@ -49,7 +49,7 @@ void demoLanding(Scenario& s)
     static const float camera[4][4] = {{0.7991f, 0.0f, 0.601198f, 0.0f},
                                        {-0.199358f, 0.94342f, 0.264982f, 0.0f},
                                        {-0.567182f, -0.331601f, 0.753887f, 0.0f},
-                                       {900.0f, 335.0f, -990.0f, 1.0f}};
+                                       {664.0f, 236.0f, -617.0f, 1.0f}};
     s.placeCamera(camera);
     s.pause(5.0f);
     s.setup(37, U_NTRANSP_A, 5, 26);

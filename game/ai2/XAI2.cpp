@@ -49,7 +49,7 @@ void XAI2::MakeMove()
         bar->UpdateProgressBar(0);
     }
     PlayTurn();
-    XSmartLog::WriteError("AI thinking ...");
+    XSmartLog::WriteDebug("AI thinking ...");
 
     GoToNextPhase(GPH_GUERILLA);
     report("First Management Starts.");
@@ -72,7 +72,7 @@ void XAI2::MakeMove()
     GoToNextPhase(GPH_DISCLOSE);
     PurchaseUnits();
     GoToNextPhase(GPH_END_TURN);
-    XSmartLog::WriteError("AI has made move");
+    XSmartLog::WriteDebug("AI has made move");
     if (XRulesDisplay* bar = ProgressBar(true))
         bar->UpdateProgressBar(100);
     pGameData->SendTurn();

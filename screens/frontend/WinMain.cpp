@@ -8,6 +8,7 @@
 #include "Shared/WindowsCompat/Shell/WinSmall.h"
 #include "Shared/WindowsCompat/WinFiles.h"
 #include "engine/core/framework/enEngine.h"
+#include "engine/core/input/enInput.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/sound/enSoundController.h"
 #include "screens/frontend/XPlayerProfile.h"
@@ -64,6 +65,12 @@ void precacheResources()
     }
     XWin::UpdateProgressBar(100);
     XWin::HideProgressBar();
+    // Keys and clicks of the wait were not meant for the main menu, which
+    // has the focus when the frame loop starts.
+    if (enEngine* engine = enEngine::theEngine; engine && engine->pInput) {
+        engine->pInput->Keyboard.flushInput();
+        engine->pInput->Mouse.flushInput();
+    }
 }
 
 // The menu's music, as the screens that end their own music bring it back:
@@ -176,11 +183,15 @@ int XGameProgram::Run(HINSTANCE instance, char* commandLine)
         Intro();
         RootWindow();
         char* replay = ReplayArgument(commandLine);
-        if (!isSkipStory)
+        // A quit during the clips or the story ends start-up: the game
+        // window would load the menu's demo battle first.
+        if (!isSkipStory && !QuitRequested())
             Logotips();
-        Quorvel::startWaitState();
-        GameWindow(replay);
-        Quorvel::doneWaitState();
+        if (!QuitRequested()) {
+            Quorvel::startWaitState();
+            GameWindow(replay);
+            Quorvel::doneWaitState();
+        }
         if (!QuitRequested())
             Precache();
         if (!QuitRequested())

@@ -12,6 +12,7 @@
 #include "screens/frontend/XSelectPlayerDialog.h"
 #include "screens/frontend/XSettingsDialog.h"
 #include "screens/frontend/XTrainWithAIMenu.h"
+#include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
 #include "ui/XDialog.h"
 #include "ui/XEditCtrl.h"
@@ -171,11 +172,22 @@ int XFirstMenu::onReplay()
     } else {
         XWin* window = parent ? parent.get() : XFrontEnd::GameWindow();
         Remove();
-        auto* game = new XGameMain();
-        game->ShowReplay(file);
-        if (window)
-            window->Add(game, false);
-        XWin::ChangeFocus(game);
+        XPtr<XGameMain> game(new XGameMain());
+        if (game->ShowReplay(file)) {
+            if (window)
+                window->Add(game.get(), false);
+            XWin::ChangeFocus(game.get());
+        } else {
+            // Refused (its message was shown): back to this menu, the
+            // demo battle behind it again once the controller (which takes
+            // the view's map with it) is gone.
+            game->Invalidate();
+            game = nullptr;
+            if (X3DViewport::World && !X3DViewport::World->isMenuDemoRunning())
+                X3DViewport::World->beginMenuDemoMode();
+            if (window)
+                window->Add(new XFirstMenu(), false);
+        }
     }
     dialog->Invalidate();
     return 0;

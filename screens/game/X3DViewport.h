@@ -218,7 +218,8 @@ public:
     // deletes it, drops the map and restores the game's settings.
     static constexpr float DEMO_YAW = -0.645f;
     static constexpr float DEMO_PITCH = 0.338f;
-    static constexpr float DEMO_X = 900.0f, DEMO_Y = 335.0f, DEMO_Z = -990.0f;
+    // Near enough for the battle to fill the screen left of the main menu.
+    static constexpr float DEMO_X = 664.0f, DEMO_Y = 236.0f, DEMO_Z = -617.0f;
     void beginMenuDemoMode();
     void createPlayer();
     void endMenuDemoMode();

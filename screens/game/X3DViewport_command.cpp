@@ -2,6 +2,7 @@
 // that the acting unit's node runs with its built-in script, or a change
 // the view makes to the scene itself.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/device/enDevice.h"
@@ -9,6 +10,7 @@
 #include "engine/core/mesh/enMesh.h"
 #include "engine/core/mesh/enSkin.h"
 #include "engine/core/terrain/enMap.h"
+#include "engine/core/text/enTextString.h"
 #include "engine/core/render/enVertexShader.h"
 #include "engine/core/world/enWorld.h"
 #include "engine/core/world/enWorldPatch.h"
@@ -430,11 +432,21 @@ void X3DViewport::PlaneCommand(const COMMAND_DATA& data, enCommandData& command,
 void X3DViewport::ShowThoughts(const COMMAND_DATA& data, enTransform* actor)
 {
     if (enEffect* label = actor->apiFindEffect(EFFECT_LABEL, 0)) {
-        D3DMATERIAL8& colours = label->ShadingGroup.MaterialColors;
-        colours.Emissive = data.nTarget == 0 ? LABEL_FIRST : LABEL_SECOND;
-        colours.Diffuse = colours.Ambient = D3DCOLORVALUE{0.0f, 0.0f, 0.0f, 1.0f};
-        // The scene draws no text yet: the words go to the log.
-        XSmartLog::WriteDebug("Thoughts of %u: %s", data.nExecutor, data.szText);
+        auto paint = [&data](D3DMATERIAL8& colours) {
+            colours.Emissive = data.nTarget == 0 ? LABEL_FIRST : LABEL_SECOND;
+            colours.Diffuse = colours.Ambient = D3DCOLORVALUE{0.0f, 0.0f, 0.0f, 1.0f};
+        };
+        paint(label->ShadingGroup.MaterialColors);
+        if (auto* words = dynamic_cast<enString*>(label)) {
+            // The text first: laying it out fills the string's own shading
+            // (the one it is drawn with) anew.
+            char text[sizeof data.szText + 1] = {};
+            std::memcpy(text, data.szText, sizeof data.szText);
+            words->SetText(text);
+            paint(words->ShadingGroup.MaterialColors);
+        } else {
+            XSmartLog::WriteError("The thoughts label of %u holds no text", data.nExecutor);
+        }
     }
 }
 

@@ -20,6 +20,7 @@
 #include "engine/scene/enSceneTypes.h"
 #include "game/rules/XGameData.h"
 #include "include/XSmartLog.h"
+#include "screens/frontend/XMOBDialog.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
 #include "ui/XScrData.h"
@@ -29,7 +30,8 @@ namespace Windows {
 X3DViewport::HexHandlers X3DViewport::Handlers;
 std::list<XPoint> X3DViewport::_mouseHistory;
 std::list<float> X3DViewport::_dtHistory;
-float X3DViewport::_scrollDirection[2] = {1.0f, 1.0f};
+// Still until the first scroll: a first camera step must not move it.
+float X3DViewport::_scrollDirection[2] = {0.0f, 0.0f};
 
 namespace {
 
@@ -289,7 +291,8 @@ void X3DViewport::stepCamera(int cursorX, int cursorY)
         _mouseHistory.pop_back();
 
     const bool middle = engine && engine->pInput && engine->pInput->Mouse.isDown(2);
-    if (camera && middle && XGameMain::theGameMain) {
+    // A running briefing holds the camera.
+    if (camera && middle && XGameMain::theGameMain && !XMOBDialog::isMobOn) {
         float sx = 0.0f, sy = 0.0f;
         DragSums(_mouseHistory, &sx, &sy);
         camera->apiRotateCameraY(dt * sx * factor, 1);

@@ -33,9 +33,18 @@ XGame::XGame(char* replay)
     auto* game = new XGameMain();
     Add(game, false);
     XWin::UpdateProgressBar(10);
-    game->ShowReplay(replay);
+    const int shown = game->ShowReplay(replay);
     XWin::HideProgressBar();
-    XWin::ChangeFocus(game);
+    if (shown) {
+        XWin::ChangeFocus(game);
+        return;
+    }
+    // A refused replay (its message was shown) leaves the main menu.
+    game->Remove();
+    if (X3DViewport* view = X3DViewport::World; view && !view->isMenuDemoRunning())
+        view->beginMenuDemoMode();
+    if (XWin* menu = makeMainMenu ? makeMainMenu() : nullptr)
+        Add(menu, false);
 }
 
 XGame::~XGame() = default;

@@ -169,6 +169,8 @@ void XGameMain::AddToHistory(XBasicCmd* cmd)
         return;
     }
     const unsigned actor = cmd->GetActiveUnit();
+    // Whatever made it (a click, a key, a list), the game differs from its save.
+    bSaved = 0;
     pGameData->turn_history->Add(cmd, true, true);
     AfterPlayerCommand(actor);
 }

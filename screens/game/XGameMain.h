@@ -148,6 +148,8 @@ public:
     // none of the controller's panel pointers is left dangling.
     void Invalidate() override;
     void DropPanels();
+    // The small map dropped and a new one made in its place.
+    void RenewSmallMap();
 
     // What the start needs of the other topics of the game screen; each
     // step is passed over while it is not installed.

@@ -157,6 +157,9 @@ void XGameMain::onCreateReplay()
 
 int XGameMain::ShowReplay(char* path)
 {
+    // Refused or shown, the controller is not on its way out: its exit
+    // must still work.
+    isExitingFromGame = 0;
     REPLAY_DATA r;
     std::string why;
     if (XReplayFile::Read(path, r, &why) != XReplayFile::READ_OK) {
@@ -192,6 +195,7 @@ int XGameMain::ShowReplay(char* path)
     RemoveCapitals();
     FreeGameModel();
     CopyName(szReplayFile, sizeof szReplayFile, path);
+    RenewSmallMap();
     pGameData = data.release();
     CopyName(szReplayName1, sizeof szReplayName1, r.has_names ? r.aliens_name : "");
     CopyName(szReplayName2, sizeof szReplayName2, r.has_names ? r.humans_name : "");

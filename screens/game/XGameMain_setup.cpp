@@ -136,6 +136,14 @@ void XGameMain::DropPanels()
     DropWindow(pDebugText);
 }
 
+void XGameMain::RenewSmallMap()
+{
+    DropWindow(pSmallMap);
+    pSmallMap = new XSmallMap();
+    AddKept(this, pSmallMap);
+    pSmallMap->onResize();
+}
+
 void XGameMain::Invalidate()
 {
     DropPanels();

@@ -352,6 +352,7 @@ int XGameMain::Undo()
     if (!pGameData || !pGameData->turn_history)
         return 0;
     XHistory& history = *pGameData->turn_history;
+    bSaved = 0;
     bUndoing = 1;
     if (history.CanBack()) {
         const XBasicCmd* prev = history.GetPreviousCommand();
@@ -475,6 +476,7 @@ void XGameMain::UndoBomb(unsigned baseID, int slot)
 
 void XGameMain::Rollback()
 {
+    bSaved = 0;
     if (nSelectedUnit != 0) {
         RollbackFor(nSelectedUnit, nullptr, nullptr);
         nLastActor = 0;

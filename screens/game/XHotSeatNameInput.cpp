@@ -34,7 +34,10 @@ XHotSeatNameInput::XHotSeatNameInput(int side, const char* otherName)
     : nSide(side == SIDE_ALIENS ? SIDE_ALIENS : SIDE_HUMANS)
 {
     rect = {0, 0, WIDTH, HEIGHT};
-    pBack = CreateAlphaSprite("hot_seat_background.tga");
+    // With the other side's name given it names a replay's players: its
+    // title and button say so.
+    const bool forReplay = otherName != nullptr;
+    pBack = CreateAlphaSprite(forReplay ? "replay_names_background.tga" : "hot_seat_background.tga");
     pAliensName = MakeField(this, ALIENS_FIELD_X, FIELD_Y);
     pHumansName = MakeField(this, HUMANS_FIELD_X, FIELD_Y);
     if (otherName) {
@@ -42,7 +45,7 @@ XHotSeatNameInput::XHotSeatNameInput(int side, const char* otherName)
         other->SetText(otherName);
         other->bEditable = false;
     }
-    auto* start = new XLocalButton(Functor0<int>(this, &XHotSeatNameInput::onStart), "mb_start");
+    auto* start = new XLocalButton(Functor0<int>(this, &XHotSeatNameInput::onStart), forReplay ? "mb_save" : "mb_start");
     Add(start);
     start->MoveTo(rect.left + START_X, rect.top + BUTTON_Y);
     auto* back = new XLocalButton(Functor0<int>(this, &XHotSeatNameInput::onBack), "mb_back");

@@ -18,8 +18,9 @@ public:
     static const int SIDE_ALIENS = 1, SIDE_HUMANS = 2;
 
     // side: the slot being asked (SIDE_ALIENS or SIDE_HUMANS); the other
-    // slot shows otherName and cannot be edited. Without otherName both
-    // slots start empty and can be edited.
+    // slot shows otherName and cannot be edited, and the dialog is titled
+    // for a replay with a "Save" button. Without otherName both slots
+    // start empty and can be edited (a hot-seat start).
     XHotSeatNameInput(int side, const char* otherName);
     ~XHotSeatNameInput() override;
 

@@ -15,6 +15,7 @@
 #include "tests/ui/UIFrames.h"
 #include "ui/XEditCtrl.h"
 #include "ui/XSimpleListCtrl.h"
+#include "ui/XStdDialog.h"
 #include "ui/XTextCtrl.h"
 
 using namespace Windows;
@@ -177,9 +178,20 @@ TEST_F(FileDialogs, ATypedNameMustBeOneFileNameOfTheFolder)
     for (const char* bad : {"../settings.ini", "..\\..\\x.svg", "old/inner.svg", "..", ""}) {
         XFileDialog* dialog = new XFileDialog("*.*", "./savegame", SAVE_GAME);
         dialog->pInput->SetText(bad);
-        key(KEY_ENTER);   // refused: the dialog stays
+        // Refused with a word: the dialog stays.
+        int messages = 0;
+        script->step = [&] {
+            if (!XWin::exclusive.empty() && dynamic_cast<XStdDialog*>(XWin::exclusive.front().get())) {
+                ++messages;
+                XWin::BreakLoop();
+            }
+            if (script->frames > WATCHDOG_FRAMES)
+                engine->quitRequested();
+        };
+        key(KEY_ENTER);
         key(KEY_ESCAPE);
         EXPECT_EQ(dialog->DoModal(false), 1) << bad;
+        EXPECT_EQ(messages, 1) << bad;
         char path[600] = "unchanged";
         EXPECT_FALSE(dialog->GetSelectedFileName(path, sizeof path)) << bad;
         EXPECT_STREQ(path, "") << bad;
@@ -219,6 +231,38 @@ TEST_F(FileDialogs, WithoutTypingTheInputOnlyShowsTheChosenName)
     dialog->onItemSelected(itemNamed(dialog, "gamma.svg"));
     EXPECT_STREQ(dialog->GetName(), "gamma.svg");
     dialog->Invalidate();
+}
+
+TEST_F(FileDialogs, ASaveProposesNoAutosaveAndEachDialogSaysWhatItIsFor)
+{
+    // The file each end of turn writes, alone in its folder and among others.
+    ASSERT_EQ(mkdir("autoonly"), 0);
+    touch(root.path() + "/autoonly/autosave.svg");
+    touch(root.path() + "/savegame/autosave.svg");
+    XFileDialog* alone = new XFileDialog("*.*", "./autoonly", SAVE_GAME);
+    EXPECT_STREQ(alone->GetName(), "");
+    alone->Invalidate();
+    const struct {
+        unsigned flags;
+        const char* title;
+    } cases[] = {{SAVE_GAME, "fd_title_save"}, {LOAD_GAME, "fd_title_load"}, {21, "fd_title_replay"},
+                 {22, "fd_title_save_replay"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        XFileDialog* dialog = new XFileDialog("*.*", "./savegame", c.flags);
+        if (c.flags & XFileDialog::FLAG_TYPING) {
+            EXPECT_STRNE(dialog->GetName(), "autosave.svg");
+        }
+        ASSERT_NE(dialog->pTitle, nullptr);
+        EXPECT_STREQ(dialog->pTitle->GetText(), XWin::GetString(c.title));
+        EXPECT_GE(dialog->pTitle->rect.left, dialog->rect.left);
+        EXPECT_LE(dialog->pTitle->rect.right, dialog->rect.right);
+        // The names are light on the list's dark rows.
+        const auto* item = static_cast<XFileItem*>(dialog->pList->items.front());
+        const unsigned long colour = item->pText->GetColor();
+        EXPECT_GT(((colour >> 16) & 0xFF) + ((colour >> 8) & 0xFF) + (colour & 0xFF), 3u * 0xB0);
+        dialog->Invalidate();
+    }
 }
 
 TEST_F(FileDialogs, LongNamesAreCutToFitWithATilde)

@@ -92,10 +92,17 @@ TEST_F(Story, TyperTypesEighteenCharactersASecondAndBreaksAtTheTilde)
     step(typer, 200);  // a frame counts 0.2 s at most
     step(typer, 200);  // 0.5 s: 9 characters, the space counted
     EXPECT_EQ(texts(typer), std::vector<std::string>{"Alpha Bet"});
+    EXPECT_EQ(typer->pPrompt, nullptr);
     typeAll(typer);
     EXPECT_TRUE(typer->finished);
     EXPECT_FALSE(typer->typing);
     EXPECT_EQ(texts(typer), (std::vector<std::string>{"Alpha Beta", "Gamma"}));
+    // Told to its end, the story says it waits for a key.
+    step(typer, 100);
+    ASSERT_NE(typer->pPrompt, nullptr);
+    EXPECT_STREQ(typer->pPrompt->GetText(), XWin::GetString("story_continue"));
+    EXPECT_GE(typer->pPrompt->rect.left, 0);
+    EXPECT_LE(typer->pPrompt->rect.bottom, 600);
     // Without a picture the story starts 210 pixels above the middle.
     EXPECT_EQ(tops(typer), (std::vector<int>{90, 120}));
     EXPECT_EQ(typer->lines.front()->GetColor(), 0xFFFFFF00ul);

@@ -66,6 +66,14 @@ const FineGlyph FINE_GLYPHS[] = {
     {'D', {{0, 0, 0, 4}, {0, 0, 2.5f, 0}, {2.5f, 0, 4, 1.5f}, {4, 1.5f, 4, 2.5f}, {4, 2.5f, 2.5f, 4}, {2.5f, 4, 0, 4}}, 6},
     // A slanted middle: with a square one 'S' is the '5'.
     {'S', {{4, 0, 0, 0}, {0, 0, 0, 1}, {0, 1, 4, 3}, {4, 3, 4, 4}, {4, 4, 0, 4}}, 5},
+    // Bent, so that they are not the square brackets.
+    {'(', {{2.8f, 0, 1.4f, 1.2f}, {1.4f, 1.2f, 1.4f, 2.8f}, {1.4f, 2.8f, 2.8f, 4}}, 3},
+    {')', {{1.2f, 0, 2.6f, 1.2f}, {2.6f, 1.2f, 2.6f, 2.8f}, {2.6f, 2.8f, 1.2f, 4}}, 3},
+    // A tail down to the left below the foot: without it ',' is the '.'.
+    {',', {{2, 3.3f, 2, 3.9f}, {2, 3.9f, 1.2f, 4.6f}}, 2},
+    {';', {{2, 3.3f, 2, 3.9f}, {2, 3.9f, 1.2f, 4.6f}}, 2},
+    // Two ticks, where the apostrophe has one.
+    {'"', {{1.3f, 0, 1.3f, 1.4f}, {2.7f, 0, 2.7f, 1.4f}}, 2},
 };
 
 // Lower case letters are drawn as small capitals.
@@ -84,8 +92,9 @@ bool dotsOf(unsigned char c, float* ys, int* count)
 {
     *count = 0;
     switch (c) {
-    case '.': case ',': case '!': case '?': ys[(*count)++] = 0.92f; break;
-    case ':': case ';': ys[(*count)++] = 0.35f; ys[(*count)++] = 0.92f; break;
+    case '.': case '!': case '?': ys[(*count)++] = 0.92f; break;
+    case ':': ys[(*count)++] = 0.35f; ys[(*count)++] = 0.92f; break;
+    case ';': ys[(*count)++] = 0.35f; break;
     case '%': ys[(*count)++] = 0.12f; ys[(*count)++] = 0.92f; break;
     default: break;
     }
@@ -179,19 +188,32 @@ const char* glyphStrokes(unsigned char c)
     case '%': return "no";
     case '<': return "np";
     case '>': return "mo";
-    case '(': case '[': return "ahgf";
-    case ')': case ']': return "bcde";
+    case '[': return "ahgf";
+    case ']': return "bcde";
     case '!': return "k";
     case '|': return "kl";
     case '?': return "abcj";
-    case '\'': case '"': return "k";
+    case '\'': return "k";
     case '\\': return "mp";
     case '$': return "abhijdefkl";
     case '{': return "bkile";
     case '}': return "akljf";
-    case ',': return "";
     default: return "";
     }
+}
+
+std::vector<GlyphSegment> glyphSegments(unsigned char c)
+{
+    std::vector<GlyphSegment> out;
+    for (const char* s = glyphStrokes(c); *s; ++s)
+        for (const Stroke& st : STROKES)
+            if (st.name == *s)
+                out.push_back({float(st.from % 3) * 2, float(st.from / 3) * 2, float(st.to % 3) * 2,
+                               float(st.to / 3) * 2});
+    if (const FineGlyph* fine = fineGlyph(c))
+        for (int k = 0; k < fine->count; ++k)
+            out.push_back({fine->segments[k].x0, fine->segments[k].y0, fine->segments[k].x1, fine->segments[k].y1});
+    return out;
 }
 
 int cellWidth(int pixelHeight)

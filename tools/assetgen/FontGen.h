@@ -27,6 +27,14 @@ FontPage drawFontPage(int pixelHeight, Bytes* fnt, unsigned fontId);
 std::vector<FontFiles> systemFonts();
 // The strokes of a character ("" for none), as stroke letters.
 const char* glyphStrokes(unsigned char c);
+// A straight piece of a glyph on the fine grid of its box: 0 to 4 across
+// and down.
+struct GlyphSegment {
+    float x0, y0, x1, y1;
+};
+// The strokes and marks of a character (its dots left out), on the fine
+// grid; a lower case letter as its capital.
+std::vector<GlyphSegment> glyphSegments(unsigned char c);
 // Cell width in pixels of a font of the given height.
 int cellWidth(int pixelHeight);
 // Empty texels after each cell, across and down, so that filtering at a

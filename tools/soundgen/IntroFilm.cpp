@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "tools/assetgen/FontGen.h"
+
 namespace soundgen {
 
 namespace {
@@ -64,23 +66,6 @@ float fractal(Vec p, unsigned seed, int octaves)
     return sum / total;
 }
 
-// Stroke letters between nine points of a glyph's box: 0 1 2 across the
-// top, 3 4 5 across the middle, 6 7 8 along the bottom.
-struct Stroke {
-    char name;
-    int from, to;
-};
-const Stroke STROKES[] = {
-    {'a', 0, 1}, {'b', 1, 2}, {'c', 2, 5}, {'d', 5, 8}, {'e', 7, 8}, {'f', 6, 7}, {'g', 3, 6},
-    {'h', 0, 3}, {'i', 3, 4}, {'j', 4, 5}, {'k', 1, 4}, {'l', 4, 7}, {'m', 0, 4}, {'n', 2, 4},
-    {'o', 4, 6}, {'p', 4, 8}, {'q', 0, 7}, {'r', 2, 7},
-};
-const char* const LETTERS[26] = {
-    "abchgdij", "abcdefjkl", "abhgef", "abcdefkl", "abhgefi", "abhgi", "abhgefdj", "hgcdij",
-    "abefkl", "cdefg", "hginp", "hgef", "hgcdmn", "hgcdmp", "abcdefgh", "abchgij",
-    "abcdefghp", "abchgijp", "abhijdef", "abkl", "hgcdef", "qr", "hgcdop", "mnop", "mnl", "abnoef",
-};
-
 float segmentDistance(float px, float py, float ax, float ay, float bx, float by)
 {
     const float dx = bx - ax, dy = by - ay;
@@ -90,8 +75,11 @@ float segmentDistance(float px, float py, float ax, float ay, float bx, float by
     return std::sqrt(ex * ex + ey * ey);
 }
 
+} // namespace
+
 // Distance from (px, py) to the strokes of an upper-case caption whose
-// letters are cw x ch, centred at (cx, cy).
+// letters are cw x ch, centred at (cx, cy). The letters are the game
+// fonts' design.
 float captionDistance(const char* text, float px, float py, float cx, float cy, float cw, float ch)
 {
     const int n = int(std::strlen(text));
@@ -105,21 +93,14 @@ float captionDistance(const char* text, float px, float py, float cx, float cy, 
         if (c < 'A' || c > 'Z')
             continue;
         const float x0 = left + step * float(i);
-        for (const char* s = LETTERS[c - 'A']; *s; ++s)
-            for (const Stroke& st : STROKES)
-                if (st.name == *s) {
-                    auto at = [&](int k, float* x, float* y) {
-                        *x = x0 + cw * float(k % 3) * 0.5f;
-                        *y = top + ch * float(k / 3) * 0.5f;
-                    };
-                    float ax, ay, bx, by;
-                    at(st.from, &ax, &ay);
-                    at(st.to, &bx, &by);
-                    d = std::min(d, segmentDistance(px, py, ax, ay, bx, by));
-                }
+        for (const assetgen::GlyphSegment& g : assetgen::glyphSegments((unsigned char)c))
+            d = std::min(d, segmentDistance(px, py, x0 + cw * g.x0 / 4, top + ch * g.y0 / 4, x0 + cw * g.x1 / 4,
+                                            top + ch * g.y1 / 4));
     }
     return d;
 }
+
+namespace {
 
 struct Scene {
     const char* caption;

@@ -14,4 +14,8 @@ int introSceneCount();
 // from the top).
 void paintIntroFrame(std::vector<uint8_t>& rgb, int w, int h, int scene, int index, int frames);
 
+// Distance from (px, py) to the strokes of an upper-case caption whose
+// letters are cw x ch, centred at (cx, cy).
+float captionDistance(const char* text, float px, float py, float cx, float cy, float cw, float ch);
+
 } // namespace soundgen

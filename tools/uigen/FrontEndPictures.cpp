@@ -87,7 +87,8 @@ Canvas browserFrame()
     return c;
 }
 
-Canvas hotSeatBackground()
+// The two names' dialog: a hot-seat start, or the names a replay shows.
+Canvas namesBackground(const char* title, const char* line, const char* first, const char* second)
 {
     using namespace theme;
     Canvas c(512, 300);
@@ -96,10 +97,10 @@ Canvas hotSeatBackground()
     c.fillRect(3, 3, 509, 7, withAlpha(ACCENT, 210));
     hexagon(c, 256.0f, 62.0f, 30.0f, 3.0f, ACCENT);
     c.line(236.0f, 62.0f, 276.0f, 62.0f, 2.0f, EDGE_LIGHT);
-    c.textCentred(0, 96, 512, 120, "HOT SEAT", 18, TEXT);
-    c.textCentred(0, 118, 512, 134, "Two commanders, one table", 10, TEXT_DIM);
-    c.text(70, 137, "First commander", 10, RED);
-    c.text(255, 137, "Second commander", 10, GREEN);
+    c.textCentred(0, 96, 512, 120, title, 18, TEXT);
+    c.textCentred(0, 118, 512, 134, line, 10, TEXT_DIM);
+    c.text(70, 137, first, 10, RED);
+    c.text(255, 137, second, 10, GREEN);
     well(c, 68, 151, 214, 175, 0xFFE9E4D8);
     well(c, 253, 151, 399, 175, 0xFFE9E4D8);
     c.roundCorners(8);
@@ -234,7 +235,11 @@ texgen::Bytes startLogo(int kind, const char* name, const char* line)
 void drawFrontEnd(const Sources&, Pictures& out)
 {
     out.emplace_back("800D.tga", browserFrame().tga());
-    out.emplace_back("hot_seat_background.tga", hotSeatBackground().tga());
+    out.emplace_back("hot_seat_background.tga",
+                     namesBackground("HOT SEAT", "Two commanders, one table", "First commander", "Second commander")
+                         .tga());
+    out.emplace_back("replay_names_background.tga",
+                     namesBackground("SAVE REPLAY", "The names the replay shows", "Red side", "Green side").tga());
     const char* medals[5] = {"8507.tga", "8508.tga", "8509.tga", "850A.tga", "850B.tga"};
     for (int i = 0; i < 5; ++i)
         out.emplace_back(medals[i], medal(i + 1).tga());

@@ -44,6 +44,12 @@ int enEngine::ApplySettings(const enEngineParams* p)
     Params.DrawShadows = p->DrawShadows;
     Params.ShadowsLevel = p->ShadowsLevel;
     const bool modeChanged = p->Width != Params.Width || p->Height != Params.Height;
+    // Nothing of the display changed: a reset would only lose a full
+    // screen's scaling to the desktop.
+    const bool displayChanged = modeChanged || p->FullScreen != Params.FullScreen ||
+                                p->ColorDepth != Params.ColorDepth || p->vSync != Params.vSync ||
+                                p->RefreshRate != Params.RefreshRate ||
+                                p->TexturesResolution != Params.TexturesResolution;
     Params.RefreshRate = modeChanged ? 60 : p->RefreshRate;
     Params.Width = p->Width;
     Params.Height = p->Height;
@@ -63,7 +69,8 @@ int enEngine::ApplySettings(const enEngineParams* p)
     Params.SoftwareCursor = 0;
     Params.FixedCamera = p->FixedCamera;
     if (pDevice && pDevice->GetDevice()) {
-        resetDevice();
+        if (displayChanged)
+            resetDevice();
         pDevice->setGamma(Params.Gamma);
     }
     setCameraLimits(Params);

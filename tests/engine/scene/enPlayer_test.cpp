@@ -18,6 +18,7 @@
 #include "engine/core/framework/enTimer.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/effects/enCamera.h"
+#include "engine/effects/enEffect.h"
 #include "engine/scene/enPlayer.h"
 #include "engine/scene/enSceneClient.h"
 #include "game/rules/XMap.h"
@@ -137,8 +138,8 @@ TEST_F(MenuDemo, PlaysTheFortyFourStepsAtTheirTimes)
     while (view.time < 121.0)
         frame(dt);
     EXPECT_EQ(1.0f, enTimer::TimeScale);
-    EXPECT_EQ(900.0f, camera->LocalTransform._41); // placed, not lifted
-    EXPECT_EQ(335.0f, camera->LocalTransform._42);
+    EXPECT_EQ(664.0f, camera->LocalTransform._41); // placed, not lifted
+    EXPECT_EQ(236.0f, camera->LocalTransform._42);
     EXPECT_EQ(0.753887f, camera->LocalTransform._33);
 
     // Group the records by the frame that handed them over: one batch a step.
@@ -289,9 +290,16 @@ TEST_F(MenuDemo, SnowAndABrighterGammaOnlyOnChristmasDay)
         EXPECT_EQ(WORD(g * 65535.0), snow.red[i]) << i;
         EXPECT_EQ(snow.red[i], snow.blue[i]);
     }
-    // Every restart brings the snow back; the end of the demo, the old ramp.
+    // A restart while the snow still falls adds no second one (it would
+    // thicken with every round); the end of the demo, the old ramp.
+    if (!camera->apiFindEffect(enPlayer::SNOW_EFFECT, 0)) {
+        auto* falling = new enEffect();
+        falling->nEffectType = enPlayer::SNOW_EFFECT;
+        static_cast<enTransform*>(camera)->apiAddEffect(falling);
+        intrusive_ptr_release(falling);
+    }
     player->Initialize();
-    EXPECT_EQ(2u, camera->added.size());
+    EXPECT_EQ(1u, camera->added.size());
     EXPECT_EQ(2u, device.ramps.size());
     player.reset();
     ASSERT_EQ(3u, device.ramps.size());

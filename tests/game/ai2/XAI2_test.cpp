@@ -103,7 +103,6 @@ TEST(XAI2, AnswersEveryHumanTurnWithAWholeTurnOfItsOwn)
             PlayTurn(*human, {4103});
         LogCapture log;
         ASSERT_EQ(human->SendTurn(), 1);
-        EXPECT_TRUE(log.contains("AI has made move"));
         EXPECT_TRUE(XGameData::bTurnMade);
         EXPECT_EQ(computer->game_phase, GPH_END_TURN);
         EXPECT_EQ(computer->GetTurnNumber(), turn);
@@ -117,8 +116,8 @@ TEST(XAI2, AnswersEveryHumanTurnWithAWholeTurnOfItsOwn)
         EXPECT_EQ(bUseTransports, carries);
 
         EXPECT_FALSE(log.contains("[assert]"));
-        // The two progress lines are the only ones at the error level.
-        EXPECT_EQ(log.count("ERROR"), 2);
+        // Its progress lines are debug lines: nothing at the error level.
+        EXPECT_EQ(log.count("ERROR"), 0);
 
         ASSERT_EQ(human->ReciveTurn(), 1);
         // Each phase passed in order, purchases and disclosures between

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "include/enVuzazuProfile.h"
+#include "screens/frontend/WinMain.h"
 #include "screens/frontend/XFirstMenu.h"
 #include "screens/frontend/XFrontEnd.h"
 #include "screens/frontend/XHotSeatMenu.h"
@@ -24,8 +26,11 @@
 #include "ui/UIFrames.h"
 #include "ui/XDialog.h"
 #include "ui/XEditCtrl.h"
+#include "ui/XFileDialog.h"
+#include "ui/XProgressBar.h"
 #include "ui/XRadioGroupCtrl.h"
 #include "ui/XSimpleCheckBox.h"
+#include "ui/XStdDialog.h"
 #include "ui/XTextCtrl.h"
 #include "ui/XUniversalMenu.h"
 
@@ -323,4 +328,110 @@ TEST_F(Menus, HotSeatMenuStaysDrawnUnderTheNamesDialog)
     EXPECT_EQ(drawsWhileAsked, 1);
     EXPECT_TRUE(menu->isValid) << "back in the menu";
     menu->onBack();
+}
+
+namespace {
+
+// The main menu over a copy of the resources folder whose saved games and
+// replays are the test's own.
+class MenuFiles : public Menus {
+protected:
+    void SetUp() override
+    {
+        Menus::SetUp();
+        const fs::path resources = fs::current_path();
+        inside = std::make_unique<korvane_test::ScopedChdir>(dir.path());
+        for (const fs::directory_entry& e : fs::directory_iterator(resources)) {
+            const std::string name = e.path().filename().string();
+            if (name != "replays" && name != "savegame")
+                fs::create_symlink(e.path(), name);
+        }
+        fs::create_directory("replays");
+        fs::create_directory("savegame");
+    }
+    void TearDown() override
+    {
+        inside.reset();
+        Menus::TearDown();
+    }
+
+    // Runs the menu's action: its file dialog takes the folder's newest
+    // file, and every message is noted (with whether the loading picture
+    // was still up) and closed.
+    void chooseTheFile(const std::function<void()>& action)
+    {
+        script->step = [this] {
+            if (script->frames > WATCHDOG_FRAMES)
+                engine->quitRequested();
+            if (XWin::exclusive.empty())
+                return;
+            XWin* top = XWin::exclusive.front().get();
+            if (auto* files = dynamic_cast<XFileDialog*>(top)) {
+                files->onOk();
+            } else if (dynamic_cast<XStdDialog*>(top)) {
+                messages.push_back(XWin::progress_bar ? "under the loading picture" : "shown");
+                XWin::BreakLoop();
+            }
+        };
+        action();
+    }
+
+    korvane_test::TempDir dir;
+    std::unique_ptr<korvane_test::ScopedChdir> inside;
+    std::vector<std::string> messages;
+};
+
+} // namespace
+
+TEST_F(MenuFiles, ARefusedReplayAfterAnEarlierGameComesBackToTheMainMenuWithItsMessage)
+{
+    korvane_test::writeFile("replays/damaged.rep", "not a replay at all");
+    // What leaving an earlier game leaves behind.
+    XGameMain::isExitingFromGame = 1;
+    auto* menu = new XFirstMenu();
+    XWin::main->Add(menu);
+    chooseTheFile([menu] { menu->onReplay(); });
+    EXPECT_EQ(messages, std::vector<std::string>{"shown"});
+    EXPECT_EQ(find<XGameMain>(), nullptr);
+    ASSERT_NE(find<XFirstMenu>(), nullptr);
+    EXPECT_EQ(XGameMain::isExitingFromGame, 0);
+}
+
+TEST_F(MenuFiles, ADamagedSaveIsRefusedInFrontOfTheLoadingPictureAndTheMenuComesBack)
+{
+    korvane_test::writeFile("savegame/damaged.svg", "not a saved game at all");
+    auto* menu = new XFirstMenu();
+    XWin::main->Add(menu);
+    chooseTheFile([menu] { menu->onLoadGame(); });
+    EXPECT_EQ(messages, std::vector<std::string>{"shown"});
+    EXPECT_EQ(XWin::progress_bar, nullptr);
+    EXPECT_EQ(find<XGameMain>(), nullptr);
+    EXPECT_NE(find<XFirstMenu>(), nullptr);
+}
+
+TEST_F(Menus, KeysPressedWhileLoadingDoNotReachTheMainMenu)
+{
+    // A Space pressed while the resources load would press the focused
+    // menu's first button (the single-player menu) once the loop runs.
+    key(KEY_SPACE);
+    defaultWinMainSteps.precache();
+    EXPECT_TRUE(keyboard.events.empty());
+}
+
+TEST_F(MenuFiles, ARefusedReplayFromTheCommandLineOpensTheMainMenu)
+{
+    korvane_test::writeFile("replays/damaged.kr.rep", "not a replay at all");
+    XFrontEnd::Install();
+    char replay[] = "replays/damaged.kr.rep";
+    XGame* game = nullptr;
+    chooseTheFile([&] { game = new XGame(replay); });
+    XWin::main->Add(game);
+    EXPECT_EQ(messages, std::vector<std::string>{"shown"});
+    int menus = 0, controllers = 0;
+    for (const XPtr<XWin>& child : game->win_list) {
+        menus += dynamic_cast<XFirstMenu*>(child.get()) != nullptr;
+        controllers += dynamic_cast<XGameMain*>(child.get()) != nullptr;
+    }
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(controllers, 0);
 }

@@ -148,12 +148,26 @@ TEST_F(WinMainSteps, AnInterruptedIntroLeavesOutLogosAndStory)
     EXPECT_EQ(std::count(calls().begin(), calls().end(), "run"), 1);
 }
 
-TEST_F(WinMainSteps, AQuitLeavesOutPrecacheAndLoopButTearsDown)
+TEST_F(WinMainSteps, AQuitEndsStartUpAtOnceButTearsDown)
 {
-    quitFlag() = true;
+    // During a clip: no story, no game window (its demo battle loads).
+    Windows::winMainSteps.intro = [] {
+        calls().push_back("intro");
+        quitFlag() = true;
+    };
+    start("");
+    EXPECT_EQ(calls(), (std::vector<std::string>{"prepare", "engine", "intro", "root", "teardown"}));
+    // During the story.
+    calls().clear();
+    quitFlag() = false;
+    Windows::winMainSteps.intro = [] { calls().push_back("intro"); };
+    Windows::winMainSteps.logotips = [] {
+        calls().push_back("logos and story");
+        quitFlag() = true;
+    };
     start("");
     EXPECT_EQ(calls(), (std::vector<std::string>{"prepare", "engine", "intro", "root", "logos and story",
-                                                 "game window", "teardown"}));
+                                                 "teardown"}));
 }
 
 TEST_F(WinMainSteps, AnEngineThatFailsGoesStraightToTheTeardown)

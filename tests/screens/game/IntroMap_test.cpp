@@ -41,9 +41,9 @@ TEST(IntroMap, EveryHexOfTheDemoBattleLiesOnThePlanet)
     XGameData game;
     ASSERT_TRUE(game.logic_map->Load(stream.get()));
     const XLogicMap& map = *game.logic_map;
-    // The demo's opening camera at (900, -990) stands over the planet.
-    EXPECT_GT(map.GetWidth() * COLUMN_STEP, 900.0f);
-    EXPECT_GT(map.GetHeight() * HALF_ROW_STEP, 990.0f);
+    // The demo's opening camera at (664, -617) stands over the planet.
+    EXPECT_GT(map.GetWidth() * COLUMN_STEP, 664.0f);
+    EXPECT_GT(map.GetHeight() * HALF_ROW_STEP, 617.0f);
 
     // Whether a unit of the type may stand at (x, y): a place between two
     // hexes counts when the hex above or below it suits; x = -1 is the

@@ -17,6 +17,8 @@
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/terrain/TerrainStream.h"
 #include "engine/core/terrain/enMap.h"
+#include "engine/core/text/enFont.h"
+#include "engine/core/text/enTextString.h"
 #include "engine/core/world/enWorldPatch.h"
 #include "engine/core/world/enWorld.h"
 #include "engine/effects/enCamera.h"
@@ -701,16 +703,20 @@ TEST(ViewCommands, CapitalsAndFlagsTakeTheirSidesColours)
     EXPECT_EQ(shape ? shape->SkinNationality : 2, 2);
 }
 
-TEST(ViewCommands, ThoughtsColourTheLabelBySide)
+TEST(ViewCommands, ThoughtsWriteTheLabelAndColourItBySide)
 {
     Scene scene;
-    auto* label = new enEffect();
+    auto* font = new enFont();
+    auto* label = new enString();
+    ASSERT_EQ(label->Initialize(font, 1, 3, EN_TOPLEFT), 0);
+    intrusive_ptr_release(font);
     label->nEffectType = 75;
     scene.actor->apiAddEffect(label);
     intrusive_ptr_release(label);
     COMMAND_DATA thoughts = Scene::record(CD_THOUGHTS, ACTOR, 0);
     std::snprintf(thoughts.szText, sizeof thoughts.szText, "%s", "flank the ridge");
     scene.send(thoughts);
+    EXPECT_STREQ(label->GetText(), "flank the ridge");
     const D3DCOLORVALUE& e = label->ShadingGroup.MaterialColors.Emissive;
     EXPECT_EQ(e.r, 1.0f);
     EXPECT_EQ(e.g, 1.0f);

@@ -66,9 +66,9 @@ TEST(X3DViewportDemo, TheMenuDemoShowsTheIntroPlanetWithItsMusicAndPlainUnits)
     const D3DXMATRIX& m = engine.pMainCamera->LocalTransform;
     EXPECT_NEAR(m._31, expected._31, 1e-5f);
     EXPECT_NEAR(m._32, expected._32, 1e-5f);
-    EXPECT_FLOAT_EQ(m._41, 900.0f);
-    EXPECT_FLOAT_EQ(m._42, 335.0f);
-    EXPECT_FLOAT_EQ(m._43, -990.0f);
+    EXPECT_FLOAT_EQ(m._41, 664.0f);
+    EXPECT_FLOAT_EQ(m._42, 236.0f);
+    EXPECT_FLOAT_EQ(m._43, -617.0f);
 
     // The game starts: the battle goes and the settings come back.
     view.endMenuDemoMode();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <list>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "engine/scene/enEffectParameters.h"
 #include "engine/scene/enScriptSet.h"
 #include "include/stream.h"
+#include "screens/frontend/XMOBDialog.h"
 #include "screens/game/X3DViewport.h"
 #include "game/rules/XRulesDisplay.h"
 #include "screens/game/XGameMain.h"
@@ -508,6 +510,41 @@ TEST(ViewCamera, TheWheelZoomsOnlyInAGameAndOnlyItsSignCounts)
     EXPECT_FLOAT_EQ(height(), 1000.0f);
     view.Zoom(0.0f);
     EXPECT_FLOAT_EQ(height(), 1000.0f + step);
+
+    enTimer::m_lastFrameDelta = delta;
+    SAFE_RELEASE(engine.pMainCamera);
+    delete engine.pInput;
+    engine.pInput = nullptr;
+}
+
+TEST(ViewCamera, TheMiddleButtonTurnsTheCameraButNotWhileABriefingRuns)
+{
+    enEngine engine;
+    engine.bRunning = 1;
+    engine.pInput = new enInput();
+    engine.pMainCamera = new enCamera();
+    const float delta = enTimer::m_lastFrameDelta;
+    enTimer::m_lastFrameDelta = 0.02f;
+    X3DViewport view;
+    korvane_test::UnitTestGame game;
+    XGameMain screen;
+    screen.pGameData = &game.data;
+    engine.pInput->Mouse.rgbButtons[2] = 0x80;
+    auto turned = [&] {
+        D3DXMATRIX before, after;
+        // A first step spends what earlier steps left (scrolls, the last
+        // cursor place); the second drags.
+        view.stepCamera(0, 0);
+        X3DViewport::_mouseHistory.clear();
+        engine.pMainCamera->getLocalTransform(&before);
+        view.stepCamera(40, 20);
+        engine.pMainCamera->getLocalTransform(&after);
+        return std::memcmp(&before, &after, sizeof before) != 0;
+    };
+    XMOBDialog::isMobOn = 1;
+    EXPECT_FALSE(turned());
+    XMOBDialog::isMobOn = 0;
+    EXPECT_TRUE(turned());
 
     enTimer::m_lastFrameDelta = delta;
     SAFE_RELEASE(engine.pMainCamera);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "screens/game/XReplayFile.h"
+#include "screens/game/XSmallMap.h"
 #include "support/LogCapture.h"
 #include "support/ScreenGameTest.h"
 
@@ -50,7 +51,11 @@ TEST_F(Replay, WrittenAfterAPlayedGameAndShownToItsEndGivesTheFinalModel)
         const Model final = Snapshot(side());
         ASSERT_EQ(screen.WriteReplay("replays/game"), 1);
         char path[] = "replays/game.rep";
+        const auto smallMapBefore = screen.pSmallMap ? screen.pSmallMap->id : 0;
         ASSERT_EQ(screen.ShowReplay(path), 1);
+        // Each replay has a small map of its own.
+        ASSERT_NE(screen.pSmallMap, nullptr);
+        EXPECT_NE(screen.pSmallMap->id, smallMapBefore);
         EXPECT_EQ(side().game_type, GT_REPLAY);
         EXPECT_EQ(side().game_phase, GPH_SHOW_MOVEMENT);
         EXPECT_EQ(screen.pAI, nullptr);
@@ -128,7 +133,10 @@ TEST_F(Replay, MissingTruncatedAndMutatedFilesShowTheGameOrAreRefused)
     {
         LogCapture log;
         char missing[] = "replays/none.rep";
+        // A refused replay leaves the controller free to be left.
+        XGameMain::isExitingFromGame = 1;
         EXPECT_EQ(screen.ShowReplay(missing), 0);
+        EXPECT_EQ(XGameMain::isExitingFromGame, 0);
         EXPECT_TRUE(log.contains("Refused the replay replays/none.rep"));
         EXPECT_EQ(screen.pGameData, before);
     }

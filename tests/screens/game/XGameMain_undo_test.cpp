@@ -260,3 +260,19 @@ TEST(GameScreenUndo, UndoAcrossAPhaseChangeReturnsToThePhase)
     ASSERT_NE(g.data.GetUnit(tankID), nullptr);
     EXPECT_EQ(g.data.GetUnit(tankID)->GetPos(), XPOS(3, 5));
 }
+
+TEST(GameScreenUndo, AnActionOrAnUndoSinceTheSaveLeavesTheGameUnsaved)
+{
+    // However it came (a key, a list, a click), the leave question must
+    // not say the game was saved.
+    UnitStatics keep;
+    UndoGame g;
+    XUnit* tank = g.place(U_TANK, 3, 5);
+    g.startTurn(GPH_COMBAT);
+    g.screen.bSaved = 1;
+    g.add(g.farthestMove(tank));
+    EXPECT_EQ(g.screen.bSaved, 0);
+    g.screen.bSaved = 1;
+    g.screen.Undo();
+    EXPECT_EQ(g.screen.bSaved, 0);
+}

@@ -142,9 +142,6 @@ protected:
         for (const std::string& line : log.lines) {
             if (line.find("cursor") != std::string::npos)
                 continue;
-            // The second computer player logs its progress at the error level.
-            if (line.find("AI thinking") != std::string::npos || line.find("AI has made move") != std::string::npos)
-                continue;
             EXPECT_EQ(line.find("[assert]"), std::string::npos) << line;
             EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
         }
