@@ -74,7 +74,6 @@ void InstallAccountScreens()
 {
     XSelectPlayerDialog::makeNewPlayerDialog = &makeNewPlayerDialog;
     XSelectPlayerDialog::makeRestoreDialog = &makeRestoreDialog;
-    XGameMain::steps.rankKey = &PLAYER_RANK_REC::GetRank;
     XOnlineHost::rankKey = &PLAYER_RANK_REC::GetRank;
     XOnlineHost::makeProfileDialog = &makeProfileDialog;
     XAccountHost::makeLobby = &makeLobby;

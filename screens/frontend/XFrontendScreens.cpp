@@ -10,7 +10,6 @@ namespace Windows {
 
 void InstallFrontendScreens()
 {
-    XMOBDialog::InstallBriefing();
     XFirstMenu::makeSettings = &MakeSettingsMenu;
     XFirstMenu::makeCredits = &MakeCredits;
     XGameEndLinks::runSettings = &RunSettingsMenu;

@@ -47,7 +47,6 @@ protected:
         XSelectPlayerDialog::makeLobby = nullptr;
         XSelectPlayerDialog::makeNewPlayerDialog = nullptr;
         XSelectPlayerDialog::makeRestoreDialog = nullptr;
-        XGameMain::steps.rankKey = nullptr;
         XAccountHost::Reset();
         XOnlineHost::Reset();
         XPlayerProfile::CloseProfile();
@@ -100,8 +99,6 @@ TEST_F(AccountDialogs, TheFrontEndInstallsTheAccountScreens)
 {
     ASSERT_NE(XSelectPlayerDialog::makeNewPlayerDialog, nullptr);
     ASSERT_NE(XSelectPlayerDialog::makeRestoreDialog, nullptr);
-    ASSERT_NE(XGameMain::steps.rankKey, nullptr);
-    EXPECT_STREQ(XGameMain::steps.rankKey(10), "Marshal");
     ASSERT_NE(XOnlineHost::rankKey, nullptr);
     EXPECT_STREQ(XOnlineHost::rankKey(1), "Conscript");
     ASSERT_NE(XOnlineHost::makeProfileDialog, nullptr);
