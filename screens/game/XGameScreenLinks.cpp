@@ -102,8 +102,6 @@ void InstallEndLinks()
         XGameMain* game = Game();
         return game ? game->PlaySoundEffect(sound) : sound;
     };
-    L::playMusicForThisPlanet = [] { OnGame([](XGameMain& g) { g.PlayMusicForThisPlanet(); }); };
-    L::hideDeployMarks = [] { OnGame([](XGameMain& g) { g.HideAvailSetup(); }); };
     L::createReplay = [] { OnGame([](XGameMain& g) { g.onCreateReplay(); }); };
     L::saveGame = [] { OnGame([](XGameMain& g) { g.onSaveGame(); }); };
     L::loadGame = [] { OnGame([](XGameMain& g) { g.onLoadGame(); }); };

@@ -36,7 +36,7 @@ TEST(XGameScreenLinks, InstallConnectsEverySeam)
     const bool end[] = {
         bool(L::openFirstMenu), bool(L::openTrainWithAIMenu), bool(L::openHotSeatMenu), bool(L::startCampaign),
         bool(L::startScenario), bool(L::markAsCompleted), bool(L::firstUncompleted), bool(L::playSound),
-        bool(L::playMusicForThisPlanet), bool(L::hideDeployMarks), bool(L::createReplay), bool(L::saveGame),
+        bool(L::createReplay), bool(L::saveGame),
         bool(L::loadGame), bool(L::help), bool(L::sendMessage),
     };
     for (size_t i = 0; i < std::size(end); ++i)
