@@ -17,6 +17,7 @@
 #include "include/XTextTable.h"
 #include "include/enVuzazuProfile.h"
 #include "include/stream.h"
+#include "screens/game/XCombatSpeedCtrl.h"
 #include "screens/game/XGameMain.h"
 #include "screens/game/XHotSeatNameInput.h"
 #include "screens/game/XReplayFile.h"
