@@ -863,6 +863,11 @@ protected:
             // A wait of the screen's own, the file dialog or the outcome.
             XWin* front = XWin::exclusive.front().get();
             const std::string kind = front->GetWindowClassName();
+            if (kind == "XMOBDialog") {
+                // The mission's briefing: skipped.
+                XWin::BreakLoop();
+                return;
+            }
             if (kind == "XFileDialog" && front != fileDialog) {
                 // A name typed, then Enter.
                 fileDialog = front;
