@@ -31,7 +31,6 @@ set(korvane_unity_alone
   screens/frontend/XScenarioList_scores.cpp
   screens/game/X3DViewport_input.cpp
   screens/game/XGameMain_save.cpp
-  screens/game/XGameScreenSeams.cpp
   screens/game/XSavedGame.cpp
   screens/game/XSelectNewUnitCtrl.cpp
   screens/game/XUnitCardCtrl.cpp

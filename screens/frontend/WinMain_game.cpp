@@ -2,7 +2,6 @@
 // main menu, or the replay the command line names.
 
 #include "screens/frontend/WinMain.h"
-#include "screens/frontend/XAccountLinks.h"
 #include "screens/frontend/XChallengeScreens.h"
 #include "screens/frontend/XFrontEnd.h"
 #include "screens/frontend/XFrontendScreens.h"
@@ -20,7 +19,6 @@ void InstallScreenLinks()
     InstallFrontendScreens();
     InstallOnlineLinks();
     InstallChallengeScreens();
-    InstallAccountScreens();
 }
 
 void createGameWindow(char* replay)

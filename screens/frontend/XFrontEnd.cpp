@@ -23,7 +23,6 @@ const unsigned OK_BUTTON = 4;
 
 void XFrontEnd::Install()
 {
-    XGame::makeMainMenu = []() -> XWin* { return new XFirstMenu(); };
 }
 
 XWin* XFrontEnd::GameWindow()

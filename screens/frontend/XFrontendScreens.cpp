@@ -8,7 +8,6 @@ namespace Windows {
 
 void InstallFrontendScreens()
 {
-    XMOBDialog::InstallBriefing();
     XGameEndLinks::runSettings = &RunSettingsMenu;
 }
 

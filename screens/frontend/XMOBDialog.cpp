@@ -358,6 +358,5 @@ void XMOBDialog::RunBriefing(XGameMain&, const char* file)
     dialog->DoModal(true);
 }
 
-void XMOBDialog::InstallBriefing() { XGameMain::steps.runBriefing = &XMOBDialog::RunBriefing; }
 
 } // namespace Windows

@@ -57,8 +57,6 @@ public:
 
     // Runs the briefing of file modally: the controller's briefing step.
     static void RunBriefing(XGameMain& game, const char* file);
-    // Installs RunBriefing as the controller's briefing step.
-    static void InstallBriefing();
 
     // 1 while a briefing dialog exists; the 3-D view then leaves the camera
     // to it.

@@ -81,15 +81,9 @@ public:
 
     // ---- Picking and input (X3DViewport_input.cpp)
 
-    // Where the view reports the hexes the mouse picks; the game screen
-    // installs its handlers. They are called only while a game screen
-    // exists; a null handler is passed over.
-    struct HexHandlers {
-        void (*hover)(int x, int y) = nullptr;
-        void (*left)(int x, int y, unsigned long uid, int alt) = nullptr;
-        void (*right)(int x, int y, unsigned long uid) = nullptr;
-    };
-    static HexHandlers Handlers;
+    // The hexes the mouse picks go to the game screen's controller
+    // (OnMouseMove, onHexSelectedLeft, onHexSelectedRight), only while
+    // one exists.
 
     // Which button a pick is for: a left pick (and the hover) passes over
     // a unit model whose definition marks it not pickable, a right pick

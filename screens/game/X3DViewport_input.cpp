@@ -27,7 +27,6 @@
 
 namespace Windows {
 
-X3DViewport::HexHandlers X3DViewport::Handlers;
 std::list<XPoint> X3DViewport::_mouseHistory;
 std::list<float> X3DViewport::_dtHistory;
 // Still until the first scroll: a first camera step must not move it.
@@ -176,8 +175,7 @@ int X3DViewport::onMouseMove(XPoint* pos, XPoint* delta)
     XPOS hex;
     if (pos && XGameMain::theGameMain && PickHex(pos->x, pos->y, PickButton::Hover, &hex) && hex != posHovered) {
         posHovered = hex;
-        if (Handlers.hover)
-            Handlers.hover(hex.x, hex.y);
+        XGameMain::theGameMain->OnMouseMove(hex.x, hex.y);
     }
     return XWin::onMouseMove(pos, delta);
 }
@@ -192,16 +190,15 @@ void X3DViewport::ForceMouseMove()
         return;
     XPOS hex;
     pMap->WorldToLogic(hex, vMouseWorld);
-    if (Handlers.hover)
-        Handlers.hover(hex.x, hex.y);
+    XGameMain::theGameMain->OnMouseMove(hex.x, hex.y);
 }
 
 int X3DViewport::onLeftButtonDown(XPoint* pos)
 {
     XPOS hex;
     unsigned long uid = 0;
-    if (pos && XGameMain::theGameMain && PickHex(pos->x, pos->y, PickButton::Left, &hex, &uid) && Handlers.left)
-        Handlers.left(hex.x, hex.y, uid, held(KEY_LALT) || held(KEY_RALT) ? 1 : 0);
+    if (pos && XGameMain::theGameMain && PickHex(pos->x, pos->y, PickButton::Left, &hex, &uid))
+        XGameMain::theGameMain->onHexSelectedLeft(hex, static_cast<unsigned>(uid), held(KEY_LALT) || held(KEY_RALT));
     return 0;
 }
 
@@ -209,8 +206,8 @@ int X3DViewport::onRightButtonDown(XPoint* pos)
 {
     XPOS hex;
     unsigned long uid = 0;
-    if (pos && XGameMain::theGameMain && PickHex(pos->x, pos->y, PickButton::Right, &hex, &uid) && Handlers.right)
-        Handlers.right(hex.x, hex.y, uid);
+    if (pos && XGameMain::theGameMain && PickHex(pos->x, pos->y, PickButton::Right, &hex, &uid))
+        XGameMain::theGameMain->onHexSelectedRight(hex, static_cast<unsigned>(uid));
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "screens/game/XCombatSpeedCtrl.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Shared/Elements/QVAssert.h"
 #include "engine/core/framework/enTimer.h"
@@ -9,7 +10,6 @@
 #include "include/helpers.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XPanelHooks.h"
 #include "ui/XLocalButton.h"
 #include "ui/XScrData.h"
 #include "ui/XTextCtrl.h"
@@ -230,12 +230,15 @@ void XCombatSpeedCtrl::CheckKeys()
 int XCombatSpeedCtrl::onSkip()
 {
     onPlay();
-    return XPanelHooks::Call(XPanelHooks::skipMovement);
+    if (XGameMain* game = XGameMain::OnScreen("the skip button"))
+        game->onSkipMovement();
+    return 0;
 }
 
 int XCombatSpeedCtrl::onMenu()
 {
-    return XPanelHooks::Call(XPanelHooks::mainMenu);
+    XGameMain* game = XGameMain::OnScreen("the menu button");
+    return game ? game->onMainMenu() : 0;
 }
 
 void XCombatSpeedCtrl::SwitchToEnd()
@@ -261,18 +264,23 @@ int XCombatSpeedCtrl::onRestart()
     place(pMenuButton, MENU_X, ROW2_Y);
     place(pPauseButton, PAUSE_X, ROW2_Y);
     setCentering(1);
-    XPanelHooks::Call(XPanelHooks::removeUnits);
+    XGameMain* game = XGameMain::OnScreen("the replay's restart");
+    if (game)
+        game->RemoveUnits();
     setPaused(0);
     bAtEnd = 0;
-    if (XGameMain::theGameMain)
-        XPanelHooks::Call(XPanelHooks::showReplay, (const char*)XGameMain::theGameMain->szReplayFile);
+    if (game) {
+        std::string path = game->szReplayFile;
+        game->ShowReplay(path.data());
+    }
     return 0;
 }
 
 int XCombatSpeedCtrl::onExit()
 {
     setPaused(0);
-    XPanelHooks::Call(XPanelHooks::exitFromGame);
+    if (XGameMain* game = XGameMain::OnScreen("the replay's exit"))
+        game->ExitFromGame();
     return 0;
 }
 

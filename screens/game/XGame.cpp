@@ -1,5 +1,6 @@
 #include "screens/game/XGame.h"
 
+#include "screens/frontend/XFirstMenu.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
 
@@ -7,8 +8,6 @@ namespace Windows {
 
 XGame* XGame::theGame = nullptr;
 char* XGame::ShowReplay = nullptr;
-XWin* (*XGame::makeMainMenu)() = nullptr;
-void (*XGame::showReplay)(XGameMain&, char*) = nullptr;
 
 XGame::XGame(char* replay)
 {
@@ -23,10 +22,7 @@ XGame::XGame(char* replay)
         view->beginMenuDemoMode();
     }
     if (!replay) {
-        // The front end installs its main menu; a test runs without one.
-        XWin* menu = makeMainMenu ? makeMainMenu() : nullptr;
-        if (menu)
-            Add(menu, false);
+        Add(new XFirstMenu(), false);
         return;
     }
     XWin::ShowProgressBar(1, nullptr);

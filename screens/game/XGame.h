@@ -28,11 +28,6 @@ public:
     // money, range, colour and capital limits. The rules' own flag: each
     // new game data copies it.
     static inline int& GOD_MODE = XGameData::nStartGodMode;
-
-    // What the window makes of the other screens; each is passed over while
-    // it is not installed.
-    static XWin* (*makeMainMenu)();
-    static void (*showReplay)(class XGameMain& game, char* replay);
 };
 
 } // namespace Windows

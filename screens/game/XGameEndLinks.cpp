@@ -13,8 +13,6 @@ std::function<int(const char*, float, int, const char*, bool)> XGameEndLinks::ma
 std::function<bool(const char*, char*, size_t)> XGameEndLinks::firstUncompleted;
 std::function<void()> XGameEndLinks::runSettings;
 std::function<int(int)> XGameEndLinks::playSound;
-std::function<void()> XGameEndLinks::playMusicForThisPlanet;
-std::function<void()> XGameEndLinks::hideDeployMarks;
 std::function<void()> XGameEndLinks::createReplay;
 std::function<void()> XGameEndLinks::saveGame;
 std::function<void()> XGameEndLinks::loadGame;
@@ -34,8 +32,6 @@ void XGameEndLinks::Reset()
     firstUncompleted = nullptr;
     runSettings = nullptr;
     playSound = nullptr;
-    playMusicForThisPlanet = nullptr;
-    hideDeployMarks = nullptr;
     createReplay = nullptr;
     saveGame = nullptr;
     loadGame = nullptr;

@@ -47,10 +47,6 @@ struct XGameEndLinks {
     // A sound of the game screen; answers the effect it played (empty: the
     // controller's MakeSound, and the number itself).
     static std::function<int(int sound)> playSound;
-    // The planet's music again.
-    static std::function<void()> playMusicForThisPlanet;
-    // Takes the hexes open to placement off the map.
-    static std::function<void()> hideDeployMarks;
     // Writes a replay of the game on screen.
     static std::function<void()> createReplay;
     // The player's save and load through the file dialog.

@@ -38,6 +38,13 @@ const UNIT* FindUnitType(XGameData* data, unsigned id)
 
 } // namespace
 
+XGameMain* XGameMain::OnScreen(const char* what)
+{
+    if (!theGameMain)
+        XSmartLog::WriteError("%s acts without a game screen", what);
+    return theGameMain;
+}
+
 void XGameMain::ExecuteCommand(COMMAND_DATA* data)
 {
     if (!data)

@@ -36,6 +36,9 @@ public:
 
     // The controller of the game on screen; none outside games.
     static XGameMain* theGameMain;
+    // theGameMain for a control that acts on it; without one the control
+    // (named by what) is logged as an error and gets null.
+    static XGameMain* OnScreen(const char* what);
 
     // Record kinds the screen sends to the view beside the rules' own.
     static constexpr int CD_SETUP = 3;
@@ -151,26 +154,64 @@ public:
     // The small map dropped and a new one made in its place.
     void RenewSmallMap();
 
-    // What the start needs of the other topics of the game screen; each
-    // step is passed over while it is not installed.
-    struct StartSteps {
-        void (*playMusic)(XGameMain&) = nullptr;            // the planet's music
-        void (*greetHotSeat)(XGameMain&) = nullptr;         // the hot-seat greeting
-        void (*beginGuerilla)(XGameMain&) = nullptr;
-        void (*beginDisclose)(XGameMain&) = nullptr;
-        void (*updatePhase)(XGameMain&, int phase) = nullptr;
-        void (*showReceivedTurn)(XGameMain&) = nullptr;     // the movement display of a received turn
-        void (*setHelpLine)(XGameMain&) = nullptr;
-        void (*noAnimation)(XGameMain&) = nullptr;          // movement display, queued country changes
-        void (*updateForcesStats)(XGameMain&) = nullptr;
-        bool (*saveState)(XGameMain&, const char* file) = nullptr;
-        bool (*loadState)(XGameMain&, const char* file) = nullptr;
-        void (*runBriefing)(XGameMain&, const char* file) = nullptr;    // the briefing player, modal
-        void (*unloadUnit)(XGameMain&) = nullptr;           // the passengers panel's handler
-        void (*pressEndButton)(XGameMain&) = nullptr;       // the right panel's end button
-        const char* (*rankKey)(int rank) = nullptr;         // an online rank's text key
-    };
-    static StartSteps steps;
+    // ---- Panels on the screen (XGameMain_panels.cpp)
+    // The purchase list is on the controller; its country (0: none or not
+    // shown).
+    bool PurchaseListShown() const;
+    unsigned PurchaseListCountry() const;
+    // The purchase list on the screen, filled for the phase with no country
+    // chosen.
+    void ShowPurchaseList(int phase);
+    // The right panel on or off the controller; the phase's caption with
+    // the roll-back button hidden.
+    void ShowRightPanel(bool show);
+    void ShowRightPanelPhase();
+    // The playback speed control: shown with its stored speed ("misc"/
+    // "combat_speed") as the time scale, removed with the time scale back
+    // at 1.
+    bool SpeedCtrlShown() const;
+    void ShowSpeedCtrl();
+    void HideSpeedCtrl();
+    // The money labels of every country, or none.
+    void ShowCityMoney(bool show);
+    // Every unit and capital model off the map, and back on it.
+    void RemoveUnitModels();
+    void PlaceUnitModels();
+    // The reachable hexes of the selected unit, or of the selected plane.
+    void ShowSelectionRange();
+    // The 3-D view highlights the hexes (none: clears the highlight).
+    void SetMoveHighLight(const myList<XPOS>& hexes);
+    // The local game's autosave, "./savegame/autosave.svg".
+    void AutoSave();
+    // Leaves an online game for the lobby, which uploads the stored turn.
+    void LeaveForLobby();
+    // The purchase list as a phase's start leaves it: shown, with no
+    // country chosen, in the phases that buy units.
+    void ShowPhasePurchaseList();
+    // Before a load: no country chosen, no money labels nor placement
+    // marks, the small map, the right panel and the speed control taken
+    // off. After it: the purchase list for the phase, the small map and the
+    // right panel back.
+    void ClearScreenForLoad();
+    void RestoreScreenAfterLoad();
+    // A buying phase after a load or a phase undo: the money labels (of the
+    // listed countries; null: all), no country chosen, the purchase list.
+    void ShowBuyingPhase(myList<unsigned>* countries);
+    // The country to buy for, shown in the country panel (0: none, the
+    // purchase list as the phase starts it).
+    void ShowCountryChoice(unsigned country);
+    void MoveCameraAndWait(XPOS hex);
+    // A wait of the given milliseconds with the frame loop running.
+    void Delay(int milliseconds);
+    // The right panel's roll-back button shown or hidden.
+    void ShowRollBack(bool on);
+    // The passengers panel is on the screen; shown over the mouse for a
+    // unit's passengers or a city's planes, run until it closes.
+    bool PassengersShown() const;
+    void RunPassengersPanel(XUnit* unit);
+    void RunPassengersPanel(unsigned country);
+    // The hex under the mouse in the 3-D view; false off the map.
+    bool HexUnderMouse(XPOS& hex);
 
     // ---- Phases, end of turn and hand-over
     // Phases are GAME_PHASE values. Unselects, records the change as an end
@@ -458,15 +499,6 @@ public:
     void ShowCityMoney(const myList<unsigned>& countryIds);
     void UpdateCityMoney();
     void ShowSelectionIfPossible();
-    // What the capitals and money need of the selection and the purchase
-    // list; each is passed over while it is not installed.
-    struct MapSteps {
-        unsigned (*purchaseCountry)(XGameMain&) = nullptr;  // the purchase list's country, 0: none
-        void (*selectUnit)(XGameMain&, XUnit* unit) = nullptr;
-        void (*unselectUnit)(XGameMain&) = nullptr;
-        void (*showAviationRange)(XGameMain&) = nullptr;
-    };
-    static MapSteps mapSteps;
 
     // ---- Camera moves, sounds, music and help line
     void MoveCameraTo(int x, int y);
@@ -586,6 +618,10 @@ public:
     XGameData* pAI_GameData = nullptr;      // the computer side
     XGameData* pHotSeatGameData = nullptr;  // in hot seat, the side not on screen
     XAITemplate* pAI = nullptr;
+
+private:
+    template <class T>
+    void RunPassengers(T what);
 };
 
 } // namespace Windows

@@ -21,7 +21,7 @@
 #include "include/XSmartLog.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XGameScreenSeams.h"
+#include "screens/game/XPassangersInfoCtrl.h"
 #include "screens/game/XRightPanelCtrl.h"
 #include "ui/XStdDialog.h"
 
@@ -147,7 +147,6 @@ int XGameMain::HandlePhase_Combat(int x, int y, unsigned node, bool bAlt)
 
 int XGameMain::BombWithSelectedPlane(unsigned victim, int x, int y)
 {
-    XGameScreenSeams& seams = GameSeams();
     const unsigned base = nSelectedBase;
     const int strip = pGameData->GetStripNo(base, nSelectedSlot);
     const unsigned bombed = pGameData->turn_history->HasBombedThisPlane(base, strip);
@@ -162,8 +161,7 @@ int XGameMain::BombWithSelectedPlane(unsigned victim, int x, int y)
     if (bombed != 0) {
         if (AskGameDialog(STDDT_REDIRECT_QUERY, nullptr, nullptr) == STDDB_CANCEL)
             return 1;
-        if (seams.UndoBomb)
-            seams.UndoBomb(base, nSelectedSlot);
+        UndoBomb(base, nSelectedSlot);
     }
     XUnit* target = FindUnitOrLog(victim, "Bombing");
     if (!target)
@@ -219,7 +217,6 @@ int XGameMain::CombatClickOnEmptyHex(XUnit* selected, int x, int y)
 
 int XGameMain::CombatClickOnUnit(XUnit* selected, XUnit* clicked, int x, int y)
 {
-    XGameScreenSeams& seams = GameSeams();
     QV_ASSERT(selected->GetColor() == pGameData->player->color);
     QV_ASSERT(!IsAviationSelected());
     const unsigned id = selected->GetID();
@@ -235,8 +232,7 @@ int XGameMain::CombatClickOnUnit(XUnit* selected, XUnit* clicked, int x, int y)
         if (firedAt != 0) {
             if (AskGameDialog(STDDT_REDIRECT_QUERY, nullptr, nullptr) == STDDB_CANCEL)
                 return 1;
-            if (seams.UndoFire)
-                seams.UndoFire(id, nWeapon);
+            UndoFire(id, nWeapon);
             clicked = FindUnitOrLog(clickedID, "Fire");
             if (!clicked || !FindUnitOrLog(id, "Fire"))
                 return 1;
@@ -249,8 +245,8 @@ int XGameMain::CombatClickOnUnit(XUnit* selected, XUnit* clicked, int x, int y)
         return AfterKill(clickedID, hpBefore, false, x, y);
     }
     if (transport && pGameData->CanThisUnitBeReloaded(clicked, transport, selected)) {
-        if (pGameData->turn_history->HasFired(id) && seams.UndoFire)
-            seams.UndoFire(id, -1);
+        if (pGameData->turn_history->HasFired(id))
+            UndoFire(id, -1);
         const unsigned old = transport->GetID();
         UnselectUnit();
         AddToHistory(new XReloadCmd(id, clickedID, old));
@@ -261,8 +257,7 @@ int XGameMain::CombatClickOnUnit(XUnit* selected, XUnit* clicked, int x, int y)
         if (pGameData->turn_history->HasFired(id)) {
             if (AskGameDialog(STDDT_MOVE_QUERY_A, nullptr, nullptr) == STDDB_NOTMOVE)
                 return 1;
-            if (seams.UndoFire)
-                seams.UndoFire(id, -1);
+            UndoFire(id, -1);
         }
         UnselectUnit();
         AddToHistory(new XLoadCmd(id, clickedID));
@@ -287,14 +282,12 @@ int XGameMain::CombatClickOnUnit(XUnit* selected, XUnit* clicked, int x, int y)
 
 int XGameMain::TransferSelectedPlane(unsigned destination)
 {
-    XGameScreenSeams& seams = GameSeams();
     const unsigned source = nSelectedBase;
     const int slot = nSelectedSlot;
     if (pGameData->turn_history->HasBombedThisPlane(source, pGameData->GetStripNo(source, slot)) != 0) {
         if (AskGameDialog(STDDT_MOVE_QUERY_B, nullptr, nullptr) == STDDB_NOTMOVE)
             return 1;
-        if (seams.RollbackFor)
-            seams.RollbackFor(source, slot);
+        RollbackFor(source, slot);
     }
     AddToHistory(new XTransferCmd(source, destination, pGameData->player->color, slot,
                                   pGameData->GetFreeStrip(destination)));
@@ -381,8 +374,7 @@ void XGameMain::MoveUnit(unsigned id, XPOS target)
     if (pGameData->turn_history->HasFired(id)) {
         if (AskGameDialog(STDDT_MOVE_QUERY_A, nullptr, nullptr) == STDDB_NOTMOVE)
             return;
-        if (GameSeams().UndoFire)
-            GameSeams().UndoFire(id, -1);
+        UndoFire(id, -1);
         if (!FindUnitOrLog(id, "MoveUnit"))
             return;
     }
@@ -412,13 +404,12 @@ void XGameMain::AfterPlayerCommand(unsigned actor)
     }
     if (X3DViewport::World)
         X3DViewport::World->ForceMouseMove();
-    XGameScreenSeams& seams = GameSeams();
-    if (!seams.ShowRollBack || !pGameData)
+    if (!pRightPanel || !pGameData)
         return;
     bool recent = nSelectedUnit != 0 && HasRecentCommandOf(nSelectedUnit);
     if (!recent && IsAviationSelected())
         recent = HasRecentCommandOf(nSelectedBase, pGameData->GetStripNo(nSelectedBase, nSelectedSlot));
-    seams.ShowRollBack(recent);
+    ShowRollBack(recent);
 }
 
 // ---------------------------------------------------------------------------
@@ -433,20 +424,18 @@ void XGameMain::SelectAviation(unsigned base, int slot)
     nSelectedSlot = slot;
     UnselectUnit();
     ShowAvailRange_Aviation();
-    if (GameSeams().ShowRollBack && pGameData)
-        GameSeams().ShowRollBack(HasRecentCommandOf(base, pGameData->GetStripNo(base, slot)));
+    if (pGameData)
+        ShowRollBack(HasRecentCommandOf(base, pGameData->GetStripNo(base, slot)));
 }
 
 void XGameMain::AfterUnselectAviation()
 {
-    XGameScreenSeams& seams = GameSeams();
-    if (seams.ShowRollBack)
-        seams.ShowRollBack(false);
+    ShowRollBack(false);
     if (XGameData::ai_simulation)
         return;
     HideAvailRange();
-    if (seams.ShowUnitInfo)
-        seams.ShowUnitInfo(nullptr);
+    if (pRightPanel)
+        pRightPanel->ShowUnitInfo(nullptr);
 }
 
 unsigned XGameMain::GetSelectedAviationBase()
@@ -479,8 +468,7 @@ int XGameMain::GetSelectedPlaneProps(UNIT* out)
 
 int XGameMain::ShowPassangers(XUnit* unit, int x, int y)
 {
-    XGameScreenSeams& seams = GameSeams();
-    if (seams.IsPassengersShown && seams.IsPassengersShown())
+    if (PassengersShown())
         return 0;
     QV_ASSERT(unit);
     if (!unit)
@@ -489,16 +477,14 @@ int XGameMain::ShowPassangers(XUnit* unit, int x, int y)
     posPassangers = XPOS(x, y);
     if (unit->IsAlly(pGameData->player))
         SelectUnit(unit->GetID());
-    if (seams.ShowPassengersOf)
-        seams.ShowPassengersOf(unit);
+    RunPassengersPanel(unit);
     return 1;
 }
 
 int XGameMain::ShowPassangers(int x, int y)
 {
-    XGameScreenSeams& seams = GameSeams();
-    if (seams.IsPassengersShown && seams.IsPassengersShown() && seams.ClosePassengers)
-        seams.ClosePassengers();
+    if (PassengersShown())
+        pPassengersPanel->Close();
     if (!pGameData)
         return 0;
     XUnit* unit = pGameData->GetUnit(XPOS(x, y));
@@ -515,8 +501,7 @@ int XGameMain::ShowPassangers(int x, int y)
 
 int XGameMain::ShowPassangers(unsigned country, int x, int y)
 {
-    XGameScreenSeams& seams = GameSeams();
-    if (seams.IsPassengersShown && seams.IsPassengersShown())
+    if (PassengersShown())
         return 0;
     if (!pGameData)
         return 0;
@@ -527,8 +512,7 @@ int XGameMain::ShowPassangers(unsigned country, int x, int y)
         QV_ASSERT(unit_in_city->IsAlly(pGameData->player));
         SelectUnit(unit_in_city->GetID());
     }
-    if (seams.ShowCityPlanes)
-        seams.ShowCityPlanes(country);
+    RunPassengersPanel(country);
     XSmartLog::WriteDebug("show Ok");
     return 1;
 }

@@ -2,9 +2,9 @@
 
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
+#include "screens/game/X3DViewport.h"
 #include "screens/game/XCountryCtrl.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XPanelHooks.h"
 #include "screens/game/XRightPanelCtrl.h"
 #include "screens/game/XSelectNewUnitCtrl.h"
 
@@ -52,24 +52,26 @@ void XGameMain::SelectCountry(unsigned country)
 {
     const GAME_PHASE phase = pGameData ? pGameData->game_phase : GPH_COMBAT;
     if (country) {
-        XPanelHooks::Call(XPanelHooks::showDeployCtrl);
-        XPanelHooks::Call(XPanelHooks::vegetationTransparency, country, 1);
+        ShowDeployCtrl();
+        if (X3DViewport::World)
+            X3DViewport::World->switchVegetationTransparency(country, 1);
     } else {
         const unsigned previous = pPurchaseList ? pPurchaseList->GetCountry() : 0;
-        if (previous)
-            XPanelHooks::Call(XPanelHooks::vegetationTransparency, previous, 0);
-        XPanelHooks::Call(XPanelHooks::hideDeployCtrl);
+        if (previous && X3DViewport::World)
+            X3DViewport::World->switchVegetationTransparency(previous, 0);
+        HideDeployCtrl();
     }
     if (pPurchaseList)
         pPurchaseList->SelectCountry(phase, country);
     DisplayCountryInfo(pPurchaseList ? pPurchaseList->GetCountry() : country, true);
     XCountryCtrl* panel = pRightPanel ? pRightPanel->GetCountryCtrl() : nullptr;
     if (country) {
-        XPanelHooks::Call(XPanelHooks::territoryMarkerVisibility, country, 0);
+        if (X3DViewport::World)
+            X3DViewport::World->SetTerritoryMarkerVisibility(country, 0);
         if (panel)
             panel->SetPhase(phase);
     } else {
-        XPanelHooks::Call(XPanelHooks::updateCityMoney);
+        UpdateCityMoney();
         if (panel)
             panel->SetPhase(GAME_PHASE(0));
     }

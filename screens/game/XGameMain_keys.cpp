@@ -20,7 +20,9 @@
 #include "include/XSmartLog.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XGameScreenSeams.h"
+#include "screens/game/XCombatSpeedCtrl.h"
+#include "screens/game/XSelectNewUnitCtrl.h"
+#include "ui/XHelpMessageCtrl.h"
 #include "screens/game/XRightPanelCtrl.h"
 #include "ui/XStdDialog.h"
 #include "ui/XTextCtrl.h"
@@ -88,14 +90,8 @@ void SendToView(int kind, unsigned executor, int param, float fParam = 0.0f)
 
 void SetHighLight(std::list<enSimpleEffectsContainerData>* list)
 {
-    if (GameSeams().SetMoveHighLight)
-        GameSeams().SetMoveHighLight(list);
-}
-
-void HelpLine()
-{
-    if (GameSeams().UpdateHelpMessage)
-        GameSeams().UpdateHelpMessage();
+    if (X3DViewport::World)
+        X3DViewport::World->setMoveHighLight(list);
 }
 
 } // namespace
@@ -128,64 +124,55 @@ bool XGameMain::HasRecentCommandOf(unsigned id, int plane) const
 int XGameMain::onAnyKeyDown()
 {
     XWin::onAnyKeyDown();
-    XGameScreenSeams& seams = GameSeams();
     const bool command = Down(KEY_COMMAND);
     if (Down(KEY_G) && pAI)
         pAI->ShowInfo();
-    if (Down(KEY_B) && seams.ReportPlanes)
-        seams.ReportPlanes();
+    if (Down(KEY_B))
+        ReportPlanes();
 
     const bool altNow = Down(KEY_LALT);
     const bool altWas = bLeftAltWasDown != 0;
     bLeftAltWasDown = altNow ? 1 : 0;
 
     if (Down(KEY_SPACE)) {
-        if (seams.IsSpeedCtrlShown && seams.IsSpeedCtrlShown()) {
-            if (seams.SpeedCtrlKeys)
-                seams.SpeedCtrlKeys();
-        } else if (seams.PressEndButton && (!pRightPanel || pRightPanel->IsEndPhaseEnabled())) {
-            seams.PressEndButton();
-        }
+        if (SpeedCtrlShown())
+            pSpeedCtrl->CheckKeys();
+        else if (pRightPanel && pRightPanel->IsEndPhaseEnabled())
+            pRightPanel->onEndButtonPressed();
     } else if (Down(KEY_BACKSPACE) || (command && Down(KEY_Z))) {
-        if (seams.IsUndoEnabled && seams.IsUndoEnabled() && seams.Undo)
-            seams.Undo();
+        if (pRightPanel && pRightPanel->IsUndoEnabled())
+            Undo();
     } else if (Down(KEY_BACKSLASH)) {
-        if (seams.IsRollBackEnabled && seams.IsRollBackEnabled() && seams.Rollback)
-            seams.Rollback();
+        if (pRightPanel && pRightPanel->IsRollBackEnabled())
+            Rollback();
     } else if (Down(KEY_F1)) {
-        if (seams.Help)
-            seams.Help();
+        onHelp();
     } else if (Down(KEY_ESCAPE)) {
-        if (seams.MainMenu)
-            seams.MainMenu();
+        onMainMenu();
         return 1;
     } else if (Down(KEY_LSHIFT) || Down(KEY_RSHIFT)) {
         XPOS hex;
-        if (seams.HexUnderMouse && seams.HexUnderMouse(hex))
+        if (HexUnderMouse(hex))
             OnMouseMove(hex.x, hex.y);
     } else if (Down(KEY_F2) || (command && Down(KEY_S))) {
-        if (seams.SaveGame)
-            seams.SaveGame();
+        onSaveGame();
         TakeFocus();
     } else if (Down(KEY_F3) || (command && Down(KEY_L))) {
-        if (seams.LoadGame)
-            seams.LoadGame();
+        onLoadGame();
         TakeFocus();
     } else if (altNow) {
-        if (seams.ShowAllHexes)
-            seams.ShowAllHexes();
+        ShowAllHexes();
     } else if (altWas) {
-        if (seams.HideAllHexes)
-            seams.HideAllHexes();
+        HideAllHexes();
     } else if (Down(KEY_ENTER)) {
-        if (!Down(KEY_RALT) && XWin::exclusive.empty() && seams.SendMessage)
-            seams.SendMessage();
+        if (!Down(KEY_RALT) && XWin::exclusive.empty())
+            onSendMessage();
     }
 
-    if (Down(KEY_N) && seams.SelectNextUnmovedUnfired)
-        seams.SelectNextUnmovedUnfired();
-    if (command && Down(KEY_C) && seams.SaveCameraPosition)
-        seams.SaveCameraPosition();
+    if (Down(KEY_N))
+        SelectNextUnmovedUnfired();
+    if (command && Down(KEY_C))
+        SaveCameraPosition();
     return 1;
 }
 
@@ -200,7 +187,6 @@ int XGameMain::OnMouseMove(int x, int y)
     XUnit* selected = nSelectedUnit ? pGameData->GetUnit(nSelectedUnit) : nullptr;
     const int territory = pGameData->GetTerritoryID(x, y);
     const COLOR colour = pGameData->player->color;
-    XGameScreenSeams& seams = GameSeams();
 
     if (bShowAI) {
         if (!pDebugText) {
@@ -217,8 +203,8 @@ int XGameMain::OnMouseMove(int x, int y)
         pDebugText->SetText(line);
     }
 
-    if (!(seams.IsPassengersShown && seams.IsPassengersShown()) && seams.ShowUnitInfo)
-        seams.ShowUnitInfo(hovered ? hovered : selected);
+    if (!PassengersShown() && pRightPanel)
+        pRightPanel->ShowUnitInfo(hovered ? hovered : selected);
 
     int shown = 0;
     if (selected && hovered) {
@@ -257,8 +243,8 @@ int XGameMain::OnMouseMove(int x, int y)
     }
     cursor = shown;
 
-    if (seams.PurchaseCountry && seams.PurchaseCountry() == 0 && seams.DisplayCountryInfo)
-        seams.DisplayCountryInfo(territory, true);
+    if (!pPurchaseList || pPurchaseList->GetCountry() == 0)
+        DisplayCountryInfo(territory, true);
     ShowPotentialAttackers(XPOS(x, y));
     return 1;
 }
@@ -287,10 +273,9 @@ int XGameMain::onHexSelectedLeft(XPOS pos, unsigned clickedUnit, bool bAlt)
 {
     if (!pGameData || !pGameData->IsValidXY(pos.x, pos.y))
         return 0;
-    XGameScreenSeams& seams = GameSeams();
     bSaved = 0;
-    if (seams.ClearHelpMessage)
-        seams.ClearHelpMessage();
+    if (pHelpMessage)
+        pHelpMessage->Clear();
     const GAME_PHASE phase = pGameData->game_phase;
     const int x = pos.x, y = pos.y;
 
@@ -299,16 +284,11 @@ int XGameMain::onHexSelectedLeft(XPOS pos, unsigned clickedUnit, bool bAlt)
             XUnit* placed = pGameData->logic_map->GetUnit(x, y);
             if (placed && HasRecentCommandOf(placed->GetID())) {
                 const int territory = pGameData->GetTerritoryID(x, y);
-                if (seams.RollbackFor)
-                    seams.RollbackFor(placed->GetID(), -1);
-                if (seams.SelectCountry)
-                    seams.SelectCountry(territory);
-                if (seams.DisplayCountryInfo)
-                    seams.DisplayCountryInfo(territory, true);
-                if (seams.UpdateCityMoney)
-                    seams.UpdateCityMoney();
-                if (seams.RefreshColors)
-                    seams.RefreshColors(territory != 0);
+                RollbackFor(placed->GetID(), nullptr, nullptr);
+                SelectCountry(territory);
+                DisplayCountryInfo(territory, true);
+                UpdateCityMoney();
+                RefreshColors(territory != 0);
                 return 0;
             }
         }
@@ -329,7 +309,7 @@ int XGameMain::onHexSelectedLeft(XPOS pos, unsigned clickedUnit, bool bAlt)
     case GPH_DEPLOYMENT:
         placed = HandlePhase_DeployDisclose(x, y, clickedUnit);
         if (placed == 1) {
-            HelpLine();
+            UpdateHelpMessage();
             return 1;
         }
         if (placed == 2)
@@ -341,7 +321,7 @@ int XGameMain::onHexSelectedLeft(XPOS pos, unsigned clickedUnit, bool bAlt)
     if (phase == GPH_DISCLOSE)
         HandlePhase_Disclose(x, y, clickedUnit);
     if (!isExitingFromGame)
-        HelpLine();
+        UpdateHelpMessage();
     return 0;
 }
 
@@ -350,7 +330,6 @@ int XGameMain::onHexSelectedRight(XPOS pos, unsigned clickedUnit)
     bSaved = 0;
     if (!pGameData)
         return 0;
-    XGameScreenSeams& seams = GameSeams();
     const bool valid = pGameData->IsValidXY(pos.x, pos.y);
     XUnit* unit = valid ? pGameData->logic_map->GetUnit(pos.x, pos.y) : nullptr;
     if (!unit && clickedUnit)
@@ -359,45 +338,38 @@ int XGameMain::onHexSelectedRight(XPOS pos, unsigned clickedUnit)
         QV_ASSERT(unit->GetType() != U_CITY);
         unit = nullptr;
     }
-    if (unit && nSelectedBase == 0 && nSelectedUnit == 0 && seams.ShowUnitCard)
-        seams.ShowUnitCard(unit);
+    if (unit && nSelectedBase == 0 && nSelectedUnit == 0)
+        ShowUnitCard(unit);
 
     const int territory = valid ? pGameData->GetTerritoryID(pos.x, pos.y) : 0;
     if (pGameData->game_phase == GPH_DISCLOSE) {
-        const unsigned cid = seams.PurchaseCountry ? seams.PurchaseCountry() : 0;
+        const unsigned cid = pPurchaseList ? pPurchaseList->GetCountry() : 0;
         XCountry* country = pGameData->GetCountry((int)cid);
-        const bool listShown = seams.IsPurchaseListShown && seams.IsPurchaseListShown();
+        const bool listShown = pPurchaseList && pPurchaseList->parent;
         if (listShown && country && pGameData->IsDisclosedAlly(country) && country->bJustDisclosed &&
             country->am.amDisclosure > 0)
             UndoDisclosureOf(country);
     } else {
-        if (seams.SelectCountry)
-            seams.SelectCountry(0);
-        if (seams.DisplayCountryInfo)
-            seams.DisplayCountryInfo(territory, true);
+        SelectCountry(0);
+        DisplayCountryInfo(territory, true);
         if (valid) {
             UnselectUnit();
             UnselectAviation(true);
         }
     }
-    HelpLine();
+    UpdateHelpMessage();
     return 0;
 }
 
 void XGameMain::UndoDisclosureOf(XCountry* country)
 {
-    XGameScreenSeams& seams = GameSeams();
-    if (!seams.Undo)
-        return;
     XHistory* history = pGameData->turn_history;
     if (history->GetMoneySpentForDeployment(country->nID) == 0) {
-        seams.Undo();
+        Undo();
         return;
     }
-    if (seams.MoveCameraToCountry)
-        seams.MoveCameraToCountry(country->nID);
-    if (seams.WaitForCamera)
-        seams.WaitForCamera();
+    MoveCameraTo(country);
+    WaitForCamera();
     if (AskGameDialog(STDDT_CANCEL_DISCLOSE, nullptr, nullptr) != STDDB_CANCELDISCLOSE)
         return;
     // Back command by command to the disclosure; an undo that takes nothing
@@ -407,7 +379,7 @@ void XGameMain::UndoDisclosureOf(XCountry* country)
         if (!last)
             break;
         const int type = last->GetType();
-        seams.Undo();
+        Undo();
         if (type == CMD_DISCLOSE || history->GetPreviousCommand() == last)
             break;
     }
@@ -415,14 +387,7 @@ void XGameMain::UndoDisclosureOf(XCountry* country)
 
 int XGameMain::AskGameDialog(int type, const char* text, const char* text2)
 {
-    XGameScreenSeams& seams = GameSeams();
-    if (seams.AskDialog)
-        return seams.AskDialog(type, text, text2);
-    if (seams.ClearHelpMessage)
-        seams.ClearHelpMessage();
-    const int pressed = XStdDialog::Show(static_cast<STD_DIALOG_TYPE>(type), text, text2);
-    HelpLine();
-    return pressed;
+    return MessageBoxA(static_cast<STD_DIALOG_TYPE>(type), text, text2);
 }
 
 // ---------------------------------------------------------------------------
@@ -441,16 +406,19 @@ void XGameMain::SelectUnit(unsigned id)
     nSelectedUnit = id;
     if (unit->GetColor() != pGameData->player->color)
         return;
-    XGameScreenSeams& seams = GameSeams();
     UnselectAviation(true);
     ShowAvailRange(id);
-    if (seams.ShowUnitInfo)
-        seams.ShowUnitInfo(unit);
+    if (pRightPanel)
+        pRightPanel->ShowUnitInfo(unit);
     nWeapon = -1;
     if (!unit->IsInside())
         SendToView(CD_MARK, id, 0);
-    if (seams.ShowRollBack)
-        seams.ShowRollBack(HasRecentCommandOf(id));
+    if (pRightPanel) {
+        if (HasRecentCommandOf(id))
+            pRightPanel->ShowRollBack();
+        else
+            pRightPanel->HideRollBack();
+    }
 }
 
 void XGameMain::UnselectUnit()
@@ -461,12 +429,11 @@ void XGameMain::UnselectUnit()
         nLastTransport = 0;
     }
     HideAvailRange();
-    XGameScreenSeams& seams = GameSeams();
-    if (seams.ShowUnitInfo)
-        seams.ShowUnitInfo(nullptr);
+    if (pRightPanel)
+        pRightPanel->ShowUnitInfo(nullptr);
     nSelectedUnit = 0;
-    if (seams.ShowRollBack)
-        seams.ShowRollBack(false);
+    if (pRightPanel)
+        pRightPanel->HideRollBack();
     cursor = 0;
 }
 

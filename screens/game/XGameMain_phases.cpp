@@ -22,14 +22,14 @@
 #include "game/rules/XUnitList.h"
 #include "include/XSmartLog.h"
 #include "screens/game/X3DViewport.h"
+#include "screens/game/XCombatSpeedCtrl.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XGameMain_seams.h"
+#include "screens/game/XRightPanelCtrl.h"
 #include "ui/XHelpMessageCtrl.h"
 #include "ui/XStdDialog.h"
 
 namespace Windows {
 
-namespace seams = game_seams;
 
 namespace {
 
@@ -73,7 +73,7 @@ bool IsLocalGame(const XGameData* gd)
 
 void XGameMain::UpdatePhase(int phase, bool record)
 {
-    seams::UnselectUnit(*this);
+    UnselectUnit();
     UnselectAviation(true);
     if (!pGameData)
         return;
@@ -84,7 +84,7 @@ void XGameMain::UpdatePhase(int phase, bool record)
                                       pGameData->player->color));
     }
     pGameData->game_phase = static_cast<GAME_PHASE>(phase);
-    seams::RightPanelPhase(*this, phase);
+    ShowRightPanelPhase();
     UpdateHelpMessage();
 }
 
@@ -93,16 +93,16 @@ void XGameMain::onBeginGuerilla()
     if (X3DViewport::World)
         X3DViewport::World->setCenteringMode(0);
     XWin::ChangeFocus(this);
-    if (seams::SpeedCtrlShown(*this)) {
-        seams::HideSpeedCtrl(*this);
+    if (SpeedCtrlShown()) {
+        HideSpeedCtrl();
         XWin::ChangeFocus(this);
     }
     SaveBeginOfTurnState();
-    if (seams::CheckForVictory(*this))
+    if (CheckForVictory())
         return;
     if (pHelpMessage)
         pHelpMessage->Clear();
-    seams::SelectCountry(*this, 0);
+    SelectCountry(0);
 
     myList<XCountry*> owed;
     pGameData->GetGuerillaList(&owed);
@@ -112,8 +112,8 @@ void XGameMain::onBeginGuerilla()
     }
     PlaySoundEffect(750);
     UpdatePhase(GPH_GUERILLA, true);
-    seams::ShowPurchaseList(*this, GPH_GUERILLA);
-    seams::ShowCityMoney(*this, true);
+    ShowPurchaseList(GPH_GUERILLA);
+    ShowCityMoney(true);
     for (XCountry* country : owed) {
         const XPOS centre = FindAgressorsCenter(country);
         MoveCameraTo(centre.x, centre.y);
@@ -130,7 +130,7 @@ void XGameMain::onBeginGuerilla()
 
 bool XGameMain::onEndGuerilla()
 {
-    seams::ShowCityMoney(*this, false);
+    ShowCityMoney(false);
     myList<XCountry*> owed;
     pGameData->GetGuerillaList(&owed);
     if (!owed.empty() && XStdDialog::isEnabled(STDDT_SPENT_NOTHING)) {
@@ -147,7 +147,7 @@ bool XGameMain::onEndGuerilla()
         if (Ask(STDDT_SPENT_NOTHING, text) == STDDB_CANCEL)
             return false;
     }
-    seams::RemovePurchaseList(*this);
+    HideDeployCtrl();
     onBeginCombat();
     return true;
 }
@@ -196,7 +196,7 @@ bool XGameMain::onEndCombat()
                     XSmartLog::WriteError("Reminder for unit %u passed over: no such unit", id);
                     continue;
                 }
-                seams::SelectUnit(*this, unit);
+                SelectUnit(static_cast<unsigned>(unit->GetID()));
                 MoveCameraTo(unit);
                 const bool one = units.size() == 1;
                 const STD_DIALOG_TYPE type =
@@ -231,7 +231,7 @@ bool XGameMain::onEndCombat()
             for (XCountry* country : cities) {
                 const unsigned city = static_cast<unsigned>(XCountryList::GetCityID(country));
                 MoveCameraTo(country);
-                seams::SelectAviation(*this, city, pGameData->GetFirstReadyPlaneForBase(city));
+                SelectAviation(city, pGameData->GetFirstReadyPlaneForBase(city));
                 last = Ask(cities.size() == 1 ? STDDT_FIRE_QUERY_C : STDDT_FIRE_QUERY_C_NEXT);
                 if (last == STDDB_FIRE)
                     return false;
@@ -249,7 +249,7 @@ void XGameMain::onBeginDeployment()
 {
     if (pHelpMessage)
         pHelpMessage->Clear();
-    if (seams::CheckForVictory(*this))
+    if (CheckForVictory())
         return;
     // Countries whose revenue ends with this turn.
     myList<XCountry*> revenue;
@@ -260,8 +260,8 @@ void XGameMain::onBeginDeployment()
             ending.push_back(c);
     }
     UpdatePhase(GPH_DEPLOYMENT, true);
-    seams::SelectCountry(*this, 0);
-    seams::ShowPurchaseList(*this, GPH_DEPLOYMENT);
+    SelectCountry(0);
+    ShowPurchaseList(GPH_DEPLOYMENT);
     myList<XCountry*> withMoney;
     pGameData->GetAvailRevenueList(withMoney);
     if (withMoney.empty()) {
@@ -303,7 +303,7 @@ void XGameMain::onBeginDeployment()
             }
         }
     }
-    seams::ShowCityMoney(*this, true);
+    ShowCityMoney(true);
 }
 
 bool XGameMain::onEndDeployment()
@@ -339,8 +339,8 @@ bool XGameMain::onEndDeployment()
             showAgain = last == STDDB_SHOWNEXT;
         }
     }
-    seams::ShowCityMoney(*this, false);
-    seams::RemovePurchaseList(*this);
+    ShowCityMoney(false);
+    HideDeployCtrl();
     if (pGameData->CanDiscloseMore())
         onBeginDisclose();
     else
@@ -353,8 +353,8 @@ void XGameMain::onBeginDisclose()
     if (pHelpMessage)
         pHelpMessage->Clear();
     UpdatePhase(GPH_DISCLOSE, true);
-    seams::ShowCityMoney(*this, true);
-    seams::SelectCountry(*this, 0);
+    ShowCityMoney(true);
+    SelectCountry(0);
     PlaySoundEffect(738);
     if (pGameData->GetTurnNumber() == 0) {
         if (XStdDialog::isEnabled(STDDT_PHASE_DISCLOSE) &&
@@ -375,9 +375,9 @@ void XGameMain::onBeginDisclose()
 
 bool XGameMain::onEndDisclose()
 {
-    if (seams::CanFinishDisclosePhase(*this)) {
-        seams::ShowCityMoney(*this, false);
-        seams::RemovePurchaseList(*this);
+    if (CanFinishDisclosePhase()) {
+        ShowCityMoney(false);
+        HideDeployCtrl();
         onBeginEndTurn();
         return true;
     }
@@ -408,16 +408,16 @@ void XGameMain::onBeginEndTurn()
     bEndingTurn = 1;
     const int phaseBefore = pGameData->game_phase;
     if (IsLocalGame(pGameData))
-        seams::AutoSave(*this);
+        AutoSave();
     AddToHistory(new XEndPhaseCmd(pGameData->game_phase, GPH_END_TURN, pGameData->player->color));
-    seams::ShowCityMoney(*this, false);
-    seams::ClearAttackerMarks(*this);
+    ShowCityMoney(false);
+    ShowPotentialAttackers(XPOS(-10, -10));
     if (pHelpMessage)
         pHelpMessage->Clear();
     AddToHistory(new XEndTurnCmd(pGameData->player->color));
-    seams::ShowRightPanel(*this, false);
-    if (seams::SpeedCtrlShown(*this)) {
-        seams::HideSpeedCtrl(*this);
+    ShowRightPanel(false);
+    if (SpeedCtrlShown()) {
+        HideSpeedCtrl();
         XWin::ChangeFocus(this);
     }
     if (!pGameData->SendTurn()) {
@@ -443,8 +443,8 @@ void XGameMain::onBeginEndTurn()
         return;
     }
     bEndingTurn = 0;
-    if (!seams::CheckForVictory(*this))
-        seams::LeaveForLobby(*this);
+    if (!CheckForVictory())
+        LeaveForLobby();
 }
 
 void XGameMain::TakeBackEndOfTurn(int phaseBefore)
@@ -465,15 +465,15 @@ void XGameMain::TakeBackEndOfTurn(int phaseBefore)
     }
     pGameData->game_phase = static_cast<GAME_PHASE>(phaseBefore);
     XSmartLog::WriteError("The turn could not be handed over; it stays open");
-    seams::ShowRightPanel(*this, true);
+    ShowRightPanel(true);
     UpdateHelpMessage();
     Ask(STDDT_MESSAGE, XWin::GetString("warning_turn_not_sent"));
 }
 
 void XGameMain::SwapHotSeatSides()
 {
-    seams::CheckForVictory(*this);
-    seams::RemoveUnitModels(*this);
+    CheckForVictory();
+    RemoveUnitModels();
     enCamera* camera = enEngine::currentMainCamera();
     if (camera) {
         D3DXMATRIX m;
@@ -481,15 +481,15 @@ void XGameMain::SwapHotSeatSides()
         std::memcpy(pGameData->side_camera, &m, sizeof(float) * 16);
     }
     std::swap(pGameData, pHotSeatGameData);
-    seams::RefreshColors(*this, false);
+    RefreshColors(false);
     if (camera) {
         D3DXMATRIX m;
         std::memcpy(&m, pGameData->side_camera, sizeof(float) * 16);
         camera->setLocalTransform(&m);
     }
     ShowHotSeatWellcome();
-    seams::PlaceUnitModels(*this);
-    seams::RefreshColors(*this, true);
+    PlaceUnitModels();
+    RefreshColors(true);
     pGameData->ReciveTurn();
     onEndEndTurn();
     RenewPurchaseList();
@@ -527,13 +527,25 @@ void showRestingPhase(XGameMain& g, X3DViewport* view)
 {
     if (view)
         view->setCenteringMode(0);
-    if (!seams::RightPanelShown(g)) {
-        seams::ShowRightPanel(g, true);
-        if (seams::SpeedCtrlShown(g)) {
-            seams::HideSpeedCtrl(g);
+    if (!(g.pRightPanel && g.pRightPanel->parent)) {
+        g.ShowRightPanel(true);
+        if (g.SpeedCtrlShown()) {
+            g.HideSpeedCtrl();
             XWin::ChangeFocus(&g);
         }
     }
+}
+
+void SetSideAndTurn(XGameMain& g, int side, int turn)
+{
+    if (g.pSpeedCtrl)
+        g.pSpeedCtrl->SetSideAndTurn(side, turn);
+}
+
+void SwitchToEnd(XGameMain& g)
+{
+    if (g.pSpeedCtrl)
+        g.pSpeedCtrl->SwitchToEnd();
 }
 
 // A replay's end of turn shows the next side and turn on the speed control.
@@ -544,9 +556,9 @@ void markReplayTurn(XGameMain& g, XHistory* turn, const XBasicCmd* cmd)
     const int turns1 = turn->GetTurnNumber(static_cast<COLOR>(1));
     const int turns2 = turn->GetTurnNumber(static_cast<COLOR>(2));
     if ((turns1 == 0 || turns2 == 0) && turns1 != turns2)
-        seams::SpeedCtrlSetSideAndTurn(g, 1, 2);
+        SetSideAndTurn(g, 1, 2);
     else
-        seams::SpeedCtrlSetSideAndTurn(g, side, (side == 1 ? turns1 : turns2) + 1);
+        SetSideAndTurn(g, side, (side == 1 ? turns1 : turns2) + 1);
 }
 
 void playPhaseSound(XGameMain& g, int phase)
@@ -579,7 +591,7 @@ void XGameMain::onNoAnimation()
     const bool animating = stillAnimating(*this, view);
     if (!lstUpdatedCountries.empty()) {
         if (!animating && !bGameDecided)
-            seams::ProcessUpdatedCountry(*this);
+            ProcessUpdatedCountry();
         return;
     }
     if (pGameData->game_phase != GPH_SHOW_MOVEMENT) {
@@ -589,19 +601,19 @@ void XGameMain::onNoAnimation()
     if (animating)
         return;
 
-    seams::ShowRightPanel(*this, false);
+    ShowRightPanel(false);
     XHistory* turn = pGameData->turn_history;
     const bool replayView = (pGameData->game_type & GT_REPLAY) != 0;
-    if (turn->CanRedo() && !seams::SpeedCtrlShown(*this)) {
-        seams::ShowSpeedCtrl(*this);
+    if (turn->CanRedo() && !SpeedCtrlShown()) {
+        ShowSpeedCtrl();
         if (replayView) {
             const COLOR first = turn->WhoseTurnFirst();
-            seams::SpeedCtrlSetSideAndTurn(*this, first == 1 ? 1 : 2, 1);
+            SetSideAndTurn(*this, first == 1 ? 1 : 2, 1);
         }
     }
     if (!turn->CanRedo()) {
         if (replayView)
-            seams::SpeedCtrlSwitchToEnd(*this);
+            SwitchToEnd(*this);
         else
             FinishMovementDisplay();
         return;
@@ -630,7 +642,7 @@ void XGameMain::onNoAnimation()
     fStillTime = 0.0f;
     if (!turn->RedoNext(true)) {
         Ask(STDDT_MESSAGE, XWin::GetString("warning_080"));
-        seams::ExitFromGame(*this);
+        ExitFromGame();
         return;
     }
     if (purchaseShown && view)
@@ -664,19 +676,19 @@ void XGameMain::FinishMovementDisplay()
 void XGameMain::onSkipMovement()
 {
     lstUpdatedCountries.clear();
-    seams::RemoveUnitModels(*this);
+    RemoveUnitModels();
     XHistory* turn = pGameData->turn_history;
     while (turn->CanRedo()) {
         if (!turn->RedoNext(false)) {
             Ask(STDDT_MESSAGE, XWin::GetString("warning_080"));
-            seams::ExitFromGame(*this);
+            ExitFromGame();
             return;
         }
     }
-    seams::PlaceUnitModels(*this);
-    seams::RefreshColors(*this, true);
+    PlaceUnitModels();
+    RefreshColors(true);
     if (pGameData->game_type & GT_REPLAY)
-        seams::SpeedCtrlSwitchToEnd(*this);
+        SwitchToEnd(*this);
     else
         FinishMovementDisplay();
 }

@@ -12,7 +12,7 @@
 #include "game/rules/XUnitTypes.h"
 #include "include/XSmartLog.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XGameScreenSeams.h"
+#include "screens/game/XSelectNewUnitCtrl.h"
 #include "ui/XDialog.h"
 #include "ui/XStdDialog.h"
 
@@ -20,33 +20,16 @@ namespace Windows {
 
 namespace {
 
-void SelectCountryOf(unsigned id)
+// The country the purchase list is set to, 0 for none.
+unsigned PurchaseCountry(const XGameMain& g)
 {
-    if (GameSeams().SelectCountry)
-        GameSeams().SelectCountry(id);
-}
-
-void ShowCountry(int territory)
-{
-    if (GameSeams().DisplayCountryInfo)
-        GameSeams().DisplayCountryInfo((unsigned)territory, true);
-}
-
-void CityMoney()
-{
-    if (GameSeams().UpdateCityMoney)
-        GameSeams().UpdateCityMoney();
-}
-
-unsigned PurchaseCountry()
-{
-    return GameSeams().PurchaseCountry ? GameSeams().PurchaseCountry() : 0;
+    return g.pPurchaseList ? g.pPurchaseList->GetCountry() : 0;
 }
 
 // The type the purchase list has chosen; U_EOF for none.
-UNIT_TYPE PurchaseType()
+UNIT_TYPE PurchaseType(const XGameMain& g)
 {
-    const UNIT* unit = GameSeams().PurchaseUnit ? GameSeams().PurchaseUnit() : nullptr;
+    const UNIT* unit = g.pPurchaseList ? g.pPurchaseList->GetSelectedUnit() : nullptr;
     return unit ? unit->type : U_EOF;
 }
 
@@ -60,8 +43,8 @@ bool IsPlane(UNIT_TYPE type)
 bool XGameMain::ConfirmPlanePurchase()
 {
     const int answer = AskGameDialog(STDDT_PURCHASE_PLANE, nullptr, nullptr);
-    if (GameSeams().PurchaseSelectUnit && pGameData)
-        GameSeams().PurchaseSelectUnit(pGameData->player->color == RED ? U_LBOT_A : U_LBOT);
+    if (pPurchaseList && pGameData)
+        pPurchaseList->SelectUnit(pGameData->player->color == RED ? U_LBOT_A : U_LBOT);
     return answer != STDDB_CANCEL;
 }
 
@@ -84,18 +67,18 @@ void XGameMain::HandlePhase_Guerilla(int x, int y, unsigned)
         return;
     const int territory = pGameData->GetTerritoryID(x, y);
     XCountry* country = pGameData->GetCountry(territory);
-    const unsigned selected = PurchaseCountry();
+    const unsigned selected = PurchaseCountry(*this);
     if (selected == 0 || (int)selected != territory) {
         if (country && country->isMustSetupGuerilla(pGameData->player->color)) {
-            SelectCountryOf((unsigned)territory);
-            if (GameSeams().PurchaseUpdateInfo)
-                GameSeams().PurchaseUpdateInfo(GPH_GUERILLA, (unsigned)territory);
+            SelectCountry((unsigned)territory);
+            if (pPurchaseList)
+                pPurchaseList->UpdateInfo(GPH_GUERILLA, (unsigned)territory);
         } else {
-            ShowCountry(territory);
+            DisplayCountryInfo((unsigned)territory, true);
         }
         return;
     }
-    const UNIT_TYPE type = PurchaseType();
+    const UNIT_TYPE type = PurchaseType(*this);
     if (!country || type == U_EOF || !pGameData->CanSetupGuerillaHere(x, y, XUnit::Get(type)))
         return;
     int strip = -1;
@@ -109,15 +92,14 @@ void XGameMain::HandlePhase_Guerilla(int x, int y, unsigned)
     AddToHistory(new XSetupGuerillaCmd((unsigned)territory, 0, type, x, y, strip));
 
     GetAvailSetup(country, type, true, true);
-    ShowCountry(territory);
-    CityMoney();
+    DisplayCountryInfo((unsigned)territory, true);
+    UpdateCityMoney();
     if (country->am.amGuerilla == 0)
-        SelectCountryOf(0);
+        SelectCountry(0);
     myList<XCountry*> owed;
     pGameData->GetGuerillaList(&owed);
-    if (owed.empty() && AskGameDialog(STDDT_TIP_OK_CANCEL, nullptr, nullptr) == STDDB_OK &&
-        GameSeams().EndGuerilla)
-        GameSeams().EndGuerilla();
+    if (owed.empty() && AskGameDialog(STDDT_TIP_OK_CANCEL, nullptr, nullptr) == STDDB_OK)
+        onEndGuerilla();
 }
 
 int XGameMain::HandlePhase_DeployDisclose(int x, int y, unsigned)
@@ -133,7 +115,7 @@ int XGameMain::HandlePhase_DeployDisclose(int x, int y, unsigned)
     if (phase == GPH_DEPLOYMENT && country && !country->isTotalControl(colour, pGameData->logic_map))
         return 0;
 
-    const unsigned selected = PurchaseCountry();
+    const unsigned selected = PurchaseCountry(*this);
     if (selected != 0 && country && (int)selected == territory)
         return PlaceBoughtUnit(country, x, y);
 
@@ -141,8 +123,7 @@ int XGameMain::HandlePhase_DeployDisclose(int x, int y, unsigned)
         if (XCountry* chosen = pGameData->GetCountry((int)selected)) {
             if (!XOriginalDialogBox::CheckIfNeedShow("ExplainWrongDsclClicks"))
                 return 1;
-            if (GameSeams().MoveCameraToCountry)
-                GameSeams().MoveCameraToCountry(chosen->nID);
+            MoveCameraTo(chosen);
             char text[512];
             std::snprintf(text, sizeof text, XWin::GetFormatString("warning_056", "%s%s"), chosen->GetName(),
                           chosen->GetName());
@@ -150,15 +131,15 @@ int XGameMain::HandlePhase_DeployDisclose(int x, int y, unsigned)
             return 1;
         }
         if (country && country->am.amDisclosure > 0 && pGameData->IsDisclosedAlly(country))
-            SelectCountryOf((unsigned)territory);
+            SelectCountry((unsigned)territory);
         return 0;
     }
     QV_ASSERT(pGameData->game_phase == GPH_DEPLOYMENT);
     if (country && country->nBank >= 1 && country->isTotalControl(colour, pGameData->logic_map)) {
-        SelectCountryOf((unsigned)territory);
-        CityMoney();
+        SelectCountry((unsigned)territory);
+        UpdateCityMoney();
     } else {
-        ShowCountry(territory);
+        DisplayCountryInfo((unsigned)territory, true);
     }
     return 0;
 }
@@ -168,7 +149,7 @@ int XGameMain::PlaceBoughtUnit(XCountry* country, int x, int y)
     const COLOR colour = pGameData->player->color;
     const GAME_PHASE phase = pGameData->game_phase;
     const int territory = (int)country->nID;
-    const UNIT_TYPE type = PurchaseType();
+    const UNIT_TYPE type = PurchaseType(*this);
     if (type == U_EOF || !pGameData->CanSetupNewUnitHere(x, y, XUnit::Get(type), colour))
         return 1;
     int strip = -1;
@@ -190,26 +171,24 @@ int XGameMain::PlaceBoughtUnit(XCountry* country, int x, int y)
         spent = left.empty();
     }
     GetAvailSetup(country, type, false, true);
-    ShowCountry(territory);
+    DisplayCountryInfo((unsigned)territory, true);
     const int money = pGameData->GetAvailPhaseMoney(country);
     QV_ASSERT(pGameData->GetAvailPhaseMoney(country) >= 0);
     if (money == 0) {
-        SelectCountryOf(0);
-        ShowCountry(territory);
+        SelectCountry(0);
+        DisplayCountryInfo((unsigned)territory, true);
     } else {
-        CityMoney();
+        UpdateCityMoney();
     }
     if (mayEnd) {
         const int dialog = pGameData->GetTurnNumber() == 0 ? STDDT_TIP_DONTFIRE_A : STDDT_TIP_DONTFIRE_B;
         if (AskGameDialog(dialog, nullptr, nullptr) == STDDB_DONTFIRE) {
-            if (GameSeams().EndDisclose)
-                GameSeams().EndDisclose();
+            onEndDisclose();
             return 2;
         }
     } else if (spent) {
         if (AskGameDialog(STDDT_TIP_DONTFIRE_C, nullptr, nullptr) == STDDB_DONTFIRE) {
-            if (GameSeams().EndDeployment)
-                GameSeams().EndDeployment();
+            onEndDeployment();
             return 2;
         }
     }
@@ -222,8 +201,8 @@ void XGameMain::HandlePhase_Disclose(int x, int y, unsigned)
         return;
     const int territory = pGameData->GetTerritoryID(x, y);
     XCountry* country = pGameData->GetCountry(territory);
-    if (PurchaseCountry() != 0) {
-        SelectCountryOf((unsigned)territory);
+    if (PurchaseCountry(*this) != 0) {
+        SelectCountry((unsigned)territory);
         return;
     }
     if (!country || !pGameData->IsHiddenAlly(country))
@@ -237,7 +216,7 @@ void XGameMain::HandlePhase_Disclose(int x, int y, unsigned)
     if (AskGameDialog(STDDT_SURE_DISCLOSE, text, nullptr) != STDDB_DISCLOSE)
         return;
     pGameData->DiscloseCountry(territory);
-    SelectCountryOf((unsigned)territory);
+    SelectCountry((unsigned)territory);
 }
 
 int XGameMain::CanFinishDisclosePhase()
@@ -248,7 +227,7 @@ int XGameMain::CanFinishDisclosePhase()
         XCountry* country = pGameData->GetCountry(id);
         if (country && country->bJustDisclosed && pGameData->IsDisclosedAlly(country) &&
             country->PhasePool(pGameData->game_phase) > 0) {
-            SelectCountryOf((unsigned)id);
+            SelectCountry((unsigned)id);
             return 0;
         }
     }
@@ -259,7 +238,7 @@ int XGameMain::onChangeUnit(UNIT* unit, bool show)
 {
     if (!unit || !pGameData)
         return 0;
-    const unsigned cid = PurchaseCountry();
+    const unsigned cid = PurchaseCountry(*this);
     if (unit->ability != UA_FLY || !show)
         return GetAvailSetup(pGameData->GetCountry((int)cid), unit->type,
                              pGameData->game_phase == GPH_GUERILLA, show);

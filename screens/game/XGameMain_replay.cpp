@@ -17,8 +17,8 @@
 #include "include/XTextTable.h"
 #include "include/enVuzazuProfile.h"
 #include "include/stream.h"
+#include "screens/game/XCombatSpeedCtrl.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XGameMain_saveSeams.h"
 #include "screens/game/XHotSeatNameInput.h"
 #include "screens/game/XReplayFile.h"
 #include "ui/XFileDialog.h"
@@ -205,8 +205,9 @@ int XGameMain::ShowReplay(char* path)
     ForgetGoneUnits();
     ShowMap(pGameData, true);
     SetupGame(pGameData, nullptr);
-    if (XSaveSeams::StartReplaySpeed)
-        XSaveSeams::StartReplaySpeed(*this, pGameData->turn_history->WhoseTurnFirst() == 1 ? 1 : 2);
+    ShowSpeedCtrl();
+    if (pSpeedCtrl)
+        pSpeedCtrl->SetSideAndTurn(pGameData->turn_history->WhoseTurnFirst() == 1 ? 1 : 2, 1);
     isExitingFromGame = 0;
     return 1;
 }

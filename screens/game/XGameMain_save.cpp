@@ -27,7 +27,6 @@
 #include "online/cache/XClientStorage_files.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XGameMain_saveSeams.h"
 #include "screens/game/XSavedGame.h"
 #include "ui/XFileDialog.h"
 #include "ui/XStdDialog.h"
@@ -243,8 +242,7 @@ bool KeepsCamera(const SAVED_GAME& g, bool fromMenu)
 void ReplaceGameOnScreen(XGameMain& game, std::unique_ptr<LoadedGame> loaded, const SAVED_GAME& g,
                          bool fromMenu)
 {
-    if (XSaveSeams::ClearScreen)
-        XSaveSeams::ClearScreen(game);
+    game.ClearScreenForLoad();
     game.HideCityMoney();
     game.UnselectAviation(false);
     game.RemoveUnits();
@@ -285,10 +283,7 @@ void RestoreOtherPlayer(XGameMain& game, const SAVED_GAME& g)
 void RestoreTurnState(XGameMain& game, const SAVED_GAME& g)
 {
     XGameData& side = *game.pGameData;
-    if (XSaveSeams::UpdatePhase)
-        XSaveSeams::UpdatePhase(game, static_cast<GAME_PHASE>(g.phase));
-    else
-        side.game_phase = static_cast<GAME_PHASE>(g.phase);
+    game.UpdatePhase(g.phase, false);
     side.start_phase = static_cast<GAME_PHASE>(g.start_phase);
     side.disclosed_this_turn = g.disclosed;
     CopyName(XGameMain::mission_name, sizeof XGameMain::mission_name, g.mission);
@@ -318,8 +313,8 @@ void ShowLoadedPosition(XGameMain& game, const SAVED_GAME& g)
     game.nSelectedBase = 0;
     game.nSelectedSlot = 0;
     game.ForgetGoneUnits();
-    if (g.IsHotSeat() && XSaveSeams::ShowHotSeatWellcome)
-        XSaveSeams::ShowHotSeatWellcome(game);
+    if (g.IsHotSeat())
+        game.ShowHotSeatWellcome();
     game.SetupCapitals();
     game.SetupUnits();
     XGameData& side = *game.pGameData;
@@ -332,8 +327,8 @@ void ShowLoadedPosition(XGameMain& game, const SAVED_GAME& g)
             side.turn_history->ShowArrows(unit->GetID());
     }
     game.RefreshColors(true);
-    if (side.game_phase != GPH_COMBAT && XSaveSeams::ShowCityMoney)
-        XSaveSeams::ShowCityMoney(game, nullptr);
+    if (side.game_phase != GPH_COMBAT)
+        game.ShowBuyingPhase(nullptr);
     int own = 0;
     int enemy = 0;
     side.GetCCs(side.player->color, own, enemy, true);
@@ -475,8 +470,7 @@ int XGameMain::LoadSavedGame(const char* path, void (*shown)(XGameMain&), bool f
         PlayMusicForThisPlanet();
     RestoreTurnState(*this, g);
     ShowLoadedPosition(*this, g);
-    if (XSaveSeams::RestoreScreen)
-        XSaveSeams::RestoreScreen(*this);
+    RestoreScreenAfterLoad();
     // Showing the map placed the camera at its start: the saved one again.
     if (!KeepsCamera(g, fromMenu))
         SetSavedCamera(g, false);

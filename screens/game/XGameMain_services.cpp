@@ -25,7 +25,6 @@
 #include "include/enVuzazuProfile.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XGameMain_seams.h"
 #include "screens/game/XInvisibleAnimationDialog.h"
 #include "screens/game/XSmallMap.h"
 #include "screens/game/XUnitCardCtrl.h"
@@ -38,7 +37,6 @@
 
 namespace Windows {
 
-namespace seams = game_seams;
 
 XGameMain::SPEECH_PHRASE XGameMain::speech_phrases[SPEECH_PHRASES_COUNT] = {
     {734, 4, 0},  {738, 3, 0}, {750, 3, 0}, {754, 1, 0},  {731, 3, 0},  {725, 6, 0}, {710, 7, 0},
@@ -219,13 +217,13 @@ void XGameMain::SelectNextUnmovedUnfired()
         if (XUnit* unit = findUnit(above)) {
             MoveCameraTo(unit);
             UnselectAviation(false);
-            seams::SelectUnit(*this, unit);
+            SelectUnit(static_cast<unsigned>(unit->GetID()));
             return;
         }
         if (XCountry* c = findCity(above)) {
             MoveCameraTo(c);
-            seams::UnselectUnit(*this);
-            seams::SelectAviation(*this, static_cast<unsigned>(XCountryList::GetCityID(c)), readyPlane(c));
+            UnselectUnit();
+            SelectAviation(static_cast<unsigned>(XCountryList::GetCityID(c)), readyPlane(c));
             return;
         }
     }
@@ -280,13 +278,13 @@ void XGameMain::UpdateHelpMessage()
     pHelpMessage->Clear();
     if (settings[3] == 0 || !pGameData)
         return;
-    const bool purchase = seams::PurchaseListShown(*this);
+    const bool purchase = PurchaseListShown();
     const int width = (rect.right - rect.left) - (purchase ? 450 : 300);
     pHelpMessage->SetWidth(width);
     int height = 0;
     auto add = [&](const char* key) { height = pHelpMessage->AddMsg(XWin::GetString(key)); };
     XHistory* turn = pGameData->turn_history;
-    const unsigned country = seams::SelectedCountry(*this);
+    const unsigned country = PurchaseListCountry();
     switch (pGameData->game_phase) {
     case GPH_COMBAT: {
         XUnit* unit = nSelectedUnit ? pGameData->GetUnit(nSelectedUnit) : nullptr;
@@ -341,7 +339,7 @@ void XGameMain::UpdateHelpMessage()
             if (before && before->nType == CMD_DISCLOSE)
                 add("bhelp_014");
             add("bhelp_015");
-        } else if (pGameData->CanDiscloseMore() == 0 && seams::CanFinishDisclosePhase(*this)) {
+        } else if (pGameData->CanDiscloseMore() == 0 && CanFinishDisclosePhase()) {
             add("bhelp_019");
         } else if (pGameData->GetTurnNumber() == 0) {
             add(pGameData->CanDiscloseMore() == 1 ? "bhelp_016" : "bhelp_017");
@@ -467,18 +465,18 @@ void XGameMain::ShowAllHexes()
                     hexes.push_back(XPOS(x, y));
             }
         }
-        seams::SetMoveHighLight(*this, hexes);
+        SetMoveHighLight(hexes);
         return;
     }
     bAllHexesShown = 0;
-    seams::ShowAvailRange(*this);
-    if (const unsigned country = seams::SelectedCountry(*this))
-        seams::SelectCountry(*this, country);
+    ShowSelectionRange();
+    if (const unsigned country = PurchaseListCountry())
+        SelectCountry(country);
 }
 
 void XGameMain::HideAllHexes()
 {
-    seams::SetMoveHighLight(*this, myList<XPOS>());
+    SetMoveHighLight(myList<XPOS>());
 }
 
 void XGameMain::SaveCameraPosition()

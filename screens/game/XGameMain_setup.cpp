@@ -17,6 +17,8 @@
 #include "include/stream.h"
 #include "online/cache/XClientStorage.h"
 #include "online/cache/XOnlineRecords.h"
+#include "online/XPlayerInfo.h"
+#include "screens/frontend/XMOBDialog.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
 #include "screens/game/XRightPanelCtrl.h"
@@ -31,7 +33,6 @@
 
 namespace Windows {
 
-XGameMain::StartSteps XGameMain::steps;
 
 namespace {
 
@@ -98,6 +99,20 @@ void ShowRollBackButton(XRightPanelCtrl* panel)
 {
     if (panel)
         panel->ShowRollBack();
+}
+
+// The game on screen kept in, and taken back from, a file of the working
+// folder around a briefing.
+void SaveState(XGameMain& game, const char* file)
+{
+    std::string path = file;
+    game.SaveGame(path.data());
+}
+
+void LoadState(XGameMain& game, const char* file)
+{
+    std::string path = file;
+    game.LoadGame(path.data());
 }
 
 void SetPanelColour(XRightPanelCtrl* panel, COLOR colour)
@@ -250,8 +265,8 @@ void OnlineLabel(const XGameData& data, char* out, size_t size)
     const char* name = data.opponent ? data.opponent->name : "";
     PLAYER5_RECORD info{};
     const char* key = nullptr;
-    if (XClientStorage::GetPlayerInfo(name, &info) && XGameMain::steps.rankKey)
-        key = XGameMain::steps.rankKey(info.rank);
+    if (XClientStorage::GetPlayerInfo(name, &info))
+        key = PLAYER_RANK_REC::GetRank(info.rank);
     if (key) {
         const char* rank = XWin::TestString(key);
         if (!rank || !rank[0])
@@ -356,26 +371,20 @@ void XGameMain::RunGame()
     // first turn: that turn's allowance is whole.
     if (pGameData->game_phase == GPH_DISCLOSE && pGameData->GetTurnNumber() == 0)
         pGameData->disclosed_this_turn = 0;
-    if (steps.playMusic)
-        steps.playMusic(*this);
-    if (steps.greetHotSeat)
-        steps.greetHotSeat(*this);
+    PlayMusicForThisPlanet();
+    ShowHotSeatWellcome();
     switch (pGameData->game_phase) {
     case GPH_GUERILLA:
-        if (steps.beginGuerilla)
-            steps.beginGuerilla(*this);
+        onBeginGuerilla();
         break;
     case GPH_DISCLOSE:
-        if (steps.beginDisclose)
-            steps.beginDisclose(*this);
+        onBeginDisclose();
         break;
     default:
-        if (steps.updatePhase)
-            steps.updatePhase(*this, pGameData->game_phase);
+        UpdatePhase(pGameData->game_phase, false);
         break;
     }
-    if (steps.setHelpLine)
-        steps.setHelpLine(*this);
+    UpdateHelpMessage();
     isExitingFromGame = 0;
     if (pSpeedCtrl) {
         if (pSpeedCtrl->parent) {
@@ -389,17 +398,15 @@ void XGameMain::RunGame()
     if (online || pGameData->script_type == 2) {
         if (pGameData->game_phase == GPH_END_TURN) {
             pGameData->ReciveTurn();
-            if (steps.showReceivedTurn)
-                steps.showReceivedTurn(*this);
+            onEndEndTurn();
         }
     } else {
         const std::string briefing = BriefingFileName(pGameData->script_name);
         TakeOff(pRightPanel);
         TakeOff(pSmallMap);
-        if (steps.saveState)
-            steps.saveState(*this, "objectives.tmp");
-        if (steps.runBriefing && !briefing.empty())
-            steps.runBriefing(*this, briefing.c_str());
+        SaveState(*this, "objectives.tmp");
+        if (!briefing.empty())
+            XMOBDialog::RunBriefing(*this, briefing.c_str());
         MakeSound(SOUND_START);
         AddKept(this, pRightPanel);
         AddKept(this, pSmallMap);
@@ -412,17 +419,14 @@ void XGameMain::ShowMissionObjectives()
 {
     if (!pGameData)
         return;
-    if (steps.saveState)
-        steps.saveState(*this, "objectives2.tmp");
-    if (steps.loadState)
-        steps.loadState(*this, "objectives.tmp");
+    SaveState(*this, "objectives2.tmp");
+    LoadState(*this, "objectives.tmp");
     const std::string briefing = BriefingFileName(pGameData ? pGameData->script_name : nullptr);
     TakeOff(pRightPanel);
     TakeOff(pSmallMap);
-    if (steps.runBriefing && !briefing.empty())
-        steps.runBriefing(*this, briefing.c_str());
-    if (steps.loadState)
-        steps.loadState(*this, "objectives2.tmp");
+    if (!briefing.empty())
+        XMOBDialog::RunBriefing(*this, briefing.c_str());
+    LoadState(*this, "objectives2.tmp");
     AddKept(this, pRightPanel);
     AddKept(this, pSmallMap);
 }
@@ -432,8 +436,7 @@ int XGameMain::MessageBoxA(STD_DIALOG_TYPE type, const char* text, const char* t
     if (pHelpMessage)
         pHelpMessage->Clear();
     const int result = XStdDialog::Show(type, text, text2);
-    if (steps.setHelpLine)
-        steps.setHelpLine(*this);
+    UpdateHelpMessage();
     return result;
 }
 
@@ -514,10 +517,8 @@ int XGameMain::Run()
                     ShowRollBackButton(pRightPanel);
             }
         }
-        if (steps.noAnimation)
-            steps.noAnimation(*this);
-        if (steps.updateForcesStats)
-            steps.updateForcesStats(*this);
+        onNoAnimation();
+        UpdateForcesStats();
     }
     return XWin::Run();
 }
@@ -527,10 +528,7 @@ int XGameMain::RunOnce()
     if (bPressEndButton) {
         bPressEndButton = 0;
         bAutoEndPressed = 1;
-        if (steps.pressEndButton)
-            steps.pressEndButton(*this);
-        else
-            PressEndButton(pRightPanel);
+        PressEndButton(pRightPanel);
     }
     return XWin::RunOnce();
 }

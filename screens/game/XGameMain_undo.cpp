@@ -17,7 +17,6 @@
 #include "include/XSmartLog.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XGameMain_saveSeams.h"
 
 namespace Windows {
 
@@ -59,8 +58,7 @@ bool IsVisible(XGameMain&, unsigned id)
 
 void MoveCamera(XGameMain& screen, XPOS hex)
 {
-    if (XSaveSeams::MoveCameraTo)
-        XSaveSeams::MoveCameraTo(screen, hex);
+    screen.MoveCameraAndWait(hex);
 }
 
 // Brings the unit into view: its transport when it is aboard, else the
@@ -75,12 +73,6 @@ void BringIntoView(XGameMain& screen, XGameData* data, XUnit* unit)
     } else if (!IsVisible(screen, unit->GetID())) {
         MoveCamera(screen, unit->GetPos());
     }
-}
-
-void Call(const std::function<void(XGameMain&)>& hook, XGameMain& screen)
-{
-    if (hook)
-        hook(screen);
 }
 
 } // namespace
@@ -297,8 +289,7 @@ int XGameMain::RollbackFor(unsigned unitID, XBasicCmd* cmd, XBasicCmd* second)
     if (!placement)
         RefreshColors(true);
     if (type == CMD_MOVE) {
-        if (XSaveSeams::Delay)
-            XSaveSeams::Delay(*this, MOVE_SETTLE_MS);
+        Delay(MOVE_SETTLE_MS);
         if (XUnit* unit = pGameData->GetUnit(unitID); unit && !IsVisible(*this, unitID))
             MoveCamera(*this, unit->GetPos());
     }
@@ -338,8 +329,7 @@ int XGameMain::RollbackFor(unsigned baseID, int slot)
     if (type != CMD_TRANSFER) {
         ShowSelectionIfPossible();
     } else {
-        if (XSaveSeams::Delay)
-            XSaveSeams::Delay(*this, MOVE_SETTLE_MS);
+        Delay(MOVE_SETTLE_MS);
         if (!IsVisible(*this, destination))
             MoveCamera(*this, pGameData->GetBasePos(baseID));
     }
@@ -378,24 +368,21 @@ int XGameMain::Undo()
         RebuildTurn(true);
         ResetupUnits(list);
         ResetupCapitals(list, true);
-        if (XSaveSeams::SelectCountry) {
-            const bool deployment = pGameData->game_phase == GPH_DEPLOYMENT;
-            if (type == CMD_SETUP)
-                XSaveSeams::SelectCountry(*this, !deployment || history.CanBack() ? country : 0);
-            else if (type == CMD_DISCLOSE)
-                XSaveSeams::SelectCountry(*this, 0);
-            else if (type == CMD_SETUP_GUERILLA)
-                XSaveSeams::SelectCountry(*this, history.CanBack() ? country : 0);
-        }
+        const bool deployment = pGameData->game_phase == GPH_DEPLOYMENT;
+        if (type == CMD_SETUP)
+            ShowCountryChoice(!deployment || history.CanBack() ? country : 0);
+        else if (type == CMD_DISCLOSE)
+            ShowCountryChoice(0);
+        else if (type == CMD_SETUP_GUERILLA)
+            ShowCountryChoice(history.CanBack() ? country : 0);
         nLastActor = 0;
         ShowSelectionIfPossible();
         if (IsPlacementPhase(pGameData->game_phase))
             UpdateCityMoney();
         RefreshColors(true);
-        Call(XSaveSeams::UpdateHelpMessage, *this);
+        UpdateHelpMessage();
         if (type == CMD_MOVE) {
-            if (XSaveSeams::Delay)
-                XSaveSeams::Delay(*this, MOVE_SETTLE_MS);
+            Delay(MOVE_SETTLE_MS);
             if (XUnit* unit = pGameData->GetUnit(actor); unit && !IsVisible(*this, actor))
                 MoveCamera(*this, unit->GetPos());
         }
@@ -416,14 +403,11 @@ int XGameMain::Undo()
         RebuildTurn(true);
         ResetupDeadUnits();
         ResetupCapitals(list, true);
-        if (XSaveSeams::UpdatePhase)
-            XSaveSeams::UpdatePhase(*this, old);
-        else
-            pGameData->game_phase = old;
+        UpdatePhase(old, false);
         nLastActor = 0;
         ShowSelectionIfPossible();
         RefreshColors(true);
-        Call(XSaveSeams::UpdateHelpMessage, *this);
+        UpdateHelpMessage();
         if (pGameData->game_phase == GPH_COMBAT) {
             HideCityMoney();
             myList<XCountry*> countries;
@@ -436,8 +420,7 @@ int XGameMain::Undo()
             myList<unsigned> bought;
             history.GetAllCountries(&bought);
             ShowCityMoney(bought);
-            if (XSaveSeams::SelectCountry)
-                XSaveSeams::SelectCountry(*this, 0);
+            ShowCountryChoice(0);
         }
         if (X3DViewport::World)
             X3DViewport::World->ForceMouseMove();
@@ -465,13 +448,13 @@ void XGameMain::UndoFire(unsigned unitID, int weapons)
         QV_ASSERT(weapons == -1 && "nWeapons == -1");
         RollbackFor(unitID, nullptr, nullptr);
     }
-    Call(XSaveSeams::UpdateHelpMessage, *this);
+    UpdateHelpMessage();
 }
 
 void XGameMain::UndoBomb(unsigned baseID, int slot)
 {
     RollbackFor(baseID, slot);
-    Call(XSaveSeams::UpdateHelpMessage, *this);
+    UpdateHelpMessage();
 }
 
 void XGameMain::Rollback()
@@ -487,7 +470,7 @@ void XGameMain::Rollback()
     }
     if (X3DViewport::World)
         X3DViewport::World->ForceMouseMove();
-    Call(XSaveSeams::UpdateHelpMessage, *this);
+    UpdateHelpMessage();
 }
 
 } // namespace Windows

@@ -15,8 +15,6 @@
 
 namespace Windows {
 
-XGameMain::MapSteps XGameMain::mapSteps;
-
 namespace {
 
 // Record kinds of this topic beside the rules' own.
@@ -71,7 +69,7 @@ bool IsPlane(const XUnit* unit)
 // The country the purchase list is set to, 0 for none.
 unsigned PurchaseCountry(XGameMain& game)
 {
-    return XGameMain::mapSteps.purchaseCountry ? XGameMain::mapSteps.purchaseCountry(game) : 0;
+    return game.PurchaseListCountry();
 }
 
 void PaintTerritory(unsigned id, COLOR colour)
@@ -418,15 +416,12 @@ void XGameMain::ShowSelectionIfPossible()
 {
     XUnit* unit = pGameData && pGameData->all_units ? pGameData->all_units->Find(nSelectedUnit) : nullptr;
     if (unit) {
-        if (mapSteps.selectUnit)
-            mapSteps.selectUnit(*this, unit);
+        SelectUnit(static_cast<unsigned>(unit->GetID()));
     } else if (nSelectedBase == 0) {
-        if (mapSteps.unselectUnit)
-            mapSteps.unselectUnit(*this);
+        UnselectUnit();
     } else if (pGameData && pGameData->GetPlanesTotalForBase((int)nSelectedBase) > 0 &&
                pGameData->GetStripNo(nSelectedBase, nSelectedSlot) >= 0) {
-        if (mapSteps.showAviationRange)
-            mapSteps.showAviationRange(*this);
+        ShowAvailRange_Aviation();
     } else {
         UnselectAviation(true);
     }

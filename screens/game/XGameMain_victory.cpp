@@ -46,12 +46,6 @@ const int SET_AGAIN = SET_EXIT | XGameMain::VB_PLAY_AGAIN;                      
 const int SET_CONTINUE = SET_EXIT | XGameMain::VB_CONTINUE;                                       // 45
 const int SET_REVENGE = SET_EXIT | XGameMain::VB_REVENGE;                                         // 165
 
-void call(const std::function<void()>& link)
-{
-    if (link)
-        link();
-}
-
 // The menu's demo battle behind the screens that follow a game. Reads no
 // controller: the controller may be gone once the screen was left.
 void beginMenuDemo()
@@ -200,7 +194,7 @@ int deathmatchVictory(XGameMain& g)
     if (g.ShowVictoryDialog(finished ? SET_EXIT : SET_CONTINUE, true, -1) == XGameMain::VB_CONTINUE) {
         g.bBalanceReached = 1;
         g.AttachPanels();
-        call(XGameEndLinks::playMusicForThisPlanet);
+        g.PlayMusicForThisPlanet();
         return 0;
     }
     g.ExitFromGame();
@@ -324,7 +318,7 @@ void XGameMain::RestartGame()
         }
     }
 
-    call(XGameEndLinks::hideDeployMarks);
+    HideAvailSetup();
     RemoveUnits();
     pGameData->all_units->Destroy();
     for (XHistory* history : {pGameData->turn_history, pGameData->game_history})

@@ -12,7 +12,6 @@
 #include "include/XSmartLog.h"
 #include "include/helpers.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XPanelHooks.h"
 #include "screens/game/XRightPanelCtrl.h"
 #include "ui/XScrData.h"
 
@@ -388,9 +387,10 @@ int XPassangersInfoCtrl::OnSelectItem(int code)
         return 0;
     }
     if (code & XSelectDesantButton::RIGHT_FLAG) {
-        if (XGameMain::theGameMain)
-            XGameMain::theGameMain->UnselectAviation(true);
-        XPanelHooks::Call(XPanelHooks::unselectUnit);
+        if (XGameMain* game = XGameMain::OnScreen("the passengers panel")) {
+            game->UnselectAviation(true);
+            game->UnselectUnit();
+        }
         Close();
         return 0;
     }

@@ -9,7 +9,6 @@
 #include "include/helpers.h"
 #include "screens/game/XCountryCtrl.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XPanelHooks.h"
 #include "screens/game/XUnitCtrl.h"
 #include "ui/XLocalButton.h"
 #include "ui/XScrData.h"
@@ -174,12 +173,12 @@ int XRightPanelCtrl::onEndButtonPressed()
         return 0;
     int ended = 0;
     switch (game->pGameData->game_phase) {
-    case GPH_GUERILLA: ended = XPanelHooks::Call(XPanelHooks::endGuerilla); break;
-    case GPH_COMBAT: ended = XPanelHooks::Call(XPanelHooks::endCombat); break;
-    case GPH_DISCLOSE: ended = XPanelHooks::Call(XPanelHooks::endDisclose); break;
-    case GPH_DEPLOYMENT: ended = XPanelHooks::Call(XPanelHooks::endDeployment); break;
+    case GPH_GUERILLA: ended = game->onEndGuerilla(); break;
+    case GPH_COMBAT: ended = game->onEndCombat(); break;
+    case GPH_DISCLOSE: ended = game->onEndDisclose(); break;
+    case GPH_DEPLOYMENT: ended = game->onEndDeployment(); break;
     case GPH_SHOW_MOVEMENT:
-        XPanelHooks::Call(XPanelHooks::skipMovement);
+        game->onSkipMovement();
         ended = 1;
         break;
     default: return 0;
@@ -226,9 +225,29 @@ void XRightPanelCtrl::ShowUnitInfo(XUnit* unit)
     pUnitCtrl->Setup(unit);
 }
 
-int XRightPanelCtrl::onUndo() { return XPanelHooks::Call(XPanelHooks::undo); }
-int XRightPanelCtrl::onRollback() { return XPanelHooks::Call(XPanelHooks::rollback); }
-int XRightPanelCtrl::onStats() { return XPanelHooks::Call(XPanelHooks::stats); }
-int XRightPanelCtrl::onMenu() { return XPanelHooks::Call(XPanelHooks::mainMenu); }
+int XRightPanelCtrl::onUndo()
+{
+    XGameMain* game = XGameMain::OnScreen("the undo button");
+    return game ? game->Undo() : 0;
+}
+
+int XRightPanelCtrl::onRollback()
+{
+    if (XGameMain* game = XGameMain::OnScreen("the roll-back button"))
+        game->Rollback();
+    return 0;
+}
+
+int XRightPanelCtrl::onStats()
+{
+    XGameMain* game = XGameMain::OnScreen("the statistics button");
+    return game ? game->onStats() : 0;
+}
+
+int XRightPanelCtrl::onMenu()
+{
+    XGameMain* game = XGameMain::OnScreen("the menu button");
+    return game ? game->onMainMenu() : 0;
+}
 
 } // namespace Windows

@@ -12,7 +12,6 @@
 #include "game/rules/XUnitTypes.h"
 #include "include/helpers.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XPanelHooks.h"
 #include "ui/XItems.h"
 #include "ui/XScrData.h"
 #include "ui/XSimpleListCtrl.h"
@@ -21,6 +20,18 @@
 namespace Windows {
 
 namespace {
+
+// The controller's answer for a type of the list: with show false whether
+// the type may be placed in the buying country now; with show true it
+// becomes the type to place.
+int ChangeUnit(const UNIT* unit, bool show)
+{
+    XGameMain* game = XGameMain::theGameMain;
+    if (!game || !unit)
+        return 0;
+    UNIT chosen = *unit;
+    return game->onChangeUnit(&chosen, show);
+}
 
 const char* const ICONS[XUnitInfoCtrlItem::ROWS] = {"8401.tga", "8402.tga", "8400.tga", "8403.tga", "8404.tga"};
 const char* const TIPS[XUnitInfoCtrlItem::ROWS] = {"tt_01", "tt_02", "tt_03", "tt_04", "tt_05"};
@@ -127,7 +138,8 @@ int XUnitInfoCtrlItem::onLeftButtonUp(XPoint*)
 
 int XUnitInfoCtrlItem::onRightButtonDown(XPoint*)
 {
-    XPanelHooks::Call(XPanelHooks::showUnitCard, nType);
+    if (XGameMain* game = XGameMain::OnScreen("the purchase list's unit card"))
+        game->ShowUnitCard(int(nType));
     return 0;
 }
 
@@ -274,7 +286,7 @@ void XSelectNewUnitCtrl::UpdateInfo(GAME_PHASE, unsigned countryIndex)
         if (!item)
             continue;
         const UNIT* unit = XUnit::Get(item->GetType());
-        const bool placeable = XPanelHooks::Call(XPanelHooks::changeUnit, unit, false) != 0;
+        const bool placeable = ChangeUnit(unit, false) != 0;
         item->bUnavailable = !(placeable && isCanPurchase(item->GetType()));
     }
 }
@@ -301,7 +313,7 @@ int XSelectNewUnitCtrl::SelectUnit(UNIT_TYPE type)
         previous->nMouseState = XUnitInfoCtrlItem::MOUSE_IDLE;
     pSelectedUnit = XUnit::Get(type);
     XUnitInfoCtrlItem::ut_selected = type;
-    return XPanelHooks::Call(XPanelHooks::changeUnit, pSelectedUnit, true);
+    return ChangeUnit(pSelectedUnit, true);
 }
 
 int XSelectNewUnitCtrl::onSelectItem(UNIT_TYPE type)

@@ -7,7 +7,6 @@
 #include "game/rules/XUnitTypes.h"
 #include "include/helpers.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XPanelHooks.h"
 #include "ui/XItems.h"
 #include "ui/XTextCtrl.h"
 
@@ -123,8 +122,9 @@ void XUnitCtrl::Setup(XUnit* unit)
     XGameMain* game = XGameMain::theGameMain;
     if (!game || game->nSelectedBase == 0)
         return;
-    if (const UNIT* plane = XPanelHooks::Call(XPanelHooks::selectedPlaneProps))
-        pInfo->SetupInfo(plane->hp, plane->mp, plane->wd, plane->max_wr, plane->type);
+    UNIT plane = *XUnit::Get(U_FIGHTER);
+    if (game->GetSelectedPlaneProps(&plane))
+        pInfo->SetupInfo(plane.hp, plane.mp, plane.wd, plane.max_wr, plane.type);
 }
 
 } // namespace Windows

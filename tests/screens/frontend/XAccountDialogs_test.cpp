@@ -9,7 +9,6 @@
 #include "online/XChangeProfile.h"
 #include "online/XOnlineHost.h"
 #include "screens/frontend/XAccountDialogs.h"
-#include "screens/frontend/XAccountLinks.h"
 #include "screens/frontend/XOnlineLinks.h"
 #include "screens/frontend/XPlayerProfile.h"
 #include "screens/frontend/XSelectPlayerDialog.h"
@@ -39,12 +38,10 @@ protected:
         inside = std::make_unique<korvane_test::ScopedChdir>(home.path());
         // The program's own online host: the open profile logs in.
         host.reset();
-        InstallAccountScreens();
         InstallOnlineLinks();
     }
     void TearDown() override
     {
-        XGameMain::steps.rankKey = nullptr;
         XOnlineHost::Install(nullptr);
         XPlayerProfile::CloseProfile();
         inside.reset();
@@ -103,8 +100,6 @@ std::string str(const korvane_test::WireRecord& r)
 
 TEST_F(AccountDialogs, TheSelectionOpensTheNewPlayerDialogWithItsCountryBox)
 {
-    ASSERT_NE(XGameMain::steps.rankKey, nullptr);
-    EXPECT_STREQ(XGameMain::steps.rankKey(10), "Marshal");
     auto* selection = open<XSelectPlayerDialog>();
     selection->onCreateNewPlayer();
     EXPECT_FALSE(selection->isValid);

@@ -317,15 +317,6 @@ TEST(MOBScript, ShippedBriefingsParseWhole)
     EXPECT_TRUE(log.lines.empty()) << testing::PrintToString(log.lines);
 }
 
-TEST(MOBScript, InstalledAsTheControllersBriefingStep)
-{
-    auto saved = XGameMain::steps.runBriefing;
-    XGameMain::steps.runBriefing = nullptr;
-    InstallFrontendScreens();
-    EXPECT_EQ(XGameMain::steps.runBriefing, &XMOBDialog::RunBriefing);
-    XGameMain::steps.runBriefing = saved;
-}
-
 TEST(MOBScript, EngineStageWithoutAGameDoesNothing)
 {
     std::unique_ptr<XMOBStage> stage(CreateEngineStage());

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +25,9 @@
 #include "screens/game/XCountryCtrl.h"
 #include "screens/game/XGameMain.h"
 #include "screens/game/XMoneyCtrl.h"
-#include "screens/game/XPanelHooks.h"
 #include "screens/game/XPassangersInfoCtrl.h"
 #include "screens/game/XRightPanelCtrl.h"
+#include "screens/game/XUnitCardCtrl.h"
 #include "screens/game/XSelectNewUnitCtrl.h"
 #include "screens/game/XUnitCtrl.h"
 #include "support/LogCapture.h"
@@ -34,6 +35,7 @@
 #include "tests/ui/UIFrames.h"
 #include "ui/XLocalButton.h"
 #include "ui/XSimpleListCtrl.h"
+#include "ui/XStdDialog.h"
 #include "ui/XTextCtrl.h"
 
 using namespace Windows;
@@ -42,13 +44,34 @@ using korvane_test::LogCapture;
 namespace {
 
 // The toolkit, a game controller and a game of the training scenario made
-// by the rules' game maker, the human side on screen.
+// by the rules' game maker, the human side on screen. The test ends every
+// dialog the controller opens, noting it: a standard dialog with its next
+// scripted answer (else its Enter button).
 class GamePanels : public korvane_test::UIFrames {
 protected:
     void SetUp() override
     {
         UIFrames::SetUp();
-        XPanelHooks::Reset();
+        script->step = [this] {
+            if (script->frames > WATCHDOG_FRAMES && engine)
+                engine->quitRequested();
+            if (XWin::exclusive.empty())
+                return;
+            XWin* top = XWin::exclusive.back().get();
+            if (auto* dialog = dynamic_cast<XStdDialog*>(top); dialog && dialog->pInfo) {
+                dialog->nPressed = dialog->pInfo->enterButton;
+                if (!answers.empty()) {
+                    dialog->nPressed = answers.front();
+                    answers.pop_front();
+                }
+                opened.push_back("dialog " + std::to_string(dialog->pInfo->type));
+            } else if (auto* card = dynamic_cast<XUnitCardCtrl*>(top)) {
+                opened.push_back("card " + std::to_string(card->nUnitType));
+            } else {
+                opened.push_back(top->GetWindowClassName());
+            }
+            XWin::BreakLoop();
+        };
         XGameData::ai_simulation = false;
         char script[] = "scenarios/train/miravel_drill.scn";
         XGameMaker::CreateGame(human, computer, GT_SCENARIO, script, HUMANS, true, nullptr);
@@ -59,7 +82,6 @@ protected:
 
     void TearDown() override
     {
-        XPanelHooks::Reset();
         screen.reset();
         delete human;
         delete computer;
@@ -79,6 +101,8 @@ protected:
     XGameData* human = nullptr;
     XGameData* computer = nullptr;
     std::unique_ptr<XGameMain> screen;
+    std::deque<STD_DIALOG_BUTTON> answers;
+    std::vector<std::string> opened;
 };
 
 // ------------------------------------------------------------ right panel
@@ -120,35 +144,28 @@ TEST_F(GamePanels, RightPanelSitsInTheCornerAndCaptionsEachPhase)
 TEST_F(GamePanels, EndButtonRunsThePhasesHandlerAndComesBackWhenItRefuses)
 {
     XRightPanelCtrl* panel = makeRightPanel();
-    int answer = 0;
-    std::vector<std::string> calls;
-    XPanelHooks::endCombat = [&] { calls.push_back("combat"); return answer; };
-    XPanelHooks::endDisclose = [&] { calls.push_back("disclose"); return answer; };
-    XPanelHooks::skipMovement = [&] { calls.push_back("skip"); return 0; };
 
-    human->game_phase = GPH_COMBAT;
-    panel->onEndButtonPressed();   // refused: a warning was cancelled
-    EXPECT_TRUE(panel->IsEndPhaseEnabled());
-    answer = 1;
-    panel->onEndButtonPressed();
-    EXPECT_FALSE(panel->IsEndPhaseEnabled());
-
-    human->game_phase = GPH_DISCLOSE;
-    answer = 0;
-    panel->SetEndPhaseState(0);
-    panel->onEndButtonPressed();
-    EXPECT_TRUE(panel->IsEndPhaseEnabled());
-
-    // The skip counts as done; another phase returns at once, disabled.
-    human->game_phase = GPH_SHOW_MOVEMENT;
-    panel->SetEndPhaseState(0);
-    panel->onEndButtonPressed();
-    EXPECT_FALSE(panel->IsEndPhaseEnabled());
+    // A phase without a handler returns at once, disabled.
     human->game_phase = GPH_END_TURN;
     panel->SetEndPhaseState(0);
     panel->onEndButtonPressed();
     EXPECT_FALSE(panel->IsEndPhaseEnabled());
-    EXPECT_EQ(calls, (std::vector<std::string>{"combat", "combat", "disclose", "skip"}));
+    EXPECT_TRUE(opened.empty());
+
+    // The controller reminds of a unit that can still fire: firing keeps
+    // the phase and gives the button back.
+    human->game_phase = GPH_COMBAT;
+    panel->SetEndPhaseState(0);
+    answers = {STDDB_FIRE};
+    panel->onEndButtonPressed();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(human->game_phase, GPH_COMBAT);
+    EXPECT_TRUE(panel->IsEndPhaseEnabled());
+
+    // Not firing ends the phase.
+    answers = {STDDB_DONTFIRE};
+    panel->onEndButtonPressed();
+    EXPECT_NE(human->game_phase, GPH_COMBAT);
 
     panel->HideUndo();
     panel->HideRollBack();
@@ -188,11 +205,15 @@ TEST_F(GamePanels, UnitCardShowsTheUnitAndHidesWithoutOne)
     panel->ShowUnitInfo(nullptr);   // no aircraft selected
     EXPECT_EQ(card->parent.get(), nullptr);
     // With an aircraft selected the card shows the plane's record.
-    screen->nSelectedBase = 13000 + 256;
-    XPanelHooks::selectedPlaneProps = [] { return XUnit::Get(U_FIGHTER); };
+    XCountry* calder = human->GetCountry(1);
+    calder->colCapitalColor = GREEN;
+    calder->capital.bStrip[0] = 1;
+    screen->nSelectedBase = static_cast<unsigned>(XCountryList::GetCityID(calder));
+    screen->nSelectedSlot = 0;
     panel->ShowUnitInfo(nullptr);
     EXPECT_EQ(card->parent.get(), panel);
     EXPECT_STREQ(info->GetName(), XUnit::GetUnitName(U_FIGHTER));
+    EXPECT_EQ(std::stoi(info->GetValue(1)), 12);
     screen->nSelectedBase = 0;
 }
 
@@ -284,11 +305,14 @@ TEST_F(GamePanels, SpaceTogglesPauseAndTheEndOfAReplayHoldsIt)
     EXPECT_TRUE(speed->IsPaused());
     engine->pInput->Keyboard.keys[XCombatSpeedCtrl::KEY_SPACE] = 0;
 
-    std::string replay;
+    // The restart shows the controller's replay again (here one that is
+    // not there, which the controller refuses).
     std::snprintf(screen->szReplayFile, sizeof screen->szReplayFile, "%s", "replays/one.rep");
-    XPanelHooks::showReplay = [&](const char* file) { replay = file; };
-    speed->onRestart();
-    EXPECT_EQ(replay, "replays/one.rep");
+    {
+        LogCapture log("Refused the replay");
+        speed->onRestart();
+        EXPECT_TRUE(log.contains("replays/one.rep"));
+    }
     EXPECT_FALSE(speed->IsPaused());
     EXPECT_EQ(speed->pExitButton->parent.get(), nullptr);
     EXPECT_EQ(speed->pSkipButton->parent.get(), speed);
@@ -420,22 +444,11 @@ TEST_F(GamePanels, SelectingACountryShowsThePurchaseListAndBlinks)
 {
     XRightPanelCtrl* panel = makeRightPanel();
     human->game_phase = GPH_DISCLOSE;
-    auto* list = new XSelectNewUnitCtrl();
-    XWin::main->Add(list);
-    screen->pPurchaseList = list;
-    std::vector<std::string> calls;
-    XPanelHooks::showDeployCtrl = [&] { calls.push_back("show"); };
-    XPanelHooks::hideDeployCtrl = [&] { calls.push_back("hide"); };
-    XPanelHooks::vegetationTransparency = [&](unsigned id, int on) {
-        calls.push_back("vegetation " + std::to_string(id) + " " + std::to_string(on));
-    };
-    XPanelHooks::territoryMarkerVisibility = [&](unsigned id, int on) {
-        calls.push_back("marker " + std::to_string(id) + " " + std::to_string(on));
-    };
-    XPanelHooks::updateCityMoney = [&] { calls.push_back("city money"); };
-    XPanelHooks::changeUnit = [](const UNIT*, bool) { return 1; };
+    screen->RenewPurchaseList();
+    XSelectNewUnitCtrl* list = screen->pPurchaseList;
 
     screen->SelectCountry(1);
+    EXPECT_EQ(list->parent.get(), screen.get());
     EXPECT_EQ(list->GetCountry(), 1u);
     EXPECT_EQ(list->GetMoney(), human->GetCountry(1)->am.amDisclosure);
     EXPECT_STREQ(panel->GetCountryCtrl()->GetName(), human->GetCountry(1)->GetName());
@@ -443,8 +456,7 @@ TEST_F(GamePanels, SelectingACountryShowsThePurchaseListAndBlinks)
     screen->SelectCountry(0);
     EXPECT_FALSE(panel->GetCountryCtrl()->GetFigure(1)->IsBlinking());
     EXPECT_EQ(list->GetCountry(), 0u);
-    EXPECT_EQ(calls, (std::vector<std::string>{"show", "vegetation 1 1", "marker 1 0", "vegetation 1 0", "hide",
-                                               "city money"}));
+    EXPECT_EQ(list->parent.get(), nullptr);
 }
 
 TEST_F(GamePanels, CapitalOfARealGameShowsItsAircraft)
@@ -518,18 +530,16 @@ TEST_F(GamePanels, PurchaseListGreysOutWhatTheCountryCannotHave)
     human->game_phase = GPH_DEPLOYMENT;
     XCountry* calder = human->GetCountry(1);
     calder->nBank = 3;
-    std::vector<UNIT_TYPE> placeable = {U_LBOT, U_TANK, U_HBOT, U_ARTILLERY};
-    std::vector<std::string> calls;
-    XPanelHooks::changeUnit = [&](const UNIT* unit, bool show) {
-        if (show)
-            calls.push_back("place " + std::to_string(unit->type));
-        return int(std::find(placeable.begin(), placeable.end(), unit->type) != placeable.end());
-    };
-    std::vector<int> cards;
-    XPanelHooks::showUnitCard = [&](UNIT_TYPE type) { cards.push_back(type); };
+    // The types the controller can set up in the country now.
+    std::vector<int> placeable;
+    for (int t = 0; t < UNIT_TABLE::COUNT; ++t)
+        if (XUnit::Get(UNIT_TYPE(t)) && screen->GetAvailSetup(calder, t, false, false) > 0)
+            placeable.push_back(t);
+    ASSERT_FALSE(placeable.empty());
 
     auto* list = new XSelectNewUnitCtrl();
-    XWin::main->Add(list);
+    screen->pPurchaseList = list;
+    screen->ShowDeployCtrl();
     EXPECT_EQ(list->rect.Width(), 140);
     EXPECT_EQ(list->rect.Height(), 600);
     EXPECT_EQ(XUnitInfoCtrlItem::ut_selected, U_LBOT);
@@ -537,7 +547,7 @@ TEST_F(GamePanels, PurchaseListGreysOutWhatTheCountryCannotHave)
     EXPECT_EQ(list->GetItem(U_LBOT)->rect.Height(), 120);
     EXPECT_EQ(list->GetItem(U_LBOT_A), nullptr);
 
-    list->SelectCountry(GPH_DEPLOYMENT, 1);
+    screen->SelectCountry(1);
     EXPECT_EQ(list->GetMoney(), 3);
     for (int t = 0; t < UNIT_TABLE::COUNT; ++t) {
         XUnitInfoCtrlItem* item = list->GetItem(UNIT_TYPE(t));
@@ -546,7 +556,6 @@ TEST_F(GamePanels, PurchaseListGreysOutWhatTheCountryCannotHave)
         const bool canPlace = std::find(placeable.begin(), placeable.end(), t) != placeable.end();
         EXPECT_EQ(item->IsUnavailable(), !(canPlace && XUnit::Get(UNIT_TYPE(t))->cost <= 3)) << t;
     }
-    EXPECT_EQ(calls, (std::vector<std::string>{"place 0"}));
 
     // Outside the buying phases the money stays.
     human->game_phase = GPH_COMBAT;
@@ -563,7 +572,7 @@ TEST_F(GamePanels, PurchaseListGreysOutWhatTheCountryCannotHave)
     heavy->onLeftButtonDown(&at);
     EXPECT_EQ(XUnitInfoCtrlItem::ut_selected, U_LBOT);
     heavy->onRightButtonDown(&at);
-    EXPECT_EQ(cards, (std::vector<int>{U_HBOT}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"card " + std::to_string(U_HBOT)}));
     XUnitInfoCtrlItem* tank = list->GetItem(U_TANK);
     ASSERT_FALSE(tank->IsUnavailable());
     tank->onMouseIn();
@@ -572,7 +581,6 @@ TEST_F(GamePanels, PurchaseListGreysOutWhatTheCountryCannotHave)
     EXPECT_EQ(XUnitInfoCtrlItem::ut_selected, U_TANK);
     EXPECT_EQ(tank->Background(), 1);
     EXPECT_EQ(list->GetSelectedUnit(), XUnit::Get(U_TANK));
-    EXPECT_EQ(calls.back(), "place 2");
     {
         LogCapture log("items[ut]");
         EXPECT_EQ(list->SelectUnit(U_TANK_A), 0);
@@ -588,7 +596,6 @@ protected:
     void SetUp() override
     {
         UIFrames::SetUp();
-        XPanelHooks::Reset();
         screen = std::make_unique<XGameMain>();
         screen->pGameData = &side.data;
         panel = new XRightPanelCtrl();
@@ -602,7 +609,6 @@ protected:
         if (passengers->parent)
             passengers->Remove();
         passengers->Invalidate();
-        XPanelHooks::Reset();
         screen.reset();
         UIFrames::TearDown();
     }
@@ -651,8 +657,7 @@ TEST_F(Passengers, TransportShowsItsPassengersAndHandsTheChoiceOver)
 
     // An empty cell closes and hands nothing over; so does the right button,
     // which drops the controller's selection.
-    int unselected = 0;
-    XPanelHooks::unselectUnit = [&] { ++unselected; };
+    screen->nSelectedUnit = (unsigned)trooper->GetID();
     for (int code : {2 | XSelectDesantButton::EMPTY_FLAG, 1 | XSelectDesantButton::RIGHT_FLAG}) {
         XWin::main->Add(passengers, true);
         passengers->Show(transport);
@@ -660,7 +665,7 @@ TEST_F(Passengers, TransportShowsItsPassengersAndHandsTheChoiceOver)
         EXPECT_EQ(passengers->parent.get(), nullptr);
     }
     EXPECT_EQ(picks.size(), 1u);
-    EXPECT_EQ(unselected, 1);
+    EXPECT_EQ(screen->nSelectedUnit, 0u);
 }
 
 TEST_F(Passengers, CarrierShowsItsAircraftWithTheirStates)

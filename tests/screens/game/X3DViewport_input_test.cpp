@@ -42,18 +42,6 @@ namespace {
 
 constexpr int WIDTH = 800, HEIGHT = 600;
 
-// What the installed handlers were told.
-struct Reports {
-    static std::vector<XPOS> hovers, lefts, rights;
-    static std::vector<unsigned long> uids;
-    static void hover(int x, int y) { hovers.emplace_back(x, y); }
-    static void left(int x, int y, unsigned long uid, int) { lefts.emplace_back(x, y), uids.push_back(uid); }
-    static void right(int x, int y, unsigned long uid) { rights.emplace_back(x, y), uids.push_back(uid); }
-    static void clear() { hovers.clear(), lefts.clear(), rights.clear(), uids.clear(); }
-};
-std::vector<XPOS> Reports::hovers, Reports::lefts, Reports::rights;
-std::vector<unsigned long> Reports::uids;
-
 // A view over a flat terrain 12 hexes wide, a main camera looking straight
 // down from 500 over a point, an 800 x 600 view port, and an input.
 class Picking : public ::testing::Test {
@@ -76,13 +64,9 @@ protected:
         engine.pMainCamera = new enCamera();
         const D3DVIEWPORT8 port{0, 0, WIDTH, HEIGHT, 0.0f, 1.0f};
         engine.pMainCamera->apiSetViewPort(&port, 1.0f, 10.0f, 10000.0f);
-        savedHandlers = X3DViewport::Handlers;
-        X3DViewport::Handlers = {&Reports::hover, &Reports::left, &Reports::right};
-        Reports::clear();
     }
     ~Picking() override
     {
-        X3DViewport::Handlers = savedHandlers;
         SAFE_RELEASE(engine.pMainCamera);
         delete engine.pInput;
         engine.pInput = nullptr;
@@ -108,7 +92,6 @@ protected:
 
     enEngine engine;
     X3DViewport view;
-    X3DViewport::HexHandlers savedHandlers;
 };
 
 } // namespace
@@ -163,46 +146,44 @@ TEST_F(Picking, WithoutCameraOrTerrainNothingIsPickedOrChanged)
     engine.pMainCamera = camera;
 }
 
-TEST_F(Picking, TheHoverIsReportedWhenTheHexChangesAndClicksOnlyInAGame)
+TEST_F(Picking, TheHoverAndTheClicksGoToTheGameScreenOnly)
 {
     lookDownAt(centreOf(XPOS(3, 5)));
     XPoint centre{WIDTH / 2, HEIGHT / 2}, delta{0, 0};
 
-    // No game screen: nothing is reported.
+    // No game screen: nothing is picked.
     view.onMouseMove(&centre, &delta);
     EXPECT_EQ(view.onLeftButtonDown(&centre), 0);
     EXPECT_EQ(view.onRightButtonDown(&centre), 0);
-    EXPECT_TRUE(Reports::hovers.empty() && Reports::lefts.empty() && Reports::rights.empty());
+    EXPECT_EQ(view.posHovered, XPOS());
 
     korvane_test::UnitTestGame game;
+    game.data.game_phase = GPH_COMBAT;
+    XUnit* unit = game.place(U_LBOT, 3, 5);
     XGameMain screen;
     screen.pGameData = &game.data;
+    // The hover shows the hovered hex's country in the country panel.
+    const unsigned territory = (unsigned)game.data.GetTerritoryID(3, 5);
+    screen.nShownCountry = territory + 1;
     view.onMouseMove(&centre, &delta);
-    view.onMouseMove(&centre, &delta);
-    ASSERT_EQ(Reports::hovers.size(), 1u) << "the same hex is reported once";
-    EXPECT_EQ(Reports::hovers[0], XPOS(3, 5));
     EXPECT_EQ(view.posHovered, XPOS(3, 5));
+    EXPECT_EQ(screen.nShownCountry, territory);
 
-    // A forced report repeats the hex under the input's cursor.
+    // The same hex is not reported twice; a forced report repeats it.
+    screen.nShownCountry = territory + 1;
+    view.onMouseMove(&centre, &delta);
+    EXPECT_EQ(screen.nShownCountry, territory + 1);
     engine.pInput->Mouse.x = centre.x;
     engine.pInput->Mouse.y = centre.y;
     view.ForceMouseMove();
-    ASSERT_EQ(Reports::hovers.size(), 2u);
-    EXPECT_EQ(Reports::hovers[1], XPOS(3, 5));
+    EXPECT_EQ(screen.nShownCountry, territory);
 
+    // A left click selects the player's unit, a right click drops it.
     EXPECT_EQ(view.onLeftButtonDown(&centre), 0);
+    EXPECT_EQ(screen.nSelectedUnit, (unsigned)unit->GetID());
     EXPECT_EQ(view.onRightButtonDown(&centre), 0);
-    ASSERT_EQ(Reports::lefts.size(), 1u);
-    ASSERT_EQ(Reports::rights.size(), 1u);
-    EXPECT_EQ(Reports::lefts[0], XPOS(3, 5));
-    EXPECT_EQ(Reports::rights[0], XPOS(3, 5));
-
-    // Without handlers the picks go nowhere.
-    X3DViewport::Handlers = {};
-    XPoint elsewhere{10, 10};
-    view.onMouseMove(&elsewhere, &delta);
-    view.onLeftButtonDown(&elsewhere);
-    EXPECT_EQ(Reports::hovers.size(), 2u);
+    EXPECT_EQ(screen.nSelectedUnit, 0u);
+    screen.pGameData = nullptr;
 }
 
 TEST(ViewCamera, DragWeighsTheNewestMovementsMostAndIsBounded)

@@ -1,8 +1,9 @@
 #pragma once
 // A game screen over a small real game: the rules' own model and commands,
-// a 3-D view that records what it is sent, and the screen's other parts
-// (panels, purchase list, undo, phases, dialogs) stood in for by recorders
-// in the seam table.
+// a 3-D view that records what it is sent, and the controller's own panels,
+// purchase list and undo, over the toolkit's headless frame loop. The test
+// ends every modal window the controller opens, noting it: a standard
+// dialog with its next scripted answer (else its Enter button).
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,14 @@
 #include "game/rules/XUnitTypes.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XGameScreenSeams.h"
+#include "screens/game/XPassangersInfoCtrl.h"
+#include "screens/game/XRightPanelCtrl.h"
+#include "screens/game/XSelectNewUnitCtrl.h"
+#include "screens/game/XUnitCardCtrl.h"
+#include "screens/game/XUnitCtrl.h"
 #include "support/UnitTestGame.h"
+#include "tests/screens/game/PrivateResources.h"
+#include "tests/ui/UIFrames.h"
 #include "ui/XStdDialog.h"
 
 namespace korvane_test {
@@ -54,7 +61,7 @@ public:
 // Land 12 x 10 with coastal sea from x = 10 on; country 1 (the player's,
 // capital (2, 2), city id 13256) west of x = 6, country 2 (capital (8, 2),
 // city id 13512) from x = 6 on. The player is GREEN.
-class ScreenGame : public ::testing::Test {
+class ScreenGame : public UIFrames {
 protected:
     static constexpr unsigned WEST_CITY = 13256;
     static constexpr unsigned EAST_CITY = 13512;
@@ -69,15 +76,71 @@ protected:
         west->bDisclosed = 1;
         game.data.country_list->Init(&game.data);
         game.data.game_phase = Windows::GPH_COMBAT;
-        screen.pGameData = &game.data;
-        InstallSeams();
     }
 
-    ~ScreenGame() override
+    // The frame loop is up before the controller is made (its panels read
+    // the toolkit's tables).
+    bool StartFrames()
     {
-        Windows::GameSeams() = savedSeams;
+        folder = std::make_unique<PrivateResources>();
+        UIFrames::SetUp();
+        return true;
+    }
+
+    void SetUp() override
+    {
+        using namespace Windows;
+        screen.pGameData = &game.data;
+        screen.RenewPurchaseList();
+        screen.pPassengersPanel =
+            new XPassangersInfoCtrl(&game.data, Functor1<int, int>(&screen, &XGameMain::UnloadUnit));
+        script->step = [this] { answerModal(); };
+    }
+
+    void TearDown() override
+    {
         Windows::XWin::windows_run_once.clear();
         screen.pGameData = nullptr;
+        screen.Invalidate();
+        view.Invalidate();
+        UIFrames::TearDown();
+    }
+
+    // Ends the modal window on top, noting it in `opened` (a standard
+    // dialog also in `asked` and `texts`).
+    void answerModal()
+    {
+        using namespace Windows;
+        if (script->frames > WATCHDOG_FRAMES && engine)
+            engine->quitRequested();
+        if (screen.pPassengersPanel && screen.pPassengersPanel->parent) {
+            XPassangersInfoCtrl* panel = screen.pPassengersPanel;
+            opened.push_back(panel->IsCityMode() ? "planes " + std::to_string(panel->nCountryIndex)
+                                                 : "passengers " + std::to_string(screen.pPassangersUnit
+                                                                                      ? screen.pPassangersUnit->GetID()
+                                                                                      : 0));
+            script->frames = 0;
+            panel->Close();
+            return;
+        }
+        if (XWin::exclusive.empty())
+            return;
+        XWin* top = XWin::exclusive.back().get();
+        script->frames = 0;
+        if (auto* dialog = dynamic_cast<XStdDialog*>(top); dialog && dialog->pInfo) {
+            asked.push_back(dialog->pInfo->type);
+            texts.push_back(dialog->szMore ? dialog->szMore : "");
+            dialog->nPressed = dialog->pInfo->enterButton;
+            if (!answers.empty()) {
+                dialog->nPressed = static_cast<STD_DIALOG_BUTTON>(answers.front());
+                answers.pop_front();
+            }
+        } else if (auto* card = dynamic_cast<XUnitCardCtrl*>(top)) {
+            opened.push_back("card " + std::to_string(card->nUnitType));
+        } else {
+            opened.push_back(top->GetWindowClassName());
+        }
+        XWin::BreakLoop();
     }
 
     static TinyMap Map()
@@ -87,62 +150,14 @@ protected:
         return map;
     }
 
-    void InstallSeams()
-    {
-        savedSeams = Windows::GameSeams();
-        using namespace Windows;
-        XGameScreenSeams& s = GameSeams();
-        auto note = [this](std::string what) { calls.push_back(std::move(what)); };
-        s.ShowUnitInfo = [this](XUnit* u) { shownInfo = u ? (unsigned)u->GetID() : 0; };
-        s.ShowRollBack = [this](bool on) { rollbackShown = on; };
-        s.PurchaseCountry = [this] { return purchaseCountry; };
-        s.PurchaseUnit = [this]() -> const UNIT* { return purchaseType == U_EOF ? nullptr : XUnit::Get(purchaseType); };
-        s.PurchaseSelectUnit = [this, note](UNIT_TYPE t) { purchaseType = t; note("type " + std::to_string(t)); };
-        s.PurchaseUpdateInfo = [note](GAME_PHASE p, unsigned c) { note("list " + std::to_string(p) + " " + std::to_string(c)); };
-        s.IsPurchaseListShown = [] { return true; };
-        s.IsPassengersShown = [this] { return passengersShown; };
-        s.ShowPassengersOf = [note](XUnit* u) { note("passengers " + std::to_string(u->GetID())); };
-        s.ShowCityPlanes = [note](unsigned c) { note("planes " + std::to_string(c)); };
-        s.ClosePassengers = [this, note] { passengersShown = false; note("close passengers"); };
-        s.SelectCountry = [this, note](unsigned c) { purchaseCountry = c; note("select " + std::to_string(c)); };
-        s.DisplayCountryInfo = [this](unsigned c, bool) { countryShown = c; };
-        s.RollbackFor = [note](unsigned id, int slot) { note("rollback " + std::to_string(id) + " " + std::to_string(slot)); };
-        s.UndoFire = [this, note](unsigned id, int) { note("undo fire " + std::to_string(id)); undoLast(); };
-        s.UndoBomb = [this, note](unsigned base, int) { note("undo bomb " + std::to_string(base)); undoLast(); };
-        s.Undo = [this, note] { note("undo"); undoLast(); };
-        s.EndGuerilla = [note] { note("end guerilla"); };
-        s.EndDisclose = [note] { note("end disclose"); };
-        s.EndDeployment = [note] { note("end deployment"); };
-        s.MoveCameraToCountry = [note](unsigned c) { note("camera " + std::to_string(c)); };
-        s.ShowUnitCard = [note](XUnit* u) { note("card " + std::to_string(u->GetID())); };
-        s.AskDialog = [this](int type, const char* text, const char* text2) {
-            asked.push_back(type);
-            texts.push_back(std::string(text ? text : "") + "|" + (text2 ? text2 : ""));
-            if (answers.empty())
-                return (int)XStdDialog::GetDefaultButton((STD_DIALOG_TYPE)type);
-            const int answer = answers.front();
-            answers.pop_front();
-            return answer;
-        };
-    }
-
-    // Takes the history's last command out the way an undo leaves the
-    // model: back to the turn's start and the rest replayed.
-    void undoLast()
-    {
-        Windows::XHistory& h = *game.data.turn_history;
-        h.Back();
-        start.restore();
-        h.RedoTillNext(false);
-        h.ClearTillTheEnd();
-    }
-
-    // The type ids of the turn history's commands.
+    // The type ids of the turn history's commands up to its cursor (an
+    // undo keeps the commands it took back for a redo).
     std::vector<int> History() const
     {
         std::vector<int> out;
-        for (const Windows::XBasicCmd* c : game.data.turn_history->GetCommands())
-            out.push_back(c->GetType());
+        const Windows::XHistory& h = *game.data.turn_history;
+        for (auto it = h.GetCommands().begin(); it != h.GetCursor(); ++it)
+            out.push_back((*it)->GetType());
         return out;
     }
 
@@ -152,25 +167,48 @@ protected:
         return screen.onHexSelectedLeft(Windows::XPOS(x, y), node, alt);
     }
 
-    Windows::XGameScreenSeams savedSeams;
+    // The country the purchase list buys for (0: none) and its type.
+    unsigned PurchaseCountry() const { return screen.pPurchaseList->GetCountry(); }
+    Windows::UNIT_TYPE PurchaseType() const
+    {
+        const Windows::UNIT* unit = screen.pPurchaseList->GetSelectedUnit();
+        return unit ? unit->type : Windows::U_EOF;
+    }
+    // The type the purchase list has chosen, as a click in the list leaves
+    // it (without the purchase a plane's choice makes).
+    void Choose(Windows::UNIT_TYPE type) { screen.pPurchaseList->pSelectedUnit = Windows::XUnit::Get(type); }
+    // The type name the right panel's unit card shows; empty when hidden.
+    std::string ShownInfo() const
+    {
+        Windows::XUnitCtrl* card = screen.pRightPanel->GetUnitCtrl();
+        return card->parent ? card->GetInfo()->GetName() : "";
+    }
+    static std::string Name(const Windows::XUnit* u) { return Windows::XUnit::GetUnitName(u->GetType()); }
+    bool RollbackShown() const { return screen.pRightPanel->IsRollBackEnabled(); }
+    unsigned CountryShown() const { return screen.nShownCountry; }
+
+    // The model at the start of the turn, as the controller's undo reads it.
+    struct TurnStartOf {
+        ScreenGame& t;
+        void save() { t.screen.SaveBeginOfTurnState(); }
+        bool restore() { return t.screen.RestoreBeginOfTurnState(); }
+    };
+
     UnitStatics statics;
+    std::unique_ptr<PrivateResources> folder;
+    bool framesUp = StartFrames();
     UnitTestGame game;
     Windows::XCountry* west = nullptr;
     Windows::XCountry* east = nullptr;
-    RecordingView view;
-    Windows::XGameMain screen;
-    TurnStart start{game.data};
+    // Both go with the windows the test leaves (Invalidate).
+    RecordingView& view = *new RecordingView();
+    Windows::XGameMain& screen = *new Windows::XGameMain();
+    TurnStartOf start{*this};
 
-    std::vector<std::string> calls;
+    std::vector<std::string> opened;
     std::vector<int> asked;
     std::vector<std::string> texts;
     std::deque<int> answers;
-    unsigned shownInfo = 0;
-    bool rollbackShown = false;
-    unsigned purchaseCountry = 0;
-    Windows::UNIT_TYPE purchaseType = Windows::U_EOF;
-    bool passengersShown = false;
-    unsigned countryShown = 0;
 };
 
 inline bool Has(const std::vector<std::string>& calls, const std::string& what)

@@ -14,7 +14,11 @@ namespace {
 // Neighbours of (x, y) are (x, y +- 2) and (x +- 1, y +- 1).
 class Combat : public ScreenGame {
 protected:
-    void SetUp() override { start.save(); }
+    void SetUp() override
+    {
+        ScreenGame::SetUp();
+        start.save();
+    }
 };
 
 } // namespace
@@ -80,8 +84,7 @@ TEST_F(Combat, ASecondTargetAsksToRedirectTheFire)
     EXPECT_EQ(History(), std::vector<int>{CMD_FIRE});
     EXPECT_EQ(game.data.GetUnit(second)->hp_left, 4);
 
-    Click(2, 6);        // the Enter answer redirects
-    EXPECT_TRUE(Has(calls, "undo fire " + std::to_string(tank)));
+    Click(2, 6);        // the Enter answer redirects: the first shot is taken back
     ASSERT_EQ(History(), std::vector<int>{CMD_FIRE});
     EXPECT_EQ(game.data.turn_history->GetCommands().back()->GetPassiveUnit(), second);
     EXPECT_EQ(game.data.GetUnit(first)->hp_left, 4);
@@ -101,8 +104,7 @@ TEST_F(Combat, AMoveAfterFireAsksFirst)
     EXPECT_EQ(asked, std::vector<int>{STDDT_MOVE_QUERY_A});
     EXPECT_EQ(History(), std::vector<int>{CMD_FIRE});
 
-    Click(2, 6);
-    EXPECT_TRUE(Has(calls, "undo fire " + std::to_string(tank)));
+    Click(2, 6);        // the shot is taken back, the tank moves
     EXPECT_EQ(History(), std::vector<int>{CMD_MOVE});
     EXPECT_EQ(game.at(2, 6), game.data.GetUnit(tank));
     // The range follows the unit.
@@ -223,11 +225,6 @@ TEST_F(Combat, PlanesTransferAndBomb)
     const unsigned carrier = ID(game.place(U_CARRIER, 11, 5));
     const unsigned foe = ID(game.enemy(U_LBOT_A, 3, 3));
     start.save();
-    // The plane's rollback takes its bombing back.
-    GameSeams().RollbackFor = [this](unsigned base, int slot) {
-        calls.push_back("rollback " + std::to_string(base) + " " + std::to_string(slot));
-        undoLast();
-    };
 
     // The passengers panel of the city picks its first plane.
     screen.posPassangers = XPOS(2, 2);
@@ -247,8 +244,7 @@ TEST_F(Combat, PlanesTransferAndBomb)
     Click(11, 5);
     EXPECT_EQ(asked.back(), STDDT_MOVE_QUERY_B);
     EXPECT_EQ(History().size(), 1u);
-    Click(11, 5);
-    EXPECT_TRUE(Has(calls, "rollback " + std::to_string(WEST_CITY) + " 0"));
+    Click(11, 5);       // the plane's rollback takes its bombing back
     EXPECT_EQ(History(), std::vector<int>{CMD_TRANSFER});
     EXPECT_EQ(game.data.GetUnit(foe)->hp_left, 4);
     EXPECT_TRUE(game.data.GetUnit(carrier)->bStrip[0]);
@@ -262,7 +258,7 @@ TEST_F(Combat, ClickingTheSelectedPlanesCityShowsItsPlanes)
     west->capital.bStrip[0] = 1;
     screen.SelectAviation(WEST_CITY, 0);
     Click(2, 2);
-    EXPECT_TRUE(Has(calls, "planes 1"));
+    EXPECT_TRUE(Has(opened, "planes 1"));
     EXPECT_TRUE(History().empty());
     EXPECT_EQ(screen.nSelectedBase, WEST_CITY);
 }
@@ -280,39 +276,41 @@ TEST_F(Combat, PassengersInEachMode)
     west->capital.bStrip[2] = 1;
 
     Click(4, 6);        // a transport with cargo
-    EXPECT_TRUE(Has(calls, "passengers " + std::to_string(ID(truck))));
+    EXPECT_TRUE(Has(opened, "passengers " + std::to_string(ID(truck))));
     EXPECT_EQ(screen.pPassangersUnit, truck);
     EXPECT_EQ(screen.nSelectedUnit, ID(truck));
 
     screen.UnselectUnit();
     Click(11, 5);       // a carrier's planes
-    EXPECT_TRUE(Has(calls, "passengers " + std::to_string(ID(carrier))));
+    EXPECT_TRUE(Has(opened, "passengers " + std::to_string(ID(carrier))));
     screen.UnloadUnit(-1);      // its first plane
     EXPECT_EQ(screen.nSelectedBase, ID(carrier));
     EXPECT_EQ(screen.nSelectedSlot, 0);
 
     screen.UnselectAviation(false);
     Click(2, 2);        // a city's planes
-    EXPECT_TRUE(Has(calls, "planes 1"));
+    EXPECT_TRUE(Has(opened, "planes 1"));
     EXPECT_EQ(screen.pPassangersUnit, nullptr);
     EXPECT_EQ(screen.posPassangers, XPOS(2, 2));
 
     Click(7, 7);        // the enemy's cargo may be looked at, not selected
-    EXPECT_TRUE(Has(calls, "passengers " + std::to_string(ID(enemyTruck))));
+    EXPECT_TRUE(Has(opened, "passengers " + std::to_string(ID(enemyTruck))));
     EXPECT_EQ(screen.nSelectedUnit, 0u);
 
     // An open panel is closed before another opens; the unit form refuses.
-    calls.clear();
-    passengersShown = true;
+    opened.clear();
+    screen.Add(screen.pPassengersPanel, true);
     EXPECT_EQ(screen.ShowPassangers(truck, 4, 6), 0);
+    EXPECT_TRUE(opened.empty());
     EXPECT_EQ(screen.ShowPassangers(4, 6), 1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"close passengers", "passengers " + std::to_string(ID(truck))}));
+    EXPECT_EQ(opened, std::vector<std::string>{"passengers " + std::to_string(ID(truck))});
+    EXPECT_FALSE(screen.PassengersShown());
 
     // Outside combat the dispatcher opens it before the phase's handler.
-    calls.clear();
+    opened.clear();
     game.data.game_phase = GPH_DEPLOYMENT;
     Click(4, 6);
-    EXPECT_EQ(calls, std::vector<std::string>{"passengers " + std::to_string(ID(truck))});
+    EXPECT_EQ(opened, std::vector<std::string>{"passengers " + std::to_string(ID(truck))});
 }
 
 TEST_F(Combat, TheSelectedPlaneAsAUnitRecord)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/rules/XCommands_setup.h"
+#include "screens/game/XCombatSpeedCtrl.h"
 #include "support/GameLogTest.h"
 #include "screens/game/XRightPanelCtrl.h"
 #include "support/CommandTestGame.h"
@@ -23,40 +24,6 @@ enum : int {
 
 class Keys : public ScreenGame {
 protected:
-    Keys()
-    {
-        engine = std::make_unique<enEngine>();
-        engine->pInput = new enInput();
-        if (!screen.pRightPanel)
-            screen.pRightPanel = ownPanel = new XRightPanelCtrl();
-        XGameScreenSeams& s = GameSeams();
-        auto note = [this](const char* what) { return [this, what] { calls.push_back(what); }; };
-        s.IsSpeedCtrlShown = [this] { return speedShown; };
-        s.SpeedCtrlKeys = note("speed keys");
-        s.PressEndButton = note("end");
-        s.IsUndoEnabled = [this] { return undoEnabled; };
-        s.IsRollBackEnabled = [this] { return rollbackEnabled; };
-        s.Undo = note("undo");
-        s.Rollback = note("rollback");
-        s.Help = note("help");
-        s.MainMenu = note("menu");
-        s.SaveGame = note("save");
-        s.LoadGame = note("load");
-        s.ShowAllHexes = note("all hexes");
-        s.HideAllHexes = note("hide hexes");
-        s.SendMessage = note("message");
-        s.SaveCameraPosition = note("camera");
-        s.SelectNextUnmovedUnfired = note("next unit");
-        s.HexUnderMouse = [this](XPOS& p) { calls.push_back("hover"); p = XPOS(3, 3); return true; };
-    }
-    ~Keys() override
-    {
-        if (ownPanel) {
-            screen.pRightPanel = nullptr;
-            ownPanel->Invalidate();
-        }
-    }
-
     void Hold(std::initializer_list<int> keys)
     {
         for (BYTE& k : engine->pInput->Keyboard.keys)
@@ -64,64 +31,92 @@ protected:
         for (int k : keys)
             engine->pInput->Keyboard.keys[k] = 0x80;
     }
-
-    std::unique_ptr<enEngine> engine;
-    XRightPanelCtrl* ownPanel = nullptr;     // when the screen made none
-    bool speedShown = false;
-    bool undoEnabled = true;
-    bool rollbackEnabled = true;
 };
 
 } // namespace
 
 TEST_F(Keys, OneRowOfTheTablePerPressThenNAndCommandC)
 {
+    game.place(U_TANK, 3, 5);
     struct Case {
         std::initializer_list<int> keys;
-        bool speed, undo, endDisabled;
-        std::vector<std::string> expected;
+        bool online;
+        std::vector<std::string> opened;
+        unsigned selected;      // the unit selected afterwards
     };
     const Case cases[] = {
-        {{K_SPACE}, true, true, false, {"speed keys"}},         // never ends the phase
-        {{K_SPACE}, false, true, false, {"end"}},
-        {{K_SPACE}, false, true, true, {}},                     // the end button is disabled
-        {{K_BACKSPACE, K_F1}, false, false, false, {}},         // undo disabled: nothing else either
-        {{K_BACKSPACE}, false, true, false, {"undo"}},
-        {{K_CMD, K_Z}, false, true, false, {"undo"}},
-        {{K_BACKSLASH}, false, true, false, {"rollback"}},
-        {{K_F1, K_F2}, false, true, false, {"help"}},
-        {{K_ESC, K_N}, false, true, false, {"menu"}},           // Esc stops the chain
-        {{K_LSHIFT}, false, true, false, {"hover"}},
-        {{K_F2}, false, true, false, {"save"}},
-        {{K_CMD, K_S}, false, true, false, {"save"}},
-        {{K_CMD, K_L}, false, true, false, {"load"}},
-        {{K_ENTER}, false, true, false, {"message"}},
-        {{K_ENTER, K_RALT}, false, true, false, {}},
-        {{K_N}, false, true, false, {"next unit"}},
-        {{K_SPACE, K_N}, false, true, false, {"end", "next unit"}},
-        {{K_CMD, K_C}, false, true, false, {"camera"}},
+        {{K_BACKSPACE, K_F1}, false, {}, 0},                    // nothing to undo: nothing else either
+        {{K_F1, K_F2}, false, {"XHelpCtrl"}, 0},
+        {{K_ESC, K_N}, false, {"XQuickMenu"}, 0},               // Esc stops the chain
+        {{K_F2}, false, {"XFileDialog"}, 0},
+        {{K_CMD, K_S}, false, {"XFileDialog"}, 0},
+        {{K_CMD, K_L}, false, {"XFileDialog"}, 0},
+        {{K_ENTER}, false, {}, 0},                              // messages go to an online opponent
+        {{K_ENTER}, true, {"XInputBox"}, 0},
+        {{K_ENTER, K_RALT}, true, {}, 0},
     };
+    const GAME_TYPE type = game.data.game_type;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
-        speedShown = c.speed;
-        undoEnabled = c.undo;
-        screen.pRightPanel->SetEndPhaseState(c.endDisabled ? XRightPanelCtrl::END_PHASE_DISABLED : 0);
-        calls.clear();
+        game.data.game_type = c.online ? GAME_TYPE((type & ~GT_LOCAL_MASK) | GT_ONLINE) : type;
+        screen.UnselectUnit();
+        opened.clear();
         Hold(c.keys);
         screen.onAnyKeyDown();
-        EXPECT_EQ(calls, c.expected);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(screen.nSelectedUnit, c.selected);
     }
+    game.data.game_type = type;
+}
+
+TEST_F(Keys, SpacePlaysTheSpeedControlOrPressesAnEnabledEndButton)
+{
+    // With the speed control shown Space is its play and pause, never the
+    // end of the phase.
+    screen.ShowSpeedCtrl();
+    const bool paused = screen.pSpeedCtrl->IsPaused();
+    Hold({K_SPACE});
+    screen.onAnyKeyDown();
+    EXPECT_NE(screen.pSpeedCtrl->IsPaused(), paused);
+    EXPECT_EQ(game.data.game_phase, GPH_COMBAT);
+    screen.HideSpeedCtrl();
+
+    // A disabled end button is not pressed.
+    screen.pRightPanel->SetEndPhaseState(XRightPanelCtrl::END_PHASE_DISABLED);
+    screen.onAnyKeyDown();
+    EXPECT_EQ(game.data.game_phase, GPH_COMBAT);
+
+    screen.pRightPanel->SetEndPhaseState(0);
+    screen.onAnyKeyDown();
+    EXPECT_NE(game.data.game_phase, GPH_COMBAT);
+}
+
+TEST_F(Keys, BackspaceUndoesWhileTheUndoButtonIsEnabled)
+{
+    XUnit* tank = game.place(U_TANK, 3, 5);
+    start.save();
+    screen.MoveUnit(ID(tank), XPOS(3, 7));
+    ASSERT_EQ(History(), std::vector<int>{CMD_MOVE});
+    screen.pRightPanel->HideUndo();
+    Hold({K_BACKSPACE});
+    screen.onAnyKeyDown();
+    EXPECT_EQ(History().size(), 1u);
+    screen.pRightPanel->ShowUndo();
+    Hold({K_CMD, K_Z});
+    screen.onAnyKeyDown();
+    EXPECT_TRUE(game.data.turn_history->GetPreviousCommand() == nullptr);
+    EXPECT_NE(game.at(3, 5), nullptr);
 }
 
 TEST_F(Keys, LeftAltShowsEveryHexUntilItIsReleased)
 {
     Hold({K_LALT});
     screen.onAnyKeyDown();
-    Hold({K_N});
+    EXPECT_TRUE(screen.bAllHexesShown);
+    // The release hides them and does nothing else.
+    Hold({});
     screen.onAnyKeyDown();
-    Hold({K_N});
-    screen.onAnyKeyDown();
-    EXPECT_EQ(calls, (std::vector<std::string>{"all hexes", "hide hexes", "next unit", "next unit"}));
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(Keys, ShiftWhileHoveringMarksThePossibleAttackers)
@@ -203,17 +198,17 @@ TEST_F(ScreenGame, HoverShowsTheHoveredOrSelectedUnitAndTheCountry)
     XUnit* foe = game.enemy(U_LBOT_A, 7, 5);
     screen.nSelectedUnit = ID(tank);
     screen.OnMouseMove(7, 5);
-    EXPECT_EQ(shownInfo, ID(foe));
-    EXPECT_EQ(countryShown, 2u);
+    EXPECT_EQ(ShownInfo(), Name(foe));
+    EXPECT_EQ(CountryShown(), 2u);
     screen.OnMouseMove(1, 1);
-    EXPECT_EQ(shownInfo, ID(tank));
-    EXPECT_EQ(countryShown, 1u);
+    EXPECT_EQ(ShownInfo(), Name(tank));
+    EXPECT_EQ(CountryShown(), 1u);
     // With the passengers panel open or a country chosen, neither changes.
-    passengersShown = true;
-    purchaseCountry = 2;
+    screen.Add(screen.pPassengersPanel, true);
+    screen.pPurchaseList->SelectCountry(GPH_COMBAT, 2);
     screen.OnMouseMove(7, 5);
-    EXPECT_EQ(shownInfo, ID(tank));
-    EXPECT_EQ(countryShown, 1u);
+    EXPECT_EQ(ShownInfo(), Name(tank));
+    EXPECT_EQ(CountryShown(), 1u);
 }
 
 TEST_F(ScreenGame, SelectionMarksOwnUnitsOnly)
@@ -223,7 +218,7 @@ TEST_F(ScreenGame, SelectionMarksOwnUnitsOnly)
     screen.SelectUnit(ID(tank));
     EXPECT_EQ(screen.nSelectedUnit, ID(tank));
     EXPECT_EQ(view.Of(128, 0), std::vector<unsigned>{ID(tank)});
-    EXPECT_EQ(shownInfo, ID(tank));
+    EXPECT_EQ(ShownInfo(), Name(tank));
     EXPECT_FALSE(screen.lstAvailMovement.empty());
 
     // The other colour: kept, but no mark, no range, no panel.
@@ -233,7 +228,7 @@ TEST_F(ScreenGame, SelectionMarksOwnUnitsOnly)
     EXPECT_EQ(view.Of(129, 0), std::vector<unsigned>{ID(tank)});   // the old one unmarked
     EXPECT_TRUE(view.Of(128, 0).empty());
     EXPECT_TRUE(screen.lstAvailMovement.empty());
-    EXPECT_EQ(shownInfo, 0u);
+    EXPECT_EQ(ShownInfo(), "");
 
     // Outside combat nothing is selected.
     screen.UnselectUnit();
@@ -268,34 +263,35 @@ TEST_F(ScreenGame, RightClickShowsTheCardOnlyWithoutSelection)
     XUnit* tank = game.place(U_TANK, 3, 5);
     XUnit* foe = game.enemy(U_LBOT_A, 3, 3);
     screen.onHexSelectedRight(XPOS(3, 3), 0);
-    EXPECT_TRUE(Has(calls, "card " + std::to_string(ID(foe))));
-    calls.clear();
+    EXPECT_EQ(opened, std::vector<std::string>{"card " + std::to_string(foe->GetType())});
+    opened.clear();
     screen.SelectUnit(ID(tank));
+    screen.SelectCountry(1);
     screen.onHexSelectedRight(XPOS(3, 3), 0);
-    EXPECT_FALSE(Has(calls, "card " + std::to_string(ID(foe))));
+    EXPECT_TRUE(opened.empty());
     // ...and it drops the selection and the country.
     EXPECT_EQ(screen.nSelectedUnit, 0u);
-    EXPECT_TRUE(Has(calls, "select 0"));
-    EXPECT_EQ(countryShown, 1u);
+    EXPECT_EQ(PurchaseCountry(), 0u);
+    EXPECT_EQ(CountryShown(), 1u);
 }
 
 TEST_F(ScreenGame, ASecondClickOnAUnitPlacedThisPhaseTakesItBack)
 {
     game.data.game_phase = GPH_DEPLOYMENT;
     west->nBank = 10;
-    XUnit* old = game.place(U_TANK, 1, 1);
+    game.place(U_TANK, 1, 1);
+    start.save();
     Click(1, 1);        // nothing placed yet: the history is empty
-    EXPECT_FALSE(Has(calls, "rollback " + std::to_string(ID(old)) + " -1"));
+    EXPECT_NE(game.at(1, 1), nullptr);
+    screen.SelectCountry(0);
     game.data.turn_history->Add(new XSetupCmd(U_TANK, 1, 3, 5, GPH_DEPLOYMENT, -1), false, true);
-    XUnit* bought = game.at(3, 5);
-    ASSERT_NE(bought, nullptr);
-    calls.clear();
+    ASSERT_NE(game.at(3, 5), nullptr);
     Click(3, 5);
-    EXPECT_TRUE(Has(calls, "rollback " + std::to_string(ID(bought)) + " -1"));
-    EXPECT_TRUE(Has(calls, "select 1"));
-    calls.clear();
+    EXPECT_EQ(game.at(3, 5), nullptr);
+    EXPECT_TRUE(History().empty());
+    EXPECT_EQ(PurchaseCountry(), 1u);
     Click(1, 1);
-    EXPECT_FALSE(Has(calls, "rollback " + std::to_string(ID(old)) + " -1"));
+    EXPECT_NE(game.at(1, 1), nullptr);
 }
 
 TEST_F(ScreenGame, ALeftClickGoesToThePhasesHandler)
@@ -309,26 +305,21 @@ TEST_F(ScreenGame, ALeftClickGoesToThePhasesHandler)
     const struct {
         GAME_PHASE phase;
         unsigned selected;          // the country chosen after the click
-        const char* call;           // a call the handler makes, or ""
     } cases[] = {
-        {GPH_GUERILLA, 1, "list 1 1"},          // guerillas owed: the list refilled
-        {GPH_COMBAT, 0, ""},
-        {GPH_DISCLOSE, 1, ""},                  // a disclosed ally with money
-        {GPH_DEPLOYMENT, 1, ""},                // held, with money in the bank
-        {GPH_SHOW_MOVEMENT, 0, ""},
+        {GPH_GUERILLA, 1},          // guerillas owed
+        {GPH_COMBAT, 0},
+        {GPH_DISCLOSE, 1},          // a disclosed ally with money
+        {GPH_DEPLOYMENT, 1},        // held, with money in the bank
+        {GPH_SHOW_MOVEMENT, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "phase " << c.phase);
         game.data.game_phase = c.phase;
-        purchaseCountry = 0;
-        calls.clear();
+        screen.SelectCountry(0);
         screen.bSaved = 1;
         EXPECT_EQ(Click(1, 1), 0);
         EXPECT_EQ(screen.bSaved, 0);
-        EXPECT_EQ(purchaseCountry, c.selected);
-        if (c.call[0]) {
-            EXPECT_TRUE(Has(calls, c.call));
-        }
+        EXPECT_EQ(PurchaseCountry(), c.selected);
         EXPECT_TRUE(History().empty());
     }
     // Off the map, or on a hex of the wrong parity: nothing at all.

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/framework/enTimer.h"
@@ -22,12 +24,13 @@
 #include "include/enVuzazuProfile.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XGameMain_seams.h"
+#include "screens/game/XRightPanelCtrl.h"
 #include "screens/game/XSelectNewUnitCtrl.h"
 #include "support/HistoryAccess.h"
 #include "support/LogCapture.h"
 #include "support/ScriptSide.h"
 #include "support/TurnTestPlay.h"
+#include "tests/screens/game/PrivateResources.h"
 #include "tests/ui/UIFrames.h"
 #include "ui/XStdDialog.h"
 
@@ -82,8 +85,8 @@ class GamePhases : public korvane_test::UIFrames {
 protected:
     void SetUp() override
     {
+        folder = std::make_unique<korvane_test::PrivateResources>();
         UIFrames::SetUp();
-        game_seams::Reset();
         enTimer::TimeScale = 1.0f;
         // The test answers every standard dialog, from its script of answers
         // or with the dialog's Enter button.
@@ -93,8 +96,13 @@ protected:
             if (XWin::exclusive.empty())
                 return;
             auto* dialog = dynamic_cast<XStdDialog*>(XWin::exclusive.back().get());
-            if (!dialog || !dialog->pInfo)
+            if (!dialog || !dialog->pInfo) {
+                // Another modal window (the briefing): closed at once.
+                others.push_back(XWin::exclusive.back()->GetWindowClassName());
+                framesInLoop = 0;
+                XWin::BreakLoop();
                 return;
+            }
             asked.push_back(dialog->pInfo->type);
             STD_DIALOG_BUTTON answer = dialog->pInfo->enterButton;
             if (!answers.empty()) {
@@ -121,7 +129,6 @@ protected:
         screen->Invalidate();
         view->Invalidate();
         UIFrames::TearDown();
-        game_seams::Reset();
         enTimer::TimeScale = 1.0f;
     }
 
@@ -152,10 +159,12 @@ protected:
         return n;
     }
 
+    std::unique_ptr<korvane_test::PrivateResources> folder;
     FakeView* view = nullptr;
     XGameMain* screen = nullptr;
     std::deque<STD_DIALOG_BUTTON> answers;
     std::vector<int> asked;
+    std::vector<std::string> others;
     int framesInLoop = 0;
 };
 
@@ -204,9 +213,9 @@ TEST_F(AgainstTheComputer, TheComputerTurnIsShownCommandByCommandAtTheChosenSpee
     // While the first command animates nothing more is replayed.
     enTimer::m_lastFrameDelta = 0.01f;
     screen->onNoAnimation();
-    EXPECT_TRUE(game_seams::State().bSpeedCtrl);
+    EXPECT_TRUE(screen->SpeedCtrlShown());
     EXPECT_FLOAT_EQ(enTimer::TimeScale, 2.0f);
-    EXPECT_FALSE(game_seams::State().bRightPanel);
+    EXPECT_EQ(screen->pRightPanel->parent.get(), nullptr);
     EXPECT_EQ(Left(turn), received - 1);
     view->animating = true;
     for (int i = 0; i < 5; ++i)
@@ -222,11 +231,11 @@ TEST_F(AgainstTheComputer, TheComputerTurnIsShownCommandByCommandAtTheChosenSpee
     EXPECT_TRUE(turn.GetCommands().empty() ||
                 turn.GetCommands().front()->nType == CMD_END_PHASE);
     EXPECT_TRUE(human->game_phase == GPH_GUERILLA || human->game_phase == GPH_COMBAT);
-    EXPECT_FALSE(game_seams::State().bSpeedCtrl);
+    EXPECT_FALSE(screen->SpeedCtrlShown());
     EXPECT_FLOAT_EQ(enTimer::TimeScale, 1.0f);
     EXPECT_TRUE(Snapshot(*human) == Snapshot(*computer));
     screen->onNoAnimation();
-    EXPECT_TRUE(game_seams::State().bRightPanel);
+    EXPECT_EQ(screen->pRightPanel->parent.get(), screen);
 }
 
 TEST_F(AgainstTheComputer, AnAnimationThatOutlastsItsTimeOutNoLongerHoldsTheDisplay)
@@ -318,6 +327,8 @@ TEST_F(AgainstTheComputer, ANewGameOnTheWesternFrontLetsTheHumansDiscloseTheirAl
     ASSERT_EQ(human->game_phase, GPH_DISCLOSE);
     ASSERT_GT(human->disclosed_this_turn, 0);
     screen->RunGame();
+    // The mission's briefing ran, with the game kept around it.
+    EXPECT_EQ(others, (std::vector<std::string>{"XMOBDialog"}));
     EXPECT_EQ(human->CanDiscloseMore(), 1);
 
     // A click on the hidden ally, the question answered: disclosed.

@@ -34,9 +34,9 @@ protected:
 
 TEST_F(Placement, DeploymentSelectsTheCountryThenBuysWhereClicked)
 {
-    purchaseType = U_TANK;                      // costs 2
+    Choose(U_TANK);                      // costs 2
     Click(1, 1);
-    EXPECT_EQ(purchaseCountry, 1u);
+    EXPECT_EQ(PurchaseCountry(), 1u);
     EXPECT_TRUE(History().empty());
     Click(1, 1);
     EXPECT_EQ(History(), std::vector<int>{CMD_SETUP});
@@ -45,7 +45,7 @@ TEST_F(Placement, DeploymentSelectsTheCountryThenBuysWhereClicked)
     EXPECT_EQ(West()->nBank, 8);
     // A country the player does not hold is neither selected nor bought in.
     Click(7, 5);
-    EXPECT_EQ(purchaseCountry, 1u);
+    EXPECT_EQ(PurchaseCountry(), 1u);
     EXPECT_EQ(History().size(), 1u);
     // The purchase list's count of the hexes where a tank can go.
     UNIT tank = *XUnit::Get(U_TANK);
@@ -56,20 +56,22 @@ TEST_F(Placement, SpendingTheLastMoneyOffersToEndTheDeployment)
 {
     West()->nBank = 2;
     start.save();
-    purchaseCountry = 1;
-    purchaseType = U_TANK;
+    screen.SelectCountry(1);
+    Choose(U_TANK);
     answers = {STDDB_CANCEL};
     EXPECT_EQ(Click(1, 1), 1);
     EXPECT_EQ(asked, std::vector<int>{STDDT_TIP_DONTFIRE_C});
-    EXPECT_FALSE(Has(calls, "end deployment"));
-    EXPECT_EQ(purchaseCountry, 0u);             // nothing left to spend there
+    EXPECT_EQ(game.data.game_phase, GPH_DEPLOYMENT);
+    EXPECT_EQ(PurchaseCountry(), 0u);             // nothing left to spend there
 
     game.data.turn_history->Back();
     game.data.turn_history->ClearTillTheEnd();
     start.restore();
-    purchaseCountry = 1;
+    screen.SelectCountry(1);
+    // Ending the deployment ends the turn; here nobody takes it over.
+    LogCapture log("could not be handed over");
     EXPECT_EQ(Click(1, 1), 0);
-    EXPECT_TRUE(Has(calls, "end deployment"));
+    EXPECT_EQ(log.lines.size(), 1u);
 }
 
 TEST_F(Placement, AMoneyPoolNeverGoesBelowZero)
@@ -77,8 +79,8 @@ TEST_F(Placement, AMoneyPoolNeverGoesBelowZero)
     // God mode lifts the rules' own money test; the screen still refuses.
     game.data.GOD_MODE = 1;
     West()->nBank = 1;
-    purchaseCountry = 1;
-    purchaseType = U_HBOT;                      // costs 4
+    screen.SelectCountry(1);
+    Choose(U_HBOT);                      // costs 4
     Click(3, 3);
     EXPECT_EQ(asked, std::vector<int>{STDDT_MESSAGE});
     EXPECT_TRUE(History().empty());
@@ -88,23 +90,23 @@ TEST_F(Placement, AMoneyPoolNeverGoesBelowZero)
 
 TEST_F(Placement, APlaneIsBoughtOnlyAfterTheQuestion)
 {
-    purchaseCountry = 1;
-    purchaseType = U_FIGHTER;                   // costs 3
+    screen.SelectCountry(1);
+    Choose(U_FIGHTER);                   // costs 3
     answers = {STDDB_CANCEL};
     Click(3, 3);
     EXPECT_EQ(asked, std::vector<int>{STDDT_PURCHASE_PLANE});
     EXPECT_TRUE(History().empty());
-    EXPECT_EQ(purchaseType, U_LBOT);            // back to the light unit either way
+    EXPECT_EQ(PurchaseType(), U_LBOT);            // back to the light unit either way
 
     // Choosing a plane in the list buys it in the capital at once.
-    purchaseType = U_FIGHTER;
+    Choose(U_FIGHTER);
     UNIT plane = *XUnit::Get(U_FIGHTER);
     EXPECT_EQ(screen.onChangeUnit(&plane, true), 0);
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(History(), std::vector<int>{CMD_SETUP});
     EXPECT_EQ(West()->capital.bStrip[0], 1);
     EXPECT_EQ(West()->nBank, 7);
-    EXPECT_EQ(purchaseType, U_LBOT);
+    EXPECT_EQ(PurchaseType(), U_LBOT);
 }
 
 TEST_F(Placement, GuerillasUntilNoneAreOwed)
@@ -113,18 +115,19 @@ TEST_F(Placement, GuerillasUntilNoneAreOwed)
     West()->colAttackedBy = RED;
     West()->am.amGuerilla = 2;
     Click(1, 1);
-    EXPECT_EQ(purchaseCountry, 1u);
-    EXPECT_TRUE(Has(calls, "list 1 1"));
-    purchaseType = U_LBOT;                      // costs 1
+    EXPECT_EQ(PurchaseCountry(), 1u);
+    Choose(U_LBOT);                      // costs 1
     Click(1, 1);
     EXPECT_EQ(History(), std::vector<int>{CMD_SETUP_GUERILLA});
     EXPECT_EQ(West()->am.amGuerilla, 1);
     EXPECT_TRUE(asked.empty());
     Click(3, 3);
-    EXPECT_EQ(History().size(), 2u);
-    EXPECT_EQ(purchaseCountry, 0u);
-    EXPECT_EQ(asked, std::vector<int>{STDDT_TIP_OK_CANCEL});
-    EXPECT_TRUE(Has(calls, "end guerilla"));
+    // The second guerilla, then the phase's end the tip offered.
+    EXPECT_EQ(History(), (std::vector<int>{CMD_SETUP_GUERILLA, CMD_SETUP_GUERILLA, CMD_END_PHASE}));
+    EXPECT_EQ(PurchaseCountry(), 0u);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.front(), STDDT_TIP_OK_CANCEL);
+    EXPECT_NE(game.data.game_phase, GPH_GUERILLA);
 }
 
 TEST_F(Placement, DisclosureAndItsPurchases)
@@ -141,14 +144,13 @@ TEST_F(Placement, DisclosureAndItsPurchases)
     Click(7, 5);
     EXPECT_EQ(History(), std::vector<int>{CMD_DISCLOSE});
     EXPECT_TRUE(East()->isDisclosed());
-    EXPECT_EQ(purchaseCountry, 2u);
+    EXPECT_EQ(PurchaseCountry(), 2u);
 
     // With the east chosen, a click in another country explains itself.
     asked.clear();
     West()->bDisclosed = 0;
     Click(1, 1);
     EXPECT_EQ(asked, std::vector<int>{STDDT_PHASE_NOTE});
-    EXPECT_TRUE(Has(calls, "camera 2"));
     enVuzazuProfile::WriteInt("dialogs", "ExplainWrongDsclClicks", 0);
     Click(1, 1);
     enVuzazuProfile::WriteInt("dialogs", "ExplainWrongDsclClicks", 1);
@@ -157,12 +159,12 @@ TEST_F(Placement, DisclosureAndItsPurchases)
 
     // The last of its disclosure money offers to end the phase.
     East()->am.amDisclosure = 2;
-    purchaseType = U_TANK;
+    Choose(U_TANK);
     answers = {STDDB_CANCEL};
     EXPECT_EQ(Click(7, 5), 1);
     EXPECT_EQ(History(), (std::vector<int>{CMD_DISCLOSE, CMD_SETUP}));
     EXPECT_EQ(asked.back(), STDDT_TIP_DONTFIRE_A);
-    EXPECT_FALSE(Has(calls, "end disclose"));
+    EXPECT_EQ(game.data.game_phase, GPH_DISCLOSE);
     EXPECT_EQ(East()->am.amDisclosure, 0);
 }
 
@@ -185,25 +187,22 @@ TEST_F(Placement, ARightClickTakesBackADisclosureMadeThisTurn)
     start.save();
     Click(7, 5);
     ASSERT_EQ(History(), (std::vector<int>{CMD_END_PHASE, CMD_DISCLOSE}));
-    ASSERT_EQ(purchaseCountry, 2u);
+    ASSERT_EQ(PurchaseCountry(), 2u);
 
     // Nothing bought with it yet: undone at once.
     screen.onHexSelectedRight(XPOS(7, 5), 0);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "undo"), 1);
     EXPECT_EQ(History(), std::vector<int>{CMD_END_PHASE});
 
     // Something bought: asked first, then undone back to the disclosure.
-    purchaseCountry = 0;
+    screen.SelectCountry(0);
     Click(7, 5);
-    purchaseType = U_LBOT;
+    Choose(U_LBOT);
     Click(7, 5);
     ASSERT_EQ(History(), (std::vector<int>{CMD_END_PHASE, CMD_DISCLOSE, CMD_SETUP}));
     asked.clear();
     screen.onHexSelectedRight(XPOS(9, 9), 0);
     EXPECT_EQ(asked, std::vector<int>{STDDT_CANCEL_DISCLOSE});
-    EXPECT_TRUE(Has(calls, "camera 2"));
     EXPECT_EQ(History(), std::vector<int>{CMD_END_PHASE});
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "undo"), 3);
 }
 
 TEST_F(Placement, ARightClickTakesBackADisclosureOfAGameThatOpensInDisclosure)
@@ -213,7 +212,7 @@ TEST_F(Placement, ARightClickTakesBackADisclosureOfAGameThatOpensInDisclosure)
     East()->colSecretAlly = GREEN;
     start.save();
     Click(7, 5);
-    purchaseType = U_LBOT;
+    Choose(U_LBOT);
     Click(7, 5);
     ASSERT_EQ(History(), (std::vector<int>{CMD_DISCLOSE, CMD_SETUP}));
 

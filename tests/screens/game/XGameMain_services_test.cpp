@@ -17,7 +17,6 @@
 #include "game/rules/XUnit.h"
 #include "include/enVuzazuProfile.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XGameMain_seams.h"
 #include "support/LogCapture.h"
 #include "support/ScriptSide.h"
 #include "support/TurnTestPlay.h"
@@ -36,7 +35,6 @@ protected:
     void SetUp() override
     {
         UIFrames::SetUp();
-        game_seams::Reset();
         engine->pSoundController = new enSoundController();
         side = korvane_test::ScriptSide("scenarios/western_front.scn", 0, GT_SCENARIO, PT_HUMAN);
         ASSERT_TRUE(side->IsValid());
@@ -56,7 +54,6 @@ protected:
         engine->pSoundController = nullptr;
         XGameMain::settings[3] = 1;
         UIFrames::TearDown();
-        game_seams::Reset();
     }
 
     // The help line's texts, one per line.
@@ -173,8 +170,9 @@ TEST_F(ScreenServices, TheHelpLineTellsWhatThePlayerCanDoNow)
     ASSERT_TRUE(turn.CanBack());
 
     // A country chosen in deployment: buy, take back, choose another.
-    game_seams::ShowPurchaseList(*screen, GPH_DEPLOYMENT);
-    game_seams::SelectCountry(*screen, 1);
+    screen->RenewPurchaseList();
+    screen->ShowPurchaseList(GPH_DEPLOYMENT);
+    screen->SelectCountry(1);
     side->game_phase = GPH_DEPLOYMENT;
     screen->UpdateHelpMessage();
     lines = HelpLines();

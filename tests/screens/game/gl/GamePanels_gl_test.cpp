@@ -20,7 +20,6 @@
 #include "screens/game/XCombatSpeedCtrl.h"
 #include "screens/game/XCountryCtrl.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XPanelHooks.h"
 #include "screens/game/XPassangersInfoCtrl.h"
 #include "screens/game/XRightPanelCtrl.h"
 #include "screens/game/XSelectNewUnitCtrl.h"
@@ -52,19 +51,6 @@ protected:
         XWin::BaseInit();
     }
 
-    // The panels run without the rest of the screen: no hook but the
-    // test's own.
-    void SetUp() override
-    {
-        XPanelHooks::Reset();
-        UiGLFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        XPanelHooks::Reset();
-        UiGLFixture::TearDown();
-    }
-
     // The colours of the downscaled frame within a screen rectangle.
     size_t distinctColours(const std::vector<uint32_t>& frame, const XRect& r) const
     {
@@ -91,8 +77,7 @@ TEST_F(PanelsGL, PurchaseListRightPanelAndPassengers)
     calder->nBank = 3;
     calder->am.amTotalRevenue = 12;
     calder->am.amRevenueDoze = 4;
-    // Land types can be placed; the rest cannot.
-    XPanelHooks::changeUnit = [](const UNIT* unit, bool) { return int(unit->ability <= UA_HEAVY); };
+    // The controller answers which types can be placed in the country.
 
     auto* list = new XSelectNewUnitCtrl();
     root->Add(list);

@@ -51,11 +51,7 @@
 #include "screens/game/XGame.h"
 #include "screens/game/XGameEndLinks.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XGameMain_saveSeams.h"
-#include "screens/game/XGameMain_seams.h"
 #include "screens/game/XGameScreenLinks.h"
-#include "screens/game/XGameScreenSeams.h"
-#include "screens/game/XPanelHooks.h"
 #include "screens/game/XRightPanelCtrl.h"
 #include "screens/game/XSelectNewUnitCtrl.h"
 #include "game/rules/XLogicMap.h"
@@ -88,33 +84,10 @@ constexpr bool kToTheDecision = true;
 // Every table the program's installation fills, kept and put back, so the
 // other tests of this program see the seams as they were.
 struct SavedScreenLinks {
-    Windows::XGameScreenSeams seams = Windows::GameSeams();
-    Windows::XGameMain::StartSteps steps = Windows::XGameMain::steps;
-    Windows::XGameMain::MapSteps mapSteps = Windows::XGameMain::mapSteps;
-    decltype(Windows::XGame::showReplay) showReplay = Windows::XGame::showReplay;
-    bool panelsInstalled = Windows::XPanelHooks::bInstalled;
-
     ~SavedScreenLinks()
     {
         using namespace Windows;
-        GameSeams() = seams;
-        XGameMain::steps = steps;
-        XGameMain::mapSteps = mapSteps;
-        XGame::showReplay = showReplay;
-        XSaveSeams::UpdatePhase = nullptr;
-        XSaveSeams::ClearScreen = nullptr;
-        XSaveSeams::RestoreScreen = nullptr;
-        XSaveSeams::ShowCityMoney = nullptr;
-        XSaveSeams::ShowHotSeatWellcome = nullptr;
-        XSaveSeams::MoveCameraTo = nullptr;
-        XSaveSeams::SelectCountry = nullptr;
-        XSaveSeams::UpdateHelpMessage = nullptr;
-        XSaveSeams::StartReplaySpeed = nullptr;
-        XSaveSeams::Delay = nullptr;
-        XPanelHooks::Reset();
-        XPanelHooks::bInstalled = panelsInstalled;
         XGameEndLinks::Reset();
-        game_seams::Reset();
     }
 };
 
@@ -887,6 +860,11 @@ protected:
             // A wait of the screen's own, the file dialog or the outcome.
             XWin* front = XWin::exclusive.front().get();
             const std::string kind = front->GetWindowClassName();
+            if (kind == "XMOBDialog") {
+                // The mission's briefing: skipped.
+                XWin::BreakLoop();
+                return;
+            }
             if (kind == "XFileDialog" && front != fileDialog) {
                 // A name typed, then Enter.
                 fileDialog = front;

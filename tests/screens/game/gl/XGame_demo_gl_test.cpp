@@ -18,6 +18,8 @@
 #include "support/LogCapture.h"
 #include "support/PrefsTestEnv.h"
 #include "support/TestSupport.h"
+#include "ui/XLocalButton.h"
+#include "ui/XWin.h"
 
 using namespace Windows;
 using namespace korvane_test;
@@ -39,8 +41,13 @@ protected:
         EngineRendererGL::Prepare();
         owner->AttachDirect3D(d3d);
         cwd = std::make_unique<ScopedChdir>(resourcesDir());
+        // The text and button tables the main menu reads, as the program
+        // loads them at its start.
+        XWin::BaseInit();
+        XLocalButton::BaseInit();
         engine->pTimer = new enTimer();
         engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
+        XWin::Init();
         engine->pSun = new enSceneDescription{};
         engine->bRunning = 1;
         enTransform::InitializeScriptSets();
@@ -74,6 +81,7 @@ protected:
             SAFE_DELETE(engine->pSun);
             SAFE_DELETE(engine->pTimer);
         }
+        XWin::Finit();
         cwd.reset();
         EngineRendererGL::CleanUp();
     }
