@@ -300,7 +300,9 @@ std::string flat(const char* name, int colour)
 
 // The glints: the mask read twice, the second time turned by 52 degrees,
 // scaled by 0.71 and shifted, and the two averaged, so the mask's tile
-// never repeats as a grid across the sea.
+// never repeats as a grid across the sea. The reflection is held under the
+// hazy sky's brightness, so the sky's clouds show on the water as paler
+// blue, not as white sheets.
 std::string waterFragment()
 {
     return "!!ARBfp1.0\n# 2.1 dwPixelShaderPixelShader\n"
@@ -309,6 +311,7 @@ std::string waterFragment()
            "MAD off, t0, {0.07, 0.07, 0, 0}, fragment.texcoord[1];\n"
            "MUL off, off, {512, 512, 0, 1};\n"
            "TEX t1, off, texture[1], RECT;\n"
+           "MIN t1.xyz, t1, {0.62, 0.7, 0.86, 1};\n"
            "TEX t2, fragment.texcoord[2], texture[2], 2D;\n"
            "TXB t3, fragment.texcoord[3], texture[3], 2D;\n"
            "MOV uv, fragment.texcoord[3];\n"
