@@ -39,8 +39,7 @@ XGame::XGame(char* replay)
     game->Remove();
     if (X3DViewport* view = X3DViewport::World; view && !view->isMenuDemoRunning())
         view->beginMenuDemoMode();
-    if (XWin* menu = makeMainMenu ? makeMainMenu() : nullptr)
-        Add(menu, false);
+    Add(new XFirstMenu(), false);
 }
 
 XGame::~XGame() = default;

@@ -414,7 +414,7 @@ TEST_F(Menus, KeysPressedWhileLoadingDoNotReachTheMainMenu)
     // A Space pressed while the resources load would press the focused
     // menu's first button (the single-player menu) once the loop runs.
     key(KEY_SPACE);
-    defaultWinMainSteps.precache();
+    XGameProgram().Precache();
     EXPECT_TRUE(keyboard.events.empty());
 }
 

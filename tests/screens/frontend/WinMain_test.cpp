@@ -91,9 +91,16 @@ struct RecordedProgram : Windows::XGameProgram {
     {
         calls().push_back("intro");
         Windows::isSkipStory = interruptIntro ? 1 : 0;
+        if (quitInIntro)
+            quitFlag() = true;
     }
     void RootWindow() override { calls().push_back("root"); }
-    void Logotips() override { calls().push_back("logos and story"); }
+    void Logotips() override
+    {
+        calls().push_back("logos and story");
+        if (quitInStory)
+            quitFlag() = true;
+    }
     void GameWindow(char* replay) override
     {
         calls().push_back("game window");
@@ -107,6 +114,8 @@ struct RecordedProgram : Windows::XGameProgram {
     int engineResult = 0;
     bool interruptIntro = false;
     bool realPrepare = false;
+    bool quitInIntro = false;
+    bool quitInStory = false;
 };
 
 class WinMainSteps : public ::testing::Test {
@@ -151,20 +160,14 @@ TEST_F(WinMainSteps, AnInterruptedIntroLeavesOutLogosAndStory)
 TEST_F(WinMainSteps, AQuitEndsStartUpAtOnceButTearsDown)
 {
     // During a clip: no story, no game window (its demo battle loads).
-    Windows::winMainSteps.intro = [] {
-        calls().push_back("intro");
-        quitFlag() = true;
-    };
+    program.quitInIntro = true;
     start("");
     EXPECT_EQ(calls(), (std::vector<std::string>{"prepare", "engine", "intro", "root", "teardown"}));
     // During the story.
     calls().clear();
     quitFlag() = false;
-    Windows::winMainSteps.intro = [] { calls().push_back("intro"); };
-    Windows::winMainSteps.logotips = [] {
-        calls().push_back("logos and story");
-        quitFlag() = true;
-    };
+    program.quitInIntro = false;
+    program.quitInStory = true;
     start("");
     EXPECT_EQ(calls(), (std::vector<std::string>{"prepare", "engine", "intro", "root", "logos and story",
                                                  "teardown"}));
