@@ -10,8 +10,17 @@ shots=$3
 name=campaign
 . "$(dirname "$0")/game_program_lib.sh"
 
-# A speech balloon of the briefing: a large light box above the map.
-balloon() { light 270 140 540 250; }
+# A speech balloon of the briefing: a large light box above the map, where
+# the camera puts the speaking unit.
+balloon() {
+    local x y
+    for x in 200 270 340 410; do
+        for y in 120 180 240; do
+            light $x $y $((x + 270)) $((y + 110)) && return 0
+        done
+    done
+    return 1
+}
 
 start_program
 click_until $MENU_X $MENU_SINGLE 20 single_menu

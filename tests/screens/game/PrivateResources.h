@@ -14,26 +14,34 @@
 
 namespace korvane_test {
 
+// Lays a game's working folder out in `dir`: the build's resources linked
+// entry by entry (no saved games, replays, profiles or temporary files), the
+// scenarios copied and empty folders for saved games, replays and profiles.
+inline void MirrorResources(const std::string& dir)
+{
+    namespace fs = std::filesystem;
+    const fs::path resources = fs::absolute(resourcesDir());
+    for (const fs::directory_entry& e : fs::directory_iterator(resources)) {
+        const std::string name = e.path().filename().string();
+        const fs::path to = fs::path(dir) / name;
+        if (name == "savegame" || name == "replays" || name == "save" || e.path().extension() == ".tmp")
+            continue;
+        if (name == "scenarios")
+            fs::copy(e.path(), to, fs::copy_options::recursive);
+        else if (e.is_directory())
+            fs::create_directory_symlink(e.path(), to);
+        else
+            fs::create_symlink(e.path(), to);
+    }
+    for (const char* made : {"savegame", "replays", "save"})
+        fs::create_directories(fs::path(dir) / made);
+}
+
 class PrivateResources {
 public:
     PrivateResources()
     {
-        namespace fs = std::filesystem;
-        const fs::path resources = fs::absolute(resourcesDir());
-        for (const fs::directory_entry& e : fs::directory_iterator(resources)) {
-            const std::string name = e.path().filename().string();
-            const fs::path to = fs::path(m_dir.path()) / name;
-            if (name == "savegame" || name == "replays" || name == "save" || e.path().extension() == ".tmp")
-                continue;
-            if (name == "scenarios")
-                fs::copy(e.path(), to, fs::copy_options::recursive);
-            else if (e.is_directory())
-                fs::create_directory_symlink(e.path(), to);
-            else
-                fs::create_symlink(e.path(), to);
-        }
-        for (const char* made : {"savegame", "replays"})
-            fs::create_directories(fs::path(m_dir.path()) / made);
+        MirrorResources(m_dir.path());
         if (const char* old = std::getenv("KORVANE_RESOURCES"))
             m_old = old;
         setenv("KORVANE_RESOURCES", m_dir.path().c_str(), 1);

@@ -54,6 +54,7 @@
 #include "screens/game/XGameScreenLinks.h"
 #include "screens/game/XRightPanelCtrl.h"
 #include "screens/game/XSelectNewUnitCtrl.h"
+#include "tests/screens/game/PrivateResources.h"
 #include "game/rules/XLogicMap.h"
 #include "support/EngineGL.h"
 #include "tests/engine/core/gl/ReferenceFrame.h"
@@ -91,29 +92,13 @@ struct SavedScreenLinks {
     }
 };
 
-// The game's working folder: the build's resources linked entry by entry,
-// the scenarios copied and empty folders for saved games and replays, so
-// nothing the game writes lands in the build.
+// The game's working folder (see MirrorResources), entered while it lives,
+// so nothing the game writes lands in the build.
 class PlayFolder {
 public:
     PlayFolder()
     {
-        namespace fs = std::filesystem;
-        const fs::path resources = fs::absolute(resourcesDir());
-        for (const fs::directory_entry& e : fs::directory_iterator(resources)) {
-            const std::string name = e.path().filename().string();
-            const fs::path to = fs::path(m_dir.path()) / name;
-            if (name == "savegame" || name == "replays" || name == "save")
-                continue;
-            if (name == "scenarios")
-                fs::copy(e.path(), to, fs::copy_options::recursive);
-            else if (e.is_directory())
-                fs::create_directory_symlink(e.path(), to);
-            else
-                fs::create_symlink(e.path(), to);
-        }
-        for (const char* made : {"savegame", "replays", "save"})
-            fs::create_directories(fs::path(m_dir.path()) / made);
+        MirrorResources(m_dir.path());
         m_cd = std::make_unique<ScopedChdir>(m_dir.path());
     }
     const std::string& path() const { return m_dir.path(); }
