@@ -86,7 +86,7 @@ $extra_dialogs
 </dict>
 <key>logging</key>
 <dict>
-<key>default</key><string>4</string>
+<key>default</key><string>${log_level:-4}</string>
 </dict>
 $extra_settings
 </dict>

@@ -14,6 +14,10 @@ extra_settings='<key>settings.ini#misc</key>
 <key>UseNewAi</key><string>1</string>
 <key>UseNewAi2</key><string>1</string>
 </dict>'
+# The computer players' progress lines are debug lines: every line is
+# logged and mirrored on standard error, where the script reads them.
+log_level=1
+export KORVANE_LOG_STDERR=1
 . "$(dirname "$0")/game_program_lib.sh"
 
 [ -s "$saved" ] || fail "no saved game at $saved (korvane_game_program_play_xvfb leaves it)"
