@@ -31,7 +31,6 @@
 #include "include/enVuzazuProfile.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XGameScreenLinks.h"
 #include "ui/XLocalButton.h"
 #include "ui/XStdDialog.h"
 #include "ui/XWin.h"
@@ -232,9 +231,6 @@ int main(int argc, char** argv)
     XLocalButton::BaseInit();
     XWin::Init();
     XWin::InstallGUI();
-    // The program's links: without them the controller's frame step
-    // (the movement display) is empty and no command is ever shown.
-    XGameScreenLinks::Install();
     const XRect screen{0, 0, 800, 600};
     XWin* root = new XWin(&screen);
     XWin::main = root;

@@ -2,23 +2,16 @@
 // main menu, or the replay the command line names.
 
 #include "screens/frontend/WinMain.h"
-#include "screens/frontend/XChallengeScreens.h"
 #include "screens/frontend/XFrontEnd.h"
-#include "screens/frontend/XFrontendScreens.h"
 #include "screens/frontend/XOnlineLinks.h"
 #include "screens/game/XGame.h"
-#include "screens/game/XGameScreenLinks.h"
 #include "ui/XWin.h"
 
 namespace Windows {
 
 void InstallScreenLinks()
 {
-    XFrontEnd::Install();
-    XGameScreenLinks::Install();
-    InstallFrontendScreens();
     InstallOnlineLinks();
-    InstallChallengeScreens();
 }
 
 void createGameWindow(char* replay)

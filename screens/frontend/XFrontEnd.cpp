@@ -21,10 +21,6 @@ const unsigned OK_BUTTON = 4;
 
 } // namespace
 
-void XFrontEnd::Install()
-{
-}
-
 XWin* XFrontEnd::GameWindow()
 {
     if (gameWindow && gameWindow->isValid)

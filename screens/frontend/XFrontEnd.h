@@ -11,10 +11,6 @@ class XWin;
 
 class XFrontEnd {
 public:
-    // Hands the game screen the front end's screens it opens (the main
-    // menu of the game window).
-    static void Install();
-
     // The game window; XWin::main while none is set.
     static XWin* GameWindow();
     static void SetGameWindow(XWin* window);

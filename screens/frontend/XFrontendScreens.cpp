@@ -2,14 +2,8 @@
 
 #include "screens/frontend/XMOBDialog.h"
 #include "screens/frontend/XSettingsDialog.h"
-#include "screens/game/XGameEndLinks.h"
 
 namespace Windows {
-
-void InstallFrontendScreens()
-{
-    XGameEndLinks::runSettings = &RunSettingsMenu;
-}
 
 void RunSettingsMenu()
 {

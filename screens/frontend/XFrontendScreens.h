@@ -6,9 +6,6 @@ namespace Windows {
 
 class XWin;
 
-// Installs the briefing player as the game controller's briefing step, and
-// the settings as the in-game menu's entry.
-void InstallFrontendScreens();
 // Runs the settings menu modally (the in-game menu's entry).
 void RunSettingsMenu();
 

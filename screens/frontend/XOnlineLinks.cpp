@@ -4,15 +4,14 @@
 #include <string>
 
 #include "engine/core/render/enComplexSprite.h"
+#include "game/rules/XGameData.h"
 #include "game/rules/XMap.h"
-#include "online/XLobbyMenu.h"
 #include "online/XOnlineHost.h"
 #include "screens/frontend/XFrontEnd.h"
 #include "screens/frontend/XPlayerProfile.h"
 #include "screens/frontend/XScenarioList.h"
 #include "screens/frontend/XSelectPlayerDialog.h"
 #include "screens/game/X3DViewport.h"
-#include "screens/game/XGameEndLinks.h"
 #include "screens/game/XGameMain.h"
 #include "screens/game/XMapPicture.h"
 #include "ui/XWin.h"
@@ -144,21 +143,9 @@ XOnlineScreens onlineScreens;
 
 } // namespace
 
-XWin* MakeLobby(int type)
-{
-    return new XLobbyMenu(type);
-}
-
 void InstallOnlineLinks()
 {
     XOnlineHost::Install(&onlineScreens);
-    XGameEndLinks::openBattlenetMenu = [](XWin* parent, int mode) {
-        XWin* lobby = MakeLobby(mode);
-        if (XWin* where = parent ? parent : XFrontEnd::GameWindow())
-            where->Add(lobby, false);
-        else
-            lobby->Invalidate();
-    };
 }
 
 } // namespace Windows

@@ -6,8 +6,8 @@
 #include "online/cache/XClientStorage.h"
 #include "online/cache/XOnlineRecords.h"
 #include "include/XSmartLog.h"
+#include "screens/frontend/XFrontendScreens.h"
 #include "screens/game/XCombatSpeedCtrl.h"
-#include "screens/game/XGameEndLinks.h"
 #include "screens/game/XGameMain.h"
 #include "ui/XScrData.h"
 #include "ui/XUniversalMenu.h"
@@ -20,10 +20,10 @@ const int KEY_ESCAPE = 1;
 // Confirmation buttons: "mt_OK" and "mt_cancel".
 const unsigned CONFIRM_BUTTONS = 6;
 
-void call(const std::function<void()>& link)
+// The game screen on show; null without one.
+XGameMain* game()
 {
-    if (link)
-        link();
+    return XGameMain::theGameMain;
 }
 
 // The shown moves play on.
@@ -145,42 +145,47 @@ int XQuickMenu::onStats()
 
 int XQuickMenu::onOptions()
 {
-    call(XGameEndLinks::runSettings);
+    RunSettingsMenu();
     return 1;
 }
 
 int XQuickMenu::onHelp()
 {
     Close();
-    call(XGameEndLinks::help);
+    if (XGameMain* g = game())
+        g->onHelp();
     return 1;
 }
 
 int XQuickMenu::onMessage()
 {
     Close();
-    call(XGameEndLinks::sendMessage);
+    if (XGameMain* g = game())
+        g->onSendMessage();
     return 1;
 }
 
 int XQuickMenu::onSaveGame()
 {
     Close();
-    call(XGameEndLinks::saveGame);
+    if (XGameMain* g = game())
+        g->onSaveGame();
     return 1;
 }
 
 int XQuickMenu::onLoadGame()
 {
     Close();
-    call(XGameEndLinks::loadGame);
+    if (XGameMain* g = game())
+        g->onLoadGame();
     return 1;
 }
 
 int XQuickMenu::onReplay()
 {
     Close();
-    call(XGameEndLinks::createReplay);
+    if (XGameMain* g = game())
+        g->onCreateReplay();
     return 1;
 }
 

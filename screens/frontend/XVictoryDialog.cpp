@@ -9,7 +9,6 @@
 #include "engine/core/sound/enSoundController.h"
 #include "game/rules/XGameData.h"
 #include "include/helpers.h"
-#include "screens/game/XGameEndLinks.h"
 #include "screens/game/XGameMain.h"
 #include "screens/game/XStatsCtrlDialog.h"
 #include "ui/XLocalButton.h"
@@ -89,10 +88,8 @@ XVictoryDialog::XVictoryDialog(int buttons, RACE race, bool victory, int score)
     // Nothing else happens until the outcome sound has ended.
     const int sound = victory ? VICTORY_SOUND : DEFEAT_SOUND;
     int effect = sound;
-    if (XGameEndLinks::playSound)
-        effect = XGameEndLinks::playSound(sound);
-    else if (XGameMain::theGameMain)
-        XGameMain::theGameMain->MakeSound(sound);
+    if (XGameMain::theGameMain)
+        effect = XGameMain::theGameMain->PlaySoundEffect(sound);
     if (enSoundController* c = soundController(); c && c->isEffectPlayedQueued(effect))
         (new XInvisiblePlayingDialog(effect))->DoModal(true);
     StartStoryMusic(victory ? "victory.ogg" : "defeat.ogg");
@@ -147,8 +144,8 @@ void XVictoryDialog::Close(int result)
 
 int XVictoryDialog::onSaveReplay()
 {
-    if (XGameEndLinks::createReplay)
-        XGameEndLinks::createReplay();
+    if (XGameMain::theGameMain)
+        XGameMain::theGameMain->onCreateReplay();
     return 1;
 }
 

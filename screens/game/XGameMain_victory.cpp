@@ -2,6 +2,7 @@
 // screen to the screen that follows.
 #include <cstdio>
 #include <cstring>
+#include <list>
 #include <memory>
 
 #include "Shared/Elements/QVAssert.h"
@@ -17,11 +18,16 @@
 #include "include/enVuzazuProfile.h"
 #include "include/stream.h"
 #include "online/cache/XClientStorage.h"
+#include "online/XChallengeDialog.h"
+#include "online/XLobbyMenu.h"
 #include "online/cache/XOnlineRecords.h"
+#include "screens/frontend/XFirstMenu.h"
+#include "screens/frontend/XHotSeatMenu.h"
 #include "screens/frontend/XQuickMenu.h"
+#include "screens/frontend/XScenarioList.h"
+#include "screens/frontend/XTrainWithAIMenu.h"
 #include "screens/frontend/XVictoryDialog.h"
 #include "screens/game/X3DViewport.h"
-#include "screens/game/XGameEndLinks.h"
 #include "screens/game/XGameMain.h"
 #include "screens/game/XRightPanelCtrl.h"
 #include "screens/game/XSmallMap.h"
@@ -80,6 +86,21 @@ const char* fileNameOf(const char* path)
         if (*p == '/' || *p == '\\')
             name = p + 1;
     return name;
+}
+
+// The first scenario of the folder's sorted list not yet completed; false
+// when every one is.
+bool firstUncompleted(const char* folder, char* out, size_t size)
+{
+    std::list<SORTED_SCENARIO> list;
+    XScenarioList::GetSortedList(folder, &list);
+    for (const SORTED_SCENARIO& entry : list) {
+        if (!entry.completed) {
+            std::snprintf(out, size, "%s", entry.file.c_str());
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -151,17 +172,15 @@ int scenarioVictory(XGameMain& g)
     XGameData& data = *g.pGameData;
     const int type = data.game_type;
     const bool training = (type & GT_TRAINING) != 0;
-    int score = 0;
-    if (XGameEndLinks::markAsCompleted)
-        score = XGameEndLinks::markAsCompleted(data.script_name, data.GetLostRatio(), data.GetTurnNumber(),
-                                               nullptr, training);
+    const int score =
+        XScenarioList::MarkAsCompleted(data.script_name, data.GetLostRatio(), data.GetTurnNumber(), nullptr, training);
     if (g.ShowVictoryDialog(SET_NEXT, true, training ? -1 : score) != XGameMain::VB_PLAY_NEXT) {
         g.ExitFromGame();
         return 1;
     }
     const char* folder = type == GT_TRAINING ? "./scenarios/train/" : "./scenarios/";
     char next[XGameData::NAME_SIZE] = "";
-    if (!XGameEndLinks::firstUncompleted || !XGameEndLinks::firstUncompleted(folder, next, sizeof next)) {
+    if (!firstUncompleted(folder, next, sizeof next)) {
         g.MessageBoxA(STDDT_MESSAGE, XGameMain::GetString(type == GT_TRAINING ? "warning_023" : "warning_024"),
                       nullptr);
         g.ExitFromGame();
@@ -170,8 +189,7 @@ int scenarioVictory(XGameMain& g)
     const GAME_TYPE kind = data.game_type;
     g.onExitThisGame(true, false, true);
     beginMenuDemo();
-    if (XGameEndLinks::startScenario)
-        XGameEndLinks::startScenario(next, kind, HUMANS);
+    XTrainWithAIMenu::onStartScenario(fileNameOf(next), kind, HUMANS);
     return 1;
 }
 
@@ -232,14 +250,10 @@ int campaignVictory(XGameMain& g)
     const bool nResult = mission.OpenScript(missionPath);
     QV_ASSERT(nResult);
     const char* title = nResult ? mission.GetScenarioTitle() : nullptr;
-    int score = 0;
-    if (XGameEndLinks::markAsCompleted)
-        score = XGameEndLinks::markAsCompleted(data.script_name, data.GetLostRatio(), data.GetTurnNumber(), title,
-                                               false);
+    int score =
+        XScenarioList::MarkAsCompleted(data.script_name, data.GetLostRatio(), data.GetTurnNumber(), title, false);
     if (last) {
-        if (XGameEndLinks::markAsCompleted)
-            score = XGameEndLinks::markAsCompleted(missionPath, data.GetLostRatio(), data.GetTurnNumber(), nullptr,
-                                                   false);
+        score = XScenarioList::MarkAsCompleted(missionPath, data.GetLostRatio(), data.GetTurnNumber(), nullptr, false);
         const char* cong = nResult ? mission.GetCongrats() : nullptr;
         QV_ASSERT(cong);
         if (cong)
@@ -432,39 +446,42 @@ int XGameMain::onExitThisGame(bool goOn, bool revenge, bool toLobbyList)
 
     XWin* where = parentWin.get();
     if (online) {
+        if (!where)
+            return 1;
         if (revenge) {
-            if (XGameEndLinks::openChallengeDialog)
-                XGameEndLinks::openChallengeDialog(where, opponent, race, scriptFile);
-        } else if (XGameEndLinks::openBattlenetMenu) {
-            int mode = 3;
+            where->Add(new XChallengeDialog(opponent, race == ALIENS ? 1 : 0, scriptFile));
+        } else {
+            int mode = XLobbyMenu::ENTRY_ASK_GAME_LEFT;
             if (!toLobbyList)
-                mode = 2;
+                mode = XLobbyMenu::ENTRY_ASK;
             else if (!goOn && record.state1 != GPS_SURRENDERED && record.state2 != GPS_SURRENDERED)
-                mode = 0;
-            XGameEndLinks::openBattlenetMenu(where, mode);
+                mode = XLobbyMenu::ENTRY_FROM_CACHE;
+            where->Add(new XLobbyMenu(mode), false);
         }
         return 1;
     }
     if (goOn) {
         if (type & GT_CAMPAIGN)
-            return XGameEndLinks::startCampaign ? XGameEndLinks::startCampaign(mission, false) : 1;
+            return XTrainWithAIMenu::onStartCampaign(mission, false);
         return 1;   // the caller starts what follows
     }
+    if (!where)
+        return 1;
     const bool firstMenu = enVuzazuProfile::GetInt("misc", "menu2", 0) == 1;
-    const auto& menu = firstMenu ? XGameEndLinks::openFirstMenu : XGameEndLinks::openTrainWithAIMenu;
     if (type & GT_REPLAY) {
-        if (XGameEndLinks::openFirstMenu)
-            XGameEndLinks::openFirstMenu(where);
-    } else if (type & GT_CAMPAIGN) {
-        beginMenuDemo();
-        if (menu)
-            menu(where);
-    } else if (type & GT_HOT_SEAT) {
-        if (XGameEndLinks::openHotSeatMenu)
-            XGameEndLinks::openHotSeatMenu(where);
-    } else if (menu) {
-        menu(where);
+        where->Add(new XFirstMenu(), false);
+        return 1;
     }
+    if (type & GT_CAMPAIGN)
+        beginMenuDemo();
+    else if (type & GT_HOT_SEAT) {
+        where->Add(new XHotSeatMenu(), false);
+        return 1;
+    }
+    if (firstMenu)
+        where->Add(new XFirstMenu(), false);
+    else
+        where->Add(new XTrainWithAIMenu(), false);
     return 1;
 }
 

@@ -256,7 +256,6 @@ TEST(FrontEndNames, LongTitlesAreCutWithATilde)
 
 TEST_F(Menus, TheGameWindowOpensOnTheMainMenu)
 {
-    XFrontEnd::Install();
     XWin::main->Add(new XGame(nullptr));
     ASSERT_NE(XGame::theGame, nullptr);
     int menus = 0;
@@ -421,7 +420,6 @@ TEST_F(Menus, KeysPressedWhileLoadingDoNotReachTheMainMenu)
 TEST_F(MenuFiles, ARefusedReplayFromTheCommandLineOpensTheMainMenu)
 {
     korvane_test::writeFile("replays/damaged.kr.rep", "not a replay at all");
-    XFrontEnd::Install();
     char replay[] = "replays/damaged.kr.rep";
     XGame* game = nullptr;
     chooseTheFile([&] { game = new XGame(replay); });

@@ -1,4 +1,4 @@
-// The challenge dialog opened by the game screen's revenge link, with the
+// The challenge dialog as a lost online game's revenge opens it, with the
 // program's online host: the scenario list of the online folder and its map
 // preview.
 
@@ -14,9 +14,7 @@
 #include "online/XOnlineHost.h"
 #include "online/XSuperList.h"
 #include "online/cache/XClientStorage.h"
-#include "screens/frontend/XChallengeScreens.h"
 #include "screens/frontend/XOnlineLinks.h"
-#include "screens/game/XGameEndLinks.h"
 #include "support/TestSupport.h"
 #include "tests/ui/UIFrames.h"
 #include "ui/XSimpleListCtrl.h"
@@ -38,13 +36,10 @@ protected:
         const std::list<PLAYER5_RECORD> players{bob};
         ASSERT_TRUE(XClientStorage::StorePlayersList(&players));
         enVuzazuProfile::WriteInt("misc", "LoginFilter", 0);
-        InstallChallengeScreens();
         InstallOnlineLinks();
     }
     void TearDown() override
     {
-        XGameEndLinks::openChallengeDialog = nullptr;
-        XGameEndLinks::openBattlenetMenu = nullptr;
         XOnlineHost::Install(nullptr);
         XClientStorage::SetRoot("");
         UIFrames::TearDown();
@@ -65,8 +60,7 @@ XChallengeDialog* findDialog()
 
 TEST_F(ChallengeScreens, RevengeOpensTheDialogWithTheGamesScenarioSideAndOpponent)
 {
-    ASSERT_TRUE(XGameEndLinks::openChallengeDialog);
-    XGameEndLinks::openChallengeDialog(XWin::main.get(), "bob", ALIENS, "orvanth_open.scn");
+    XWin::main->Add(new XChallengeDialog("bob", 1, "orvanth_open.scn"));
     XChallengeDialog* d = findDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->GetRace(), 1);
@@ -74,7 +68,7 @@ TEST_F(ChallengeScreens, RevengeOpensTheDialogWithTheGamesScenarioSideAndOpponen
     EXPECT_STREQ(d->GetPlayerList()->GetSelectedName(), "bob");
     d->Remove();
 
-    XGameEndLinks::openChallengeDialog(XWin::main.get(), "nobody", HUMANS, "missing.scn");
+    XWin::main->Add(new XChallengeDialog("nobody", 0, "missing.scn"));
     d = findDialog();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->GetRace(), 0);

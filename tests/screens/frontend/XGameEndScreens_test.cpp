@@ -12,15 +12,16 @@
 #include "game/rules/XScenario.h"
 #include "online/cache/XClientStorage.h"
 #include "online/cache/XOnlineRecords.h"
+#include "screens/frontend/XFirstMenu.h"
 #include "screens/frontend/XQuickMenu.h"
 #include "screens/frontend/XVictoryDialog.h"
-#include "screens/game/XGameEndLinks.h"
 #include "screens/game/XGameMain.h"
 #include "screens/game/XStatsCtrlDialog.h"
 #include "support/KeyCodes.h"
 #include "support/ScriptSide.h"
 #include "support/TestSupport.h"
 #include "tests/ui/UIFrames.h"
+#include "ui/XFileDialog.h"
 #include "ui/XLocalButton.h"
 #include "ui/XTextCtrl.h"
 #include "ui/XUniversalMenu.h"
@@ -50,8 +51,6 @@ protected:
         screen = new XGameMain();
         XWin::main->Add(screen, true);
         screen->pGameData = side.get();
-        XGameEndLinks::createReplay = [this] { ++replays; };
-        XGameEndLinks::openTrainWithAIMenu = [this](XWin*) { ++menus; };
         script->step = [this] {
             if (script->frames > WATCHDOG_FRAMES && engine)
                 engine->quitRequested();
@@ -66,6 +65,11 @@ protected:
             } else if (auto* stats = dynamic_cast<XStatsCtrlDialog*>(top)) {
                 ++statistics;
                 stats->onOk();
+            } else if (auto* files = dynamic_cast<XFileDialog*>(top)) {
+                // The replay's file name is asked for; cancelled here.
+                ++replays;
+                files->nResult = 1;
+                XWin::BreakLoop();
             }
         };
     }
@@ -76,7 +80,6 @@ protected:
             screen->Remove();
         screen->Invalidate();
         side.reset();
-        XGameEndLinks::Reset();
         XGameMain::isExitingFromGame = 0;
         UIFrames::TearDown();
     }
@@ -89,6 +92,14 @@ protected:
                 return {(b->rect.left + b->rect.right) / 2, (b->rect.top + b->rect.bottom) / 2};
         ADD_FAILURE() << "no such button";
         return {0, 0};
+    }
+    // The main menus open in the game window.
+    static int firstMenus()
+    {
+        int n = 0;
+        for (const XPtr<XWin>& child : XWin::main->win_list)
+            n += dynamic_cast<XFirstMenu*>(child.get()) != nullptr;
+        return n;
     }
     static std::vector<XLocalButton*> buttonsOf(XWin* win)
     {
@@ -103,7 +114,7 @@ protected:
     XGameMain* screen = nullptr;
     unsigned answered = 0;
     bool confirm = true;
-    int replays = 0, statistics = 0, menus = 0;
+    int replays = 0, statistics = 0;
     std::vector<std::string> questions;
 };
 
@@ -256,12 +267,11 @@ TEST_F(EndScreens, EscapeClosesTheMenuAndLeavingGoesToTheMenuScreen)
 {
     key(KEY_ESCAPE);
     EXPECT_EQ(screen->onMainMenu(), 1);
-    EXPECT_EQ(menus, 0);
+    EXPECT_EQ(firstMenus(), 0);
     EXPECT_EQ(XWin::focused.get(), screen);
 
     // Exit to the menu from a replay leaves at once.
     side->game_type = GAME_TYPE(GT_SCENARIO | GT_REPLAY);
-    XGameEndLinks::openFirstMenu = [this](XWin*) { ++menus; };
     script->step = [this, inner = script->step] {
         inner();
         if (!XWin::exclusive.empty())
@@ -269,7 +279,7 @@ TEST_F(EndScreens, EscapeClosesTheMenuAndLeavingGoesToTheMenuScreen)
                 menu->onExitGame();
     };
     EXPECT_EQ(screen->onMainMenu(), 1);
-    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(firstMenus(), 1);
     EXPECT_EQ(XGameMain::isExitingFromGame, 1);
 }
 

@@ -2,10 +2,12 @@
 // kind of game with its dialog and the screen that follows, the restart,
 // the way out that opens one screen only, and the queue of country tips.
 // Games are the training script's two sides; the scenario's answer is set
-// by the test, the victory dialog answered from the frame loop, and the
-// screens that follow recorded through their links.
+// by the test, the victory dialog answered from the frame loop; the screens
+// that follow are the real ones, read from the window tree (a game that
+// follows is started for real, in a private copy of the resources).
 
 #include <filesystem>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,16 +22,26 @@
 #include "game/rules/XUnit.h"
 #include "game/rules/XUnitList.h"
 #include "include/enVuzazuProfile.h"
+#include "online/XChallengeDialog.h"
+#include "online/XLobbyMenu.h"
+#include "online/XOnlineHost.h"
+#include "online/XSuperList.h"
 #include "online/cache/XClientStorage.h"
 #include "online/cache/XOnlineRecords.h"
+#include "screens/frontend/XFirstMenu.h"
+#include "screens/frontend/XHotSeatMenu.h"
+#include "screens/frontend/XOnlineLinks.h"
+#include "screens/frontend/XScenarioList.h"
+#include "screens/frontend/XTrainWithAIMenu.h"
 #include "screens/frontend/XVictoryDialog.h"
-#include "screens/game/XGameEndLinks.h"
 #include "screens/game/XGameMain.h"
 #include "screens/game/XStatsCtrlDialog.h"
 #include "support/LogCapture.h"
 #include "support/ScriptSide.h"
 #include "support/TestSupport.h"
+#include "tests/screens/game/PrivateResources.h"
 #include "tests/ui/UIFrames.h"
+#include "ui/XDialog.h"
 #include "ui/XScroll.h"
 #include "ui/XStdDialog.h"
 #include "ui/XTextCtrl.h"
@@ -77,55 +89,42 @@ class GameEnd : public korvane_test::UIFrames {
 protected:
     void SetUp() override
     {
+        folder = std::make_unique<korvane_test::PrivateResources>();
         UIFrames::SetUp();
         XGameMain::isExitingFromGame = 0;
         XGameMain::mission_name[0] = 0;
         XClientStorage::SetRoot(cache.path().c_str());
+        // A fresh stored players list: the challenge dialog asks no server.
+        std::list<PLAYER5_RECORD> players(2);
+        std::snprintf(players.front().name, sizeof players.front().name, "Ilsa");
+        std::snprintf(players.back().name, sizeof players.back().name, "Bram");
+        ASSERT_TRUE(XClientStorage::StorePlayersList(&players));
+        enVuzazuProfile::WriteInt("misc", "LoginFilter", 0);
+        InstallOnlineLinks();
         script->step = [this] {
             if (script->frames > WATCHDOG_FRAMES && engine)
                 engine->quitRequested();
             answerTopDialog();
-        };
-        using L = XGameEndLinks;
-        L::openFirstMenu = [this](XWin*) { screens.push_back("first"); };
-        L::openTrainWithAIMenu = [this](XWin*) { screens.push_back("train"); };
-        L::openHotSeatMenu = [this](XWin*) { screens.push_back("hotseat"); };
-        L::openBattlenetMenu = [this](XWin*, int mode) { screens.push_back("lobby " + std::to_string(mode)); };
-        L::openChallengeDialog = [this](XWin*, const char* who, RACE race, const char* file) {
-            screens.push_back(std::string("challenge ") + who + " " + std::to_string(race) + " " + file);
-        };
-        L::startCampaign = [this](const char* mission, bool) {
-            screens.push_back(std::string("campaign ") + mission);
-            return 1;
-        };
-        L::startScenario = [this](const char* file, GAME_TYPE type, RACE) {
-            screens.push_back(std::string("scenario ") + file + " " + std::to_string(type));
-            return 1;
-        };
-        L::markAsCompleted = [this](const char* path, float, int, const char*, bool training) {
-            marks.push_back(std::string(path) + (training ? " training" : ""));
-            return 420 + int(marks.size()) - 1;
-        };
-        L::firstUncompleted = [this](const char*, char* out, size_t size) {
-            std::snprintf(out, size, "%s", nextScenario.c_str());
-            return !nextScenario.empty();
         };
     }
 
     void TearDown() override
     {
         dropGame();
-        XGameEndLinks::Reset();
+        closeOpened();
+        XOnlineHost::Install(nullptr);
         XClientStorage::SetRoot("");
         XGameMain::isExitingFromGame = 0;
         XGameMain::mission_name[0] = 0;
         UIFrames::TearDown();
+        folder.reset();
     }
 
     // A fresh controller over the script's two sides, in the tree.
     void startGame(int type, CHV_RESULT result, GAME_PHASE phase = GPH_COMBAT)
     {
         dropGame();
+        closeOpened();
         XGameMain::isExitingFromGame = 0;
         auto human = korvane_test::ScriptSide(TRAINING_SCRIPT, 0, GT_SCENARIO, PT_HUMAN);
         auto computer = korvane_test::ScriptSide(TRAINING_SCRIPT, 1, GT_SCENARIO, PT_AI);
@@ -140,10 +139,8 @@ protected:
         XWin::main->Add(screen, true);
         screen->pGameData = human.release();
         screen->pAI_GameData = computer.release();
-        screens.clear();
         shown.clear();
         messages.clear();
-        marks.clear();
     }
 
     void dropGame()
@@ -162,6 +159,72 @@ protected:
         XWin::windows_run_once.clear();
         screen->Invalidate();
         screen = nullptr;
+    }
+
+    // The screens the end of the game opened in the game window, in order:
+    // the menus, the lobby, the challenge dialog (opponent and side) and a
+    // game started (its script's file name and kind).
+    std::vector<std::string> opened() const
+    {
+        std::vector<std::string> out;
+        for (const XPtr<XWin>& child : XWin::main->win_list) {
+            XWin* w = child.get();
+            if (dynamic_cast<XFirstMenu*>(w))
+                out.push_back("first");
+            else if (dynamic_cast<XTrainWithAIMenu*>(w))
+                out.push_back("train");
+            else if (dynamic_cast<XHotSeatMenu*>(w))
+                out.push_back("hotseat");
+            else if (dynamic_cast<XLobbyMenu*>(w))
+                out.push_back("lobby");
+            else if (auto* d = dynamic_cast<XChallengeDialog*>(w))
+                out.push_back(std::string("challenge ") + d->GetPlayerList()->GetSelectedName() + " " +
+                              std::to_string(d->GetRace()));
+            else if (auto* g = dynamic_cast<XGameMain*>(w); g && g != screen && g->pGameData) {
+                const std::string path = g->pGameData->script_name;
+                out.push_back("game " + path.substr(path.find_last_of("/\\") + 1) + " " +
+                              std::to_string(g->pGameData->game_type));
+            }
+        }
+        return out;
+    }
+
+    // Takes off what the end of the game opened, a started game too.
+    void closeOpened()
+    {
+        std::vector<XPtr<XWin>> gone;
+        for (const XPtr<XWin>& child : XWin::main->win_list) {
+            XWin* w = child.get();
+            if (w != screen && w != script &&
+                (dynamic_cast<XGameMain*>(w) || dynamic_cast<XFirstMenu*>(w) || dynamic_cast<XTrainWithAIMenu*>(w) ||
+                 dynamic_cast<XHotSeatMenu*>(w) || dynamic_cast<XLobbyMenu*>(w) || dynamic_cast<XChallengeDialog*>(w)))
+                gone.push_back(child);
+        }
+        for (const XPtr<XWin>& w : gone) {
+            if (w->parent)
+                w->Remove();
+            if (w->isValid)
+                w->Invalidate();
+        }
+        XWin::windows_run_once.clear();
+    }
+
+    // Marks every scenario of the folder completed, as won games do.
+    static void completeAll(const char* folder, bool training)
+    {
+        std::list<SORTED_SCENARIO> list;
+        XScenarioList::GetSortedList(folder, &list);
+        for (const SORTED_SCENARIO& entry : list)
+            XScenarioList::MarkAsCompleted((folder + entry.file).c_str(), 1.0f, 10, nullptr, training);
+    }
+    static bool completed(const char* folder, const std::string& file)
+    {
+        std::list<SORTED_SCENARIO> list;
+        XScenarioList::GetSortedList(folder, &list);
+        for (const SORTED_SCENARIO& entry : list)
+            if (entry.file == file)
+                return entry.completed;
+        return false;
     }
 
     void answerTopDialog()
@@ -190,6 +253,11 @@ protected:
             messages.push_back(text);
             message->nPressed = STD_DIALOG_BUTTON(messageAnswer);
             XWin::BreakLoop();
+        } else if (auto* box = dynamic_cast<XMessageBox*>(top)) {
+            // The lobby's question whether to connect: not now.
+            messages.push_back("box " + dialogText(box));
+            box->nResult = 1;
+            XWin::BreakLoop();
         } else {
             ++otherModals;
             XWin::BreakLoop();
@@ -213,17 +281,15 @@ protected:
         return record;
     }
 
+    std::unique_ptr<korvane_test::PrivateResources> folder;
     korvane_test::TempDir cache;
     TestScreen* screen = nullptr;
     int reply = XGameMain::VB_EXIT;
     int messageAnswer = 0;
-    std::string nextScenario;
     unsigned answered = 0;
     int otherModals = 0;
     std::vector<Shown> shown;
-    std::vector<std::string> screens;
     std::vector<std::string> messages;
-    std::vector<std::string> marks;
 };
 
 std::vector<int> buttonsOf(const std::vector<Shown>& shown)
@@ -239,79 +305,98 @@ std::vector<int> buttonsOf(const std::vector<Shown>& shown)
 TEST_F(GameEnd, EachKindOfGameShowsItsDialogAndOpensItsNextScreen)
 {
     const int EXIT = XGameMain::VB_EXIT, NEXT = XGameMain::VB_PLAY_NEXT;
+    std::list<SORTED_SCENARIO> scenarios;
+    XScenarioList::GetSortedList("./scenarios/", &scenarios);
+    ASSERT_FALSE(scenarios.empty());
+    const std::string firstScenario = scenarios.front().file;
+    const std::string connectNow = std::string("box ") + XWin::GetString("ni_025");
+    const std::string connectAfterGame = std::string("box ") + XWin::GetString("ni_026");
+    const char* const TRAINING = "./scenarios/train/";
+    const char* const SCENARIOS = "./scenarios/";
     const struct Case {
         const char* name;
         int type;
         GAME_PHASE phase;
         CHV_RESULT result;
         int reply;
-        const char* nextScenario;
+        const char* completeFirst;  // every scenario of this folder won before
         int returned;
         std::vector<int> dialogs;
         std::vector<std::string> screens;
         std::vector<std::string> messages;
     } cases[] = {
-        {"hot seat winner in his turn", GT_HOT_SEAT, GPH_COMBAT, CHV_VICTORY, EXIT, "", 0, {97}, {}, {}},
-        {"hot seat loser shown the moves", GT_HOT_SEAT, GPH_SHOW_MOVEMENT, CHV_LOOSE, EXIT, "", 1, {37}, {"hotseat"}, {}},
-        {"training won, none left", GT_TRAINING, GPH_COMBAT, CHV_VICTORY, NEXT, "", 1, {53}, {"train"},
+        {"hot seat winner in his turn", GT_HOT_SEAT, GPH_COMBAT, CHV_VICTORY, EXIT, nullptr, 0, {97}, {}, {}},
+        {"hot seat loser shown the moves", GT_HOT_SEAT, GPH_SHOW_MOVEMENT, CHV_LOOSE, EXIT, nullptr, 1, {37},
+         {"hotseat"}, {}},
+        // The next game starts on its first phase, announced.
+        {"scenario won, next one", GT_SCENARIO, GPH_COMBAT, CHV_VICTORY, NEXT, nullptr, 1, {53},
+         {"game " + firstScenario + " 2"},
+         {"25 Disclosure phase. Your hidden allies wait for your word: disclose one and its army joins the war on "
+          "your side."}},
+        {"training won, none left", GT_TRAINING, GPH_COMBAT, CHV_VICTORY, NEXT, TRAINING, 1, {53}, {"train"},
          {"0 You have completed every training scenario. Well done, commander."}},
-        {"scenario won, none left", GT_SCENARIO, GPH_COMBAT, CHV_VICTORY, NEXT, "", 1, {53}, {"train"},
+        {"scenario won, none left", GT_SCENARIO, GPH_COMBAT, CHV_VICTORY, NEXT, SCENARIOS, 1, {53}, {"train"},
          {"0 You have completed every scenario. There is nothing left to conquer here."}},
-        {"scenario won, next one", GT_SCENARIO, GPH_COMBAT, CHV_VICTORY, NEXT, "coast.scn", 1, {53},
-         {"scenario coast.scn 2"}, {}},
-        {"scenario won, exit", GT_SCENARIO, GPH_COMBAT, CHV_VICTORY, EXIT, "coast.scn", 1, {53}, {"train"}, {}},
-        {"scenario lost, exit", GT_SCENARIO, GPH_COMBAT, CHV_LOOSE, EXIT, "", 1, {39}, {"train"}, {}},
-        {"deathmatch lost, exit", GT_DEATHMATCH, GPH_COMBAT, CHV_LOOSE, EXIT, "", 1, {39}, {"train"}, {}},
-        {"deathmatch won on balance, exit", GT_DEATHMATCH, GPH_COMBAT, CHV_VICTORY, EXIT, "", 1, {45}, {"train"}, {}},
-        {"online won", GT_ONLINE, GPH_COMBAT, CHV_VICTORY, EXIT, "", 1, {37}, {"lobby 3"}, {}},
-        {"online lost, revenge", GT_ONLINE, GPH_COMBAT, CHV_LOOSE, XGameMain::VB_REVENGE, "", 1, {165},
-         {"challenge Ilsa 0 miravel_drill.scn"}, {}},
-        {"online lost, exit", GT_ONLINE, GPH_COMBAT, CHV_LOOSE, EXIT, "", 1, {165}, {"lobby 2"}, {}},
-        {"campaign, not a step", GT_CAMPAIGN, GPH_COMBAT, CHV_VICTORY, EXIT, "", 0, {}, {"train"}, {}},
-        {"a replay is never decided", GT_SCENARIO | GT_REPLAY, GPH_COMBAT, CHV_VICTORY, EXIT, "", 0, {}, {}, {}},
-        {"nothing decided", GT_SCENARIO, GPH_COMBAT, CHV_NONE, EXIT, "", 0, {}, {}, {}},
+        {"scenario won, exit", GT_SCENARIO, GPH_COMBAT, CHV_VICTORY, EXIT, nullptr, 1, {53}, {"train"}, {}},
+        {"scenario lost, exit", GT_SCENARIO, GPH_COMBAT, CHV_LOOSE, EXIT, nullptr, 1, {39}, {"train"}, {}},
+        {"deathmatch lost, exit", GT_DEATHMATCH, GPH_COMBAT, CHV_LOOSE, EXIT, nullptr, 1, {39}, {"train"}, {}},
+        {"deathmatch won on balance, exit", GT_DEATHMATCH, GPH_COMBAT, CHV_VICTORY, EXIT, nullptr, 1, {45},
+         {"train"}, {}},
+        // The lobby asks whether to connect; the test answers not now.
+        {"online won", GT_ONLINE, GPH_COMBAT, CHV_VICTORY, EXIT, nullptr, 1, {37}, {"lobby"}, {connectAfterGame}},
+        {"online lost, revenge", GT_ONLINE, GPH_COMBAT, CHV_LOOSE, XGameMain::VB_REVENGE, nullptr, 1, {165},
+         {"challenge Ilsa 0"}, {}},
+        {"online lost, exit", GT_ONLINE, GPH_COMBAT, CHV_LOOSE, EXIT, nullptr, 1, {165}, {"lobby"}, {connectNow}},
+        {"campaign, not a step", GT_CAMPAIGN, GPH_COMBAT, CHV_VICTORY, EXIT, nullptr, 0, {}, {"train"}, {}},
+        {"a replay is never decided", GT_SCENARIO | GT_REPLAY, GPH_COMBAT, CHV_VICTORY, EXIT, nullptr, 0, {}, {},
+         {}},
+        {"nothing decided", GT_SCENARIO, GPH_COMBAT, CHV_NONE, EXIT, nullptr, 0, {}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startGame(c.type, c.result, c.phase);
         if (c.type == GT_ONLINE)
             storeRecord();
+        if (c.completeFirst)
+            completeAll(c.completeFirst, c.type == GT_TRAINING);
         reply = c.reply;
-        nextScenario = c.nextScenario;
         EXPECT_EQ(screen->CheckForVictory(), c.returned);
         EXPECT_EQ(buttonsOf(shown), c.dialogs);
-        EXPECT_EQ(screens, c.screens);
+        EXPECT_EQ(opened(), c.screens);
         EXPECT_EQ(messages, c.messages);
         // Play goes on only where nothing was left.
-        EXPECT_EQ(XGameMain::isExitingFromGame, c.screens.empty() ? 0 : 1);
+        EXPECT_EQ(screen->parent == nullptr, !c.screens.empty());
     }
 }
 
 TEST_F(GameEnd, ScoresAndSoundsFollowTheKindOfGame)
 {
+    const std::string drill = std::filesystem::path(TRAINING_SCRIPT).filename().string();
+    ASSERT_FALSE(completed("./scenarios/train/", drill));
     startGame(GT_TRAINING, CHV_VICTORY);
     screen->CheckForVictory();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].score, -1);  // no score in training
-    EXPECT_EQ(marks, std::vector<std::string>{std::string(screen->pGameData->script_name) + " training"});
+    EXPECT_TRUE(completed("./scenarios/train/", drill));
 
     startGame(GT_SCENARIO, CHV_VICTORY);
     screen->CheckForVictory();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].score, 420);
+    EXPECT_GT(shown[0].score, 0);
 
     startGame(GT_SCENARIO, CHV_LOOSE);
     screen->CheckForVictory();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].score, -1);  // a defeat never shows one
-    EXPECT_TRUE(marks.empty());
 
+    // The check's sound goes through the rules' display (the dialog's is
+    // the controller's own effect, not heard here).
     startGame(GT_HOT_SEAT, CHV_VICTORY);
     screen->CheckForVictory();
-    EXPECT_EQ(screen->sounds, (std::vector<int>{621, 621}));   // the check's, the dialog's
+    EXPECT_EQ(screen->sounds, std::vector<int>{621});
     startGame(GT_HOT_SEAT, CHV_LOOSE, GPH_SHOW_MOVEMENT);
     screen->CheckForVictory();
-    EXPECT_EQ(screen->sounds, (std::vector<int>{609, 609}));
+    EXPECT_EQ(screen->sounds, std::vector<int>{609});
 }
 
 TEST_F(GameEnd, OnlineResultsAreWrittenToTheCachedRecord)
@@ -340,7 +425,7 @@ TEST_F(GameEnd, ADeathmatchContinuedAfterTheBalanceEndsOnlyWhenTheEnemyIsGone)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("23 ", 0), 0u) << messages[0];     // the question first
     EXPECT_EQ(screen->bBalanceReached, 1);
-    EXPECT_TRUE(screens.empty());
+    EXPECT_TRUE(opened().empty());
 
     // Enemy units alive: nothing shown.
     EXPECT_EQ(screen->CheckForVictory(), 0);
@@ -355,27 +440,28 @@ TEST_F(GameEnd, ADeathmatchContinuedAfterTheBalanceEndsOnlyWhenTheEnemyIsGone)
     reply = XGameMain::VB_EXIT;
     EXPECT_EQ(screen->CheckForVictory(), 1);
     EXPECT_EQ(buttonsOf(shown), (std::vector<int>{45, 37}));
-    EXPECT_EQ(screens, std::vector<std::string>{"train"});
+    EXPECT_EQ(opened(), std::vector<std::string>{"train"});
 }
 
 TEST_F(GameEnd, ACampaignStepGoesOnToTheMissionOrBackToTheMenu)
 {
     std::snprintf(XGameMain::mission_name, sizeof XGameMain::mission_name, "twin_worlds.msn");
-    // Lost: play again replays the step through the campaign's start.
+    // Lost: play again starts the mission's current step.
     startGame(GT_CAMPAIGN, CHV_LOOSE);
     screen->pGameData->script_type = SCT_CAMPAIGN_STEP;
     reply = XGameMain::VB_PLAY_AGAIN;
     EXPECT_EQ(screen->CheckForVictory(), 1);
     EXPECT_EQ(buttonsOf(shown), std::vector<int>{39});
-    EXPECT_EQ(screens, std::vector<std::string>{"campaign twin_worlds.msn"});
+    EXPECT_EQ(opened(), std::vector<std::string>{"game twin_worlds_1.scn 8"});
+    EXPECT_STREQ(XGameMain::mission_name, "twin_worlds.msn");
 
-    // Won, not the last step: play next starts the mission's next step.
+    // Won, not the last step: play next starts the mission's step.
     startGame(GT_CAMPAIGN, CHV_VICTORY);
     screen->pGameData->script_type = SCT_CAMPAIGN_STEP;
     reply = XGameMain::VB_PLAY_NEXT;
     EXPECT_EQ(screen->CheckForVictory(), 1);
     EXPECT_EQ(buttonsOf(shown), std::vector<int>{53});
-    EXPECT_EQ(screens, std::vector<std::string>{"campaign twin_worlds.msn"});
+    EXPECT_EQ(opened(), std::vector<std::string>{"game twin_worlds_1.scn 8"});
 
     // Won, the last step: the mission is marked too, its score shown after
     // the congratulation, and the menu follows.
@@ -387,10 +473,8 @@ TEST_F(GameEnd, ACampaignStepGoesOnToTheMissionOrBackToTheMenu)
     EXPECT_EQ(otherModals, 1);  // the congratulation
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].buttons, 37);
-    EXPECT_EQ(shown[0].score, 421);
-    ASSERT_EQ(marks.size(), 2u);
-    EXPECT_EQ(marks[1], "./scenarios/campaign/twin_worlds.msn");
-    EXPECT_EQ(screens, std::vector<std::string>{"train"});
+    EXPECT_GT(shown[0].score, 0);
+    EXPECT_EQ(opened(), std::vector<std::string>{"train"});
 }
 
 TEST_F(GameEnd, ASecondExitOpensNothing)
@@ -401,7 +485,7 @@ TEST_F(GameEnd, ASecondExitOpensNothing)
     EXPECT_EQ(screen->parent, nullptr);     // off the window tree
     screen->ExitFromGame();
     EXPECT_EQ(screen->onExitThisGame(false, false, true), 0);
-    EXPECT_EQ(screens, std::vector<std::string>{"first"});
+    EXPECT_EQ(opened(), std::vector<std::string>{"first"});
     enVuzazuProfile::WriteInt("misc", "menu2", 0);
 }
 
@@ -409,9 +493,10 @@ TEST_F(GameEnd, ExitsOfHotSeatAndReplaysOpenTheirMenus)
 {
     startGame(GT_HOT_SEAT, CHV_NONE);
     screen->ExitFromGame();
+    EXPECT_EQ(opened(), std::vector<std::string>{"hotseat"});
     startGame(GT_SCENARIO | GT_REPLAY, CHV_NONE);
     screen->ExitFromGame();
-    EXPECT_EQ(screens, std::vector<std::string>{"first"});
+    EXPECT_EQ(opened(), std::vector<std::string>{"first"});
 }
 
 TEST_F(GameEnd, ALostScenarioPlayedAgainStartsFromItsScript)
@@ -430,7 +515,7 @@ TEST_F(GameEnd, ALostScenarioPlayedAgainStartsFromItsScript)
     EXPECT_NE(screen->pAI, nullptr);
     EXPECT_EQ(screen->bGameDecided, 0);
     EXPECT_EQ(XGameMain::isExitingFromGame, 0);
-    EXPECT_TRUE(screens.empty());
+    EXPECT_TRUE(opened().empty());
 }
 
 TEST_F(GameEnd, ARestartWhoseScriptIsGoneReturnsToTheMenuWithAMessage)
@@ -445,7 +530,7 @@ TEST_F(GameEnd, ARestartWhoseScriptIsGoneReturnsToTheMenuWithAMessage)
     EXPECT_GT(before->all_units->GetCount(), 0);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("can no longer be opened"), std::string::npos);
-    EXPECT_EQ(screens, std::vector<std::string>{"train"});
+    EXPECT_EQ(opened(), std::vector<std::string>{"train"});
     EXPECT_EQ(XGameMain::isExitingFromGame, 1);
     EXPECT_TRUE(log.contains("gone.scn"));
 }

@@ -20,7 +20,6 @@
 #include "online/cache/XTime.h"
 #include "screens/frontend/XOnlineLinks.h"
 #include "screens/frontend/XPlayerProfile.h"
-#include "screens/game/XGameEndLinks.h"
 #include "tests/engine/core/gl/ReferenceFrame.h"
 #include "tests/ui/gl/UiGLFixture.h"
 #include "ui/XRadioGroupCtrl.h"
@@ -85,7 +84,6 @@ protected:
         lobby::fixedNow = 0;
         XOnlineHost::Install(nullptr);
         XPlayerProfile::SetLoggedPlayerName("");
-        XGameEndLinks::openBattlenetMenu = nullptr;
         UiGLFixture::TearDown();
         XClientStorage::SetRoot("");
     }

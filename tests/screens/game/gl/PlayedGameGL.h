@@ -49,9 +49,7 @@
 #include "screens/frontend/XVictoryDialog.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGame.h"
-#include "screens/game/XGameEndLinks.h"
 #include "screens/game/XGameMain.h"
-#include "screens/game/XGameScreenLinks.h"
 #include "screens/game/XRightPanelCtrl.h"
 #include "screens/game/XSelectNewUnitCtrl.h"
 #include "tests/screens/game/PrivateResources.h"
@@ -81,16 +79,6 @@ constexpr int kPlayedTurns = 10;
 constexpr int kHotSeatHandOvers = 12;
 constexpr bool kToTheDecision = true;
 #endif
-
-// Every table the program's installation fills, kept and put back, so the
-// other tests of this program see the seams as they were.
-struct SavedScreenLinks {
-    ~SavedScreenLinks()
-    {
-        using namespace Windows;
-        XGameEndLinks::Reset();
-    }
-};
 
 // The game's working folder (see MirrorResources), entered while it lives,
 // so nothing the game writes lands in the build.
@@ -172,7 +160,6 @@ protected:
         root->Add(view, true);
         script = new FrameScript();
         script->step = [this] { step(); };
-        XGameScreenLinks::Install();
         // Frames the test does not look at (also those of the screen's own
         // modal loops) are drawn into one pixel: the game is the same, the
         // software rasteriser has almost no work. capture() draws whole.
@@ -200,7 +187,6 @@ protected:
             if (game->isValid)
                 game->Invalidate();
         }
-        links.reset();
         if (script && script->isValid)
             script->Invalidate();
         script = nullptr;
@@ -926,7 +912,6 @@ protected:
 
     PrefsTestEnv prefs;
     std::unique_ptr<PlayFolder> folder;
-    std::unique_ptr<SavedScreenLinks> links = std::make_unique<SavedScreenLinks>();
     ScriptedInputDevice keyboard;
     ScriptedInputDevice mouse;
     FrameScript* script = nullptr;
