@@ -163,7 +163,9 @@ int XGameMain::onAnyKeyDown()
     } else if (altNow) {
         ShowAllHexes();
     } else if (altWas) {
+        // Released: the next hold shows them again.
         HideAllHexes();
+        bAllHexesShown = 0;
     } else if (Down(KEY_ENTER)) {
         if (!Down(KEY_RALT) && XWin::exclusive.empty())
             onSendMessage();

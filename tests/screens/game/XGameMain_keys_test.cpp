@@ -116,7 +116,12 @@ TEST_F(Keys, LeftAltShowsEveryHexUntilItIsReleased)
     // The release hides them and does nothing else.
     Hold({});
     screen.onAnyKeyDown();
+    EXPECT_FALSE(screen.bAllHexesShown);
     EXPECT_TRUE(opened.empty());
+    // Held a second time, they are shown again.
+    Hold({K_LALT});
+    screen.onAnyKeyDown();
+    EXPECT_TRUE(screen.bAllHexesShown);
 }
 
 TEST_F(Keys, ShiftWhileHoveringMarksThePossibleAttackers)
