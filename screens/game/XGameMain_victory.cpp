@@ -17,9 +17,9 @@
 #include "include/XSmartLog.h"
 #include "include/enVuzazuProfile.h"
 #include "include/stream.h"
-#include "online/cache/XClientStorage.h"
 #include "online/XChallengeDialog.h"
 #include "online/XLobbyMenu.h"
+#include "online/cache/XClientStorage.h"
 #include "online/cache/XOnlineRecords.h"
 #include "screens/frontend/XFirstMenu.h"
 #include "screens/frontend/XHotSeatMenu.h"
@@ -472,9 +472,9 @@ int XGameMain::onExitThisGame(bool goOn, bool revenge, bool toLobbyList)
         where->Add(new XFirstMenu(), false);
         return 1;
     }
-    if (type & GT_CAMPAIGN)
+    if (type & GT_CAMPAIGN) {
         beginMenuDemo();
-    else if (type & GT_HOT_SEAT) {
+    } else if (type & GT_HOT_SEAT) {
         where->Add(new XHotSeatMenu(), false);
         return 1;
     }
