@@ -6,11 +6,11 @@
 
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/framework/enTimer.h"
+#include "engine/core/sound/enSoundController.h"
 #include "engine/core/render/enComplexSprite.h"
 #include "include/helpers.h"
 #include "screens/frontend/XFrontendButton.h"
 #include "screens/frontend/XGraphicsSettingsDialog.h"
-#include "screens/frontend/XSettingsEngine.h"
 #include "screens/frontend/XSimpleSlider.h"
 #include "screens/frontend/XSettingsFrame.h"
 #include "ui/XScrData.h"
@@ -27,6 +27,13 @@ float FrameStep()
     enEngine* engine = enEngine::theEngine;
     const float cap = engine && engine->pTimer ? engine->pTimer->fMaxDelta : 0.2f;
     return std::min(enTimer::m_lastFrameDelta * enTimer::TimeScale, cap);
+}
+
+// A sample of the effects or the voices; silent without a sound device.
+void PlayTestSound(int effect)
+{
+    if (enSoundController* sound = enEngine::theEngine->pSoundController)
+        sound->PlaySoundA(effect);
 }
 
 } // namespace
@@ -57,7 +64,7 @@ XAudioSettingsDialog::XAudioSettingsDialog()
     const int bottom = pBottom ? int(pBottom->GetHeight()) : 128;
     rect = {0, 0, WIDTH, top + bottom + MIDDLES * 32};
 
-    const enEngineParams p = XSettingsEngine::Get().Current();
+    const enEngineParams p = enEngine::theEngine->Params;
     MakeListedButton(Functor0<int>(this, &XAudioSettingsDialog::onBack), "mb_ok", this, 190, 336);
     pSpeakers = new XSimpleSelectBox(GetString("mac_as_001"));
     Add(pSpeakers);
@@ -88,12 +95,12 @@ int XAudioSettingsDialog::Run()
     t += FrameStep();
     if (t > APPLY_EVERY) {
         t = 0.0f;
-        enEngineParams p = XSettingsEngine::Get().Current();
+        enEngineParams p = enEngine::theEngine->Params;
         p.MusicVolume = pMusic->GetValue() / 100.0f;
         p.FXVolume = pFx->GetValue() / 100.0f;
         p.GUIVolume = pGui->GetValue() / 100.0f;
         p.Field = SelectedValue(pSpeakers);
-        XSettingsEngine::Get().ApplyVolume(p);
+        enEngine::theEngine->applyVolume(&p);
     }
     return XDialog::Run();
 }
@@ -107,14 +114,14 @@ int XAudioSettingsDialog::onBack()
 int XAudioSettingsDialog::onTestFx()
 {
     static const int effects[4] = {459, 471, 470, 473};
-    XSettingsEngine::Get().PlaySound(effects[std::rand() % 4]);
+    PlayTestSound(effects[std::rand() % 4]);
     return 0;
 }
 
 int XAudioSettingsDialog::onTestVoice()
 {
     static const int voices[4] = {600, 599, 601, 650};
-    XSettingsEngine::Get().PlaySound(voices[std::rand() % 4]);
+    PlayTestSound(voices[std::rand() % 4]);
     return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "screens/frontend/XSettingsEngine.h"
+#include "engine/core/framework/enEngine.h"
 
 namespace Windows {
 
@@ -17,7 +17,7 @@ int XGammaSlider::onDraw()
 {
     if (nValue != nAppliedValue) {
         nAppliedValue = nValue;
-        XSettingsEngine::Get().SetGamma(GammaOf(nValue));
+        enEngine::theEngine->setGamma(GammaOf(nValue));
     }
     UpdateLabel();
     DrawTrackAndKnob();

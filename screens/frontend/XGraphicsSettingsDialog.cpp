@@ -6,12 +6,13 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/device/enDevice.h"
+#include "engine/core/framework/enEngine.h"
 #include "engine/core/render/enComplexSprite.h"
 #include "include/helpers.h"
 #include "screens/frontend/XFrontendButton.h"
 #include "screens/frontend/XGammaSlider.h"
 #include "screens/frontend/XRefreshRateDialog.h"
-#include "screens/frontend/XSettingsEngine.h"
 #include "screens/frontend/XSettingsFrame.h"
 #include "ui/XItems.h"
 #include "ui/XScrData.h"
@@ -73,9 +74,9 @@ XGraphicsSettingsDialog::XGraphicsSettingsDialog()
     const int bottom = pBottom ? int(pBottom->GetHeight()) : 128;
     rect = {0, 0, WIDTH, top + bottom + MIDDLES * 32};
 
-    const enEngineParams p = XSettingsEngine::Get().Current();
+    const enEngineParams p = enEngine::theEngine->Params;
     pDisplay = AddGroup("g_001", 50, 57);
-    const int windowed = XSettingsEngine::Get().IsWindowed();
+    const int windowed = enEngine::theEngine->IsWindowed();
     AddState(pDisplay, "g_002", 1, !windowed);
     AddState(pDisplay, "g_003", 0, windowed != 0);
     pModeCaption = AddGroup("g_004", 50, 125);
@@ -124,8 +125,9 @@ XGraphicsSettingsDialog::XGraphicsSettingsDialog()
     pModes = new XSelectCtrl(MODE_WIDTH);
     Add(pModes);
     pModes->MoveTo(rect.left + 50, rect.top + 145);
-    WHD now{};
-    XSettingsEngine::Get().Modes(lstModes, now);
+    const WHD now{uint32_t(p.Width), uint32_t(p.Height), uint32_t(p.ColorDepth)};
+    if (enDevice* device = enEngine::currentDevice())
+        device->GetAvailableResolutions(lstModes);
     // A display that reports only its desktop mode (a single-mode X server)
     // does not report the window's own: it is listed too, so the box shows
     // the mode the game runs in.
@@ -162,7 +164,7 @@ XGraphicsSettingsDialog::~XGraphicsSettingsDialog()
 
 enEngineParams XGraphicsSettingsDialog::Choices() const
 {
-    enEngineParams p = XSettingsEngine::Get().Current();
+    enEngineParams p = enEngine::theEngine->Params;
     p.FullScreen = SelectedValue(pDisplay) ? 1 : 0;
     // The shown choice is the current item's caption, font or none.
     const char* choice = pModes && pModes->current ? pModes->current->GetHashString() : nullptr;
@@ -189,9 +191,9 @@ int XGraphicsSettingsDialog::onApply()
     const enEngineParams p = Choices();
     auto* box = new XMessageBox(GetString("g_033"), 0, nullptr, 694);
     Add(box);
-    XSettingsEngine::Get().Render();
+    enEngine::theEngine->Render();
     box->Remove();
-    XSettingsEngine::Get().Apply(p);
+    enEngine::theEngine->ApplySettings(&p);
     return 0;
 }
 
@@ -203,7 +205,7 @@ int XGraphicsSettingsDialog::onBack()
 
 int XGraphicsSettingsDialog::onRefreshRate()
 {
-    auto* dialog = new XRefreshRateDialog(XSettingsEngine::Get().Current().RefreshRate);
+    auto* dialog = new XRefreshRateDialog(enEngine::theEngine->Params.RefreshRate);
     dialog->DoModal(true);
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "screens/frontend/XPreferencesDialog.h"
 
-#include "screens/frontend/XSettingsEngine.h"
+#include "engine/core/framework/enEngine.h"
 #include "screens/game/XGameMain.h"
 #include "ui/XCheckBox.h"
 #include "ui/XStdDialog.h"
@@ -15,19 +15,27 @@ const char* const BOX_KEYS[XPreferencesDialog::BOXES] = {"g_050", "g_051", "g_05
 // The text-tips flag among the game screen's settings.
 const int TEXT_TIPS = 3;
 
+// The map view's fire arrows and hit-point bars, as the engine draws them.
+void ShowMapSwitches(int fireArrows, int hitPoints)
+{
+    enEngine::theEngine->Params.DrawFireArrows = fireArrows;
+    enEngine::theEngine->Params.DrawHitpoints = hitPoints;
+}
+
 } // namespace
 
 XPreferencesDialog::XPreferencesDialog() : XOriginalDialogBox(FLAGS, nullptr, 694)
 {
-    enEngineParams p = XSettingsEngine::Get().Current();
+    enEngine* engine = enEngine::theEngine;
+    enEngineParams p = engine->Params;
     if (!XGameMain::theGameMain) {
         // Outside a game the stored switches are shown; the engine keeps
         // its current ones.
-        XSettingsEngine::Get().RestoreGamePlay();
-        const enEngineParams stored = XSettingsEngine::Get().Current();
-        XSettingsEngine::Get().SetGamePlay(p.DrawFireArrows, p.DrawHitpoints);
-        p.DrawFireArrows = stored.DrawFireArrows;
-        p.DrawHitpoints = stored.DrawHitpoints;
+        engine->restoreGamePlaySettings();
+        const int storedArrows = engine->Params.DrawFireArrows, storedHitPoints = engine->Params.DrawHitpoints;
+        ShowMapSwitches(p.DrawFireArrows, p.DrawHitpoints);
+        p.DrawFireArrows = storedArrows;
+        p.DrawHitpoints = storedHitPoints;
     }
     const bool ticks[BOXES] = {
         p.DrawFireArrows != 0,
@@ -67,19 +75,20 @@ int XPreferencesDialog::onButtonPressed()
 void XPreferencesDialog::Store()
 {
     const int arrows = Ticked(0) ? 1 : 0, hitPoints = Ticked(1) ? 1 : 0;
+    enEngine* engine = enEngine::theEngine;
     if (XGameMain::theGameMain) {
-        XSettingsEngine::Get().SetGamePlay(arrows, hitPoints);
-        XSettingsEngine::Get().SaveGamePlay();
+        ShowMapSwitches(arrows, hitPoints);
+        engine->saveGamePlaySettings();
         const int tips = Ticked(8) ? 1 : 0;
         if (tips != XGameMain::settings[TEXT_TIPS]) {
             XGameMain::settings[TEXT_TIPS] = tips;
             XGameMain::theGameMain->UpdateHelpMessage();
         }
     } else {
-        const enEngineParams p = XSettingsEngine::Get().Current();
-        XSettingsEngine::Get().SetGamePlay(arrows, hitPoints);
-        XSettingsEngine::Get().SaveGamePlay();
-        XSettingsEngine::Get().SetGamePlay(p.DrawFireArrows, p.DrawHitpoints);
+        const int keptArrows = engine->Params.DrawFireArrows, keptHitPoints = engine->Params.DrawHitpoints;
+        ShowMapSwitches(arrows, hitPoints);
+        engine->saveGamePlaySettings();
+        ShowMapSwitches(keptArrows, keptHitPoints);
     }
     XStdDialog::SetDialogState(STDDT_SURE_DISCLOSE, Ticked(2));
     XStdDialog::SetDialogState(STDDT_ENEMY_ACTION, Ticked(3));

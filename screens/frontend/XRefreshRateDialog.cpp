@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "engine/core/framework/enEngine.h"
 #include "engine/core/render/enComplexSprite.h"
 #include "include/helpers.h"
 #include "screens/frontend/XFrontendButton.h"
 #include "screens/frontend/XGraphicsSettingsDialog.h"
-#include "screens/frontend/XSettingsEngine.h"
 #include "screens/frontend/XSettingsFrame.h"
 #include "ui/XScrData.h"
 #include "ui/XSimpleCheckBox.h"
@@ -54,17 +54,17 @@ XRefreshRateDialog::~XRefreshRateDialog()
 
 int XRefreshRateDialog::onOk()
 {
-    enEngineParams copy = XSettingsEngine::Get().Current();
-    nAppliedAt = XSettingsEngine::Get().Now();
+    enEngineParams copy = enEngine::theEngine->Params;
+    nAppliedAt = XWin::Now();
     XPtr<XMessageBox> box(new XMessageBox(GetString("g_029"), 6, nullptr, 694));
     pBox = box.get();
     const int previous = copy.RefreshRate;
     copy.RefreshRate = SelectedValue(pRates);
-    XSettingsEngine::Get().Apply(copy);
-    XSettingsEngine::Get().RunModal(pBox, false);
+    enEngine::theEngine->ApplySettings(&copy);
+    pBox->DoModal(false);
     if (pBox->nResult != 0) {
         copy.RefreshRate = previous;
-        XSettingsEngine::Get().Apply(copy);
+        enEngine::theEngine->ApplySettings(&copy);
     } else {
         onCancel();
     }
@@ -85,7 +85,7 @@ int XRefreshRateDialog::onCancel()
 
 int XRefreshRateDialog::Run()
 {
-    if (pBox && XSettingsEngine::Get().Now() - nAppliedAt > CONFIRM_MS) {
+    if (pBox && XWin::Now() - nAppliedAt > CONFIRM_MS) {
         pBox->nResult = 1;
         XWin::BreakLoop();
     }

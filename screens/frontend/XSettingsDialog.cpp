@@ -4,7 +4,6 @@
 #include "screens/frontend/XFrontendButton.h"
 #include "screens/frontend/XGraphicsSettingsDialog.h"
 #include "screens/frontend/XPreferencesDialog.h"
-#include "screens/frontend/XSettingsEngine.h"
 #include "screens/game/XGameMain.h"
 #include "ui/XScrData.h"
 #include "ui/XUniversalMenu.h"
@@ -16,7 +15,7 @@ namespace {
 void RunDialog(XDialog* dialog)
 {
     XPtr<XDialog> keep(dialog);
-    XSettingsEngine::Get().RunModal(dialog, true);
+    dialog->DoModal(true);
 }
 
 } // namespace

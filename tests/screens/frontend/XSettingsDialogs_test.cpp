@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <limits>
 #include <list>
 #include <memory>
@@ -17,10 +16,12 @@
 #include "screens/frontend/XGraphicsSettingsDialog.h"
 #include "screens/frontend/XRefreshRateDialog.h"
 #include "screens/frontend/XSettingsDialog.h"
-#include "screens/frontend/XSettingsEngine.h"
+#include "include/enVuzazuProfile.h"
+#include "support/KeyCodes.h"
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "support/UiTestEnv.h"
+#include "tests/ui/UIFrames.h"
 #include "ui/LocalInfo.h"
 #include "ui/XItems.h"
 #include "ui/XLocalButton.h"
@@ -34,116 +35,36 @@ using korvane_test::UiTest;
 
 namespace {
 
-// The engine behind the dialogs: a record, the records applied, a clock.
-struct FakeEngine {
-    static enEngineParams params;
-    static std::vector<enEngineParams> applied;
-    static std::vector<float> gammas;
-    static unsigned long clock;
-    static int renders;
+// The stored settings the engine writes.
+int StoredInt(const char* key)
+{
+    return enVuzazuProfile::GetInt("Graphix", key, -1);
+}
+float StoredFloat(const char* section, const char* key)
+{
+    return enVuzazuProfile::GetFloat(section, key, -1.0f);
+}
 
-    static enEngineParams Current() { return params; }
-    static void Apply(const enEngineParams& p)
-    {
-        applied.push_back(p);
-        params = p;
-    }
-    static int Windowed() { return 0; }
-    static void Modes(std::list<WHD>& out, WHD& now)
-    {
-        out = {{640, 480, 32}, {800, 600, 32}, {1024, 768, 32}};
-        now = {800, 600, 32};
-    }
-    static void Render() { ++renders; }
-    static unsigned long Now() { return clock; }
-    static void Gamma(float g) { gammas.push_back(g); }
-    static void Volume(const enEngineParams& p)
-    {
-        volumes.push_back(p);
-        params = p;
-    }
-    static void SetGamePlay(int arrows, int hitPoints)
-    {
-        params.DrawFireArrows = arrows;
-        params.DrawHitpoints = hitPoints;
-    }
-    static void Restore() { SetGamePlay(storedArrows, storedHitPoints); }
-    static void Save()
-    {
-        storedArrows = params.DrawFireArrows;
-        storedHitPoints = params.DrawHitpoints;
-        ++saves;
-    }
-    static void Sound(int) {}
-    static std::vector<enEngineParams> volumes;
-    static int storedArrows, storedHitPoints, saves;
-    // The dialogs run modally, by class; runModal answers them.
-    static std::vector<std::string> modal;
-    static std::function<void(XDialog*)> runModal;
-};
-std::vector<std::string> FakeEngine::modal;
-std::function<void(XDialog*)> FakeEngine::runModal;
-
-// The fake installed as the settings dialogs' engine.
-class FakeSettingsEngine : public XSettingsEngine {
-public:
-    enEngineParams Current() override { return FakeEngine::Current(); }
-    void Apply(const enEngineParams& p) override { FakeEngine::Apply(p); }
-    int IsWindowed() override { return FakeEngine::Windowed(); }
-    void Modes(std::list<WHD>& out, WHD& now) override { modes(out, now); }
-    void Render() override { FakeEngine::Render(); }
-    unsigned long Now() override { return FakeEngine::Now(); }
-    void ApplyVolume(const enEngineParams& p) override { FakeEngine::Volume(p); }
-    void SetGamePlay(int arrows, int hitPoints) override { FakeEngine::SetGamePlay(arrows, hitPoints); }
-    void RestoreGamePlay() override { FakeEngine::Restore(); }
-    void SaveGamePlay() override { FakeEngine::Save(); }
-    void PlaySound(int effect) override { FakeEngine::Sound(effect); }
-    void SetGamma(float gamma) override { FakeEngine::Gamma(gamma); }
-    void RunModal(XDialog* dialog, bool invalidate) override
-    {
-        FakeEngine::modal.push_back(dialog->GetWindowClassName());
-        if (FakeEngine::runModal)
-            FakeEngine::runModal(dialog);
-        // As the modal run ends.
-        if (invalidate && dialog->isValid && !dialog->parent)
-            dialog->Invalidate();
-    }
-    std::function<void(std::list<WHD>&, WHD&)> modes = &FakeEngine::Modes;
-};
-std::vector<enEngineParams> FakeEngine::volumes;
-int FakeEngine::storedArrows = 1;
-int FakeEngine::storedHitPoints = 1;
-int FakeEngine::saves = 0;
-enEngineParams FakeEngine::params;
-std::vector<enEngineParams> FakeEngine::applied;
-std::vector<float> FakeEngine::gammas;
-unsigned long FakeEngine::clock = 0;
-int FakeEngine::renders = 0;
-
+// The dialogs over the engine without a device (it runs windowed), its
+// settings in a private store.
 class Settings : public UiTest {
 protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        fake = std::make_unique<FakeSettingsEngine>();
-        XSettingsEngine::Install(fake.get());
-        FakeEngine::modal.clear();
-        FakeEngine::runModal = nullptr;
-        FakeEngine::volumes.clear();
-        FakeEngine::saves = 0;
-        FakeEngine::params = enEngineParams{};
-        FakeEngine::params.Width = 800;
-        FakeEngine::params.Height = 600;
-        FakeEngine::params.ColorDepth = 32;
-        FakeEngine::params.RefreshRate = 60;
-        FakeEngine::params.PSCap = 0.5f;
-        FakeEngine::params.Gamma = 1.0f;
-        FakeEngine::params.FixedCamera = 1;
-        FakeEngine::params.WaterShading = 1;
-        FakeEngine::params.TexturesResolution = 2;
-        FakeEngine::applied.clear();
-        FakeEngine::gammas.clear();
-        FakeEngine::clock = 1000;
+        prefs = std::make_unique<korvane_test::PrefsTestEnv>();
+        enEngineParams& p = engine->Params;
+        p.Width = 800;
+        p.Height = 600;
+        p.ColorDepth = 32;
+        p.RefreshRate = 60;
+        p.PSCap = 0.5f;
+        p.Gamma = 1.0f;
+        p.FixedCamera = 1;
+        p.WaterShading = 1;
+        p.DrawShadows = 1;
+        p.TexturesResolution = 2;
+        p.timeScale = 1.0f;
         korvane_test::TempDir dir;
         const std::string buttons = dir.file("buttons.txt");
         korvane_test::writeFile(buttons, "mb_ok 0 0 80 30 n.tga o.tga p.tga\nmb_cancel 0 0 80 30 n.tga o.tga p.tga\n"
@@ -165,9 +86,8 @@ protected:
                     win->Invalidate();
             }
         opened.clear();
-        fake.reset();
-        FakeEngine::runModal = nullptr;
         UiTest::TearDown();
+        prefs.reset();
     }
     template <class T>
     T* keep(T* win)
@@ -176,7 +96,7 @@ protected:
         return win;
     }
 
-    std::unique_ptr<FakeSettingsEngine> fake;
+    std::unique_ptr<korvane_test::PrefsTestEnv> prefs;
     std::vector<XPtr<XWin>> opened;
 };
 
@@ -194,19 +114,21 @@ TEST_F(Settings, GraphicsDialogShowsTheEngineRecord)
 {
     auto* dialog = keep(new XGraphicsSettingsDialog());
     EXPECT_EQ(dialog->rect.Width(), XGraphicsSettingsDialog::WIDTH);
-    EXPECT_EQ(Selected(dialog->pDisplay), 0);      // full screen
+    EXPECT_EQ(Selected(dialog->pDisplay), 1);      // windowed: no device
     EXPECT_EQ(Selected(dialog->pTextures), 1);     // 2: the second
     EXPECT_EQ(Selected(dialog->pParticles), 2);    // 0.5
     EXPECT_EQ(Selected(dialog->pCamera), 0);       // fixed
     EXPECT_EQ(Selected(dialog->pShadows), 0);
+    // No device lists no mode: the one the game runs in is listed alone.
     EXPECT_STREQ(dialog->pModes->current->GetHashString(), "800x600x32");
+    EXPECT_EQ(dialog->pModes->GetList()->items.size(), 1u);
     EXPECT_EQ(dialog->pGamma->GetValue(), 50);
     // The mode field and its drop button stay in their column.
     EXPECT_LE(dialog->pModes->GetDropButton()->rect.right, dialog->pParticles->rect.left);
     // Unchanged choices give the engine's record back.
     const enEngineParams p = dialog->Choices();
     EXPECT_EQ(p.Width, 800);
-    EXPECT_EQ(p.FullScreen, 1);
+    EXPECT_EQ(p.FullScreen, 0);
     EXPECT_EQ(p.TexturesResolution, 2);
     EXPECT_FLOAT_EQ(p.PSCap, 0.5f);
     EXPECT_EQ(p.FixedCamera, 1);
@@ -226,84 +148,47 @@ TEST_F(Settings, SlidersTakeStoredValuesOutOfRange)
                  {0.5f, 100, 50}, {1.5f, 0, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        FakeEngine::params.Gamma = c.stored;
+        engine->Params.Gamma = c.stored;
         auto* dialog = keep(new XGraphicsSettingsDialog());
         EXPECT_EQ(dialog->pGamma->GetValue(), c.gamma);
         EXPECT_EQ(XAudioSettingsDialog::SliderValue(c.stored), c.volume);
     }
 }
 
-TEST_F(Settings, AModeTheDisplayDoesNotReportIsListedAndShown)
-{
-    // A single-mode X server reports its desktop; the game runs in a window.
-    fake->modes = [](std::list<WHD>& out, WHD& now) {
-        out = {{1024, 768, 32}};
-        now = {800, 600, 16};
-    };
-    auto* dialog = keep(new XGraphicsSettingsDialog());
-    EXPECT_STREQ(dialog->pModes->current->GetHashString(), "800x600x16");
-    ASSERT_EQ(dialog->pModes->GetList()->items.size(), 2u);
-    const enEngineParams p = dialog->Choices();
-    EXPECT_EQ(p.Width, 800);
-    EXPECT_EQ(p.Height, 600);
-    EXPECT_EQ(p.ColorDepth, 16);
-}
-
-TEST_F(Settings, ApplyHandsTheChoicesToTheEngine)
+TEST_F(Settings, ApplyPutsTheChoicesIntoTheEngineAndStoresThem)
 {
     auto* dialog = keep(new XGraphicsSettingsDialog());
     dialog->pShadows->SelectByIndex(4);
     dialog->pHitPoints->SelectByIndex(1);
     dialog->pParticles->SelectByIndex(3);
     dialog->pCamera->SelectByIndex(1);
-    dialog->pDisplay->SelectByIndex(1);
-    dialog->pModes->Select("1024x768x32");
+    dialog->pDisplay->SelectByIndex(0);
+    dialog->pTextures->SelectByIndex(0);
     dialog->onApply();
-    ASSERT_EQ(FakeEngine::applied.size(), 1u);
-    const enEngineParams& p = FakeEngine::applied[0];
+    const enEngineParams& p = engine->Params;
     EXPECT_EQ(p.ShadowsLevel, 4);
     EXPECT_EQ(p.DrawShadows, 0);
     EXPECT_EQ(p.HitPointsByNumbers, 1);
     EXPECT_EQ(p._3DHitPoints, 1);
     EXPECT_FLOAT_EQ(p.PSCap, 0.1f);
     EXPECT_EQ(p.FixedCamera, 0);
-    EXPECT_EQ(p.FullScreen, 0);
-    EXPECT_EQ(p.Width, 1024);
-    EXPECT_EQ(p.Height, 768);
+    EXPECT_FLOAT_EQ(p.CameraMaxDistance, 900.0f);    // the free camera's limits
+    EXPECT_EQ(p.FullScreen, 1);
+    EXPECT_EQ(p.Width, 800);
+    EXPECT_EQ(p.Height, 600);
     EXPECT_EQ(p.RefreshRate, 60);
-    EXPECT_EQ(FakeEngine::renders, 1);
+    // Written to the stored settings as applied.
+    EXPECT_EQ(StoredInt("ShadowsLevel"), 4);
+    EXPECT_EQ(StoredInt("DrawShadows"), 0);
+    EXPECT_EQ(StoredInt("HitPointsByNumbers"), 1);
+    EXPECT_EQ(StoredInt("FixedCamera"), 0);
+    EXPECT_EQ(StoredInt("FullScreen"), 1);
+    EXPECT_EQ(StoredInt("TexturesResolution"), 1);
+    EXPECT_EQ(StoredInt("Width"), 800);
+    EXPECT_FLOAT_EQ(StoredFloat("Graphix", "PSCap"), 0.1f);
     // The "please wait" box is gone again.
     for (const XPtr<XWin>& child : dialog->win_list)
         EXPECT_STRNE(child->GetWindowClassName(), "XMessageBox");
-}
-
-TEST_F(Settings, RefreshRateRevertsWithoutAnAnswerIn15Seconds)
-{
-    auto* dialog = keep(new XRefreshRateDialog(60));
-    EXPECT_EQ(Selected(dialog->pRates), 1);
-    dialog->pRates->SelectByIndex(4);    // 85
-    static XRefreshRateDialog* running;
-    running = dialog;
-    FakeEngine::runModal = [](XDialog*) {
-        FakeEngine::clock += 14000;
-        running->Run();
-        EXPECT_EQ(running->pBox->nResult, 0);    // still asking
-        FakeEngine::clock += 1001;
-        running->Run();
-    };
-    dialog->onOk();
-    ASSERT_EQ(FakeEngine::applied.size(), 2u);
-    EXPECT_EQ(FakeEngine::applied[0].RefreshRate, 85);
-    EXPECT_EQ(FakeEngine::applied[1].RefreshRate, 60);
-    EXPECT_EQ(dialog->bClosed, 0);
-    EXPECT_EQ(dialog->pBox, nullptr);
-
-    // Confirmed: the new rate stays and the dialog closes.
-    FakeEngine::applied.clear();
-    FakeEngine::runModal = [](XDialog* box) { box->nResult = 0; };
-    dialog->onOk();
-    ASSERT_EQ(FakeEngine::applied.size(), 1u);
-    EXPECT_EQ(dialog->bClosed, 1);
 }
 
 TEST_F(Settings, GammaSliderAppliesAsItMoves)
@@ -315,15 +200,16 @@ TEST_F(Settings, GammaSliderAppliesAsItMoves)
     } cases[] = {{50, 1.0f, "Brightness 1.00"}, {0, 1.5f, "Brightness 0.67"}, {100, 0.5f, "Brightness 2.00"}};
     auto* slider = keep(new XGammaSlider("Brightness", 50));
     for (const Case& c : cases) {
+        engine->Params.Gamma = -1.0f;
         slider->SetValue(c.value);
         slider->onDraw();
-        ASSERT_FALSE(FakeEngine::gammas.empty());
-        EXPECT_FLOAT_EQ(FakeEngine::gammas.back(), c.gamma);
+        EXPECT_FLOAT_EQ(engine->Params.Gamma, c.gamma);
+        EXPECT_FLOAT_EQ(StoredFloat("Graphix", "Gamma"), c.gamma);
         EXPECT_EQ(slider->GetLabelText(), c.label);
     }
-    const size_t n = FakeEngine::gammas.size();
+    engine->Params.Gamma = -1.0f;
     slider->onDraw();
-    EXPECT_EQ(FakeEngine::gammas.size(), n);    // unchanged: not applied again
+    EXPECT_FLOAT_EQ(engine->Params.Gamma, -1.0f);    // unchanged: not applied again
 }
 
 TEST_F(Settings, SliderValueAndItsOffLabel)
@@ -355,29 +241,14 @@ TEST_F(Settings, SliderValueAndItsOffLabel)
     EXPECT_FALSE(log.lines.empty());
 }
 
-TEST_F(Settings, MenuHeadingAndEntries)
-{
-    auto* menu = keep(new XSettingsDialog());
-    EXPECT_EQ(menu->pMenu->nType, MT_SHORT_HEADING);    // no game
-    EXPECT_EQ(menu->rect.Width(), XSettingsDialog::WIDTH);
-    // At least the entries whose records the fixture lists, graphics and
-    // back; the game's own table, where a test before loaded it, has all four.
-    EXPECT_GE(menu->pMenu->lstRecords.size(), 2u);
-    menu->onGraphicsSettings();
-    menu->onAudioSettings();
-    menu->onGamePlaySettings();
-    EXPECT_EQ(FakeEngine::modal,
-              (std::vector<std::string>{"XGraphicsSettingsDialog", "XAudioSettingsDialog", "XPreferencesDialog"}));
-}
-
 TEST_F(Settings, AudioVolumesReachTheEngineWithinAThirdOfASecond)
 {
     EXPECT_EQ(XAudioSettingsDialog::SliderValue(0.5f), 50);
     EXPECT_EQ(XAudioSettingsDialog::SliderValue(0.7f), 70);
-    FakeEngine::params.MusicVolume = 0.7f;
-    FakeEngine::params.FXVolume = 1.0f;
-    FakeEngine::params.GUIVolume = 0.0f;
-    FakeEngine::params.Field = 5;
+    engine->Params.MusicVolume = 0.7f;
+    engine->Params.FXVolume = 1.0f;
+    engine->Params.GUIVolume = 0.0f;
+    engine->Params.Field = 5;
     auto* dialog = keep(new XAudioSettingsDialog());
     EXPECT_EQ(dialog->pMusic->GetValue(), 70);
     EXPECT_EQ(dialog->pGui->GetValue(), 0);
@@ -387,36 +258,145 @@ TEST_F(Settings, AudioVolumesReachTheEngineWithinAThirdOfASecond)
     enTimer::m_lastFrameDelta = 0.1f;
     for (int i = 0; i < 3; ++i)
         dialog->Run();
-    EXPECT_TRUE(FakeEngine::volumes.empty());
+    EXPECT_FLOAT_EQ(engine->Params.MusicVolume, 0.7f);
+    EXPECT_FLOAT_EQ(StoredFloat("Sound", "MusicVolume"), -1.0f);    // nothing stored yet
     dialog->Run();
-    ASSERT_EQ(FakeEngine::volumes.size(), 1u);
-    EXPECT_FLOAT_EQ(FakeEngine::volumes[0].MusicVolume, 0.25f);
-    EXPECT_FLOAT_EQ(FakeEngine::volumes[0].FXVolume, 1.0f);
-    EXPECT_EQ(FakeEngine::volumes[0].Field, 5);
+    EXPECT_FLOAT_EQ(engine->Params.MusicVolume, 0.25f);
+    EXPECT_FLOAT_EQ(engine->Params.FXVolume, 1.0f);
+    EXPECT_EQ(engine->Params.Field, 5);
+    EXPECT_FLOAT_EQ(StoredFloat("Sound", "MusicVolume"), 0.25f);
+    EXPECT_FLOAT_EQ(StoredFloat("Sound", "FXVolume"), 1.0f);
+    EXPECT_EQ(enVuzazuProfile::GetInt("Sound", "Field", -1), 5);
 }
 
 TEST_F(Settings, PreferencesShowStoredSwitchesOutsideAGameAndWriteBackOnOk)
 {
-    korvane_test::PrefsTestEnv prefs;
-    FakeEngine::params.DrawFireArrows = 0;    // the engine's current value
-    FakeEngine::params.DrawHitpoints = 1;
-    FakeEngine::storedArrows = 1;
-    FakeEngine::storedHitPoints = 0;
+    engine->Params.DrawFireArrows = 0;    // the engine's current value
+    engine->Params.DrawHitpoints = 1;
+    enVuzazuProfile::WriteInt("Graphix", "DrawFireArrows", 1);
+    enVuzazuProfile::WriteInt("Graphix", "DrawHitpoints", 0);
     XStdDialog::SetDialogState(STDDT_ENEMY_ACTION, false);
     auto* dialog = keep(new XPreferencesDialog());
     EXPECT_TRUE(dialog->Ticked(0));     // the stored switch
     EXPECT_FALSE(dialog->Ticked(1));
-    EXPECT_EQ(FakeEngine::params.DrawFireArrows, 0);    // the engine keeps its own
+    EXPECT_EQ(engine->Params.DrawFireArrows, 0);    // the engine keeps its own
+    EXPECT_EQ(engine->Params.DrawHitpoints, 1);
     EXPECT_TRUE(dialog->Ticked(2));
     EXPECT_FALSE(dialog->Ticked(3));
-    // OK without changes leaves every key as it was.
+    // OK without changes writes every key back as it was.
+    enVuzazuProfile::WriteString("Graphix", "DrawFireArrows", nullptr);
+    enVuzazuProfile::WriteString("Graphix", "DrawHitpoints", nullptr);
     dialog->Store();
     EXPECT_FALSE(XStdDialog::isEnabled(STDDT_ENEMY_ACTION));
     EXPECT_TRUE(XStdDialog::isEnabled(STDDT_SURE_DISCLOSE));
-    EXPECT_EQ(FakeEngine::storedArrows, 1);
-    EXPECT_EQ(FakeEngine::storedHitPoints, 0);
-    EXPECT_EQ(FakeEngine::params.DrawFireArrows, 0);
-    EXPECT_EQ(FakeEngine::saves, 1);
+    EXPECT_EQ(StoredInt("DrawFireArrows"), 1);
+    EXPECT_EQ(StoredInt("DrawHitpoints"), 0);
+    EXPECT_EQ(engine->Params.DrawFireArrows, 0);
+    EXPECT_EQ(engine->Params.DrawHitpoints, 1);
+}
+
+// The dialogs that run modally, in the frame loop.
+class SettingsRuns : public korvane_test::UIFrames {
+protected:
+    void SetUp() override
+    {
+        UIFrames::SetUp();
+        savedCounter = enTimer::ReadCounter;
+        clock = 100000;
+        enTimer::ReadCounter = [] { return clock; };
+        engine->Params.Width = 800;
+        engine->Params.Height = 600;
+        engine->Params.ColorDepth = 32;
+        engine->Params.RefreshRate = 60;
+        engine->Params.timeScale = 1.0f;
+    }
+    void TearDown() override
+    {
+        enTimer::ReadCounter = savedCounter;
+        UIFrames::TearDown();
+    }
+    // The top dialog of the modal runs.
+    static XWin* TopWin() { return XWin::exclusive.empty() ? nullptr : XWin::exclusive.front().get(); }
+    static std::string Top() { return TopWin() ? TopWin()->GetWindowClassName() : ""; }
+
+    static long long clock;
+    long long (*savedCounter)() = nullptr;
+};
+long long SettingsRuns::clock = 0;
+
+TEST_F(SettingsRuns, RefreshRateRevertsWithoutAnAnswerIn15Seconds)
+{
+    auto* dialog = new XRefreshRateDialog(60);
+    EXPECT_EQ(Selected(dialog->pRates), 1);
+    dialog->pRates->SelectByIndex(4);    // 85
+    int asked = 0, rateWhileAsking = 0, storedWhileAsking = 0;
+    int openAt14 = -1;
+    unsigned long askedAt = 0, revertedAfter = 0;
+    bool revertedAndOpen = false;
+    auto watchdog = script->step;
+    script->step = [&] {
+        watchdog();
+        clock += 100;
+        if (Top() == "XRefreshRateDialog" && asked == 0) {
+            // OK, as its button does: the rate is applied and asked about.
+            asked = 1;
+            askedAt = XWin::Now();
+            dialog->onOk();
+            revertedAfter = XWin::Now() - askedAt;
+            revertedAndOpen = engine->Params.RefreshRate == 60 && StoredInt("RefreshRate") == 60 &&
+                              !dialog->bClosed && dialog->pBox == nullptr;
+            // Then OK again, confirmed with Enter.
+            asked = 2;
+            key(KEY_ENTER);
+            dialog->onOk();
+        } else if (asked == 1 && dialog->pBox && TopWin() == dialog->pBox) {
+            rateWhileAsking = engine->Params.RefreshRate;
+            storedWhileAsking = StoredInt("RefreshRate");
+            if (openAt14 < 0 && XWin::Now() - askedAt >= 14000)
+                openAt14 = dialog->pBox->nResult == 0;
+        }
+    };
+    dialog->DoModal(false);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(rateWhileAsking, 85);
+    EXPECT_EQ(storedWhileAsking, 85);
+    EXPECT_EQ(openAt14, 1);    // still asking after 14 seconds
+    EXPECT_TRUE(revertedAndOpen);
+    EXPECT_GE(revertedAfter, 15000u);
+    EXPECT_LE(revertedAfter, 15200u);
+    // Confirmed: the new rate stays and the dialog closes.
+    EXPECT_EQ(engine->Params.RefreshRate, 85);
+    EXPECT_EQ(StoredInt("RefreshRate"), 85);
+    EXPECT_EQ(dialog->bClosed, 1);
+    EXPECT_LT(script->frames, int(WATCHDOG_FRAMES));
+    dialog->Invalidate();
+}
+
+TEST_F(SettingsRuns, MenuHeadingAndEntries)
+{
+    auto* menu = new XSettingsDialog();
+    EXPECT_EQ(menu->pMenu->nType, MT_SHORT_HEADING);    // no game
+    EXPECT_EQ(menu->rect.Width(), XSettingsDialog::WIDTH);
+    EXPECT_GE(menu->pMenu->lstRecords.size(), 2u);
+    // Each entry runs its dialog modally, and Escape ends it.
+    std::vector<std::string> opened;
+    auto watchdog = script->step;
+    script->step = [&] {
+        watchdog();
+        if (!Top().empty() && (opened.empty() || opened.back() != Top())) {
+            opened.push_back(Top());
+            key(KEY_ESCAPE);
+        }
+    };
+    for (auto entry : {&XSettingsDialog::onGraphicsSettings, &XSettingsDialog::onAudioSettings,
+                       &XSettingsDialog::onGamePlaySettings}) {
+        (menu->*entry)();
+        EXPECT_TRUE(XWin::exclusive.empty());
+    }
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"XGraphicsSettingsDialog", "XAudioSettingsDialog", "XPreferencesDialog"}));
+    EXPECT_LT(script->frames, int(WATCHDOG_FRAMES));
+    menu->Invalidate();
 }
 
 TEST(SettingsTexts, ShippedTextsOfTheSlidersAreFormatsOfTheirArguments)

@@ -3,6 +3,7 @@
 // written there as PPM pictures.
 #include <cstdio>
 #include <cstdlib>
+#include <list>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,9 +15,11 @@
 #include "screens/frontend/XSimpleSlider.h"
 #include "screens/frontend/XGraphicsSettingsDialog.h"
 #include "screens/frontend/XMOBDialog.h"
-#include "screens/frontend/XSettingsEngine.h"
 #include "tests/ui/gl/UiGLFixture.h"
+#include "ui/XItems.h"
 #include "ui/XScrData.h"
+#include "ui/XSelectCtrl.h"
+#include "ui/XSimpleListCtrl.h"
 
 using namespace Windows;
 using namespace korvane_test;
@@ -111,6 +114,37 @@ TEST_F(FrontendGL, GraphicsSettingsDialog)
     keepShot(frame, "graphics_settings");
     EXPECT_EQ(dialog->rect.left, (W - XGraphicsSettingsDialog::WIDTH) / 2);
     EXPECT_GT(distinctColours(frame, dialog->rect), 40u);
+}
+
+// The display's modes as the device lists them; a window whose size the
+// display does not report (a single-mode X server reports its desktop) is
+// listed too and shown.
+TEST_F(FrontendGL, GraphicsSettingsListTheDisplaysModesAndTheWindowsOwn)
+{
+    owner->AttachDirect3D(d3d);
+    ASSERT_EQ(owner->BuildDeviceList(), 0);
+    std::list<WHD> modes;
+    owner->GetAvailableResolutions(modes);
+    ASSERT_FALSE(modes.empty());
+    engine->Params.Width = 812;
+    engine->Params.Height = 612;
+    engine->Params.ColorDepth = 16;
+    auto* dialog = new XGraphicsSettingsDialog();
+    root->Add(dialog);
+    EXPECT_STREQ(dialog->pModes->current->GetHashString(), "812x612x16");
+    ASSERT_EQ(dialog->pModes->GetList()->items.size(), modes.size() + 1);
+    enEngineParams p = dialog->Choices();
+    EXPECT_EQ(p.Width, 812);
+    EXPECT_EQ(p.Height, 612);
+    EXPECT_EQ(p.ColorDepth, 16);
+    // A listed mode chosen is the one the settings take.
+    const WHD& first = modes.front();
+    dialog->pModes->Select(XGraphicsSettingsDialog::ModeText(first).c_str());
+    p = dialog->Choices();
+    EXPECT_EQ(p.Width, int(first.width));
+    EXPECT_EQ(p.Height, int(first.height));
+    EXPECT_EQ(p.ColorDepth, int(first.depth));
+    dialog->Remove();
 }
 
 TEST_F(FrontendGL, SettingsMenuAndAudioSettings)
