@@ -22,7 +22,9 @@ namespace {
 
 const EN_TEXTURE_TYPE LIGHTING_TARGET = EN_TEXTURE_TYPE(8);
 const uint32_t NO_SHADOW_GREY = 0xFF808080;
-const float REFLECTION_SIZE = 512.0f;
+// The reflection is seen through the waves' ripple and squeezed by the
+// grazing view: half the rows show no less and cost half the pixels.
+const unsigned long REFLECTION_WIDTH = 512, REFLECTION_HEIGHT = 256;
 const int MAT_SHADOW_MESH = 9;
 const uint32_t FVF_LIGHTING = 0x144; // XYZRHW | DIFFUSE | TEX1
 
@@ -84,14 +86,15 @@ void enRenderer::setShadowsLevel(int level, unsigned long enabled)
         }
         nLandLighting = uint32_t(n);
     }
-    fReflectionWidth = fReflectionHeight = REFLECTION_SIZE;
+    fReflectionWidth = float(REFLECTION_WIDTH);
+    fReflectionHeight = float(REFLECTION_HEIGHT);
     SAFE_RELEASE(pReflection);
     SAFE_RELEASE(pReflectionDepth);
     if (!rm)
         return;
-    if (rm->CreateResourceTexture(&pReflection, LIGHTING_TARGET, 512, 512, true) != 0)
+    if (rm->CreateResourceTexture(&pReflection, LIGHTING_TARGET, REFLECTION_WIDTH, REFLECTION_HEIGHT, true) != 0)
         XSmartLog::WriteWarning("Can't create renderTarget for reflections. Switching to non-reflective water");
-    if (rm->CreateResourceSurface(&pReflectionDepth, 1, 512, 512, true) != 0)
+    if (rm->CreateResourceSurface(&pReflectionDepth, 1, REFLECTION_WIDTH, REFLECTION_HEIGHT, true) != 0)
         XSmartLog::WriteWarning("Can't create Z for reflections. Switching to non-reflective water");
 }
 
