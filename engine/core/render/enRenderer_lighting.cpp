@@ -410,7 +410,7 @@ enTexture* enRenderer::PrepareOwnLandLighting(int column, int row)
         return own.texture;
     own.key = 0;
     if (!beginOffscreen(own.texture))
-        return own.texture;
+        return nullptr;
     enDevice* d = enEngine::currentDevice();
     d->apiSetVertexShaderLegacy(FVF_LIGHTING);
     d->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, NO_SHADOW_GREY, 1.0f, 0);
