@@ -101,6 +101,7 @@ enRenderer::~enRenderer()
 {
     for (enTexture*& t : pLandLighting)
         SAFE_RELEASE(t);
+    releaseOwnLighting(false);
     SAFE_RELEASE(pReflection);
     SAFE_RELEASE(pReflectionDepth);
     for (enTexture*& t : pSmallMap)

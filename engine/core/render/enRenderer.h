@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Shared/DirectXCompat/D3DXMath.h"
@@ -170,6 +172,10 @@ public:
     void FinishLandLightingRendering();
     // Draws the shadow casters filed under the patch; the texture holding them.
     enTexture* PrepareLightingForPatch(int column, int row, int forTerrain);
+    // The land's: a texture of the patch's own, drawn again only when its
+    // casters moved or changed; null when the patch needs none (the shared
+    // clear grey will do) or none can be made.
+    enTexture* PrepareOwnLandLighting(int column, int row);
     // Lighting texture of a patch d units from the camera.
     uint32_t LightingIndexForDistance(float d) const;
     // The square of side `size` centred at (x, z) that a light map covers in
@@ -222,6 +228,12 @@ private:
     // The caster test of a queue-1 group over its ground.
     bool casterShade(const enShadingGroup& group, int forTerrain, float* shade) const;
     bool hasCasters(int column, int row, int forTerrain) const;
+    // Draws the patch's casters into the current target; how many.
+    int drawCasters(int column, int row, int forTerrain);
+    // A digest of what the patch's casters draw; 0 when some caster's
+    // drawing cannot be told from its group (no bone palette).
+    uint64_t castersKey(int column, int row) const;
+    void releaseOwnLighting(bool unusedOnly);
     // The map's light maps over a patch, added into the current target;
     // how many were drawn.
     int drawLightMaps(int column, int row, enTexture* target);
@@ -273,6 +285,19 @@ private:
         int resets = 0;
     };
     LightingBlank lightingBlank[10];
+    // The land patches' own lighting textures, by column and row: the
+    // texture, its size's index, the casters' key it holds (0: none to
+    // keep), the device texture's creation and the device's resets then.
+    struct OwnLighting {
+        enTexture* texture = nullptr;
+        uint32_t index = 0;
+        uint64_t key = 0;
+        uint64_t creation = 0;
+        int resets = 0;
+        bool used = false;
+    };
+    std::map<std::pair<int, int>, OwnLighting> ownLighting;
+    std::vector<enTexture*> ownLightingOfPatches;
 };
 
 // Set by apiDrawScene while a pass draws: 1 in the reflection pass.

@@ -180,9 +180,20 @@ void enRenderer::drawTerrain()
     enDevice* d = enEngine::currentDevice();
     const uint32_t units = d->GetCaps().MaxSimultaneousTextures;
     uint32_t most = 0;
+    // The patches' own lighting is drawn before the land: each switch of
+    // target between the land's draws costs the rasteriser a flush.
+    std::vector<enTexture*>& own = ownLightingOfPatches;
+    own.assign(nCount[0], nullptr);
+    if (bShadowsEnabled) {
+        for (uint32_t i = 0; i < nCount[0]; ++i)
+            own[i] = PrepareOwnLandLighting(int(pQueues[0][i]->PatchColumn), int(pQueues[0][i]->PatchRow));
+        releaseOwnLighting(true);
+    }
     for (uint32_t i = 0; i < nCount[0]; ++i) {
         enShadingGroup* g = pQueues[0][i];
-        enTexture* lighting = bShadowsEnabled ? PrepareLightingForPatch(int(g->PatchColumn), int(g->PatchRow), 1) : nullptr;
+        enTexture* lighting = !bShadowsEnabled ? nullptr
+                              : own[i]        ? own[i]
+                                              : PrepareLightingForPatch(int(g->PatchColumn), int(g->PatchRow), 1);
         d->apiSetShader(g);
         setPatchConstants(d, *g);
         if (lighting) {

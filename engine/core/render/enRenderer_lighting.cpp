@@ -22,7 +22,9 @@ namespace {
 
 const EN_TEXTURE_TYPE LIGHTING_TARGET = EN_TEXTURE_TYPE(8);
 const uint32_t NO_SHADOW_GREY = 0xFF808080;
-const float REFLECTION_SIZE = 512.0f;
+// The reflection is seen through the waves' ripple and squeezed by the
+// grazing view: half the rows show no less and cost half the pixels.
+const unsigned long REFLECTION_WIDTH = 512, REFLECTION_HEIGHT = 256;
 const int MAT_SHADOW_MESH = 9;
 const uint32_t FVF_LIGHTING = 0x144; // XYZRHW | DIFFUSE | TEX1
 
@@ -39,6 +41,13 @@ D3DXPLANE seaPlane()
     D3DXPLANE plane;
     D3DXPlaneFromPointNormal(&plane, &point, &up);
     return plane;
+}
+
+// The device texture's creation number; 0 without one.
+uint64_t creationOf(const enTexture* t)
+{
+    const auto* d3d = t ? static_cast<const Quorvel::ID3DXTextureImp*>(t->GetD3DTexture()) : nullptr;
+    return d3d ? d3d->mCreation : 0;
 }
 
 IDirect3DSurface8* levelZero(enTexture* t)
@@ -59,6 +68,7 @@ void enRenderer::setShadowsLevel(int level, unsigned long enabled)
     const int n = 10 - level;
     for (enTexture*& t : pLandLighting)
         SAFE_RELEASE(t);
+    releaseOwnLighting(false);
     nLandLighting = 0;
     for (LightingBlank& b : lightingBlank)
         b = LightingBlank{};
@@ -76,14 +86,15 @@ void enRenderer::setShadowsLevel(int level, unsigned long enabled)
         }
         nLandLighting = uint32_t(n);
     }
-    fReflectionWidth = fReflectionHeight = REFLECTION_SIZE;
+    fReflectionWidth = float(REFLECTION_WIDTH);
+    fReflectionHeight = float(REFLECTION_HEIGHT);
     SAFE_RELEASE(pReflection);
     SAFE_RELEASE(pReflectionDepth);
     if (!rm)
         return;
-    if (rm->CreateResourceTexture(&pReflection, LIGHTING_TARGET, 512, 512, true) != 0)
+    if (rm->CreateResourceTexture(&pReflection, LIGHTING_TARGET, REFLECTION_WIDTH, REFLECTION_HEIGHT, true) != 0)
         XSmartLog::WriteWarning("Can't create renderTarget for reflections. Switching to non-reflective water");
-    if (rm->CreateResourceSurface(&pReflectionDepth, 1, 512, 512, true) != 0)
+    if (rm->CreateResourceSurface(&pReflectionDepth, 1, REFLECTION_WIDTH, REFLECTION_HEIGHT, true) != 0)
         XSmartLog::WriteWarning("Can't create Z for reflections. Switching to non-reflective water");
 }
 
@@ -271,7 +282,18 @@ enTexture* enRenderer::PrepareLightingForPatch(int column, int row, int forTerra
         return pLandLighting[index];
     PrepareLandLightingRendering(index);
     const bool cleared = inOffscreen();
-    int lastMaterial = -1, drawn = lit ? drawLightMaps(column, row, pLandLighting[index]) : 0;
+    int drawn = lit ? drawLightMaps(column, row, pLandLighting[index]) : 0;
+    drawn += drawCasters(column, row, forTerrain);
+    FinishLandLightingRendering();
+    if (cleared && drawn == 0)
+        markLightingBlank(index);
+    return pLandLighting[index];
+}
+
+int enRenderer::drawCasters(int column, int row, int forTerrain)
+{
+    enDevice* d = enEngine::currentDevice();
+    int lastMaterial = -1, drawn = 0;
     for (uint32_t i = 0; i < nCount[1]; ++i) {
         enShadingGroup* g = pQueues[1][i];
         if (int(g->PatchColumn) != column || int(g->PatchRow) != row)
@@ -288,10 +310,131 @@ enTexture* enRenderer::PrepareLightingForPatch(int column, int row, int forTerra
         d->apiDrawShadingGroup(g);
         ++drawn;
     }
-    FinishLandLightingRendering();
-    if (cleared && drawn == 0)
-        markLightingBlank(index);
-    return pLandLighting[index];
+    return drawn;
+}
+
+namespace {
+
+struct Digest {
+    uint64_t value = 0xcbf29ce484222325ull;
+
+    void add(const void* data, size_t bytes)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i)
+            value = (value ^ p[i]) * 0x100000001b3ull;
+    }
+    template <class T>
+    void add(const T& v)
+    {
+        add(&v, sizeof v);
+    }
+};
+
+} // namespace
+
+uint64_t enRenderer::castersKey(int column, int row) const
+{
+    Digest k;
+    for (uint32_t i = 0; i < nCount[1]; ++i) {
+        const enShadingGroup& g = *pQueues[1][i];
+        float shade = 0.0f;
+        if (int(g.PatchColumn) != column || int(g.PatchRow) != row || !casterShade(g, 1, &shade))
+            continue;
+        // Only skinned shadow models: their buffers are the models' own and
+        // the palette says where they stand.
+        if (!g.pBones || g.nBones == 0)
+            return 0;
+        k.add(g.pVB);
+        k.add(g.pVB2);
+        k.add(g.pIB);
+        k.add(g.pTextures);
+        k.add(g.Material);
+        k.add(g.MaterialColors);
+        k.add(g.VertexShader);
+        k.add(g.PixelShader);
+        k.add(g.PrimitiveType);
+        k.add(g.MinIndex);
+        k.add(g.NumVertices);
+        k.add(g.StartIndex);
+        k.add(g.PrimCount);
+        k.add(g.Matrices);
+        k.add(g.ShaderParams);
+        k.add(g.FrameWeights);
+        k.add(g.bFrameWeights);
+        k.add(g.Extra);
+        k.add(shade);
+        k.add(g.pBones, sizeof(float) * 16 * g.nBones);
+    }
+    return k.value == 0 ? 1 : k.value;
+}
+
+enTexture* enRenderer::PrepareOwnLandLighting(int column, int row)
+{
+    enMap* map = enEngine::currentMap();
+    enResourceManager* rm = enEngine::currentResourceManager();
+    enCamera* camera = enEngine::currentMainCamera();
+    if (!map || !rm || nLandLighting == 0 || map->GetPatchesAcross() <= 0 || map->GetPatchesDown() <= 0)
+        return nullptr;
+    const float sizeX = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float sizeZ = map->GetWorldDepth() / float(map->GetPatchesDown());
+    D3DXVECTOR3 centre((float(column) + 0.5f) * sizeX, 0, -(float(row) + 0.5f) * sizeZ), eye(0, 0, 0);
+    centre.y = map->getLandLevel(centre.x, centre.z);
+    if (camera)
+        camera->getWorldPosition(&eye);
+    const D3DXVECTOR3 between = centre - eye;
+    const uint32_t index = LightingIndexForDistance(D3DXVec3Length(&between));
+    const bool lit = hasLightMaps(column, row);
+    // The shared clear grey needs no texture of the patch's own.
+    if (!lit && !hasCasters(column, row, 1))
+        return nullptr;
+    OwnLighting& own = ownLighting[{column, row}];
+    own.used = true;
+    if (own.texture && own.index != index)
+        SAFE_RELEASE(own.texture);
+    if (!own.texture) {
+        const unsigned long size = pLandLighting[index] ? pLandLighting[index]->GetWidth() : 0;
+        if (size == 0 || rm->CreateResourceTexture(&own.texture, LIGHTING_TARGET, size, size, true) != 0 ||
+            !own.texture) {
+            SAFE_RELEASE(own.texture);
+            ownLighting.erase({column, row});
+            return nullptr;
+        }
+        own.index = index;
+        own.key = 0;
+    }
+    // Light maps glow and flicker: a patch with any is drawn every frame.
+    const uint64_t key = lit ? 0 : castersKey(column, row);
+    const int resets = Quorvel::IDirect3DDeviceImp::resetCount();
+    if (key != 0 && key == own.key && own.creation == creationOf(own.texture) && own.resets == resets)
+        return own.texture;
+    own.key = 0;
+    if (!beginOffscreen(own.texture))
+        return nullptr;
+    enDevice* d = enEngine::currentDevice();
+    d->apiSetVertexShaderLegacy(FVF_LIGHTING);
+    d->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, NO_SHADOW_GREY, 1.0f, 0);
+    if (lit)
+        drawLightMaps(column, row, own.texture);
+    drawCasters(column, row, 1);
+    endOffscreen();
+    own.key = key;
+    own.creation = creationOf(own.texture);
+    own.resets = resets;
+    return own.texture;
+}
+
+void enRenderer::releaseOwnLighting(bool unusedOnly)
+{
+    for (auto i = ownLighting.begin(); i != ownLighting.end();) {
+        if (unusedOnly && i->second.used) {
+            i->second.used = false;
+            ++i;
+            continue;
+        }
+        SAFE_RELEASE(i->second.texture);
+        i = ownLighting.erase(i);
+    }
 }
 
 bool enRenderer::casterShade(const enShadingGroup& g, int forTerrain, float* shade) const
@@ -317,17 +460,6 @@ bool enRenderer::hasCasters(int column, int row, int forTerrain) const
 
 // A blank mark holds while the texture is the one marked and the device
 // has not been reset since.
-namespace {
-
-// The device texture's creation number; 0 without one.
-uint64_t creationOf(const enTexture* t)
-{
-    const auto* d3d = t ? static_cast<const Quorvel::ID3DXTextureImp*>(t->GetD3DTexture()) : nullptr;
-    return d3d ? d3d->mCreation : 0;
-}
-
-} // namespace
-
 void enRenderer::markLightingBlank(uint32_t index)
 {
     LightingBlank& b = lightingBlank[index];

@@ -1,5 +1,6 @@
 // Land-lighting textures: a patch's casters go into the texture, and a
-// patch without casters finds it holding only the clear grey.
+// patch without casters finds it holding only the clear grey; the land's
+// own textures per patch, kept while their casters stand still.
 #include <GL/gl.h>
 
 #include "RendererGLFixture.h"
@@ -34,6 +35,41 @@ protected:
         caster.PatchRow = row;
         renderer->apiAddShadingGroup(&caster, 1, 0);
         ASSERT_EQ(1u, renderer->GetQueueCount(1));
+    }
+
+    // A skinned caster: its palette says where it stands.
+    enShadingGroup& queueSkinnedCaster(uint32_t column, uint32_t row, uint32_t argb, float* palette)
+    {
+        enShadingGroup& caster = quad(-1, 1, texture(argb), MAT_SHADOW_MESH);
+        caster.PatchColumn = column;
+        caster.PatchRow = row;
+        caster.pBones = palette;
+        caster.nBones = 1;
+        renderer->apiAddShadingGroup(&caster, 1, 0);
+        return caster;
+    }
+
+    // Ends the frame: the queues start empty again.
+    void endFrame()
+    {
+        renderer->apiDrawScene(0);
+        ASSERT_EQ(0u, renderer->GetQueueCount(1));
+    }
+
+    // Fills level 0 of the texture with one colour.
+    void paint(enTexture* t, uint32_t argb)
+    {
+        IDirect3DSurface8* surface = nullptr;
+        IDirect3DSurface8 *target = nullptr, *depth = nullptr;
+        device->GetRenderTarget(&target);
+        device->GetDepthStencilSurface(&depth);
+        ASSERT_EQ(0, t->GetD3DTexture()->GetSurfaceLevel(0, &surface));
+        owner->apiSetRenderTarget(surface, nullptr);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, argb, 1.0f, 0);
+        owner->apiSetRenderTarget(target, depth);
+        SAFE_RELEASE(surface);
+        SAFE_RELEASE(target);
+        SAFE_RELEASE(depth);
     }
 
     // The lighting texture's first texel, as 0xRRGGBB.
@@ -76,4 +112,47 @@ TEST_F(LightingGL, APatchWithoutCastersGetsTheClearGreyAfterOneWithThem)
     renderer->setShadowsLevel(9, 1);
     lighting = renderer->PrepareLightingForPatch(1, 0, 1);
     EXPECT_EQ(grey, texel(lighting));
+}
+
+TEST_F(LightingGL, EachLitPatchOwnsATextureDrawnAgainOnlyWhenItsCastersChange)
+{
+    ScopedChdir cwd(resourcesDir());
+    groups.reserve(4); // the queue holds pointers into it
+    float still[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float other[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    enShadingGroup& red = queueSkinnedCaster(0, 0, 0xFFFF0000u, still);
+    queueSkinnedCaster(1, 0, 0xFF00FF00u, other);
+    // No casters: the shared texture serves.
+    EXPECT_EQ(nullptr, renderer->PrepareOwnLandLighting(2, 0));
+    enTexture* first = renderer->PrepareOwnLandLighting(0, 0);
+    enTexture* second = renderer->PrepareOwnLandLighting(1, 0);
+    ASSERT_TRUE(first && second);
+    ASSERT_NE(first, second);
+    // Both are drawn before either is used: each keeps its own casters.
+    EXPECT_EQ(0xFF8080u, texel(first));
+    EXPECT_EQ(0x80FF80u, texel(second));
+    EXPECT_EQ(0x808080u, texel(renderer->PrepareLightingForPatch(2, 0, 1)));
+    endFrame();
+
+    // The same caster standing still: the texture is used as it is (the
+    // paint shows it was not drawn again).
+    renderer->apiAddShadingGroup(&red, 1, 0);
+    paint(first, 0xFF0000FFu);
+    EXPECT_EQ(first, renderer->PrepareOwnLandLighting(0, 0));
+    EXPECT_EQ(0x0000FFu, texel(first));
+    endFrame();
+
+    // Moved: drawn again.
+    renderer->apiAddShadingGroup(&red, 1, 0);
+    still[12] = 5.0f;
+    EXPECT_EQ(first, renderer->PrepareOwnLandLighting(0, 0));
+    EXPECT_EQ(0xFF8080u, texel(first));
+    endFrame();
+
+    // Shadows made again: nothing kept is trusted.
+    renderer->apiAddShadingGroup(&red, 1, 0);
+    renderer->setShadowsLevel(9, 1);
+    enTexture* remade = renderer->PrepareOwnLandLighting(0, 0);
+    ASSERT_TRUE(remade);
+    EXPECT_EQ(0xFF8080u, texel(remade));
 }
