@@ -107,7 +107,7 @@ const Deliberate LEFT[] = {
     {true, "XScenarioCtrl", "XScenarioList", "", "the browser's rectangle ends above its list's end"},
     {true, "XScenarioCtrl", "XMultiLineCtrl", "", "the browser's rectangle ends above the description's end"},
     {true, "XScenarioItem", "XTextCtrl", "", "a scenario's name box ends a pixel below its row"},
-    {true, "XGraphicsSettingsDialog", "XSimpleCheckBox", "", "a long choice's text runs past the dialog's edge"},
+    {true, "XGraphicsSettingsDialog", "XSimpleCheckBox", "", "the dialog's rectangle is narrower than its backdrop"},
 };
 
 // A scrolling list shows its items only as far as they are in its view:
