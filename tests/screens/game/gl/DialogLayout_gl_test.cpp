@@ -51,6 +51,7 @@
 #include "screens/game/XUnitCardCtrl.h"
 #include "screens/game/XUnitCtrl.h"
 #include "support/PrefsTestEnv.h"
+#include "support/TestSupport.h"
 #include "support/ScriptSide.h"
 #include "tests/ui/gl/UiGLFixture.h"
 #include "ui/XCtrlItem.h"
