@@ -159,7 +159,7 @@ int XHelpCtrl::onGetFocus()
 int XHelpCtrl::onResize()
 {
     const XScrData* screen = XScrData::GetScreenData();
-    MoveTo((screen->screenWidth - WIDTH) / 2 - 20, (screen->screenHeight - HEIGHT) / 2);
+    MoveTo((screen->screenWidth - WIDTH) / 2, (screen->screenHeight - HEIGHT) / 2);
     return 0;
 }
 

@@ -19,7 +19,8 @@ public:
     static const int VIEW_W = 387, VIEW_H = 330;
     static const int VIEW_X = 234, VIEW_Y = 80;
     static const int MENU_X = 22, MENU_Y = 80;
-    static const int OK_X = 370, OK_Y = 410;
+    // Below the text view and below the unit page's own buttons.
+    static const int OK_X = 370, OK_Y = 458;
     static const int CARD_X = 225, CARD_Y = 50;
     static const int KEY_ESCAPE = 1;
 

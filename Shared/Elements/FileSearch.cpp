@@ -79,14 +79,16 @@ int FileSearch::next(FileSearchResult* r)
         if (!matches(entry->d_name))
             continue;
         std::snprintf(r->name, sizeof r->name, "%s", entry->d_name);
+        struct stat st;
+        const std::string path = m_folder + entry->d_name;
+        const bool known = stat(path.c_str(), &st) == 0;
         bool folder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_UNKNOWN) {
-            // Some file systems leave the type out of the entry.
-            struct stat st;
-            std::string path = m_folder + entry->d_name;
-            folder = stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        }
+        // Some file systems leave the type out of the entry.
+        if (entry->d_type == DT_UNKNOWN)
+            folder = known && S_ISDIR(st.st_mode);
         r->isFolder = folder ? 1 : 0;
+        r->writeSeconds = known ? static_cast<long long>(st.st_mtim.tv_sec) : 0;
+        r->writeNanoseconds = known ? st.st_mtim.tv_nsec : 0;
         return 1;
     }
 }

@@ -10,6 +10,9 @@ namespace Quorvel {
 struct FileSearchResult {
     char name[260];
     int isFolder;
+    // The entry's last write, from the epoch (0 when it cannot be read).
+    long long writeSeconds;
+    long writeNanoseconds;
 };
 
 class FileSearch {

@@ -22,6 +22,15 @@ void fillFindData(WIN32_FIND_DATAA* data, const Quorvel::FileSearchResult& r)
 {
     std::snprintf(data->cFileName, sizeof data->cFileName, "%s", r.name);
     data->dwFileAttributes = r.isFolder ? FILE_ATTRIBUTE_DIRECTORY : 0;
+    // 100-nanosecond steps since 1601, as Windows counts them.
+    const long long EPOCH_FROM_1601 = 11644473600LL;
+    if (r.writeSeconds > 0) {
+        const unsigned long long ticks =
+            static_cast<unsigned long long>(r.writeSeconds + EPOCH_FROM_1601) * 10000000ULL +
+            static_cast<unsigned long long>(r.writeNanoseconds / 100);
+        data->ftLastWriteTime.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFULL);
+        data->ftLastWriteTime.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    }
 }
 
 Quorvel::FileSearch* searchOf(HANDLE h)

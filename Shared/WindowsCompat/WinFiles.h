@@ -15,7 +15,8 @@ struct FILETIME {
     DWORD dwHighDateTime;
 };
 
-// Only dwFileAttributes and cFileName are filled; the rest stays zero.
+// Only dwFileAttributes, ftLastWriteTime and cFileName are filled; the rest
+// stays zero.
 struct WIN32_FIND_DATAA {
     DWORD dwFileAttributes;
     FILETIME ftCreationTime;

@@ -57,6 +57,8 @@ void XGameMain::ShowPurchaseList(int phase)
     ShowDeployCtrl();
     if (pPurchaseList)
         pPurchaseList->UpdateInfo(static_cast<GAME_PHASE>(phase), 0);
+    // The help line was placed before the list came up: move it beside it.
+    UpdateHelpMessage();
 }
 
 void XGameMain::ShowRightPanel(bool show)

@@ -36,7 +36,9 @@ int ChangeUnit(const UNIT* unit, bool show)
 const char* const ICONS[XUnitInfoCtrlItem::ROWS] = {"8401.tga", "8402.tga", "8400.tga", "8403.tga", "8404.tga"};
 const char* const TIPS[XUnitInfoCtrlItem::ROWS] = {"tt_01", "tt_02", "tt_03", "tt_04", "tt_05"};
 const int ICON_X = 7, ICON_Y0 = 10, VALUE_X = 32, VALUE_Y0 = 16, ROW_STEP = 18;
-const int NAME_X = 36, NAME_Y = 78, NAME_W = 88, NAME_H = 40;
+// The name, its lines centred under the picture's window, clear of the
+// numbers (lines are measured wider than the small font draws them).
+const int NAME_X = 34, NAME_Y = 79, NAME_W = 88, NAME_H = 29;
 const int PICTURE_RIGHT = 114, PICTURE_Y = 14, OVERLAY_X = 6, OVERLAY_Y = 6;
 
 XGameData* currentGame()

@@ -74,7 +74,8 @@ private:
 
 class XSelectNewUnitCtrl : public XWin {
 public:
-    static constexpr int WIDTH = 140, LIST_WIDTH = 144;
+    // The list fills the column.
+    static constexpr int WIDTH = 140, LIST_WIDTH = WIDTH;
 
     XSelectNewUnitCtrl();
     ~XSelectNewUnitCtrl() override;

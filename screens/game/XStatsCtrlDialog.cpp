@@ -12,6 +12,7 @@
 #include "game/rules/XUnit.h"
 #include "include/helpers.h"
 #include "screens/game/XGameMain.h"
+#include "ui/XItems.h"
 #include "ui/XLocalButton.h"
 #include "ui/XTextCtrl.h"
 
@@ -27,7 +28,6 @@ namespace {
 
 const unsigned long COUNT_COLOUR = 0xE9E86A;
 const unsigned long VALUE_COLOUR = 0xF7B658;
-const int RACE_COUNT = 2;
 
 XGameData* game()
 {
@@ -87,6 +87,11 @@ XUnitStatsCtrl::XUnitStatsCtrl(bool own)
         if (!type || type->race != race)
             continue;
         const int x = FIRST_X + nColumnWidth * k++;
+        if (!type->picture.empty()) {
+            auto* picture = new XIcon(SmallPicture(type->picture).c_str(), nullptr);
+            Add(picture);
+            picture->MoveTo(rect.left + x + PICTURE_DX, rect.top + PICTURE_Y);
+        }
         const int counts[2] = {alive.count[t], lost.count[t]};
         const int ys[2] = {ALIVE_Y, LOST_Y};
         for (int i = 0; i < 2; ++i) {
@@ -103,6 +108,11 @@ XUnitStatsCtrl::XUnitStatsCtrl(bool own)
 }
 
 XUnitStatsCtrl::~XUnitStatsCtrl() = default;
+
+std::string XUnitStatsCtrl::SmallPicture(const std::string& picture)
+{
+    return "stat_" + picture;
+}
 
 int XUnitStatsCtrl::onDraw()
 {
@@ -153,9 +163,6 @@ XStatsCtrlDialog::XStatsCtrlDialog(bool comment)
     const char* backgrounds[4] = {"8034.tga", "8036.tga", "8035.tga", "8037.tga"};
     for (int i = 0; i < 4; ++i)
         pBackground[i] = CreateAlphaSprite(backgrounds[i]);
-    for (int t = 0; t < UNIT_TABLE::COUNT; ++t)
-        if (const UNIT* type = XUnit::Get(UNIT_TYPE(t)); type && !type->picture.empty())
-            pUnitPictures[t] = CreateAlphaSprite(type->picture.c_str());
     pEmblem[ALIENS] = CreateAlphaSprite("800C.tga");
     pEmblem[HUMANS] = CreateAlphaSprite("800B.tga");
     for (int i = 0; i < 5; ++i) {
@@ -186,7 +193,7 @@ XStatsCtrlDialog::XStatsCtrlDialog(bool comment)
     countries->MoveTo(rect.left, rect.top + COUNTRIES_Y);
     XLocalButton* ok = new XLocalButton(Functor0<int>(this, &XStatsCtrlDialog::onOk), "mb_ok");
     Add(ok);
-    ok->MoveTo(rect.left + 249, rect.top + 522);
+    ok->MoveTo(rect.left + 249, rect.top + OK_Y);
 
     if (!data)
         return;
@@ -224,9 +231,9 @@ XStatsCtrlDialog::XStatsCtrlDialog(bool comment)
     }
 
     if (data->script_type == SCT_DEATHMATCH) {
-        auto* text = new XTextCtrlEx(szBalance, VALUE_COLOUR, 556, 27, font13, 0);
+        auto* text = new XTextCtrlEx(szBalance, VALUE_COLOUR, 556, BALANCE_H, font13, 0);
         Add(text);
-        text->MoveTo(rect.left + 15, rect.top + (bNoNames ? NAMES_Y : 197));
+        text->MoveTo(rect.left + 15, rect.top + (bNoNames ? NAMES_Y : BALANCE_Y));
         if (comment)
             Comment();
     }
@@ -235,8 +242,6 @@ XStatsCtrlDialog::XStatsCtrlDialog(bool comment)
 XStatsCtrlDialog::~XStatsCtrlDialog()
 {
     for (enComplexSprite*& p : pBackground)
-        SAFE_RELEASE(p);
-    for (enComplexSprite*& p : pUnitPictures)
         SAFE_RELEASE(p);
     for (enComplexSprite*& p : pEmblem)
         SAFE_RELEASE(p);
@@ -315,17 +320,6 @@ int XStatsCtrlDialog::onDraw()
     XGameData* data = game();
     const RACE playerRace = bPlayerIsRace1 ? ALIENS : HUMANS;
     const RACE otherRace = bPlayerIsRace1 ? HUMANS : ALIENS;
-    // The type pictures of each race in type order, the player's on top.
-    for (int r = 0; r < RACE_COUNT; ++r) {
-        const int y = RACE(r) == playerRace ? 40 : 123;
-        int k = 0;
-        for (int t = 0; t < UNIT_TABLE::COUNT; ++t) {
-            const UNIT* type = XUnit::Get(UNIT_TYPE(t));
-            if (!type || type->race != RACE(r))
-                continue;
-            draw(pUnitPictures[t], 92 + 31 * k++, y);
-        }
-    }
     draw(pEmblem[playerRace], 38, 34);
     draw(pEmblem[otherRace], 38, 116);
     for (int c = 0; c < 4; ++c) {

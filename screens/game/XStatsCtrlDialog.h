@@ -5,6 +5,8 @@
 // the sides and, in a deathmatch, the balance of strength with a spoken
 // comment. Everything is read from the game on screen when it is built.
 
+#include <string>
+
 #include "game/rules/RulesTypes.h"
 #include "ui/XDialog.h"
 
@@ -13,15 +15,21 @@ namespace Windows {
 class enComplexSprite;
 class XGameData;
 
-// The unit rows of one side: alive and lost counts per type and the totals.
+// The unit rows of one side: each type's small picture over its alive and
+// lost counts, and the totals.
 class XUnitStatsCtrl : public XWin {
 public:
     static constexpr int FIRST_X = 89;
     static constexpr int ALIVE_Y = 38, LOST_Y = 60;
     static constexpr int VALUE_X = 492;
+    // A picture fills its column's strip above the counts.
+    static constexpr int PICTURE_DX = 1, PICTURE_Y = 7, PICTURE_SIZE = 28;
 
     explicit XUnitStatsCtrl(bool own);
     ~XUnitStatsCtrl() override;
+
+    // The small picture of a type's picture file ("80A0.tga": "stat_80A0.tga").
+    static std::string SmallPicture(const std::string& picture);
 
     const char* GetWindowClassName() override { return "XUnitStatsCtrl"; }
     int onDraw() override;
@@ -58,6 +66,10 @@ public:
     static constexpr int UNITS_OWN_Y = 33, UNITS_OTHER_Y = 116;
     static constexpr int COUNTRIES_Y = 280;
     static constexpr int NAMES_Y = 223;
+    // The balance line between the unit rows and the names; the OK button
+    // under the country table.
+    static constexpr int BALANCE_Y = 199, BALANCE_H = 24;
+    static constexpr int OK_Y = 532;
     // An army this many times the opponent's, and more, gets its own comment.
     static constexpr int OVERWHELMING_SOUND = 659;
 
@@ -81,7 +93,6 @@ public:
     static int ArmyValue(const UNIT_TABLE& counts, RACE race);
 
     enComplexSprite* pBackground[4] = {};
-    enComplexSprite* pUnitPictures[UNIT_TABLE::COUNT] = {};
     enComplexSprite* pEmblem[2] = {};     // by race
     enComplexSprite* pMarkers[2][5] = {}; // by race
     int nNameMarkerX[2] = {};             // the player's side, the other

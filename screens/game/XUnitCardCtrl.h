@@ -41,7 +41,8 @@ public:
 
 class XUnitCardCtrl : public XDialog {
 public:
-    static constexpr int WIDTH = 400, HEIGHT = 300;
+    // The size of the card's backdrop, which holds every control.
+    static constexpr int WIDTH = 400, HEIGHT = 400;
     static constexpr int TYPES = 26;
     static constexpr int MINI_X = 165, MINI_Y = 60;
     static constexpr int TEXT_X = 45, TEXT_Y = 195, TEXT_W = 330, TEXT_H = 160;

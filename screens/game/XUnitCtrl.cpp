@@ -41,7 +41,7 @@ XUnitInfoCtrl::XUnitInfoCtrl()
         Add(pValue[i]);
         pValue[i]->MoveTo(TEXT_X, TEXT_Y[i]);
     }
-    pName = new XTextCtrlEx("", TEXT_COLOUR, NAME_W, NAME_H, font10, 0);
+    pName = new XTextCtrlEx("", TEXT_COLOUR, NAME_W, NAME_H, font10, XTextCtrlEx::CENTER_LINES);
     Add(pName);
     pName->MoveTo(NAME_X, NAME_Y);
     for (int i = 0; i < ROWS; ++i) {

@@ -16,11 +16,14 @@ class XUnit;
 
 class XUnitInfoCtrl : public XWin {
 public:
-    static constexpr int WIDTH = 100, HEIGHT = 70;
+    // The size of the card's backdrop.
+    static constexpr int WIDTH = 122, HEIGHT = 108;
     static constexpr int ROWS = 5;
     static constexpr int ICON_X = 7, TEXT_X = 32;
     static constexpr unsigned long TEXT_COLOUR = 0x800000;
-    static constexpr int NAME_X = 36, NAME_Y = 78, NAME_W = 88, NAME_H = 40;
+    // The name, its lines centred under the picture's window, clear of the
+    // numbers (lines are measured wider than the small font draws them).
+    static constexpr int NAME_X = 34, NAME_Y = 79, NAME_W = 88, NAME_H = 29;
     static constexpr int PICTURE_X = 50, PICTURE_Y = 13;
 
     XUnitInfoCtrl();

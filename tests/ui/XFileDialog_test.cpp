@@ -5,6 +5,9 @@
 
 #include "ui/XFileDialog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -30,6 +33,13 @@ const unsigned SAVE_GAME = 38;   // typing, no folders, saved games
 void touch(const std::string& path)
 {
     korvane_test::writeFile(path, "x");
+}
+
+// Sets the file's last write to `seconds` after the epoch.
+void writtenAt(const std::string& path, long seconds)
+{
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
 std::vector<std::string> names(const std::vector<FF_INFO>& entries)
@@ -65,8 +75,13 @@ protected:
         here = std::make_unique<ScopedChdir>(root.path());
         ASSERT_EQ(mkdir("savegame"), 0);
         ASSERT_EQ(mkdir("savegame/old"), 0);
-        for (const char* n : {"alpha.svg", "beta.svg", "gamma.svg"})
+        // Written in the order beta, gamma, alpha.
+        const long written[] = {1700000300, 1700000100, 1700000200};
+        int k = 0;
+        for (const char* n : {"alpha.svg", "beta.svg", "gamma.svg"}) {
             touch(root.path() + "/savegame/" + n);
+            writtenAt(root.path() + "/savegame/" + n, written[k++]);
+        }
         touch(root.path() + "/savegame/old/inner.svg");
     }
     void TearDown() override
@@ -121,8 +136,8 @@ TEST_F(FileDialogs, ListsTheFolderAndPutsTheFirstFileInTheInput)
 {
     XFileDialog* dialog = new XFileDialog("*.*", "./savegame", LOAD_GAME);
     const std::vector<std::string> shown = listed(dialog);
-    // Every time compares equal here, so the search order stands.
-    EXPECT_EQ(shown, names(XFileDialog::ReadFolder(".\\savegame", "*.*", false)));
+    // The newest first.
+    EXPECT_EQ(shown, (std::vector<std::string>{"alpha.svg", "gamma.svg", "beta.svg"}));
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_STREQ(dialog->GetName(), shown[0].c_str());
     EXPECT_STREQ(dialog->szResultFolder, ".\\savegame");

@@ -78,15 +78,16 @@ protected:
 TEST_F(HelpViewer, OpensOnControlsAndItsMenuShowsTheOtherChapters)
 {
     XHelpCtrl* help = new XHelpCtrl("help.txt", TPM_FILE);
-    // 768 x 512, 20 pixels left of the screen's centre.
-    EXPECT_EQ(help->rect.left, (800 - 768) / 2 - 20);
+    // 768 x 512 in the screen's centre, wholly on the screen.
+    EXPECT_EQ(help->rect.left, (800 - 768) / 2);
     EXPECT_EQ(help->rect.top, (600 - 512) / 2);
     EXPECT_EQ(help->rect.right - help->rect.left, 768);
     EXPECT_EQ(help->view->rect.left - help->rect.left, 234);
     EXPECT_EQ(help->view->rect.top - help->rect.top, 80);
     EXPECT_EQ(help->menu->rect.left - help->rect.left, 22);
     EXPECT_EQ(help->okButton->rect.left - help->rect.left, 370);
-    EXPECT_EQ(help->okButton->rect.top - help->rect.top, 410);
+    // Below the text view, where the unit page's buttons do not reach.
+    EXPECT_EQ(help->okButton->rect.top - help->rect.top, 458);
     ASSERT_EQ(help->menu->GetItemCount(), 4);
 
     const std::string controls = words(help->view);

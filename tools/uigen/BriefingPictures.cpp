@@ -2,8 +2,11 @@
 // top, an 8-pixel middle strip repeated, an 84-pixel bottom whose tail
 // points at the lower left, lower right or middle), the corner plate behind
 // the briefing's buttons, and the portraits of the unit types (64 x 64),
-// one per type of each race, framed like an officer's file photograph.
+// one per type of each race, framed like an officer's file photograph, and
+// each portrait shrunk to 28 x 28 for the statistics screen ("stat_...").
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "tools/uigen/UiCanvas.h"
 #include "tools/uigen/UiPictures.h"
@@ -163,6 +166,32 @@ Canvas portrait(Kind kind, bool alien)
     return c;
 }
 
+// The portrait shrunk to the statistics screen's 28 x 28 cells, each pixel
+// the mean of the source pixels it covers.
+Canvas shrink(const Canvas& from, int size)
+{
+    Canvas c(size, size);
+    const int w = from.width(), h = from.height();
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int x0 = x * w / size, x1 = std::max(x0 + 1, (x + 1) * w / size);
+            const int y0 = y * h / size, y1 = std::max(y0 + 1, (y + 1) * h / size);
+            unsigned sum[4] = {};
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx) {
+                    const uint32_t p = from.at(sx, sy);
+                    for (int k = 0; k < 4; ++k)
+                        sum[k] += p >> (8 * k) & 0xFF;
+                }
+            const unsigned n = unsigned((x1 - x0) * (y1 - y0));
+            uint32_t p = 0;
+            for (int k = 0; k < 4; ++k)
+                p |= (sum[k] / n) << (8 * k);
+            c.set(x, y, p);
+        }
+    return c;
+}
+
 void drawBriefing(const Sources&, Pictures& out)
 {
     out.emplace_back("8060.tga", top().tga());
@@ -179,8 +208,11 @@ void drawBriefing(const Sources&, Pictures& out)
     static const char* alien[13] = {"8070", "8071", "8072", "8073", "8074", "8075", "8076",
                                     "8077", "8078", "8079", "807A", "807B", "807C"};
     for (int i = 0; i < 13; ++i) {
-        out.emplace_back(std::string(human[i]) + ".tga", portrait(kinds[i], false).tga());
-        out.emplace_back(std::string(alien[i]) + ".tga", portrait(kinds[i], true).tga());
+        const Canvas people = portrait(kinds[i], false), grown = portrait(kinds[i], true);
+        out.emplace_back(std::string(human[i]) + ".tga", people.tga());
+        out.emplace_back(std::string(alien[i]) + ".tga", grown.tga());
+        out.emplace_back("stat_" + std::string(human[i]) + ".tga", shrink(people, 28).tga());
+        out.emplace_back("stat_" + std::string(alien[i]) + ".tga", shrink(grown, 28).tga());
     }
 }
 

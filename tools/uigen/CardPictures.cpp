@@ -36,55 +36,55 @@ Canvas background()
     return c;
 }
 
-// The icons: 24 x 20, ink on a clear ground.
+// The icons: 24 x 18 (the rows' step in the panels), ink on a clear ground.
 Canvas damage()
 {
-    Canvas c(24, 20);
-    c.disc(12, 10, 7.5f, RED, 1.6f);
-    c.line(12, 1, 12, 19, 1.4f, RED);
-    c.line(3, 10, 21, 10, 1.4f, RED);
-    c.disc(12, 10, 2.0f, RED);
+    Canvas c(24, 18);
+    c.disc(12, 9, 7.0f, RED, 1.6f);
+    c.line(12, 1, 12, 17, 1.4f, RED);
+    c.line(3, 9, 21, 9, 1.4f, RED);
+    c.disc(12, 9, 2.0f, RED);
     return c;
 }
 
 Canvas hitPoints()
 {
-    Canvas c(24, 20);
+    Canvas c(24, 18);
     // A shield.
-    c.line(5, 3, 19, 3, 2.0f, INK);
-    c.line(5, 3, 5, 10, 2.0f, INK);
-    c.line(19, 3, 19, 10, 2.0f, INK);
-    c.line(5, 10, 12, 18, 2.0f, INK);
-    c.line(19, 10, 12, 18, 2.0f, INK);
-    c.line(12, 5, 12, 15, 3.0f, RED);
+    c.line(5, 2, 19, 2, 2.0f, INK);
+    c.line(5, 2, 5, 9, 2.0f, INK);
+    c.line(19, 2, 19, 9, 2.0f, INK);
+    c.line(5, 9, 12, 16, 2.0f, INK);
+    c.line(19, 9, 12, 16, 2.0f, INK);
+    c.line(12, 4, 12, 13, 3.0f, RED);
     return c;
 }
 
 Canvas movement()
 {
-    Canvas c(24, 20);
-    c.line(3, 10, 19, 10, 2.5f, INK);
-    c.line(13, 4, 20, 10, 2.5f, INK);
-    c.line(13, 16, 20, 10, 2.5f, INK);
+    Canvas c(24, 18);
+    c.line(3, 9, 19, 9, 2.5f, INK);
+    c.line(13, 3, 20, 9, 2.5f, INK);
+    c.line(13, 15, 20, 9, 2.5f, INK);
     return c;
 }
 
 Canvas range()
 {
-    Canvas c(24, 20);
-    c.disc(12, 10, 8.5f, INK, 1.2f);
-    c.disc(12, 10, 5.0f, INK, 1.2f);
-    c.disc(12, 10, 1.8f, RED);
+    Canvas c(24, 18);
+    c.disc(12, 9, 8.0f, INK, 1.2f);
+    c.disc(12, 9, 4.8f, INK, 1.2f);
+    c.disc(12, 9, 1.8f, RED);
     return c;
 }
 
 Canvas cost()
 {
-    Canvas c(24, 20);
-    c.disc(12, 10, 8.0f, 0xFFD9A520);
-    c.disc(12, 10, 8.0f, 0xFF7A5A10, 1.2f);
-    c.disc(12, 10, 5.0f, 0xFF7A5A10, 1.0f);
-    c.line(12, 6, 12, 14, 1.4f, 0xFF7A5A10);
+    Canvas c(24, 18);
+    c.disc(12, 9, 7.5f, 0xFFD9A520);
+    c.disc(12, 9, 7.5f, 0xFF7A5A10, 1.2f);
+    c.disc(12, 9, 4.8f, 0xFF7A5A10, 1.0f);
+    c.line(12, 5, 12, 13, 1.4f, 0xFF7A5A10);
     return c;
 }
 

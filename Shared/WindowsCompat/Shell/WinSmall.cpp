@@ -9,6 +9,7 @@
 
 #include "Shared/Elements/Logging.h"
 #include "Shared/Elements/PathConv.h"
+#include "Shared/WindowsCompat/WinFiles.h"
 #include "Shared/Host/HostApp.h"
 #include "Shared/Host/HostThread.h"
 #include "Shared/Host/HostWindow.h"
@@ -187,7 +188,14 @@ BOOL IsRectEmpty(const RECT*) { return 0; }
 BOOL EqualRect(const RECT*, const RECT*) { return 0; }
 BOOL PtInRect(const RECT*, POINT) { return 0; }
 DWORD GetShortPathNameA(const char*, char*, DWORD) { return 0; }
-LONG CompareFileTime(const FILETIME*, const FILETIME*) { return 0; }
+LONG CompareFileTime(const FILETIME* a, const FILETIME* b)
+{
+    if (!a || !b)
+        return 0;
+    const unsigned long long x = (static_cast<unsigned long long>(a->dwHighDateTime) << 32) | a->dwLowDateTime;
+    const unsigned long long y = (static_cast<unsigned long long>(b->dwHighDateTime) << 32) | b->dwLowDateTime;
+    return x < y ? -1 : x > y ? 1 : 0;
+}
 BOOL SetFileAttributesA(const char*, DWORD) { return 0; }
 BOOL D3DXSphereBoundProbe(const D3DXVECTOR3*, float, const D3DXVECTOR3*, const D3DXVECTOR3*)
 {

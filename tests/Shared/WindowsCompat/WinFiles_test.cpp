@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -34,7 +35,6 @@ std::vector<Found> findAll(const char* pattern)
         return out;
     do {
         EXPECT_EQ(d.nFileSizeLow, 0u);
-        EXPECT_EQ(d.ftLastWriteTime.dwLowDateTime, 0u);
         out.push_back({d.cFileName, (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     } while (FindNextFileA(h, &d));
     EXPECT_EQ(FindClose(h), TRUE);
@@ -148,4 +148,29 @@ TEST_F(WinFilesTest, OpenAccessAndLength)
     EXPECT_EQ(_access("data\\none.dat", F_OK), -1);
     EXPECT_EQ(_open("none\\x", O_RDONLY), -1);
     EXPECT_EQ(_open(nullptr, O_RDONLY), -1);
+}
+
+// The last write comes as Windows counts it: 100-nanosecond steps since
+// 1601.
+TEST_F(WinFilesTest, FindDataCarriesTheLastWriteTime)
+{
+    writeFile("old.svg", "");
+    writeFile("new.svg", "");
+    const timespec oldTimes[2] = {{1000000000, 0}, {1000000000, 0}};
+    const timespec newTimes[2] = {{1700000000, 500}, {1700000000, 500}};
+    ASSERT_EQ(utimensat(AT_FDCWD, "old.svg", oldTimes, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, "new.svg", newTimes, 0), 0);
+    FILETIME oldTime{}, newTime{};
+    WIN32_FIND_DATAA d;
+    HANDLE h = FindFirstFileA(".\\*.svg", &d);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    do
+        (std::strcmp(d.cFileName, "old.svg") == 0 ? oldTime : newTime) = d.ftLastWriteTime;
+    while (FindNextFileA(h, &d));
+    FindClose(h);
+    auto ticks = [](const FILETIME& t) {
+        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    EXPECT_EQ(ticks(oldTime), (1000000000ULL + 11644473600ULL) * 10000000ULL);
+    EXPECT_EQ(ticks(newTime), (1700000000ULL + 11644473600ULL) * 10000000ULL + 5);
 }

@@ -190,6 +190,30 @@ TEST_F(Menus, BrowserFollowsTheGameType)
     EXPECT_EQ(browser->GetSelectedFile(), selected);
 }
 
+// A click on a game type's round button chooses that type, as one on its
+// label does.
+TEST_F(Menus, EveryGameTypesRoundButtonChoosesIt)
+{
+    enVuzazuProfile::WriteInt("misc", "menu", 1);
+    enVuzazuProfile::WriteString("misc", "scenario", "");
+    auto* menu = new XTrainWithAIMenu();
+    XWin::main->Add(menu);
+    XScenarioCtrl* browser = menu->pBrowser;
+    ASSERT_EQ(browser->pTypeBox->states.size(), 4u);
+    for (int row : {1, 2, 3, 0}) {
+        XSimpleCheckBox* state = browser->pTypeBox->states[size_t(row)].get();
+        SCOPED_TRACE(row);
+        // The middle of the round button, left of the label.
+        click(state->rect.left + XSimpleCheckBox::TEXT_X / 2, state->rect.top + XSimpleCheckBox::HEIGHT / 2);
+        script->step = [&] {
+            if (mouse.events.empty() || script->frames > WATCHDOG_FRAMES)
+                XWin::BreakLoop();
+        };
+        XWin::main->MainLoop();
+        EXPECT_EQ(browser->GetListType(), int(reinterpret_cast<intptr_t>(state->pUserData)));
+    }
+}
+
 TEST_F(Menus, CampaignThatBuildsNoSidesStartsNothing)
 {
     korvane_test::TempDir dir;

@@ -105,7 +105,7 @@ TEST_F(Stats, ALocalGameShowsYouAndTheComputerAndNoBalance)
     dialog = new XStatsCtrlDialog(false);
     const auto balance = childrenOf<XTextCtrlEx>(dialog);
     ASSERT_EQ(balance.size(), 1u);
-    EXPECT_EQ(balance[0]->rect.top, 197);
+    EXPECT_EQ(balance[0]->rect.top, XStatsCtrlDialog::BALANCE_Y);
     EXPECT_NE(std::string(dialog->szBalance).find("Balance of forces: "), std::string::npos);
     dialog->Invalidate();
 }

@@ -120,7 +120,8 @@ TEST_F(UnitCard, ModalCardPagesWithArrowsAndClosesOnEscapeEnterAndSpace)
 {
     XUnitCardCtrl* card = new XUnitCardCtrl(UNIT_TYPE(25), true);
     EXPECT_EQ(card->rect.left, (800 - 400) / 2);
-    EXPECT_EQ(card->rect.top, (600 - 300) / 2);
+    // Centred as tall as its backdrop, which holds the buttons.
+    EXPECT_EQ(card->rect.top, (600 - 400) / 2);
     EXPECT_EQ(card->pMiniCard->rect.left - card->rect.left, 165);
     EXPECT_EQ(card->pText->rect.top - card->rect.top, 195);
     ASSERT_NE(button(card, XUnitCardCtrl::OK_X), nullptr);

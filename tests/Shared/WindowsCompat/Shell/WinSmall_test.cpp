@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "Shared/WindowsCompat/Shell/WinSmall.h"
+#include "Shared/WindowsCompat/WinFiles.h"
 #include "support/TestSupport.h"
 
 using namespace Windows;
@@ -99,4 +100,13 @@ TEST(WinSmall, InertFunctionsAnswerTheirFixedValues)
     char text[8] = "stale";
     EXPECT_EQ(D3DXGetErrorStringA(-1, text, sizeof text), 0);
     EXPECT_STREQ(text, "");
+}
+
+TEST(WinSmall, CompareFileTimeOrdersByBothHalves)
+{
+    const FILETIME early{0xFFFFFFFFu, 1}, later{0, 2}, same{0, 2};
+    EXPECT_EQ(CompareFileTime(&later, &early), 1);
+    EXPECT_EQ(CompareFileTime(&early, &later), -1);
+    EXPECT_EQ(CompareFileTime(&later, &same), 0);
+    EXPECT_EQ(CompareFileTime(nullptr, &later), 0);
 }
