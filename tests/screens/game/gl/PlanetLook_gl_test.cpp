@@ -254,7 +254,7 @@ TEST_F(PlanetLookGL, WesternFrontZoomedOutToTheMapsCorner)
     // The waves' own light and dark patches make a few such steps.
     EXPECT_LE(steps, meetings / 8) << "of " << meetings << " rows where the corner's sea meets the edges'";
     // The polar ice ends as a sheet, not as a wall of white facing the eye.
-    EXPECT_LE(tallestWhiteRun(frame), 20);
+    EXPECT_LE(tallestWhiteRun(frame), 16) << "the old wall stood 22 high here";
     expectPixelsMatchReference(frame.pixels, frame.width, frame.height, lookReference("look_western_corner.png"),
                                56, 6);
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
