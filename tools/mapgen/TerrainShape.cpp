@@ -104,6 +104,17 @@ std::vector<float> Softened(const HeightMap& hm, const std::vector<float>& in)
 
 const int PACK_ICE = 5;
 
+// Whether world (x, -z) lies among the samples around its hex's centre,
+// which keep the hex's own ground: units stand there.
+bool NearHexCentre(const MapDescription& map, const TerrainSection& section, const XPOS& hex, float x, float z)
+{
+    if (hex == Windows::NO_XPOS || !map.IsValid(hex.x, hex.y))
+        return false;
+    const float cx = float(hex.x) * section.columnStep + 2.0f * section.columnStep / 3.0f;
+    const float cz = float(hex.y) * section.halfRowStep + section.halfRowStep;
+    return std::fabs(x - cx) < 0.34f * section.columnStep && std::fabs(z - cz) < 0.65f * section.halfRowStep;
+}
+
 bool IsIceOrSea(const MapDescription& map, const XPOS& p)
 {
     return p == Windows::NO_XPOS || TerrainLegend::IsSea(map.Terrain(p.x, p.y)) || map.Terrain(p.x, p.y) == PACK_ICE;
@@ -117,7 +128,7 @@ XPOS TerrainShape::IceOutline(const MapDescription& map, const TerrainSection& s
     // hex is read at a point shifted by noise, so bays and floes take the
     // place of the hexes' straight edges.
     const XPOS hex = HexAt(map, section, x, -z);
-    if (!IsIceOrSea(map, hex))
+    if (!IsIceOrSea(map, hex) || NearHexCentre(map, section, hex, x, z))
         return hex;
     const float sx = (TerrainPaint::Fractal(x * 0.03f, z * 0.03f, 113, 3) - 0.5f) * 2.5f * ICE_BREAK;
     const float sz = (TerrainPaint::Fractal(x * 0.03f, z * 0.03f, 127, 3) - 0.5f) * 2.5f * ICE_BREAK;
@@ -175,7 +186,8 @@ void TerrainShape::Heights(const MapDescription& map, TerrainSection& section)
             const XPOS hex = IceOutline(map, section, i * dx, j * dz);
             const size_t k = (size_t)i + (size_t)hm.width * j;
             const int kind = hex == Windows::NO_XPOS ? -1 : map.Terrain(hex.x, hex.y);
-            land[k] = IsLandHex(map, hex) && !SunkAtEdge(section, i * dx, j * dz);
+            land[k] = IsLandHex(map, hex) &&
+                      (NearHexCentre(map, section, hex, i * dx, j * dz) || !SunkAtEdge(section, i * dx, j * dz));
             raw[k] = hex == Windows::NO_XPOS ? SEA_FLOOR : KindHeight(kind);
             rough[k] = TerrainPaint::Roughness(kind);
         }

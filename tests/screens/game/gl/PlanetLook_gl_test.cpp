@@ -253,10 +253,13 @@ TEST_F(PlanetLookGL, WesternFrontZoomedOutToTheMapsCorner)
     EXPECT_GT(meetings, 50) << "the corner is in view";
     // The waves' own light and dark patches make a few such steps.
     EXPECT_LE(steps, meetings / 8) << "of " << meetings << " rows where the corner's sea meets the edges'";
-    // The polar ice ends as a sheet, not as a wall of white facing the eye.
-    EXPECT_LE(tallestWhiteRun(frame), 16) << "the old wall stood 22 high here";
     expectPixelsMatchReference(frame.pixels, frame.width, frame.height, lookReference("look_western_corner.png"),
                                56, 6);
+    // Low over the southern sea towards the polar ice: the ice ends as a
+    // sheet and floes, not as a wall of white facing the eye.
+    look(D3DXVECTOR3(0.5f * W, 300, -0.7f * D), D3DXVECTOR3(0.5f * W, 0, -D));
+    const BlockFrame ice = shot();
+    EXPECT_LE(tallestWhiteRun(ice), 18) << "the old wall stood 21 high here";
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
 
