@@ -2,7 +2,8 @@
 # Plays the game program as a player would, on an X server the caller starts
 # (xvfb-run, a screen larger than the game's 800 x 600 so the picture is
 # shown scaled), with synthetic mouse and key input: the main menu, single
-# player, the training game for two turns against the computer, the in-game
+# player, the training game for two turns against the computer (listened to:
+# no clipping, the battle's effects within 12 dB of the music), the in-game
 # menu, a save, back through the menus, a damaged replay and a damaged save
 # refused from the main menu, the load from the main menu and the exit. Every stop waits for what the screen shows or for what the program
 # stores, and keeps its screenshot in the shots folder; the saved game stays
@@ -13,6 +14,10 @@ probe=$2
 shots=$3
 name=play
 . "$(dirname "$0")/game_program_lib.sh"
+# What a person hears (float32 stereo at 44.1 kHz), listened to over the
+# turns played on the game screen.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/heard.raw
+heard_second() { echo $(($(stat -c %s "$work/heard.raw" 2>/dev/null || echo 0) / 8 / 44100)); }
 
 # 1. Start-up to the main menu.
 start_program
@@ -25,9 +30,24 @@ keep 02-single-player
 click 580 537
 
 # 3. Two turns against the computer.
+game_from=$(heard_second)
 play_turns 2 03
 keep 07-third-turn
 map_drawn || fail "the map is not drawn on the third turn"
+
+# 3b. The battle heard on the game screen: at most 0.1 % of the samples at
+# full scale; the loudest seconds' effects (what they add to the music's
+# energy) within 12 dB of the music of the quietest seconds.
+levels=$("$python" "$(dirname "$0")/support/sound_levels.py" "$work/heard.raw" "$game_from" "$(heard_second)")
+echo "the game screen heard: $(echo "$levels" | tail -n 2 | tr '\n' ' ')"
+echo "$levels" | tail -n 1 | awk '{ exit !($6 <= 0.001) }' ||
+    fail "$(echo "$levels" | tail -n 1 | awk '{ print $6 }') of the samples at full scale on the game screen"
+echo "$levels" | tail -n 2 | head -n 1 | awk '{
+    m = $2; e = $4 * $4 - m * m; e = e > 0 ? sqrt(e) : 0
+    d = e > 0 && m > 0 ? 20 * log(e / m) / log(10) : -99
+    printf "effects at RMS %.4f, %.1f dB from the music at %.4f\n", e, d, m
+    exit !(m > 0.01 && e > 0 && d <= 12 && d >= -12)
+}' || fail "the game screen's music and effects are not within 12 dB of each other"
 
 # 4. The in-game menu and a save under a name typed over the proposed one.
 # The name field takes keys once the dialog has the focus, which a busy

@@ -5,6 +5,7 @@
 // sea, the sky and the sun; while a map is shown the view is the renderer's
 // client, which draws the world through it.
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -44,6 +45,11 @@ public:
     static constexpr int SKY_EFFECT_TYPE = 231;
     static constexpr int SKY_MATERIAL = 22;
     static constexpr float SKY_EMISSIVE = 0.4f;
+    // The land and the sea fade linearly into the sky's haze between these
+    // distances from the eye.
+    static constexpr uint32_t HAZE_COLOUR = 0x768AA7;
+    static constexpr float HAZE_START = 1200.0f;
+    static constexpr float HAZE_END = 5000.0f;
     // How far the outer water reaches beyond the terrain.
     static constexpr float OUTER_WATER_REACH = 4000.0f;
     // The stored command's code before DoCommand built one.

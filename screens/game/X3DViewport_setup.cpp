@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/terrain/enHMap.h"
 #include "engine/core/terrain/enMap.h"
@@ -27,7 +28,14 @@ class X3DViewport::Ground : public enWaterGround {
 public:
     explicit Ground(const enMap* m) : map(m) {}
     float seaLevel() const override { return map->fWaterLevel; }
-    float landGeometryLevel(float x, float z) const override { return map->getLandGeometryLevel(x, z); }
+    // Off the terrain lies the open sea, whatever land the terrain's edge
+    // holds: the outer water drops no cell there.
+    float landGeometryLevel(float x, float z) const override
+    {
+        if (x < 0.0f || z > 0.0f || x > map->GetWorldWidth() || z < -map->GetWorldDepth())
+            return map->fWaterLevel - 1.0f;
+        return map->getLandGeometryLevel(x, z);
+    }
     int patchesX() const override { return map->GetPatchesAcross(); }
     int patchesZ() const override { return map->GetPatchesDown(); }
     float patchWidth() const override
@@ -215,6 +223,8 @@ void X3DViewport::InitializeSky()
     sky->setLocalPosition(pMap->GetWorldWidth() * 0.5f, pMap->fWaterLevel - 1.0f, -pMap->GetWorldDepth() * 0.5f);
     pWorld->addOuterObject(sky);
     intrusive_ptr_release(sky);
+    if (engine->pDevice)
+        engine->pDevice->apiSetWorldFog(HAZE_COLOUR, HAZE_START, HAZE_END);
 }
 
 void X3DViewport::InitializeLighting()

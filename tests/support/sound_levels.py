@@ -5,7 +5,10 @@ RMS, the peak and the share of samples at or above 0.99 of full scale.
 
     sound_levels.py FILE [FROM_SECOND [TO_SECOND]]
 
-The last line reads "rms R peak P full F" (F a fraction of the samples).
+The line before the last reads "quiet Q loud L": the RMS of the quietest
+quarter of the seconds (music alone, where a game is heard) and of the
+loudest tenth (where effects sound over it). The last line reads
+"rms R peak P full F" (F a fraction of the samples).
 """
 import array
 import math
@@ -36,14 +39,20 @@ def main():
     total = 0.0
     peak = 0.0
     full = 0
+    energies = []
     for start in range(0, len(span), step):
         second = span[start : start + step]
         energy = math.fsum(v * v for v in second)
         top = max(abs(v) for v in second)
         full += sum(1 for v in second if abs(v) >= 0.99)
         total += energy
+        energies.append(energy / len(second))
         peak = max(peak, top)
         print("second %d rms %.4f peak %.4f" % (first + start // step, math.sqrt(energy / len(second)), top))
+    energies.sort()
+    quiet = energies[: max(1, len(energies) // 4)]
+    loud = energies[-max(1, len(energies) // 10) :]
+    print("quiet %.5f loud %.5f" % (math.sqrt(sum(quiet) / len(quiet)), math.sqrt(sum(loud) / len(loud))))
     print("rms %.5f peak %.5f full %.6f" % (math.sqrt(total / len(span)), peak, full / len(span)))
     return 0
 

@@ -151,6 +151,12 @@ TEST(SampleTerrainSea, TheFloorRisesAtTheCoastsAndLiesOutOfSightOnTheOpenSea)
             for (int i = 1; i + 1 < hm.width; ++i) {
                 if (land(i, j) || !(land(i - 1, j) || land(i + 1, j) || land(i, j - 1) || land(i, j + 1)))
                     continue;
+                // Along the terrain's edge the land goes down into the open
+                // sea's depth by design (the polar ice's broken end).
+                const float edge = std::min(std::min(float(i) * dx, float(hm.width - 1 - i) * dx),
+                                            std::min(float(j) * dz, float(hm.height - 1 - j) * dz));
+                if (edge < TerrainShape::EDGE_SHELF)
+                    continue;
                 ++coast;
                 shallows += at(i, j) > section.waterLevel - 8.0f;
             }

@@ -142,15 +142,19 @@ Rgb TerrainPaint::Ground(const Mix& kinds, float aboveWater, float x, float z)
         total += kinds.weight[k];
     }
     c = total > 0.0f ? c * (1.0f / total) : GROUND[13][0];
+    // Pack ice meets the water with no beach: its edge is ice, and ice
+    // shows pale under the shallow water beside it.
+    const float ice = total > 0.0f ? kinds.weight[5] / total : 0.0f;
+    const Colour rim = Blend(SAND, GROUND[5][1], ice);
     if (aboveWater < 0.0f) {
         // Under the water: a rim of wet sand at the shore, then soon the
         // sea floor's colour, so the sea floor's slopes do not show through
         // the water as pale sheets.
-        c = Blend(SAND, c, Smooth(0.0f, 1.5f, -aboveWater));
-        c = Blend(c, SEA_FLOOR, Smooth(0.5f, 7.0f, -aboveWater));
+        c = Blend(rim, c, Smooth(0.0f, 1.5f, -aboveWater));
+        c = Blend(c, SEA_FLOOR, Smooth(0.5f + 2.0f * ice, 7.0f, -aboveWater));
     } else {
         // A sandy rim along the shore, bare rock up high, snow on the tops.
-        c = Blend(SAND, c, Smooth(0.5f, 2.5f, aboveWater + 1.5f * (grain - 0.5f)));
+        c = Blend(rim, c, Smooth(0.5f, 2.5f, aboveWater + 1.5f * (grain - 0.5f)));
         c = Blend(c, GROUND[11][0], 0.7f * Smooth(34.0f, 52.0f, aboveWater + 10.0f * (grain - 0.5f)));
         c = Blend(c, SNOW, Smooth(56.0f, 68.0f, aboveWater + 14.0f * (grain - 0.5f)));
     }

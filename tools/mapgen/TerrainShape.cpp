@@ -23,7 +23,7 @@ const float KIND_HEIGHTS[13] = {
     1.0f,   // channel: low land for the rules
     4.0f,   // plain
     6.0f,   // steppe
-    8.0f,   // pack ice
+    3.0f,   // pack ice: a low sheet just over the water
     8.0f,   // forest
     28.0f,  // hills
     10.0f,  // taiga
@@ -102,7 +102,50 @@ std::vector<float> Softened(const HeightMap& hm, const std::vector<float>& in)
     return out;
 }
 
+const int PACK_ICE = 5;
+
+// Whether world (x, -z) lies among the samples around its hex's centre,
+// which keep the hex's own ground: units stand there.
+bool NearHexCentre(const MapDescription& map, const TerrainSection& section, const XPOS& hex, float x, float z)
+{
+    if (hex == Windows::NO_XPOS || !map.IsValid(hex.x, hex.y))
+        return false;
+    const float cx = float(hex.x) * section.columnStep + 2.0f * section.columnStep / 3.0f;
+    const float cz = float(hex.y) * section.halfRowStep + section.halfRowStep;
+    return std::fabs(x - cx) < 0.34f * section.columnStep && std::fabs(z - cz) < 0.65f * section.halfRowStep;
+}
+
+bool IsIceOrSea(const MapDescription& map, const XPOS& p)
+{
+    return p == Windows::NO_XPOS || TerrainLegend::IsSea(map.Terrain(p.x, p.y)) || map.Terrain(p.x, p.y) == PACK_ICE;
+}
+
 } // namespace
+
+XPOS TerrainShape::IceOutline(const MapDescription& map, const TerrainSection& section, float x, float z)
+{
+    // Pack ice breaks up where it meets the sea: between ice and sea the
+    // hex is read at a point shifted by noise, so bays and floes take the
+    // place of the hexes' straight edges.
+    const XPOS hex = HexAt(map, section, x, -z);
+    if (!IsIceOrSea(map, hex) || NearHexCentre(map, section, hex, x, z))
+        return hex;
+    const float sx = (TerrainPaint::Fractal(x * 0.03f, z * 0.03f, 113, 3) - 0.5f) * 2.5f * ICE_BREAK;
+    const float sz = (TerrainPaint::Fractal(x * 0.03f, z * 0.03f, 127, 3) - 0.5f) * 2.5f * ICE_BREAK;
+    const XPOS shifted = HexAt(map, section, x + sx, -(z + sz));
+    return IsIceOrSea(map, shifted) ? shifted : hex;
+}
+
+bool TerrainShape::SunkAtEdge(const TerrainSection& section, float x, float z)
+{
+    // Land reaching the terrain's edge ends in a broken line short of it
+    // and goes down into the open sea there, never as a wall at the edge.
+    const float lastX = float(section.heightMap.width - 1) * section.columnStep / SAMPLES_PER_COLUMN;
+    const float lastZ = float(section.heightMap.height - 1) * section.halfRowStep / SAMPLES_PER_HALF_ROW;
+    const float border = std::min(std::min(x, lastX - x), std::min(z, lastZ - z));
+    const float reach = EDGE_DEEP * (0.1f + 1.2f * TerrainPaint::Fractal(x * 0.04f, z * 0.04f, 131, 3));
+    return border < reach;
+}
 
 float TerrainShape::SeaCeiling(const TerrainSection& section, float x, float z)
 {
@@ -140,10 +183,11 @@ void TerrainShape::Heights(const MapDescription& map, TerrainSection& section)
     std::vector<int> land(raw.size());
     for (int j = 0; j < hm.height; ++j) {
         for (int i = 0; i < hm.width; ++i) {
-            const XPOS hex = HexAt(map, section, i * dx, -j * dz);
+            const XPOS hex = IceOutline(map, section, i * dx, j * dz);
             const size_t k = (size_t)i + (size_t)hm.width * j;
             const int kind = hex == Windows::NO_XPOS ? -1 : map.Terrain(hex.x, hex.y);
-            land[k] = IsLandHex(map, hex);
+            land[k] = IsLandHex(map, hex) &&
+                      (NearHexCentre(map, section, hex, i * dx, j * dz) || !SunkAtEdge(section, i * dx, j * dz));
             raw[k] = hex == Windows::NO_XPOS ? SEA_FLOOR : KindHeight(kind);
             rough[k] = TerrainPaint::Roughness(kind);
         }

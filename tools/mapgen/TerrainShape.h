@@ -38,6 +38,8 @@ public:
     static constexpr float EDGE_DEEP = 20.0f;
     static constexpr float EDGE_SHELF = 50.0f;
     static constexpr int PATCH_TEXTURE_SIDE = 64;
+    // How far pack ice's outline strays from its hexes' edges.
+    static constexpr float ICE_BREAK = 22.0f;
 
     // Fills the section's height map and patches; false with the reason.
     static bool Shape(const MapDescription& map, TerrainSection& section, std::string& error);
@@ -49,6 +51,13 @@ public:
     // The hex under a world point, NO_XPOS off the map.
     static Windows::XPOS HexAt(const MapDescription& map, const TerrainSection& section, float x,
                                float z);
+
+    // The hex whose ground a sample at world (x, -z) shows: between pack
+    // ice and the sea, the hex at a point shifted by noise.
+    static Windows::XPOS IceOutline(const MapDescription& map, const TerrainSection& section, float x, float z);
+    // Whether land at world (x, -z) lies within the broken band along the
+    // terrain's edge where it goes down into the sea.
+    static bool SunkAtEdge(const TerrainSection& section, float x, float z);
 
 private:
     static void Heights(const MapDescription& map, TerrainSection& section);

@@ -1,5 +1,7 @@
 #include "Shared/DirectXCompat/Direct3D/IDirect3DDeviceImp.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -141,6 +143,7 @@ HRESULT IDirect3DDeviceImp::glIsReady()
         }
     }
     SetRenderState(11, 50);
+    applyFog();
     return 0;
 }
 
@@ -240,6 +243,36 @@ bool blendFactor(DWORD value, unsigned* factor)
 
 } // namespace
 
+// GL's fog from the fog states: the table mode, else the vertex mode, over
+// the eye's distance (a vertex program hands it on as its fog coordinate).
+// With neither mode the fog is off: no program here writes a fog factor.
+// A fragment program fogs by GL's linear range itself, so that range lies
+// far out of sight whenever no linear fog is on.
+void IDirect3DDeviceImp::applyFog()
+{
+    const DWORD* rs = now.renderStates;
+    const DWORD mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
+    const bool on = rs[D3DRS_FOGENABLE] && mode != D3DFOG_NONE && mode <= D3DFOG_LINEAR;
+    auto asFloat = [](DWORD bits) {
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return std::isfinite(f) ? f : 0.0f;
+    };
+    const bool linear = on && mode == D3DFOG_LINEAR;
+    glFogf(GL_FOG_START, linear ? asFloat(rs[D3DRS_FOGSTART]) : 1e9f);
+    glFogf(GL_FOG_END, linear ? asFloat(rs[D3DRS_FOGEND]) : 2e9f);
+    if (!on) {
+        glDisable(GL_FOG);
+        return;
+    }
+    const DWORD c = rs[D3DRS_FOGCOLOR];
+    const GLfloat colour[4] = {((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f, 1.0f};
+    glFogi(GL_FOG_MODE, mode == D3DFOG_EXP ? GL_EXP : mode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
+    glFogfv(GL_FOG_COLOR, colour);
+    glFogf(GL_FOG_DENSITY, std::max(0.0f, asFloat(rs[D3DRS_FOGDENSITY])));
+    glEnable(GL_FOG);
+}
+
 HRESULT IDirect3DDeviceImp::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
     if (state >= RENDER_STATE_COUNT)
@@ -292,6 +325,15 @@ HRESULT IDirect3DDeviceImp::SetRenderState(D3DRENDERSTATETYPE state, DWORD value
         now.textureFactor[3] = (value >> 24) / 255.0f;
         for (StageState& s : now.stages)
             s.dirty = 1;
+        break;
+    case D3DRS_FOGENABLE:
+    case D3DRS_FOGCOLOR:
+    case D3DRS_FOGTABLEMODE:
+    case D3DRS_FOGSTART:
+    case D3DRS_FOGEND:
+    case D3DRS_FOGDENSITY:
+    case D3DRS_FOGVERTEXMODE:
+        applyFog();
         break;
     case D3DRS_POINTSIZE: {
         float size;

@@ -107,6 +107,8 @@ public:
     Windows::HRESULT glIsReady();
     // Loads the transforms into GL's matrices (nothing calls it).
     void PrepareRenderMatrix(bool force);
+    // GL's fog from the fog render states.
+    void applyFog();
 
     // Reset, render targets, texture names and the cursor.
     Windows::HRESULT Reset(Windows::D3DPRESENT_PARAMETERS* params) override;

@@ -192,6 +192,9 @@ public:
     int grRestoreDeviceState();
     int InitializeVertexShaders();
     void InitializeMaterials();
+    // Linear fog in colour (0x00RRGGBB) from start to end of the eye's
+    // distance on the land's and the sea's materials; end <= start: none.
+    void apiSetWorldFog(uint32_t colour, float start, float end);
 
     // State changes through the caches.
     int apiApplyMaterial(int material);
@@ -314,6 +317,11 @@ private:
     enAdapterRecord& currentAdapter() { return m_Adapters[m_dwAdapter]; }
 
     enMaterialRecord m_Materials[EN_MATERIAL_COUNT];
+    struct WorldFog {
+        uint32_t colour = 0;
+        float start = 0.0f, end = 0.0f;
+    } m_WorldFog;
+    void fogWorldMaterials();
     enVertexShader* m_pShaders[EN_VERTEXSHADER_COUNT] = {};
     IDirect3DDevice8* m_pd3dDevice = nullptr;
     uint32_t m_bFullScreen = 0;

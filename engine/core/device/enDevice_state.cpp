@@ -11,6 +11,37 @@ namespace Windows {
 void enDevice::InitializeMaterials()
 {
     Windows::InitializeMaterials(m_Materials);
+    fogWorldMaterials();
+}
+
+void enDevice::apiSetWorldFog(uint32_t colour, float start, float end)
+{
+    m_WorldFog = {colour, start, end};
+    Windows::InitializeMaterials(m_Materials);
+    fogWorldMaterials();
+    // The next material is applied whole, with its fog or without.
+    m_nCurrentMaterial = EN_MATERIAL_NONE;
+}
+
+// The land (two and three stages), the map's and the outer water, and the
+// reflective water fade into the haze; passes that scale what is drawn
+// (shadows, land lighting) keep no fog of their own.
+void enDevice::fogWorldMaterials()
+{
+    static const int FOGGED[] = {10, 25, 29, 36, 38};
+    if (!(m_WorldFog.end > m_WorldFog.start))
+        return;
+    uint32_t start, end;
+    std::memcpy(&start, &m_WorldFog.start, sizeof start);
+    std::memcpy(&end, &m_WorldFog.end, sizeof end);
+    for (int m : FOGGED) {
+        uint32_t* rs = m_Materials[m].renderStates;
+        rs[D3DRS_FOGENABLE] = 1;
+        rs[D3DRS_FOGCOLOR] = m_WorldFog.colour & 0xFFFFFF;
+        rs[D3DRS_FOGTABLEMODE] = D3DFOG_LINEAR;
+        rs[D3DRS_FOGSTART] = start;
+        rs[D3DRS_FOGEND] = end;
+    }
 }
 
 void enDevice::fillDefaultStates()

@@ -57,7 +57,8 @@ std::string basicTransform(const char* src)
     return s;
 }
 
-const char* const finishTransform = "MOV result.position, oPos;\n";
+// The eye's distance goes on as the fog coordinate, for the device's fog.
+const char* const finishTransform = "MOV result.position, oPos;\nMOV result.fogcoord.x, oPos.w;\n";
 
 // n = the dot products of src with c4, c5, c6 (DP3 or DP4).
 std::string normalToWorld(const char* op, const char* src)
@@ -302,11 +303,12 @@ std::string flat(const char* name, int colour)
 // scaled by 0.71 and shifted, and the two averaged, so the mask's tile
 // never repeats as a grid across the sea. The reflection is held under the
 // hazy sky's brightness, so the sky's clouds show on the water as paler
-// blue, not as white sheets.
+// blue, not as white sheets. Far water fades into the linear fog's colour
+// (the device keeps that range out of sight while no fog is on).
 std::string waterFragment()
 {
     return "!!ARBfp1.0\n# 2.1 dwPixelShaderPixelShader\n"
-           "TEMP t0, t1, t2, t3, t4, uv, off, r;\n"
+           "TEMP t0, t1, t2, t3, t4, uv, off, r, f;\n"
            "TEX t0, fragment.texcoord[0], texture[0], 2D;\n"
            "MAD off, t0, {0.07, 0.07, 0, 0}, fragment.texcoord[1];\n"
            "MUL off, off, {512, 512, 0, 1};\n"
@@ -324,6 +326,9 @@ std::string waterFragment()
            "LRP r.xyz, {0.6, 0.6, 0.6, 1.0}, t1, {0.5, 0.5, 0.65, 0.58};\n"
            "MAD r.xyz, t3.w, fragment.color, r;\n"
            "MUL r.w, t2.w, {0.58, 0.58, 0.58, 0.58};\n"
+           "SUB f.x, state.fog.params.z, fragment.fogcoord.x;\n"
+           "MUL_SAT f.x, f.x, state.fog.params.w;\n"
+           "LRP r.xyz, f.x, r, state.fog.color;\n"
            "MOV result.color, r;\nEND\n";
 }
 

@@ -76,6 +76,52 @@ TEST_F(DeviceState, RenderStatesReachGLAsTheTableSays)
         EXPECT_EQ(s.dirty, 1u);
 }
 
+TEST_F(DeviceState, FogStatesBecomeGLFogOnlyWithAMode)
+{
+    auto bits = [](float f) {
+        DWORD d;
+        std::memcpy(&d, &f, sizeof d);
+        return d;
+    };
+    auto glFloat = [](GLenum name) {
+        GLfloat v[4] = {};
+        glGetFloatv(name, v);
+        return v[0];
+    };
+    EXPECT_FALSE(glIsEnabled(GL_FOG)) << "off after a working reset";
+    device->SetRenderState(D3DRS_FOGCOLOR, 0x00204080);
+    device->SetRenderState(D3DRS_FOGSTART, bits(100.0f));
+    device->SetRenderState(D3DRS_FOGEND, bits(900.0f));
+    device->SetRenderState(D3DRS_FOGENABLE, 1);
+    EXPECT_FALSE(glIsEnabled(GL_FOG)) << "enabled without a mode: the programs give no fog factor";
+    EXPECT_GT(glFloat(GL_FOG_START), 1e8f) << "a fragment program's linear range out of sight";
+
+    device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
+    EXPECT_TRUE(glIsEnabled(GL_FOG));
+    EXPECT_EQ(glInt(GL_FOG_MODE), GL_LINEAR);
+    EXPECT_FLOAT_EQ(glFloat(GL_FOG_START), 100.0f);
+    EXPECT_FLOAT_EQ(glFloat(GL_FOG_END), 900.0f);
+    GLfloat colour[4];
+    glGetFloatv(GL_FOG_COLOR, colour);
+    EXPECT_NEAR(colour[0], 0x20 / 255.0f, 1e-3f);
+    EXPECT_NEAR(colour[2], 0x80 / 255.0f, 1e-3f);
+
+    // The table mode goes before the vertex mode; a bad density is none.
+    device->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_EXP);
+    EXPECT_EQ(glInt(GL_FOG_MODE), GL_LINEAR);
+    device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE);
+    device->SetRenderState(D3DRS_FOGDENSITY, bits(-2.0f));
+    EXPECT_EQ(glInt(GL_FOG_MODE), GL_EXP);
+    EXPECT_FLOAT_EQ(glFloat(GL_FOG_DENSITY), 0.0f);
+    EXPECT_GT(glFloat(GL_FOG_START), 1e8f) << "no linear range while the fog is not linear";
+    device->SetRenderState(D3DRS_FOGTABLEMODE, 7);
+    EXPECT_FALSE(glIsEnabled(GL_FOG)) << "an unknown mode";
+    device->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_EXP2);
+    EXPECT_EQ(glInt(GL_FOG_MODE), GL_EXP2);
+    device->SetRenderState(D3DRS_FOGENABLE, 0);
+    EXPECT_FALSE(glIsEnabled(GL_FOG));
+}
+
 TEST_F(DeviceState, TransformsAndStreamsAreStoredOrRefused)
 {
     D3DMATRIX m{};

@@ -1,0 +1,281 @@
+// What a player sees of the planet in a game, at 800 x 600 and compared at
+// 400 x 300 with checked-in reference pictures: the training game's opening,
+// the western front zoomed out over the map's edge and corner, and a battle
+// on it. Besides the pictures each view is checked for the marks a
+// prototype's planet shows: the open sea beyond the map's corner in the
+// outer sea's colour, and no white wall of ice along the map's edge. Run
+// with KORVANE_UPDATE_REFERENCE=1 to write the pictures again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/framework/enTimer.h"
+#include "engine/core/gl/ReferenceFrame.h"
+#include "engine/core/render/enRenderer.h"
+#include "engine/core/resources/enFileSystemManager.h"
+#include "engine/core/terrain/enMap.h"
+#include "engine/effects/enCamera.h"
+#include "engine/effects/enEffectsFactory.h"
+#include "game/rules/XCommands_combat.h"
+#include "game/rules/XGameData.h"
+#include "game/rules/XGameMaker.h"
+#include "screens/game/X3DViewport.h"
+#include "screens/game/XGameMain.h"
+#include "support/EngineGL.h"
+#include "support/LogCapture.h"
+#include "support/PrefsTestEnv.h"
+#include "support/TestSupport.h"
+#include "ui/XLocalButton.h"
+#include "ui/XWin.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace {
+
+const int WIDE = 800, HIGH = 600, BLOCK = 2;
+const float STEP = 1.0f / 30.0f;
+
+std::string lookReference(const char* name)
+{
+    return (std::filesystem::absolute(std::filesystem::path(__FILE__).parent_path() / "data") / name).string();
+}
+
+class PlanetLookGL : public EngineRendererGL {
+protected:
+    PlanetLookGL()
+    {
+        windowWidth = WIDE;
+        windowHeight = HIGH;
+    }
+    void Prepare() override
+    {
+        EngineRendererGL::Prepare();
+        owner->AttachDirect3D(d3d);
+        cwd = std::make_unique<ScopedChdir>(resourcesDir());
+        XWin::BaseInit();
+        XLocalButton::BaseInit();
+        engine->pTimer = new enTimer();
+        engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
+        engine->pSun = new enSceneDescription{};
+        engine->Params.WaterShading = 0;
+        engine->Params.DrawFireArrows = 1;
+        enTransform::InitializeScriptSets();
+        engine->pEffectsFactory = new enEffectsFactory();
+        engine->pSecondCamera = new enCamera();
+        engine->pMainCamera = new enCamera();
+        std::srand(31);
+        engine->bRunning = 1;
+        enTimer::TimeScale = 1.0f;
+        enTimer::m_lastFrameDelta = STEP;
+        enTimer::m_lastFrameTime = 0.0f;
+        view = new X3DViewport();
+        X3DViewport::World = view;
+    }
+    void CleanUp() override
+    {
+        XWin::ChangeFocus(nullptr);
+        if (game)
+            game->Invalidate();
+        game = nullptr;
+        if (view) {
+            X3DViewport::World = nullptr;
+            view->Invalidate();
+        }
+        view = nullptr;
+        if (engine) {
+            SAFE_DELETE(engine->pEffectsFactory);
+            SAFE_RELEASE(engine->pSecondCamera);
+            SAFE_DELETE(engine->pFileSystemManager);
+            SAFE_DELETE(engine->pSun);
+            SAFE_DELETE(engine->pTimer);
+        }
+        cwd.reset();
+        EngineRendererGL::CleanUp();
+    }
+
+    // The scenario set up on the game screen, the player on the humans' side.
+    void open(const char* scenario)
+    {
+        game = new XGameMain();
+        XGameData* human = nullptr;
+        XGameData* computer = nullptr;
+        std::string script = scenario;
+        XGameMaker::CreateGame(human, computer, GT_SCENARIO, script.data(), HUMANS, true, nullptr);
+        ASSERT_TRUE(human && computer);
+        ASSERT_TRUE(view->pMap);
+        ASSERT_EQ(game->SetupGame(human, computer), 1);
+        this->human = human;
+        settle(30 * 20);
+    }
+    void look(const D3DXVECTOR3& eye, const D3DXVECTOR3& at)
+    {
+        SAFE_RELEASE(engine->pMainCamera);
+        engine->pMainCamera = fixedCamera(eye, at, WIDE, HIGH);
+    }
+    void step()
+    {
+        enTimer::m_lastFrameTime += STEP;
+        owner->apiBeginScene();
+        owner->apiClear();
+        view->renderWorld(1);
+        renderer->apiDrawScene(0);
+    }
+    void settle(int bound)
+    {
+        for (int i = 0; i < bound && view->isAnyAnimationActive(); ++i)
+            step();
+    }
+    BlockFrame shot()
+    {
+        step();
+        return readBlockFrame(WIDE, HIGH, BLOCK);
+    }
+    D3DXVECTOR3 hex(int x, int y) const
+    {
+        D3DXVECTOR3 p;
+        view->pMap->LogicToWorld(p, XPOS{x, y});
+        return p;
+    }
+
+    PrefsTestEnv prefs;
+    std::unique_ptr<ScopedChdir> cwd;
+    X3DViewport* view = nullptr;
+    XGameMain* game = nullptr;
+    XGameData* human = nullptr;
+};
+
+// Luminance of a block frame's pixel.
+int lightOf(const BlockFrame& f, int i)
+{
+    return (2 * f.channel(i, 0) + 5 * f.channel(i, 1) + f.channel(i, 2)) / 8;
+}
+
+// What each pixel of the block frame shows of the sea plane at height h
+// around a w x d map: 0 nothing, 1 the outer sea beyond one edge, 2 the
+// open sea beyond a corner; found by projecting a dense grid of the plane.
+std::vector<int> seaBeyondTheMap(const enCamera& camera, const BlockFrame& f, float w, float d, float h)
+{
+    std::vector<int> kind(f.pixels.size(), 0);
+    D3DXMATRIX vp;
+    D3DXMatrixMultiply(&vp, &camera.ViewMatrix, &camera.ProjectionMatrix);
+    for (float x = -1500.0f; x <= w + 1500.0f; x += 6.0f)
+        for (float z = 1500.0f; z >= -d - 1500.0f; z -= 6.0f) {
+            const bool outX = x < 0.0f || x > w, outZ = z > 0.0f || z < -d;
+            if (!outX && !outZ)
+                continue;
+            const D3DXVECTOR4 p(x, h, z, 1.0f);
+            D3DXVECTOR4 c;
+            D3DXVec4Transform(&c, &p, &vp);
+            if (c.w <= 1.0f)
+                continue;
+            const int px = int((c.x / c.w + 1.0f) * 0.5f * float(f.width));
+            const int py = int((1.0f - c.y / c.w) * 0.5f * float(f.height));
+            if (px < 0 || py < 0 || px >= f.width || py >= f.height)
+                continue;
+            int& k = kind[size_t(py * f.width + px)];
+            k = std::max(k, outX && outZ ? 2 : 1);
+        }
+    return kind;
+}
+
+// The tallest run, in block pixels, of ice-white pixels in one column.
+int tallestWhiteRun(const BlockFrame& f)
+{
+    int tallest = 0;
+    for (int x = 0; x < f.width; ++x) {
+        int run = 0;
+        for (int y = 0; y < f.height; ++y) {
+            const int i = y * f.width + x;
+            const bool white = f.channel(i, 0) > 185 && f.channel(i, 1) > 190 && f.channel(i, 2) > 195;
+            run = white ? run + 1 : 0;
+            tallest = std::max(tallest, run);
+        }
+    }
+    return tallest;
+}
+
+} // namespace
+
+TEST_F(PlanetLookGL, TrainingGameOpening)
+{
+    AssertCapture asserts;
+    open("scenarios/train/miravel_drill.scn");
+    ASSERT_FALSE(HasFatalFailure());
+    const D3DXVECTOR3 at = hex(10, 16);
+    look(D3DXVECTOR3(at.x + 30, at.y + 260, at.z - 300), at);
+    const BlockFrame frame = shot();
+    expectPixelsMatchReference(frame.pixels, frame.width, frame.height, lookReference("look_training_opening.png"),
+                               56, 6);
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+}
+
+TEST_F(PlanetLookGL, WesternFrontZoomedOutToTheMapsCorner)
+{
+    AssertCapture asserts;
+    open("scenarios/western_front.scn");
+    ASSERT_FALSE(HasFatalFailure());
+    const float W = view->pMap->GetWorldWidth(), D = view->pMap->GetWorldDepth();
+    // Over the land, looking out across the south-west corner.
+    look(D3DXVECTOR3(0.30f * W, 700, -0.62f * D), D3DXVECTOR3(0.02f * W, 0, -0.98f * D));
+    const BlockFrame frame = shot();
+    // Beyond the corner the open sea goes on as beyond the edges: where
+    // the two meet in a row, the four pixels on the corner's side are not
+    // darker than the four on the edge's side by more than 8 (a wedge of
+    // the clear colour, with nothing drawn, steps down by 15).
+    const std::vector<int> kind = seaBeyondTheMap(*engine->pMainCamera, frame, W, D, view->pMap->fWaterLevel);
+    auto mean4 = [&](int y, int x, int dir, int want) {
+        int sum = 0, n = 0;
+        for (int k = 0; k < 4; ++k, x += dir) {
+            if (x < 0 || x >= frame.width || kind[size_t(y * frame.width + x)] != want)
+                break;
+            sum += lightOf(frame, y * frame.width + x), ++n;
+        }
+        return n == 4 ? sum / 4 : -1;
+    };
+    int meetings = 0, steps = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x + 1 < frame.width; ++x) {
+            const int k0 = kind[size_t(y * frame.width + x)], k1 = kind[size_t(y * frame.width + x + 1)];
+            if (k0 == k1 || k0 == 0 || k1 == 0)
+                continue;
+            const int cornerSide = k0 == 2 ? mean4(y, x, -1, 2) : mean4(y, x + 1, 1, 2);
+            const int edgeSide = k0 == 1 ? mean4(y, x, -1, 1) : mean4(y, x + 1, 1, 1);
+            if (cornerSide < 0 || edgeSide < 0)
+                continue;
+            ++meetings;
+            steps += cornerSide < edgeSide - 8;
+        }
+    EXPECT_GT(meetings, 50) << "the corner is in view";
+    // The waves' own light and dark patches make a few such steps.
+    EXPECT_LE(steps, meetings / 8) << "of " << meetings << " rows where the corner's sea meets the edges'";
+    expectPixelsMatchReference(frame.pixels, frame.width, frame.height, lookReference("look_western_corner.png"),
+                               56, 6);
+    // Low over the southern sea towards the polar ice: the ice ends as a
+    // sheet and floes, not as a wall of white facing the eye.
+    look(D3DXVECTOR3(0.5f * W, 300, -0.7f * D), D3DXVECTOR3(0.5f * W, 0, -D));
+    const BlockFrame ice = shot();
+    EXPECT_LE(tallestWhiteRun(ice), 18) << "the old wall stood 21 high here";
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+}
+
+TEST_F(PlanetLookGL, BattleOnTheWesternFront)
+{
+    AssertCapture asserts;
+    open("scenarios/western_front.scn");
+    ASSERT_FALSE(HasFatalFailure());
+    const D3DXVECTOR3 at = hex(13, 30);
+    look(D3DXVECTOR3(at.x + 60, at.y + 170, at.z - 200), at);
+    // The artillery fires at the alien bot; the frame is taken in flight.
+    game->AddToHistory(new XFireCmd(2, 4101));
+    for (int i = 0; i < 24; ++i)
+        step();
+    const BlockFrame frame = shot();
+    expectPixelsMatchReference(frame.pixels, frame.width, frame.height, lookReference("look_battle.png"), 64, 7);
+    settle(30 * 20);
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+}
