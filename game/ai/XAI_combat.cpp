@@ -159,10 +159,14 @@ void XAI::DriveGroup(aiMyGroup* g, bool mayInvade, const XCountry* target)
             fire.reset(GetOptimal(g));
         }
     }
+    // The chosen chain is carried out whole; the group searches again only
+    // where execution departed from it (a command refused, a shooter or a
+    // target gone).
     for (int n = 0; fire && n < MaxPlansFor(g); ++n) {
         const int before = pExecutor->IssuedCount();
+        const int departed = pExecutor->DepartureCount();
         pExecutor->OptimizedExecute(members, fire.get());
-        if (pExecutor->IssuedCount() == before)
+        if (pExecutor->IssuedCount() == before || pExecutor->DepartureCount() == departed)
             break;
         fire.reset(GetOptimal(g));
     }

@@ -50,6 +50,7 @@ bool aiExecutor::Issue(XBasicCmd* cmd) const
     if (!cmd->CanBeMade()) {
         XSmartLog::WriteError("Computer player: command %d refused by the rules; left out", cmd->GetType());
         delete cmd;
+        ++nDepartures;
         return false;
     }
     pHistory->Add(cmd, false, false);
@@ -99,8 +100,12 @@ void aiExecutor::Execute(const myVector<aiMyUnit*>& units, const aiMove* move) c
 void aiExecutor::Shoot(aiMyUnit* shooter, aiFire* fire, int i) const
 {
     aiEnUnit* target = fire->vecTargets[i];
-    if (!target || target->IsDead() || !shooter->GetUnit())
+    if (!target)
         return;
+    if (target->IsDead() || !shooter->GetUnit()) {
+        ++nDepartures;
+        return;
+    }
     Issue(new XFireCmd(IdOf(target), IdOf(shooter)));
     shooter->bFired = 1;
 }

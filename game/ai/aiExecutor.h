@@ -34,6 +34,9 @@ public:
     // Commands added to the history so far; a caller sees whether a plan
     // changed anything.
     int IssuedCount() const { return nIssued; }
+    // Where execution departed from the plan so far: commands refused,
+    // shots not fired because the shooter or its target was gone.
+    int DepartureCount() const { return nDepartures; }
 
     // Adds the command to the turn history when it can be made; else logs
     // and destroys it. Whether it was added.
@@ -51,6 +54,7 @@ private:
     XHistory* pHistory;
     XGameData* pData;
     mutable int nIssued = 0;
+    mutable int nDepartures = 0;
 };
 
 } // namespace Windows

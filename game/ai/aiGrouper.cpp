@@ -1,5 +1,7 @@
 #include "game/ai/aiGrouper.h"
 
+#include <algorithm>
+
 #include "game/ai/aiEnForces.h"
 #include "game/ai/aiEnGroup.h"
 #include "game/ai/aiManager.h"
@@ -17,10 +19,40 @@ bool aiGrouper::HasPlan(const XCountry* country) const
     return country && pManager && pManager->GetPlanForCountry(country);
 }
 
+namespace {
+
+int64_t CellOf(const XPOS& p)
+{
+    return static_cast<int64_t>(p.x) << 32 | static_cast<uint32_t>(p.y);
+}
+
+} // namespace
+
+const std::vector<int64_t>& aiGrouper::FireOf(const aiEnUnit* unit, myTable<bool>& table)
+{
+    auto [it, fresh] = mapFire.try_emplace(unit);
+    if (fresh) {
+        myList<XPOS> fire;
+        pData->GetAvailFire(fire, unit->GetUnit(), table, 0, false);
+        it->second.reserve(fire.size());
+        for (const XPOS& p : fire)
+            it->second.push_back(CellOf(p));
+        std::sort(it->second.begin(), it->second.end());
+    }
+    return it->second;
+}
+
+bool aiGrouper::Reaches(const aiEnUnit* unit, const XPOS& hex, myTable<bool>& table)
+{
+    const std::vector<int64_t>& fire = FireOf(unit, table);
+    return std::binary_search(fire.begin(), fire.end(), CellOf(hex));
+}
+
 void aiGrouper::SelectGroups(myList<aiEnUnit*>& pending)
 {
     myTable<bool> table;
     pData->BuildSoftProhibitedTbl(table, pData->opponent->color);
+    mapFire.clear();
     while (!pending.empty()) {
         aiEnUnit* seed = pending.front();
         pending.pop_front();
@@ -28,17 +60,30 @@ void aiGrouper::SelectGroups(myList<aiEnUnit*>& pending)
         g->Add(seed);
         CondenseAround(pending, g, table);
     }
+    mapFire.clear();
 }
 
 void aiGrouper::CondenseAround(myList<aiEnUnit*>& pending, aiEnGroup* group, myTable<bool>& table)
 {
+    // As aiEnGroup::CanDamage and CanBeDamaged, from the kept fire hexes.
+    const auto canDamage = [&](const XPOS& hex) {
+        for (const aiEnUnit* m : group->lstMembers)
+            if (Reaches(m, hex, table))
+                return true;
+        return false;
+    };
+    const auto canBeDamaged = [&](const aiEnUnit* u) {
+        for (const aiEnUnit* m : group->lstMembers)
+            if (Reaches(u, m->GetPos(), table))
+                return true;
+        return false;
+    };
     bool added = true;
     while (added) {
         added = false;
         for (auto it = pending.begin(); it != pending.end();) {
             aiEnUnit* u = *it;
-            if (AreSameID(pData->GetCountry(u->GetPos()), group->pHome) &&
-                (group->CanDamage(u->GetPos(), table) || group->CanBeDamaged(u, table))) {
+            if (AreSameID(pData->GetCountry(u->GetPos()), group->pHome) && (canDamage(u->GetPos()) || canBeDamaged(u))) {
                 group->Add(u);
                 it = pending.erase(it);
                 added = true;
@@ -94,12 +139,13 @@ void aiGrouper::MarkCombatGroups()
     pData->BuildSoftProhibitedTbl(tblIsProhibited, pData->player->color);
     // Nothing moves here: each unit's reach and fire are searched once.
     const aiReachMemo memo(tblIsProhibited);
+    std::unordered_map<const aiMyGroup*, std::vector<int64_t>> reach;
     for (aiEnGroup* en : pEnForces->lstGroups)
         for (aiMyGroup* my : pMyForces->Groups()) {
             if (my->IsEnemy(en))
                 continue;
             for (aiEnUnit* e : en->lstMembers) {
-                if (!my->CanDamage(e->GetPos(), tblIsProhibited) && !my->CanBeDamaged(e, tblIsProhibited))
+                if (!my->CanDamage(e->GetPos(), tblIsProhibited) && !my->CanBeDamaged(e, tblIsProhibited, reach[my]))
                     continue;
                 my->AddEnemy(en);
                 en->lstOpponents.push_back(my);

@@ -2,6 +2,10 @@
 // Forms the enemy groups and marks their status, target and opponents.
 // Short-lived: built on the stack for one update.
 
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 #include "include/helpers.h"
 
 namespace Windows {
@@ -30,6 +34,11 @@ public:
 
 private:
     bool HasPlan(const class XCountry* country) const;
+    // The hexes a pending unit can fire at, kept while SelectGroups runs
+    // (the table and the units stand still meanwhile), sorted.
+    const std::vector<int64_t>& FireOf(const aiEnUnit* unit, myTable<bool>& table);
+    bool Reaches(const aiEnUnit* unit, const XPOS& hex, myTable<bool>& table);
+    std::unordered_map<const aiEnUnit*, std::vector<int64_t>> mapFire;
 
     aiMyForces* pMyForces;
     aiEnForces* pEnForces;

@@ -94,6 +94,10 @@ private:
     int nNegMark = 0;
     std::vector<int> vecNegMarked;
     void AddEnemyThreat(int i, const myList<PandR>& reach, int e, myTable<bool>& enProhibited);
+    // The enemies' prohibited table of this search, as a stamp that names
+    // its cells (equal cells, equal stamp, while no other table comes between).
+    long long nEnStamp = 0;
+    static long long StampOf(const myTable<bool>& enProhibited);
     void AddEnemyTarget(int i, const myList<PandR>& reach, int e, const myTable<bool>& soft);
     void AddTargetCountry(int i, const myTable<bool>& soft);
 

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <iterator>
 
 #include "game/ai/aiMyGroup.h"
+#include "game/ai/aiTurnsMemo.h"
 #include "game/ai/aiTyper.h"
 #include "game/ai/aiUnit.h"
 #include "game/ai/aiUtil.h"
+#include "game/rules/CellHash.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
@@ -37,7 +41,54 @@ double ValueOf(const aiUnit* u)
     return u->GetValue() > 0 ? u->GetValue() : 1.0;
 }
 
+// Everything an enemy's fire table is filled from: the unit and its
+// kind, hex, points and range, its transport's when aboard, the map's size
+// and the prohibited table's stamp.
+std::array<long long, 16> FireKeyOf(XGameData* data, const aiEnUnit* e, long long stamp, int w, int h)
+{
+    const XUnit* u = e->GetUnit();
+    std::array<long long, 16> key{};
+    key[0] = stamp;
+    key[1] = static_cast<long long>(reinterpret_cast<std::uintptr_t>(u));
+    key[2] = u->GetID();
+    key[3] = static_cast<long long>(reinterpret_cast<std::uintptr_t>(u->m_info));
+    key[4] = u->GetPos().x;
+    key[5] = u->GetPos().y;
+    key[6] = e->IsInside() ? 1 + u->GetMP(0) : -1 - static_cast<long long>(u->GetMP(5));
+    key[7] = u->GetMaxWR();
+    key[8] = (u->IsInside() ? 1 : 0) | (long long)w << 1 | (long long)h << 24;
+    key[9] = u->transport_id;
+    if (u->m_info) {
+        key[14] = u->m_info->mp;
+        key[15] = (long long)u->m_info->ability << 32 | (unsigned)u->m_info->min_wr;
+    }
+    if (e->IsInside() && u->IsInside()) {
+        const XUnit* t = data->GetUnit(static_cast<unsigned>(u->transport_id));
+        key[10] = static_cast<long long>(reinterpret_cast<std::uintptr_t>(t));
+        if (t) {
+            key[11] = static_cast<long long>(reinterpret_cast<std::uintptr_t>(t->m_info));
+            key[12] = (long long)t->GetPos().x << 32 | (unsigned)t->GetPos().y;
+            key[13] = t->GetMP(0);
+        }
+    }
+    return key;
+}
+
 } // namespace
+
+long long aiMoveOptimizer2::StampOf(const myTable<bool>& enProhibited)
+{
+    // Stamps are drawn from one counter, so no two tables on any thread
+    // share one; a thread keeps the cells of its last stamp.
+    static std::atomic<long long> next{0};
+    static thread_local myTable<bool> last;
+    static thread_local long long stamp = 0;
+    if (stamp == 0 || !SameTable(enProhibited, last)) {
+        CopyCells(last, enProhibited);
+        stamp = ++next;
+    }
+    return stamp;
+}
 
 void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, myTable<bool>& enProhibited)
 {
@@ -241,16 +292,21 @@ void aiMoveOptimizer2::AddEnemyThreat(int i, const myList<PandR>& reach, int j, 
     if (!eu)
         return;
     if (!e->bFireTableSet) {
+        const std::array<long long, 16> key = FireKeyOf(pData, e, nEnStamp, pMap->GetWidth(), pMap->GetHeight());
+        const bool kept = e->pFireTable && e->aFireKey == key;
         if (!e->pFireTable)
             e->pFireTable = new myTable<int>(pMap->GetWidth(), pMap->GetHeight());
         else if (e->pFireTable->width() != pMap->GetWidth() || e->pFireTable->height() != pMap->GetHeight())
             e->pFireTable->resize(pMap->GetWidth(), pMap->GetHeight());
-        e->pFireTable->fill(IMPASSABLE_COST);
         e->bFireTableSet = true;
-        if (e->IsInside())
-            pData->GetAvailFire(*e->pFireTable, eu, enProhibited, 0, true);
-        else
-            pData->GetAvailFire(*e->pFireTable, eu, enProhibited, 5, false);
+        if (!kept) {
+            e->pFireTable->fill(IMPASSABLE_COST);
+            if (e->IsInside())
+                pData->GetAvailFire(*e->pFireTable, eu, enProhibited, 0, true);
+            else
+                pData->GetAvailFire(*e->pFireTable, eu, enProhibited, 5, false);
+            e->aFireKey = key;
+        }
     }
     const UNIT_TYPE type = eu->GetType();
     const int damage = type == U_CARRIER || type == U_CARRIER_A ? eu->GetPlanesNumber() : e->GetWD();

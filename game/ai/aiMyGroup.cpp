@@ -1,5 +1,7 @@
 #include "game/ai/aiMyGroup.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -349,6 +351,23 @@ bool aiMyGroup::CanBeDamaged(const aiUnit* unit, myTable<bool>& table) const
     for (const XPOS& p : marked)
         tblMarked(p.x, p.y) = false;
     return hit;
+}
+
+bool aiMyGroup::CanBeDamaged(const aiUnit* unit, myTable<bool>& table, std::vector<int64_t>& reach) const
+{
+    const auto cell = [](const XPOS& p) { return static_cast<int64_t>(p.x) << 32 | static_cast<uint32_t>(p.y); };
+    myList<XPOS> scratch;
+    if (reach.empty()) {
+        for (const aiMyUnit* m : lstMembers)
+            for (const XPOS& p : MemberReach(m, table, scratch))
+                reach.push_back(cell(p));
+        std::sort(reach.begin(), reach.end());
+        reach.erase(std::unique(reach.begin(), reach.end()), reach.end());
+    }
+    for (const XPOS& p : aiReachMemo::Fire(table, unit->GetUnit(), scratch))
+        if (std::binary_search(reach.begin(), reach.end(), cell(p)))
+            return true;
+    return false;
 }
 
 bool aiMyGroup::CanMoveOn(const XPOS& hex, myTable<bool>& table) const

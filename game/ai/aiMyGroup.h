@@ -2,8 +2,10 @@
 // One group of own units: its members, task, duty, home and target
 // countries, the plan that uses it and the enemy groups it faces.
 
+#include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "game/ai/aiTypes.h"
 #include "include/helpers.h"
@@ -75,6 +77,9 @@ public:
 
     bool CanDamage(const XPOS& hex, myTable<bool>& table) const;
     bool CanBeDamaged(const aiUnit* unit, myTable<bool>& table) const;
+    // The same, for callers asking of many units while nothing moves: the
+    // members' reach is gathered into `reach` (sorted cells) when it is empty.
+    bool CanBeDamaged(const aiUnit* unit, myTable<bool>& table, std::vector<int64_t>& reach) const;
     bool CanMoveOn(const XPOS& hex, myTable<bool>& table) const;
     // CanMoveOn for the hex of any member of `other`: each member's reach
     // is looked at once, whatever the other group's size.

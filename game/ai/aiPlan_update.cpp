@@ -229,9 +229,10 @@ void aiPlan::BuildToTbl(myTable<bool>& out, const myTable<bool>& prohibited) con
 void aiPlan::GetFireArea(myList<XPOS>& fire, const aiMyUnit* unit, const myTable<bool>& prohibited) const
 {
     myList<XPOS> starts;
+    const myList<XPOS>* from = &starts;
     int range = unit->GetMaxWR();
     if (pTarget && pTarget->am.amGuerilla >= 1) {
-        starts = pTarget->lstLand;
+        from = &pTarget->lstLand;
     } else {
         myList<aiEnUnit*> enemies;
         GetEnUnits(enemies);
@@ -241,8 +242,8 @@ void aiPlan::GetFireArea(myList<XPOS>& fire, const aiMyUnit* unit, const myTable
             range = 1;
     }
     fire.clear();
-    if (!starts.empty() && range > 0)
-        pData->logic_map->GetNearestAreas(fire, UA_FLY, starts, 10, range * 10, true, prohibited, true, false);
+    if (!from->empty() && range > 0)
+        pData->logic_map->GetNearestAreas(fire, UA_FLY, *from, 10, range * 10, true, prohibited, true, false);
 }
 
 void aiPlan::BuildToTbl(myTable<bool>& out, const aiMyUnit* unit, int turn, bool widen,

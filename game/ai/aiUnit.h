@@ -2,6 +2,8 @@
 // Views of rules units: the computer player reasons about units through
 // these, never on XUnit directly.
 
+#include <array>
+
 #include "game/ai/aiTypes.h"
 #include "game/rules/RulesTypes.h"
 #include "include/helpers.h"
@@ -108,6 +110,9 @@ public:
     aiEnGroup* pGroup = nullptr;        // its group at the last regrouping
     myTable<int>* pFireTable = nullptr;
     bool bFireTableSet = false;         // pFireTable holds this search's answer
+    // What pFireTable was filled from (the unit, its transport, the
+    // prohibited table's stamp): a later search with the same key reuses it.
+    std::array<long long, 16> aFireKey{};
 
 private:
     myTable<int>* pFireRange[AI_UNIT_KIND_COUNT] = {};

@@ -125,6 +125,8 @@ TEST(aiExecutor, ACommandTheRulesRefuseIsLeftOut)
     EXPECT_EQ(HistoryBytes(game.data), before);
     EXPECT_EQ(bot->GetPos(), XPOS(2, 2));
     EXPECT_EQ(log.lines.size(), 1u);
+    // The group's plan departed from what was chosen: it searches again.
+    EXPECT_EQ(executor.DepartureCount(), 1);
 }
 
 TEST(aiExecutor, AFirePlanMovesStraightToTheFinalHexThenShoots)
@@ -155,6 +157,8 @@ TEST(aiExecutor, AFirePlanMovesStraightToTheFinalHexThenShoots)
     EXPECT_EQ(fire.vecTargets[0], nullptr);
     // The chain was rewritten so that no step is left to play.
     EXPECT_EQ(root->vecPos[0], XPOS(2, 6));
+    // Carried out as chosen: the group need not search again.
+    EXPECT_EQ(executor.DepartureCount(), 0);
 
     // A target that is dead by now gets no shot.
     gone->hp_left = 0;
@@ -167,6 +171,7 @@ TEST(aiExecutor, AFirePlanMovesStraightToTheFinalHexThenShoots)
     executor.Execute(units, &late);
     EXPECT_EQ(HistoryBytes(game.data), before);
     EXPECT_FALSE(view.bFired);
+    EXPECT_EQ(executor.DepartureCount(), 1);
 }
 
 // A passenger is never moved straight off its transport: it would stay
