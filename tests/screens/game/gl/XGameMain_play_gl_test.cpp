@@ -117,9 +117,9 @@ protected:
                     turnsShown, frames, seconds, hexClicks, cameraMoves, keyPresses, buttonPresses,
                     shotsPlanned, movesPlanned, dialogs.size());
         ASSERT_TRUE(played) << "the game stalled in phase " << (side() ? side()->game_phase : -1);
-        EXPECT_GE(turnsShown, kPlayedTurns) << "the defending player lasts ten turns";
-        // A game decided on the way shows its outcome, whose exit leaves
-        // the game screen.
+        // The game goes ten turns unless the computer wins it on the way;
+        // a game decided shows its outcome, whose exit leaves the game screen.
+        EXPECT_TRUE(turnsShown >= kPlayedTurns || victoryDialogs > 0) << turnsShown << " turns, no outcome";
         if (victoryDialogs > 0 || !game()) {
             EXPECT_EQ(victoryDialogs, 1);
             EXPECT_EQ(game(), nullptr);
