@@ -149,8 +149,12 @@ bool ai2Manager::EvaluateNewTransport(AI_UNIT_KIND kind, const XCountry* c, int 
     if (reachable) {
         ai2Factory factory(pTyper);
         for (size_t y = 0; y < row.size(); ++y) {
-            if (row[y] <= kStillWorth)
+            // A cell no longer weighed is no longer bought from: a stale
+            // value under the bound once bought a transport worth nothing.
+            if (row[y] <= kStillWorth) {
+                row[y] = 0.0;
                 continue;
+            }
             ai2MyVirtualUnit* probe = factory.CreateMyVirtualUnit(kind, c, phase, turn);
             DisableBusyHexes(probe);
             auto it = lstPlans.begin();
