@@ -91,6 +91,8 @@ public:
     // planned combat units.
     void DistributeTransports();
     void DistributeNewTransports(int turn, AI2_MONEY_PHASE phase);
+    // Whether the side may plan one more land transport for the turn.
+    bool RoomForLandTransport(int turn) const;
     // Drops from the unit's territory the hexes promised to a unit bought
     // no later.
     void DisableBusyHexes(ai2MyVirtualUnit* v) const;
