@@ -128,11 +128,14 @@ public:
     void BuildTblsMPsToTarget();
     const myTable<int>& GetTblMPsToTarget(AI_UNIT_KIND kind) const;
     // Turns each passenger needs to the target with the transport (0.5
-    // added); the virtual form also gives the hex to buy the transport on.
+    // added); the virtual form also gives the hex to buy the transport on,
+    // and gives no turns when every answer is known to reach `giveUpAt`
+    // (the transport's movement points) before the search ends.
     myList<double> GetMyTurnsToTarget(const XUnit* transport,
                                       const myList<XUnit*>& passengers) const;
     myList<double> GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
-                                      const myList<XUnit*>& passengers, XPOS& start) const;
+                                      const myList<XUnit*>& passengers, XPOS& start,
+                                      int giveUpAt = 0) const;
     // Own combat units not aboard.
     void GetMyCombatUnits(myList<XUnit*>& out) const;
     // Chooses passengers for the transport; their total absolute usability.

@@ -110,7 +110,8 @@ myList<double> ai2Plan::GetMyTurnsToTarget(const XUnit* transport,
 }
 
 myList<double> ai2Plan::GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
-                                           const myList<XUnit*>& passengers, XPOS& start) const
+                                           const myList<XUnit*>& passengers, XPOS& start,
+                                           int giveUpAt) const
 {
     myList<const myTable<int>*> targets;
     for (const XUnit* p : passengers)
@@ -124,7 +125,7 @@ myList<double> ai2Plan::GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
             from(p.x, p.y) = pTyper->GetMP(transport->kind) * transport->nReadyTurn;
     myList<double> answers;
     start = pPrecalculator->GetEstimator().GetTurnsToTargetRealUnitsVirtTrans(
-        answers, targets, transport->kind, &from, passengers, closed);
+        answers, targets, transport->kind, &from, passengers, closed, giveUpAt);
     for (double& a : answers)
         a += kHalfTurn;
     return answers;
@@ -197,6 +198,22 @@ double TrialBound(const Plan& plan, const myList<XUnit*>& trial, double fewestTu
     return sum;
 }
 
+// The least movement points of a transport moving `mp` a turn from which
+// the trial, less `worth` (the new passenger's worth without it), cannot
+// beat `best`: every passenger then takes at least k turns and a half.
+// 0 when there is none.
+template <class Plan>
+int GiveUpAt(const Plan& plan, const myList<XUnit*>& trial, double worth, double best, int mp)
+{
+    const int kMostTurns = 64;
+    if (mp <= 0)
+        return 0;
+    for (int k = 0; k < kMostTurns; ++k)
+        if (TrialBound(plan, trial, k + kHalfTurn) - worth <= best)
+            return k * mp + 1;
+    return 0;
+}
+
 } // namespace
 
 double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
@@ -260,8 +277,13 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v) 
             // A trial that cannot beat the best so far needs no search.
             if (bounded && TrialBound(*this, trial, fewest) - GetGuaranteedAbsUsability(u) <= S)
                 continue;
+            // The search stops where the trial can no longer beat it.
+            const int giveUpAt =
+                GiveUpAt(*this, trial, GetGuaranteedAbsUsability(u), S, pTyper->GetMP(v->kind));
             XPOS start = NO_XPOS;
-            const myList<double> turns = GetMyTurnsToTarget(v, trial, start);
+            const myList<double> turns = GetMyTurnsToTarget(v, trial, start, giveUpAt);
+            if (turns.empty())
+                continue;
             const double N = TrialValue(*this, trial, turns) - GetGuaranteedAbsUsability(u);
             if (N > S) {
                 best = u;

@@ -347,18 +347,18 @@ void ai2TransportEstimator::ResetStates(int masks)
     nHeapCount = masks * nOpen;
 }
 
-void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
-                                             const myTable<bool>& prohibited)
+bool ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
+                                             const myTable<bool>& prohibited, int giveUpAt)
 {
     const int n = s.nTransports;
     if (n < 1 || n > ai2TransportUnitStruc::MAX_TRANSPORTS)
-        return;
+        return true;
     int M[ai2TransportUnitStruc::MAX_TRANSPORTS] = {};
     for (int i = 0; i < n; ++i) {
         M[i] = pTyper->GetMP(s.aKind[i]);
         if (M[i] == 0) {
             s.aTurns[i] = kLoadBound;
-            return;
+            return true;
         }
     }
     const int U = pTyper->GetMP(kind);
@@ -366,16 +366,22 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
     if (U == 0) {
         for (int i = 0; i < n; ++i)
             s.aTurns[i] = kLoadBound;
-        return;
+        return true;
     }
     const Key key = MakeKey(s, kind, prohibited, keyConvoy, keyClosed);
     auto found = mapAnswers.find(key);
     if (found == mapAnswers.end()) {
+        // A search given up is not an answer: it is not kept.
+        bool given = false;
+        Answer a = Search(s, kind, prohibited, M, U, A, giveUpAt, given);
+        if (given)
+            return false;
         if (mapAnswers.size() >= kAnswersKept)
             mapAnswers.clear();
-        found = mapAnswers.emplace(key, Search(s, kind, prohibited, M, U, A)).first;
+        found = mapAnswers.emplace(key, a).first;
     }
     Apply(found->second, s);
+    return true;
 }
 
 void ai2TransportEstimator::Apply(const Answer& a, ai2TransportUnitStruc& s)
@@ -553,8 +559,10 @@ inline void ai2TransportEstimator::Walk(int cost, int mask, int at, int route, i
 
 ai2TransportEstimator::Answer ai2TransportEstimator::Search(
     const ai2TransportUnitStruc& s, AI_UNIT_KIND, const myTable<bool>& prohibited,
-    const int (&M)[ai2TransportUnitStruc::MAX_TRANSPORTS], int U, UNIT_ABILITY A)
+    const int (&M)[ai2TransportUnitStruc::MAX_TRANSPORTS], int U, UNIT_ABILITY A, int giveUpAt,
+    bool& given)
 {
+    given = false;
     const int n = s.nTransports;
     Answer out;
     for (int i = 0; i < n; ++i) {
@@ -583,6 +591,12 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(
         // Keys leave the heap in rising order: nothing after this can win.
         if (c >= kSearchEnd || c >= f.best)
             break;
+        // Every later arrival costs at least c, and each answer is at least
+        // (best - 1) / U turns.
+        if (giveUpAt > 0 && c >= giveUpAt && f.best >= giveUpAt) {
+            given = true;
+            break;
+        }
         const int route = NodeAt(e.nState).nRoute;
         if (mask == f.full)
             Arrive(f, c, at, vecRoutes[static_cast<size_t>(route)]);
@@ -682,7 +696,8 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
 
 XPOS ai2TransportEstimator::GetTurnsToTargetRealUnitsVirtTrans(
     myList<double>& answers, const myList<const myTable<int>*>& targets, AI_UNIT_KIND kind,
-    const myTable<int>* own, const myList<XUnit*>& transports, const myTable<bool>& prohibited)
+    const myTable<int>* own, const myList<XUnit*>& transports, const myTable<bool>& prohibited,
+    int giveUpAt)
 {
     ai2TransportUnitStruc s;
     myTable<int> built[ai2TransportUnitStruc::SLOTS];
@@ -690,7 +705,8 @@ XPOS ai2TransportEstimator::GetTurnsToTargetRealUnitsVirtTrans(
         return NO_XPOS;
     s.aKind[UNIT_SLOT] = kind;
     s.aLoadTbl[UNIT_SLOT] = own;
-    GetTurnsToTarget(s, kind, prohibited);
+    if (!GetTurnsToTarget(s, kind, prohibited, giveUpAt))
+        return NO_XPOS;
     for (int k = 0; k < s.nTransports; ++k)
         answers.push_back(s.aTurns[k]);
     return s.aStart[UNIT_SLOT];
