@@ -371,11 +371,19 @@ bool ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
     const Key key = MakeKey(s, kind, prohibited, keyConvoy, keyClosed);
     auto found = mapAnswers.find(key);
     if (found == mapAnswers.end()) {
-        // A search given up is not an answer: it is not kept.
+        // A search given up is not an answer; only the cost it passed is kept.
+        auto passed = mapGivenUp.find(key);
+        if (giveUpAt > 0 && passed != mapGivenUp.end() && giveUpAt <= passed->second)
+            return false;
         bool given = false;
         Answer a = Search(s, kind, prohibited, M, U, A, giveUpAt, given);
-        if (given)
+        if (given) {
+            if (mapGivenUp.size() >= kAnswersKept)
+                mapGivenUp.clear();
+            int& most = mapGivenUp[key];
+            most = most > giveUpAt ? most : giveUpAt;
             return false;
+        }
         if (mapAnswers.size() >= kAnswersKept)
             mapAnswers.clear();
         found = mapAnswers.emplace(key, a).first;
@@ -435,32 +443,36 @@ ai2TransportEstimator::Route ai2TransportEstimator::StartRoute(const ai2Transpor
 bool ai2TransportEstimator::SeedStarts(const ai2TransportUnitStruc& s, int w, int h)
 {
     const TableView own(s.aLoadTbl[UNIT_SLOT], w, h);
-    // The last start hex in column order.
+    // The start hexes in column order, in one pass; the last open one is
+    // where the transports the unit is aboard took it.
+    vecStarts.clear();
     XPOS lastStart = NO_XPOS;
-    for (int x = w - 1; x >= 0 && lastStart == NO_XPOS; --x)
-        for (int y = h - 1; y >= 0; --y)
-            if (vecOpenCell[x + y * w] && own.At(x + y * w) < IMPASSABLE_COST) {
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const int at = x + y * w;
+            if (own.At(at) >= IMPASSABLE_COST)
+                continue;
+            vecStarts.push_back(at);
+            if (vecOpenCell[at])
                 lastStart = XPOS(x, y);
-                break;
-            }
+        }
     int mask = 0;
     const Route first = StartRoute(s, lastStart, mask);
     bool any = false;
     vecRoutes.clear();
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y) {
-            const int t = own.At(x + y * w);
-            if (t >= IMPASSABLE_COST || !vecEnterable[x + y * w])
-                continue;
-            const int index = Index(mask, XPOS(x, y));
-            Node& node = NodeAt(index);
-            node.nCost = t;
-            node.nRoute = static_cast<int>(vecRoutes.size());
-            vecRoutes.push_back(first);
-            vecRoutes.back().aLoadPos[UNIT_SLOT] = Hex{x, y};
-            HeapLower(index, t);
-            any = true;
-        }
+    for (const int at : vecStarts) {
+        if (!vecEnterable[at])
+            continue;
+        const int t = own.At(at);
+        const int index = mask * nCells + at;
+        Node& node = NodeAt(index);
+        node.nCost = t;
+        node.nRoute = static_cast<int>(vecRoutes.size());
+        vecRoutes.push_back(first);
+        vecRoutes.back().aLoadPos[UNIT_SLOT] = Hex{at % w, at / w};
+        HeapLower(index, t);
+        any = true;
+    }
     return any;
 }
 

@@ -279,6 +279,8 @@ private:
     // heap over them.
     std::vector<Node> vecNodes;
     std::vector<Route> vecRoutes;
+    // The start hexes of the search, in column order.
+    std::vector<int> vecStarts;
     int nWidth = 0;
     int nCells = 0;
     std::vector<Entry> vecHeap;
@@ -313,6 +315,9 @@ private:
     // Answers by the question's contents; the plans ask the same questions
     // many times a pass.
     std::map<Key, Answer> mapAnswers;
+    // Questions whose search was given up, with the most movement points it
+    // passed: every answer is known to be at least that far.
+    std::map<Key, int> mapGivenUp;
     // The current question's convoy key and prohibited table's key.
     Key keyConvoy{};
     Key keyClosed{};
