@@ -233,7 +233,9 @@ TEST_P(SecondPlayerTransports, FewLandTransportsAreBoughtAgainstAPassiveSide)
 
 const PassiveGame kPassiveGames[] = {
     {"scenarios/western_front.scn", true, kTransportTurns},
-    {kKaldris, false, kTransportTurns},
+    // Five turns also under the sanitizers: the first turns buy the
+    // side's first transports.
+    {kKaldris, false, 5},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SecondPlayerTransports, ::testing::ValuesIn(kPassiveGames),
