@@ -50,6 +50,8 @@ void ai2Plan::BuildTblsMPsToTarget()
     bMPsBuilt = true;
     for (bool& filled : abMPsFilled)
         filled = false;
+    for (int& shared : anMPsSharedWith)
+        shared = 0;
 }
 
 void ai2Plan::FillTblMPsToTarget(int k) const
@@ -71,8 +73,11 @@ void ai2Plan::FillTblMPsToTarget(int k) const
     const UNIT_ABILITY ua = pTyper->GetAbility(kind);
     const myList<XPOS>& z1 = Get1LstTo(kind, true);
     const myList<XPOS>& z2 = Get2LstTo(kind, true);
+    // A kind that moves as an earlier one reads that one's table.
     if (const int j = SameReach(kind); j >= 0) {
-        out = GetTblMPsToTarget(static_cast<AI_UNIT_KIND>(j));
+        out.resize(0, 0);
+        anMPsSharedWith[k] = j + 1;
+        GetTblMPsToTarget(static_cast<AI_UNIT_KIND>(j));
         return;
     }
     const myTable<bool>& closed = tblClosedForMPs;
@@ -95,7 +100,8 @@ const myTable<int>& ai2Plan::GetTblMPsToTarget(AI_UNIT_KIND kind) const
         return none;
     if (bMPsBuilt && !abMPsFilled[kind])
         FillTblMPsToTarget(kind);
-    return tblMPsToTarget[kind];
+    const int shared = anMPsSharedWith[kind];
+    return tblMPsToTarget[shared > 0 ? shared - 1 : kind];
 }
 
 myList<double> ai2Plan::GetMyTurnsToTarget(const XUnit* transport,

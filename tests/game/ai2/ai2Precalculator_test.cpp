@@ -27,7 +27,7 @@ TEST(ai2TurnSearch, TurnsFromTheStartsPlusTheAddend)
     Ai2Side side(map, 1);
     myTable<unsigned> free(8, 8);
     free.fill(0);
-    myTable<double> t;
+    ai2TurnTable t;
     side.pre.GetSelfTblTurns(t, {XPOS(1, 1)}, UA_HEAVY, 20, free, 0.5);
     EXPECT_DOUBLE_EQ(t(1, 1), 0.5);
     EXPECT_DOUBLE_EQ(t(0, 0), 10.0 / 20 + 0.5);
@@ -50,7 +50,7 @@ TEST(ai2TurnSearch, HexesPastTheCapKeepTheirFirstCostAndGoNoFurther)
     Ai2Side side(TinyMap(), 1);
     myTable<unsigned> free(8, 8);
     free.fill(0);
-    myTable<double> t;
+    ai2TurnTable t;
     side.pre.GetSelfTblTurns(t, {XPOS(0, 0)}, UA_HEAVY, 1, free, 0.0);
     const struct {
         XPOS hex;
@@ -71,7 +71,7 @@ TEST(ai2TurnSearch, APathIntoALimitedCountryStaysThere)
     side.country(1)->bDisclosed = 1;
     side.country(3)->colAttackedBy = side.them();
     side.pre.BuildTblsLimitedCountries({});
-    myTable<double> t;
+    ai2TurnTable t;
     side.pre.GetSelfTblTurns(t, {XPOS(0, 0)}, UA_HEAVY, 20, side.pre.GetMyLimitedTbl(), 0.0);
     for (const XPOS& p : side.country(2)->lstLand)
         EXPECT_LT(t(p.x, p.y), 20.0) << p.x << "," << p.y;
@@ -87,7 +87,7 @@ TEST(ai2TurnSearch, LandUnitsStepOntoTheCoastAndFerryWithTransports)
     Ai2Side side(map, 3);
     myTable<unsigned> free(12, 8);
     free.fill(0);
-    myTable<double> self, trans;
+    ai2TurnTable self, trans;
     side.pre.GetSelfTblTurns(self, {XPOS(3, 1)}, UA_HEAVY, 20, free, 0.0);
     EXPECT_DOUBLE_EQ(self(4, 2), 10.0 / 20);   // one step onto the sea
     EXPECT_DOUBLE_EQ(self(5, 3), kUnreached / 20);
@@ -139,8 +139,8 @@ TEST(ai2TurnTables, CountryTablesFollowTheTransportSwitch)
     TransportSwitch off(false);
     side.pre.BuildTblsLimitedCountries({});
     side.pre.PrecalculateTurnsForCountries();
-    const myTable<double>& self = side.pre.GetTblMyTurnsToGet(side.country(1), false);
-    const myTable<double>& trans = side.pre.GetTblMyTurnsToGet(side.country(1), true);
+    const ai2TurnTable& self = side.pre.GetTblMyTurnsToGet(side.country(1), false);
+    const ai2TurnTable& trans = side.pre.GetTblMyTurnsToGet(side.country(1), true);
     ASSERT_EQ(self.width(), 12);
     for (int x = 0; x < 12; ++x)
         for (int y = 0; y < 8; ++y)
