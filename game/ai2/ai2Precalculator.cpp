@@ -156,7 +156,7 @@ void ai2Precalculator::GetTblTurns(ai2TurnTable& out, const myList<XPOS>& starts
     const auto key = digest.Get();
     const auto kept = mapTurnsKept.find(key);
     if (kept != mapTurnsKept.end())
-        ToTurns(out, kept->second, mp, addend);
+        out.CopyWith(kept->second, mp, addend);
     else
         ToTurns(out, TurnSearch(key, starts, ua, mp, limited, seaStep), mp, addend);
 }
@@ -173,7 +173,7 @@ const myTable<int>& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
     if (mapTurnsKept.size() >= std::max(kTurnsKeptLeast, kTurnsKeptCells / cells))
         while (!mapTurnsKept.empty())
             vecSpareKept.push_back(mapTurnsKept.extract(mapTurnsKept.begin()));
-    myTable<int>& mps = KeptFor(key);
+    myTable<int>& mps = tblSearched;
     const int* step = steps.Get(map, ua);
     const char* flags = steps.Flags();
     // A map-sized limited table is read straight from its cells.
@@ -234,11 +234,12 @@ const myTable<int>& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
         }
         bucket.clear();
     }
+    KeptFor(key).Assign(mps, mp, 0.0);
     return mps;
 }
 
 // A spare table is taken when there is one: the search rewrites every cell.
-myTable<int>& ai2Precalculator::KeptFor(const std::pair<uint64_t, uint64_t>& key)
+ai2TurnTable& ai2Precalculator::KeptFor(const std::pair<uint64_t, uint64_t>& key)
 {
     if (vecSpareKept.empty())
         return mapTurnsKept[key];

@@ -163,11 +163,13 @@ private:
                                    const myTable<unsigned>& limited, int seaStep);
     static void ToTurns(ai2TurnTable& out, const myTable<int>& mps, int mp, double addend);
     // Movement points of the turn searches by their digests.
-    using KeptMap = std::map<std::pair<uint64_t, uint64_t>, myTable<int>>;
+    // Kept hexes only; the search itself fills a map-sized table.
+    using KeptMap = std::map<std::pair<uint64_t, uint64_t>, ai2TurnTable>;
+    myTable<int> tblSearched;
     KeptMap mapTurnsKept;
     // Tables of a full memo, refilled by the next searches.
     std::vector<KeptMap::node_type> vecSpareKept;
-    myTable<int>& KeptFor(const std::pair<uint64_t, uint64_t>& key);
+    ai2TurnTable& KeptFor(const std::pair<uint64_t, uint64_t>& key);
     Zones aMyZones1, aMyZones2, aEnZones1, aEnZones2;
     UnitLists vecEnHolders, vecMyHolders, vecMyFireMans, vecEnFireMans;
     UnitLists vecMyBomderTargets;

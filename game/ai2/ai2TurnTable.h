@@ -66,6 +66,13 @@ public:
                 }
             }
     }
+    // Another table's points, read with this movement and addend.
+    void CopyWith(const ai2TurnTable& o, int mp, double addend)
+    {
+        *this = o;
+        nMP = nCarriedMP = mp;
+        dAddend = addend;
+    }
     // Every hex at the given points (tests).
     void Fill(int width, int height, int points, int mp, double addend)
     {
