@@ -44,6 +44,30 @@ TEST(ai2TurnSearch, TurnsFromTheStartsPlusTheAddend)
     EXPECT_DOUBLE_EQ(t(3, 3), kUnreached + 1.0);
 }
 
+TEST(ai2TurnSearch, AKeptSearchGivesTheSameTurnsAndCellsBetweenHexesAreUnreached)
+{
+    TinyMap map;
+    map.terrain = [](int x, int) { return x == 2 ? 6 : 2; };
+    Ai2Side side(map, 1);
+    myTable<unsigned> free(8, 8);
+    free.fill(0);
+    ai2TurnTable first, kept, trans;
+    side.pre.GetSelfTblTurns(first, {XPOS(1, 1)}, UA_HEAVY, 20, free, 0.5);
+    // The same search again, kept from the first, read with another addend.
+    side.pre.GetSelfTblTurns(kept, {XPOS(1, 1)}, UA_HEAVY, 20, free, 2.0);
+    side.pre.GetTransTblTurns(trans, {XPOS(1, 1)}, UA_HEAVY, 20, free, 0.5);
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y) {
+            EXPECT_DOUBLE_EQ(kept(x, y), first(x, y) + 1.5) << x << "," << y;
+            EXPECT_LE(trans(x, y), first(x, y)) << x << "," << y;
+            if ((x ^ y) & 1) {
+                EXPECT_DOUBLE_EQ(first(x, y), kUnreached / 20 + 0.5) << x << "," << y;
+                EXPECT_GT(trans(x, y), 1000.0) << x << "," << y;
+            }
+        }
+    EXPECT_DOUBLE_EQ(first(3, 3), (20.0 + 10.0) / 20 + 0.5);
+}
+
 TEST(ai2TurnSearch, HexesPastTheCapKeepTheirFirstCostAndGoNoFurther)
 {
     // One point a turn: the cap is 20 turns, 20 points. Open land costs 10.
