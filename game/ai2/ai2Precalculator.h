@@ -69,6 +69,9 @@ public:
     void PrecalculateTurnsForVUnits(const myList<ai2MyVirtualUnit*>& units);
     // Drops the tables of planned purchases (their units die with the pass).
     void ForgetVirtualUnits();
+    // Frees the pass's turn and loading tables once the side's turn is made:
+    // the next pass builds them all again (the searches' memo stays).
+    void ReleasePassTables();
 
     // Limited countries and possible border violations.
     void BuildTblsLimitedCountries(const myList<XCountry*>& exceptions);

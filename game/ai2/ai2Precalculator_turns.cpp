@@ -97,6 +97,18 @@ void ai2Precalculator::ForgetVirtualUnits()
     Retire(mapVUnitTurnsToGetTrans);
 }
 
+void ai2Precalculator::ReleasePassTables()
+{
+    for (TurnMap* map : {&mapUnitTurnsToGetTrans, &mapUnitTurnsToGetSelf, &mapMyTurnsToGetTrans,
+                         &mapMyTurnsToGetSelf, &mapEnTurnsToGetTrans, &mapEnTurnsToGetSelf,
+                         &mapMyNavalTurnsToGet, &mapEnNavalTurnsToGet, &mapVUnitTurnsToGetTrans,
+                         &mapVUnitTurnsToGetSelf})
+        map->clear();
+    std::vector<TurnMap::node_type>().swap(vecSpareTables);
+    mapMPsToLoad.clear();
+    mapMPs.clear();
+}
+
 void ai2Precalculator::BuildTblsLimitedCountries(const myList<XCountry*>& exceptions)
 {
     myVector<bool> excepted(COUNTRY_SLOTS - 1);
