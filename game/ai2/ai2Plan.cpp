@@ -276,14 +276,8 @@ double ai2Plan::LeastTurns(int which, AI_UNIT_KIND kind, bool mine,
     double t = 1000.0;
     const ZoneCells& z = CellsOf(which, kind, mine);
     if (z.regular && tw == map->GetWidth() && th == map->GetHeight()) {
-        if (tw > 0 && th > 0) {
-            for (int k : z.cells) {
-                const double v = k >= 0 ? turns.AtHalf(k) : turns.Between();
-                if (v >= t)
-                    continue;
-                t = v;
-            }
-        }
+        if (tw > 0 && th > 0)
+            t = turns.Least(z.cells, t);
         return t;
     }
     const myList<XPOS>& zone = which == 1 ? Get1LstTo(kind, mine) : Get2LstTo(kind, mine);

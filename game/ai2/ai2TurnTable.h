@@ -31,6 +31,28 @@ public:
     double AtHalf(int k) const { return Turns(vecCells[static_cast<std::size_t>(k)]); }
     double Between() const { return Turns(nBetween); }
 
+    // The least of `start` and the turns at the half indexes (-1: a cell
+    // between hexes). Turns grow with the points for either movement, so
+    // each movement's least points give its least turns.
+    double Least(const std::vector<int>& halves, double start) const
+    {
+        int32_t own = INT32_MAX, carried = INT32_MAX;
+        for (int k : halves) {
+            const int32_t c = k >= 0 ? vecCells[static_cast<std::size_t>(k)] : nBetween;
+            if (c >= 0) {
+                if (c < own)
+                    own = c;
+            } else if (-1 - c < carried)
+                carried = -1 - c;
+        }
+        double t = start;
+        if (own != INT32_MAX && Turns(own) < t)
+            t = Turns(own);
+        if (carried != INT32_MAX && Turns(-1 - carried) < t)
+            t = Turns(-1 - carried);
+        return t;
+    }
+
     // The half index of a hex (x ^ y even) of a table of this width.
     static int HalfIndex(int x, int y, int width)
     {
