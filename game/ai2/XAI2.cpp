@@ -79,6 +79,7 @@ void XAI2::MakeMove()
     pGameData->EndTurn();
     // The other side plays while these wait: the next turn builds them again.
     pPrecalculator->ReleasePassTables();
+    pManager->ReleasePlanTables();
     if (XRulesDisplay* bar = ProgressBar())
         bar->HideProgressBar();
 }

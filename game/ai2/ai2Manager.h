@@ -52,6 +52,8 @@ public:
     // One new plan per present, enabled country, in ascending id order.
     void CreatePlans(myList<ai2Plan*>& plans) const;
     const myList<ai2Plan*>& GetPlans() const { return lstPlans; }
+    // Frees the plans' tables once the side's turn is made.
+    void ReleasePlanTables();
     // The virtual units of every plan, all money phases.
     void GetMyVUnits(myList<ai2MyVirtualUnit*>& out) const;
     // The virtual units of the phase are bought: they leave their plans and

@@ -77,6 +77,9 @@ public:
     // The limited-country tables changed: the zone hexes that count are
     // sorted out again.
     void ForgetZoneCells();
+    // Frees the movement and closed-hex tables, as a plan read back from a
+    // save has them; a pass's plan builds them again.
+    void ReleaseTables();
     double GetEfficiencyOf(const ZoneTurns& z) const;
     double GetEfficiency(const XUnit* unit, bool transports) const;
     double GetUsability(const XUnit* unit) const;

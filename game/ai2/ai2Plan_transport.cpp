@@ -42,6 +42,21 @@ int ai2Plan::SameReach(AI_UNIT_KIND kind) const
     return -1;
 }
 
+void ai2Plan::ReleaseTables()
+{
+    for (int k = 0; k < AI_UNIT_KIND_COUNT; ++k) {
+        tblMPsToTarget[k].resize(0, 0);
+        abMPsFilled[k] = false;
+        anMPsSharedWith[k] = 0;
+    }
+    bMPsBuilt = false;
+    tblClosedForMPs.resize(0, 0);
+    tblClosed.resize(0, 0);
+    bClosedBuilt = false;
+    mapClosedFrom.clear();
+    ForgetZoneCells();
+}
+
 void ai2Plan::BuildTblsMPsToTarget()
 {
     mapVTransportGain.clear();
