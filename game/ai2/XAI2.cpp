@@ -77,6 +77,9 @@ void XAI2::MakeMove()
         bar->UpdateProgressBar(100);
     pGameData->SendTurn();
     pGameData->EndTurn();
+    // The other side plays while these wait: the next turn builds them again.
+    pPrecalculator->ReleasePassTables();
+    pManager->ReleasePlanTables();
     if (XRulesDisplay* bar = ProgressBar())
         bar->HideProgressBar();
 }

@@ -82,6 +82,12 @@ unsigned ai2Manager::GetRememberedPlan(const XUnit* unit) const
     return it == mapUnitPlanID.end() ? 0u : it->second;
 }
 
+void ai2Manager::ReleasePlanTables()
+{
+    for (ai2Plan* p : lstPlans)
+        p->ReleaseTables();
+}
+
 void ai2Manager::Proceed()
 {
     Remember();

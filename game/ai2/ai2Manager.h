@@ -52,6 +52,8 @@ public:
     // One new plan per present, enabled country, in ascending id order.
     void CreatePlans(myList<ai2Plan*>& plans) const;
     const myList<ai2Plan*>& GetPlans() const { return lstPlans; }
+    // Frees the plans' tables once the side's turn is made.
+    void ReleasePlanTables();
     // The virtual units of every plan, all money phases.
     void GetMyVUnits(myList<ai2MyVirtualUnit*>& out) const;
     // The virtual units of the phase are bought: they leave their plans and
@@ -91,6 +93,8 @@ public:
     // planned combat units.
     void DistributeTransports();
     void DistributeNewTransports(int turn, AI2_MONEY_PHASE phase);
+    // Whether the side may plan one more land transport for the turn.
+    bool RoomForLandTransport(int turn) const;
     // Drops from the unit's territory the hexes promised to a unit bought
     // no later.
     void DisableBusyHexes(ai2MyVirtualUnit* v) const;

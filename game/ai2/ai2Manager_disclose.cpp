@@ -167,7 +167,7 @@ void ai2Manager::GetCountriesForUrgentDisclosure(myList<XCountry*>& urgent,
             continue;
         int threat = 0;
         for (const XUnit* u : p->GetEnUnits()) {
-            const myTable<double>& turns = pPrecalculator->GetTblTurnsToGet(u, false);
+            const ai2TurnTable& turns = pPrecalculator->GetTblTurnsToGet(u, false);
             for (const XPOS& h : c->lstLand)
                 if (h.x < turns.width() && h.y < turns.height() && turns(h.x, h.y) <= 1.5) {
                     threat += u->hp_left;

@@ -23,6 +23,8 @@ const double kStillWorth = 0.01;
 const double kChosen = 0.00001;
 const double kNoUnit = 10000.0;
 const int kMostSweeps = 256;
+// At most one land transport, own or planned, for this many units.
+const int kUnitsPerLandTransport = 10;
 
 } // namespace
 
@@ -149,8 +151,12 @@ bool ai2Manager::EvaluateNewTransport(AI_UNIT_KIND kind, const XCountry* c, int 
     if (reachable) {
         ai2Factory factory(pTyper);
         for (size_t y = 0; y < row.size(); ++y) {
-            if (row[y] <= kStillWorth)
+            // A cell no longer weighed is no longer bought from: a stale
+            // value under the bound once bought a transport worth nothing.
+            if (row[y] <= kStillWorth) {
+                row[y] = 0.0;
                 continue;
+            }
             ai2MyVirtualUnit* probe = factory.CreateMyVirtualUnit(kind, c, phase, turn);
             DisableBusyHexes(probe);
             auto it = lstPlans.begin();
@@ -227,6 +233,8 @@ void ai2Manager::DistributeNewTransports(int turn, AI2_MONEY_PHASE phase)
     std::vector<bool> navalDone(naval.size(), false), landDone(land.size(), false);
     // Every purchase spends money, so the sweeps end; the bound only guards.
     for (int sweep = 0; sweep < kMostSweeps; ++sweep) {
+        if (!RoomForLandTransport(turn))
+            landDone.assign(land.size(), true);
         std::vector<Offer> navalOffers(naval.size()), landOffers(land.size());
         for (size_t i = 0; i < naval.size(); ++i)
             if (!navalDone[i] &&
@@ -265,6 +273,31 @@ void ai2Manager::DistributeNewTransports(int turn, AI2_MONEY_PHASE phase)
         else
             BuyNewTransport(UK_LTRN, land[row], *it, turn, phase, landOffers[row], best);
     }
+}
+
+// Counted are the units the side has and those planned up to the turn.
+// Each transport carries a few units, and the plans weigh one against the
+// units it stands in for as if its passengers were sure to ride: without a
+// bound the side spent a fifth of its money on land transports against a
+// side that never moved.
+bool ai2Manager::RoomForLandTransport(int turn) const
+{
+    myList<XUnit*> mine;
+    pGameData->GetMyUnits(mine);
+    myList<ai2MyVirtualUnit*> planned;
+    GetMyVUnits(planned);
+    const UNIT_ABILITY land = pTyper->GetAbility(UK_LTRN);
+    size_t transports = 0;
+    for (const XUnit* u : mine)
+        if (u->m_info && u->m_info->capacity > 0 && u->m_info->ability == land)
+            ++transports;
+    size_t units = mine.size();
+    for (const ai2MyVirtualUnit* v : planned)
+        if (v->nTurn <= turn) {
+            ++units;
+            transports += v->kind == UK_LTRN ? 1 : 0;
+        }
+    return (transports + 1) * kUnitsPerLandTransport <= units;
 }
 
 void ai2Manager::PromiseHex(ai2MyVirtualUnit* v)

@@ -258,7 +258,7 @@ const ai2Plan::ZoneCells& ai2Plan::CellsOf(int which, AI_UNIT_KIND kind, bool mi
         // A hex of a limited country counts only in the target itself.
         if (p.x >= limited.width() || p.y >= limited.height() || limited(p.x, p.y) == 0 ||
             map->GetTerritory(p) == id)
-            z.cells.push_back(p.x + p.y * w);
+            z.cells.push_back(((p.x ^ p.y) & 1) ? -1 : ai2TurnTable::HalfIndex(p.x, p.y, w));
     }
     return z;
 }
@@ -269,34 +269,26 @@ void ai2Plan::ForgetZoneCells()
 }
 
 double ai2Plan::LeastTurns(int which, AI_UNIT_KIND kind, bool mine,
-                           const myTable<double>& turns) const
+                           const ai2TurnTable& turns) const
 {
     const XLogicMap* map = pGameData->logic_map;
     const int tw = turns.width(), th = turns.height();
     double t = 1000.0;
     const ZoneCells& z = CellsOf(which, kind, mine);
     if (z.regular && tw == map->GetWidth() && th == map->GetHeight()) {
-        if (tw > 0 && th > 0) {
-            const double* cells = &turns(0, 0);
-            for (int k : z.cells) {
-                const double v = cells[k];
-                if (v >= t)
-                    continue;
-                t = v;
-            }
-        }
+        if (tw > 0 && th > 0)
+            t = turns.Least(z.cells, t);
         return t;
     }
     const myList<XPOS>& zone = which == 1 ? Get1LstTo(kind, mine) : Get2LstTo(kind, mine);
     const myTable<unsigned>& limited =
         mine ? pPrecalculator->GetMyLimitedTbl() : pPrecalculator->GetEnLimitedTbl();
     const int id = static_cast<int>(pTarget->nID);
-    const double* cells = tw > 0 && th > 0 ? &turns(0, 0) : nullptr;
     for (const XPOS& p : zone) {
         if (p.x >= tw || p.y >= th)
             continue;
         // Only a nearer hex needs the look-ups of the limited table.
-        const double v = p.x >= 0 && p.y >= 0 ? cells[p.x + p.y * tw] : turns(p.x, p.y);
+        const double v = turns(p.x, p.y);
         if (v >= t)
             continue;
         if (p.x >= limited.width() || p.y >= limited.height() || limited(p.x, p.y) == 0 ||
@@ -307,7 +299,7 @@ double ai2Plan::LeastTurns(int which, AI_UNIT_KIND kind, bool mine,
 }
 
 ai2Plan::ZoneTurns ai2Plan::GetZoneTurns(AI_UNIT_KIND kind, bool mine,
-                                         const myTable<double>& turns) const
+                                         const ai2TurnTable& turns) const
 {
     ZoneTurns z;
     z.e1 = _GetEfficiency(LeastTurns(1, kind, mine, turns));
@@ -320,12 +312,12 @@ double ai2Plan::GetEfficiencyOf(const ZoneTurns& z) const
     return z.e1 * (1.0 - dZoneWeight) + z.e2 * dZoneWeight;
 }
 
-double ai2Plan::GetEfficiencyOf(AI_UNIT_KIND kind, bool mine, const myTable<double>& turns) const
+double ai2Plan::GetEfficiencyOf(AI_UNIT_KIND kind, bool mine, const ai2TurnTable& turns) const
 {
     return GetEfficiencyOf(GetZoneTurns(kind, mine, turns));
 }
 
-const myTable<double>& ai2Plan::TurnsOf(const XUnit* unit, bool transports) const
+const ai2TurnTable& ai2Plan::TurnsOf(const XUnit* unit, bool transports) const
 {
     return pPrecalculator->GetTblTurnsToGet(unit, transports);
 }
@@ -369,7 +361,7 @@ bool ai2Plan::Counts(const ai2Resource* r) const
     return r->nTurn != -1 || (r->pCountry && r->pCountry->nID == pTarget->nID);
 }
 
-const myTable<double>& ai2Plan::TurnsOf(const ai2Resource* r, bool transports) const
+const ai2TurnTable& ai2Plan::TurnsOf(const ai2Resource* r, bool transports) const
 {
     return r->colOwner == pGameData->player->color
                ? pPrecalculator->GetTblMyTurnsToGet(r->pCountry, transports)

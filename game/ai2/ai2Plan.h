@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/ai2/ai2Kinds.h"
+#include "game/ai2/ai2TurnTable.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -66,16 +67,19 @@ public:
 
     const myList<XPOS>& Get1LstTo(AI_UNIT_KIND kind, bool mine) const;
     const myList<XPOS>& Get2LstTo(AI_UNIT_KIND kind, bool mine) const;
-    double GetEfficiencyOf(AI_UNIT_KIND kind, bool mine, const myTable<double>& turns) const;
+    double GetEfficiencyOf(AI_UNIT_KIND kind, bool mine, const ai2TurnTable& turns) const;
     // The efficiencies of the least turns to each of the two target zones,
     // which the plan weighs by its zone weight.
     struct ZoneTurns {
         double e1 = 0.0, e2 = 0.0;
     };
-    ZoneTurns GetZoneTurns(AI_UNIT_KIND kind, bool mine, const myTable<double>& turns) const;
+    ZoneTurns GetZoneTurns(AI_UNIT_KIND kind, bool mine, const ai2TurnTable& turns) const;
     // The limited-country tables changed: the zone hexes that count are
     // sorted out again.
     void ForgetZoneCells();
+    // Frees the movement and closed-hex tables, as a plan read back from a
+    // save has them; a pass's plan builds them again.
+    void ReleaseTables();
     double GetEfficiencyOf(const ZoneTurns& z) const;
     double GetEfficiency(const XUnit* unit, bool transports) const;
     double GetUsability(const XUnit* unit) const;
@@ -84,8 +88,8 @@ public:
     double GetUsability(const XUnit* unit, const ZoneTurns& withT, const ZoneTurns& alone) const;
     double GetUsability(const ai2Resource* r, const ZoneTurns& withT, const ZoneTurns& alone) const;
     // The tables the usability of a unit or a resource reads.
-    const myTable<double>& TurnsOf(const XUnit* unit, bool transports) const;
-    const myTable<double>& TurnsOf(const ai2Resource* r, bool transports) const;
+    const ai2TurnTable& TurnsOf(const XUnit* unit, bool transports) const;
+    const ai2TurnTable& TurnsOf(const ai2Resource* r, bool transports) const;
     // Resources of turn -1 count only for the plan against their country.
     bool Counts(const ai2Resource* r) const;
     double GetUsability(const ai2MyVirtualUnit* v) const;
@@ -128,11 +132,14 @@ public:
     void BuildTblsMPsToTarget();
     const myTable<int>& GetTblMPsToTarget(AI_UNIT_KIND kind) const;
     // Turns each passenger needs to the target with the transport (0.5
-    // added); the virtual form also gives the hex to buy the transport on.
+    // added); the virtual form also gives the hex to buy the transport on,
+    // and gives no turns when every answer is known to reach `giveUpAt`
+    // (the transport's movement points) before the search ends.
     myList<double> GetMyTurnsToTarget(const XUnit* transport,
                                       const myList<XUnit*>& passengers) const;
     myList<double> GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
-                                      const myList<XUnit*>& passengers, XPOS& start) const;
+                                      const myList<XUnit*>& passengers, XPOS& start,
+                                      int giveUpAt = 0) const;
     // Own combat units not aboard.
     void GetMyCombatUnits(myList<XUnit*>& out) const;
     // Chooses passengers for the transport; their total absolute usability.
@@ -214,6 +221,8 @@ private:
     void FillTblMPsToTarget(int kind) const;
     mutable myTable<int> tblMPsToTarget[AI_UNIT_KIND_COUNT];
     mutable bool abMPsFilled[AI_UNIT_KIND_COUNT] = {};
+    // 1 + the earlier kind whose table a kind shares; 0: its own.
+    mutable int anMPsSharedWith[AI_UNIT_KIND_COUNT] = {};
     bool bMPsBuilt = false;
     myTable<bool> tblClosedForMPs;
     // An earlier kind that moves and reaches the target zones alike, or -1.
@@ -228,8 +237,8 @@ private:
     mutable myTable<bool> tblClosed;
     mutable bool bClosedBuilt = false;
     mutable std::map<unsigned, myTable<bool>> mapClosedFrom;
-    // The cells (x + y x width) of a zone's hexes that count for the side,
-    // in zone order; none when a hex lies off the map (then the zone is
+    // The half indexes (ai2TurnTable) of a zone's hexes that count for the
+    // side, -1 for a cell between hexes, in zone order; none when a hex lies off the map (then the zone is
     // walked as it is). By zone (1 or 2), weapon range and side.
     struct ZoneCells {
         bool regular = true;
@@ -237,7 +246,7 @@ private:
     };
     const ZoneCells& CellsOf(int which, AI_UNIT_KIND kind, bool mine) const;
     double LeastTurns(int which, AI_UNIT_KIND kind, bool mine,
-                      const myTable<double>& turns) const;
+                      const ai2TurnTable& turns) const;
     mutable std::map<std::tuple<int, int, bool>, ZoneCells> mapZoneCells;
     // What a planned transport adds, by what its passengers' choice reads of
     // it: kind, country, ready turn, the free hexes it may start on and the

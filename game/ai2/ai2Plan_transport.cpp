@@ -2,6 +2,9 @@
 // turns with a transport, the choice of passengers and what a transport adds.
 #include "game/ai2/ai2Plan.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Shared/Elements/QVAssert.h"
 #include "game/ai2/ai2Precalculator.h"
 #include "game/ai2/ai2TransportEstimator.h"
@@ -39,6 +42,21 @@ int ai2Plan::SameReach(AI_UNIT_KIND kind) const
     return -1;
 }
 
+void ai2Plan::ReleaseTables()
+{
+    for (int k = 0; k < AI_UNIT_KIND_COUNT; ++k) {
+        tblMPsToTarget[k].resize(0, 0);
+        abMPsFilled[k] = false;
+        anMPsSharedWith[k] = 0;
+    }
+    bMPsBuilt = false;
+    tblClosedForMPs.resize(0, 0);
+    tblClosed.resize(0, 0);
+    bClosedBuilt = false;
+    mapClosedFrom.clear();
+    ForgetZoneCells();
+}
+
 void ai2Plan::BuildTblsMPsToTarget()
 {
     mapVTransportGain.clear();
@@ -47,6 +65,8 @@ void ai2Plan::BuildTblsMPsToTarget()
     bMPsBuilt = true;
     for (bool& filled : abMPsFilled)
         filled = false;
+    for (int& shared : anMPsSharedWith)
+        shared = 0;
 }
 
 void ai2Plan::FillTblMPsToTarget(int k) const
@@ -68,8 +88,11 @@ void ai2Plan::FillTblMPsToTarget(int k) const
     const UNIT_ABILITY ua = pTyper->GetAbility(kind);
     const myList<XPOS>& z1 = Get1LstTo(kind, true);
     const myList<XPOS>& z2 = Get2LstTo(kind, true);
+    // A kind that moves as an earlier one reads that one's table.
     if (const int j = SameReach(kind); j >= 0) {
-        out = GetTblMPsToTarget(static_cast<AI_UNIT_KIND>(j));
+        out.resize(0, 0);
+        anMPsSharedWith[k] = j + 1;
+        GetTblMPsToTarget(static_cast<AI_UNIT_KIND>(j));
         return;
     }
     const myTable<bool>& closed = tblClosedForMPs;
@@ -92,7 +115,8 @@ const myTable<int>& ai2Plan::GetTblMPsToTarget(AI_UNIT_KIND kind) const
         return none;
     if (bMPsBuilt && !abMPsFilled[kind])
         FillTblMPsToTarget(kind);
-    return tblMPsToTarget[kind];
+    const int shared = anMPsSharedWith[kind];
+    return tblMPsToTarget[shared > 0 ? shared - 1 : kind];
 }
 
 myList<double> ai2Plan::GetMyTurnsToTarget(const XUnit* transport,
@@ -110,7 +134,8 @@ myList<double> ai2Plan::GetMyTurnsToTarget(const XUnit* transport,
 }
 
 myList<double> ai2Plan::GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
-                                           const myList<XUnit*>& passengers, XPOS& start) const
+                                           const myList<XUnit*>& passengers, XPOS& start,
+                                           int giveUpAt) const
 {
     myList<const myTable<int>*> targets;
     for (const XUnit* p : passengers)
@@ -124,7 +149,7 @@ myList<double> ai2Plan::GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
             from(p.x, p.y) = pTyper->GetMP(transport->kind) * transport->nReadyTurn;
     myList<double> answers;
     start = pPrecalculator->GetEstimator().GetTurnsToTargetRealUnitsVirtTrans(
-        answers, targets, transport->kind, &from, passengers, closed);
+        answers, targets, transport->kind, &from, passengers, closed, giveUpAt);
     for (double& a : answers)
         a += kHalfTurn;
     return answers;
@@ -197,6 +222,26 @@ double TrialBound(const Plan& plan, const myList<XUnit*>& trial, double fewestTu
     return sum;
 }
 
+// The least movement points of a transport moving `mp` a turn from which
+// the trial, less `worth` (the new passenger's worth without it), cannot
+// beat `best`: every passenger then takes at least k turns and a half.
+// 0 when there is none.
+// With `tie` set an equal total wins as well, so only a lower one is beaten.
+template <class Plan>
+int GiveUpAt(const Plan& plan, const myList<XUnit*>& trial, double worth, double best, bool tie,
+             int mp)
+{
+    const int kMostTurns = 64;
+    if (mp <= 0)
+        return 0;
+    for (int k = 0; k < kMostTurns; ++k) {
+        const double most = TrialBound(plan, trial, k + kHalfTurn) - worth;
+        if (tie ? most < best : most <= best)
+            return k * mp + 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
@@ -250,21 +295,51 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v) 
     // so no passenger's answer is below one turn less (plus the half turn).
     const bool bounded = v->nReadyTurn >= 1;
     const double fewest = bounded ? v->nReadyTurn - 1 + kHalfTurn : 0.0;
+    // The best set is the first in the units' order with the highest total.
+    // Trials are searched most promising first, so the best so far rises
+    // early and the later searches stop sooner; a unit earlier in the order
+    // than the best so far wins with an equal total too.
+    struct Trial {
+        XUnit* unit;
+        size_t order;
+        double most;
+    };
+    std::vector<Trial> trials;
     while (P.size() < capacity) {
-        XUnit* best = nullptr;
+        trials.clear();
+        size_t order = 0;
         for (XUnit* u : C) {
+            ++order;
             if (MoveOf(u) == 0 || GetEfficiency(u, false) >= fast)
                 continue;
             myList<XUnit*> trial = P;
             trial.push_back(u);
+            trials.push_back({u, order, TrialBound(*this, trial, bounded ? fewest : kHalfTurn) -
+                                            GetGuaranteedAbsUsability(u)});
+        }
+        std::stable_sort(trials.begin(), trials.end(),
+                         [](const Trial& a, const Trial& b) { return a.most > b.most; });
+        XUnit* best = nullptr;
+        size_t bestOrder = 0;
+        for (const Trial& t : trials) {
+            XUnit* u = t.unit;
+            const bool tie = best && t.order < bestOrder;
             // A trial that cannot beat the best so far needs no search.
-            if (bounded && TrialBound(*this, trial, fewest) - GetGuaranteedAbsUsability(u) <= S)
+            if (bounded && (tie ? t.most < S : t.most <= S))
                 continue;
+            myList<XUnit*> trial = P;
+            trial.push_back(u);
+            // The search stops where the trial can no longer beat it.
+            const int giveUpAt = GiveUpAt(*this, trial, GetGuaranteedAbsUsability(u), S, tie,
+                                          pTyper->GetMP(v->kind));
             XPOS start = NO_XPOS;
-            const myList<double> turns = GetMyTurnsToTarget(v, trial, start);
+            const myList<double> turns = GetMyTurnsToTarget(v, trial, start, giveUpAt);
+            if (turns.empty())
+                continue;
             const double N = TrialValue(*this, trial, turns) - GetGuaranteedAbsUsability(u);
-            if (N > S) {
+            if (N > S || (tie && N == S)) {
                 best = u;
+                bestOrder = t.order;
                 S = N;
             }
         }

@@ -102,7 +102,7 @@ void ai2Plan::UpdateInvasionPermission()
     }
     double H = 0.0, V = 0.0;
     for (const XUnit* u : lstMyUnits) {
-        const myTable<double>& turns = pPrecalculator->GetTblTurnsToGet(u, false);
+        const ai2TurnTable& turns = pPrecalculator->GetTblTurnsToGet(u, false);
         double t = 1000.0;
         for (const XPOS& p : pTarget->lstLand)
             if (p.x < turns.width() && p.y < turns.height() && turns(p.x, p.y) < t)

@@ -47,46 +47,62 @@ ai2TransportEstimator& ai2Precalculator::GetEstimator() const
     return *pEstimator;
 }
 
-const myTable<double>& ai2Precalculator::Find(const TurnMap& map, unsigned key)
+const ai2TurnTable& ai2Precalculator::Find(const TurnMap& map, unsigned key)
 {
-    static const myTable<double> empty;
+    static const ai2TurnTable empty;
     auto it = map.find(key);
     return it == map.end() ? empty : it->second;
 }
 
-const myTable<double>& ai2Precalculator::GetTblTurnsToGet(const XUnit* unit, bool trans) const
+const ai2TurnTable& ai2Precalculator::GetTblTurnsToGet(const XUnit* unit, bool trans) const
 {
     const unsigned id = unit ? static_cast<unsigned>(unit->GetID()) : 0;
     return Find(trans ? mapUnitTurnsToGetTrans : mapUnitTurnsToGetSelf, id);
 }
 
-const myTable<double>& ai2Precalculator::GetTblTurnsToGet(const ai2MyVirtualUnit* unit,
+const ai2TurnTable& ai2Precalculator::GetTblTurnsToGet(const ai2MyVirtualUnit* unit,
                                                           bool trans) const
 {
     const unsigned id = unit ? unit->nID : 0;
     return Find(trans ? mapVUnitTurnsToGetTrans : mapVUnitTurnsToGetSelf, id);
 }
 
-const myTable<double>& ai2Precalculator::GetTblMyTurnsToGet(const XCountry* country,
+const ai2TurnTable& ai2Precalculator::GetTblMyTurnsToGet(const XCountry* country,
                                                             bool trans) const
 {
     return Find(trans ? mapMyTurnsToGetTrans : mapMyTurnsToGetSelf, IdOf(country));
 }
 
-const myTable<double>& ai2Precalculator::GetTblEnTurnsToGet(const XCountry* country,
+const ai2TurnTable& ai2Precalculator::GetTblEnTurnsToGet(const XCountry* country,
                                                             bool trans) const
 {
     return Find(trans ? mapEnTurnsToGetTrans : mapEnTurnsToGetSelf, IdOf(country));
 }
 
-const myTable<double>& ai2Precalculator::GetTblMyNavalTurnsToGet(const XCountry* country) const
+const ai2TurnTable& ai2Precalculator::GetTblMyNavalTurnsToGet(const XCountry* country)
 {
-    return Find(mapMyNavalTurnsToGet, IdOf(country));
+    return NavalTurns(mapMyNavalTurnsToGet, country, tblMyLimited);
 }
 
-const myTable<double>& ai2Precalculator::GetTblEnNavalTurnsToGet(const XCountry* country) const
+const ai2TurnTable& ai2Precalculator::GetTblEnNavalTurnsToGet(const XCountry* country)
 {
-    return Find(mapEnNavalTurnsToGet, IdOf(country));
+    return NavalTurns(mapEnNavalTurnsToGet, country, tblEnLimited);
+}
+
+const ai2TurnTable& ai2Precalculator::NavalTurns(TurnMap& map, const XCountry* country,
+                                                 const myTable<unsigned>& limited)
+{
+    const int id = IdOf(country);
+    auto found = map.find(static_cast<unsigned>(id));
+    if (found != map.end())
+        return found->second;
+    const XCountry* c = ActiveCountry(id);
+    if (!c)
+        return Find(map, static_cast<unsigned>(id));
+    ai2TurnTable& out = TableFor(map, static_cast<unsigned>(id));
+    GetSelfTblTurns(out, c->lstCoast, pTyper->GetAbility(UK_DSTR), pTyper->GetMP(UK_DSTR), limited,
+                    0.0);
+    return out;
 }
 
 XCountry* ai2Precalculator::ActiveCountry(int id) const
@@ -116,13 +132,13 @@ void ai2Precalculator::SizeToMap(myTable<int>& t) const
         t.resize(map->GetWidth(), map->GetHeight());
 }
 
-void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& starts,
+void ai2Precalculator::GetTblTurns(ai2TurnTable& out, const myList<XPOS>& starts,
                                    UNIT_ABILITY ua, int mp, const myTable<unsigned>& limited,
                                    double addend, int seaStep)
 {
     const XLogicMap* map = pGameData->logic_map;
     if (map->GetWidth() <= 0 || map->GetHeight() <= 0) {
-        out.resize(0, 0);
+        out.Assign(myTable<int>(), mp, addend);
         return;
     }
     // The same starts, movement and limited countries give the same table.
@@ -140,7 +156,7 @@ void ai2Precalculator::GetTblTurns(myTable<double>& out, const myList<XPOS>& sta
     const auto key = digest.Get();
     const auto kept = mapTurnsKept.find(key);
     if (kept != mapTurnsKept.end())
-        ToTurns(out, kept->second, mp, addend);
+        out.CopyWith(kept->second, mp, addend);
     else
         ToTurns(out, TurnSearch(key, starts, ua, mp, limited, seaStep), mp, addend);
 }
@@ -157,7 +173,7 @@ const myTable<int>& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
     if (mapTurnsKept.size() >= std::max(kTurnsKeptLeast, kTurnsKeptCells / cells))
         while (!mapTurnsKept.empty())
             vecSpareKept.push_back(mapTurnsKept.extract(mapTurnsKept.begin()));
-    myTable<int>& mps = KeptFor(key);
+    myTable<int>& mps = tblSearched;
     const int* step = steps.Get(map, ua);
     const char* flags = steps.Flags();
     // A map-sized limited table is read straight from its cells.
@@ -218,11 +234,12 @@ const myTable<int>& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
         }
         bucket.clear();
     }
+    KeptFor(key).Assign(mps, mp, 0.0);
     return mps;
 }
 
 // A spare table is taken when there is one: the search rewrites every cell.
-myTable<int>& ai2Precalculator::KeptFor(const std::pair<uint64_t, uint64_t>& key)
+ai2TurnTable& ai2Precalculator::KeptFor(const std::pair<uint64_t, uint64_t>& key)
 {
     if (vecSpareKept.empty())
         return mapTurnsKept[key];
@@ -232,18 +249,10 @@ myTable<int>& ai2Precalculator::KeptFor(const std::pair<uint64_t, uint64_t>& key
     return mapTurnsKept.insert(std::move(node)).position->second;
 }
 
-void ai2Precalculator::ToTurns(myTable<double>& out, const myTable<int>& mps, int mp,
+void ai2Precalculator::ToTurns(ai2TurnTable& out, const myTable<int>& mps, int mp,
                                double addend)
 {
-    const int w = mps.width(), h = mps.height();
-    if (out.width() != w || out.height() != h)
-        out.resize(w, h);
-    if (w <= 0 || h <= 0)
-        return;
-    const int* shortest = &mps(0, 0);
-    double* turns = &out(0, 0);
-    for (int i = 0; i < w * h; ++i)
-        turns[i] = mp != 0 ? static_cast<double>(shortest[i]) / mp + addend : shortest[i] + addend;
+    out.Assign(mps, mp, addend);
 }
 
 std::pair<uint64_t, uint64_t> ai2Precalculator::LimitedDigest(const myTable<unsigned>& limited) const
@@ -257,14 +266,14 @@ std::pair<uint64_t, uint64_t> ai2Precalculator::LimitedDigest(const myTable<unsi
     return digest.Get();
 }
 
-void ai2Precalculator::GetSelfTblTurns(myTable<double>& out, const myList<XPOS>& starts,
+void ai2Precalculator::GetSelfTblTurns(ai2TurnTable& out, const myList<XPOS>& starts,
                                        UNIT_ABILITY ua, int mp, const myTable<unsigned>& limited,
                                        double addend)
 {
     GetTblTurns(out, starts, ua, mp, limited, addend, IMPASSABLE_COST);
 }
 
-void ai2Precalculator::GetTransTblTurns(myTable<double>& out, const myList<XPOS>& starts,
+void ai2Precalculator::GetTransTblTurns(ai2TurnTable& out, const myList<XPOS>& starts,
                                         UNIT_ABILITY ua, int mp, const myTable<unsigned>& limited,
                                         double addend)
 {
@@ -272,7 +281,7 @@ void ai2Precalculator::GetTransTblTurns(myTable<double>& out, const myList<XPOS>
         GetTblTurns(out, starts, ua, mp, limited, addend, IMPASSABLE_COST);
         return;
     }
-    myTable<double>& carried = tblCarried;
+    ai2TurnTable& carried = tblCarried;
     GetTblTurns(carried, starts, pTyper->GetAbility(UK_LTRN), pTyper->GetMP(UK_LTRN), limited,
                 addend, IMPASSABLE_COST);
     const int navalMP = pTyper->GetMP(UK_NTRN);
@@ -281,14 +290,10 @@ void ai2Precalculator::GetTransTblTurns(myTable<double>& out, const myList<XPOS>
     if (out.width() <= 0 || out.height() <= 0)
         return;
     // Both tables have the map's size.
-    double* own = &out(0, 0);
-    const double* ride = &carried(0, 0);
-    for (int i = 0; i < out.width() * out.height(); ++i)
-        if (ride[i] <= own[i])
-            own[i] = ride[i];
+    out.TakeQuicker(carried);
 }
 
-void ai2Precalculator::TransRule(myTable<double>& out, const myList<XPOS>& starts,
+void ai2Precalculator::TransRule(ai2TurnTable& out, const myList<XPOS>& starts,
                                  UNIT_ABILITY ua, int mp, const myTable<unsigned>& limited,
                                  double addend)
 {

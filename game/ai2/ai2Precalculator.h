@@ -12,6 +12,7 @@
 
 #include "game/ai2/ai2Kinds.h"
 #include "game/ai2/ai2TransportEstimator.h"
+#include "game/ai2/ai2TurnTable.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -42,23 +43,24 @@ public:
     ai2TransportEstimator& GetEstimator() const;
 
     // Look-ups; a key the pass did not compute gives an empty (0 x 0) table.
-    const myTable<double>& GetTblTurnsToGet(const XUnit* unit, bool trans) const;
-    const myTable<double>& GetTblTurnsToGet(const ai2MyVirtualUnit* unit, bool trans) const;
-    const myTable<double>& GetTblMyTurnsToGet(const XCountry* country, bool trans) const;
-    const myTable<double>& GetTblEnTurnsToGet(const XCountry* country, bool trans) const;
-    const myTable<double>& GetTblMyNavalTurnsToGet(const XCountry* country) const;
-    const myTable<double>& GetTblEnNavalTurnsToGet(const XCountry* country) const;
+    const ai2TurnTable& GetTblTurnsToGet(const XUnit* unit, bool trans) const;
+    const ai2TurnTable& GetTblTurnsToGet(const ai2MyVirtualUnit* unit, bool trans) const;
+    const ai2TurnTable& GetTblMyTurnsToGet(const XCountry* country, bool trans) const;
+    const ai2TurnTable& GetTblEnTurnsToGet(const XCountry* country, bool trans) const;
+    // Built when first asked for after the countries' tables.
+    const ai2TurnTable& GetTblMyNavalTurnsToGet(const XCountry* country);
+    const ai2TurnTable& GetTblEnNavalTurnsToGet(const XCountry* country);
     const myTable<bool>& GetPossibleBorderViolationsTbl() const { return tblPossibleBorderViolations; }
     const myTable<unsigned>& GetMyLimitedTbl() const { return tblMyLimited; }
     const myTable<unsigned>& GetEnLimitedTbl() const { return tblEnLimited; }
 
     // The turn searches: turns from the starts to every hex plus the addend.
-    void GetTblTurns(myTable<double>& out, const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
+    void GetTblTurns(ai2TurnTable& out, const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
                      const myTable<unsigned>& limited, double addend, int seaStep);
-    void GetSelfTblTurns(myTable<double>& out, const myList<XPOS>& starts, UNIT_ABILITY ua,
+    void GetSelfTblTurns(ai2TurnTable& out, const myList<XPOS>& starts, UNIT_ABILITY ua,
                          int mp, const myTable<unsigned>& limited, double addend);
     // Own movement or carried, whichever is quicker.
-    void GetTransTblTurns(myTable<double>& out, const myList<XPOS>& starts, UNIT_ABILITY ua,
+    void GetTransTblTurns(ai2TurnTable& out, const myList<XPOS>& starts, UNIT_ABILITY ua,
                           int mp, const myTable<unsigned>& limited, double addend);
 
     // Turn tables of countries, units and planned purchases.
@@ -67,6 +69,9 @@ public:
     void PrecalculateTurnsForVUnits(const myList<ai2MyVirtualUnit*>& units);
     // Drops the tables of planned purchases (their units die with the pass).
     void ForgetVirtualUnits();
+    // Frees the pass's turn and loading tables once the side's turn is made:
+    // the next pass builds them all again (the searches' memo stays).
+    void ReleasePassTables();
 
     // Limited countries and possible border violations.
     void BuildTblsLimitedCountries(const myList<XCountry*>& exceptions);
@@ -106,7 +111,7 @@ public:
     const myList<XUnit*>& GetMyBomderPotentialTargets(const XCountry* country) const;
 
 private:
-    using TurnMap = std::map<unsigned, myTable<double>>;
+    using TurnMap = std::map<unsigned, ai2TurnTable>;
     using UnitLists = myVector<myList<XUnit*>>;
 
     // Zones of one side and kind: [range level][country id].
@@ -114,14 +119,16 @@ private:
         myList<XPOS> lst[RANGE_LEVELS][COUNTRY_SLOTS];
     };
 
-    static const myTable<double>& Find(const TurnMap& map, unsigned key);
+    static const ai2TurnTable& Find(const TurnMap& map, unsigned key);
+    const ai2TurnTable& NavalTurns(TurnMap& map, const XCountry* country,
+                                   const myTable<unsigned>& limited);
     // The table of the key, taken from the retired ones when there is one:
     // the turn searches rewrite every cell. Retire empties a map into them.
-    myTable<double>& TableFor(TurnMap& map, unsigned key);
+    ai2TurnTable& TableFor(TurnMap& map, unsigned key);
     void Retire(TurnMap& map);
     // The country of an id 1..254 that exists and is not disabled.
     XCountry* ActiveCountry(int id) const;
-    void TransRule(myTable<double>& out, const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
+    void TransRule(ai2TurnTable& out, const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
                    const myTable<unsigned>& limited, double addend);
     // Every cost unreached but the starts', which go into the emptied heap.
     void SeedSearch(myTable<int>& shortest, const myList<XPOS>& starts);
@@ -157,13 +164,15 @@ private:
     const myTable<int>& TurnSearch(const std::pair<uint64_t, uint64_t>& key,
                                    const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
                                    const myTable<unsigned>& limited, int seaStep);
-    static void ToTurns(myTable<double>& out, const myTable<int>& mps, int mp, double addend);
+    static void ToTurns(ai2TurnTable& out, const myTable<int>& mps, int mp, double addend);
     // Movement points of the turn searches by their digests.
-    using KeptMap = std::map<std::pair<uint64_t, uint64_t>, myTable<int>>;
+    // Kept hexes only; the search itself fills a map-sized table.
+    using KeptMap = std::map<std::pair<uint64_t, uint64_t>, ai2TurnTable>;
+    myTable<int> tblSearched;
     KeptMap mapTurnsKept;
     // Tables of a full memo, refilled by the next searches.
     std::vector<KeptMap::node_type> vecSpareKept;
-    myTable<int>& KeptFor(const std::pair<uint64_t, uint64_t>& key);
+    ai2TurnTable& KeptFor(const std::pair<uint64_t, uint64_t>& key);
     Zones aMyZones1, aMyZones2, aEnZones1, aEnZones2;
     UnitLists vecEnHolders, vecMyHolders, vecMyFireMans, vecEnFireMans;
     UnitLists vecMyBomderTargets;
@@ -191,7 +200,7 @@ private:
     // Hexes by cost, for the turn searches.
     std::vector<std::vector<int>> vecBuckets;
     // Scratch: the carried turns of the transport rule.
-    myTable<double> tblCarried;
+    ai2TurnTable tblCarried;
     ai2StepCosts steps;
     myTable<int> tblShortestBV;
     myTable<unsigned> tblZoneMarks;

@@ -21,8 +21,9 @@ void ai2Precalculator::PrecalculateTurnsForCountries()
 {
     const UNIT_ABILITY land = pTyper->GetAbility(UK_TANK);
     const int landMP = pTyper->GetMP(UK_TANK);
-    const UNIT_ABILITY sea = pTyper->GetAbility(UK_DSTR);
-    const int seaMP = pTyper->GetMP(UK_DSTR);
+    // The warships' tables are built when first asked for in the pass.
+    Retire(mapMyNavalTurnsToGet);
+    Retire(mapEnNavalTurnsToGet);
     for (int id = 1; id < COUNTRY_SLOTS - 1; ++id) {
         const XCountry* c = ActiveCountry(id);
         if (!c)
@@ -31,12 +32,10 @@ void ai2Precalculator::PrecalculateTurnsForCountries()
         GetSelfTblTurns(mapEnTurnsToGetSelf[id], c->lstLand, land, landMP, tblEnLimited, 0.0);
         TransRule(mapMyTurnsToGetTrans[id], c->lstLand, land, landMP, tblMyLimited, 0.0);
         TransRule(mapEnTurnsToGetTrans[id], c->lstLand, land, landMP, tblEnLimited, 0.0);
-        GetSelfTblTurns(mapMyNavalTurnsToGet[id], c->lstCoast, sea, seaMP, tblMyLimited, 0.0);
-        GetSelfTblTurns(mapEnNavalTurnsToGet[id], c->lstCoast, sea, seaMP, tblEnLimited, 0.0);
     }
 }
 
-myTable<double>& ai2Precalculator::TableFor(TurnMap& map, unsigned key)
+ai2TurnTable& ai2Precalculator::TableFor(TurnMap& map, unsigned key)
 {
     auto found = map.find(key);
     if (found != map.end())
@@ -96,6 +95,18 @@ void ai2Precalculator::ForgetVirtualUnits()
 {
     Retire(mapVUnitTurnsToGetSelf);
     Retire(mapVUnitTurnsToGetTrans);
+}
+
+void ai2Precalculator::ReleasePassTables()
+{
+    for (TurnMap* map : {&mapUnitTurnsToGetTrans, &mapUnitTurnsToGetSelf, &mapMyTurnsToGetTrans,
+                         &mapMyTurnsToGetSelf, &mapEnTurnsToGetTrans, &mapEnTurnsToGetSelf,
+                         &mapMyNavalTurnsToGet, &mapEnNavalTurnsToGet, &mapVUnitTurnsToGetTrans,
+                         &mapVUnitTurnsToGetSelf})
+        map->clear();
+    std::vector<TurnMap::node_type>().swap(vecSpareTables);
+    mapMPsToLoad.clear();
+    mapMPs.clear();
 }
 
 void ai2Precalculator::BuildTblsLimitedCountries(const myList<XCountry*>& exceptions)

@@ -80,8 +80,8 @@ int ai2Tactic::HandleCombatPhase(const myList<ai2Plan*>& plans, ai2Manager* mana
     for (XUnit* u : enemies) {
         ai2TacticEnUnit& e = vecEnUnits[i++];
         e.pUnit = u;
-        e.pTblThreat = std::make_shared<myTable<XPOS>>(pLogicMap->GetWidth(),
-                                                       pLogicMap->GetHeight());
+        e.pTblThreat = std::make_shared<ai2HexTable<XPOS>>(pLogicMap->GetWidth(),
+                                                           pLogicMap->GetHeight());
         e.pTblThreat->fill(NO_XPOS);
     }
     CalcDesirability(plans);
@@ -131,7 +131,7 @@ void ai2Tactic::FillRecord(int i, XUnit* unit, ai2Plan* plan)
         tblMyUnitAt(p.x, p.y) = i;
     r.aPath[0] = p;
     r.aMP[0] = unit->GetMP(0);
-    r.pTblDes = std::make_shared<myTable<double>>(pLogicMap->GetWidth(), pLogicMap->GetHeight());
+    r.pTblDes = std::make_shared<ai2HexTable<double>>(pLogicMap->GetWidth(), pLogicMap->GetHeight());
 }
 
 int ai2Tactic::FindRecord(const XUnit* unit, int first, int end) const
@@ -266,7 +266,7 @@ void ai2Tactic::RecalculateEnDamage(myTable<bool>& enProhibited)
         const XPOS home = u->GetPos();
         if (!Valid(home))
             continue;
-        myTable<XPOS>& threat = *e.pTblThreat;
+        ai2HexTable<XPOS>& threat = *e.pTblThreat;
         e.posFirst = e.posLast = home;
         threat(home.x, home.y) = home;
         for (const XPOS& r : reach)
@@ -306,12 +306,11 @@ void ai2Tactic::FillDesirability(ai2TacticMyUnit& rec)
               (*W)(at.x, at.y) >= IMPASSABLE_COST))
         W = nullptr;
     const double c = info->cost;
-    myTable<double>& des = *rec.pTblDes;
+    ai2HexTable<double>& des = *rec.pTblDes;
     if (w <= 0 || h <= 0 || des.width() != w || des.height() != h ||
         tblEnDamage.width() != w || tblEnDamage.height() != h)
         return;
     // Every table here is the map's size: cells are read in place.
-    double* cells = &des(0, 0);
     const int* damage = &tblEnDamage(0, 0);
     const int* distances = W ? &(*W)(0, 0) : nullptr;
     for (int x = 0; x < w; ++x)
@@ -324,7 +323,7 @@ void ai2Tactic::FillDesirability(ai2TacticMyUnit& rec)
                                     ? 0.6 * (info->hp > 0 ? D * info->cost / info->hp : 0)
                                     : c + 0.5 * info->wd;
             const int distance = distances ? distances[k] : 0;
-            cells[k] = -double(distance) * c / (info->mp + 1) * 0.05 - 0.004 * loss;
+            des(x, y) = -double(distance) * c / (info->mp + 1) * 0.05 - 0.004 * loss;
         }
 }
 

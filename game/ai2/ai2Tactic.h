@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "game/ai2/ai2HexTable.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -39,7 +40,7 @@ struct ai2TacticMyUnit {
     int aMP[PATH_SIZE] = {};
     int nTarget = -1;
     // Shared by the copies the move search makes.
-    std::shared_ptr<myTable<double>> pTblDes;
+    std::shared_ptr<ai2HexTable<double>> pTblDes;
     int bTransportDone = 0;
     // 0: the move search moves it; -1: the transport tactics do.
     int nGroup = 0;
@@ -51,7 +52,7 @@ struct ai2TacticMyUnit {
 // turn into a ring through its own hex.
 struct ai2TacticEnUnit {
     XUnit* pUnit = nullptr;
-    std::shared_ptr<myTable<XPOS>> pTblThreat;
+    std::shared_ptr<ai2HexTable<XPOS>> pTblThreat;
     XPOS posFirst = NO_XPOS;
     XPOS posLast = NO_XPOS;
 };

@@ -347,18 +347,18 @@ void ai2TransportEstimator::ResetStates(int masks)
     nHeapCount = masks * nOpen;
 }
 
-void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
-                                             const myTable<bool>& prohibited)
+bool ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
+                                             const myTable<bool>& prohibited, int giveUpAt)
 {
     const int n = s.nTransports;
     if (n < 1 || n > ai2TransportUnitStruc::MAX_TRANSPORTS)
-        return;
+        return true;
     int M[ai2TransportUnitStruc::MAX_TRANSPORTS] = {};
     for (int i = 0; i < n; ++i) {
         M[i] = pTyper->GetMP(s.aKind[i]);
         if (M[i] == 0) {
             s.aTurns[i] = kLoadBound;
-            return;
+            return true;
         }
     }
     const int U = pTyper->GetMP(kind);
@@ -366,16 +366,30 @@ void ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
     if (U == 0) {
         for (int i = 0; i < n; ++i)
             s.aTurns[i] = kLoadBound;
-        return;
+        return true;
     }
     const Key key = MakeKey(s, kind, prohibited, keyConvoy, keyClosed);
     auto found = mapAnswers.find(key);
     if (found == mapAnswers.end()) {
+        // A search given up is not an answer; only the cost it passed is kept.
+        auto passed = mapGivenUp.find(key);
+        if (giveUpAt > 0 && passed != mapGivenUp.end() && giveUpAt <= passed->second)
+            return false;
+        bool given = false;
+        Answer a = Search(s, kind, prohibited, M, U, A, giveUpAt, given);
+        if (given) {
+            if (mapGivenUp.size() >= kAnswersKept)
+                mapGivenUp.clear();
+            int& most = mapGivenUp[key];
+            most = most > giveUpAt ? most : giveUpAt;
+            return false;
+        }
         if (mapAnswers.size() >= kAnswersKept)
             mapAnswers.clear();
-        found = mapAnswers.emplace(key, Search(s, kind, prohibited, M, U, A)).first;
+        found = mapAnswers.emplace(key, a).first;
     }
     Apply(found->second, s);
+    return true;
 }
 
 void ai2TransportEstimator::Apply(const Answer& a, ai2TransportUnitStruc& s)
@@ -429,32 +443,36 @@ ai2TransportEstimator::Route ai2TransportEstimator::StartRoute(const ai2Transpor
 bool ai2TransportEstimator::SeedStarts(const ai2TransportUnitStruc& s, int w, int h)
 {
     const TableView own(s.aLoadTbl[UNIT_SLOT], w, h);
-    // The last start hex in column order.
+    // The start hexes in column order, in one pass; the last open one is
+    // where the transports the unit is aboard took it.
+    vecStarts.clear();
     XPOS lastStart = NO_XPOS;
-    for (int x = w - 1; x >= 0 && lastStart == NO_XPOS; --x)
-        for (int y = h - 1; y >= 0; --y)
-            if (vecOpenCell[x + y * w] && own.At(x + y * w) < IMPASSABLE_COST) {
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const int at = x + y * w;
+            if (own.At(at) >= IMPASSABLE_COST)
+                continue;
+            vecStarts.push_back(at);
+            if (vecOpenCell[at])
                 lastStart = XPOS(x, y);
-                break;
-            }
+        }
     int mask = 0;
     const Route first = StartRoute(s, lastStart, mask);
     bool any = false;
     vecRoutes.clear();
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y) {
-            const int t = own.At(x + y * w);
-            if (t >= IMPASSABLE_COST || !vecEnterable[x + y * w])
-                continue;
-            const int index = Index(mask, XPOS(x, y));
-            Node& node = NodeAt(index);
-            node.nCost = t;
-            node.nRoute = static_cast<int>(vecRoutes.size());
-            vecRoutes.push_back(first);
-            vecRoutes.back().aLoadPos[UNIT_SLOT] = Hex{x, y};
-            HeapLower(index, t);
-            any = true;
-        }
+    for (const int at : vecStarts) {
+        if (!vecEnterable[at])
+            continue;
+        const int t = own.At(at);
+        const int index = mask * nCells + at;
+        Node& node = NodeAt(index);
+        node.nCost = t;
+        node.nRoute = static_cast<int>(vecRoutes.size());
+        vecRoutes.push_back(first);
+        vecRoutes.back().aLoadPos[UNIT_SLOT] = Hex{at % w, at / w};
+        HeapLower(index, t);
+        any = true;
+    }
     return any;
 }
 
@@ -553,8 +571,10 @@ inline void ai2TransportEstimator::Walk(int cost, int mask, int at, int route, i
 
 ai2TransportEstimator::Answer ai2TransportEstimator::Search(
     const ai2TransportUnitStruc& s, AI_UNIT_KIND, const myTable<bool>& prohibited,
-    const int (&M)[ai2TransportUnitStruc::MAX_TRANSPORTS], int U, UNIT_ABILITY A)
+    const int (&M)[ai2TransportUnitStruc::MAX_TRANSPORTS], int U, UNIT_ABILITY A, int giveUpAt,
+    bool& given)
 {
+    given = false;
     const int n = s.nTransports;
     Answer out;
     for (int i = 0; i < n; ++i) {
@@ -583,6 +603,12 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(
         // Keys leave the heap in rising order: nothing after this can win.
         if (c >= kSearchEnd || c >= f.best)
             break;
+        // Every later arrival costs at least c, and each answer is at least
+        // (best - 1) / U turns.
+        if (giveUpAt > 0 && c >= giveUpAt && f.best >= giveUpAt) {
+            given = true;
+            break;
+        }
         const int route = NodeAt(e.nState).nRoute;
         if (mask == f.full)
             Arrive(f, c, at, vecRoutes[static_cast<size_t>(route)]);
@@ -682,7 +708,8 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
 
 XPOS ai2TransportEstimator::GetTurnsToTargetRealUnitsVirtTrans(
     myList<double>& answers, const myList<const myTable<int>*>& targets, AI_UNIT_KIND kind,
-    const myTable<int>* own, const myList<XUnit*>& transports, const myTable<bool>& prohibited)
+    const myTable<int>* own, const myList<XUnit*>& transports, const myTable<bool>& prohibited,
+    int giveUpAt)
 {
     ai2TransportUnitStruc s;
     myTable<int> built[ai2TransportUnitStruc::SLOTS];
@@ -690,7 +717,8 @@ XPOS ai2TransportEstimator::GetTurnsToTargetRealUnitsVirtTrans(
         return NO_XPOS;
     s.aKind[UNIT_SLOT] = kind;
     s.aLoadTbl[UNIT_SLOT] = own;
-    GetTurnsToTarget(s, kind, prohibited);
+    if (!GetTurnsToTarget(s, kind, prohibited, giveUpAt))
+        return NO_XPOS;
     for (int k = 0; k < s.nTransports; ++k)
         answers.push_back(s.aTurns[k]);
     return s.aStart[UNIT_SLOT];

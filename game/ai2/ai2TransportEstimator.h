@@ -106,8 +106,11 @@ public:
                           bool usePrecalculator);
 
     // The search; nothing happens unless 1..4 transports are asked about.
-    void GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
-                          const myTable<bool>& prohibited);
+    // With `giveUpAt` above 0 the search may stop once every answer is known
+    // to be at least (giveUpAt - 1) / (the unit's movement points) turns;
+    // then it returns false and leaves the question as it was.
+    bool GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
+                          const myTable<bool>& prohibited, int giveUpAt = 0);
     // One answer per transport for a real unit; more than four transports
     // are refused with 1000000 each.
     void GetTurnsToTargetRealUnits(myList<double>& answers,
@@ -116,11 +119,13 @@ public:
                                    const myTable<bool>& prohibited);
     // The same for a planned unit of the kind starting from its own table;
     // the hex where its route starts.
+    // the hex where its route starts. A search given up (above) gives no
+    // answers.
     XPOS GetTurnsToTargetRealUnitsVirtTrans(myList<double>& answers,
                                             const myList<const myTable<int>*>& targets,
                                             AI_UNIT_KIND kind, const myTable<int>* own,
                                             const myList<XUnit*>& transports,
-                                            const myTable<bool>& prohibited);
+                                            const myTable<bool>& prohibited, int giveUpAt = 0);
 
 private:
     static constexpr int UNIT_SLOT = ai2TransportUnitStruc::UNIT_SLOT;
@@ -202,9 +207,11 @@ private:
     }
     Key TableDigest(const void* table, int w, int h, const void* cells, size_t size);
     static void Apply(const Answer& a, ai2TransportUnitStruc& s);
+    // `given` is set when the search stopped at `giveUpAt` (above).
     Answer Search(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
                   const myTable<bool>& prohibited,
-                  const int (&M)[ai2TransportUnitStruc::MAX_TRANSPORTS], int U, UNIT_ABILITY A);
+                  const int (&M)[ai2TransportUnitStruc::MAX_TRANSPORTS], int U, UNIT_ABILITY A,
+                  int giveUpAt, bool& given);
     // The steps of a search (the inner ones inline: they run for every
     // state). Frame: its question, its bounds and its best answer so far.
     struct Frame;
@@ -272,6 +279,8 @@ private:
     // heap over them.
     std::vector<Node> vecNodes;
     std::vector<Route> vecRoutes;
+    // The start hexes of the search, in column order.
+    std::vector<int> vecStarts;
     int nWidth = 0;
     int nCells = 0;
     std::vector<Entry> vecHeap;
@@ -306,6 +315,9 @@ private:
     // Answers by the question's contents; the plans ask the same questions
     // many times a pass.
     std::map<Key, Answer> mapAnswers;
+    // Questions whose search was given up, with the most movement points it
+    // passed: every answer is known to be at least that far.
+    std::map<Key, int> mapGivenUp;
     // The current question's convoy key and prohibited table's key.
     Key keyConvoy{};
     Key keyClosed{};

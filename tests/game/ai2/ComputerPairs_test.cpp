@@ -165,42 +165,83 @@ TEST(ComputerPairsLargeMap, BothPlayersPlayCorrandelWithoutAnAssertion)
 #endif
 }
 
-// The western front is all land. With transports in its plans the second
-// player weighs a new land transport against the units it gives up for it,
-// and buys one only now and then (it bought them turn after turn, a third
-// of its units, when a unit given up and taken back was counted as worth
-// nothing).
-TEST(SecondPlayerTransports, FewLandTransportsAreBoughtOnTheWesternFront)
+namespace {
+
+// Purchases of the computer side by unit type, from its game history.
+std::map<UNIT_TYPE, int> PurchasesOf(const Tally& t, bool aliens)
 {
-    PrefsTestEnv prefs;
-    enVuzazuProfile::WriteInt("misc", "AI2UseTransports", 1);
-    ScopedChdir cd(resourcesDir());
-    GameOptions o;
-    o.turns = kTransportTurns;
-    o.ownErrorLines = {"AI thinking ...", "AI has made move"};
-    const Tally t = PlayAgainst<XAI2>("scenarios/western_front.scn", o);
-    ASSERT_FALSE(::testing::Test::HasFailure());
     XMemoryStream bytes;
     bytes.Write(t.history.data(), static_cast<int>(t.history.size()));
     bytes.Seek(0, SM_BEGIN);
     XHistory history(nullptr);
-    ASSERT_NE(history.Restore(&bytes), 0);
-    int bought = 0, transports = 0;
+    std::map<UNIT_TYPE, int> bought;
+    EXPECT_NE(history.Restore(&bytes), 0);
     for (const XBasicCmd* cmd : Commands(history)) {
         UNIT_TYPE type = U_EOF;
         if (cmd->GetType() == CMD_SETUP)
             type = static_cast<const XSetupCmd*>(cmd)->type;
         else if (cmd->GetType() == CMD_SETUP_GUERILLA)
             type = static_cast<const XSetupGuerillaCmd*>(cmd)->type;
-        // The computer plays the aliens here.
-        if (type < U_LBOT_A || type >= U_EOF)
+        if (type >= U_EOF || (type >= U_LBOT_A) != aliens)
             continue;
-        ++bought;
-        transports += IsLandTransport(type);
+        ++bought[type];
+    }
+    return bought;
+}
+
+struct PassiveGame {
+    const char* script;
+    bool aliens;    // the computer side plays the aliens
+    int turns;
+};
+
+void PrintTo(const PassiveGame& g, std::ostream* os)
+{
+    *os << g.script;
+}
+
+class SecondPlayerTransports : public ::testing::TestWithParam<PassiveGame> {};
+
+} // namespace
+
+// Against a side that only ends its turns the second player weighs a new
+// land transport against the units it gives up for it, and buys one only now
+// and then: on the western front it bought them turn after turn, a third of
+// its units, when a unit given up and taken back was counted as worth
+// nothing; on the Kaldris deathmatch a fifth of its purchases were land
+// transports, each weighed as if its passengers were sure to ride.
+TEST_P(SecondPlayerTransports, FewLandTransportsAreBoughtAgainstAPassiveSide)
+{
+    const PassiveGame& g = GetParam();
+    PrefsTestEnv prefs;
+    enVuzazuProfile::WriteInt("misc", "AI2UseTransports", 1);
+    ScopedChdir cd(resourcesDir());
+    std::srand(20261213);
+    GameOptions o;
+    o.turns = g.turns;
+    o.ownErrorLines = {"AI thinking ...", "AI has made move", "key not found"};
+    const Tally t = PlayAgainst<XAI2>(g.script, o);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    int bought = 0, transports = 0;
+    for (const auto& [type, count] : PurchasesOf(t, g.aliens)) {
+        bought += count;
+        transports += IsLandTransport(type) ? count : 0;
     }
     ASSERT_GT(bought, 10);
-    EXPECT_LE(5 * transports, bought) << transports << " land transports of " << bought;
+    EXPECT_LE(8 * transports, bought) << transports << " land transports of " << bought;
 }
+
+const PassiveGame kPassiveGames[] = {
+    {"scenarios/western_front.scn", true, kTransportTurns},
+    // Five turns also under the sanitizers: the first turns buy the
+    // side's first transports.
+    {kKaldris, false, 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, SecondPlayerTransports, ::testing::ValuesIn(kPassiveGames),
+                         [](const ::testing::TestParamInfo<PassiveGame>& i) {
+                             return std::string(i.index == 0 ? "WesternFront" : "Kaldris");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ComputerPairs, ::testing::ValuesIn(kPairings),
                          [](const ::testing::TestParamInfo<Pairing>& i) { return i.param.name; });

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/ai2/Ai2TestGame.h"
@@ -233,6 +234,9 @@ TEST(ai2Transports, APassWithTransportsGivesEachTransportOnePlan)
     side.game.place(U_TANK, 0, 0);
     side.game.place(U_HBOT, 2, 2);
     side.game.place(U_LBOT, 0, 2);
+    // Enough units for a second land transport.
+    for (const auto& [x, y] : {std::pair{3, 0}, {3, 2}, {3, 4}, {1, 5}, {2, 6}, {0, 6}, {3, 6}, {1, 7}})
+        side.game.place(U_LBOT, x, y);
     TransportSwitch on(true);
     AssertCapture asserts;
     side.manager.Proceed();

@@ -86,10 +86,10 @@ TEST(ai2Plan, AnEmptyZoneCountsAsOutOfReach)
 {
     PlanSide side;
     auto plan = side.Plan(2);   // untouched, no guerilla places: one zone is empty
-    myTable<double> here(12, 4);
-    here.fill(0.0);
+    ai2TurnTable here;
+    here.Fill(12, 4, 0, 20, 0.0);
     EXPECT_DOUBLE_EQ(plan->GetEfficiencyOf(UK_TANK, true, here), 0.5);
-    EXPECT_EQ(plan->GetEfficiencyOf(UK_TANK, true, myTable<double>()), 0.0);
+    EXPECT_EQ(plan->GetEfficiencyOf(UK_TANK, true, ai2TurnTable()), 0.0);
 }
 
 // A kind's movement table is filled when first read, but from the hexes

@@ -27,7 +27,7 @@ TEST(ai2TurnSearch, TurnsFromTheStartsPlusTheAddend)
     Ai2Side side(map, 1);
     myTable<unsigned> free(8, 8);
     free.fill(0);
-    myTable<double> t;
+    ai2TurnTable t;
     side.pre.GetSelfTblTurns(t, {XPOS(1, 1)}, UA_HEAVY, 20, free, 0.5);
     EXPECT_DOUBLE_EQ(t(1, 1), 0.5);
     EXPECT_DOUBLE_EQ(t(0, 0), 10.0 / 20 + 0.5);
@@ -44,13 +44,37 @@ TEST(ai2TurnSearch, TurnsFromTheStartsPlusTheAddend)
     EXPECT_DOUBLE_EQ(t(3, 3), kUnreached + 1.0);
 }
 
+TEST(ai2TurnSearch, AKeptSearchGivesTheSameTurnsAndCellsBetweenHexesAreUnreached)
+{
+    TinyMap map;
+    map.terrain = [](int x, int) { return x == 2 ? 6 : 2; };
+    Ai2Side side(map, 1);
+    myTable<unsigned> free(8, 8);
+    free.fill(0);
+    ai2TurnTable first, kept, trans;
+    side.pre.GetSelfTblTurns(first, {XPOS(1, 1)}, UA_HEAVY, 20, free, 0.5);
+    // The same search again, kept from the first, read with another addend.
+    side.pre.GetSelfTblTurns(kept, {XPOS(1, 1)}, UA_HEAVY, 20, free, 2.0);
+    side.pre.GetTransTblTurns(trans, {XPOS(1, 1)}, UA_HEAVY, 20, free, 0.5);
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y) {
+            EXPECT_DOUBLE_EQ(kept(x, y), first(x, y) + 1.5) << x << "," << y;
+            EXPECT_LE(trans(x, y), first(x, y)) << x << "," << y;
+            if ((x ^ y) & 1) {
+                EXPECT_DOUBLE_EQ(first(x, y), kUnreached / 20 + 0.5) << x << "," << y;
+                EXPECT_GT(trans(x, y), 1000.0) << x << "," << y;
+            }
+        }
+    EXPECT_DOUBLE_EQ(first(3, 3), (20.0 + 10.0) / 20 + 0.5);
+}
+
 TEST(ai2TurnSearch, HexesPastTheCapKeepTheirFirstCostAndGoNoFurther)
 {
     // One point a turn: the cap is 20 turns, 20 points. Open land costs 10.
     Ai2Side side(TinyMap(), 1);
     myTable<unsigned> free(8, 8);
     free.fill(0);
-    myTable<double> t;
+    ai2TurnTable t;
     side.pre.GetSelfTblTurns(t, {XPOS(0, 0)}, UA_HEAVY, 1, free, 0.0);
     const struct {
         XPOS hex;
@@ -71,7 +95,7 @@ TEST(ai2TurnSearch, APathIntoALimitedCountryStaysThere)
     side.country(1)->bDisclosed = 1;
     side.country(3)->colAttackedBy = side.them();
     side.pre.BuildTblsLimitedCountries({});
-    myTable<double> t;
+    ai2TurnTable t;
     side.pre.GetSelfTblTurns(t, {XPOS(0, 0)}, UA_HEAVY, 20, side.pre.GetMyLimitedTbl(), 0.0);
     for (const XPOS& p : side.country(2)->lstLand)
         EXPECT_LT(t(p.x, p.y), 20.0) << p.x << "," << p.y;
@@ -87,7 +111,7 @@ TEST(ai2TurnSearch, LandUnitsStepOntoTheCoastAndFerryWithTransports)
     Ai2Side side(map, 3);
     myTable<unsigned> free(12, 8);
     free.fill(0);
-    myTable<double> self, trans;
+    ai2TurnTable self, trans;
     side.pre.GetSelfTblTurns(self, {XPOS(3, 1)}, UA_HEAVY, 20, free, 0.0);
     EXPECT_DOUBLE_EQ(self(4, 2), 10.0 / 20);   // one step onto the sea
     EXPECT_DOUBLE_EQ(self(5, 3), kUnreached / 20);
@@ -139,8 +163,8 @@ TEST(ai2TurnTables, CountryTablesFollowTheTransportSwitch)
     TransportSwitch off(false);
     side.pre.BuildTblsLimitedCountries({});
     side.pre.PrecalculateTurnsForCountries();
-    const myTable<double>& self = side.pre.GetTblMyTurnsToGet(side.country(1), false);
-    const myTable<double>& trans = side.pre.GetTblMyTurnsToGet(side.country(1), true);
+    const ai2TurnTable& self = side.pre.GetTblMyTurnsToGet(side.country(1), false);
+    const ai2TurnTable& trans = side.pre.GetTblMyTurnsToGet(side.country(1), true);
     ASSERT_EQ(self.width(), 12);
     for (int x = 0; x < 12; ++x)
         for (int y = 0; y < 8; ++y)

@@ -42,7 +42,7 @@ struct Search {
             r.aMP[0] = r.pUnit->GetMP(0);
             r.nCarrier = m.carrier;
             r.nGroup = m.group;
-            r.pTblDes = std::make_shared<myTable<double>>(8, 8);
+            r.pTblDes = std::make_shared<ai2HexTable<double>>(8, 8);
             r.pTblDes->fill(-1.0);
             for (const auto& [hex, v] : m.wants)
                 (*r.pTblDes)(hex.first, hex.second) = v;

@@ -82,7 +82,7 @@ TEST(ai2Tactic, DesirabilityWeighsTheDangerOfEachHexAndShotsFollow)
     heavy->hp_left = 2;
     c.Run({&plan});
     ASSERT_EQ(c.tactic.GetMyUnits().size(), 1);
-    const myTable<double>& des = *c.tactic.GetMyUnits()[0].pTblDes;
+    const ai2HexTable<double>& des = *c.tactic.GetMyUnits()[0].pTblDes;
     // No way to the target is known, so only the danger counts: 3 damage
     // kills a unit of 2 hit points (cost 4 and half of damage 3 lost);
     // 2 damage against 2 hit points loses 0.6 x (2 x 4 / 7), with the

@@ -1,0 +1,135 @@
+#pragma once
+// Turns from a turn search to every hex of the map, kept as the search's
+// movement points: only the hexes are stored (half the map's cells), and
+// the turns are worked out when read, the same value a table of turns held.
+// A cell is the movement points of the unit's own search (0 and up) or of
+// the carried search (-1 and down, kept as -1 - points).
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "include/helpers.h"
+
+namespace Windows {
+
+class ai2TurnTable {
+public:
+    int width() const { return nWidth; }
+    int height() const { return nHeight; }
+
+    // Turns at a hex; a cell between hexes has the value of the unreached.
+    double operator()(int x, int y) const
+    {
+        if (x < 0 || x >= nWidth || y < 0 || y >= nHeight) {
+            helpers_detail::fail("ai2TurnTable: out of range", 20);
+            return helpers_detail::scratch<double>();
+        }
+        return ((x ^ y) & 1) ? Turns(nBetween) : Turns(vecCells[Half(x, y)]);
+    }
+    // Turns at a hex by its half index, and at a cell between hexes.
+    double AtHalf(int k) const { return Turns(vecCells[static_cast<std::size_t>(k)]); }
+    double Between() const { return Turns(nBetween); }
+
+    // The least of `start` and the turns at the half indexes (-1: a cell
+    // between hexes). Turns grow with the points for either movement, so
+    // each movement's least points give its least turns.
+    double Least(const std::vector<int>& halves, double start) const
+    {
+        int32_t own = INT32_MAX, carried = INT32_MAX;
+        for (int k : halves) {
+            const int32_t c = k >= 0 ? vecCells[static_cast<std::size_t>(k)] : nBetween;
+            if (c >= 0) {
+                if (c < own)
+                    own = c;
+            } else if (-1 - c < carried)
+                carried = -1 - c;
+        }
+        double t = start;
+        if (own != INT32_MAX && Turns(own) < t)
+            t = Turns(own);
+        if (carried != INT32_MAX && Turns(-1 - carried) < t)
+            t = Turns(-1 - carried);
+        return t;
+    }
+
+    // The half index of a hex (x ^ y even) of a table of this width.
+    static int HalfIndex(int x, int y, int width)
+    {
+        return static_cast<int>((static_cast<int64_t>(x) + static_cast<int64_t>(y) * width) >> 1);
+    }
+
+    // From a search's movement points: turns = points / mp + addend.
+    void Assign(const myTable<int>& mps, int mp, double addend)
+    {
+        nWidth = mps.width();
+        nHeight = mps.height();
+        nMP = mp;
+        nCarriedMP = mp;
+        dAddend = addend;
+        const std::size_t cells = static_cast<std::size_t>(nWidth > 0 ? nWidth : 0) *
+                                  static_cast<std::size_t>(nHeight > 0 ? nHeight : 0);
+        vecCells.assign((cells + 1) / 2, 0);
+        nBetween = 0;
+        if (cells == 0) {
+            nWidth = nHeight = 0;
+            return;
+        }
+        const int* src = &mps(0, 0);
+        bool between = false;
+        for (int y = 0; y < nHeight; ++y)
+            for (int x = 0; x < nWidth; ++x) {
+                const int v = src[x + static_cast<std::size_t>(y) * nWidth];
+                if (((x ^ y) & 1) == 0)
+                    vecCells[Half(x, y)] = v;
+                else if (!between) {
+                    nBetween = v;
+                    between = true;
+                }
+            }
+    }
+    // Another table's points, read with this movement and addend.
+    void CopyWith(const ai2TurnTable& o, int mp, double addend)
+    {
+        *this = o;
+        nMP = nCarriedMP = mp;
+        dAddend = addend;
+    }
+    // Every hex at the given points (tests).
+    void Fill(int width, int height, int points, int mp, double addend)
+    {
+        myTable<int> t(width, height);
+        t.fill(points);
+        Assign(t, mp, addend);
+    }
+    // Each hex the quicker of this table and the carried one (same size and
+    // addend, built by Assign).
+    void TakeQuicker(const ai2TurnTable& carried)
+    {
+        nCarriedMP = carried.nMP;
+        for (std::size_t i = 0; i < vecCells.size(); ++i)
+            if (carried.Turns(carried.vecCells[i]) <= Turns(vecCells[i]))
+                vecCells[i] = -1 - carried.vecCells[i];
+        if (carried.Turns(carried.nBetween) <= Turns(nBetween))
+            nBetween = -1 - carried.nBetween;
+    }
+
+private:
+    std::size_t Half(int x, int y) const { return static_cast<std::size_t>(HalfIndex(x, y, nWidth)); }
+    double Turns(int32_t c) const
+    {
+        const int mp = c >= 0 ? nMP : nCarriedMP;
+        const int points = c >= 0 ? c : -1 - c;
+        return mp != 0 ? static_cast<double>(points) / mp + dAddend : points + dAddend;
+    }
+
+    int nWidth = 0;
+    int nHeight = 0;
+    int nMP = 0;
+    int nCarriedMP = 0;
+    double dAddend = 0.0;
+    int32_t nBetween = 0;
+    std::vector<int32_t> vecCells;
+};
+
+} // namespace Windows
