@@ -47,7 +47,7 @@ echo "$levels" | tail -n 2 | head -n 1 | awk '{
     d = e > 0 && m > 0 ? 20 * log(e / m) / log(10) : -99
     printf "effects at RMS %.4f, %.1f dB from the music at %.4f\n", e, d, m
     exit !(m > 0.01 && e > 0 && d <= 12 && d >= -12)
-}' || fail "the game screen's music and effects are not within 12 dB of each other"
+}' || { echo "$levels"; fail "the game screen's music and effects are not within 12 dB of each other"; }
 
 # 4. The in-game menu and a save under a name typed over the proposed one.
 # The name field takes keys once the dialog has the focus, which a busy

@@ -6,7 +6,8 @@ RMS, the peak and the share of samples at or above 0.99 of full scale.
     sound_levels.py FILE [FROM_SECOND [TO_SECOND]]
 
 The line before the last reads "quiet Q loud L": the RMS of the quietest
-quarter of the seconds (music alone, where a game is heard) and of the
+quarter of the seconds heard (music alone, where a game is heard; silent
+seconds, the gaps between pieces, left out) and of the
 loudest tenth (where effects sound over it). The last line reads
 "rms R peak P full F" (F a fraction of the samples).
 """
@@ -16,6 +17,8 @@ import sys
 
 RATE = 44100
 CHANNELS = 2
+# Below this RMS a second is silence (about -50 dB).
+SILENT = 0.003
 
 
 def main():
@@ -50,7 +53,9 @@ def main():
         peak = max(peak, top)
         print("second %d rms %.4f peak %.4f" % (first + start // step, math.sqrt(energy / len(second)), top))
     energies.sort()
-    quiet = energies[: max(1, len(energies) // 4)]
+    # The gaps between two pieces of music are not the music's level.
+    heard = [e for e in energies if e >= SILENT * SILENT] or energies
+    quiet = heard[: max(1, len(heard) // 4)]
     loud = energies[-max(1, len(energies) // 10) :]
     print("quiet %.5f loud %.5f" % (math.sqrt(sum(quiet) / len(quiet)), math.sqrt(sum(loud) / len(loud))))
     print("rms %.5f peak %.5f full %.6f" % (math.sqrt(total / len(span)), peak, full / len(span)))
