@@ -384,7 +384,9 @@ TEST_F(ConnectionDialog, ALongServerTextIsWrappedAndCutToTheBox)
         ASSERT_TRUE(d->IsConnected());
         escaped = false;
         onFrame = [this, d] {
-            if (d->Messages().size() >= 2 && d->Messages()[d->Messages().size() - 2] == text("nc_014"))
+            // One copy: the worker may add a line between two calls.
+            const std::vector<std::string> messages = d->Messages();
+            if (messages.size() >= 2 && messages[messages.size() - 2] == text("nc_014"))
                 escapeOnce();
         };
         std::unique_ptr<XPacket> request(statusRequest());
