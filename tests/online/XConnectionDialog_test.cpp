@@ -348,8 +348,10 @@ TEST_F(ConnectionDialog, AnUnansweredConnectionEndsOnEscapeOrAtTheWaitLimit)
     const Clock::time_point removing = Clock::now();
     d->Remove();
     const double removed = std::chrono::duration<double>(Clock::now() - removing).count();
-    EXPECT_LT(returned, 0.1);
-    EXPECT_LT(removed, 0.1);
+    // Far under the minute's wait, with room for a sanitizer on a busy
+    // machine (0.13 s seen there).
+    EXPECT_LT(returned, 2.0);
+    EXPECT_LT(removed, 2.0);
     std::printf("Esc: the dialog returned after %.1f ms and was removed in %.1f ms\n", returned * 1000,
                 removed * 1000);
     resetInput();
@@ -384,7 +386,7 @@ TEST_F(ConnectionDialog, ALongServerTextIsWrappedAndCutToTheBox)
         ASSERT_TRUE(d->IsConnected());
         escaped = false;
         onFrame = [this, d] {
-            // One copy: the worker may change the list between two reads.
+            // One copy: the worker may add a line between two calls.
             const std::vector<std::string> messages = d->Messages();
             if (messages.size() >= 2 && messages[messages.size() - 2] == text("nc_014"))
                 escapeOnce();
