@@ -178,6 +178,7 @@ public:
     enTexture* PrepareOwnLandLighting(int column, int row);
     // Lighting texture of a patch d units from the camera.
     uint32_t LightingIndexForDistance(float d) const;
+    uint32_t LightingIndexForPatch(enMap* map, int column, int row) const;
     // The square of side `size` centred at (x, z) that a light map covers in
     // the lighting texture of patch (column, row), in target pixels of a
     // w x h target (left, top, right, bottom); false when it misses the

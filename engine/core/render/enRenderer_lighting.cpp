@@ -260,21 +260,27 @@ bool enRenderer::CasterShade(float y, float geometry, float land, int forTerrain
     return *shade <= 0.49f;
 }
 
-enTexture* enRenderer::PrepareLightingForPatch(int column, int row, int forTerrain)
+// The lighting texture's size for a patch, from the eye's distance to its
+// centre on the land.
+uint32_t enRenderer::LightingIndexForPatch(enMap* map, int column, int row) const
 {
-    enMap* map = enEngine::currentMap();
-    enDevice* d = enEngine::currentDevice();
-    enCamera* camera = enEngine::currentMainCamera();
-    if (!map || !d || nLandLighting == 0 || map->GetPatchesAcross() <= 0 || map->GetPatchesDown() <= 0)
-        return nullptr;
     const float sizeX = map->GetWorldWidth() / float(map->GetPatchesAcross());
     const float sizeZ = map->GetWorldDepth() / float(map->GetPatchesDown());
     D3DXVECTOR3 centre((float(column) + 0.5f) * sizeX, 0, -(float(row) + 0.5f) * sizeZ), eye(0, 0, 0);
     centre.y = map->getLandLevel(centre.x, centre.z);
-    if (camera)
+    if (enCamera* camera = enEngine::currentMainCamera())
         camera->getWorldPosition(&eye);
     const D3DXVECTOR3 between = centre - eye;
-    const uint32_t index = LightingIndexForDistance(D3DXVec3Length(&between));
+    return LightingIndexForDistance(D3DXVec3Length(&between));
+}
+
+enTexture* enRenderer::PrepareLightingForPatch(int column, int row, int forTerrain)
+{
+    enMap* map = enEngine::currentMap();
+    enDevice* d = enEngine::currentDevice();
+    if (!map || !d || nLandLighting == 0 || map->GetPatchesAcross() <= 0 || map->GetPatchesDown() <= 0)
+        return nullptr;
+    const uint32_t index = LightingIndexForPatch(map, column, row);
     // A patch without casters or light maps needs only the clear grey: a
     // texture that holds just that is used as it is, without another pass.
     const bool lit = forTerrain && hasLightMaps(column, row);
@@ -373,17 +379,9 @@ enTexture* enRenderer::PrepareOwnLandLighting(int column, int row)
 {
     enMap* map = enEngine::currentMap();
     enResourceManager* rm = enEngine::currentResourceManager();
-    enCamera* camera = enEngine::currentMainCamera();
     if (!map || !rm || nLandLighting == 0 || map->GetPatchesAcross() <= 0 || map->GetPatchesDown() <= 0)
         return nullptr;
-    const float sizeX = map->GetWorldWidth() / float(map->GetPatchesAcross());
-    const float sizeZ = map->GetWorldDepth() / float(map->GetPatchesDown());
-    D3DXVECTOR3 centre((float(column) + 0.5f) * sizeX, 0, -(float(row) + 0.5f) * sizeZ), eye(0, 0, 0);
-    centre.y = map->getLandLevel(centre.x, centre.z);
-    if (camera)
-        camera->getWorldPosition(&eye);
-    const D3DXVECTOR3 between = centre - eye;
-    const uint32_t index = LightingIndexForDistance(D3DXVec3Length(&between));
+    const uint32_t index = LightingIndexForPatch(map, column, row);
     const bool lit = hasLightMaps(column, row);
     // The shared clear grey needs no texture of the patch's own.
     if (!lit && !hasCasters(column, row, 1))
