@@ -365,7 +365,9 @@ TEST_F(ConnectionDialog, AnUnansweredConnectionEndsOnEscapeOrAtTheWaitLimit)
     const Clock::time_point attempt = Clock::now();
     XConnectionDialog* late = new XConnectionDialog(false);
     EXPECT_FALSE(late->IsConnected());
-    EXPECT_GE(std::chrono::duration<double>(Clock::now() - attempt).count(), 0.3);
+    // The limit is kept by a millisecond clock (0.2999 s seen on a busy
+    // machine).
+    EXPECT_GE(std::chrono::duration<double>(Clock::now() - attempt).count(), 0.298);
     EXPECT_EQ(tail(late, 5), lines({"nc_017", "nc_012", "nc_012b", "nc_015", "nc_016"}));
     late->Remove();
 }
