@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SeriesWorkFolder.h"
 #include "game/ai/aiRandom.h"
 #include "game/rules/XGameMaker.h"
 #include "game/rules/XGameData.h"
@@ -43,12 +44,6 @@ namespace {
 const char kDefaultScript[] = "scenarios/net/kaldris_war.scn";
 const uint32_t kSeed = 20261213;
 const int kDefaultTurns = 30;
-
-const char* ResourcesDir()
-{
-    const char* env = std::getenv("KORVANE_RESOURCES");
-    return env && *env ? env : KORVANE_BENCH_RESOURCES;
-}
 
 uint64_t Fnv1a(uint64_t h, XMemoryStream& s)
 {
@@ -127,26 +122,10 @@ double Percentile(std::vector<double> v, double p)
     return v[std::min(i, v.size() - 1)];
 }
 
-// A working folder with the game's data folders and an empty settings store.
-std::string MakeWorkFolder()
-{
-    char pattern[] = "/tmp/korvane_series_XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir)
-        return "";
-    const fs::path work(dir);
-    for (const char* folder : {"maps", "scenarios", "local"})
-        fs::create_directory_symlink(fs::path(ResourcesDir()) / folder, work / folder);
-    fs::create_directories(work / "replays");
-    fs::create_directories(work / "savegame");
-    fs::create_directories(work / "config");
-    return work.string();
-}
-
 // One series in this process; prints its line.
 int RunSeries(const char* label, bool newAi0, bool newAi1, int turns, const std::string& scriptName)
 {
-    const std::string work = MakeWorkFolder();
+    const std::string work = MakeSeriesWorkFolder("korvane_series");
     if (work.empty() || chdir(work.c_str()) != 0)
         return 1;
     setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
@@ -217,9 +196,9 @@ int main(int argc, char** argv)
                      "default %s)\n", argv[0], kDefaultTurns, kDefaultScript);
         return 2;
     }
-    if (!fs::is_regular_file(fs::path(ResourcesDir()) / script)) {
+    if (!fs::is_regular_file(fs::path(SeriesResourcesDir()) / script)) {
         std::printf("The scenario %s is not in %s: skipping the series benchmark.\n",
-                    script.c_str(), ResourcesDir());
+                    script.c_str(), SeriesResourcesDir());
         return 0;
     }
     std::printf("Series on %s, seed %u, %d turns, one game each\n", script.c_str(), kSeed, turns);

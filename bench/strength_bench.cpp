@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SeriesWorkFolder.h"
 #include "game/ai/XAI.h"
 #include "game/ai/aiRandom.h"
 #include "game/ai2/XAI2.h"
@@ -60,12 +61,6 @@ const struct {
     {"orvanth", "scenarios/net/orvanth_open.scn"},
     {"corrandel", "scenarios/net/corrandel_war.scn"},
 };
-
-const char* ResourcesDir()
-{
-    const char* env = std::getenv("KORVANE_RESOURCES");
-    return env && *env ? env : KORVANE_BENCH_RESOURCES;
-}
 
 // Who plays a side: the first player, the second, or nobody.
 enum Kind { KIND_XAI = 0, KIND_XAI2 = 1, KIND_PASSIVE = 2 };
@@ -172,20 +167,6 @@ private:
     int m_index;
 };
 
-std::string MakeWorkFolder()
-{
-    char pattern[] = "/tmp/korvane_strength_XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir)
-        return "";
-    const fs::path work(dir);
-    for (const char* folder : {"maps", "scenarios", "local"})
-        fs::create_directory_symlink(fs::path(ResourcesDir()) / folder, work / folder);
-    for (const char* folder : {"replays", "savegame", "config"})
-        fs::create_directories(work / folder);
-    return work.string();
-}
-
 double Median(std::vector<double> v)
 {
     if (v.empty())
@@ -198,7 +179,7 @@ double Median(std::vector<double> v)
 Outcome PlayGame(const Game& game, int pairs)
 {
     Outcome out;
-    const std::string work = MakeWorkFolder();
+    const std::string work = MakeSeriesWorkFolder("korvane_strength");
     if (work.empty() || chdir(work.c_str()) != 0)
         return out;
     setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
@@ -325,8 +306,8 @@ int main(int argc, char** argv)
 
     std::vector<Game> games;
     for (const std::string& script : scripts) {
-        if (!fs::is_regular_file(fs::path(ResourcesDir()) / script)) {
-            std::printf("The scenario %s is not in %s: skipped.\n", script.c_str(), ResourcesDir());
+        if (!fs::is_regular_file(fs::path(SeriesResourcesDir()) / script)) {
+            std::printf("The scenario %s is not in %s: skipped.\n", script.c_str(), SeriesResourcesDir());
             continue;
         }
         for (char level : levels) {

@@ -1,0 +1,30 @@
+#pragma once
+// The series benchmarks play in a scratch folder that links the game's data
+// folders and holds empty save, replay and settings folders.
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+inline const char* SeriesResourcesDir()
+{
+    const char* env = std::getenv("KORVANE_RESOURCES");
+    return env && *env ? env : KORVANE_BENCH_RESOURCES;
+}
+
+// The folder's path under /tmp, named after prefix; "" when it cannot be made.
+inline std::string MakeSeriesWorkFolder(const char* prefix)
+{
+    std::string pattern = std::string("/tmp/") + prefix + "_XXXXXX";
+    const char* dir = mkdtemp(pattern.data());
+    if (!dir)
+        return "";
+    const std::filesystem::path work(dir);
+    for (const char* folder : {"maps", "scenarios", "local"})
+        std::filesystem::create_directory_symlink(std::filesystem::path(SeriesResourcesDir()) / folder, work / folder);
+    for (const char* folder : {"replays", "savegame", "config"})
+        std::filesystem::create_directories(work / folder);
+    return work.string();
+}
