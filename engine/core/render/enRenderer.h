@@ -74,7 +74,7 @@ struct enShadingGroup {
     float FrameWeights[2];
     uint32_t bFrameWeights;
     uint32_t nReserved0;
-    float SortDepth;                 // written for queues 5 and 7
+    float SortDepth;                 // written for queues 0, 5 and 7
     float DepthBias;
     float DisplacementScales[4];     // surf geometry
     uint32_t PatchColumn;

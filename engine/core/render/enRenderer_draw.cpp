@@ -8,6 +8,7 @@
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/framework/enGUI.h"
 #include "engine/core/terrain/enMap.h"
+#include "engine/core/terrain/enMapPatch.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/text/enTextString.h"
 #include "engine/core/texture/enTexture.h"
@@ -180,6 +181,10 @@ void enRenderer::drawTerrain()
     enDevice* d = enEngine::currentDevice();
     const uint32_t units = d->GetCaps().MaxSimultaneousTextures;
     uint32_t most = 0;
+    // Nearest first: land that nearer land hides fails the depth test
+    // before it is textured.
+    std::stable_sort(pQueues[0], pQueues[0] + nCount[0],
+                     [](const enShadingGroup* a, const enShadingGroup* b) { return a->SortDepth < b->SortDepth; });
     // The patches' own lighting is drawn before the land: each switch of
     // target between the land's draws costs the rasteriser a flush.
     std::vector<enTexture*>& own = ownLightingOfPatches;
@@ -195,6 +200,8 @@ void enRenderer::drawTerrain()
                               : own[i]        ? own[i]
                                               : PrepareLightingForPatch(int(g->PatchColumn), int(g->PatchRow), 1);
         d->apiSetShader(g);
+        const auto* patch = dynamic_cast<const enMapPatch*>(g->pOwner);
+        d->apiSetRenderState(D3DRS_ALPHABLENDENABLE, patch && patch->IsOpaque() ? 0u : 1u);
         setPatchConstants(d, *g);
         if (lighting) {
             d->apiSetTexture(1, lighting);
@@ -218,6 +225,9 @@ void enRenderer::drawTerrain()
         d->apiDrawShadingGroup(g);
         most = std::max(most, g->PrimCount);
     }
+    // The land's material blends; the device's states match it again.
+    if (nCount[0] > 0)
+        d->apiSetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     d->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES] = std::max(d->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES], most);
     resetCount(0, true);
 }

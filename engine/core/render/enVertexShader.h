@@ -61,6 +61,11 @@ enum : int {
     EN_PS_BUMP = 18,
 };
 
+// The land's colour fades in with height: clear at or below MAP_FADE_START,
+// opaque at or above MAP_FADE_END, blended over what lies behind between.
+constexpr float MAP_FADE_START = 30.0f;
+constexpr float MAP_FADE_END = 70.0f;
+
 // The program texts, built by initShaderPrograms and kept until exit.
 extern char* dwRigidSkinningShaderVertexShader;
 extern char* dwMapShaderVertexShader;

@@ -68,6 +68,12 @@ public:
     // Lets go of the device buffers; 0.
     int grReleaseDeviceObjects() override;
 
+    // Every sample where the land is opaque: drawn without blending.
+    bool IsOpaque() const;
+    // Every sample where the land has faded out (the open sea's floor): it
+    // shows nothing and is not drawn.
+    bool IsClear() const;
+
     const enMapPatchGeometry& GetGeometry() const { return geometry; }
     const myVector<enTexture*>& GetTextures() const { return textures; }
     enTexture* GetStageTexture(int stage) const { return stage >= 0 && stage < 3 ? pStage[stage] : nullptr; }
@@ -84,7 +90,7 @@ public:
     unsigned nVertexCount = 0;
     unsigned nPrimitiveCount = 0;
     D3DMATERIAL8 Material{};
-    // Times the patch was queued since it was made.
+    // Times the world tree drew the patch since it was made.
     unsigned nDrawCount = 0;
     // Patches whose nearest point lies farther from the camera are drawn
     // from the coarse list.

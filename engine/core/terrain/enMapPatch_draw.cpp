@@ -139,9 +139,10 @@ void enMapPatch::FillGroup()
     g.NumVertices = nVertexCount;
     g.StartIndex = 0;
     g.PrimCount = nPrimitiveCount;
-    // Only land wholly over the sea: the coast keeps every sample.
-    if (pCoarseIB && engine->pMainCamera && pBBox && pMap && pBBox->MinCorner.y > pMap->fWaterLevel) {
-        // The patch's nearest point to the eye (patch vertices are in world coordinates).
+    // The patch's nearest point to the eye (patch vertices are in world
+    // coordinates): the land is drawn nearest first.
+    g.SortDepth = 0.0f;
+    if (engine->pMainCamera && pBBox) {
         D3DXVECTOR3 eye, near;
         engine->pMainCamera->getWorldPosition(&eye);
         const D3DXVECTOR3 &lo = pBBox->MinCorner, &hi = pBBox->MaxCorner;
@@ -149,7 +150,11 @@ void enMapPatch::FillGroup()
         near.y = std::clamp(eye.y, lo.y, hi.y);
         near.z = std::clamp(eye.z, lo.z, hi.z);
         const D3DXVECTOR3 away = near - eye;
-        const float distance = std::sqrt(away.x * away.x + away.y * away.y + away.z * away.z);
+        g.SortDepth = std::sqrt(away.x * away.x + away.y * away.y + away.z * away.z);
+    }
+    // Only land wholly over the sea: the coast keeps every sample.
+    if (pCoarseIB && engine->pMainCamera && pBBox && pMap && pBBox->MinCorner.y > pMap->fWaterLevel) {
+        const float distance = g.SortDepth;
         if (distance > COARSE_DISTANCE && fCoarseError <= distance * COARSE_ERROR_PER_UNIT) {
             g.pIB = pCoarseIB;
             g.PrimitiveType = D3DPT_TRIANGLELIST;
@@ -167,11 +172,21 @@ void enMapPatch::FillGroup()
     D3DXMatrixIdentity(&g.Matrices[2]);
 }
 
+bool enMapPatch::IsOpaque() const
+{
+    return pBBox && pBBox->MinCorner.y >= MAP_FADE_END;
+}
+
+bool enMapPatch::IsClear() const
+{
+    return pBBox && pBBox->MaxCorner.y <= MAP_FADE_START;
+}
+
 int enMapPatch::Draw()
 {
     ++nDrawCount;
     enEngine* engine = enEngine::theEngine;
-    if (!engine || !engine->pRenderer || !engine->pDevice || !CreateGroupBuffers())
+    if (!engine || !engine->pRenderer || !engine->pDevice || IsClear() || !CreateGroupBuffers())
         return 0;
     FillGroup();
     engine->pRenderer->apiAddShadingGroup(&Group, 1, 0);

@@ -1,0 +1,48 @@
+// Which patches the land's fade with height leaves wholly opaque (drawn
+// without blending) or wholly clear (the open sea's floor, not drawn).
+
+#include <gtest/gtest.h>
+
+#include "engine/core/render/enVertexShader.h"
+#include "engine/core/terrain/enMapPatch.h"
+
+using namespace Windows;
+
+namespace {
+
+// A 2 x 2 strip whose four samples stand at the given heights.
+enMapPatch* PatchAt(float a, float b, float c, float d)
+{
+    enMapPatchGeometry g;
+    const float samples[4][3] = {{0, a, 0}, {10, b, 0}, {0, c, -10}, {10, d, -10}};
+    for (const auto& s : samples)
+        g.vertices.insert(g.vertices.end(), {s[0], s[1], s[2], 0, 1, 0});
+    g.indices = {2, 0, 3, 1};
+    myVector<enTexture*> textures(1);
+    return new enMapPatch(std::move(g), textures, 0, 0, nullptr);
+}
+
+} // namespace
+
+TEST(PatchFade, OpaqueAndClearOnlyWhenEverySampleIsPastTheFade)
+{
+    const float start = MAP_FADE_START, end = MAP_FADE_END;
+    const struct {
+        float heights[4];
+        bool opaque, clear;
+    } cases[] = {
+        {{end, end + 40, end + 1, end + 90}, true, false},
+        {{end, end, end, end - 0.5f}, false, false},     // one sample in the fade
+        {{start, start - 20, 0, -5}, false, true},
+        {{start - 10, start - 10, start + 0.5f, 0}, false, false},
+        {{start - 6, end + 20, start - 6, end + 20}, false, false}, // the coast
+    };
+    for (const auto& k : cases) {
+        enMapPatch* patch = PatchAt(k.heights[0], k.heights[1], k.heights[2], k.heights[3]);
+        SCOPED_TRACE(::testing::Message() << k.heights[0] << " " << k.heights[1] << " " << k.heights[2] << " "
+                                          << k.heights[3]);
+        EXPECT_EQ(k.opaque, patch->IsOpaque());
+        EXPECT_EQ(k.clear, patch->IsClear());
+        intrusive_ptr_release(patch);
+    }
+}
