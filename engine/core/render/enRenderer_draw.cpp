@@ -2,6 +2,7 @@
 #include "engine/core/render/enRenderer.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
 #include "engine/core/device/enDevice.h"
@@ -59,6 +60,24 @@ void setPatchConstants(enDevice* d, const enShadingGroup& g)
     const float detail[4] = {0.01f, 0.01f, col, row};
     d->apiSetVertexShaderConstant(50, patch, 1);
     d->apiSetVertexShaderConstant(51, detail, 1);
+}
+
+// c81 such that the lighting's coordinates (stage 1) are the detail
+// texture's (as c51 gives them to stage 2); false without a map.
+bool setDetailOnLightingStage(enDevice* d, const enShadingGroup& g)
+{
+    const enMap* map = enEngine::theEngine->pMap;
+    if (!map || map->GetPatchesAcross() <= 0 || map->GetPatchesDown() <= 0)
+        return false;
+    const float sizeX = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float sizeZ = map->GetWorldDepth() / float(map->GetPatchesDown());
+    if (sizeX <= 0 || sizeZ <= 0)
+        return false;
+    const float detail = 0.01f;
+    const float tex[4] = {detail * sizeX, detail * sizeZ, detail * sizeX * float(g.PatchColumn),
+                          detail * sizeZ * float(g.PatchRow)};
+    d->apiSetVertexShaderConstant(81, tex, 1);
+    return true;
 }
 
 void draw(enDevice* d, enShadingGroup* g)
@@ -189,6 +208,13 @@ void enRenderer::drawTerrain()
     // target between the land's draws costs the rasteriser a flush.
     std::vector<enTexture*>& own = ownLightingOfPatches;
     own.assign(nCount[0], nullptr);
+    // A shared lighting texture holding only the clear grey.
+    auto isBlankLighting = [this](const enTexture* t) {
+        for (uint32_t k = 0; t && k < nLandLighting && k < std::size(pLandLighting); ++k)
+            if (pLandLighting[k] == t)
+                return isLightingBlank(k);
+        return false;
+    };
     if (bShadowsEnabled) {
         for (uint32_t i = 0; i < nCount[0]; ++i)
             own[i] = PrepareOwnLandLighting(int(pQueues[0][i]->PatchColumn), int(pQueues[0][i]->PatchRow));
@@ -220,14 +246,29 @@ void enRenderer::drawTerrain()
         }
         if (!lighting)
             Quorvel::ID3DXTextureImp::DefaultVertexRegisterAddress(81);
-        if (units > 2)
+        // Lighting that is only the clear grey doubles the colour by one:
+        // the detail moves to its stage and the patch reads two textures.
+        const bool twoStages = units > 2 && g->pTextures[2] && isBlankLighting(lighting) &&
+                               setDetailOnLightingStage(d, *g);
+        if (twoStages)
+            d->apiSetTexture(1, g->pTextures[2]);
+        else if (units > 2)
             d->apiSetTexture(2, g->pTextures[2]);
+        if (units > 2) {
+            d->apiSetTextureStageState(1, D3DTSS_MIPFILTER, twoStages ? 1u : 0u);
+            d->apiSetTextureStageState(2, D3DTSS_COLOROP, twoStages ? uint32_t(D3DTOP_DISABLE) : uint32_t(D3DTOP_MODULATE2X));
+        }
         d->apiDrawShadingGroup(g);
         most = std::max(most, g->PrimCount);
     }
-    // The land's material blends; the device's states match it again.
-    if (nCount[0] > 0)
+    // The device's states match the land's material again.
+    if (nCount[0] > 0) {
         d->apiSetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        if (units > 2) {
+            d->apiSetTextureStageState(1, D3DTSS_MIPFILTER, 0);
+            d->apiSetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_MODULATE2X);
+        }
+    }
     d->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES] = std::max(d->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES], most);
     resetCount(0, true);
 }
