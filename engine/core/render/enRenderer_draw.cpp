@@ -256,7 +256,8 @@ void enRenderer::drawTerrain()
             d->apiSetTexture(2, g->pTextures[2]);
         if (units > 2) {
             d->apiSetTextureStageState(1, D3DTSS_MIPFILTER, twoStages ? 1u : 0u);
-            d->apiSetTextureStageState(2, D3DTSS_COLOROP, twoStages ? uint32_t(D3DTOP_DISABLE) : uint32_t(D3DTOP_MODULATE2X));
+            const uint32_t third = twoStages ? uint32_t(D3DTOP_DISABLE) : uint32_t(D3DTOP_MODULATE2X);
+            d->apiSetTextureStageState(2, D3DTSS_COLOROP, third);
         }
         d->apiDrawShadingGroup(g);
         most = std::max(most, g->PrimCount);
