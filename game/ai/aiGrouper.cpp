@@ -139,13 +139,14 @@ void aiGrouper::MarkCombatGroups()
     pData->BuildSoftProhibitedTbl(tblIsProhibited, pData->player->color);
     // Nothing moves here: each unit's reach and fire are searched once.
     const aiReachMemo memo(tblIsProhibited);
-    std::unordered_map<const aiMyGroup*, std::vector<int64_t>> reach;
+    std::unordered_map<const aiMyGroup*, aiMyGroup::CombatCells> cells;
     for (aiEnGroup* en : pEnForces->lstGroups)
         for (aiMyGroup* my : pMyForces->Groups()) {
             if (my->IsEnemy(en))
                 continue;
             for (aiEnUnit* e : en->lstMembers) {
-                if (!my->CanDamage(e->GetPos(), tblIsProhibited) && !my->CanBeDamaged(e, tblIsProhibited, reach[my]))
+                aiMyGroup::CombatCells& at = cells[my];
+                if (!my->CanDamage(e->GetPos(), tblIsProhibited, at) && !my->CanBeDamaged(e, tblIsProhibited, at))
                     continue;
                 my->AddEnemy(en);
                 en->lstOpponents.push_back(my);
