@@ -45,7 +45,7 @@ private:
     struct KeyHash {
         size_t operator()(const std::vector<int>& key) const;
     };
-    static aiGoalsMemo* active;
+    static thread_local aiGoalsMemo* active;
     aiGoalsMemo* pOuter;
     // Tables seen, newest last, with their numbers.
     std::vector<std::pair<myTable<bool>, int>> vecTables;

@@ -256,7 +256,7 @@ void aiPlan::BuildToTbl(myTable<bool>& out, const aiMyUnit* unit, int turn, bool
     BuildToTbl(out, unit, turn, widen, excluded, prohibited, fire);
 }
 
-aiGoalsMemo* aiGoalsMemo::active = nullptr;
+thread_local aiGoalsMemo* aiGoalsMemo::active = nullptr;
 
 aiGoalsMemo::aiGoalsMemo() : pOuter(active)
 {
