@@ -358,58 +358,45 @@ void aiMyGroup::GatherCombatCells(CombatCells& cells, myTable<bool>& table) cons
     const XLogicMap* map = pData->logic_map;
     const int w = map->GetWidth();
     const int h = map->GetHeight();
-    cells.gathered = true;
     cells.width = w;
     cells.height = h;
     cells.reach.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    cells.fire.assign(cells.reach.size(), 0);
     myList<XPOS> scratch;
     for (const aiMyUnit* m : lstMembers) {
-        const std::pair<int, int> range{m->GetMinWR(), m->GetMaxWR()};
-        size_t k = 0;
-        while (k < cells.ranges.size() && cells.ranges[k] != range)
-            ++k;
-        if (k == cells.ranges.size())
-            cells.ranges.push_back(range);
-        if (k >= 32) {
-            cells.tooManyRanges = true;
-            return;
-        }
-        const uint32_t bit = 1u << k;
+        const int lo = m->GetMinWR();
+        const int hi = m->GetMaxWR();
         for (const XPOS& p : MemberReach(m, table, scratch)) {
-            if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) {
-                cells.shots.push_back(CombatCells::Shot{p, static_cast<int>(k)});
+            if (p.x >= 0 && p.y >= 0 && p.x < w && p.y < h)
+                cells.reach[static_cast<size_t>(p.y) * w + p.x] = 1;
+            // Every hex within `hi` lies within hi columns and 2 hi + 1 rows.
+            if (hi < 0 || lo > hi)
                 continue;
-            }
-            uint32_t& at = cells.reach[static_cast<size_t>(p.y) * w + p.x];
-            if (at & bit)
-                continue;
-            at |= bit;
-            cells.shots.push_back(CombatCells::Shot{p, static_cast<int>(k)});
+            const int x0 = std::max(0, p.x - hi), x1 = std::min(w - 1, p.x + hi);
+            const int y0 = std::max(0, p.y - 2 * hi - 1), y1 = std::min(h - 1, p.y + 2 * hi + 1);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) {
+                    const int d = XLogicMap::GetDistance(p, XPOS{x, y});
+                    if (d >= lo && d <= hi)
+                        cells.fire[static_cast<size_t>(y) * w + x] = 1;
+                }
         }
     }
 }
 
 bool aiMyGroup::CanDamage(const XPOS& hex, myTable<bool>& table, CombatCells& cells) const
 {
-    if (!cells.gathered)
+    if (cells.width == 0)
         GatherCombatCells(cells, table);
-    if (cells.tooManyRanges)
+    if (hex.x < 0 || hex.y < 0 || hex.x >= cells.width || hex.y >= cells.height)
         return CanDamage(hex, table);
-    for (const CombatCells::Shot& s : cells.shots) {
-        const int d = XLogicMap::GetDistance(s.hex, hex);
-        const std::pair<int, int>& r = cells.ranges[static_cast<size_t>(s.range)];
-        if (d >= r.first && d <= r.second)
-            return true;
-    }
-    return false;
+    return cells.fire[static_cast<size_t>(hex.y) * cells.width + hex.x] != 0;
 }
 
 bool aiMyGroup::CanBeDamaged(const aiUnit* unit, myTable<bool>& table, CombatCells& cells) const
 {
-    if (!cells.gathered)
+    if (cells.width == 0)
         GatherCombatCells(cells, table);
-    if (cells.tooManyRanges)
-        return CanBeDamaged(unit, table);
     myList<XPOS> scratch;
     for (const XPOS& p : aiReachMemo::Fire(table, unit->GetUnit(), scratch))
         if (p.x >= 0 && p.y >= 0 && p.x < cells.width && p.y < cells.height &&

@@ -78,21 +78,13 @@ public:
     bool CanDamage(const XPOS& hex, myTable<bool>& table) const;
     bool CanBeDamaged(const aiUnit* unit, myTable<bool>& table) const;
     // The same two, for callers asking of many units while nothing moves:
-    // gathered on the first question, each hex the members reach once per
-    // fire range (a bit a range in `reach`, one flag word a map cell), and
-    // the hexes with their ranges in a list.
+    // one flag a map cell for the hexes the members reach and for those they
+    // can fire at from there, gathered on the first question.
     struct CombatCells {
         int width = 0;
         int height = 0;
-        bool gathered = false;
-        bool tooManyRanges = false;
-        std::vector<std::pair<int, int>> ranges;
-        std::vector<uint32_t> reach;
-        struct Shot {
-            XPOS hex;
-            int range;
-        };
-        std::vector<Shot> shots;
+        std::vector<char> reach;
+        std::vector<char> fire;
     };
     bool CanDamage(const XPOS& hex, myTable<bool>& table, CombatCells& cells) const;
     bool CanBeDamaged(const aiUnit* unit, myTable<bool>& table, CombatCells& cells) const;
