@@ -139,14 +139,13 @@ void aiGrouper::MarkCombatGroups()
     pData->BuildSoftProhibitedTbl(tblIsProhibited, pData->player->color);
     // Nothing moves here: each unit's reach and fire are searched once.
     const aiReachMemo memo(tblIsProhibited);
-    std::unordered_map<const aiMyGroup*, aiMyGroup::CombatCells> cells;
+    std::unordered_map<const aiMyGroup*, std::vector<int64_t>> reach;
     for (aiEnGroup* en : pEnForces->lstGroups)
         for (aiMyGroup* my : pMyForces->Groups()) {
             if (my->IsEnemy(en))
                 continue;
             for (aiEnUnit* e : en->lstMembers) {
-                aiMyGroup::CombatCells& at = cells[my];
-                if (!my->CanDamage(e->GetPos(), tblIsProhibited, at) && !my->CanBeDamaged(e, tblIsProhibited, at))
+                if (!my->CanDamage(e->GetPos(), tblIsProhibited) && !my->CanBeDamaged(e, tblIsProhibited, reach[my]))
                     continue;
                 my->AddEnemy(en);
                 en->lstOpponents.push_back(my);

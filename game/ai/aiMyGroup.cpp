@@ -353,54 +353,19 @@ bool aiMyGroup::CanBeDamaged(const aiUnit* unit, myTable<bool>& table) const
     return hit;
 }
 
-void aiMyGroup::GatherCombatCells(CombatCells& cells, myTable<bool>& table) const
+bool aiMyGroup::CanBeDamaged(const aiUnit* unit, myTable<bool>& table, std::vector<int64_t>& reach) const
 {
-    const XLogicMap* map = pData->logic_map;
-    const int w = map->GetWidth();
-    const int h = map->GetHeight();
-    cells.width = w;
-    cells.height = h;
-    cells.reach.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    cells.fire.assign(cells.reach.size(), 0);
+    const auto cell = [](const XPOS& p) { return static_cast<int64_t>(p.x) << 32 | static_cast<uint32_t>(p.y); };
     myList<XPOS> scratch;
-    for (const aiMyUnit* m : lstMembers) {
-        const int lo = m->GetMinWR();
-        const int hi = m->GetMaxWR();
-        for (const XPOS& p : MemberReach(m, table, scratch)) {
-            if (p.x >= 0 && p.y >= 0 && p.x < w && p.y < h)
-                cells.reach[static_cast<size_t>(p.y) * w + p.x] = 1;
-            // Every hex within `hi` lies within hi columns and 2 hi + 1 rows.
-            if (hi < 0 || lo > hi)
-                continue;
-            const int x0 = std::max(0, p.x - hi), x1 = std::min(w - 1, p.x + hi);
-            const int y0 = std::max(0, p.y - 2 * hi - 1), y1 = std::min(h - 1, p.y + 2 * hi + 1);
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x) {
-                    const int d = XLogicMap::GetDistance(p, XPOS{x, y});
-                    if (d >= lo && d <= hi)
-                        cells.fire[static_cast<size_t>(y) * w + x] = 1;
-                }
-        }
+    if (reach.empty()) {
+        for (const aiMyUnit* m : lstMembers)
+            for (const XPOS& p : MemberReach(m, table, scratch))
+                reach.push_back(cell(p));
+        std::sort(reach.begin(), reach.end());
+        reach.erase(std::unique(reach.begin(), reach.end()), reach.end());
     }
-}
-
-bool aiMyGroup::CanDamage(const XPOS& hex, myTable<bool>& table, CombatCells& cells) const
-{
-    if (cells.width == 0)
-        GatherCombatCells(cells, table);
-    if (hex.x < 0 || hex.y < 0 || hex.x >= cells.width || hex.y >= cells.height)
-        return CanDamage(hex, table);
-    return cells.fire[static_cast<size_t>(hex.y) * cells.width + hex.x] != 0;
-}
-
-bool aiMyGroup::CanBeDamaged(const aiUnit* unit, myTable<bool>& table, CombatCells& cells) const
-{
-    if (cells.width == 0)
-        GatherCombatCells(cells, table);
-    myList<XPOS> scratch;
     for (const XPOS& p : aiReachMemo::Fire(table, unit->GetUnit(), scratch))
-        if (p.x >= 0 && p.y >= 0 && p.x < cells.width && p.y < cells.height &&
-            cells.reach[static_cast<size_t>(p.y) * cells.width + p.x])
+        if (std::binary_search(reach.begin(), reach.end(), cell(p)))
             return true;
     return false;
 }

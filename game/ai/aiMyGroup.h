@@ -77,17 +77,9 @@ public:
 
     bool CanDamage(const XPOS& hex, myTable<bool>& table) const;
     bool CanBeDamaged(const aiUnit* unit, myTable<bool>& table) const;
-    // The same two, for callers asking of many units while nothing moves:
-    // one flag a map cell for the hexes the members reach and for those they
-    // can fire at from there, gathered on the first question.
-    struct CombatCells {
-        int width = 0;
-        int height = 0;
-        std::vector<char> reach;
-        std::vector<char> fire;
-    };
-    bool CanDamage(const XPOS& hex, myTable<bool>& table, CombatCells& cells) const;
-    bool CanBeDamaged(const aiUnit* unit, myTable<bool>& table, CombatCells& cells) const;
+    // The same, for callers asking of many units while nothing moves: the
+    // members' reach is gathered into `reach` (sorted cells) when it is empty.
+    bool CanBeDamaged(const aiUnit* unit, myTable<bool>& table, std::vector<int64_t>& reach) const;
     bool CanMoveOn(const XPOS& hex, myTable<bool>& table) const;
     // CanMoveOn for the hex of any member of `other`: each member's reach
     // is looked at once, whatever the other group's size.
@@ -124,7 +116,6 @@ protected:
     int ExtraTurns(const aiUnit* member) const;
     // The member's reach over `table`, kept by a live aiReachMemo.
     const myList<XPOS>& MemberReach(const aiMyUnit* member, myTable<bool>& table, myList<XPOS>& scratch) const;
-    void GatherCombatCells(CombatCells& cells, myTable<bool>& table) const;
 };
 
 // While one lives, the members' movement and the enemies' fire over
