@@ -126,6 +126,7 @@ void XAI::MakeMove()
                         static_cast<int>(pData->player->color));
     // A side-turn asks the same searches again and again; each is run once.
     const KeptSearchAnswers kept(pData->logic_map);
+    const aiGoalsMemo goals;
     Guarded("BEGIN", [this] { StageBegin(); });
     Guarded("GUERILLA", [this] { StageGuerilla(); });
     Guarded("COMBAT", [this] { StageCombat(); });

@@ -3,6 +3,9 @@
 // plan, without target): the own groups that work for it and the enemy
 // groups it faces. Plans refer to groups; the forces own them.
 
+#include <unordered_map>
+#include <vector>
+
 #include "game/ai/aiTypes.h"
 #include "include/helpers.h"
 
@@ -19,6 +22,37 @@ class aiMyGroup;
 class aiMyMobileGroup;
 class aiEnUnit;
 class aiMyUnit;
+
+// While one lives, the unit forms of aiPlan::BuildToTbl keep the tables
+// they build: a table depends only on the map's terrain and on the inputs
+// it is built from, and no map is loaded while a memo lives.
+class aiGoalsMemo {
+public:
+    aiGoalsMemo();
+    ~aiGoalsMemo();
+    aiGoalsMemo(const aiGoalsMemo&) = delete;
+    aiGoalsMemo& operator=(const aiGoalsMemo&) = delete;
+
+    // The memo in force, or null.
+    static aiGoalsMemo* Active() { return active; }
+    // A number that stands for the table's cells: equal cells, equal number.
+    int StampOf(const myTable<bool>& table);
+    // The set cells kept for the key, or null.
+    const std::vector<int>* Find(const std::vector<int>& key) const;
+    void Keep(const std::vector<int>& key, std::vector<int> cells);
+
+private:
+    struct KeyHash {
+        size_t operator()(const std::vector<int>& key) const;
+    };
+    static thread_local aiGoalsMemo* active;
+    aiGoalsMemo* pOuter;
+    // Tables seen, newest last, with their numbers.
+    std::vector<std::pair<myTable<bool>, int>> vecTables;
+    int nNextStamp = 0;
+    std::unordered_map<std::vector<int>, std::vector<int>, KeyHash> mapKept;
+    size_t nValues = 0;
+};
 
 class aiPlan {
 public:
@@ -114,6 +148,9 @@ public:
     myList<aiMyGroup*> lstMyGroups;
 
 private:
+    void BuildToTblFresh(myTable<bool>& out, const aiMyUnit* unit, int limit, bool widen,
+                         const myTable<bool>& excluded, const myTable<bool>& prohibited,
+                         const myList<XPOS>& fire) const;
     // The group loses its plan and takes its centre's country.
     void Release(aiMyGroup* group);
     bool JoinOnePair(myTable<bool>& prohibited, const aiMyGroup* excluded, bool strict);

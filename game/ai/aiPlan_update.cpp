@@ -4,8 +4,10 @@
 #include "game/ai/aiMyForces.h"
 #include "game/ai/aiMyGroup.h"
 #include "game/ai/aiMyMobileGroup.h"
+#include "game/ai/aiTurnsMemo.h"
 #include "game/ai/aiUnit.h"
 #include "game/ai/aiUtil.h"
+#include "game/rules/CellHash.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
@@ -254,13 +256,101 @@ void aiPlan::BuildToTbl(myTable<bool>& out, const aiMyUnit* unit, int turn, bool
     BuildToTbl(out, unit, turn, widen, excluded, prohibited, fire);
 }
 
+thread_local aiGoalsMemo* aiGoalsMemo::active = nullptr;
+
+aiGoalsMemo::aiGoalsMemo() : pOuter(active)
+{
+    active = this;
+}
+
+aiGoalsMemo::~aiGoalsMemo()
+{
+    active = pOuter;
+}
+
+size_t aiGoalsMemo::KeyHash::operator()(const std::vector<int>& key) const
+{
+    size_t h = 1469598103934665603ull;
+    for (int v : key)
+        h = (h ^ static_cast<unsigned>(v)) * 1099511628211ull;
+    return h;
+}
+
+int aiGoalsMemo::StampOf(const myTable<bool>& table)
+{
+    for (auto it = vecTables.rbegin(); it != vecTables.rend(); ++it)
+        if (SameTable(it->first, table))
+            return it->second;
+    // A few tables are in use at a time; older ones are let go.
+    const size_t MAX_TABLES = 16;
+    if (vecTables.size() == MAX_TABLES)
+        vecTables.erase(vecTables.begin());
+    vecTables.emplace_back();
+    CopyCells(vecTables.back().first, table);
+    vecTables.back().second = nNextStamp++;
+    return vecTables.back().second;
+}
+
+const std::vector<int>* aiGoalsMemo::Find(const std::vector<int>& key) const
+{
+    const auto it = mapKept.find(key);
+    return it == mapKept.end() ? nullptr : &it->second;
+}
+
+void aiGoalsMemo::Keep(const std::vector<int>& key, std::vector<int> cells)
+{
+    // Bounded in kept ints: past the bound it starts afresh.
+    const size_t MAX_VALUES = 4u << 20;
+    const size_t values = key.size() + cells.size();
+    if (nValues + values > MAX_VALUES) {
+        mapKept.clear();
+        nValues = 0;
+    }
+    nValues += values;
+    mapKept.emplace(key, std::move(cells));
+}
+
 void aiPlan::BuildToTbl(myTable<bool>& out, const aiMyUnit* unit, int turn, bool widen, const myTable<bool>& excluded,
                         const myTable<bool>& prohibited, const myList<XPOS>& fire) const
 {
     XLogicMap* map = pData->logic_map;
     MapSized(out, map);
-    myList<XPOS> reach;
     const int limit = unit->GetMP(turn) - (unit->IsInside() ? 0 : 10);
+    aiGoalsMemo* memo = aiGoalsMemo::Active();
+    std::vector<int> key;
+    if (memo) {
+        // Everything the table is built from.
+        key = {memo->StampOf(excluded), memo->StampOf(prohibited), static_cast<int>(unit->GetAbility()),
+               unit->GetMaxMP(), limit, widen ? 1 : 0};
+        for (const XPOS& p : fire) {
+            key.push_back(p.x);
+            key.push_back(p.y);
+        }
+        if (const std::vector<int>* cells = memo->Find(key)) {
+            const int w = out.width();
+            for (int c : *cells)
+                out(c % w, c / w) = true;
+            return;
+        }
+    }
+    BuildToTblFresh(out, unit, limit, widen, excluded, prohibited, fire);
+    if (memo) {
+        std::vector<int> cells;
+        const int w = out.width();
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < w; ++x)
+                if (out(x, y))
+                    cells.push_back(y * w + x);
+        memo->Keep(key, std::move(cells));
+    }
+}
+
+void aiPlan::BuildToTblFresh(myTable<bool>& out, const aiMyUnit* unit, int limit, bool widen,
+                             const myTable<bool>& excluded, const myTable<bool>& prohibited,
+                             const myList<XPOS>& fire) const
+{
+    XLogicMap* map = pData->logic_map;
+    myList<XPOS> reach;
     if (!fire.empty() && limit > 0)
         map->GetNearestAreas(reach, unit->GetAbility(), fire, unit->GetMaxMP(), limit, true, prohibited, true,
                              false);
