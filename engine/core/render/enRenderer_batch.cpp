@@ -200,13 +200,22 @@ int enRenderer::batchSlot(uint32_t vertices, uint32_t indices, bool* fresh)
             batchDrawnIn[i] = nBatchFrame;
             return int(i);
         }
-    // A slot not drawn this frame, the one drawn longest ago; a new one
-    // while there are fewer than MOST_BATCHES.
-    int slot = -1;
-    for (size_t i = 0; i < batchKeys.size(); ++i)
-        if (batchDrawnIn[i] != nBatchFrame && (slot < 0 || batchDrawnIn[i] < batchDrawnIn[size_t(slot)]))
+    // The slot drawn longest ago if neither this frame nor the last drew
+    // it (the last frame's runs are what the reflection draws again); else
+    // a new one while there are fewer than MOST_BATCHES; else the one drawn
+    // longest ago but not this frame.
+    int slot = -1, stale = -1;
+    for (size_t i = 0; i < batchKeys.size(); ++i) {
+        if (batchDrawnIn[i] == nBatchFrame)
+            continue;
+        if (slot < 0 || batchDrawnIn[i] < batchDrawnIn[size_t(slot)])
             slot = int(i);
-    if ((slot < 0 || !batchKeys[size_t(slot)].empty()) && batchKeys.size() < MOST_BATCHES) {
+        if (batchDrawnIn[i] + 1 < nBatchFrame && (stale < 0 || batchDrawnIn[i] < batchDrawnIn[size_t(stale)]))
+            stale = int(i);
+    }
+    if (stale >= 0) {
+        slot = stale;
+    } else if (batchKeys.size() < MOST_BATCHES) {
         batchVertices.push_back(nullptr);
         batchIndices.push_back(nullptr);
         batchKeys.emplace_back();
