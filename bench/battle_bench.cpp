@@ -5,6 +5,10 @@
 // other without pause; the units fired at are badly damaged and smoke, and
 // every shot ends in an explosion on its target. The figures are per
 // wall-clock second: the median second and the slowest.
+//
+// KORVANE_BENCH_SHOT=FILE.ppm takes a picture instead of the time: the
+// engine's clock steps 1/30 s a frame, the random generator is seeded with
+// 1, and frame SHOT_FRAME of the battle is written to FILE.ppm.
 
 #include <algorithm>
 #include <cstdint>
@@ -17,11 +21,15 @@
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <time.h>
+
+#include <cstdlib>
 
 #include "bench/EngineBenchFolder.h"
 #include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
+#include "engine/core/framework/enTimer.h"
 #include "engine/core/render/enRenderer.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/world/enWorld.h"
@@ -45,6 +53,8 @@ const float DAMAGED_LIFE = 0.2f;
 // A unit's explosion (fire, debris and smoke).
 const int EXPLOSION = 133;
 const double RUN_SECONDS = 10.0;
+// The battle's frame a picture is taken of (KORVANE_BENCH_SHOT).
+const int SHOT_FRAME = 75;
 
 enEngine* gEngine = nullptr;
 std::unique_ptr<X3DViewport> gView;
@@ -348,13 +358,73 @@ void BM_Battle(benchmark::State& state)
                                 gQueued[pass][q][c] / double(frames));
 }
 
+// The picture (KORVANE_BENCH_SHOT): its file, the engine's clock and
+// whether the frame about to be presented is the one to keep.
+std::string gShotFile;
+long long gClockMs = 1000;
+bool gShotNow = false;
+
+long long benchClock()
+{
+    return gClockMs;
+}
+
+void writeShot()
+{
+    GLint view[4] = {};
+    glGetIntegerv(GL_VIEWPORT, view);
+    const int w = view[2], h = view[3];
+    if (w <= 0 || h <= 0)
+        return;
+    std::vector<unsigned char> rgb(size_t(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    FILE* out = std::fopen(gShotFile.c_str(), "wb");
+    if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", gShotFile.c_str());
+        return;
+    }
+    std::fprintf(out, "P6\n%d %d\n255\n", w, h);
+    for (int y = h - 1; y >= 0; --y)
+        std::fwrite(&rgb[size_t(y) * w * 3], 1, size_t(w) * 3, out);
+    std::fclose(out);
+}
+
+int takeShot()
+{
+    for (int i = 0; i <= SHOT_FRAME; ++i) {
+        keepActorsBusy();
+        gShotNow = i == SHOT_FRAME;
+        gEngine->pRenderer->renderFrame();
+        gClockMs += 33;
+    }
+    gShotNow = false;
+    std::printf("frame %d written to %s\n", SHOT_FRAME, gShotFile.c_str());
+    return 0;
+}
+
 } // namespace
+
+// The presented frame passes here on its way to SDL when a picture is taken.
+struct SDL_Window;
+extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
+{
+    static auto* const swap = reinterpret_cast<void (*)(SDL_Window*)>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+    if (gShotNow)
+        writeShot();
+    if (swap)
+        swap(window);
+}
 
 int main(int argc, char** argv)
 {
     EngineBenchFolder folder("korvane_battle_bench", {"data", "maps", "scenarios"});
     if (!folder.ok())
         return 1;
+    if (const char* shot = std::getenv("KORVANE_BENCH_SHOT"); shot && *shot) {
+        gShotFile = shot;
+        enTimer::ReadCounter = benchClock;
+    }
     gEngine = new enEngine();
     if (gEngine->Initialize() != 0 || !gEngine->pEffectsFactory) {
         std::fprintf(stderr, "engine not ready\n");
@@ -371,11 +441,17 @@ int main(int argc, char** argv)
     }
     const int made = setUpUnits();
     chooseActors();
+    if (!gShotFile.empty())
+        std::srand(1);
     std::printf("%d units set up, %zu moving or firing; land lighting %s\n", made, gActors.size(),
                 gEngine->pRenderer->nLandLighting ? "on" : "off");
-    benchmark::RegisterBenchmark("scene/battle", BM_Battle)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!gShotFile.empty()) {
+        takeShot();
+    } else {
+        benchmark::RegisterBenchmark("scene/battle", BM_Battle)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+    }
     enRenderer::Client = nullptr;
     for (Placed& p : gUnits)
         intrusive_ptr_release(p.model);

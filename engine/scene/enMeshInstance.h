@@ -152,6 +152,9 @@ private:
     void applySkin();
     // Draws a shadow into the land regions under it.
     void drawShadow();
+    // False while the reflection is submitted and the model's box cannot
+    // show in the water.
+    bool mayShowInWater(const enRenderer& renderer) const;
     // The palette of an active bone as a writable matrix of a group.
     static D3DXMATRIX* paletteEntry(enShadingGroup* group, unsigned long i);
     int activeBoneCount() const;

@@ -6,6 +6,8 @@
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/mesh/enMesh.h"
 #include "engine/core/terrain/enMap.h"
+#include "engine/core/world/enWorldPatch.h"
+#include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enBoneTransform.h"
 #include "engine/effects/enCamera.h"
 #include "engine/scene/enMeshInstance.h"
@@ -39,6 +41,20 @@ D3DXMATRIX withoutTranslation(const D3DXMATRIX& r)
 }
 
 } // namespace
+
+bool enMeshInstance::mayShowInWater(const enRenderer& renderer) const
+{
+    const enCamera* camera = enEngine::currentMainCamera();
+    if (!renderer.bSubmittingReflection || !pBBox || !camera)
+        return true;
+    const enMap* map = enSceneClient::currentMap();
+    if (!map)
+        map = enEngine::currentMap();
+    D3DXVECTOR3 eye, lo, hi;
+    camera->getWorldPosition(&eye);
+    pBBox->getWorldMinMax(&lo, &hi);
+    return enWorldPatch::BoxMayReflect(map, eye, lo, hi);
+}
 
 D3DXMATRIX* enMeshInstance::paletteEntry(enShadingGroup* group, unsigned long i)
 {
@@ -78,7 +94,9 @@ int enMeshInstance::Draw()
             D3DXMatrixTranspose(&g.Matrices[1], &inverse);
         }
         g.pOwner = this;
-        renderer->apiAddShadingGroup(&g, 1, 1);
+        // A model whose mirror image cannot reach the water is left out of
+        // the reflection; its effects are still drawn.
+        renderer->apiAddShadingGroup(&g, mayShowInWater(*renderer) ? 1 : 0, 1);
     } else {
         drawShadow();
         return 0;

@@ -59,6 +59,7 @@ int enIndexBuffer::Create(uint32_t type, uint32_t count)
         return hr;
     SAFE_DELETE_ARRAY(pData);
     pData = new unsigned char[count ? count * 2 : 1]();
+    stampWrite();
     return EN_S_OK;
 }
 

@@ -75,6 +75,7 @@ int enVertexBuffer::Create(uint32_t type, uint32_t count)
         return hr;
     SAFE_DELETE_ARRAY(pData);
     pData = new unsigned char[bytes ? bytes : 1]();
+    stampWrite();
     return EN_S_OK;
 }
 

@@ -54,6 +54,9 @@ public:
     Buffer* GetD3DBuffer() const { return pBuffer; }
     const Description& GetDesc() const { return Desc; }
     const unsigned char* GetData() const { return pData; }
+    // A stamp, unique over all buffers, of the last lock or new memory copy:
+    // while it is unchanged the copy is as it was.
+    uint64_t GetWriteStamp() const { return nWriteStamp; }
 
 protected:
     virtual const enBufferUsage& row() const = 0;
@@ -79,6 +82,9 @@ protected:
 
     Buffer* pBuffer = nullptr;
     Description Desc{};
+    // Takes a new write stamp.
+    void stampWrite();
+    uint64_t nWriteStamp = 0;
 };
 
 extern template class enDeviceBuffer<IDirect3DVertexBuffer8, D3DVERTEXBUFFER_DESC>;

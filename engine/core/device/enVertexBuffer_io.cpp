@@ -1,6 +1,7 @@
 #include "engine/core/device/enVertexBuffer_io.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Shared/DirectXCompat/Direct3D/D3D8.h"
 #include "Shared/Elements/QVAssert.h"
@@ -117,12 +118,23 @@ int enDeviceBuffer<Buffer, Description>::ReCreate()
     return pBuffer ? EN_S_OK : createBuffer(Desc.Size);
 }
 
+namespace {
+std::atomic<uint64_t> lastWriteStamp{0};
+} // namespace
+
+template <class Buffer, class Description>
+void enDeviceBuffer<Buffer, Description>::stampWrite()
+{
+    nWriteStamp = ++lastWriteStamp;
+}
+
 template <class Buffer, class Description>
 int enDeviceBuffer<Buffer, Description>::apiLock(void** data)
 {
     if (!data)
         return EN_E_INVALIDARG;
     *data = pData;
+    stampWrite();
     return EN_S_OK;
 }
 
@@ -142,6 +154,7 @@ int enDeviceBuffer<Buffer, Description>::StoreResourceToMemory()
         return EN_E_FAIL;
     pData = new unsigned char[Desc.Size ? Desc.Size : 1];
     std::memcpy(pData, from, Desc.Size);
+    stampWrite();
     pBuffer->Unlock();
     return EN_S_OK;
 }
@@ -190,6 +203,7 @@ int enDeviceBuffer<Buffer, Description>::resize(uint64_t bytes, int keep)
     if (bytes > 0x7FFFFFFFu)
         return EN_E_INVALIDARG;
     releaseBuffer();
+    stampWrite();
     const uint32_t old = Desc.Size;
     const int hr = createBuffer(uint32_t(bytes));
     if (hr != 0) {
@@ -226,6 +240,7 @@ int enDeviceBuffer<Buffer, Description>::readChunk(void** cursor, unsigned long 
     delete[] pData;
     pData = new unsigned char[bytes ? bytes : 1];
     enBufferIO::copyFromLE(pData, at + 12, bytes, width);
+    stampWrite();
     publish(row().lockFlags);
     *cursor = const_cast<unsigned char*>(at + 12 + bytes);
     return EN_S_OK;

@@ -37,8 +37,9 @@ inline const MaterialRow materialRows[42] = {
     // 6
     {2, 1, "ZENABLE 0, CULLMODE 1, POINTSIZE 2",
      ""},
-    // 7
-    {7, 1, "ZWRITEENABLE 0, SRCBLEND 5, DESTBLEND 6, ALPHABLENDENABLE 1",
+    // 7: blended particles; the alpha test drops the texels that would add
+    // nothing (alpha of 2 or less), so the rasteriser skips their blending.
+    {7, 1, "ZWRITEENABLE 0, ALPHATESTENABLE 1, SRCBLEND 5, DESTBLEND 6, ALPHAREF 2, ALPHAFUNC 5, ALPHABLENDENABLE 1",
      "stage 0: COLOROP 5, COLORARG2 0, ALPHAOP 4, ALPHAARG2 0"},
     // 8
     {2, 1, "SRCBLEND 5, DESTBLEND 6, ALPHABLENDENABLE 1",
@@ -71,8 +72,8 @@ inline const MaterialRow materialRows[42] = {
     // 17
     {6, 1, "ALPHATESTENABLE 1, SRCBLEND 5, DESTBLEND 6, ALPHAREF 32, ALPHAFUNC 5, ALPHABLENDENABLE 1",
      "stage 0: COLOROP 5, COLORARG2 0, MAGFILTER 2, MINFILTER 2, MIPFILTER 2"},
-    // 18
-    {7, 1, "ZWRITEENABLE 0, SRCBLEND 5, DESTBLEND 2, CULLMODE 1, ALPHABLENDENABLE 1",
+    // 18: added particles, the alpha test as for 7.
+    {7, 1, "ZWRITEENABLE 0, ALPHATESTENABLE 1, SRCBLEND 5, DESTBLEND 2, CULLMODE 1, ALPHAREF 2, ALPHAFUNC 5, ALPHABLENDENABLE 1",
      "stage 0: COLOROP 5, COLORARG2 0, ALPHAOP 4, ALPHAARG2 0, MAGFILTER 2, MINFILTER 2, MIPFILTER 2"},
     // 19
     {1, 1, "ZENABLE 0, ALPHATESTENABLE 1, CULLMODE 1, ALPHAREF 255, ALPHAFUNC 3",

@@ -204,6 +204,9 @@ public:
     // While the reflection pass's groups are submitted: the world tree
     // leaves out the leaves the water cannot show.
     bool bSubmittingReflection = false;
+    // Runs of small meshes written into their buffers so far; a run drawn
+    // again from the same groups is not written again.
+    uint64_t nBatchWrites = 0;
     enTexture* pLandLighting[10] = {};
     uint32_t nLandLighting = 0;
     enTexture* pReflection = nullptr;
@@ -251,6 +254,14 @@ private:
     // Draws groups [first, end) of the queue as one group; false (nothing
     // drawn) when its buffers cannot be had.
     bool drawBatch(int q, uint32_t first, uint32_t end);
+    // The kept buffers' slot for a run whose key is batchKey: one written
+    // from the same key, else one not drawn this frame (*fresh set); -1
+    // when none can be had.
+    int batchSlot(uint32_t vertices, uint32_t indices, bool* fresh);
+    // Writes groups [first, end) into the buffers in world space.
+    bool writeBatch(int q, uint32_t first, uint32_t end, enVertexBuffer* vb, enIndexBuffer* ib);
+    void drawBatchGroup(const enShadingGroup& head, const D3DXMATRIX& camera, enVertexBuffer* vb,
+                        enIndexBuffer* ib, uint32_t vertices, uint32_t indices);
     void drawTerrain();
     void drawWater(int q);
     void drawWaterLighting(int q);
@@ -269,11 +280,17 @@ private:
     // with references to their resources, so that they stay valid while
     // the mode lasts whatever happens to the drawables.
     std::vector<std::unique_ptr<Retained>> retained;
-    // The buffers of the runs drawn as one, by their order in the frame;
-    // kept for the next frames.
+    // The buffers of the runs drawn as one, kept for the next frames with
+    // what each was written from (its key) and the frame that last drew it:
+    // a run drawn again from the same groups, as the forest is every frame
+    // and the surf in the reflection and the frame, is not written again.
     std::vector<enVertexBuffer*> batchVertices;
     std::vector<enIndexBuffer*> batchIndices;
-    uint32_t nBatches = 0;
+    std::vector<std::vector<unsigned char>> batchKeys;
+    std::vector<uint64_t> batchKeyHashes;
+    std::vector<uint32_t> batchDrawnIn;
+    std::vector<unsigned char> batchKey;
+    uint32_t nBatchFrame = 1;
     bool bHolding = false;
     bool bWorldHidden = false;
     // CoverScreen this frame, and queue 8's count then.

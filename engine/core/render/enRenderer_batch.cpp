@@ -141,6 +141,35 @@ bool sameCamera(const enShadingGroup& g, const D3DXMATRIX& viewProjection)
     return error <= 1e-5f * largest;
 }
 
+// What a group's part of a run is written from: its buffers' contents,
+// range, transforms, displacement and lit colour.
+void appendKey(std::vector<unsigned char>& key, const enShadingGroup& g, const float colour[4])
+{
+    const auto add = [&key](const void* data, size_t bytes) {
+        const auto* from = static_cast<const unsigned char*>(data);
+        key.insert(key.end(), from, from + bytes);
+    };
+    const uint64_t stamps[2] = {g.pVB->GetWriteStamp(), g.pIB->GetWriteStamp()};
+    const void* buffers[2] = {g.pVB, g.pIB};
+    const uint32_t range[5] = {g.MinIndex, g.NumVertices, g.StartIndex, g.PrimCount, uint32_t(g.VertexShader)};
+    add(buffers, sizeof buffers);
+    add(stamps, sizeof stamps);
+    add(range, sizeof range);
+    add(&g.Matrices[2], sizeof g.Matrices[2]);
+    add(g.Extra, sizeof g.Extra);
+    add(g.DisplacementScales, sizeof g.DisplacementScales);
+    add(colour, 4 * sizeof(float));
+}
+
+// FNV-1a over the key, 64 bits: most kept keys differ from it here.
+uint64_t keyHash(const std::vector<unsigned char>& key)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : key)
+        h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
 } // namespace
 
 uint32_t enRenderer::batchRun(int q, uint32_t first) const
@@ -161,6 +190,61 @@ uint32_t enRenderer::batchRun(int q, uint32_t first) const
     return end;
 }
 
+int enRenderer::batchSlot(uint32_t vertices, uint32_t indices, bool* fresh)
+{
+    enResourceManager* rm = enEngine::currentResourceManager();
+    *fresh = false;
+    const uint64_t hash = keyHash(batchKey);
+    for (size_t i = 0; i < batchKeys.size(); ++i)
+        if (batchKeyHashes[i] == hash && batchVertices[i] && batchIndices[i] && batchKeys[i] == batchKey) {
+            batchDrawnIn[i] = nBatchFrame;
+            return int(i);
+        }
+    // The slot drawn longest ago if neither this frame nor the last drew
+    // it (the last frame's runs are what the reflection draws again); else
+    // a new one while there are fewer than MOST_BATCHES; else the one drawn
+    // longest ago but not this frame.
+    int slot = -1, stale = -1;
+    for (size_t i = 0; i < batchKeys.size(); ++i) {
+        if (batchDrawnIn[i] == nBatchFrame)
+            continue;
+        if (slot < 0 || batchDrawnIn[i] < batchDrawnIn[size_t(slot)])
+            slot = int(i);
+        if (batchDrawnIn[i] + 1 < nBatchFrame && (stale < 0 || batchDrawnIn[i] < batchDrawnIn[size_t(stale)]))
+            stale = int(i);
+    }
+    if (stale >= 0) {
+        slot = stale;
+    } else if (batchKeys.size() < MOST_BATCHES) {
+        batchVertices.push_back(nullptr);
+        batchIndices.push_back(nullptr);
+        batchKeys.emplace_back();
+        batchKeyHashes.push_back(0);
+        batchDrawnIn.push_back(0);
+        slot = int(batchKeys.size() - 1);
+    }
+    if (slot < 0)
+        slot = int(nBatchFrame % batchKeys.size());
+    const size_t k = size_t(slot);
+    enVertexBuffer*& vb = batchVertices[k];
+    enIndexBuffer*& ib = batchIndices[k];
+    batchKeys[k].clear();
+    batchKeyHashes[k] = hash;
+    batchDrawnIn[k] = nBatchFrame;
+    // Room for a quarter more, so a forest that grows a little keeps its buffers.
+    if (!vb && rm->CreateResourceVB(&vb, BATCH_VB_TYPE, vertices + vertices / 4, false) != 0)
+        SAFE_RELEASE(vb);
+    if (!ib && rm->CreateResourceIB(&ib, 0, indices + indices / 4, false) != 0)
+        SAFE_RELEASE(ib);
+    if (!vb || !ib)
+        return -1;
+    if ((vb->GetCount() < vertices && vb->apiSetSize(vertices + vertices / 4, 0) != 0) ||
+        (ib->GetSize() < indices && ib->apiSetSize(indices + indices / 4, 0) != 0))
+        return -1;
+    *fresh = true;
+    return slot;
+}
+
 bool enRenderer::drawBatch(int q, uint32_t first, uint32_t end)
 {
     enDevice* d = enEngine::currentDevice();
@@ -170,28 +254,33 @@ bool enRenderer::drawBatch(int q, uint32_t first, uint32_t end)
     if (!d || !rm || !viewProjection(head, &camera))
         return false;
     uint32_t vertices = 0, indices = 0;
+    batchKey.clear();
     for (uint32_t i = first; i < end; ++i) {
-        vertices += pQueues[q][i]->NumVertices;
-        indices += 3 * pQueues[q][i]->PrimCount;
+        const enShadingGroup& g = *pQueues[q][i];
+        vertices += g.NumVertices;
+        indices += 3 * g.PrimCount;
+        float diffuse[4], colour[4];
+        enVertexShader::SunColours(g.MaterialColors, diffuse, colour);
+        appendKey(batchKey, g, colour);
     }
-    if (nBatches >= MOST_BATCHES)
-        nBatches = 0;
-    if (nBatches >= batchVertices.size()) {
-        batchVertices.push_back(nullptr);
-        batchIndices.push_back(nullptr);
+    bool fresh = false;
+    const int slot = batchSlot(vertices, indices, &fresh);
+    if (slot < 0)
+        return false;
+    enVertexBuffer* vb = batchVertices[size_t(slot)];
+    enIndexBuffer* ib = batchIndices[size_t(slot)];
+    if (fresh && !writeBatch(q, first, end, vb, ib))
+        return false;
+    if (fresh) {
+        batchKeys[size_t(slot)] = batchKey;
+        ++nBatchWrites;
     }
-    enVertexBuffer*& vb = batchVertices[nBatches];
-    enIndexBuffer*& ib = batchIndices[nBatches];
-    // Room for a quarter more, so a forest that grows a little keeps its buffers.
-    if (!vb && rm->CreateResourceVB(&vb, BATCH_VB_TYPE, vertices + vertices / 4, false) != 0)
-        SAFE_RELEASE(vb);
-    if (!ib && rm->CreateResourceIB(&ib, 0, indices + indices / 4, false) != 0)
-        SAFE_RELEASE(ib);
-    if (!vb || !ib)
-        return false;
-    if ((vb->GetCount() < vertices && vb->apiSetSize(vertices + vertices / 4, 0) != 0) ||
-        (ib->GetSize() < indices && ib->apiSetSize(indices + indices / 4, 0) != 0))
-        return false;
+    drawBatchGroup(head, camera, vb, ib, vertices, indices);
+    return true;
+}
+
+bool enRenderer::writeBatch(int q, uint32_t first, uint32_t end, enVertexBuffer* vb, enIndexBuffer* ib)
+{
     void* vbData = nullptr;
     void* ibData = nullptr;
     if (vb->apiLock(&vbData) != 0 || ib->apiLock(&ibData) != 0 || !vbData || !ibData)
@@ -240,8 +329,13 @@ bool enRenderer::drawBatch(int q, uint32_t first, uint32_t end)
     }
     vb->apiUnlock(1);
     ib->apiUnlock(1);
-    ++nBatches;
+    return true;
+}
 
+void enRenderer::drawBatchGroup(const enShadingGroup& head, const D3DXMATRIX& camera, enVertexBuffer* vb,
+                                enIndexBuffer* ib, uint32_t vertices, uint32_t indices)
+{
+    enDevice* d = enEngine::currentDevice();
     enShadingGroup batch = head;
     batch.lstEffects.clear();
     batch.pVB = vb;
@@ -258,7 +352,6 @@ bool enRenderer::drawBatch(int q, uint32_t first, uint32_t end)
     batch.MaterialColors.Emissive = D3DCOLORVALUE{1, 1, 1, 1};
     d->apiSetShader(&batch);
     d->apiDrawShadingGroup(&batch);
-    return true;
 }
 
 } // namespace Windows

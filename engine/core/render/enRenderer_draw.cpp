@@ -91,7 +91,7 @@ void draw(enDevice* d, enShadingGroup* g)
 void enRenderer::renderFrame()
 {
     syncUiOnly();
-    nBatches = 0;
+    ++nBatchFrame;
     enEngine* engine = enEngine::theEngine;
     enDevice* d = enEngine::currentDevice();
     if (!engine || !d || d->IsDeviceReady() != 0)

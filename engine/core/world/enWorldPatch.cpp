@@ -356,13 +356,19 @@ bool enWorldPatch::mayReflect(const D3DXVECTOR3& eye) const
 {
     if (!pMap || !IsLeaf())
         return true;
+    return BoxMayReflect(pMap, eye, pMergedBox->MinCorner, pMergedBox->MaxCorner);
+}
+
+bool enWorldPatch::BoxMayReflect(const enMap* pMap, const D3DXVECTOR3& eye, const D3DXVECTOR3& lo,
+                                 const D3DXVECTOR3& hi)
+{
+    if (!pMap)
+        return true;
     // The mirror image of a point h over the sea, seen from an eye H from
     // the sea at horizontal distance d, shows on the sea within d h / (H + h)
     // of the point: a leaf whose land stands over the sea all around that
     // reach shows nothing in the water.
     const float sea = pMap->fWaterLevel;
-    const D3DXVECTOR3& lo = pMergedBox->MinCorner;
-    const D3DXVECTOR3& hi = pMergedBox->MaxCorner;
     const float h = std::max(hi.y - sea, 0.0f), H = std::fabs(eye.y - sea);
     const float dx = std::max(std::fabs(eye.x - lo.x), std::fabs(eye.x - hi.x));
     const float dz = std::max(std::fabs(eye.z - lo.z), std::fabs(eye.z - hi.z));

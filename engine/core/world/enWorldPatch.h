@@ -53,6 +53,10 @@ public:
     // Whether what is filed in this leaf can show in the water's
     // reflection seen from the eye (the mirrored camera's position).
     bool mayReflect(const D3DXVECTOR3& eye) const;
+    // Whether a world box over the map may show in its water seen from the
+    // eye (true when it cannot be told).
+    static bool BoxMayReflect(const enMap* map, const D3DXVECTOR3& eye, const D3DXVECTOR3& lo,
+                              const D3DXVECTOR3& hi);
     void uniteMergedBBoxWithChildBox(enBoundingBox* box);
     void recalculateMergedBBox();
     // Vegetation near moving units turns see-through and city bases near

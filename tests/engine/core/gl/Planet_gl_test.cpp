@@ -12,6 +12,8 @@
 #include "engine/core/device/enSurface.h"
 #include "engine/core/resources/enFileSystemManager.h"
 #include "engine/core/world/enWorld.h"
+#include "engine/core/world/enWorldPatch.h"
+#include "engine/effects/enBoundingBox.h"
 #include "game/rules/XMap.h"
 #include "include/stream.h"
 #include "support/EngineGL.h"
@@ -119,4 +121,49 @@ TEST_F(PlanetGL, TheLandIsShadedByItsReliefAndNotWashedOut)
         EXPECT_GE(land.spread, 60);
         EXPECT_LT(land.nearWhite, 0.02);
     }
+}
+
+// The reflection's test of a box: a low box over land with land all around
+// it as far as its mirror image reaches shows nothing in the water; a box
+// over a patch that reaches down to the sea, or one standing tall enough for
+// its image to reach past the map, may.
+TEST_F(PlanetGL, ABoxShowsInTheWaterOnlyWhenItsMirrorImageReachesIt)
+{
+    const float sea = map->fWaterLevel;
+    const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
+    auto dry = [&](int c, int r) {
+        const enMapPatch* p = map->GetPatch(c, r);
+        D3DXVECTOR3 lo, hi;
+        if (!p || !p->getBoundingBox())
+            return false;
+        p->getBoundingBox()->getWorldMinMax(&lo, &hi);
+        return lo.y > sea;
+    };
+    int inland = -1, wet = -1;
+    for (int r = 0; r < map->GetPatchesDown(); ++r)
+        for (int c = 0; c < map->GetPatchesAcross(); ++c) {
+            if (dry(c, r) && inland < 0)
+                inland = r * map->GetPatchesAcross() + c;
+            if (!dry(c, r) && wet < 0)
+                wet = r * map->GetPatchesAcross() + c;
+        }
+    ASSERT_GE(inland, 0);
+    ASSERT_GE(wet, 0);
+    auto boxAt = [&](int patch, float height, D3DXVECTOR3* lo, D3DXVECTOR3* hi) {
+        const float x = (float(patch % map->GetPatchesAcross()) + 0.5f) * pw;
+        const float z = -(float(patch / map->GetPatchesAcross()) + 0.5f) * pd;
+        *lo = D3DXVECTOR3(x - 2, sea + 1, z - 2);
+        *hi = D3DXVECTOR3(x + 2, sea + height, z + 2);
+    };
+    D3DXVECTOR3 lo, hi;
+    boxAt(wet, 5, &lo, &hi);
+    const D3DXVECTOR3 eye = (lo + hi) * 0.5f + D3DXVECTOR3(0, 400, -300);
+    EXPECT_TRUE(enWorldPatch::BoxMayReflect(map.get(), eye, lo, hi));
+    EXPECT_TRUE(enWorldPatch::BoxMayReflect(nullptr, eye, lo, hi));
+    boxAt(inland, 2, &lo, &hi);
+    const D3DXVECTOR3 above = (lo + hi) * 0.5f + D3DXVECTOR3(0, 400, -300);
+    EXPECT_FALSE(enWorldPatch::BoxMayReflect(map.get(), above, lo, hi));
+    boxAt(inland, 5000, &lo, &hi);
+    EXPECT_TRUE(enWorldPatch::BoxMayReflect(map.get(), above, lo, hi));
 }
