@@ -7,6 +7,7 @@
 #include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/framework/enGUI.h"
+#include "engine/core/render/enVertexShader.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/text/enTextString.h"
@@ -194,6 +195,8 @@ void enRenderer::drawTerrain()
         enTexture* lighting = !bShadowsEnabled ? nullptr
                               : own[i]        ? own[i]
                                               : PrepareLightingForPatch(int(g->PatchColumn), int(g->PatchRow), 1);
+        if (g->PixelShader == EN_PS_LAND && !lighting)
+            g->PixelShader = EN_PS_LAND_UNLIT;
         d->apiSetShader(g);
         setPatchConstants(d, *g);
         if (lighting) {
