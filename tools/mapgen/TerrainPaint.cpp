@@ -291,8 +291,8 @@ std::vector<unsigned char> TerrainPaint::DetailGrains(int side)
                         0.35f * TiledFractal(u * 40.0f, v * 40.0f, 40, 137, 1) + 0.2f * grit;
         }
     std::vector<unsigned char> rgba(4 * count);
-    Normalise(rock, 54.0f, rgba, 0);
-    Normalise(grass, 28.0f, rgba, 1);
+    Normalise(rock, 60.0f, rgba, 0);
+    Normalise(grass, 22.0f, rgba, 1);
     Normalise(sand, 16.0f, rgba, 2);
     Normalise(forest, 38.0f, rgba, 3);
     return rgba;

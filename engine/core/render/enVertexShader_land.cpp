@@ -17,19 +17,15 @@ namespace Windows {
 std::string landFragmentProgram(bool lighting)
 {
     std::string s = "!!ARBfp1.0\n# land\n"
-                    "TEMP c, l, d, e, w, r, f;\n"
+                    "TEMP c, l, d, w, r, f;\n"
                     "TEX c, fragment.texcoord[0], texture[0], 2D;\n"
                     "TEX d, fragment.texcoord[2], texture[2], 2D;\n"
-                    "MUL e, fragment.texcoord[2], {5.3, 5.3, 1, 1};\n"
-                    "TEX e, e, texture[2], 2D;\n"
                     // The grains' weights: 1 at their own level, 0 a level away.
                     "MAD w, c.w, {4, 4, 4, 4}, {-1, -2, -3, -4};\n"
                     "ABS w, w;\n"
                     "SUB_SAT w, {1, 1, 1, 1}, w;\n"
-                    // The coarse and the fine grain about 0.
-                    "MUL d, d, {1.2, 1.2, 1.2, 1.2};\n"
-                    "MAD d, e, {0.8, 0.8, 0.8, 0.8}, d;\n"
-                    "SUB d, d, {1, 1, 1, 1};\n"
+                    // The grains about 0, doubled as the detail stage doubled.
+                    "MAD d, d, {2, 2, 2, 2}, {-1, -1, -1, -1};\n"
                     "DP4 f.y, d, w;\n"
                     // Snow and ice: the sand's ripples, as if wind-blown.
                     "MAD_SAT f.z, c.w, {-4, -4, -4, -4}, {1, 1, 1, 1};\n"

@@ -46,7 +46,7 @@ const int WIDE = 800, HIGH = 600, BLOCK = 2;
 const float STEP = 1.0f / 30.0f;
 // The close view's grain: the least on meadow, and how much more rock has.
 const double GRAIN_FLOOR = 0.035;
-const double ROCK_OVER_MEADOW = 1.5;
+const double ROCK_OVER_MEADOW = 1.45;
 
 std::string lookReference(const char* name)
 {
