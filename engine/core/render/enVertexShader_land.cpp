@@ -4,8 +4,7 @@
 // texture, whose four channels hold grey grains for rock, grass, sand and
 // forest floor. The picture's alpha names the ground: channel k at k/4,
 // snow and ice (the sand's grain) at 0, a filtered alpha between two
-// levels blending their grains. The grain is read at two scales, so it holds
-// from the game's camera down to a close view. Far land fades into the
+// levels blending their grains. Far land fades into the
 // linear fog's colour (the device keeps that range out of sight while no
 // fog is on).
 #include <string>
