@@ -1,11 +1,12 @@
 // The map's painted colours as a player sees them: ground that is never a
 // saturated blue (the filter draws a pixel's colour up a steep shaded
-// slope), a sky that meets the sea in haze and carries clouds, and a detail
-// grain of mean grey with texture at more than one scale.
+// slope), a sky that meets the sea in haze and carries clouds, a detail
+// grain of mean grey for each kind of ground, and which grain a ground gets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tools/mapgen/TerrainPaint.h"
 
@@ -44,19 +45,66 @@ TEST(TerrainPaint, SkyMeetsTheSeaInHazeAndHasClouds)
     EXPECT_GT(clouds, 200) << "a sky without clouds";
 }
 
-TEST(TerrainPaint, DetailIsMidGreyWithGrainAtSeveralScales)
+TEST(TerrainPaint, DetailGrainsAreMidGreyEachWithItsOwnContrastAndTile)
 {
     const int side = 256;
-    double sum = 0.0, squares = 0.0, fine = 0.0;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const float v = TerrainPaint::Detail(side, x, y).r;
-            sum += v;
-            squares += v * v;
-            fine += std::fabs(v - TerrainPaint::Detail(side, (x + 1) % side, y).r);
-        }
-    const double n = double(side) * side, mean = sum / n;
-    EXPECT_NEAR(mean, 128.0, 12.0);
-    EXPECT_GT(std::sqrt(squares / n - mean * mean), 12.0) << "too flat to show from the camera";
-    EXPECT_GT(fine / n, 3.0) << "no grain close up";
+    const std::vector<unsigned char> rgba = TerrainPaint::DetailGrains(side);
+    ASSERT_EQ(rgba.size(), size_t(4 * side * side));
+    auto at = [&](int x, int y, int c) { return float(rgba[4 * size_t(((y + side) % side) * side + (x + side) % side) + size_t(c)]); };
+    double spread[4] = {};
+    for (int c = 0; c < 4; ++c) {
+        double sum = 0.0, squares = 0.0, fine = 0.0, seam = 0.0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const float v = at(x, y, c);
+                sum += v;
+                squares += v * v;
+                fine += std::fabs(v - at(x + 1, y, c));
+            }
+        for (int y = 0; y < side; ++y)
+            seam += std::fabs(at(side - 1, y, c) - at(0, y, c));
+        const double n = double(side) * side, mean = sum / n;
+        spread[c] = std::sqrt(squares / n - mean * mean);
+        EXPECT_NEAR(mean, 128.0, 3.0) << "channel " << c;
+        EXPECT_GT(fine / n, 3.0) << "channel " << c << ": no grain close up";
+        // The tile repeats: its wrap is no sharper than its inside.
+        EXPECT_LT(seam / side, 1.5 * fine / n + 2.0) << "channel " << c << ": the tile's edge shows";
+    }
+    // Rock, grass, sand, forest floor: rock the roughest, sand the smoothest.
+    EXPECT_GT(spread[0], spread[3]);
+    EXPECT_GT(spread[3], spread[1]);
+    EXPECT_GT(spread[1], spread[2]);
+    EXPECT_GT(spread[2], 10.0) << "sand too flat to show";
+}
+
+TEST(TerrainPaint, GrainFollowsTheGroundTheShoreAndTheHeights)
+{
+    struct Case {
+        int kind;
+        float height;
+        TerrainPaint::GrainLevel want;
+    } cases[] = {
+        {3, 10.0f, TerrainPaint::GRAIN_GRASS},  {4, 10.0f, TerrainPaint::GRAIN_GRASS},
+        {6, 10.0f, TerrainPaint::GRAIN_FOREST}, {8, 10.0f, TerrainPaint::GRAIN_FOREST},
+        {12, 10.0f, TerrainPaint::GRAIN_ROCK},  {5, 10.0f, TerrainPaint::GRAIN_SNOW},
+        {3, 0.2f, TerrainPaint::GRAIN_SAND},    {3, -2.0f, TerrainPaint::GRAIN_SAND},
+        {5, 0.2f, TerrainPaint::GRAIN_SNOW},    {3, 50.0f, TerrainPaint::GRAIN_ROCK},
+        {7, 75.0f, TerrainPaint::GRAIN_SNOW},
+    };
+    for (const Case& c : cases) {
+        TerrainPaint::Mix mix;
+        mix.Add(c.kind, 3.0f);
+        EXPECT_EQ(TerrainPaint::Grain(mix, c.height, 13.0f, 29.0f), c.want) << "kind " << c.kind << " at " << c.height;
+    }
+    // The most of the kinds around wins.
+    TerrainPaint::Mix mix;
+    mix.Add(3, 3.0f);
+    mix.Add(6, 1.0f);
+    mix.Add(6, 1.0f);
+    mix.Add(8, 1.0f);
+    mix.Add(8, 1.0f);
+    EXPECT_EQ(TerrainPaint::Grain(mix, 10.0f, 13.0f, 29.0f), TerrainPaint::GRAIN_FOREST);
+    EXPECT_EQ(TerrainPaint::GrainAlpha(TerrainPaint::GRAIN_SNOW), 0);
+    EXPECT_EQ(TerrainPaint::GrainAlpha(TerrainPaint::GRAIN_GRASS), 128);
+    EXPECT_EQ(TerrainPaint::GrainAlpha(TerrainPaint::GRAIN_FOREST), 255);
 }

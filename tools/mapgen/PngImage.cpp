@@ -18,13 +18,18 @@ PngImage::PngImage(int width, int height, Rgb fill)
 
 void PngImage::Set(int x, int y, Rgb colour)
 {
+    Set(x, y, colour, 255);
+}
+
+void PngImage::Set(int x, int y, Rgb colour, unsigned char alpha)
+{
     if (x < 0 || x >= m_width || y < 0 || y >= m_height)
         return;
     unsigned char* p = &m_pixels[((size_t)y * m_width + x) * CHANNELS];
     p[0] = colour.r;
     p[1] = colour.g;
     p[2] = colour.b;
-    p[3] = 255;
+    p[3] = alpha;
 }
 
 Rgb PngImage::Get(int x, int y) const

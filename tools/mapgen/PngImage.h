@@ -16,6 +16,8 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     void Set(int x, int y, Rgb colour);
+    // The colour and the alpha channel's value.
+    void Set(int x, int y, Rgb colour, unsigned char alpha);
     Rgb Get(int x, int y) const;
 
     // The PNG file's bytes; false with the reason in error.

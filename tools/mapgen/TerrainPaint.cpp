@@ -203,18 +203,99 @@ Rgb TerrainPaint::Sky(int side, int x, int y)
     return ToRgb(c);
 }
 
-Rgb TerrainPaint::Detail(int side, int x, int y)
+namespace {
+
+// The grain of each terrain kind away from the shore and the heights.
+const TerrainPaint::GrainLevel KIND_GRAIN[14] = {
+    TerrainPaint::GRAIN_SAND,   TerrainPaint::GRAIN_SAND,  TerrainPaint::GRAIN_SAND,  TerrainPaint::GRAIN_GRASS,
+    TerrainPaint::GRAIN_GRASS,  TerrainPaint::GRAIN_SNOW,  TerrainPaint::GRAIN_FOREST, TerrainPaint::GRAIN_GRASS,
+    TerrainPaint::GRAIN_FOREST, TerrainPaint::GRAIN_ROCK,  TerrainPaint::GRAIN_GRASS, TerrainPaint::GRAIN_ROCK,
+    TerrainPaint::GRAIN_ROCK,   TerrainPaint::GRAIN_SAND,
+};
+
+// Shifts and scales the values to mean 128 and the given spread, as bytes
+// into every fourth byte of out from `first`.
+void Normalise(const std::vector<float>& v, float spread, std::vector<unsigned char>& out, size_t first)
 {
-    // Grain at three scales (clods, tufts, grit), so the ground shows
-    // texture both from the game's camera and close up; mid grey on
-    // average (the detail stage doubles it).
-    const float s = 1.0f / float(side);
-    const float clods = TiledFractal(float(x) * s * 6.0f, float(y) * s * 6.0f, 6, 83, 3);
-    const float tufts = TiledFractal(float(x) * s * 24.0f, float(y) * s * 24.0f, 24, 89, 2);
-    const float grit = Lattice(x, y, 97);
-    const float n = 0.45f * clods + 0.35f * tufts + 0.2f * grit;
-    const unsigned char v = Byte(128.0f + 140.0f * (n - 0.5f));
-    return Rgb{v, v, v};
+    double sum = 0.0, squares = 0.0;
+    for (float f : v)
+        sum += f;
+    const double mean = sum / double(v.size());
+    for (float f : v)
+        squares += (f - mean) * (f - mean);
+    const double deviation = std::sqrt(squares / double(v.size()));
+    const float k = deviation > 1e-6 ? float(spread / deviation) : 0.0f;
+    for (size_t i = 0; i < v.size(); ++i)
+        out[4 * i + first] = Byte(128.0f + k * float(v[i] - mean));
+}
+
+} // namespace
+
+TerrainPaint::GrainLevel TerrainPaint::Grain(const Mix& kinds, float aboveWater, float x, float z)
+{
+    // The thresholds of Ground's shore, rock and snow, on the same grain.
+    const float grain = Fractal(x * 0.15f, z * 0.15f, 29, 3);
+    float best = 0.0f, total = 0.0f;
+    GrainLevel level = GRAIN_SAND;
+    float share[GRAIN_LEVELS] = {};
+    for (int k = 0; k < 14; ++k) {
+        share[KIND_GRAIN[k]] += kinds.weight[k];
+        total += kinds.weight[k];
+    }
+    for (int g = 0; g < GRAIN_LEVELS; ++g)
+        if (share[g] > best) {
+            best = share[g];
+            level = GrainLevel(g);
+        }
+    if (aboveWater < 0.0f)
+        return level == GRAIN_SNOW ? GRAIN_SNOW : GRAIN_SAND;
+    if (Smooth(56.0f, 68.0f, aboveWater + 14.0f * (grain - 0.5f)) > 0.5f)
+        return GRAIN_SNOW;
+    if (Smooth(34.0f, 52.0f, aboveWater + 10.0f * (grain - 0.5f)) > 0.5f)
+        return GRAIN_ROCK;
+    const float ice = total > 0.0f ? kinds.weight[5] / total : 0.0f;
+    if (Smooth(0.5f, 2.5f, aboveWater + 1.5f * (grain - 0.5f)) < 0.5f)
+        return ice > 0.5f ? GRAIN_SNOW : GRAIN_SAND;
+    return level;
+}
+
+unsigned char TerrainPaint::GrainAlpha(GrainLevel level)
+{
+    return (unsigned char)std::min(255, int(level) * 64);
+}
+
+std::vector<unsigned char> TerrainPaint::DetailGrains(int side)
+{
+    const size_t count = size_t(side) * size_t(side);
+    std::vector<float> rock(count), grass(count), sand(count), forest(count);
+    const float s = 1.0f / float(side), TAU = 6.2831853f;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const size_t i = size_t(y) * size_t(side) + size_t(x);
+            const float u = float(x) * s, v = float(y) * s;
+            const float grit = Lattice(x, y, 97);
+            // Rock: weathered blotches and stones, split by a few soft
+            // dark fissures.
+            const float ridge = 1.0f - std::fabs(2.0f * TiledFractal(u * 5.0f, v * 5.0f, 5, 103, 3) - 1.0f);
+            rock[i] = TiledFractal(u * 8.0f, v * 8.0f, 8, 101, 4) +
+                      0.5f * Smooth(0.55f, 0.75f, TiledFractal(u * 24.0f, v * 24.0f, 24, 139, 2)) -
+                      0.3f * Smooth(0.8f, 0.97f, ridge) + 0.15f * grit;
+            // Grass: tufts over clumps, and the soil between them.
+            grass[i] = 0.6f * TiledFractal(u * 32.0f, v * 32.0f, 32, 109, 2) +
+                       0.3f * TiledFractal(u * 8.0f, v * 8.0f, 8, 89, 2) + 0.25f * grit;
+            // Sand: wind ripples bent by a slow swell, and fine grit.
+            const float bend = TiledFractal(u * 4.0f, v * 4.0f, 4, 113, 2);
+            sand[i] = 0.5f + 0.5f * std::sin(TAU * (u * 24.0f + v * 8.0f + 1.5f * bend)) + 0.8f * grit;
+            // Forest floor: dark hollows between crowns, and litter.
+            forest[i] = Smooth(0.35f, 0.65f, TiledFractal(u * 12.0f, v * 12.0f, 12, 131, 3)) +
+                        0.35f * TiledFractal(u * 40.0f, v * 40.0f, 40, 137, 1) + 0.2f * grit;
+        }
+    std::vector<unsigned char> rgba(4 * count);
+    Normalise(rock, 60.0f, rgba, 0);
+    Normalise(grass, 22.0f, rgba, 1);
+    Normalise(sand, 16.0f, rgba, 2);
+    Normalise(forest, 38.0f, rgba, 3);
+    return rgba;
 }
 
 } // namespace MapGen

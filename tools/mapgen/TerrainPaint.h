@@ -4,6 +4,8 @@
 // its height above the water and its grain. The map picture keeps the
 // legend's flat colours; the terrain's pictures use these.
 
+#include <vector>
+
 #include "tools/mapgen/TerrainLegend.h"
 
 namespace MapGen {
@@ -30,13 +32,23 @@ public:
     // water (negative under it) and its world place (for the grain).
     static Rgb Ground(const Mix& kinds, float aboveWater, float x, float z);
 
+    // The ground's grain, carried in the alpha of the terrain's pictures
+    // as level * 64 (255 for the last): snow and ice (the sand's grain), rock,
+    // grass, sand, forest floor. The land's fragment program picks the
+    // detail texture's channel 1..4 by it.
+    enum GrainLevel { GRAIN_SNOW, GRAIN_ROCK, GRAIN_GRASS, GRAIN_SAND, GRAIN_FOREST, GRAIN_LEVELS };
+    static GrainLevel Grain(const Mix& kinds, float aboveWater, float x, float z);
+    static unsigned char GrainAlpha(GrainLevel level);
+
     // The map's tiling pictures, side x side: rippled water (outer: the
     // darker open sea), the sky from its zenith (top row) down to the haze
-    // at the horizon (bottom row) with thin clouds, and a grey grain of mean
-    // 128 for the detail texture.
+    // at the horizon (bottom row) with thin clouds.
     static Rgb Water(int side, int x, int y, bool outer);
     static Rgb Sky(int side, int x, int y);
-    static Rgb Detail(int side, int x, int y);
+    // The detail texture, side x side RGBA rows from the top: one grey
+    // grain of mean 128 a channel, for rock, grass, sand and forest floor
+    // in turn, each with its own contrast (rock the most, sand the least).
+    static std::vector<unsigned char> DetailGrains(int side);
 };
 
 } // namespace MapGen

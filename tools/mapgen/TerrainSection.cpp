@@ -84,13 +84,19 @@ void TerrainSection::WriteCoast(StreamWriter& out) const
 
 bool TerrainSection::Prepare(std::string& error)
 {
+    const std::vector<unsigned char> grains = TerrainPaint::DetailGrains(TEXTURE_SIDE);
     for (int i = 0; i < 4; ++i) {
         PngImage image(TEXTURE_SIDE, TEXTURE_SIDE, Rgb{0, 0, 0});
         for (int y = 0; y < TEXTURE_SIDE; ++y)
-            for (int x = 0; x < TEXTURE_SIDE; ++x)
-                image.Set(x, y, i < 2    ? TerrainPaint::Water(TEXTURE_SIDE, x, y, i == 1)
-                                : i == 2 ? TerrainPaint::Sky(TEXTURE_SIDE, x, y)
-                                         : TerrainPaint::Detail(TEXTURE_SIDE, x, y));
+            for (int x = 0; x < TEXTURE_SIDE; ++x) {
+                if (i == 3) {
+                    const unsigned char* g = &grains[4 * (size_t(y) * TEXTURE_SIDE + size_t(x))];
+                    image.Set(x, y, Rgb{g[0], g[1], g[2]}, g[3]);
+                } else {
+                    image.Set(x, y, i < 2 ? TerrainPaint::Water(TEXTURE_SIDE, x, y, i == 1)
+                                          : TerrainPaint::Sky(TEXTURE_SIDE, x, y));
+                }
+            }
         if (!image.Encode(textures[i], error))
             return false;
     }

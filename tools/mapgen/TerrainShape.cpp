@@ -302,7 +302,9 @@ bool TerrainShape::Patch(const MapDescription& map, TerrainSection& section, int
                 kinds.Add(hex == Windows::NO_XPOS ? -1 : map.Terrain(hex.x, hex.y), r[0] == 0 ? 3.0f : 1.0f);
             }
             const float ground = Highest(hm, fi, fj, (i1 - i0) / last);
-            picture.Set(a, b, TerrainPaint::Ground(kinds, ground - section.waterLevel, wx, -wz));
+            const float above = ground - section.waterLevel;
+            picture.Set(a, b, TerrainPaint::Ground(kinds, above, wx, -wz),
+                        TerrainPaint::GrainAlpha(TerrainPaint::Grain(kinds, above, wx, -wz)));
         }
     }
     patch.textures.emplace_back();

@@ -23,21 +23,25 @@ void enDevice::apiSetWorldFog(uint32_t colour, float start, float end)
     m_nCurrentMaterial = EN_MATERIAL_NONE;
 }
 
-// The land (two and three stages), the map's and the outer water, and the
-// reflective water fade into the haze; passes that scale what is drawn
-// (shadows, land lighting) keep no fog of their own.
+// The land (two and three stages), the map's and the outer water, the
+// reflective water and the track marks on the land fade into the haze.
+// The water's land-lighting pass multiplies what is drawn: it fades to
+// white, which leaves far water as its own fog made it.
 void enDevice::fogWorldMaterials()
 {
-    static const int FOGGED[] = {10, 25, 29, 36, 38};
+    static const struct {
+        int material;
+        bool multiplies;
+    } FOGGED[] = {{10, false}, {24, true}, {25, false}, {29, false}, {31, false}, {36, false}, {38, false}};
     if (!(m_WorldFog.end > m_WorldFog.start))
         return;
     uint32_t start, end;
     std::memcpy(&start, &m_WorldFog.start, sizeof start);
     std::memcpy(&end, &m_WorldFog.end, sizeof end);
-    for (int m : FOGGED) {
-        uint32_t* rs = m_Materials[m].renderStates;
+    for (const auto& f : FOGGED) {
+        uint32_t* rs = m_Materials[f.material].renderStates;
         rs[D3DRS_FOGENABLE] = 1;
-        rs[D3DRS_FOGCOLOR] = m_WorldFog.colour & 0xFFFFFF;
+        rs[D3DRS_FOGCOLOR] = f.multiplies ? 0xFFFFFFu : m_WorldFog.colour & 0xFFFFFF;
         rs[D3DRS_FOGTABLEMODE] = D3DFOG_LINEAR;
         rs[D3DRS_FOGSTART] = start;
         rs[D3DRS_FOGEND] = end;

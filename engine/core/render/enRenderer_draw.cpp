@@ -8,6 +8,7 @@
 #include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/framework/enGUI.h"
+#include "engine/core/render/enVertexShader.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/terrain/enMapPatch.h"
 #include "engine/core/resources/enResourceManager.h"
@@ -60,24 +61,6 @@ void setPatchConstants(enDevice* d, const enShadingGroup& g)
     const float detail[4] = {0.01f, 0.01f, col, row};
     d->apiSetVertexShaderConstant(50, patch, 1);
     d->apiSetVertexShaderConstant(51, detail, 1);
-}
-
-// c81 such that the lighting's coordinates (stage 1) are the detail
-// texture's (as c51 gives them to stage 2); false without a map.
-bool setDetailOnLightingStage(enDevice* d, const enShadingGroup& g)
-{
-    const enMap* map = enEngine::theEngine->pMap;
-    if (!map || map->GetPatchesAcross() <= 0 || map->GetPatchesDown() <= 0)
-        return false;
-    const float sizeX = map->GetWorldWidth() / float(map->GetPatchesAcross());
-    const float sizeZ = map->GetWorldDepth() / float(map->GetPatchesDown());
-    if (sizeX <= 0 || sizeZ <= 0)
-        return false;
-    const float detail = 0.01f;
-    const float tex[4] = {detail * sizeX, detail * sizeZ, detail * sizeX * float(g.PatchColumn),
-                          detail * sizeZ * float(g.PatchRow)};
-    d->apiSetVertexShaderConstant(81, tex, 1);
-    return true;
 }
 
 void draw(enDevice* d, enShadingGroup* g)
@@ -225,6 +208,10 @@ void enRenderer::drawTerrain()
         enTexture* lighting = !bShadowsEnabled ? nullptr
                               : own[i]        ? own[i]
                                               : PrepareLightingForPatch(int(g->PatchColumn), int(g->PatchRow), 1);
+        // The land's program reads the lighting only where it holds more
+        // than the clear grey (which doubles the colour by one).
+        if (g->PixelShader == EN_PS_LAND || g->PixelShader == EN_PS_LAND_UNLIT)
+            g->PixelShader = lighting && !isBlankLighting(lighting) ? EN_PS_LAND : EN_PS_LAND_UNLIT;
         d->apiSetShader(g);
         const auto* patch = dynamic_cast<const enMapPatch*>(g->pOwner);
         d->apiSetRenderState(D3DRS_ALPHABLENDENABLE, patch && patch->IsOpaque() ? 0u : 1u);
@@ -246,30 +233,14 @@ void enRenderer::drawTerrain()
         }
         if (!lighting)
             Quorvel::ID3DXTextureImp::DefaultVertexRegisterAddress(81);
-        // Lighting that is only the clear grey doubles the colour by one:
-        // the detail moves to its stage and the patch reads two textures.
-        const bool twoStages = units > 2 && g->pTextures[2] && isBlankLighting(lighting) &&
-                               setDetailOnLightingStage(d, *g);
-        if (twoStages)
-            d->apiSetTexture(1, g->pTextures[2]);
-        else if (units > 2)
+        if (units > 2)
             d->apiSetTexture(2, g->pTextures[2]);
-        if (units > 2) {
-            d->apiSetTextureStageState(1, D3DTSS_MIPFILTER, twoStages ? 1u : 0u);
-            const uint32_t third = twoStages ? uint32_t(D3DTOP_DISABLE) : uint32_t(D3DTOP_MODULATE2X);
-            d->apiSetTextureStageState(2, D3DTSS_COLOROP, third);
-        }
         d->apiDrawShadingGroup(g);
         most = std::max(most, g->PrimCount);
     }
     // The device's states match the land's material again.
-    if (nCount[0] > 0) {
+    if (nCount[0] > 0)
         d->apiSetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-        if (units > 2) {
-            d->apiSetTextureStageState(1, D3DTSS_MIPFILTER, 0);
-            d->apiSetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_MODULATE2X);
-        }
-    }
     d->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES] = std::max(d->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES], most);
     resetCount(0, true);
 }

@@ -104,9 +104,11 @@ int enRenderer::drawLightMaps(int column, int row, enTexture* target)
             continue;
         if (drawn == 0) {
             // Fixed function: the picture tinted by the vertex colour,
-            // added to what is there.
-            d->GetDevice()->SetPixelShader(0);
-            d->apiApplyMaterial(MAT_LAND_DECAL);
+            // added to what is there. Through the device's cache, which
+            // may hold the land's program of the patch drawn last.
+            enShadingGroup plain;
+            plain.Material = MAT_LAND_DECAL;
+            d->apiSetPixelShader(&plain);
             d->apiSetTexture(1, static_cast<enTexture*>(nullptr));
         }
         d->apiSetTexture(0, light->LightMapTexture);

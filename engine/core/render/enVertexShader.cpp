@@ -145,8 +145,11 @@ int enVertexShader::Initialize(int type)
         dwHandle = 0x244;
     if (type == EN_VS_PRETRANSFORMED1)
         dwHandle = 0x144;
-    if (type == EN_PS_WATER || type == EN_PS_BUMP) {
-        const char* fp = type == EN_PS_WATER ? dwPixelShaderPixelShader : dwBumpPixelShaderPixelShader;
+    if (type == EN_PS_WATER || type == EN_PS_BUMP || type == EN_PS_LAND || type == EN_PS_LAND_UNLIT) {
+        const char* fp = type == EN_PS_WATER  ? dwPixelShaderPixelShader
+                         : type == EN_PS_BUMP ? dwBumpPixelShaderPixelShader
+                         : type == EN_PS_LAND ? dwLandPixelShaderPixelShader
+                                              : dwUnlitLandPixelShaderPixelShader;
         if (!device || device->CreatePixelShader(reinterpret_cast<const DWORD*>(fp), &dwHandle) != 0)
             dwHandle = 0;
         if (type == EN_PS_BUMP && !cubeTextures(device))

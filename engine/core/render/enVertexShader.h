@@ -59,6 +59,10 @@ enum : int {
     EN_VS_NONE = 16,
     EN_PS_WATER = 17,
     EN_PS_BUMP = 18,
+    // The land's fragment program, with the land lighting (a rectangle
+    // texture in stage 1) and without.
+    EN_PS_LAND = 19,
+    EN_PS_LAND_UNLIT = 20,
 };
 
 // The land's colour fades in with height: clear at or below MAP_FADE_START,
@@ -84,9 +88,13 @@ extern char* dwReflectiveWaterShaderVertexShader;
 extern char* dwWaterLightingShaderVertexShader;
 extern char* dwPixelShaderPixelShader;
 extern char* dwFlatCoveringVertexShader;
+extern char* dwLandPixelShaderPixelShader;
+extern char* dwUnlitLandPixelShaderPixelShader;
 
-// Builds the seventeen texts at its first call; later calls do nothing.
+// Builds the nineteen texts at its first call; later calls do nothing.
 void initShaderPrograms();
+// The land's fragment program, reading the land lighting or not.
+std::string landFragmentProgram(bool lighting);
 // Ends the stream's text with a newline and stores a copy of it in *text.
 void copyIt(char** text, std::ostringstream& stream);
 

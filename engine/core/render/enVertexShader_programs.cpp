@@ -25,6 +25,8 @@ char* dwReflectiveWaterShaderVertexShader = nullptr;
 char* dwWaterLightingShaderVertexShader = nullptr;
 char* dwPixelShaderPixelShader = nullptr;
 char* dwFlatCoveringVertexShader = nullptr;
+char* dwLandPixelShaderPixelShader = nullptr;
+char* dwUnlitLandPixelShaderPixelShader = nullptr;
 
 void copyIt(char** text, std::ostringstream& stream)
 {
@@ -375,6 +377,8 @@ void initShaderPrograms()
     store(&dwWaterLightingShaderVertexShader, waterLighting());
     store(&dwPixelShaderPixelShader, waterFragment());
     store(&dwFlatCoveringVertexShader, flat("1.16 dwFlatCoveringVertexShader", VSR_SPRITECOLOR));
+    store(&dwLandPixelShaderPixelShader, landFragmentProgram(true));
+    store(&dwUnlitLandPixelShaderPixelShader, landFragmentProgram(false));
 }
 
 } // namespace Windows

@@ -132,6 +132,9 @@ void enMapPatch::FillGroup()
     g.pTextures[2] = pStage[2];
     const bool threeStages = engine->pDevice && engine->pDevice->GetCaps().MaxSimultaneousTextures >= 3;
     g.Material = threeStages ? MATERIAL_THREE_STAGES : MATERIAL_TWO_STAGES;
+    // The grained land needs the detail stage; the renderer picks the
+    // program without the land lighting where it has none.
+    g.PixelShader = threeStages ? EN_PS_LAND : enShadingGroup::NO_PIXEL_SHADER;
     g.MaterialColors = Material;
     g.VertexShader = EN_VS_MAP;
     g.PrimitiveType = nPrimitiveType;

@@ -18,8 +18,9 @@ namespace Windows {
 
 namespace {
 
-// Kinds the map textures are made as.
-const EN_TEXTURE_TYPE PATCH_TEXTURE = (EN_TEXTURE_TYPE)0;
+// Kinds the map textures are made as. The land's pictures and the detail
+// texture keep their alpha: the ground's grain and the grain patterns.
+const EN_TEXTURE_TYPE PATCH_TEXTURE = (EN_TEXTURE_TYPE)1;
 const EN_TEXTURE_TYPE WATER_TEXTURE = (EN_TEXTURE_TYPE)1;
 
 // Assertion lines of the map's blocks, as the log has always named them.

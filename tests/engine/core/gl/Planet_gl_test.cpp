@@ -2,6 +2,7 @@
 // camera on a 400 x 300 window, averaged to 200 x 150, compared with a
 // reference picture and checked for land shaded by its relief. Run with
 // KORVANE_UPDATE_REFERENCE=1 to write the reference picture again.
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -166,4 +167,29 @@ TEST_F(PlanetGL, ABoxShowsInTheWaterOnlyWhenItsMirrorImageReachesIt)
     EXPECT_FALSE(enWorldPatch::BoxMayReflect(map.get(), above, lo, hi));
     boxAt(inland, 5000, &lo, &hi);
     EXPECT_TRUE(enWorldPatch::BoxMayReflect(map.get(), above, lo, hi));
+}
+
+// Fogged out to the haze short of the nearest land, the land comes out in
+// the haze's colour with its land lighting and without (its fragment
+// program fogs itself: the device's fog does not reach a program).
+TEST_F(PlanetGL, LandBeyondTheFogTakesTheHazesColour)
+{
+    placeCamera();
+    const uint32_t HAZE = 0x768AA7;
+    owner->apiSetWorldFog(HAZE, 1.0f, 2.0f);
+    owner->setClearColor(D3DCOLORVALUE{0x76 / 255.0f, 0x8A / 255.0f, 0xA7 / 255.0f, 1.0f});
+    for (unsigned long shadows : {1ul, 0ul}) {
+        SCOPED_TRACE(shadows ? "shadows on" : "shadows off");
+        engine->pRenderer->setShadowsLevel(4, shadows);
+        const BlockFrame frame = drawFrame();
+        size_t other = 0;
+        for (size_t i = 0; i < frame.pixels.size(); ++i)
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(frame.channel(int(i), k) - int(HAZE >> (16 - 8 * k) & 0xFF)) > 3) {
+                    ++other;
+                    break;
+                }
+        EXPECT_EQ(other, 0u) << "pixels not in the haze";
+        EXPECT_GT(owner->Stats[enDevice::STAT_INDEXED_DRAWS], 0u) << "the land is drawn";
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -500,6 +501,43 @@ TEST_F(ReflectiveSea, PlainWaterTakesTheShadowsOfItsPatch)
         EXPECT_LT(after[0][k], 0.25 * before[0][k] + 2.0);
     }
     EXPECT_GT(after[1][2], after[1][0] + 20.0) << "blue water";
+}
+
+// Plain water beyond the fog's end is the haze's colour in a shadow too:
+// the multiplying land-lighting pass fades to white, not to the haze.
+TEST_F(ReflectiveSea, PlainWaterInAShadowFadesIntoTheHazeLikeTheRest)
+{
+    makeWorld(0);
+    const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
+    const float sea = map->fWaterLevel;
+    const D3DXVECTOR3 at(2.5f * pw, sea, -3.5f * pd);
+    const D3DXVECTOR3 eye(at.x, sea + 450.0f * std::sin(0.96f), at.z - 450.0f * std::cos(0.96f));
+    engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
+    enShadingGroup& caster = quad(-1, 0, texture(0xFFFFFFFFu), 26);
+    caster.PatchColumn = 2;
+    caster.PatchRow = 3;
+    casters.push_back(&caster);
+    const uint32_t HAZE = 0x768AA7;
+    enEngine::currentDevice()->apiSetWorldFog(HAZE, 1.0f, 2.0f);
+    engine->pRenderer->setShadowsLevel(4, 1);
+    drawFrame(0);
+    const BlockFrame frame = drawFrame(0);
+    int n = 0, off = 0;
+    for (float u = 0.1f; u <= 0.9f; u += 0.05f)
+        for (float v = 0.1f; v <= 0.9f; v += 0.05f) {
+            int x = 0, y = 0;
+            if (!framePlace(eye, at, D3DXVECTOR3((2.0f + u) * pw, sea, -(3.0f + v) * pd), &x, &y))
+                continue;
+            ++n;
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(frame.channel(y * frame.width + x, k) - int(HAZE >> (16 - 8 * k) & 0xFF)) > 3) {
+                    ++off;
+                    break;
+                }
+        }
+    EXPECT_GT(n, 100);
+    EXPECT_EQ(off, 0) << "of " << n << " places on the patch's water";
 }
 
 // Plain water: the map's water and the band west of it tile their waves

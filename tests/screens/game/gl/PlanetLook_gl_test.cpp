@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,6 +27,7 @@
 #include "game/rules/XCommands_combat.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XGameMaker.h"
+#include "game/rules/XLogicMap.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XGameMain.h"
 #include "support/EngineGL.h"
@@ -39,6 +44,9 @@ namespace {
 
 const int WIDE = 800, HIGH = 600, BLOCK = 2;
 const float STEP = 1.0f / 30.0f;
+// The close view's grain: the least on meadow, and how much more rock has.
+const double GRAIN_FLOOR = 0.035;
+const double ROCK_OVER_MEADOW = 1.45;
 
 std::string lookReference(const char* name)
 {
@@ -199,6 +207,74 @@ int tallestWhiteRun(const BlockFrame& f)
     return tallest;
 }
 
+// The ground's grain in the middle of a frame, over the pixels the filter
+// takes: each one's luminance against the mean of the square of
+// neighbours `reach` pixels either side, the mean of the absolute
+// differences relative to the mean luminance (so that dark and pale ground
+// compare), and how many pixels.
+struct Grain {
+    double relative = 0.0;
+    size_t pixels = 0;
+};
+
+template <class Filter>
+Grain grainOf(const BlockFrame& f, int reach, Filter take)
+{
+    Grain out;
+    double differences = 0.0, light = 0.0;
+    for (int y = f.height / 4; y < 3 * f.height / 4; ++y)
+        for (int x = f.width / 4; x < 3 * f.width / 4; ++x) {
+            const int i = y * f.width + x;
+            if (!take(f.channel(i, 0), f.channel(i, 1), f.channel(i, 2)))
+                continue;
+            int sum = 0;
+            for (int j = -reach; j <= reach; ++j)
+                for (int k = -reach; k <= reach; ++k)
+                    sum += lightOf(f, (y + j) * f.width + x + k);
+            differences += std::abs(double(lightOf(f, i)) - sum / double((2 * reach + 1) * (2 * reach + 1)));
+            light += lightOf(f, i);
+            ++out.pixels;
+        }
+    out.relative = out.pixels ? differences / std::max(light, 1.0) : 0.0;
+    return out;
+}
+
+// Land (greener or redder than blue), meadow (clearly green) and bare
+// ground (grey to tan, not green).
+bool isLand(int r, int g, int b) { return std::max(r, g) > b + 8; }
+bool isMeadow(int r, int g, int b) { return g > r + 12 && g > b + 30; }
+bool isBare(int r, int g, int b) { return r >= g && r > b + 8 && r - b < 70; }
+
+// The hex with the most of its own and its two rings' hexes of the kinds
+// (ties: nearest the map's middle); false when none is of them.
+bool findGround(const XLogicMap& map, std::initializer_list<int> kinds, XPOS* found)
+{
+    const int w = map.GetWidth(), h = map.GetHeight();
+    auto of = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return false;
+        const int t = int(map.GetTerrain(XPOS{x, y}));
+        return std::find(kinds.begin(), kinds.end(), t) != kinds.end();
+    };
+    int best = 0, nearest = 1 << 30;
+    for (int x = 0; x < w; ++x)
+        for (int y = x % 2; y < h; y += 2) {
+            if (!of(x, y))
+                continue;
+            int count = 0;
+            for (int i = -2; i <= 2; ++i)
+                for (int j = -4; j <= 4; ++j)
+                    count += (i + j) % 2 == 0 && std::abs(i) + std::abs(j) <= 4 && of(x + i, y + j);
+            const int off = std::abs(2 * x - w) + std::abs(2 * y - h);
+            if (count > best || (count == best && off < nearest)) {
+                best = count;
+                nearest = off;
+                *found = XPOS{x, y};
+            }
+        }
+    return best > 0;
+}
+
 } // namespace
 
 TEST_F(PlanetLookGL, TrainingGameOpening)
@@ -277,5 +353,37 @@ TEST_F(PlanetLookGL, BattleOnTheWesternFront)
     const BlockFrame frame = shot();
     expectPixelsMatchReference(frame.pixels, frame.width, frame.height, lookReference("look_battle.png"), 64, 7);
     settle(30 * 20);
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+}
+
+// From the game's nearest zoom (90 units over the land) the ground is not
+// a smooth blur: meadow keeps a fine grain, and bare rock among it is
+// grained more coarsely than the meadow around it.
+TEST_F(PlanetLookGL, GroundKeepsItsGrainCloseUp)
+{
+    AssertCapture asserts;
+    open("scenarios/western_front.scn");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(human->logic_map);
+    XPOS meadow{}, rock{};
+    ASSERT_TRUE(findGround(*human->logic_map, {3}, &meadow));
+    ASSERT_TRUE(findGround(*human->logic_map, {9, 12}, &rock));
+    const D3DXVECTOR3 m = hex(meadow.x, meadow.y), r = hex(rock.x, rock.y);
+    look(D3DXVECTOR3(m.x + 20, m.y + 90, m.z - 60), m);
+    step();
+    const BlockFrame meadowView = readBlockFrame(WIDE, HIGH, 1);
+    const Grain land = grainOf(meadowView, 2, isLand);
+    look(D3DXVECTOR3(r.x + 20, r.y + 90, r.z - 60), r);
+    step();
+    const BlockFrame rockView = readBlockFrame(WIDE, HIGH, 1);
+    // Rock's stones and blotches are coarser than the meadow's tufts.
+    const Grain green = grainOf(rockView, 6, isMeadow), bare = grainOf(rockView, 6, isBare);
+    std::printf("fine grain: land %.4f (%zu), meadow %.4f (%zu), bare %.4f (%zu)\n", land.relative, land.pixels,
+                green.relative, green.pixels, bare.relative, bare.pixels);
+    EXPECT_GT(land.pixels, size_t(WIDE * HIGH / 8)) << "the view shows land";
+    EXPECT_GT(land.relative, GRAIN_FLOOR) << "meadow blurred close up";
+    ASSERT_GT(green.pixels, 5000u);
+    ASSERT_GT(bare.pixels, 5000u);
+    EXPECT_GT(bare.relative, ROCK_OVER_MEADOW * green.relative) << "rock grained no more than meadow";
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
