@@ -50,6 +50,7 @@ void ai2Plan::ReleaseTables()
         anMPsSharedWith[k] = 0;
     }
     bMPsBuilt = false;
+    mapLeastTrips.clear();
     tblClosedForMPs.resize(0, 0);
     tblClosed.resize(0, 0);
     bClosedBuilt = false;
@@ -60,6 +61,7 @@ void ai2Plan::ReleaseTables()
 void ai2Plan::BuildTblsMPsToTarget()
 {
     mapVTransportGain.clear();
+    mapLeastTrips.clear();
     pGameData->BuildSoftProhibitedTbl(tblClosedForMPs, pGameData->player->color);
     pUtil->FillMyInvasionProhibitedTbl(tblClosedForMPs, pTarget);
     bMPsBuilt = true;
@@ -350,6 +352,84 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v) 
         C.remove(best);
     }
     return S;
+}
+
+const std::vector<int>& ai2Plan::LeastTrips(AI_UNIT_KIND transport, AI_UNIT_KIND passenger) const
+{
+    const auto key = std::make_pair(static_cast<int>(transport), static_cast<int>(passenger));
+    auto found = mapLeastTrips.find(key);
+    if (found != mapLeastTrips.end())
+        return found->second;
+    const myTable<int>& target = GetTblMPsToTarget(passenger);
+    std::vector<int> trips;
+    pPrecalculator->GetEstimator().FillLeastTrips(trips, target, passenger, transport);
+    return mapLeastTrips.emplace(key, std::move(trips)).first->second;
+}
+
+double ai2Plan::GetMostTransportUsability(const ai2MyVirtualUnit* v, double& scale) const
+{
+    myList<XUnit*> C;
+    GetMyCombatUnits(C);
+    const double fast = _GetEfficiency(GetGamePhase(pGameData->game_phase) == MPH_GUERILLA ? 1.0 : 2.0);
+    const size_t capacity = pTyper->GetTransportCapacity(v->kind);
+    const int U = pTyper->GetMP(v->kind);
+    // The floor the passenger search prunes by, half a turn at least.
+    const double fewest = v->nReadyTurn >= 1 ? v->nReadyTurn - 1 + kHalfTurn : kHalfTurn;
+    const XLogicMap* map = pGameData->logic_map;
+    const int w = map->GetWidth();
+    // Every answer is at least (best - 1) / U turns, and the best arrival
+    // costs at least the start's points plus the least trip from a start.
+    double fewestOf[AI_UNIT_KIND_COUNT];
+    bool known[AI_UNIT_KIND_COUNT] = {};
+    auto fewestFor = [&](AI_UNIT_KIND k) {
+        if (k < 0 || k >= AI_UNIT_KIND_COUNT)
+            return fewest;
+        if (known[k])
+            return fewestOf[k];
+        known[k] = true;
+        fewestOf[k] = fewest;
+        if (U <= 0)
+            return fewest;
+        const std::vector<int>& trips = LeastTrips(v->kind, k);
+        int least = IMPASSABLE_COST;
+        for (const XPOS& p : v->lstTerritory)
+            if (map->IsValidXY(p.x, p.y) && !pGameData->GetUnit(p)) {
+                const int t = trips[static_cast<size_t>(p.x + p.y * w)];
+                least = t < least ? t : least;
+            }
+        if (least >= IMPASSABLE_COST)
+            return fewest;
+        const int64_t best = static_cast<int64_t>(U) * v->nReadyTurn + least;
+        if (best >= 1) {
+            const double turns = static_cast<double>((best - 1) / U) + kHalfTurn;
+            if (turns > fewestOf[k])
+                fewestOf[k] = turns;
+        }
+        return fewestOf[k];
+    };
+    const double margin = 1.0 + 1e-9;
+    // Each passenger adds its usability with the transport less what it is
+    // guaranteed, and a set holds at most `capacity` of them: the largest
+    // such terms bound the gain.
+    std::vector<double> terms;
+    scale = 0.0;
+    for (const XUnit* u : C) {
+        if (MoveOf(u) == 0 || GetEfficiency(u, false) >= fast)
+            continue;
+        const double most = GetMyAbsUsability(u, fewestFor(pTyper->GetKind(u->GetType())));
+        const double kept = GetGuaranteedAbsUsability(u);
+        scale += (most > 0.0 ? most : -most) + (kept > 0.0 ? kept : -kept);
+        const double term = (most > 0.0 ? most * margin : 0.0) - kept;
+        if (term > 0.0)
+            terms.push_back(term);
+    }
+    const size_t n = std::min(capacity, terms.size());
+    std::partial_sort(terms.begin(), terms.begin() + static_cast<long>(n), terms.end(),
+                      [](double a, double b) { return a > b; });
+    double sum = 0.0;
+    for (size_t i = 0; i < n; ++i)
+        sum += terms[i];
+    return sum;
 }
 
 template <class Transport>
