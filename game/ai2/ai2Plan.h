@@ -262,6 +262,17 @@ private:
     // kind, passenger kind); dropped with those tables.
     mutable std::map<std::pair<int, int>, std::vector<int>> mapLeastTrips;
     const std::vector<int>& LeastTrips(AI_UNIT_KIND transport, AI_UNIT_KIND passenger) const;
+    // The fewest turns a convoy search gives a passenger of the kind, for
+    // a transport of `transport` starting from the cells (map index,
+    // movement points spent there), and never under `fewest`.
+    struct TurnsFloor {
+        AI_UNIT_KIND transport;
+        double fewest;
+        std::vector<std::pair<int, int>> starts;
+        double of[AI_UNIT_KIND_COUNT];
+        bool known[AI_UNIT_KIND_COUNT] = {};
+    };
+    double FewestTurns(TurnsFloor& floor, AI_UNIT_KIND passenger) const;
 };
 
 } // namespace Windows

@@ -254,12 +254,37 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
     double S = TrialValue(*this, P, GetMyTurnsToTarget(t, P));
     const double fast = _GetEfficiency(GetGamePhase(pGameData->game_phase) == MPH_GUERILLA ? 1.0 : 2.0);
     const size_t capacity = t->m_info && t->m_info->capacity > 0 ? t->m_info->capacity : 0;
+    // A candidate that could not be worth more carried than it is
+    // guaranteed even at the fewest turns a convoy gives it is dropped as
+    // its search would drop it.
+    TurnsFloor floor;
+    floor.transport = pTyper->GetKind(t->GetType());
+    floor.fewest = kHalfTurn;
+    const myTable<int>& own = pPrecalculator->GetTblMPs(t);
+    const XLogicMap* map = pGameData->logic_map;
+    const int w = map->GetWidth(), h = map->GetHeight();
+    if (own.width() == w && own.height() == h)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (own(x, y) < IMPASSABLE_COST)
+                    floor.starts.emplace_back(x + y * w, own(x, y));
+    // A passenger aboard that cannot move answers every trial with no
+    // turns at all: then only the half turn bounds.
+    for (const XUnit* p : P)
+        if (MoveOf(p) == 0)
+            floor.starts.clear();
+    const double margin = 1.0 + 1e-9;
     while (P.size() < capacity) {
         XUnit* best = nullptr;
         for (auto it = C.begin(); it != C.end();) {
             XUnit* u = *it;
             if (MoveOf(u) == 0 || GetEfficiency(u, false) >= fast) {
                 ++it;
+                continue;
+            }
+            const double most = GetMyAbsUsability(u, FewestTurns(floor, pTyper->GetKind(u->GetType())));
+            if (most >= 0.0 && most * margin <= GetGuaranteedAbsUsability(u)) {
+                it = C.erase(it);
                 continue;
             }
             myList<XUnit*> trial = P;
@@ -366,47 +391,50 @@ const std::vector<int>& ai2Plan::LeastTrips(AI_UNIT_KIND transport, AI_UNIT_KIND
     return mapLeastTrips.emplace(key, std::move(trips)).first->second;
 }
 
+double ai2Plan::FewestTurns(TurnsFloor& floor, AI_UNIT_KIND k) const
+{
+    if (k < 0 || k >= AI_UNIT_KIND_COUNT)
+        return floor.fewest;
+    if (floor.known[k])
+        return floor.of[k];
+    floor.known[k] = true;
+    floor.of[k] = floor.fewest;
+    const int U = pTyper->GetMP(floor.transport);
+    if (U <= 0)
+        return floor.fewest;
+    // Every answer is at least (best - 1) / U turns, and the best arrival
+    // costs at least a start's points plus the least trip from there.
+    const std::vector<int>& trips = LeastTrips(floor.transport, k);
+    int64_t least = INT64_MAX;
+    for (const auto& [cell, spent] : floor.starts) {
+        const int t = trips[static_cast<size_t>(cell)];
+        if (t < IMPASSABLE_COST && static_cast<int64_t>(spent) + t < least)
+            least = static_cast<int64_t>(spent) + t;
+    }
+    if (least != INT64_MAX && least >= 1) {
+        const double turns = static_cast<double>((least - 1) / U) + kHalfTurn;
+        if (turns > floor.of[k])
+            floor.of[k] = turns;
+    }
+    return floor.of[k];
+}
+
 double ai2Plan::GetMostTransportUsability(const ai2MyVirtualUnit* v, double& scale) const
 {
+    // The passenger search starts the transport on the free hexes of its
+    // country at its ready turn's points.
+    TurnsFloor floor;
+    floor.transport = v->kind;
+    floor.fewest = v->nReadyTurn >= 1 ? v->nReadyTurn - 1 + kHalfTurn : kHalfTurn;
+    const XLogicMap* map = pGameData->logic_map;
+    const int w = map->GetWidth();
+    const int spent = pTyper->GetMP(v->kind) * v->nReadyTurn;
+    for (const XPOS& p : v->lstTerritory)
+        if (map->IsValidXY(p.x, p.y) && !pGameData->GetUnit(p))
+            floor.starts.emplace_back(p.x + p.y * w, spent);
     myList<XUnit*> C;
     GetMyCombatUnits(C);
     const double fast = _GetEfficiency(GetGamePhase(pGameData->game_phase) == MPH_GUERILLA ? 1.0 : 2.0);
-    const size_t capacity = pTyper->GetTransportCapacity(v->kind);
-    const int U = pTyper->GetMP(v->kind);
-    // The floor the passenger search prunes by, half a turn at least.
-    const double fewest = v->nReadyTurn >= 1 ? v->nReadyTurn - 1 + kHalfTurn : kHalfTurn;
-    const XLogicMap* map = pGameData->logic_map;
-    const int w = map->GetWidth();
-    // Every answer is at least (best - 1) / U turns, and the best arrival
-    // costs at least the start's points plus the least trip from a start.
-    double fewestOf[AI_UNIT_KIND_COUNT];
-    bool known[AI_UNIT_KIND_COUNT] = {};
-    auto fewestFor = [&](AI_UNIT_KIND k) {
-        if (k < 0 || k >= AI_UNIT_KIND_COUNT)
-            return fewest;
-        if (known[k])
-            return fewestOf[k];
-        known[k] = true;
-        fewestOf[k] = fewest;
-        if (U <= 0)
-            return fewest;
-        const std::vector<int>& trips = LeastTrips(v->kind, k);
-        int least = IMPASSABLE_COST;
-        for (const XPOS& p : v->lstTerritory)
-            if (map->IsValidXY(p.x, p.y) && !pGameData->GetUnit(p)) {
-                const int t = trips[static_cast<size_t>(p.x + p.y * w)];
-                least = t < least ? t : least;
-            }
-        if (least >= IMPASSABLE_COST)
-            return fewest;
-        const int64_t best = static_cast<int64_t>(U) * v->nReadyTurn + least;
-        if (best >= 1) {
-            const double turns = static_cast<double>((best - 1) / U) + kHalfTurn;
-            if (turns > fewestOf[k])
-                fewestOf[k] = turns;
-        }
-        return fewestOf[k];
-    };
     const double margin = 1.0 + 1e-9;
     // Each passenger adds its usability with the transport less what it is
     // guaranteed, and a set holds at most `capacity` of them: the largest
@@ -416,14 +444,14 @@ double ai2Plan::GetMostTransportUsability(const ai2MyVirtualUnit* v, double& sca
     for (const XUnit* u : C) {
         if (MoveOf(u) == 0 || GetEfficiency(u, false) >= fast)
             continue;
-        const double most = GetMyAbsUsability(u, fewestFor(pTyper->GetKind(u->GetType())));
+        const double most = GetMyAbsUsability(u, FewestTurns(floor, pTyper->GetKind(u->GetType())));
         const double kept = GetGuaranteedAbsUsability(u);
         scale += (most > 0.0 ? most : -most) + (kept > 0.0 ? kept : -kept);
         const double term = (most > 0.0 ? most * margin : 0.0) - kept;
         if (term > 0.0)
             terms.push_back(term);
     }
-    const size_t n = std::min(capacity, terms.size());
+    const size_t n = std::min(static_cast<size_t>(pTyper->GetTransportCapacity(v->kind)), terms.size());
     std::partial_sort(terms.begin(), terms.begin() + static_cast<long>(n), terms.end(),
                       [](double a, double b) { return a > b; });
     double sum = 0.0;
