@@ -232,3 +232,56 @@ TEST(ai2TransportEstimator, NoAnswerBelowTheTurnBeforeTheStart)
             }
         }
 }
+
+TEST(ai2TransportEstimator, NoAnswerBelowTheLeastTripFromTheStarts)
+{
+    // Plans skip passenger searches by this bound: no answer, for any set of
+    // carriers, loading points or closed hexes, is below the least trip from
+    // a start that either carrier's own target table gives.
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % below);
+    };
+    for (int round = 0; round < 60; ++round) {
+        Trip trip;
+        const int n = 1 + round % 2;
+        trip.s.nTransports = n;
+        myTable<int> second = trip.target;
+        myTable<int> secondLoad = trip.load;
+        trip.s.aKind[1] = UK_LTRN;
+        trip.s.aLoadTbl[1] = &secondLoad;
+        trip.s.aTargetTbl[1] = &second;
+        for (int k = 0; k < 3; ++k) {
+            const int x = next(8), y = next(8);
+            if (((x ^ y) & 1) == 0)
+                trip.own(x, y) = next(60);
+        }
+        for (myTable<int>* t : {&trip.load, &secondLoad, &trip.target, &second})
+            for (int k = 0; k < 4; ++k) {
+                const int x = next(8), y = next(8);
+                if (((x ^ y) & 1) == 0)
+                    (*t)(x, y) = t == &trip.load || t == &secondLoad ? 10 + next(150) : next(120);
+            }
+        for (int k = 0; k < round % 5; ++k)
+            trip.closed(next(8), next(8)) = true;
+        const double turns[2] = {trip.Run(), trip.s.aTurns[1]};
+        for (const myTable<int>* target : {&trip.target, &second}) {
+            if (n == 1 && target == &second)
+                continue;
+            std::vector<int> trips;
+            trip.estimator.FillLeastTrips(trips, *target, UK_LTRN, UK_TANK);
+            long least = -1;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    if (trip.own(x, y) < kFar && trips[static_cast<size_t>(x + y * 8)] < kFar) {
+                        const long c = trip.own(x, y) + trips[static_cast<size_t>(x + y * 8)];
+                        least = least < 0 || c < least ? c : least;
+                    }
+            if (least < 1)
+                continue;
+            for (int i = 0; i < n; ++i)
+                EXPECT_GE(turns[i], static_cast<double>((least - 1) / 20)) << round << " " << i;
+        }
+    }
+}
