@@ -273,6 +273,9 @@ private:
         bool known[AI_UNIT_KIND_COUNT] = {};
     };
     double FewestTurns(TurnsFloor& floor, AI_UNIT_KIND passenger) const;
+    // A planned transport starts on the free hexes of its country at its
+    // ready turn's points, no answer under one turn less.
+    TurnsFloor FloorOf(const ai2MyVirtualUnit* transport) const;
 };
 
 } // namespace Windows

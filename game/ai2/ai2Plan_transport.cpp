@@ -332,6 +332,11 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v) 
         double most;
     };
     std::vector<Trial> trials;
+    // Every passenger of a set waits for the set's slowest trip: its answer
+    // is no fewer turns than any member's least trip from the starts gives.
+    TurnsFloor floor = FloorOf(v);
+    floor.fewest = bounded ? fewest : kHalfTurn;
+    double chosen = floor.fewest;
     while (P.size() < capacity) {
         trials.clear();
         size_t order = 0;
@@ -341,7 +346,8 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v) 
                 continue;
             myList<XUnit*> trial = P;
             trial.push_back(u);
-            trials.push_back({u, order, TrialBound(*this, trial, bounded ? fewest : kHalfTurn) -
+            const double least = FewestTurns(floor, pTyper->GetKind(u->GetType()));
+            trials.push_back({u, order, TrialBound(*this, trial, least > chosen ? least : chosen) -
                                             GetGuaranteedAbsUsability(u)});
         }
         std::stable_sort(trials.begin(), trials.end(),
@@ -373,6 +379,8 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v) 
         if (!best)
             break;
         P.push_back(best);
+        const double least = FewestTurns(floor, pTyper->GetKind(best->GetType()));
+        chosen = least > chosen ? least : chosen;
         S += GetGuaranteedAbsUsability(best);
         C.remove(best);
     }
@@ -419,10 +427,8 @@ double ai2Plan::FewestTurns(TurnsFloor& floor, AI_UNIT_KIND k) const
     return floor.of[k];
 }
 
-double ai2Plan::GetMostTransportUsability(const ai2MyVirtualUnit* v, double& scale) const
+ai2Plan::TurnsFloor ai2Plan::FloorOf(const ai2MyVirtualUnit* v) const
 {
-    // The passenger search starts the transport on the free hexes of its
-    // country at its ready turn's points.
     TurnsFloor floor;
     floor.transport = v->kind;
     floor.fewest = v->nReadyTurn >= 1 ? v->nReadyTurn - 1 + kHalfTurn : kHalfTurn;
@@ -432,6 +438,12 @@ double ai2Plan::GetMostTransportUsability(const ai2MyVirtualUnit* v, double& sca
     for (const XPOS& p : v->lstTerritory)
         if (map->IsValidXY(p.x, p.y) && !pGameData->GetUnit(p))
             floor.starts.emplace_back(p.x + p.y * w, spent);
+    return floor;
+}
+
+double ai2Plan::GetMostTransportUsability(const ai2MyVirtualUnit* v, double& scale) const
+{
+    TurnsFloor floor = FloorOf(v);
     myList<XUnit*> C;
     GetMyCombatUnits(C);
     const double fast = _GetEfficiency(GetGamePhase(pGameData->game_phase) == MPH_GUERILLA ? 1.0 : 2.0);
