@@ -326,6 +326,31 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFi
     }
 }
 
+void ai2TransportEstimator::ReleaseScratch()
+{
+    std::vector<Node>().swap(vecNodes);
+    std::vector<Route>().swap(vecRoutes);
+    std::vector<int>().swap(vecStarts);
+    std::vector<Entry>().swap(vecHeap);
+    std::vector<int>().swap(vecCoverage);
+    heapSeeds.resize(0);
+    nSeedCapacity = 0;
+    std::vector<char>().swap(vecOpenCell);
+    std::vector<char>().swap(vecEnterable);
+    std::vector<int>().swap(vecOpen);
+    std::vector<int>().swap(vecRank);
+    nOpen = 0;
+    bMarked = false;
+    for (Marking& m : aMarkings)
+        m = Marking();
+    for (ConvoyFill& f : aConvoys)
+        f = ConvoyFill();
+    pConvoy = nullptr;
+    pOrigin = nullptr;
+    for (TableSeen& t : aSeen)
+        t = TableSeen();
+}
+
 void ai2TransportEstimator::ResetStates(int masks)
 {
     const int cells = nCells;

@@ -137,6 +137,10 @@ public:
     void FillLeastTrips(std::vector<int>& out, const myTable<int>& target, AI_UNIT_KIND passenger,
                         AI_UNIT_KIND transport);
 
+    // Frees the search states, kept fills, markings and table copies; the
+    // answers stay. The next search builds what it needs again.
+    void ReleaseScratch();
+
 private:
     static constexpr int UNIT_SLOT = ai2TransportUnitStruc::UNIT_SLOT;
     // What the heap needs of a state (every state, every search)...

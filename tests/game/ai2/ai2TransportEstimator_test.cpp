@@ -176,8 +176,8 @@ TEST(ai2TransportEstimator, OneEstimatorAnswersEachQuestionAsAFreshOne)
 TEST(ai2TransportEstimator, KeptFillsAndClosedHexesGiveFreshAnswers)
 {
     // More convoys than one estimator keeps, asked again from another start
-    // cost, and closed hexes changed between two otherwise equal questions:
-    // each answer is a fresh estimator's.
+    // cost, closed hexes changed between two otherwise equal questions, and
+    // its scratch freed now and then: each answer is a fresh estimator's.
     auto ask = [](Trip& trip, int target, bool closeRoute, int startCost) {
         trip.own(0, 0) = startCost;
         trip.load(6, 6) = 10;
@@ -200,6 +200,8 @@ TEST(ai2TransportEstimator, KeptFillsAndClosedHexesGiveFreshAnswers)
     for (int round = 0; round < 2; ++round)
         for (int target = 0; target < 40; ++target)
             for (bool closeRoute : {false, true}) {
+                if (target % 5 == 0)
+                    shared.estimator.ReleaseScratch();
                 ask(shared, target, closeRoute, round * 5);
                 Trip fresh;
                 ask(fresh, target, closeRoute, round * 5);
