@@ -70,7 +70,7 @@ public:
     // Drops the tables of planned purchases (their units die with the pass).
     void ForgetVirtualUnits();
     // Frees the pass's turn and loading tables once the side's turn is made:
-    // the next pass builds them all again, and the searches' memo too.
+    // the next pass builds them all again (the searches' memo stays).
     void ReleasePassTables();
 
     // Limited countries and possible border violations.

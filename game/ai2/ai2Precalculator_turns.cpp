@@ -110,9 +110,6 @@ void ai2Precalculator::ReleasePassTables()
     mapMPs.clear();
     if (pEstimator)
         pEstimator->ReleaseScratch();
-    // Few of the next pass's searches repeat this one's.
-    mapTurnsKept.clear();
-    std::vector<KeptMap::node_type>().swap(vecSpareKept);
 }
 
 void ai2Precalculator::BuildTblsLimitedCountries(const myList<XCountry*>& exceptions)
