@@ -42,7 +42,6 @@ XRulesDisplay* ProgressBar(bool evenInSimulation = false)
 void XAI2::MakeMove()
 {
     DecideTransports();
-    ai2Tactic tactic;
     pGameData->game_phase = GPH_SHOW_MOVEMENT;
     if (XRulesDisplay* bar = ProgressBar()) {
         bar->ShowProgressBar(0, nullptr);
@@ -57,11 +56,16 @@ void XAI2::MakeMove()
     report("First Management Is Done.");
     PurchaseUnits();
 
-    tactic.Initialize(pGameData, pTyper.get(), pPrecalculator.get());
-    GoToNextPhase(GPH_COMBAT);
-    report("Combat Starts.");
-    tactic.HandleCombatPhase(pManager->GetPlans(), pManager.get());
-    report("Combat Is Over.");
+    {
+        // Its tables go once the combat is over, before the second pass
+        // builds its own.
+        ai2Tactic tactic;
+        tactic.Initialize(pGameData, pTyper.get(), pPrecalculator.get());
+        GoToNextPhase(GPH_COMBAT);
+        report("Combat Starts.");
+        tactic.HandleCombatPhase(pManager->GetPlans(), pManager.get());
+        report("Combat Is Over.");
+    }
 
     GoToNextPhase(GPH_DEPLOYMENT);
     report("Second Management Starts.");

@@ -157,11 +157,18 @@ bool ai2Manager::EvaluateNewTransport(AI_UNIT_KIND kind, const XCountry* c, int 
                 row[y] = 0.0;
                 continue;
             }
+            // The probe is made either way: it takes the next planned unit's id.
             ai2MyVirtualUnit* probe = factory.CreateMyVirtualUnit(kind, c, phase, turn);
             DisableBusyHexes(probe);
             auto it = lstPlans.begin();
             std::advance(it, static_cast<long>(y));
-            row[y] = (*it)->GetMyTransportUsability(probe) - lost;
+            // A cell whose bound cannot pass the least worth bought from
+            // needs no passenger search: its value is neither bought from
+            // this sweep nor weighed in the next, as 0 is.
+            double scale = 0.0;
+            const double most = (*it)->GetMostTransportUsability(probe, scale) - lost;
+            const double slack = 1e-9 * (scale + (lost > 0.0 ? lost : -lost) + 1.0);
+            row[y] = most + slack <= kChosen ? 0.0 : (*it)->GetMyTransportUsability(probe) - lost;
             delete probe;
         }
     }

@@ -148,6 +148,10 @@ public:
     // What the transport adds to the plan.
     double GetMyTransportUsability(const XUnit* transport) const;
     double GetMyTransportUsability(const ai2MyVirtualUnit* transport) const;
+    // At least what the planned transport adds, without a convoy search:
+    // its best passengers, each at the fewest turns any convoy gives it.
+    // `scale`: the size of the terms summed, for the rounding of the total.
+    double GetMostTransportUsability(const ai2MyVirtualUnit* transport, double& scale) const;
     // Commits the transport's best passengers; a planned transport is put
     // on the hex its route starts from.
     void UpdateGuaranteedAbsUsabilityForBestPassangers(const XUnit* transport);
@@ -254,6 +258,24 @@ private:
     // usability, its priority or its tables change.
     using GainKey = std::tuple<int, unsigned, int, int, std::vector<std::pair<int, int>>>;
     mutable std::map<GainKey, double> mapVTransportGain;
+    // FillLeastTrips of the movement tables to the target, by (transport
+    // kind, passenger kind); dropped with those tables.
+    mutable std::map<std::pair<int, int>, std::vector<int>> mapLeastTrips;
+    const std::vector<int>& LeastTrips(AI_UNIT_KIND transport, AI_UNIT_KIND passenger) const;
+    // The fewest turns a convoy search gives a passenger of the kind, for
+    // a transport of `transport` starting from the cells (map index,
+    // movement points spent there), and never under `fewest`.
+    struct TurnsFloor {
+        AI_UNIT_KIND transport;
+        double fewest;
+        std::vector<std::pair<int, int>> starts;
+        double of[AI_UNIT_KIND_COUNT];
+        bool known[AI_UNIT_KIND_COUNT] = {};
+    };
+    double FewestTurns(TurnsFloor& floor, AI_UNIT_KIND passenger) const;
+    // A planned transport starts on the free hexes of its country at its
+    // ready turn's points, no answer under one turn less.
+    TurnsFloor FloorOf(const ai2MyVirtualUnit* transport) const;
 };
 
 } // namespace Windows

@@ -50,6 +50,7 @@ void ai2Plan::ReleaseTables()
         anMPsSharedWith[k] = 0;
     }
     bMPsBuilt = false;
+    mapLeastTrips.clear();
     tblClosedForMPs.resize(0, 0);
     tblClosed.resize(0, 0);
     bClosedBuilt = false;
@@ -60,6 +61,7 @@ void ai2Plan::ReleaseTables()
 void ai2Plan::BuildTblsMPsToTarget()
 {
     mapVTransportGain.clear();
+    mapLeastTrips.clear();
     pGameData->BuildSoftProhibitedTbl(tblClosedForMPs, pGameData->player->color);
     pUtil->FillMyInvasionProhibitedTbl(tblClosedForMPs, pTarget);
     bMPsBuilt = true;
@@ -252,12 +254,37 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
     double S = TrialValue(*this, P, GetMyTurnsToTarget(t, P));
     const double fast = _GetEfficiency(GetGamePhase(pGameData->game_phase) == MPH_GUERILLA ? 1.0 : 2.0);
     const size_t capacity = t->m_info && t->m_info->capacity > 0 ? t->m_info->capacity : 0;
+    // A candidate that could not be worth more carried than it is
+    // guaranteed even at the fewest turns a convoy gives it is dropped as
+    // its search would drop it.
+    TurnsFloor floor;
+    floor.transport = pTyper->GetKind(t->GetType());
+    floor.fewest = kHalfTurn;
+    const myTable<int>& own = pPrecalculator->GetTblMPs(t);
+    const XLogicMap* map = pGameData->logic_map;
+    const int w = map->GetWidth(), h = map->GetHeight();
+    if (own.width() == w && own.height() == h)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (own(x, y) < IMPASSABLE_COST)
+                    floor.starts.emplace_back(x + y * w, own(x, y));
+    // A passenger aboard that cannot move answers every trial with no
+    // turns at all: then only the half turn bounds.
+    for (const XUnit* p : P)
+        if (MoveOf(p) == 0)
+            floor.starts.clear();
+    const double margin = 1.0 + 1e-9;
     while (P.size() < capacity) {
         XUnit* best = nullptr;
         for (auto it = C.begin(); it != C.end();) {
             XUnit* u = *it;
             if (MoveOf(u) == 0 || GetEfficiency(u, false) >= fast) {
                 ++it;
+                continue;
+            }
+            const double most = GetMyAbsUsability(u, FewestTurns(floor, pTyper->GetKind(u->GetType())));
+            if (most >= 0.0 && most * margin <= GetGuaranteedAbsUsability(u)) {
+                it = C.erase(it);
                 continue;
             }
             myList<XUnit*> trial = P;
@@ -305,6 +332,11 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v) 
         double most;
     };
     std::vector<Trial> trials;
+    // Every passenger of a set waits for the set's slowest trip: its answer
+    // is no fewer turns than any member's least trip from the starts gives.
+    TurnsFloor floor = FloorOf(v);
+    floor.fewest = bounded ? fewest : kHalfTurn;
+    double chosen = floor.fewest;
     while (P.size() < capacity) {
         trials.clear();
         size_t order = 0;
@@ -314,7 +346,8 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v) 
                 continue;
             myList<XUnit*> trial = P;
             trial.push_back(u);
-            trials.push_back({u, order, TrialBound(*this, trial, bounded ? fewest : kHalfTurn) -
+            const double least = FewestTurns(floor, pTyper->GetKind(u->GetType()));
+            trials.push_back({u, order, TrialBound(*this, trial, least > chosen ? least : chosen) -
                                             GetGuaranteedAbsUsability(u)});
         }
         std::stable_sort(trials.begin(), trials.end(),
@@ -346,10 +379,97 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v) 
         if (!best)
             break;
         P.push_back(best);
+        const double least = FewestTurns(floor, pTyper->GetKind(best->GetType()));
+        chosen = least > chosen ? least : chosen;
         S += GetGuaranteedAbsUsability(best);
         C.remove(best);
     }
     return S;
+}
+
+const std::vector<int>& ai2Plan::LeastTrips(AI_UNIT_KIND transport, AI_UNIT_KIND passenger) const
+{
+    const auto key = std::make_pair(static_cast<int>(transport), static_cast<int>(passenger));
+    auto found = mapLeastTrips.find(key);
+    if (found != mapLeastTrips.end())
+        return found->second;
+    const myTable<int>& target = GetTblMPsToTarget(passenger);
+    std::vector<int> trips;
+    pPrecalculator->GetEstimator().FillLeastTrips(trips, target, passenger, transport);
+    return mapLeastTrips.emplace(key, std::move(trips)).first->second;
+}
+
+double ai2Plan::FewestTurns(TurnsFloor& floor, AI_UNIT_KIND k) const
+{
+    if (k < 0 || k >= AI_UNIT_KIND_COUNT)
+        return floor.fewest;
+    if (floor.known[k])
+        return floor.of[k];
+    floor.known[k] = true;
+    floor.of[k] = floor.fewest;
+    const int U = pTyper->GetMP(floor.transport);
+    if (U <= 0)
+        return floor.fewest;
+    // Every answer is at least (best - 1) / U turns, and the best arrival
+    // costs at least a start's points plus the least trip from there.
+    const std::vector<int>& trips = LeastTrips(floor.transport, k);
+    int64_t least = INT64_MAX;
+    for (const auto& [cell, spent] : floor.starts) {
+        const int t = trips[static_cast<size_t>(cell)];
+        if (t < IMPASSABLE_COST && static_cast<int64_t>(spent) + t < least)
+            least = static_cast<int64_t>(spent) + t;
+    }
+    if (least != INT64_MAX && least >= 1) {
+        const double turns = static_cast<double>((least - 1) / U) + kHalfTurn;
+        if (turns > floor.of[k])
+            floor.of[k] = turns;
+    }
+    return floor.of[k];
+}
+
+ai2Plan::TurnsFloor ai2Plan::FloorOf(const ai2MyVirtualUnit* v) const
+{
+    TurnsFloor floor;
+    floor.transport = v->kind;
+    floor.fewest = v->nReadyTurn >= 1 ? v->nReadyTurn - 1 + kHalfTurn : kHalfTurn;
+    const XLogicMap* map = pGameData->logic_map;
+    const int w = map->GetWidth();
+    const int spent = pTyper->GetMP(v->kind) * v->nReadyTurn;
+    for (const XPOS& p : v->lstTerritory)
+        if (map->IsValidXY(p.x, p.y) && !pGameData->GetUnit(p))
+            floor.starts.emplace_back(p.x + p.y * w, spent);
+    return floor;
+}
+
+double ai2Plan::GetMostTransportUsability(const ai2MyVirtualUnit* v, double& scale) const
+{
+    TurnsFloor floor = FloorOf(v);
+    myList<XUnit*> C;
+    GetMyCombatUnits(C);
+    const double fast = _GetEfficiency(GetGamePhase(pGameData->game_phase) == MPH_GUERILLA ? 1.0 : 2.0);
+    const double margin = 1.0 + 1e-9;
+    // Each passenger adds its usability with the transport less what it is
+    // guaranteed, and a set holds at most `capacity` of them: the largest
+    // such terms bound the gain.
+    std::vector<double> terms;
+    scale = 0.0;
+    for (const XUnit* u : C) {
+        if (MoveOf(u) == 0 || GetEfficiency(u, false) >= fast)
+            continue;
+        const double most = GetMyAbsUsability(u, FewestTurns(floor, pTyper->GetKind(u->GetType())));
+        const double kept = GetGuaranteedAbsUsability(u);
+        scale += (most > 0.0 ? most : -most) + (kept > 0.0 ? kept : -kept);
+        const double term = (most > 0.0 ? most * margin : 0.0) - kept;
+        if (term > 0.0)
+            terms.push_back(term);
+    }
+    const size_t n = std::min(static_cast<size_t>(pTyper->GetTransportCapacity(v->kind)), terms.size());
+    std::partial_sort(terms.begin(), terms.begin() + static_cast<long>(n), terms.end(),
+                      [](double a, double b) { return a > b; });
+    double sum = 0.0;
+    for (size_t i = 0; i < n; ++i)
+        sum += terms[i];
+    return sum;
 }
 
 template <class Transport>

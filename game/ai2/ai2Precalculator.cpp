@@ -155,13 +155,12 @@ void ai2Precalculator::GetTblTurns(ai2TurnTable& out, const myList<XPOS>& starts
     digest.Add(zones.second);
     const auto key = digest.Get();
     const auto kept = mapTurnsKept.find(key);
-    if (kept != mapTurnsKept.end())
-        out.CopyWith(kept->second, mp, addend);
-    else
-        ToTurns(out, TurnSearch(key, starts, ua, mp, limited, seaStep), mp, addend);
+    out.CopyWith(kept != mapTurnsKept.end() ? kept->second
+                                            : TurnSearch(key, starts, ua, mp, limited, seaStep),
+                 mp, addend);
 }
 
-const myTable<int>& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint64_t>& key,
+const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint64_t>& key,
                                                  const myList<XPOS>& starts, UNIT_ABILITY ua,
                                                  int mp, const myTable<unsigned>& limited,
                                                  int seaStep)
@@ -173,7 +172,6 @@ const myTable<int>& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
     if (mapTurnsKept.size() >= std::max(kTurnsKeptLeast, kTurnsKeptCells / cells))
         while (!mapTurnsKept.empty())
             vecSpareKept.push_back(mapTurnsKept.extract(mapTurnsKept.begin()));
-    myTable<int>& mps = tblSearched;
     const int* step = steps.Get(map, ua);
     const char* flags = steps.Flags();
     // A map-sized limited table is read straight from its cells.
@@ -181,9 +179,9 @@ const myTable<int>& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
         w > 0 && limited.width() == w && limited.height() == h ? &limited(0, 0) : nullptr;
     auto zoneOf = [&](int i) { return zone ? zone[i] : limited(i % w, i / w); };
     const int* sides = steps.Neighbours();
-    SizeToMap(mps);
-    mps.fill(IMPASSABLE_COST);
-    int* shortest = &mps(0, 0);
+    ai2TurnTable& kept = KeptFor(key);
+    // Only hexes are searched: a hex's points are at its half index.
+    int32_t* shortest = kept.StartSearch(w, h, mp, IMPASSABLE_COST);
     // Costs are small integers: one bucket per cost up to the cap. A hex
     // past the cap keeps its cost but is never expanded.
     if (cap >= 0 && vecBuckets.size() < static_cast<size_t>(cap) + 1)
@@ -192,7 +190,7 @@ const myTable<int>& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
     for (const XPOS& p : starts) {
         if (!map->IsValidXY(p.x, p.y))
             continue;
-        shortest[p.x + p.y * w] = 0;
+        shortest[(p.x + p.y * w) >> 1] = 0;
         if (cap >= 0) {
             vecBuckets[0].push_back(p.x + p.y * w);
             ++queued;
@@ -205,26 +203,27 @@ const myTable<int>& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
             --queued;
             const int from = bucket[k];
             // A hex expanded at a lower cost adds nothing more.
-            if (shortest[from] < cost)
+            if (shortest[from >> 1] < cost)
                 continue;
+            // Out of a limited country only into the same one (the starts
+            // may leave theirs).
+            const unsigned own = cost > 0 ? zoneOf(from) : 0u;
+            const bool fromSea = (flags[from] & ai2StepCosts::COASTAL_SEA) != 0;
             const int* next = sides + static_cast<size_t>(from) * 6;
             for (int side = 0; side < 6; ++side) {
                 const int to = next[side];
                 if (to < 0)
                     continue;
-                if (cost > 0) {
-                    const unsigned own = zoneOf(from);
-                    if (own != 0 && own != zoneOf(to))
-                        continue;
-                }
+                if (own != 0 && own != zoneOf(to))
+                    continue;
                 int s = step[to];
                 if (s == IMPASSABLE_COST && (flags[to] & ai2StepCosts::COASTAL_SEA))
-                    s = (flags[from] & ai2StepCosts::COASTAL_SEA) ? seaStep : 10;
+                    s = fromSea ? seaStep : 10;
                 if (s >= IMPASSABLE_COST)
                     continue;
                 const int c = cost + s;
-                if (c < shortest[to]) {
-                    shortest[to] = c;
+                if (c < shortest[to >> 1]) {
+                    shortest[to >> 1] = c;
                     if (c <= cap) {
                         vecBuckets[static_cast<size_t>(c)].push_back(to);
                         ++queued;
@@ -234,8 +233,7 @@ const myTable<int>& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
         }
         bucket.clear();
     }
-    KeptFor(key).Assign(mps, mp, 0.0);
-    return mps;
+    return kept;
 }
 
 // A spare table is taken when there is one: the search rewrites every cell.
@@ -247,12 +245,6 @@ ai2TurnTable& ai2Precalculator::KeptFor(const std::pair<uint64_t, uint64_t>& key
     vecSpareKept.pop_back();
     node.key() = key;
     return mapTurnsKept.insert(std::move(node)).position->second;
-}
-
-void ai2Precalculator::ToTurns(ai2TurnTable& out, const myTable<int>& mps, int mp,
-                               double addend)
-{
-    out.Assign(mps, mp, addend);
 }
 
 std::pair<uint64_t, uint64_t> ai2Precalculator::LimitedDigest(const myTable<unsigned>& limited) const

@@ -160,15 +160,13 @@ private:
     std::pair<uint64_t, uint64_t> digestMyLimited = ai2Digest().Get();
     std::pair<uint64_t, uint64_t> digestEnLimited = ai2Digest().Get();
     std::pair<uint64_t, uint64_t> LimitedDigest(const myTable<unsigned>& limited) const;
-    // Movement points from the starts, kept under the key; and turns from them.
-    const myTable<int>& TurnSearch(const std::pair<uint64_t, uint64_t>& key,
+    // Movement points from the starts, searched straight into the table
+    // kept under the key.
+    const ai2TurnTable& TurnSearch(const std::pair<uint64_t, uint64_t>& key,
                                    const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
                                    const myTable<unsigned>& limited, int seaStep);
-    static void ToTurns(ai2TurnTable& out, const myTable<int>& mps, int mp, double addend);
-    // Movement points of the turn searches by their digests.
-    // Kept hexes only; the search itself fills a map-sized table.
+    // Movement points of the turn searches by their digests, hexes only.
     using KeptMap = std::map<std::pair<uint64_t, uint64_t>, ai2TurnTable>;
-    myTable<int> tblSearched;
     KeptMap mapTurnsKept;
     // Tables of a full memo, refilled by the next searches.
     std::vector<KeptMap::node_type> vecSpareKept;

@@ -2,6 +2,7 @@
 // and the hexes the enemy can reach next turn.
 #include "game/ai2/ai2Precalculator.h"
 
+#include "game/ai2/ai2TransportEstimator.h"
 #include "game/ai2/ai2Typer.h"
 #include "game/ai2/ai2VirtualUnit.h"
 #include "game/rules/XCountry.h"
@@ -107,6 +108,8 @@ void ai2Precalculator::ReleasePassTables()
     std::vector<TurnMap::node_type>().swap(vecSpareTables);
     mapMPsToLoad.clear();
     mapMPs.clear();
+    if (pEstimator)
+        pEstimator->ReleaseScratch();
 }
 
 void ai2Precalculator::BuildTblsLimitedCountries(const myList<XCountry*>& exceptions)

@@ -1,5 +1,8 @@
 #include "game/ai2/ai2TransportEstimator.h"
 
+#include <functional>
+#include <queue>
+
 #include "Shared/Elements/QVAssert.h"
 #include "game/ai2/ai2Precalculator.h"
 #include "game/ai2/ai2Typer.h"
@@ -323,6 +326,31 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFi
     }
 }
 
+void ai2TransportEstimator::ReleaseScratch()
+{
+    std::vector<Node>().swap(vecNodes);
+    std::vector<Route>().swap(vecRoutes);
+    std::vector<int>().swap(vecStarts);
+    std::vector<Entry>().swap(vecHeap);
+    std::vector<int>().swap(vecCoverage);
+    heapSeeds.resize(0);
+    nSeedCapacity = 0;
+    std::vector<char>().swap(vecOpenCell);
+    std::vector<char>().swap(vecEnterable);
+    std::vector<int>().swap(vecOpen);
+    std::vector<int>().swap(vecRank);
+    nOpen = 0;
+    bMarked = false;
+    for (Marking& m : aMarkings)
+        m = Marking();
+    for (ConvoyFill& f : aConvoys)
+        f = ConvoyFill();
+    pConvoy = nullptr;
+    pOrigin = nullptr;
+    for (TableSeen& t : aSeen)
+        t = TableSeen();
+}
+
 void ai2TransportEstimator::ResetStates(int masks)
 {
     const int cells = nCells;
@@ -617,6 +645,62 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(
         Walk(c, mask, at, route, U);
     }
     return out;
+}
+
+void ai2TransportEstimator::FillLeastTrips(std::vector<int>& out, const myTable<int>& target,
+                                           AI_UNIT_KIND passenger, AI_UNIT_KIND transport)
+{
+    const int w = pMap->GetWidth(), h = pMap->GetHeight();
+    const size_t cells = static_cast<size_t>(w > 0 ? w : 0) * static_cast<size_t>(h > 0 ? h : 0);
+    out.assign(cells, IMPASSABLE_COST);
+    const double unitMP = pTyper->GetMP(transport);
+    const double Mi = pTyper->GetMP(passenger);
+    if (cells == 0 || Mi == 0)
+        return;
+    const int* step = steps.Get(pMap, pTyper->GetAbility(transport));
+    const char* flags = steps.Flags();
+    const int* sides = steps.Neighbours();
+    const TableView view(&target, w, h);
+    // The convoy fill's seeds and steps, every hex the transport can enter
+    // open: a closed hex or another passenger only raises the trip.
+    std::vector<int64_t> least(cells, INT64_MAX);
+    using Item = std::pair<int64_t, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int at = x + y * w;
+            if (!(flags[at] & ai2StepCosts::VALID))
+                continue;
+            const int v = view.At(x, y);
+            if (v > kTargetBound)
+                continue;
+            least[at] = static_cast<int>(unitMP * (static_cast<double>(v) / Mi));
+            open.emplace(least[at], at);
+        }
+    while (!open.empty()) {
+        const auto [cost, from] = open.top();
+        open.pop();
+        if (cost > least[from])
+            continue;
+        const int* next = sides + static_cast<size_t>(from) * 6;
+        for (int side = 0; side < 6; ++side) {
+            const int to = next[side];
+            if (to < 0 || step[to] >= IMPASSABLE_COST)
+                continue;
+            const int64_t c = cost + step[to];
+            if (c < least[to]) {
+                least[to] = c;
+                open.emplace(c, to);
+            }
+        }
+    }
+    // A route walked from a start to where the convoy's trip begins pays
+    // every step but the start's own.
+    for (size_t i = 0; i < cells; ++i)
+        if (least[i] != INT64_MAX && step[i] < IMPASSABLE_COST) {
+            const int64_t v = least[i] - step[i];
+            out[i] = v < IMPASSABLE_COST ? static_cast<int>(v) : IMPASSABLE_COST;
+        }
 }
 
 void ai2TransportEstimator::BuildLoadTable(myTable<int>& out, const XUnit* transport,

@@ -127,6 +127,20 @@ public:
                                             const myList<XUnit*>& transports,
                                             const myTable<bool>& prohibited, int giveUpAt = 0);
 
+    // For a transport of `transport` carrying one passenger of `passenger`
+    // whose own movement points to the target are `target`: by hex, at most
+    // the transport's movement points from a start there to the end of the
+    // convoy's trip, less the hex's own step; unreachable hexes get
+    // IMPASSABLE_COST. No passenger set, loading or closed hex makes a
+    // convoy search's trip cheaper, so its answers are never fewer turns
+    // than this gives.
+    void FillLeastTrips(std::vector<int>& out, const myTable<int>& target, AI_UNIT_KIND passenger,
+                        AI_UNIT_KIND transport);
+
+    // Frees the search states, kept fills, markings and table copies; the
+    // answers stay. The next search builds what it needs again.
+    void ReleaseScratch();
+
 private:
     static constexpr int UNIT_SLOT = ai2TransportUnitStruc::UNIT_SLOT;
     // What the heap needs of a state (every state, every search)...

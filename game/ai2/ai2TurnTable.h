@@ -88,6 +88,24 @@ public:
                 }
             }
     }
+    // Every hex unreached, for a search that writes the points itself by
+    // half index (HalfIndex); the same table as Assign of a search's
+    // map-sized table whose cells between hexes stayed unreached.
+    int32_t* StartSearch(int width, int height, int mp, int32_t unreached)
+    {
+        nWidth = width > 0 ? width : 0;
+        nHeight = height > 0 ? height : 0;
+        nMP = mp;
+        nCarriedMP = mp;
+        dAddend = 0.0;
+        const std::size_t cells = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
+        vecCells.assign((cells + 1) / 2, unreached);
+        // A one-hex map has no cell between hexes.
+        nBetween = cells > 1 ? unreached : 0;
+        if (cells == 0)
+            nWidth = nHeight = 0;
+        return vecCells.data();
+    }
     // Another table's points, read with this movement and addend.
     void CopyWith(const ai2TurnTable& o, int mp, double addend)
     {

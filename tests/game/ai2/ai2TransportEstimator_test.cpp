@@ -176,8 +176,8 @@ TEST(ai2TransportEstimator, OneEstimatorAnswersEachQuestionAsAFreshOne)
 TEST(ai2TransportEstimator, KeptFillsAndClosedHexesGiveFreshAnswers)
 {
     // More convoys than one estimator keeps, asked again from another start
-    // cost, and closed hexes changed between two otherwise equal questions:
-    // each answer is a fresh estimator's.
+    // cost, closed hexes changed between two otherwise equal questions, and
+    // its scratch freed now and then: each answer is a fresh estimator's.
     auto ask = [](Trip& trip, int target, bool closeRoute, int startCost) {
         trip.own(0, 0) = startCost;
         trip.load(6, 6) = 10;
@@ -200,6 +200,8 @@ TEST(ai2TransportEstimator, KeptFillsAndClosedHexesGiveFreshAnswers)
     for (int round = 0; round < 2; ++round)
         for (int target = 0; target < 40; ++target)
             for (bool closeRoute : {false, true}) {
+                if (target % 5 == 0)
+                    shared.estimator.ReleaseScratch();
                 ask(shared, target, closeRoute, round * 5);
                 Trip fresh;
                 ask(fresh, target, closeRoute, round * 5);
@@ -231,4 +233,57 @@ TEST(ai2TransportEstimator, NoAnswerBelowTheTurnBeforeTheStart)
                 EXPECT_EQ(turns, r - 1.0) << r;
             }
         }
+}
+
+TEST(ai2TransportEstimator, NoAnswerBelowTheLeastTripFromTheStarts)
+{
+    // Plans skip passenger searches by this bound: no answer, for any set of
+    // carriers, loading points or closed hexes, is below the least trip from
+    // a start that either carrier's own target table gives.
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % below);
+    };
+    for (int round = 0; round < 60; ++round) {
+        Trip trip;
+        const int n = 1 + round % 2;
+        trip.s.nTransports = n;
+        myTable<int> second = trip.target;
+        myTable<int> secondLoad = trip.load;
+        trip.s.aKind[1] = UK_LTRN;
+        trip.s.aLoadTbl[1] = &secondLoad;
+        trip.s.aTargetTbl[1] = &second;
+        for (int k = 0; k < 3; ++k) {
+            const int x = next(8), y = next(8);
+            if (((x ^ y) & 1) == 0)
+                trip.own(x, y) = next(60);
+        }
+        for (myTable<int>* t : {&trip.load, &secondLoad, &trip.target, &second})
+            for (int k = 0; k < 4; ++k) {
+                const int x = next(8), y = next(8);
+                if (((x ^ y) & 1) == 0)
+                    (*t)(x, y) = t == &trip.load || t == &secondLoad ? 10 + next(150) : next(120);
+            }
+        for (int k = 0; k < round % 5; ++k)
+            trip.closed(next(8), next(8)) = true;
+        const double turns[2] = {trip.Run(), trip.s.aTurns[1]};
+        for (const myTable<int>* target : {&trip.target, &second}) {
+            if (n == 1 && target == &second)
+                continue;
+            std::vector<int> trips;
+            trip.estimator.FillLeastTrips(trips, *target, UK_LTRN, UK_TANK);
+            long least = -1;
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    if (trip.own(x, y) < kFar && trips[static_cast<size_t>(x + y * 8)] < kFar) {
+                        const long c = trip.own(x, y) + trips[static_cast<size_t>(x + y * 8)];
+                        least = least < 0 || c < least ? c : least;
+                    }
+            if (least < 1)
+                continue;
+            for (int i = 0; i < n; ++i)
+                EXPECT_GE(turns[i], static_cast<double>((least - 1) / 20)) << round << " " << i;
+        }
+    }
 }
