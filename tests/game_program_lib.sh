@@ -11,7 +11,12 @@ work=$(mktemp -d)
 config=$work/config
 log=$work/stderr
 resources=$work/resources
-saves=$resources/savegame
+# The user's data folder (XDG_DATA_HOME) holds the saved games, replays and
+# profiles.
+data=$work/data
+saves=$data/korvane/savegame
+replays=$data/korvane/replays
+profiles=$data/korvane/save
 pid=
 window=
 extra_settings=${extra_settings:-}
@@ -43,14 +48,14 @@ fail() {
     exit 1
 }
 
-# The program's own folder for what it writes (saved games, profiles,
-# replays), the rest of the build's resources linked in. A script may call
-# it before start_program to put files in.
+# The program's own resources folder, the build's resources linked in, and
+# its data folder for the player's files. A script may call it before
+# start_program to put files in.
 resources_made=0
 make_resources() {
     [ "$resources_made" -eq 1 ] && return
     resources_made=1
-    mkdir -p "$config/korvane" "$resources" "$shots"
+    mkdir -p "$config/korvane" "$resources" "$shots" "$saves" "$replays" "$profiles"
     rm -f "$shots"/*.png
     local entry base
     for entry in "$KORVANE_RESOURCES"/*; do
@@ -197,7 +202,7 @@ start_program() {
     make_resources
     write_settings
     started=$(date +%s)
-    KORVANE_RESOURCES=$resources XDG_CONFIG_HOME=$config "$program" 2>"$log" &
+    KORVANE_RESOURCES=$resources XDG_CONFIG_HOME=$config XDG_DATA_HOME=$data "$program" 2>"$log" &
     pid=$!
     local until=$(($(date +%s) + 600)) pressed=0 lit
     while :; do
