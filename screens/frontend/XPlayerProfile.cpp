@@ -133,7 +133,9 @@ int XPlayerProfile::CreateProfile(const P_PROFILE* record)
     const std::string folder = ProfileFolder(copy.name);
     if (folder.empty())
         return 0;
-    vMkDir(ProfilesFolder().c_str());
+    // With its parents: the data folder may not be made yet.
+    std::error_code made;
+    std::filesystem::create_directories(ProfilesFolder(), made);
     // An existing folder keeps its cache of online games.
     vMkDir(folder.c_str());
     const std::string settings = folder + "/settings.ini";

@@ -291,6 +291,9 @@ TEST_F(Menus, TheGameWindowOpensOnTheMainMenu)
 
 TEST_F(Menus, ChoosingAProfileLogsItsLoginNameIn)
 {
+    // A data folder not made yet: the new profile makes it.
+    korvane_test::TempDir home;
+    korvane_test::ScopedEnv data("XDG_DATA_HOME", home.path().c_str());
     korvane_test::TempDir dir;
     korvane_test::ScopedChdir inside(dir.path());
     korvane_test::writeFile("settings.ini", "");
