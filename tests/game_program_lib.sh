@@ -125,7 +125,7 @@ message() { light 210 190 590 305; }
 # The question at the bottom left about units that could still act; its
 # middle button ends the phase.
 question() { light 60 360 440 470; }
-file_dialog() { light 305 442 462 458; }
+file_dialog() { light 305 407 462 423; }
 briefing() { near 592 553 672 578 64 75 88 && near 697 553 777 578 64 75 88; }
 own_turn() { near 714 482 792 512 74 84 96; }
 # The in-game menu's panel, as tall as the shortest menu.

@@ -53,7 +53,7 @@ echo "$levels" | tail -n 2 | head -n 1 | awk '{
 # The name field takes keys once the dialog has the focus, which a busy
 # machine gives it late: the proposed name is erased until the field shows
 # none, and the typed name is seen in it before Return.
-field_text() { LEAST=30 at_least colours 308 444 460 457; }
+field_text() { LEAST=30 at_least colours 308 409 460 422; }
 save_as() {
     key Escape
     wait_for 10 game_menu
