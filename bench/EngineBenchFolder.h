@@ -23,6 +23,8 @@ public:
         const std::string dir = resources ? resources : KORVANE_BENCH_RESOURCES;
         work = std::filesystem::temp_directory_path() / (std::string(name) + "_" + std::to_string(getpid()));
         std::filesystem::create_directories(work);
+        // What the game keeps for the player (the autosave) stays here too.
+        setenv("XDG_DATA_HOME", work.c_str(), 1);
         for (const char* folder : linked)
             std::filesystem::create_directory_symlink(dir + "/" + folder, work + "/" + folder);
         if (chdir(work.c_str()) != 0)

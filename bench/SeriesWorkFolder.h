@@ -1,6 +1,7 @@
 #pragma once
 // The series benchmarks play in a scratch folder that links the game's data
-// folders and holds empty save, replay and settings folders.
+// folders and holds an empty settings folder and the user's data folder with
+// empty save and replay folders (XDG_DATA_HOME names it).
 
 #include <stdlib.h>
 
@@ -24,7 +25,8 @@ inline std::string MakeSeriesWorkFolder(const char* prefix)
     const std::filesystem::path work(dir);
     for (const char* folder : {"maps", "scenarios", "local"})
         std::filesystem::create_directory_symlink(std::filesystem::path(SeriesResourcesDir()) / folder, work / folder);
-    for (const char* folder : {"replays", "savegame", "config"})
+    for (const char* folder : {"korvane/replays", "korvane/savegame", "config"})
         std::filesystem::create_directories(work / folder);
+    setenv("XDG_DATA_HOME", work.c_str(), 1);
     return work.string();
 }

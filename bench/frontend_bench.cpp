@@ -316,6 +316,7 @@ int main(int argc, char** argv)
         enTimer::ReadCounter = benchClock;
     }
     setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", work.c_str(), 1);
     if (chdir(work.c_str()) != 0)
         return 1;
     std::string error;

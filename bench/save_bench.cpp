@@ -145,6 +145,7 @@ int main(int argc, char** argv)
         return 1;
     // The settings the run writes stay in the scratch folder.
     setenv("XDG_CONFIG_HOME", scratch, 1);
+    setenv("XDG_DATA_HOME", scratch, 1);
     fs::create_directory_symlink(resources / "maps", "maps");
     fs::create_directory_symlink(resources / "scenarios", "scenarios");
     fs::create_directories("savegame");

@@ -218,8 +218,6 @@ int main(int argc, char** argv)
     EngineBenchFolder folder("korvane_showturn_bench", {"data", "maps", "scenarios", "local"});
     if (!folder.ok())
         return 1;
-    // The autosave of the end of the turn lands in the scratch folder.
-    std::filesystem::create_directories("savegame");
     gEngine = new enEngine();
     if (gEngine->Initialize() != 0 || !gEngine->pEffectsFactory) {
         std::fprintf(stderr, "engine not ready\n");

@@ -127,7 +127,7 @@ void XChallengeDialog::Init()
     pInfo = button(this, Functor0<int>(this, &XChallengeDialog::onInfo), "mt_more", 432, 455);
     pInfo->nState = XLocalButton::STATE_DISABLED;
     button(this, Functor0<int>(this, &XChallengeDialog::onBack), "chb_back", 615, 530);
-    button(this, Functor0<int>(this, &XChallengeDialog::RefreshPlayersList), "chb_refreshlist", 527, 455);
+    button(this, Functor0<int>(this, &XChallengeDialog::RefreshPlayersList), "chb_refreshlist", 536, 455);
 
     pCountries = new XCountrySelectCtrl();
     pCountries->AddItem(ALL_COUNTRIES, false);
@@ -140,7 +140,8 @@ void XChallengeDialog::Init()
     pLoginBox = new XCheckBox("", enVuzazuProfile::GetInt("misc", "LoginFilter", 1) != 0,
                               Functor0<int>(this, &XChallengeDialog::onFilterChanged));
     Add(pLoginBox);
-    pLoginBox->MoveToRelativeToParent(434, 424);
+    // Left of the words "seen in the last week" on the backdrop.
+    pLoginBox->MoveToRelativeToParent(428, 424);
 
     LoadPlayersList();
     FillPlayersList();

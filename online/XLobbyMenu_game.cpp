@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Shared/Elements/UserFolders.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XScriptParser.h"
@@ -27,7 +28,6 @@ namespace Windows {
 
 namespace {
 
-const char REPLAY_FOLDER[] = "./replays";
 const unsigned REPLAY_DIALOG_FLAGS = 22;
 const char REPLAY_EXTENSION[] = ".rep";
 const int PROGRESS_TYPE = 1;
@@ -189,7 +189,7 @@ int XLobbyMenu::onCreateReplay()
             return 0;
     }
     XPtr<XWin> keep = this;
-    auto* dialog = new XFileDialog("*.*", REPLAY_FOLDER, REPLAY_DIALOG_FLAGS);
+    auto* dialog = new XFileDialog("*.*", ReplaysFolder().c_str(), REPLAY_DIALOG_FLAGS);
     char name[XFileDialog::PATH_SIZE + XFileDialog::NAME_SIZE + 8] = {};
     const bool chosen = dialog->DoModal(false) == 0 && dialog->GetSelectedFileName(name, sizeof name);
     dialog->Invalidate();

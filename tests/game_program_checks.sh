@@ -44,7 +44,7 @@ stored() {
 }
 
 start() {
-    XDG_CONFIG_HOME=$config "$program" 2>"$log" &
+    XDG_CONFIG_HOME=$config XDG_DATA_HOME=$config/data "$program" 2>"$log" &
     pid=$!
 }
 
@@ -117,7 +117,7 @@ preset)
     ;;
 no-display)
     env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u KORVANE_LOG_STDERR \
-        XDG_CONFIG_HOME="$config" timeout 20 "$program" 2>"$log"
+        XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$config/data" timeout 20 "$program" 2>"$log"
     status=$?
     [ "$status" -ne 0 ] && [ "$status" -ne 124 ] || fail "the program ended with status $status"
     grep -q "no display" "$log" || fail "the program did not say that there is no display"

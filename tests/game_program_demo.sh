@@ -81,7 +81,7 @@ menu_panel() {
 run_menu() {
     running=0
     rm -f "$work/heard.raw"
-    XDG_CONFIG_HOME=$config "$program" 2>"$log" &
+    XDG_CONFIG_HOME=$config XDG_DATA_HOME=$config/data "$program" 2>"$log" &
     pid=$!
     for _ in $(seq 1800); do
         if heard; then

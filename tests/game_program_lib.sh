@@ -11,7 +11,12 @@ work=$(mktemp -d)
 config=$work/config
 log=$work/stderr
 resources=$work/resources
-saves=$resources/savegame
+# The user's data folder (XDG_DATA_HOME) holds the saved games, replays and
+# profiles.
+data=$work/data
+saves=$data/korvane/savegame
+replays=$data/korvane/replays
+profiles=$data/korvane/save
 pid=
 window=
 extra_settings=${extra_settings:-}
@@ -43,14 +48,14 @@ fail() {
     exit 1
 }
 
-# The program's own folder for what it writes (saved games, profiles,
-# replays), the rest of the build's resources linked in. A script may call
-# it before start_program to put files in.
+# The program's own resources folder, the build's resources linked in, and
+# its data folder for the player's files. A script may call it before
+# start_program to put files in.
 resources_made=0
 make_resources() {
     [ "$resources_made" -eq 1 ] && return
     resources_made=1
-    mkdir -p "$config/korvane" "$resources" "$shots"
+    mkdir -p "$config/korvane" "$resources" "$shots" "$saves" "$replays" "$profiles"
     rm -f "$shots"/*.png
     local entry base
     for entry in "$KORVANE_RESOURCES"/*; do
@@ -120,7 +125,7 @@ message() { light 210 190 590 305; }
 # The question at the bottom left about units that could still act; its
 # middle button ends the phase.
 question() { light 60 360 440 470; }
-file_dialog() { light 305 442 462 458; }
+file_dialog() { light 305 407 462 423; }
 briefing() { near 592 553 672 578 64 75 88 && near 697 553 777 578 64 75 88; }
 own_turn() { near 714 482 792 512 74 84 96; }
 # The in-game menu's panel, as tall as the shortest menu.
@@ -197,7 +202,7 @@ start_program() {
     make_resources
     write_settings
     started=$(date +%s)
-    KORVANE_RESOURCES=$resources XDG_CONFIG_HOME=$config "$program" 2>"$log" &
+    KORVANE_RESOURCES=$resources XDG_CONFIG_HOME=$config XDG_DATA_HOME=$data "$program" 2>"$log" &
     pid=$!
     local until=$(($(date +%s) + 600)) pressed=0 lit
     while :; do

@@ -72,8 +72,8 @@ fill_new_player() {
 # A profile as the program stores it: alias, login name, password,
 # country, e-mail, fixed fields of 32, 32, 15, 32 and 256 bytes.
 make_resources
-mkdir -p "$resources/save/e2eplayer"
-python3 - "$resources/save/e2eplayer/profile.bin" <<'PY'
+mkdir -p "$profiles/e2eplayer"
+python3 - "$profiles/e2eplayer/profile.bin" <<'PY'
 import sys
 fields = ((b"Tester", 32), (b"e2eplayer", 32), (b"secret7", 15), (b"", 32), (b"", 256))
 open(sys.argv[1], "wb").write(b"".join(t.ljust(n, b"\0") for t, n in fields))
@@ -151,7 +151,7 @@ key Escape
 wait_for 20 profile_listed
 click_until 670 555 10 main_menu
 keep 14-main-menu-again
-[ -e "$resources/save/e2enew" ] && fail "a profile was stored from a cancelled form"
+[ -e "$profiles/e2enew" ] && fail "a profile was stored from a cancelled form"
 click $MENU_X $MENU_EXIT
 expect_clean_end
 exit 0

@@ -53,7 +53,7 @@ echo "$levels" | tail -n 2 | head -n 1 | awk '{
 # The name field takes keys once the dialog has the focus, which a busy
 # machine gives it late: the proposed name is erased until the field shows
 # none, and the typed name is seen in it before Return.
-field_text() { LEAST=30 at_least colours 308 444 460 457; }
+field_text() { LEAST=30 at_least colours 308 409 460 422; }
 save_as() {
     key Escape
     wait_for 10 game_menu
@@ -120,6 +120,9 @@ save_as e2etest.svg
     fail "the game saved after the undo is not the one before the move"
 [ "$(find "$saves" -name '*.svg' ! -name autosave.svg | wc -l)" -eq 2 ] ||
     fail "a save went under another name too: $(ls "$saves")"
+# Saved in the user's data folder, nothing beside the game's resources.
+[ -z "$(find "$resources" -maxdepth 2 -name '*.svg')" ] ||
+    fail "a save went into the resources folder: $(find "$resources" -maxdepth 2 -name '*.svg')"
 rm -f "$saves/before.svg" "$shots/e2etest.svg"
 
 # 5. Back to the menus: the game asks first, then the single-player menu,
@@ -136,8 +139,7 @@ keep 11-main-menu-again
 
 # 5b. After that game, a damaged replay from the main menu: refused with
 # its message in view, and the main menu comes back.
-mkdir -p "$resources/replays"
-printf 'not a replay' >"$resources/replays/damaged.rep"
+printf 'not a replay' >"$replays/damaged.rep"
 click_until $MENU_X $MENU_REPLAY 10 file_dialog
 key Return
 wait_for 30 message
@@ -145,7 +147,7 @@ keep 11a-replay-refused
 key Return
 wait_for 20 main_menu || fail "no main menu after the refused replay"
 keep 11b-main-menu-after-replay
-rm -f "$resources/replays/damaged.rep"
+rm -f "$replays/damaged.rep"
 
 # 5c. A damaged save from the main menu (the other saves put aside, so it
 # is the one proposed): its refusal in view, not under the loading

@@ -10,7 +10,7 @@ program=$1
 log=$(mktemp)
 config=$(mktemp -d)
 trap 'rm -rf "$log" "$config"' EXIT
-XDG_CONFIG_HOME=$config "$program" 2>"$log" &
+XDG_CONFIG_HOME=$config XDG_DATA_HOME=$config/data "$program" 2>"$log" &
 pid=$!
 stored=0
 for _ in $(seq 1200); do

@@ -71,8 +71,8 @@ sleep 2
 type_text Tester
 key Return
 until=$(($(date +%s) + 30))
-while [ ! -s "$resources/replays/e2ewin.rep" ]; do
-    [ "$(date +%s)" -le "$until" ] || fail "no replay saved: $(ls "$resources/replays")"
+while [ ! -s "$replays/e2ewin.rep" ]; do
+    [ "$(date +%s)" -le "$until" ] || fail "no replay saved: $(ls "$replays")"
     sleep 0.3
 done
 wait_for 20 victory

@@ -33,7 +33,7 @@ new_player B bob pb2 Bobcat
 # The game's folder in a client's cache (one profile a client).
 folder_of() {
     local found
-    found=$(find "$work/$1/resources/save" -maxdepth 3 -type d -name "$(printf %09d "$GAME")" 2>/dev/null | head -n 1)
+    found=$(find "$work/$1/data/korvane/save" -maxdepth 3 -type d -name "$(printf %09d "$GAME")" 2>/dev/null | head -n 1)
     [ -n "$found" ] || fail "client $1 holds no folder of game $GAME"
     echo "$found"
 }

@@ -69,16 +69,15 @@ start_server() {
     say "test server on port $PORT"
 }
 
-# Starts client $1 on an X server of its own with its own settings, save
-# folders (profiles, online cache) and the build's other resources linked
-# in; the settings point at the test server. The menu demo battle is off:
+# Starts client $1 on an X server of its own with its own settings, data
+# folder (profiles, online cache) and the build's resources linked in; the settings point at the test server. The menu demo battle is off:
 # each round of it ends by removing a unit it never set up, which the view
 # logs as an error, and every error line of the programs is to count here.
 # ONLINE_LOG_LEVEL, when set, is the programs' logging level (1 adds the
 # debug lines; they reach the standard error with KORVANE_LOG_STDERR set).
 start_client() {
     local c=$1 dir=$work/$1 entry name display
-    mkdir -p "$dir/config/korvane" "$dir/resources"
+    mkdir -p "$dir/config/korvane" "$dir/resources" "$dir/data"
     for entry in "$KORVANE_RESOURCES"/*; do
         name=$(basename "$entry")
         case $name in
@@ -125,7 +124,7 @@ PLIST
         [ "$(date +%s)" -le "$until" ] || fail "no X server for client $c"
         sleep 0.1
     done
-    (cd "$dir/resources" && DISPLAY=:$display KORVANE_RESOURCES=$dir/resources XDG_CONFIG_HOME=$dir/config \
+    (cd "$dir/resources" && DISPLAY=:$display KORVANE_RESOURCES=$dir/resources XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data \
         exec "$PROGRAM" 2>"$dir/stderr") &
     eval "pid_$c=$! display_$c=$display window_$c="
     clients="$clients $c"
@@ -184,7 +183,7 @@ clean_log() {
 }
 
 # The folder of a client's cached game: save/<profile>/net/<id>.
-game_folder() { printf '%s/%s/resources/save/%s/net/%09d' "$work" "$1" "$2" "$3"; }
+game_folder() { printf '%s/%s/data/korvane/save/%s/net/%09d' "$work" "$1" "$2" "$3"; }
 
 # The turn a cached "packet.in" holds (a packet of one block).
 packet_turn() {
@@ -277,8 +276,8 @@ new_player() {
     wait_for 60 message
     click 398 338
     wait_for 90 lobby
-    [ -d "$work/$1/resources/save/$2" ] ||
-        fail "client $1: no profile of $2 made (typed as: $(ls "$work/$1/resources/save" | tr '\n' ' '))"
+    [ -d "$work/$1/data/korvane/save/$2" ] ||
+        fail "client $1: no profile of $2 made (typed as: $(ls "$work/$1/data/korvane/save" | tr '\n' ' '))"
     say "client $1: registered as $2"
 }
 

@@ -193,6 +193,10 @@ XFileDialog::XFileDialog(const char* mask, const char* folder, unsigned flags)
     for (int i = 0; i < MIDDLE_PICTURES; ++i)
         lstMiddle.push_back(CreateAlphaSprite("8302.tga"));
     pBottom = CreateAlphaSprite("82FF.tga");
+    // The rectangle is the backdrop drawn, down to the buttons.
+    const int drawn = (pTop ? int(pTop->GetHeight()) : 0) + MIDDLE_PICTURES * MIDDLE_STEP +
+                      (pBottom ? int(pBottom->GetHeight()) : 0);
+    rect.bottom = rect.top + std::max(HEIGHT, drawn);
 
     pList = new XSimpleListCtrl(180, 180, true);
     pList->onSelect = ItemHandler(this, &XFileDialog::onItemSelected);
@@ -232,7 +236,7 @@ XFileDialog::~XFileDialog()
 void XFileDialog::Centre()
 {
     const XScrData* screen = XScrData::GetScreenData();
-    MoveTo((screen->screenWidth - WIDTH) / 2, (screen->screenHeight - HEIGHT) / 2);
+    MoveTo((screen->screenWidth - rect.Width()) / 2, (screen->screenHeight - rect.Height()) / 2);
 }
 
 int XFileDialog::onResize()

@@ -44,6 +44,9 @@ XUniversalMenu::XUniversalMenu(MENU_TYPE type)
         pTop = CreateAlphaSprite(row.top);
     if (row.bottom)
         pBottom = CreateAlphaSprite(row.bottom);
+    // Empty, it still draws its heading and its foot.
+    rect.right = rect.left + row.width;
+    rect.bottom = rect.top + row.topHeight + row.bottomHeight;
 }
 
 XUniversalMenu::~XUniversalMenu()

@@ -35,6 +35,19 @@ std::string homeFolder()
     return pw && pw->pw_dir ? pw->pw_dir : "";
 }
 
+// $<variable>/korvane/, else <home>/<fallback>/korvane/. A relative value
+// of the variable is invalid and ignored.
+std::string userFolder(const char* variable, const char* fallback)
+{
+    const char* xdg = std::getenv(variable);
+    if (xdg && xdg[0] == '/')
+        return withSlash(xdg) + "korvane/";
+    std::string home = homeFolder();
+    if (home.empty())
+        return "";
+    return withSlash(home) + fallback + "/korvane/";
+}
+
 } // namespace
 
 std::string resourcesPath()
@@ -47,14 +60,12 @@ std::string resourcesPath()
 
 std::string configFolder()
 {
-    // A relative XDG_CONFIG_HOME is invalid and ignored.
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/')
-        return withSlash(xdg) + "korvane/";
-    std::string home = homeFolder();
-    if (home.empty())
-        return "";
-    return withSlash(home) + ".config/korvane/";
+    return userFolder("XDG_CONFIG_HOME", ".config");
+}
+
+std::string dataFolder()
+{
+    return userFolder("XDG_DATA_HOME", ".local/share");
 }
 
 } // namespace Quorvel::Host

@@ -1,5 +1,5 @@
 #pragma once
-// Where the program finds its data and keeps the user's settings.
+// Where the program finds its data and keeps the user's settings and files.
 
 #include <string>
 
@@ -12,5 +12,10 @@ std::string resourcesPath();
 // The user's settings folder: $XDG_CONFIG_HOME/korvane/, else
 // ~/.config/korvane/. Always ends in '/'; empty when no home is known.
 std::string configFolder();
+
+// The user's data folder, where the player's saved games, replays and
+// profiles are kept: $XDG_DATA_HOME/korvane/, else ~/.local/share/korvane/.
+// Always ends in '/'; empty when no home is known.
+std::string dataFolder();
 
 } // namespace Quorvel::Host

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Shared/Elements/QVAssert.h"
+#include "Shared/Elements/UserFolders.h"
 #include "Shared/WindowsCompat/WinFiles.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XHistory.h"
@@ -93,7 +94,7 @@ void XGameMaker::CreateGame(XGameData*& human, XGameData*& computer, GAME_TYPE t
             char name[NAME_SIZE];
             GetReplayName(name, sizeof name, i);
             // Games already played keep their files; the run plays new ones.
-            if (ReplayExists(name)) {
+            if (ReplayExists(UserFilePath(name).c_str())) {
                 ++total;
                 continue;
             }
@@ -137,11 +138,11 @@ int XGameMaker::PlayTurns(XGameData& side0, XGameData& side1, XSimulatedPlayer& 
         XSmartLog::WriteDebug("turn number = %d", t);
         turns = t + 1;
         GetSaveName(save, sizeof save, game, t, 'g');
-        WriteSave(save, side1, ai0);
+        WriteSave(UserFilePath(save).c_str(), side1, ai0);
         ai0.MakeMove();
         PassTurnStream();
         GetSaveName(save, sizeof save, game, t, 'r');
-        WriteSave(save, side0, ai1);
+        WriteSave(UserFilePath(save).c_str(), side0, ai1);
         ai1.MakeMove();
         PassTurnStream();
         if (side0.scenario->CheckForVictory(side0.player))
@@ -185,7 +186,7 @@ void XGameMaker::PlayAIGame(XGameData*& side0, XGameData*& side1, GAME_TYPE type
 
     char folder[NAME_SIZE];
     GetSaveFolder(folder, sizeof folder, game);
-    _mkdir(folder);
+    _mkdir(UserFilePath(folder).c_str());
 
     int turns = 0;
     const int winner = PlayTurns(*side0, *side1, *ai0, *ai1, game, turns);
@@ -194,7 +195,7 @@ void XGameMaker::PlayAIGame(XGameData*& side0, XGameData*& side1, GAME_TYPE type
     GetReplayName(name, sizeof name, game);
     if (replayName && !IsSameReplay(replayName, name))
         XSmartLog::WriteWarning("Simulated game %d: its replay goes to %s", game, name);
-    WriteReplay(name, *side0, winner == 0 ? *side0 : *side1);
+    WriteReplay(UserFilePath(name).c_str(), *side0, winner == 0 ? *side0 : *side1);
 
     char line[1024];
     MakeResultLine(line, sizeof line, name, side0->title, winner, turns);

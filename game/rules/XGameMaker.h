@@ -49,7 +49,8 @@ public:
                            RACE race, bool opening, XCountryList* countries, char* replayName,
                            int game);
 
-    // Names of a series' files, made from its counters only.
+    // Names of a series' files inside the user's data folder, made from its
+    // counters only.
     static void GetReplayName(char* out, size_t size, int game);
     static void GetSaveFolder(char* out, size_t size, int game);
     // The saved game of turn `turn`: 'g' holds side 1, 'r' side 0.

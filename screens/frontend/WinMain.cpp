@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
+#include "Shared/Elements/UserFolders.h"
+#include "Shared/Host/HostAlert.h"
 #include "Shared/WindowsCompat/Shell/GameApp.h"
 #include "Shared/WindowsCompat/Shell/WinSmall.h"
 #include "Shared/WindowsCompat/WinFiles.h"
@@ -11,6 +14,7 @@
 #include "engine/core/input/enInput.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/sound/enSoundController.h"
+#include "include/XSmartLog.h"
 #include "screens/frontend/XPlayerProfile.h"
 #include "screens/game/X3DViewport.h"
 #include "screens/game/XSimulatedPlayers.h"
@@ -173,10 +177,14 @@ int XGameProgram::Run(HINSTANCE instance, char* commandLine)
 {
     // Keyboard events go to the game from now on.
     Quorvel::gNormalEvents = 0;
-    // An existing folder is no error.
-    _mkdir("./save");
-    _mkdir("./savegame");
-    _mkdir("./replays");
+    // The player's files live in the user's data folder; an older version
+    // kept them here, in the resources folder.
+    std::string why;
+    if (!PrepareUserFolders("./", &why)) {
+        Quorvel::Host::HostAlert::runAlertPanel("Korvane cannot start", why.c_str());
+        XSmartLog::WriteError("%s", why.c_str());
+        return 1;
+    }
     Prepare();
     const int result = StartEngine(instance);
     if (result == 0) {

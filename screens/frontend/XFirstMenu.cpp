@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Shared/Elements/UserFolders.h"
 #include "engine/core/framework/enEngine.h"
 #include "include/enVuzazuProfile.h"
 #include "include/stream.h"
@@ -144,9 +145,9 @@ int XFirstMenu::onMulti()
 int XFirstMenu::onLoadGame()
 {
     XPtr<XWin> self(this);
-    XPtr<XFileDialog> dialog(new XFileDialog("*.*", "./savegame", 37));
+    XPtr<XFileDialog> dialog(new XFileDialog("*.*", SavedGamesFolder().c_str(), 37));
     dialog->DoModal(false);
-    char file[257] = {};
+    char file[XFileDialog::PATH_SIZE + XFileDialog::NAME_SIZE + 1] = {};
     if (dialog->nResult != 0 || !dialog->GetSelectedFileName(file, sizeof file)) {
         focusButtons();
     } else {
@@ -163,9 +164,9 @@ int XFirstMenu::onLoadGame()
 int XFirstMenu::onReplay()
 {
     XPtr<XWin> self(this);
-    XPtr<XFileDialog> dialog(new XFileDialog("*.*", "./replays", 21));
+    XPtr<XFileDialog> dialog(new XFileDialog("*.*", ReplaysFolder().c_str(), 21));
     dialog->DoModal(false);
-    char file[257] = {};
+    char file[XFileDialog::PATH_SIZE + XFileDialog::NAME_SIZE + 1] = {};
     const bool chosen = dialog->nResult == 0 && dialog->GetSelectedFileName(file, sizeof file);
     if (!chosen || !canRead(file)) {
         focusButtons();

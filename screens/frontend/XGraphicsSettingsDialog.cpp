@@ -95,7 +95,8 @@ XGraphicsSettingsDialog::XGraphicsSettingsDialog()
     for (const auto& s : particles)
         AddState(pParticles, s.key, s.value, std::lround(p.PSCap * 100.0f) == s.value);
 
-    pVSync = AddGroup("g_041", 225, 250);
+    // Under the display's mode: its caption is wider than the middle column.
+    pVSync = AddGroup("g_041", 50, 205);
     AddState(pVSync, "g_042", 1, p.vSync == 1);
     AddState(pVSync, "g_043", 0, p.vSync == 0);
 

@@ -19,7 +19,8 @@ class XSimpleSelectBox;
 
 class XGraphicsSettingsDialog : public XDialog {
 public:
-    static constexpr int WIDTH = 440;
+    // As wide as its backdrop.
+    static constexpr int WIDTH = 488;
     static constexpr int MODE_WIDTH = 150;
     static constexpr int MIDDLES = 9;
     static constexpr int KEY_ESCAPE = 1;

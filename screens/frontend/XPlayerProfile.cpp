@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "Shared/Elements/UserFolders.h"
 #include "Shared/Elements/vHelpers.h"
 #include "Shared/WindowsCompat/Shell/WinSmall.h"
 #include "Shared/WindowsCompat/WinFiles.h"
@@ -22,7 +23,6 @@ char XPlayerProfile::logged_player_name[XPlayerProfile::NAME_SIZE] = {};
 namespace {
 
 const size_t MAX_FOLDER_NAME = 1023;
-const char SAVE_FOLDER[] = "./save";
 
 bool isReplaced(char c)
 {
@@ -101,7 +101,7 @@ std::string XPlayerProfile::ProfileFolder(const char* name)
     // the folder itself or its parent.
     if (folder.empty() || folder == "." || folder == "..")
         return std::string();
-    return std::string(SAVE_FOLDER) + "/" + folder;
+    return ProfilesFolder() + "/" + folder;
 }
 
 int XPlayerProfile::OpenProfile(const char* name)
@@ -133,7 +133,9 @@ int XPlayerProfile::CreateProfile(const P_PROFILE* record)
     const std::string folder = ProfileFolder(copy.name);
     if (folder.empty())
         return 0;
-    _mkdir(SAVE_FOLDER);
+    // With its parents: the data folder may not be made yet.
+    std::error_code made;
+    std::filesystem::create_directories(ProfilesFolder(), made);
     // An existing folder keeps its cache of online games.
     vMkDir(folder.c_str());
     const std::string settings = folder + "/settings.ini";
@@ -178,7 +180,7 @@ void XPlayerProfile::RemoveProfile()
     const std::string folder = ProfileFolder(logged_player_name);
     if (!folder.empty()) {
         std::error_code error;
-        // Only a real folder directly inside "./save": a link there goes
+        // Only a real folder directly inside the profiles' folder: a link there goes
         // as a link, its target stays.
         const fs::file_status status = fs::symlink_status(folder, error);
         if (fs::is_symlink(status))
@@ -201,7 +203,7 @@ void XPlayerProfile::SetLoggedPlayerName(const char* name)
     if (name)
         std::strncpy(logged_player_name, name, NAME_SIZE - 1);
     const std::string folder = SafeAlias(logged_player_name);
-    XClientStorage::SetRoot(folder.empty() ? "" : ("./save/" + folder + "/net/").c_str());
+    XClientStorage::SetRoot(folder.empty() ? "" : (ProfilesFolder() + "/" + folder + "/net/").c_str());
 }
 
 } // namespace Windows

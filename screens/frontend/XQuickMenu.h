@@ -15,7 +15,8 @@ class XUniversalMenu;
 
 class XQuickMenu : public XDialog {
 public:
-    static constexpr int WIDTH = 246;
+    // As wide as its menu's box.
+    static constexpr int WIDTH = 256;
     static constexpr int CONFIRM_SOUND = 694;
 
     // The entries for the game on screen; takes the keyboard focus.

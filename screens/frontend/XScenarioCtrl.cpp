@@ -121,6 +121,8 @@ XScenarioCtrl::XScenarioCtrl(bool hotSeat) : bHotSeat(hotSeat)
                               Functor1<int, XCtrlItem*>(this, &XScenarioCtrl::onDoubleClick), 211);
     Add(pList);
     pList->MoveToRelativeToParent(30, 225);
+    // The browser reaches down to its list's and its description's ends.
+    rect.bottom = std::max({rect.bottom, pList->rect.bottom, pDescription->rect.bottom});
     char last[256] = {};
     enVuzazuProfile::GetString("misc", "scenario", "", last, sizeof last);
     if (last[0])

@@ -15,6 +15,8 @@ const int LIST_WIDTH = 176;
 const int BAR_WIDTH = 16;
 const int TITLE_ROOM_WITH_ICON = 120;
 const int TITLE_ROOM = 150;
+// The title's top in its row: pressed, one pixel lower, it still ends inside.
+const int TITLE_Y = 7;
 
 } // namespace
 
@@ -97,7 +99,7 @@ XScenarioItem::XScenarioItem(const char* file, const char* text, int score, int 
         bHasIcon = true;
     }
     Add(title);
-    title->MoveToRelativeToParent(bHasIcon ? 30 : 7, 9);
+    title->MoveToRelativeToParent(bHasIcon ? 30 : 7, TITLE_Y);
 }
 
 XScenarioItem::~XScenarioItem() = default;
@@ -107,7 +109,7 @@ int XScenarioItem::onDraw()
     // The title sits one pixel lower right while the item is down.
     const bool down = bSelected || nState == ITEM_PRESSED;
     const int x = rect.left + (bHasIcon ? 30 : 7) + (down ? 1 : 0);
-    const int y = rect.top + 9 + (down ? 1 : 0);
+    const int y = rect.top + TITLE_Y + (down ? 1 : 0);
     if (title && (title->rect.left != x || title->rect.top != y))
         title->MoveTo(x, y);
     // The item's picture, cut to the item's width.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Shared/Elements/FileSearch.h"
+#include "Shared/Elements/UserFolders.h"
 #include "include/stream.h"
 #include "online/XLobbyMenu.h"
 #include "screens/frontend/XAccountDialogs.h"
@@ -50,7 +51,8 @@ bool XSelectPlayerDialog::ListProfileFolders(std::vector<std::string>* folders, 
     bool any = false;
     try {
         Quorvel::FileSearch search;
-        search.start("./save/*");
+        const std::string profiles = ProfilesFolder();
+        search.start((profiles + "/*").c_str());
         Quorvel::FileSearchResult entry{};
         while (search.next(&entry)) {
             if (!entry.isFolder || std::strcmp(entry.name, ".") == 0 || std::strcmp(entry.name, "..") == 0 ||
@@ -58,10 +60,10 @@ bool XSelectPlayerDialog::ListProfileFolders(std::vector<std::string>* folders, 
                 continue;
             any = true;
             folders->push_back(entry.name);
-            listed->push_back(fileExists(std::string("./save/") + entry.name + "/profile.bin"));
+            listed->push_back(fileExists(profiles + "/" + entry.name + "/profile.bin"));
         }
     } catch (const std::exception&) {
-        // No "./save": no profiles.
+        // No profiles' folder: no profiles.
     }
     return any;
 }

@@ -9,7 +9,8 @@ class XUniversalMenu;
 
 class XSettingsDialog : public XDialog {
 public:
-    static constexpr int WIDTH = 246, HEIGHT = 300;
+    // As wide as its menu's box.
+    static constexpr int WIDTH = 256, HEIGHT = 300;
     static constexpr int KEY_ESCAPE = 1;
 
     XSettingsDialog();

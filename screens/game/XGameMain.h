@@ -181,7 +181,7 @@ public:
     void ShowSelectionRange();
     // The 3-D view highlights the hexes (none: clears the highlight).
     void SetMoveHighLight(const myList<XPOS>& hexes);
-    // The local game's autosave, "./savegame/autosave.svg".
+    // The local game's autosave, "autosave.svg" in the saved games' folder.
     void AutoSave();
     // Leaves an online game for the lobby, which uploads the stored turn.
     void LeaveForLobby();

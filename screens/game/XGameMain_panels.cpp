@@ -7,6 +7,7 @@
 #include <list>
 #include <system_error>
 
+#include "Shared/Elements/UserFolders.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/framework/enTimer.h"
 #include "engine/core/input/enInput.h"
@@ -142,9 +143,10 @@ void XGameMain::SetMoveHighLight(const myList<XPOS>& hexes)
 void XGameMain::AutoSave()
 {
     std::error_code error;
-    std::filesystem::create_directories("./savegame", error);
-    char path[] = "./savegame/autosave.svg";
-    SaveGame(path);
+    const std::string folder = SavedGamesFolder();
+    std::filesystem::create_directories(folder, error);
+    std::string path = folder + "/autosave.svg";
+    SaveGame(path.data());
 }
 
 void XGameMain::LeaveForLobby()

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Shared/Elements/QVAssert.h"
+#include "Shared/Elements/UserFolders.h"
 #include "game/ai/XAITemplate.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
@@ -28,7 +29,6 @@ namespace Windows {
 
 namespace {
 
-const char REPLAY_FOLDER[] = "./replays";
 const char REPLAY_EXTENSION[] = ".rep";
 const unsigned REPLAY_DIALOG_FLAGS = 22;
 const int DEATHMATCH_SCRIPT = 2;
@@ -125,7 +125,7 @@ void XGameMain::onCreateReplay()
 {
     if (!pGameData || !pGameData->player)
         return;
-    auto* dialog = new XFileDialog("*.*", REPLAY_FOLDER, REPLAY_DIALOG_FLAGS);
+    auto* dialog = new XFileDialog("*.*", ReplaysFolder().c_str(), REPLAY_DIALOG_FLAGS);
     char name[MAX_FILE_NAME] = {};
     const bool chosen = dialog->DoModal(false) == 0 && dialog->GetSelectedFileName(name, sizeof name);
     dialog->Invalidate();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Shared/Elements/QVAssert.h"
+#include "Shared/Elements/UserFolders.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/effects/enCamera.h"
 #include "game/ai/XAITemplate.h"
@@ -35,7 +36,6 @@ namespace Windows {
 
 namespace {
 
-const char SAVE_FOLDER[] = "./savegame";
 const char SAVE_EXTENSION[] = ".svg";
 const char OBJECTIVES_FILE[] = "objectives.tmp";
 const unsigned SAVE_DIALOG_FLAGS = 38;
@@ -430,7 +430,7 @@ int XGameMain::onSaveGame()
         QV_ASSERT(pGameData->game_phase < GPH_SHOW_MOVEMENT);
         return 0;
     }
-    auto* dialog = new XFileDialog("*.*", SAVE_FOLDER, SAVE_DIALOG_FLAGS);
+    auto* dialog = new XFileDialog("*.*", SavedGamesFolder().c_str(), SAVE_DIALOG_FLAGS);
     char name[MAX_FILE_NAME] = {};
     const bool chosen = dialog->DoModal(false) == 0 && dialog->GetSelectedFileName(name, sizeof name - 8);
     dialog->Invalidate();
@@ -490,7 +490,7 @@ void XGameMain::FreeGameModel()
 
 int XGameMain::onLoadGame()
 {
-    auto* dialog = new XFileDialog("*.*", SAVE_FOLDER, LOAD_DIALOG_FLAGS);
+    auto* dialog = new XFileDialog("*.*", SavedGamesFolder().c_str(), LOAD_DIALOG_FLAGS);
     char name[MAX_FILE_NAME] = {};
     const bool chosen = dialog->DoModal(false) == 0 && dialog->GetSelectedFileName(name, sizeof name);
     dialog->Invalidate();

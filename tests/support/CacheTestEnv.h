@@ -20,7 +20,9 @@ protected:
     // The folder the front end makes for the player "Mr. Smith/2".
     static constexpr const char* FOLDER = "save/Mr_ Smith_2/net";
 
-    CacheTest() : m_cd(m_dir.path())
+    // The test's folder is the user's data folder, so the front end's
+    // profile folders and the relative names below are the same files.
+    CacheTest() : m_data("XDG_DATA_HOME", m_dir.path().c_str()), m_cd(makeData(m_dir))
     {
         std::filesystem::create_directories(FOLDER);
         Windows::XClientStorage::SetRoot((std::string("./") + FOLDER).c_str());
@@ -37,7 +39,14 @@ protected:
     static bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
 private:
+    static std::string makeData(const TempDir& dir)
+    {
+        std::filesystem::create_directories(dir.file("korvane"));
+        return dir.file("korvane");
+    }
+
     TempDir m_dir;
+    ScopedEnv m_data;
     ScopedChdir m_cd;
 };
 

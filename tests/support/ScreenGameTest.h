@@ -31,7 +31,8 @@ namespace korvane_test {
 inline const char* WESTERN_FRONT = "scenarios/western_front.scn";
 
 // The working folder: the maps linked, the scenarios copied (a campaign
-// writes its progress beside its mission), the game's folders made.
+// writes its progress beside its mission), folders for files a test names
+// itself, and a private user data folder for the game's own (the autosave).
 class GameFolder {
 public:
     GameFolder() : m_cd(m_dir.path())
@@ -43,11 +44,13 @@ public:
         fs::create_directories("replays");
     }
     const TempDir& dir() const { return m_dir; }
+    const PrivateDataFolder& data() const { return m_data; }
 
 private:
     // Taken before the folder changes: the test run names it relatively.
     std::string m_resources = std::filesystem::absolute(resourcesDir()).string();
     TempDir m_dir;
+    PrivateDataFolder m_data;
     ScopedChdir m_cd;
 };
 

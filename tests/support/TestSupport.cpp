@@ -60,4 +60,16 @@ void writeFile(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+PrivateDataFolder::PrivateDataFolder()
+    : m_env("XDG_DATA_HOME", m_dir.path().c_str())
+{
+    for (const char* made : {"savegame", "replays", "save"})
+        fs::create_directories(file(made));
+}
+
+std::string PrivateDataFolder::file(const std::string& name) const
+{
+    return m_dir.path() + "/korvane/" + name;
+}
+
 } // namespace korvane_test

@@ -72,4 +72,18 @@ private:
     bool m_had = false;
 };
 
+// A private user data folder: XDG_DATA_HOME names a fresh folder for the
+// object's life, so the game keeps its saved games, replays and profiles in
+// `<it>/korvane/` (the three folders made).
+class PrivateDataFolder {
+public:
+    PrivateDataFolder();
+    // The game's data folder + "/" + name: file("savegame/a.svg").
+    std::string file(const std::string& name) const;
+
+private:
+    TempDir m_dir;
+    ScopedEnv m_env;
+};
+
 } // namespace korvane_test

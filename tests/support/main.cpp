@@ -1,5 +1,6 @@
-// Test entry: every test program keeps the user's settings out of reach by
-// pointing the preference store at a private folder for the whole run.
+// Test entry: every test program keeps the user's settings and files out of
+// reach by pointing the preference store and the data folder at private
+// folders for the whole run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,5 +13,7 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     korvane_test::TempDir config;
     setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    korvane_test::TempDir data;
+    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "Shared/Host/HostPaths.h"
 #include "support/LogCapture.h"
 
@@ -42,4 +45,25 @@ TEST(HostPaths, ConfigFolderPrefersAbsoluteXdgConfigHome)
         ScopedEnv xdg("XDG_CONFIG_HOME", value);
         EXPECT_EQ(configFolder(), "/home/tester/.config/korvane/");
     }
+}
+
+TEST(HostPaths, DataFolderFollowsXdgDataHomeElseTheHomeFolder)
+{
+    using Quorvel::Host::dataFolder;
+    ScopedEnv home("HOME", "/home/tester");
+    {
+        ScopedEnv xdg("XDG_DATA_HOME", "/tmp/data/");
+        EXPECT_EQ(dataFolder(), "/tmp/data/korvane/");
+    }
+    // Unset, empty or relative (the XDG rules make a relative one invalid).
+    for (const char* value : { static_cast<const char*>(nullptr), "", "relative/data", "./data" }) {
+        ScopedEnv xdg("XDG_DATA_HOME", value);
+        EXPECT_EQ(dataFolder(), "/home/tester/.local/share/korvane/") << (value ? value : "(unset)");
+    }
+    // No HOME: the account's home folder from the system.
+    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    ScopedEnv noHome("HOME", nullptr);
+    const passwd* pw = getpwuid(getuid());
+    ASSERT_NE(pw, nullptr);
+    EXPECT_EQ(dataFolder(), std::string(pw->pw_dir) + "/.local/share/korvane/");
 }

@@ -79,8 +79,6 @@ protected:
     {
         for (const char* folder : {"maps", "local"})
             fs::create_directory_symlink(fs::path(resourcesDir()) / folder, dir.file(folder));
-        fs::create_directory(dir.file("replays"));
-        fs::create_directory(dir.file("savegame"));
         XGameData::ai_simulation = true;
     }
     ~GameMakerTest() override { XGameData::ai_simulation = false; }
@@ -102,6 +100,7 @@ protected:
 
     PrefsTestEnv prefs;
     TempDir dir;
+    korvane_test::PrivateDataFolder data;
     ScopedChdir cwd;
     SeriesRecorder recorder;
 };
@@ -114,15 +113,15 @@ TEST_F(GameMakerTest, AWonGameEndsItsLineWithTheWinnerAndTheTurnPairs)
     const GameRecord& game = recorder.games[0];
     EXPECT_EQ(game.sides[0].histories.size(), 5u);
     // The replay: side 0's facts, then the winner's (side 1's) history.
-    const auto replay = packetRecords(dir.file("replays/ai00000.rep"));
+    const auto replay = packetRecords(data.file("replays/ai00000.rep"));
     ASSERT_EQ(replay.size(), 6u);
     EXPECT_EQ(replay[0].second, le(1));
     EXPECT_EQ(replay[1].second, std::string("deathmatch", 11));
     EXPECT_EQ(replay[2].second, std::string("miravel.map", 12));
     EXPECT_EQ(replay[3].second, le(ALIENS));
     EXPECT_EQ(replay[5].second, game.sides[1].histories.back());
-    EXPECT_FALSE(fs::exists(dir.file("savegame/AIvsAI_0/4g.svg")));
-    EXPECT_TRUE(fs::exists(dir.file("savegame/AIvsAI_0/3r.svg")));
+    EXPECT_FALSE(fs::exists(data.file("savegame/AIvsAI_0/4g.svg")));
+    EXPECT_TRUE(fs::exists(data.file("savegame/AIvsAI_0/3r.svg")));
 }
 
 TEST_F(GameMakerTest, EveryTurnIsSavedFromBothSidesBeforeItsMove)
@@ -130,7 +129,7 @@ TEST_F(GameMakerTest, EveryTurnIsSavedFromBothSidesBeforeItsMove)
     Run(Script(0), 1, 3);
     EXPECT_EQ(Results(), "replays//ai00000.rep Quiet Border            DRAW!\n");
     const GameRecord& game = recorder.games.at(0);
-    EXPECT_EQ(packetRecords(dir.file("replays/ai00000.rep")).at(5).second,
+    EXPECT_EQ(packetRecords(data.file("replays/ai00000.rep")).at(5).second,
               game.sides[1].histories.back());
     std::string camera(64, '\0');
     const float first = 10.0f / 99.0f;
@@ -144,7 +143,7 @@ TEST_F(GameMakerTest, EveryTurnIsSavedFromBothSidesBeforeItsMove)
             const SideRecord& other = game.sides[1 - saved];
             const size_t moves = c == 'g' ? t : t + 1;
             const auto r = packetRecords(
-                dir.file("savegame/AIvsAI_0/" + std::to_string(t) + c + ".svg"));
+                data.file("savegame/AIvsAI_0/" + std::to_string(t) + c + ".svg"));
             ASSERT_EQ(r.size(), 12u);
             EXPECT_EQ(r[0], PacketRecord(PACKET_BLOCK, camera));
             EXPECT_EQ(r[1].second, std::string("game.scn", 9));
@@ -159,21 +158,21 @@ TEST_F(GameMakerTest, EveryTurnIsSavedFromBothSidesBeforeItsMove)
             EXPECT_EQ(r[11].first, PACKET_INT);   // the side's disclosures this turn
         }
     }
-    EXPECT_FALSE(fs::exists(dir.file("savegame/AIvsAI_0/3g.svg")));
-    EXPECT_FALSE(fs::exists(dir.file("savegame/AIvsAI_0/3g.svg.tmp")));
+    EXPECT_FALSE(fs::exists(data.file("savegame/AIvsAI_0/3g.svg")));
+    EXPECT_FALSE(fs::exists(data.file("savegame/AIvsAI_0/3g.svg.tmp")));
 }
 
 TEST_F(GameMakerTest, PresentReplaysArePassedOverAndLinesAppended)
 {
-    writeFile(dir.file("replays/ai00000.rep"), "old");
-    writeFile(dir.file("replays/ai00001.rep"), "old");
+    writeFile(data.file("replays/ai00000.rep"), "old");
+    writeFile(data.file("replays/ai00001.rep"), "old");
     writeFile(dir.file("aires.txt"), "earlier line\n");
     Run(Script(1), 3, 5);
     EXPECT_EQ(Results(), "earlier line\n"
                          "replays//ai00002.rep Quiet Border            GREEN 1\n"
                          "replays//ai00003.rep Quiet Border            GREEN 1\n"
                          "replays//ai00004.rep Quiet Border            GREEN 1\n");
-    EXPECT_EQ(readFile(dir.file("replays/ai00000.rep")), "old");
+    EXPECT_EQ(readFile(data.file("replays/ai00000.rep")), "old");
     EXPECT_EQ(recorder.games.size(), 3u);
     EXPECT_EQ(recorder.kinds, std::vector<bool>(6, false));
     for (const char* leftover : {"aires.txt.tmp", "replays/ai00004.rep.tmp"})
@@ -189,14 +188,14 @@ TEST_F(GameMakerTest, SettingsPickTheSecondPlayerPerSide)
 
 TEST_F(GameMakerTest, UnwritableFilesArePassedOverAndTheRunGoesOn)
 {
-    fs::remove(dir.file("replays"));
+    fs::remove(data.file("replays"));
     fs::create_directory(dir.file("aires.txt"));   // a folder where the file should be
     LogCapture errors("ERROR");
     Run(Script(1), 2, 5);
     EXPECT_EQ(recorder.games.size(), 2u);
     EXPECT_TRUE(errors.contains("replays//ai00001.rep"));
     EXPECT_TRUE(errors.contains("aires.txt"));
-    EXPECT_TRUE(fs::exists(dir.file("savegame/AIvsAI_1/0r.svg")));
+    EXPECT_TRUE(fs::exists(data.file("savegame/AIvsAI_1/0r.svg")));
 }
 
 TEST_F(GameMakerTest, AScriptThatCannotBeOpenedMakesNothing)

@@ -143,11 +143,12 @@ TEST_F(Menus, ProfileSelectionListsProfileFoldersOnly)
         inside(none.get());
         none->Invalidate();
     }
+    korvane_test::PrivateDataFolder data;
     for (const char* folder : {"save/Mr_ Smith_2", "save/empty", "save/default"})
-        fs::create_directories(folder);
-    korvane_test::writeFile("save/Mr_ Smith_2/profile.bin", std::string(367, '\0'));
-    korvane_test::writeFile("save/default/profile.bin", std::string(367, '\0'));
-    korvane_test::writeFile("save/file.bin", "x");
+        fs::create_directories(data.file(folder));
+    korvane_test::writeFile(data.file("save/Mr_ Smith_2/profile.bin"), std::string(367, '\0'));
+    korvane_test::writeFile(data.file("save/default/profile.bin"), std::string(367, '\0'));
+    korvane_test::writeFile(data.file("save/file.bin"), "x");
     XPtr<XSelectPlayerDialog> dialog(new XSelectPlayerDialog());
     ASSERT_EQ(dialog->pProfiles->GetItemCount(), 1);
     EXPECT_STREQ(dialog->pProfiles->GetFirst()->GetHashString(), "Mr_ Smith_2");
@@ -290,6 +291,9 @@ TEST_F(Menus, TheGameWindowOpensOnTheMainMenu)
 
 TEST_F(Menus, ChoosingAProfileLogsItsLoginNameIn)
 {
+    // A data folder not made yet: the new profile makes it.
+    korvane_test::TempDir home;
+    korvane_test::ScopedEnv data("XDG_DATA_HOME", home.path().c_str());
     korvane_test::TempDir dir;
     korvane_test::ScopedChdir inside(dir.path());
     korvane_test::writeFile("settings.ini", "");
@@ -355,8 +359,8 @@ TEST_F(Menus, HotSeatMenuStaysDrawnUnderTheNamesDialog)
 
 namespace {
 
-// The main menu over a copy of the resources folder whose saved games and
-// replays are the test's own.
+// The main menu over a copy of the resources folder and a data folder of
+// the test's own.
 class MenuFiles : public Menus {
 protected:
     void SetUp() override
@@ -370,7 +374,6 @@ protected:
                 fs::create_symlink(e.path(), name);
         }
         fs::create_directory("replays");
-        fs::create_directory("savegame");
     }
     void TearDown() override
     {
@@ -400,6 +403,7 @@ protected:
     }
 
     korvane_test::TempDir dir;
+    korvane_test::PrivateDataFolder data;
     std::unique_ptr<korvane_test::ScopedChdir> inside;
     std::vector<std::string> messages;
 };
@@ -408,7 +412,7 @@ protected:
 
 TEST_F(MenuFiles, ARefusedReplayAfterAnEarlierGameComesBackToTheMainMenuWithItsMessage)
 {
-    korvane_test::writeFile("replays/damaged.rep", "not a replay at all");
+    korvane_test::writeFile(data.file("replays/damaged.rep"), "not a replay at all");
     // What leaving an earlier game leaves behind.
     XGameMain::isExitingFromGame = 1;
     auto* menu = new XFirstMenu();
@@ -422,7 +426,7 @@ TEST_F(MenuFiles, ARefusedReplayAfterAnEarlierGameComesBackToTheMainMenuWithItsM
 
 TEST_F(MenuFiles, ADamagedSaveIsRefusedInFrontOfTheLoadingPictureAndTheMenuComesBack)
 {
-    korvane_test::writeFile("savegame/damaged.svg", "not a saved game at all");
+    korvane_test::writeFile(data.file("savegame/damaged.svg"), "not a saved game at all");
     auto* menu = new XFirstMenu();
     XWin::main->Add(menu);
     chooseTheFile([menu] { menu->onLoadGame(); });

@@ -1,5 +1,5 @@
 // The entry function's first start-up steps: the folders the game writes
-// into, made in the current folder, and no trouble when they exist. There is
+// into, made in the user's data folder, and no trouble when they exist. There is
 // no window system here, so the engine cannot make its device: the entry
 // stops with a failure instead of running without one.
 
@@ -7,8 +7,10 @@
 
 #include <filesystem>
 
+#include "Shared/Elements/UserFolders.h"
 #include "engine/core/framework/enEngine.h"
 #include "screens/frontend/WinMain.h"
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "ui/XScrData.h"
 #include "screens/frontend/XPlayerProfile.h"
@@ -16,19 +18,39 @@
 
 namespace fs = std::filesystem;
 
-TEST(WinMain, MakesTheGameFoldersAndToleratesThem)
+TEST(WinMain, MakesTheDataFoldersMovesOldFilesAndToleratesThem)
 {
     korvane_test::TempDir dir;
+    korvane_test::PrivateDataFolder data;
     korvane_test::ScopedChdir inside(dir.path());
+    // A saved game where an older version kept it, in the resources folder.
+    fs::create_directory(dir.file("savegame"));
+    korvane_test::writeFile(dir.file("savegame/old.svg"), "saved");
     char commandLine[] = "";
     for (int start = 0; start < 2; ++start) {
         EXPECT_EQ(Windows::WinMain(nullptr, nullptr, commandLine, 0), 1);
-        for (const char* folder : {"save", "savegame", "replays"})
-            EXPECT_TRUE(fs::is_directory(dir.file(folder))) << folder << " start " << start;
+        for (const char* folder : {"save", "savegame", "replays"}) {
+            EXPECT_TRUE(fs::is_directory(data.file(folder))) << folder << " start " << start;
+            EXPECT_FALSE(fs::exists(dir.file(folder))) << folder << " start " << start;
+        }
+        EXPECT_EQ(korvane_test::readFile(data.file("savegame/old.svg")), "saved");
         // Torn down: the toolkit is no longer the engine's GUI.
         EXPECT_EQ(Windows::enEngine::GetGUI(), nullptr);
         EXPECT_EQ(Windows::XWin::main.get(), nullptr);
     }
+}
+
+TEST(WinMain, ADataFolderThatCannotBeMadeEndsTheStartWithItsReason)
+{
+    korvane_test::TempDir dir;
+    korvane_test::ScopedChdir inside(dir.path());
+    korvane_test::writeFile(dir.file("korvane"), "a file in the way");
+    korvane_test::ScopedEnv data("XDG_DATA_HOME", dir.path().c_str());
+    korvane_test::LogCapture log;
+    char commandLine[] = "";
+    EXPECT_EQ(Windows::WinMain(nullptr, nullptr, commandLine, 0), 1);
+    EXPECT_TRUE(log.contains("Cannot make the folder " + dir.file("korvane/savegame")));
+    EXPECT_EQ(Windows::XWin::main.get(), nullptr);
 }
 
 TEST(WinMain, RootWindowCoversTheScreenLayout)
@@ -136,6 +158,7 @@ protected:
 
     RecordedProgram program;
     korvane_test::TempDir dir;
+    korvane_test::PrivateDataFolder data;
     korvane_test::ScopedChdir inside;
 };
 
@@ -204,7 +227,7 @@ TEST_F(WinMainSteps, FirstStartMakesTheDefaultProfile)
     program.realPrepare = true;
     korvane_test::writeFile("settings.ini", "");
     start("");
-    EXPECT_TRUE(fs::exists(dir.file("save/default/profile.bin")));
+    EXPECT_TRUE(fs::exists(Windows::ProfilesFolder() + "/default/profile.bin"));
     // Offline play logs nobody in.
     EXPECT_STREQ(Windows::XPlayerProfile::logged_player_name, "");
 }

@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The account dialogs in a profile folder of their own ("./save" under a
-// temporary folder), with the front end's links installed and the lobby
+// The account dialogs in a data folder and a working folder of their own,
+// with the front end's links installed and the lobby
 // recorded by mode.
 class AccountDialogs : public korvane_test::AccountScreens {
 protected:
@@ -88,6 +88,7 @@ protected:
     }
 
     korvane_test::TempDir home;
+    korvane_test::PrivateDataFolder data;
     std::unique_ptr<korvane_test::ScopedChdir> inside;
 };
 
@@ -190,7 +191,7 @@ TEST_F(AccountDialogs, TakenAliasShowsTheServersMessageAndMakesNoProfile)
     XCreateNewPlayeDialog* d = filledNewPlayer();
     d->onNow();
     EXPECT_EQ(netTexts, std::vector<std::string>{AccountBook::TAKEN_TEXT});
-    EXPECT_FALSE(fs::exists("save/cleo"));
+    EXPECT_FALSE(fs::exists(data.file("save/cleo")));
     EXPECT_TRUE(d->isValid);
     EXPECT_STREQ(d->pName->GetText(), "cleo") << "the entered values stay";
     EXPECT_EQ(XWin::focused.get(), d->pAlias);
@@ -205,13 +206,14 @@ TEST_F(AccountDialogs, FailedExchangeKeepsTheDialog)
     d->onNow();
     EXPECT_TRUE(requestsOf(12).empty());
     EXPECT_TRUE(d->isValid);
-    EXPECT_FALSE(fs::exists("save/cleo"));
+    EXPECT_FALSE(fs::exists(data.file("save/cleo")));
     EXPECT_EQ(XWin::focused.get(), d->pAlias);
 }
 
 TEST_F(AccountDialogs, ProfileThatCannotBeWrittenIsToldInTheConnectionBox)
 {
-    std::ofstream("save") << "a file where the folder should be";
+    fs::remove(data.file("save"));
+    std::ofstream(data.file("save")) << "a file where the folder should be";
     readLine = text("nc_002");
     XCreateNewPlayeDialog* d = filledNewPlayer();
     d->onNow();
@@ -224,7 +226,8 @@ TEST_F(AccountDialogs, ProfileThatCannotBeWrittenIsToldInTheConnectionBox)
 
 TEST_F(AccountDialogs, PasswordsAppearInNoProgressLine)
 {
-    std::ofstream("save") << "x";
+    fs::remove(data.file("save"));
+    std::ofstream(data.file("save")) << "x";
     readLine = text("nc_002");
     XCreateNewPlayeDialog* d = filledNewPlayer();
     d->pPassword->SetText("s3cr3tpw");
@@ -256,13 +259,13 @@ TEST_F(AccountDialogs, RestoreLogsInWithThePairAndMakesAProfileOfNameAndPassword
 TEST_F(AccountDialogs, RestoreKeepsAnExistingCacheOfOnlineGames)
 {
     book->Add("dora", "pw4", AccountBook::Player{});
-    fs::create_directories("save/dora/net");
-    std::ofstream("save/dora/net/games.bin") << "cached";
+    fs::create_directories(data.file("save/dora/net"));
+    std::ofstream(data.file("save/dora/net/games.bin")) << "cached";
     auto* d = open<XRestoreProfile>();
     d->pName->SetText("dora");
     d->pPassword->SetText("pw4");
     d->onRestore();
-    EXPECT_TRUE(fs::exists("save/dora/net/games.bin"));
+    EXPECT_TRUE(fs::exists(data.file("save/dora/net/games.bin")));
     EXPECT_EQ(lobbies(), std::vector<int>{1});
 }
 
@@ -274,7 +277,7 @@ TEST_F(AccountDialogs, RestoreWithAWrongPasswordMakesNothing)
     d->pPassword->SetText("wrong");
     d->onRestore();
     EXPECT_TRUE(requestsOf(21).empty());
-    EXPECT_FALSE(fs::exists("save/dora"));
+    EXPECT_FALSE(fs::exists(data.file("save/dora")));
     EXPECT_TRUE(d->isValid);
     EXPECT_TRUE(lobbies().empty());
 }
@@ -359,13 +362,13 @@ TEST_F(AccountDialogs, RemovingTheProfileRemovesItsFolderEvenWithoutTheServer)
     std::strcpy(p.name, "ann");
     std::strcpy(p.password, "pw1");
     ASSERT_EQ(XPlayerProfile::CreateProfile(&p), 1);
-    std::ofstream("save/ann/net/games.bin") << "cached";
+    std::ofstream(data.file("save/ann/net/games.bin")) << "cached";
     auto* d = new XChangeProfile();
     XWin::main->Add(d, false);
     server.reset();
     answers = {0, 0};
     d->onRemoveProfile();
-    EXPECT_FALSE(fs::exists("save/ann"));
+    EXPECT_FALSE(fs::exists(data.file("save/ann")));
     EXPECT_STREQ(XPlayerProfile::logged_player_name, "");
     int selections = 0;
     for (const XPtr<XWin>& child : XWin::main->win_list)

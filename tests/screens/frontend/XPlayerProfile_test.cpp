@@ -8,6 +8,7 @@
 #include <list>
 #include <string>
 
+#include "Shared/Elements/UserFolders.h"
 #include "online/cache/XClientStorage.h"
 #include "support/CacheTestEnv.h"
 #include "support/TestSupport.h"
@@ -56,7 +57,7 @@ protected:
 TEST_F(LoggedPlayerCache, TheCacheLivesInTheLoggedPlayersFolder)
 {
     XPlayerProfile::SetLoggedPlayerName("Mr. Smith/2");
-    EXPECT_EQ(XClientStorage::GetRoot(), "./save/Mr_ Smith_2/net/");
+    EXPECT_EQ(XClientStorage::GetRoot(), ProfilesFolder() + "/Mr_ Smith_2/net/");
     XPlayerProfile::SetLoggedPlayerName("");
     EXPECT_EQ(XClientStorage::GetRoot(), "");
 }
@@ -86,17 +87,25 @@ P_PROFILE makeRecord(const char* name, const char* password, const char* alias =
     return r;
 }
 
-// A resources folder of its own: "./settings.ini" and "./save".
+// A resources folder of its own with "./settings.ini", which is also the
+// user's data folder, so "./save" is the profiles' folder.
 class Profiles : public ::testing::Test {
 protected:
-    Profiles() : inside(dir.path())
+    Profiles() : data("XDG_DATA_HOME", dir.path().c_str()), inside(made(dir.file("korvane")))
     {
         korvane_test::writeFile("settings.ini", "[misc]\r\nmenu=2\r\n");
         std::filesystem::create_directories("save");
     }
     ~Profiles() override { XPlayerProfile::CloseProfile(); }
 
+    static std::string made(const std::string& folder)
+    {
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+
     korvane_test::TempDir dir;
+    korvane_test::ScopedEnv data;
     korvane_test::ScopedChdir inside;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 // A private copy of the resources folder for a test whose game writes
-// beside its data (the autosave, the briefing's kept position): the
-// build's entries linked, the scenarios copied, empty folders for saved
-// games and replays, and KORVANE_RESOURCES naming it while it lives, so
+// beside its data (the briefing's kept position) or in the user's data
+// folder (the autosave): the build's entries linked, the scenarios copied,
+// KORVANE_RESOURCES naming it and a private data folder while it lives, so
 // tests running at once never share what they write.
 
 #include <cstdlib>
@@ -15,8 +15,8 @@
 namespace korvane_test {
 
 // Lays a game's working folder out in `dir`: the build's resources linked
-// entry by entry (no saved games, replays, profiles or temporary files), the
-// scenarios copied and empty folders for saved games, replays and profiles.
+// entry by entry (no saved games, replays, profiles or temporary files) and
+// the scenarios copied.
 inline void MirrorResources(const std::string& dir)
 {
     namespace fs = std::filesystem;
@@ -33,8 +33,6 @@ inline void MirrorResources(const std::string& dir)
         else
             fs::create_symlink(e.path(), to);
     }
-    for (const char* made : {"savegame", "replays", "save"})
-        fs::create_directories(fs::path(dir) / made);
 }
 
 class PrivateResources {
@@ -58,6 +56,7 @@ public:
 
 private:
     TempDir m_dir;
+    PrivateDataFolder m_data;
     std::optional<std::string> m_old;
 };
 

@@ -57,8 +57,7 @@ Series PlaySeries(int games = kGames, int turns = kTurns, bool second = false)
     writeFile(dir.file("duel.scn"), kDuel);
     for (const char* folder : {"maps", "local"})
         fs::create_directory_symlink(fs::path(resourcesDir()) / folder, dir.file(folder));
-    fs::create_directory(dir.file("replays"));
-    fs::create_directory(dir.file("savegame"));
+    korvane_test::PrivateDataFolder data;
     enVuzazuProfile::WriteInt("misc", "AiSimulationTotalGames", games);
     enVuzazuProfile::WriteInt("misc", "AIvsAI_MaxTurns", turns);
     enVuzazuProfile::WriteInt("misc", "UseNewAi2", second ? 1 : 0);
@@ -80,16 +79,16 @@ Series PlaySeries(int games = kGames, int turns = kTurns, bool second = false)
     for (int g = 0; g < games; ++g) {
         char name[64];
         XGameMaker::GetReplayName(name, sizeof name, g);
-        out.replays.push_back(readFile(dir.file(name)));
+        out.replays.push_back(readFile(data.file(name)));
         out.saves.emplace_back();
         for (int t = 0;; ++t) {
             char save[64];
             XGameMaker::GetSaveName(save, sizeof save, g, t, 'g');
-            if (!fs::exists(dir.file(save)))
+            if (!fs::exists(data.file(save)))
                 break;
-            out.saves.back().push_back(packetRecords(dir.file(save)));
+            out.saves.back().push_back(packetRecords(data.file(save)));
             XGameMaker::GetSaveName(save, sizeof save, g, t, 'r');
-            out.saves.back().push_back(packetRecords(dir.file(save)));
+            out.saves.back().push_back(packetRecords(data.file(save)));
         }
     }
     return out;

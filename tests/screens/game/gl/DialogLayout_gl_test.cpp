@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <list>
 #include <memory>
 #include <regex>
 #include <set>
@@ -25,6 +27,10 @@
 #include "game/rules/XGameData.h"
 #include "game/rules/XScriptParser.h"
 #include "game/rules/XUnit.h"
+#include "engine/core/framework/enTimer.h"
+#include "include/enVuzazuProfile.h"
+#include "online/XChallengeDialog.h"
+#include "online/XConnectionDialog.h"
 #include "online/XLobbyMenu.h"
 #include "online/XOnlineHost.h"
 #include "online/cache/XClientStorage.h"
@@ -50,6 +56,7 @@
 #include "screens/game/XStatsCtrlDialog.h"
 #include "screens/game/XUnitCardCtrl.h"
 #include "screens/game/XUnitCtrl.h"
+#include "support/LoopbackServer.h"
 #include "support/PrefsTestEnv.h"
 #include "support/TestSupport.h"
 #include "support/ScriptSide.h"
@@ -92,24 +99,18 @@ const Deliberate DELIBERATE[] = {
     {true, "XSimpleSlider", "XTextCtrl", "", "a slider's caption stands above its track"},
     {true, "XGammaSlider", "XTextCtrl", "", "a slider's caption stands above its track"},
     {true, "XSelectCtrl", "XLocalButton", "", "a choice box's arrow button stands right of its text"},
+    {true, "XCountrySelectCtrl", "XLocalButton", "", "a choice box's arrow button stands right of its text"},
+    {false, "XSelectPlayerDialog", "XUniversalMenu", "XUniversalMenu",
+     "the actions' menu covers the profiles' menu's foot, joining the two"},
+    {false, "XTrainWithAIMenu", "XScenarioCtrl", "XLocalButton",
+     "Start and Back stand in the browser's free corner, right of its list and under its description"},
+    {false, "XHotSeatMenu", "XScenarioCtrl", "XLocalButton",
+     "Start and Back stand in the browser's free corner, right of its list and under its description"},
     {true, "XFirstMenu", "XCopyright", "", "the copyright line runs along the whole screen's bottom"},
     {true, "XCopyright", "XTextCtrl", "", "the copyright's words are drawn from the line's top, in 16 of its 13"},
     {true, "XCopyright", "XHyperLink", "", "the link's words are drawn from the line's top, in 20 of its 13"},
 };
 
-// Found by this test and left as they are for now (no player meets them:
-// the controls are drawn on their window's backdrop and answer there).
-const Deliberate LEFT[] = {
-    {true, "XQuickMenu", "XUniversalMenu", "", "the menu's box is 10 pixels wider than the panel"},
-    {true, "XSettingsDialog", "XUniversalMenu", "", "the menu's box is 10 pixels wider than the panel"},
-    {true, "XSelectPlayerDialog", "XUniversalMenu", "", "the menu's box starts 12 pixels above the panel"},
-    {true, "XFileDialog", "XTextInputCtrl", "", "the dialog's rectangle ends above its name input"},
-    {true, "XFileDialog", "XLocalButton", "", "the dialog's rectangle ends above its buttons"},
-    {true, "XScenarioCtrl", "XScenarioList", "", "the browser's rectangle ends above its list's end"},
-    {true, "XScenarioCtrl", "XMultiLineCtrl", "", "the browser's rectangle ends above the description's end"},
-    {true, "XScenarioItem", "XTextCtrl", "", "a scenario's name box ends a pixel below its row"},
-    {true, "XGraphicsSettingsDialog", "XSimpleCheckBox", "", "the dialog's rectangle is narrower than its backdrop"},
-};
 
 // A scrolling list shows its items only as far as they are in its view:
 // an item cut by its edge is not a fault.
@@ -192,8 +193,7 @@ bool listed(const Deliberate* table, size_t count, bool outside, XWin* holder, X
 
 bool deliberate(bool outside, XWin* holder, XWin* a, XWin* b)
 {
-    return listed(DELIBERATE, std::size(DELIBERATE), outside, holder, a, b) ||
-           listed(LEFT, std::size(LEFT), outside, holder, a, b);
+    return listed(DELIBERATE, std::size(DELIBERATE), outside, holder, a, b);
 }
 
 // The faults of the window's controls, and of theirs in turn.
@@ -219,7 +219,7 @@ const char* const LAID_OUT[] = {
     "XHotSeatNameInput", "XCombatSpeedCtrl", "XStdDialog", "XInputBox", "XMessageBox", "XFileDialog",
     "XFirstMenu", "XTrainWithAIMenu", "XHotSeatMenu", "XSelectPlayerDialog", "XSettingsDialog",
     "XGraphicsSettingsDialog", "XAudioSettingsDialog", "XPreferencesDialog", "XRefreshRateDialog", "XCredits",
-    "XLobbyMenu",
+    "XLobbyMenu", "XChallengeDialog", "XConnectionDialog",
 };
 
 const std::set<std::string>& laidOut()
@@ -292,6 +292,20 @@ protected:
             ADD_FAILURE() << layout << ": " << f;
         if (w->parent)
             w->Remove();
+    }
+
+    // The connection box draws its progress lines itself, from 60 pixels
+    // in and 14 apart, wrapped to its line width.
+    void expectCleanConnection(XConnectionDialog* box)
+    {
+        const std::vector<std::string> lines = box->ShownLines();
+        ASSERT_GE(lines.size(), 3u);
+        const int width = box->rect.Width(), height = box->rect.Height();
+        EXPECT_LE(60 + XConnectionDialog::LINE_WIDTH, width);
+        EXPECT_LE(25 + 14 * int(lines.size()), height);
+        if (!box->parent)
+            root->Add(box);
+        expectClean("connection box", box);
     }
 
     void keepShot(const std::string& layout)
@@ -405,9 +419,55 @@ TEST_F(DialogLayout, FrontEndScreensAndSettings)
     expectClean("credits", new XCredits());
 }
 
-TEST_F(DialogLayout, OnlineLobby)
+TEST_F(DialogLayout, OnlineLobbyAndChallenge)
 {
     expectClean("lobby", new XLobbyMenu(XLobbyMenu::ENTRY_FROM_CACHE));
+    // A fresh stored players list: the challenge dialog asks the server
+    // nothing.
+    std::list<PLAYER5_RECORD> players;
+    for (const char* name : {"ann", "Bobcat", "Corvid", "Dunmore", "Estrel", "Farrow"}) {
+        PLAYER5_RECORD p{};
+        std::snprintf(p.name, sizeof p.name, "%s", name);
+        p.wins = int(std::strlen(name)) * 3;
+        p.rank = int(std::strlen(name));
+        std::snprintf(p.country, sizeof p.country, "%s", "Chile");
+        // Seen yesterday: listed under the dialog's "seen in the last week".
+        const time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        p.last_login = XTIME{local.tm_year + 1900, local.tm_mon, local.tm_mday - 1, local.tm_hour, local.tm_min, 0};
+        players.push_back(p);
+    }
+    ASSERT_TRUE(XClientStorage::StorePlayersList(&players));
+    expectClean("challenge", new XChallengeDialog());
+}
+
+// The connection box once logged in to the loopback server, with progress
+// lines longer than a row: its controls and its wrapped lines stay inside.
+TEST_F(DialogLayout, ConnectionBox)
+{
+    LoopbackServer server;
+    server.accounts["ann"] = {"pw1", PLAYER6_INFO{}};
+    enVuzazuProfile::WriteString("network", "server_host", "127.0.0.1");
+    enVuzazuProfile::WriteInt("network", "server_port", static_cast<unsigned>(server.Port()));
+    XConnectionDialog::replyWaitMs = 5000;
+    // The box's frame loop runs the windows on the real clock and draws
+    // nothing.
+    engine->bActive = 1;
+    XWin::InstallGUI();
+    long long (*fixed)() = enTimer::ReadCounter;
+    enTimer::ReadCounter = savedCounter;
+    enRenderer* renderer = engine->pRenderer;
+    engine->pRenderer = nullptr;
+    auto* box = new XConnectionDialog("ann", "pw1");
+    engine->pRenderer = renderer;
+    enTimer::ReadCounter = fixed;
+    XConnectionDialog::replyWaitMs = 180 * 1000;
+    ASSERT_TRUE(box->IsConnected());
+    box->AddMessage("The game server keeps the games of every player for thirty days after their last turn.");
+    box->AddMessage("Reading the list of players");
+    expectCleanConnection(box);
+    XWin::UninstallGUI();
 }
 
 // The dialogs of the game laid out without controls to check: each with

@@ -93,6 +93,7 @@ public:
 
 private:
     TempDir m_dir;
+    PrivateDataFolder m_data;
     std::unique_ptr<ScopedChdir> m_cd;
 };
 

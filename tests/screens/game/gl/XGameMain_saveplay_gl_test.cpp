@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "Shared/Elements/UserFolders.h"
 #include "game/rules/XGameMaker.h"
 
 using namespace Windows;
@@ -23,7 +24,7 @@ protected:
             finalModel = Snapshot(*side());
             // What the dialog's replay button ends in, once its file dialog
             // has a name.
-            replaySaved = (victoryButtons(dialog) & XGameMain::VB_SAVE_REPLAY) && game()->WriteReplay("replays/play") == 1;
+            replaySaved = (victoryButtons(dialog) & XGameMain::VB_SAVE_REPLAY) && game()->WriteReplay((ReplaysFolder() + "/play").c_str()) == 1;
             return;
         }
         pressVictoryButton(dialog, XGameMain::VB_EXIT);
@@ -36,7 +37,7 @@ protected:
 std::vector<std::string> Replays()
 {
     std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator("replays"))
+    for (const auto& e : std::filesystem::directory_iterator(ReplaysFolder()))
         if (e.path().extension() == ".rep")
             out.push_back(e.path().string());
     return out;
@@ -63,7 +64,8 @@ TEST_F(SavedAndReplayed, FiveTurnsSaveTwoMoreLoadPlayToTheDecisionAndItsReplay)
     ASSERT_NE(game(), nullptr);
     const Model atSave = Snapshot(*side());
     const int turnAtSave = side()->GetTurnNumber();
-    char path[] = "savegame/five.svg";
+    std::string saved = SavedGamesFolder() + "/five.svg";
+    char* path = saved.data();
     ASSERT_EQ(game()->SaveGame(path), 1);
 
     ASSERT_TRUE(playUntil([this, loadAt] { return !game() || turnsShown >= loadAt; }, 3000));
@@ -85,7 +87,7 @@ TEST_F(SavedAndReplayed, FiveTurnsSaveTwoMoreLoadPlayToTheDecisionAndItsReplay)
         ASSERT_TRUE(playUntil([this, shown] { return !game() || turnsShown > shown; }, 3000));
         ASSERT_NE(game(), nullptr);
         finalModel = Snapshot(*side());
-        ASSERT_EQ(game()->WriteReplay("replays/play"), 1);
+        ASSERT_EQ(game()->WriteReplay((ReplaysFolder() + "/play").c_str()), 1);
         game()->ExitFromGame();
     }
     const std::vector<std::string> replays = Replays();
