@@ -39,7 +39,7 @@ TEST(enVertexShader, TypesWithoutAProgramAndUnknownTypes)
     const float clean[4] = {0, 0, 0, 1};
     EXPECT_EQ(std::memcmp(s->GetConstants()[0].value, clean, sizeof clean), 0);
     AssertCapture asserts;
-    EXPECT_EQ(s->Initialize(19), 0);
+    EXPECT_EQ(s->Initialize(EN_VERTEXSHADER_COUNT), 0);
     EXPECT_EQ(asserts.count("Unknown vertex shader type!!!"), 1);
     EXPECT_EQ(s->GetHandle(), 0u);
     EXPECT_EQ(s->GetConstants()[0].reg, -1);
