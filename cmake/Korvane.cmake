@@ -70,9 +70,18 @@ endfunction()
 # One GoogleTest program of every *_test.cpp in the given folders under
 # tests/; each test case becomes a CTest test. ENV: one environment change
 # (ENVIRONMENT_MODIFICATION form) for its tests. PER_CASE: every test case
-# needs a process of its own, also in a sharded tree.
+# needs a process of its own, also in a sharded tree. WHOLE_GAMES: the files
+# (under tests/) whose games are shortened under the sanitizers; with
+# KORVANE_PLAIN_ONLY_TESTS the program is built of them alone, and not at
+# all without them.
 function(korvane_tests name)
-  cmake_parse_arguments(K "PER_CASE" "ENV" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(K "PER_CASE" "ENV" "DIRS;LIBS;WHOLE_GAMES" ${ARGN})
+  if(KORVANE_PLAIN_ONLY_TESTS)
+    if(NOT K_WHOLE_GAMES)
+      return()
+    endif()
+    set(K_DIRS)
+  endif()
   if(K_PER_CASE)
     set(KORVANE_TEST_SHARDS 0)
   endif()
@@ -81,6 +90,9 @@ function(korvane_tests name)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*_test.cpp)
     list(APPEND sources ${found})
   endforeach()
+  if(KORVANE_PLAIN_ONLY_TESTS)
+    list(TRANSFORM K_WHOLE_GAMES PREPEND ${CMAKE_SOURCE_DIR}/tests/ OUTPUT_VARIABLE sources)
+  endif()
   if(NOT sources)
     return()
   endif()

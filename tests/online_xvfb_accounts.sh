@@ -81,10 +81,7 @@ MESSAGE_ID=7
 start_server --admin admin:k0r --store "$work/server" --message "bob:$MESSAGE_ID:Maintenance tonight at 23:00."
 start_client A
 start_client B
-to_main_menu A
-to_main_menu B
-new_player A amy pa1 Amyrel 01-new-player
-new_player B bob pb2 Bobcat
+both_register "A amy pa1 Amyrel 01-new-player" "B bob pb2 Bobcat"
 
 # The challenge: bob picked in the players list, his card looked at, the
 # first scenario on its default terms sent with an empty line.

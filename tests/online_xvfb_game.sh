@@ -25,10 +25,7 @@ mkdir -p "$work/server"
 start_server --admin admin:k0r --game "$GAME:amy:bob:$SCENARIO" --store "$work/server"
 start_client A
 start_client B
-to_main_menu A
-new_player A amy pa1 Amyrel
-to_main_menu B
-new_player B bob pb2 Bobcat
+both_register "A amy pa1 Amyrel" "B bob pb2 Bobcat"
 
 # The game's folder in a client's cache (one profile a client).
 folder_of() {

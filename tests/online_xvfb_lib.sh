@@ -41,8 +41,8 @@ say() { echo "[$(elapsed) s] $*"; }
 
 fail() {
     echo "online: $*"
-    if [ -n "$current" ] && [ -f "$work/shot.xwd" ]; then
-        "$PROBE" "$work/shot.xwd" png "$SHOTS/failed-$current.png"
+    if [ -n "$current" ] && [ -f "$(shot_file)" ]; then
+        "$PROBE" "$(shot_file)" png "$SHOTS/failed-$current.png"
     fi
     local c
     for c in $clients; do
@@ -132,7 +132,8 @@ PLIST
 }
 
 # The screenshot, probe, click and key functions act on this client's window;
-# its screenshots go to the one shot file the probes read.
+# its screenshots go to its own shot file, which the probes read (two
+# clients may be driven at once, see both_register).
 use() {
     current=$1
     eval "pid=\$pid_$1; window=\$window_$1"
@@ -144,8 +145,11 @@ shot() {
         window=$(xdotool search --onlyvisible --name Korvane 2>/dev/null | head -n 1)
         eval "window_$current=$window"
     fi
-    [ -n "$window" ] && xwd -id "$window" -silent >"$work/shot.xwd" 2>/dev/null
+    [ -n "$window" ] && xwd -id "$window" -silent >"$(shot_file)" 2>/dev/null
 }
+shot_file() { echo "$work/shot-$current.xwd"; }
+probe() { "$probe" "$(shot_file)" "$@"; }
+find_colour() { "$python" "$(dirname "${BASH_SOURCE[0]}")/support/find_colour.py" "$(shot_file)" "$@"; }
 
 # Waits up to $1 seconds for the check in the other arguments on the
 # current client's screen.
@@ -279,6 +283,26 @@ new_player() {
     [ -d "$work/$1/data/korvane/save/$2" ] ||
         fail "client $1: no profile of $2 made (typed as: $(ls "$work/$1/data/korvane/save" | tr '\n' ' '))"
     say "client $1: registered as $2"
+}
+
+# Both clients from the start to the main menu and registered (new_player's
+# arguments, one quoted list a client: "A amy pa1 Amyrel"), the two at once,
+# each in a shell of its own; a failure in either ends the script.
+both_register() {
+    local spec pids=() p
+    for spec in "$@"; do
+        # shellcheck disable=SC2086
+        (set -- $spec && to_main_menu "$1" && new_player "$@") &
+        pids+=($!)
+    done
+    for p in "${pids[@]}"; do
+        wait "$p" || exit 1
+    done
+    # The windows those shells found, found again here.
+    for spec in "$@"; do
+        use "${spec%% *}"
+        shot || fail "client $current: no window"
+    done
 }
 
 # The connection box with a failure's five lines (a refresh shows three).
