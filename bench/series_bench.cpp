@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench/SeriesWorkFolder.h"
+#include "Shared/Elements/UserFolders.h"
 #include "game/ai/aiRandom.h"
 #include "game/rules/XGameMaker.h"
 #include "game/rules/XGameData.h"
@@ -149,7 +150,7 @@ int RunSeries(const char* label, bool newAi0, bool newAi1, int turns, const std:
     XGameMaker::CreateGame(a, b, GT_DEATHMATCH, script.data(), HUMANS, true, nullptr);
 
     std::string result;
-    std::FILE* f = std::fopen("aires.txt", "r");
+    std::FILE* f = std::fopen(Windows::UserFilePath("aires.txt").c_str(), "r");
     char line[1024] = "";
     if (f && std::fgets(line, sizeof line, f))
         result = line;

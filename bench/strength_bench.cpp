@@ -33,6 +33,7 @@
 
 #include "bench/SeriesWorkFolder.h"
 #include "game/ai/XAI.h"
+#include "Shared/Elements/UserFolders.h"
 #include "game/ai/aiRandom.h"
 #include "game/ai2/XAI2.h"
 #include "game/rules/XCommands_phase.h"
@@ -206,7 +207,7 @@ Outcome PlayGame(const Game& game, int pairs)
 
     // The result line ends in "DRAW!" or in "RED <pairs>" (side 0 won) or
     // "GREEN <pairs>" (side 1).
-    std::FILE* f = std::fopen("aires.txt", "r");
+    std::FILE* f = std::fopen(Windows::UserFilePath("aires.txt").c_str(), "r");
     char line[1024] = "";
     if (f && std::fgets(line, sizeof line, f)) {
         std::vector<std::string> words;

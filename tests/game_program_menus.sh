@@ -88,8 +88,8 @@ keep 02-settings
 [ "$(stored Graphix WaterShading)" != 0 ] || fail "the water shading is off before the change"
 click_until 407 208 10 graphics
 keep 03-graphics
-# The water group's second state (off), then Apply.
-click 545 362
+# The water group's second state (off) by its round button, then Apply.
+click 514 362
 sleep 1
 shot
 keep 04-graphics-changed

@@ -249,8 +249,19 @@ void XFileDialog::ChangeDirectory(const char* path)
 {
     char* filePart = nullptr;
     char full[PATH_SIZE];
-    if (!path || !GetFullPathNameA(path, PATH_SIZE, full, &filePart))
+    const DWORD length = path ? GetFullPathNameA(path, PATH_SIZE, full, &filePart) : 0;
+    if (!length)
         return;
+    bFolderTooLong = length >= DWORD(PATH_SIZE);
+    if (bFolderTooLong) {
+        XSmartLog::WriteError("File dialog: a folder too long to use (%lu characters): %.200s...",
+                              static_cast<unsigned long>(length), path);
+        szCurrentPath[0] = '\0';
+        szResultFolder[0] = '\0';
+        pList->KillAllItems();
+        SetName("");
+        return;
+    }
     copyName(szCurrentPath, sizeof szCurrentPath, full);
     copyName(szResultFolder, sizeof szResultFolder, full);
 
@@ -325,6 +336,10 @@ int XFileDialog::onCancel()
 
 void XFileDialog::Accept()
 {
+    if (bFolderTooLong) {
+        XStdDialog::Show(STDDT_MESSAGE, GetString("fd_folder_too_long"));
+        return;
+    }
     if (!IsPlainFileName(GetName())) {
         XSmartLog::WriteWarning("File dialog: '%s' is not a file name of this folder.", GetName());
         if (nFlags & FLAG_TYPING) {
@@ -357,9 +372,13 @@ bool XFileDialog::GetSelectedFileName(char* out, int size)
     if (!out || size <= 0)
         return false;
     out[0] = '\0';
-    if (!IsPlainFileName(GetName()))
+    if (bFolderTooLong || !szResultFolder[0] || !IsPlainFileName(GetName()))
         return false;
-    std::snprintf(out, static_cast<size_t>(size), "%s/%s", szResultFolder, GetName());
+    const int written = std::snprintf(out, static_cast<size_t>(size), "%s/%s", szResultFolder, GetName());
+    if (written < 0 || written >= size) {
+        out[0] = '\0';
+        return false;
+    }
     return true;
 }
 

@@ -52,7 +52,8 @@ public:
     static const unsigned FLAG_REPLAYS = 16;
     static const unsigned FLAG_SAVED_GAMES = 32;
     static const int WIDTH = 256, HEIGHT = 256;
-    static const int PATH_SIZE = 260;
+    // A folder's whole path (a long home folder's data folder included).
+    static const int PATH_SIZE = 4096;
     static const int NAME_SIZE = 256;
 
     XFileDialog(const char* mask, const char* folder, unsigned flags);
@@ -66,7 +67,8 @@ public:
     int RunOnce() override;
 
     // "folder/name" of the accepted name; false, and an empty out, when
-    // the name is not one plain file name.
+    // the name is not one plain file name, the folder was too long to keep,
+    // or the whole path does not fit in out.
     bool GetSelectedFileName(char* out, int size = PATH_SIZE + NAME_SIZE + 1);
     void ChangeDirectory(const char* path);
     static bool CanGoUp(const char* path);
@@ -92,7 +94,7 @@ public:
     XSimpleListCtrl* pList = nullptr;
     XTextInputCtrl* pInput = nullptr;
     char szMask[NAME_SIZE] = {};
-    char szResultFolder[NAME_SIZE] = {};
+    char szResultFolder[PATH_SIZE] = {};
     // What the dialog is for ("Load Game", ...); none for other uses.
     XTextCtrl* pTitle = nullptr;
     XLocalButton* pOk = nullptr;
@@ -109,6 +111,9 @@ private:
     // A folder change asked for from inside an item's click runs at the
     // next pass, once the item is done with its handler.
     char szPendingPath[PATH_SIZE] = {};
+    // The folder asked for did not fit in szCurrentPath: no folder is shown
+    // and nothing is accepted, never a cut path.
+    bool bFolderTooLong = false;
 };
 
 } // namespace Windows

@@ -12,7 +12,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const FOLDERS[] = {"savegame", "replays", "save"};
+const char* const FOLDERS[] = {"savegame", "replays", "save", "campaign"};
+// Files an older version wrote among the game's data: where they were (under
+// the old root), where they go (in the data folder), and which entries of
+// that folder are the player's (the extension; empty: the file itself).
+struct OldFiles {
+    const char* from;
+    const char* to;
+    const char* extension;
+};
+const OldFiles SCATTERED[] = {
+    {"scenarios/campaign", "campaign", ".st"},
+    {"complete.bin", "complete.bin", ""},
+    {"aires.txt", "aires.txt", ""},
+};
 
 Quorvel::Logging& log()
 {
@@ -38,6 +51,18 @@ bool moveEntry(const fs::path& from, const fs::path& to)
     return true;
 }
 
+// Moves one file to `to` unless a file of that name is there already.
+void moveOneFile(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(to, error)))
+        log().warn("kept %s: %s already exists", from.c_str(), to.c_str());
+    else if (moveEntry(from, to))
+        log().info("moved %s to %s", from.c_str(), to.c_str());
+    else
+        log().error("could not move %s to %s; it stays where it is", from.c_str(), to.c_str());
+}
+
 // Moves every entry of the old folder into the new one; folders present in
 // both are merged, a name present in both is left in the old folder.
 void moveContents(const fs::path& from, const fs::path& to)
@@ -47,11 +72,7 @@ void moveContents(const fs::path& from, const fs::path& to)
         const fs::path target = to / it->path().filename();
         const fs::file_status there = fs::symlink_status(target, error);
         if (!fs::exists(there)) {
-            if (moveEntry(it->path(), target))
-                log().info("moved %s to %s", it->path().c_str(), target.c_str());
-            else
-                log().error("could not move %s to %s; it stays where it is", it->path().c_str(),
-                            target.c_str());
+            moveOneFile(it->path(), target);
         } else if (fs::is_directory(there) && !fs::is_symlink(it->symlink_status(error)) &&
                    it->is_directory(error)) {
             moveContents(it->path(), target);
@@ -83,6 +104,11 @@ std::string ReplaysFolder()
 std::string ProfilesFolder()
 {
     return UserFilePath("save");
+}
+
+std::string CampaignProgressPath(const std::string& name)
+{
+    return UserFilePath("campaign/" + name);
 }
 
 bool PrepareUserFolders(const std::string& oldRoot, std::string* error)
@@ -117,6 +143,24 @@ bool PrepareUserFolders(const std::string& oldRoot, std::string* error)
         if (fs::equivalent(old, data + name, failed))
             continue;
         moveContents(old, data + name);
+    }
+    for (const OldFiles& files : SCATTERED) {
+        const fs::path old = fs::path(oldRoot) / files.from;
+        const fs::path made = data + files.to;
+        std::error_code failed;
+        if (!*files.extension) {
+            if (fs::is_regular_file(fs::symlink_status(old, failed)))
+                moveOneFile(old, made);
+            continue;
+        }
+        if (!fs::is_directory(fs::symlink_status(old, failed)) || fs::equivalent(old, made, failed))
+            continue;
+        for (fs::directory_iterator it(old, failed), end; !failed && it != end; it.increment(failed)) {
+            std::error_code ignoredEntry;
+            if (it->path().extension() == files.extension && it->is_regular_file(ignoredEntry) &&
+                !it->is_symlink(ignoredEntry))
+                moveOneFile(it->path(), made / it->path().filename());
+        }
     }
     return true;
 }

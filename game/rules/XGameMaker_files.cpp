@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "Shared/Elements/UserFolders.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameMaker.h"
 #include "game/rules/XHistory.h"
@@ -147,7 +148,7 @@ bool XGameMaker::WriteReplay(const char* path, XGameData& side0, XGameData& winn
 
 bool XGameMaker::AppendResult(const char* line)
 {
-    const std::string path = RESULT_FILE;
+    const std::string path = UserFilePath(RESULT_FILE);
     const bool had = ClientFiles::IsFile(path);
     // The old lines, then the new one, into a file that replaces the old.
     const int ok = ClientFiles::WriteReplacing(path, [&](XStream* s) {

@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "Shared/Elements/PathConv.h"
 #include "Shared/Elements/QVAssert.h"
+#include "Shared/Elements/UserFolders.h"
 #include "game/rules/XScriptParser.h"
 #include "include/stream.h"
 
@@ -118,6 +121,11 @@ bool XMission::CreateNewFile(const char* progressPath)
 {
     if (!progressPath)
         return false;
+    // The progress folder of a new data folder may not be made yet.
+    std::error_code ignored;
+    const std::filesystem::path parent = std::filesystem::path(progressPath).parent_path();
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, ignored);
     XMemoryStream content;
     bool ok = WriteLE32(&content, m_nSteps);
     for (int i = 0; ok && i < m_nSteps; ++i)
@@ -134,7 +142,12 @@ bool XMission::LoadMissionState()
         MISSION_REPORT("msn");
         return false;
     }
-    const std::string progress = std::string(m_chName, static_cast<size_t>(ext - m_chName)) + STATE_EXT;
+    // The mission is the game's data; its progress is the player's, kept in
+    // the data folder under the mission's own name.
+    const std::string stem(m_chName, static_cast<size_t>(ext - m_chName));
+    const size_t slash = stem.find_last_of("/\\");
+    const std::string progress =
+        CampaignProgressPath((slash == std::string::npos ? stem : stem.substr(slash + 1)) + STATE_EXT);
     if (!ReadFlags(progress.c_str()))
         return false;
     // A finished campaign starts over on disk; the flags read stay here.

@@ -1,6 +1,6 @@
 #pragma once
 // A campaign: a mission file naming an ordered series of scenario steps, and
-// beside it a progress file of which steps have been won.
+// in the user's data folder a progress file of which steps have been won.
 //
 // Progress file (".st"), 32-bit little-endian integers:
 //   0      step count n
@@ -41,8 +41,8 @@ public:
 
     // Writes a progress file of the loaded mission's step count, none won.
     bool CreateNewFile(const char* progressPath);
-    // Reads the progress file beside the loaded mission, making a fresh one
-    // when there is none. A file whose count differs is never repaired.
+    // Reads the loaded mission's progress file (CampaignProgressPath of its
+    // name with ".st"), making a fresh one when there is none. A file whose count differs is never repaired.
     bool LoadMissionState();
     // The first step (from 0) not yet won; the step count when all are.
     int GetCurrentScenario() const;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Shared/Elements/QVAssert.h"
+#include "Shared/Elements/UserFolders.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XMission.h"
@@ -64,7 +65,7 @@ void XScenario::SaveWonStep() const
         SCENARIO_REPORT("nResult");
         return;
     }
-    const std::string path = std::string(CAMPAIGN_FOLDER) + chStateFile;
+    const std::string path = CampaignProgressPath(chStateFile);
     if (!XMission::SaveMissionState(path.c_str(), nStep))
         SCENARIO_REPORT("nResult");
 }

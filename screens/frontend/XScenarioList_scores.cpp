@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <strings.h>
 
 #include "Shared/Elements/FileSearch.h"
+#include "Shared/Elements/UserFolders.h"
 #include "game/rules/XScriptParser.h"
 #include "include/XByteReader.h"
 #include "include/XSmartLog.h"
@@ -58,6 +61,12 @@ bool isTrainingTitle(const char* title, const std::list<SORTED_SCENARIO>* traini
         if (entry.title == title)
             return true;
     return false;
+}
+
+// The player's scores, kept in the user's data folder.
+std::string scoreFile()
+{
+    return UserFilePath(SCORE_FILE);
 }
 
 bool readWholeFile(const char* path, std::string* bytes)
@@ -139,17 +148,21 @@ std::string XScenarioList::FormatRecords(const std::vector<COMPLETE_SCENARIO>& r
 bool XScenarioList::WriteRecords(const std::vector<COMPLETE_SCENARIO>& records)
 {
     const std::string bytes = FormatRecords(records);
-    const std::string temp = std::string(SCORE_FILE) + ".writing";
+    const std::string path = scoreFile();
+    const std::string temp = path + ".writing";
+    // A new data folder may not be made yet.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     FILE* file = std::fopen(temp.c_str(), "wb");
     if (!file) {
-        XSmartLog::WriteError("%s cannot be written", SCORE_FILE);
+        XSmartLog::WriteError("%s cannot be written", path.c_str());
         return false;
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), SCORE_FILE) != 0) {
+    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
         std::remove(temp.c_str());
-        XSmartLog::WriteError("%s cannot be written", SCORE_FILE);
+        XSmartLog::WriteError("%s cannot be written", path.c_str());
         return false;
     }
     return true;
@@ -159,7 +172,7 @@ bool XScenarioList::ReadRecords(std::vector<COMPLETE_SCENARIO>* records, const s
 {
     records->clear();
     std::string bytes;
-    if (!readWholeFile(SCORE_FILE, &bytes))
+    if (!readWholeFile(scoreFile().c_str(), &bytes))
         return false;
     bool old = false;
     ParseRecords(bytes, records, &old, training);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Shared/Elements/UserFolders.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XMission.h"
 #include "game/rules/XPlayer.h"
@@ -84,7 +85,7 @@ int XTrainWithAIMenu::onStartCampaign(const char* campaign, bool ask)
         std::snprintf(text.data(), text.size(), format, step, step + 1);
         const int result = runBox(text.data(), CONTINUE_CANCEL_RESTART, true);
         if (result == RESULT_RESTART) {
-            const std::string progress = std::string(CAMPAIGN_FOLDER) + ProgressFileName(campaign);
+            const std::string progress = CampaignProgressPath(ProgressFileName(campaign));
             mission.Load(missionPath.c_str());
             mission.CreateNewFile(progress.c_str());
             mission.LoadMissionState();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "Shared/Elements/UserFolders.h"
 #include "game/rules/RulesTypes.h"
 #include "game/rules/XGameData.h"
 #include "include/XByteReader.h"
@@ -34,7 +35,6 @@ const int CAMERA_BYTES = 64;
 const int CHECK_SUM_BYTES = 8;
 
 void CheckSum(const SAVED_GAME& game, unsigned char out[CHECK_SUM_BYTES]);
-const char CAMPAIGN_FOLDER[] = "./scenarios/campaign/";
 const char MISSION_EXTENSION[] = ".msn";
 const char PROGRESS_EXTENSION[] = ".st";
 constexpr std::string_view SCRIPT_FOLDER = "scenarios";
@@ -360,7 +360,7 @@ std::string XSavedGame::ProgressFilePath(const char* mission)
         return std::string();
     std::string name = mission;
     name.resize(name.find(MISSION_EXTENSION));
-    return CAMPAIGN_FOLDER + name + PROGRESS_EXTENSION;
+    return CampaignProgressPath(name + PROGRESS_EXTENSION);
 }
 
 } // namespace Windows

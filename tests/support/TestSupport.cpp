@@ -63,7 +63,7 @@ void writeFile(const std::string& path, const std::string& bytes)
 PrivateDataFolder::PrivateDataFolder()
     : m_env("XDG_DATA_HOME", m_dir.path().c_str())
 {
-    for (const char* made : {"savegame", "replays", "save"})
+    for (const char* made : {"savegame", "replays", "save", "campaign"})
         fs::create_directories(file(made));
 }
 

@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Shared/WindowsCompat/WinFiles.h"
 #include "support/KeyCodes.h"
+#include "support/LogCapture.h"
 #include "tests/ui/UIFrames.h"
 #include "ui/XEditCtrl.h"
 #include "ui/XSimpleListCtrl.h"
@@ -220,6 +222,54 @@ TEST_F(FileDialogs, ATypedNameMustBeOneFileNameOfTheFolder)
     char path[600];
     EXPECT_TRUE(dialog->GetSelectedFileName(path, sizeof path));
     EXPECT_STREQ(path, ".\\savegame/new game.svg");
+    dialog->Invalidate();
+}
+
+TEST_F(FileDialogs, ALongFolderIsKeptWholeAndOneTooLongIsRefused)
+{
+    // Longer than 256 characters, as a long home folder's data folder is.
+    namespace fs = std::filesystem;
+    const std::string longFolder = "./" + std::string(200, 'a') + "/" + std::string(120, 'b');
+    fs::create_directories(longFolder);
+    touch(longFolder + "/kept.svg");
+    XFileDialog* dialog = new XFileDialog("*.*", longFolder.c_str(), SAVE_GAME);
+    EXPECT_EQ(listed(dialog), std::vector<std::string>{"kept.svg"});
+    key(KEY_ENTER);
+    EXPECT_EQ(dialog->DoModal(false), 0);
+    char path[XFileDialog::PATH_SIZE + XFileDialog::NAME_SIZE + 1];
+    ASSERT_TRUE(dialog->GetSelectedFileName(path, sizeof path));
+    std::string expected = longFolder;
+    std::replace(expected.begin(), expected.end(), '/', '\\');
+    EXPECT_EQ(std::string(path), expected + "/kept.svg");
+    // An output too small for the whole path gets nothing, never a cut path.
+    char small[300] = "unchanged";
+    EXPECT_FALSE(dialog->GetSelectedFileName(small, sizeof small));
+    EXPECT_STREQ(small, "");
+    dialog->Invalidate();
+    resetInput();
+
+    // Too long for the dialog: a word, and no path to save to or load from.
+    const std::string tooLong = "./" + std::string(XFileDialog::PATH_SIZE, 'c');
+    korvane_test::LogCapture log;
+    dialog = new XFileDialog("*.*", tooLong.c_str(), SAVE_GAME);
+    EXPECT_TRUE(log.contains("too long"));
+    EXPECT_TRUE(listed(dialog).empty());
+    dialog->pInput->SetText("game.svg");
+    int messages = 0;
+    script->step = [&] {
+        if (!XWin::exclusive.empty() && dynamic_cast<XStdDialog*>(XWin::exclusive.front().get())) {
+            ++messages;
+            XWin::BreakLoop();
+        }
+        if (script->frames > WATCHDOG_FRAMES)
+            engine->quitRequested();
+    };
+    key(KEY_ENTER);
+    key(KEY_ESCAPE);
+    EXPECT_EQ(dialog->DoModal(false), 1);
+    EXPECT_EQ(messages, 1);
+    EXPECT_FALSE(dialog->GetSelectedFileName(path, sizeof path));
+    EXPECT_STREQ(path, "");
     dialog->Invalidate();
 }
 

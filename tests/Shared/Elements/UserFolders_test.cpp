@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "Shared/Elements/UserFolders.h"
 #include "support/LogCapture.h"
@@ -34,9 +36,10 @@ TEST(UserFolders, FoldersAreInsideTheDataFolder)
     EXPECT_EQ(ReplaysFolder(), f.now("replays"));
     EXPECT_EQ(ProfilesFolder(), f.now("save"));
     EXPECT_EQ(UserFilePath("replays/a.rep"), f.now("replays/a.rep"));
+    EXPECT_EQ(CampaignProgressPath("w.st"), f.now("campaign/w.st"));
     std::string why;
     ASSERT_TRUE(PrepareUserFolders(f.old.path(), &why)) << why;
-    for (const char* made : {"savegame", "replays", "save"})
+    for (const char* made : {"savegame", "replays", "save", "campaign"})
         EXPECT_TRUE(fs::is_directory(f.now(made))) << made;
     // The profiles' passwords: the new folder is the user's alone.
     EXPECT_EQ(fs::status(f.now("")).permissions() & fs::perms::all, fs::perms::owner_all);
@@ -58,17 +61,32 @@ TEST(UserFolders, OldFilesMoveAndFilesAlreadyThereAreKept)
     writeFile(f.old.file("save/ann/profile.bin"), "old profile");
     writeFile(f.old.file("save/ann/net/gml.bin"), "cache");
     writeFile(f.now("save/ann/profile.bin"), "new profile");
+    fs::create_directories(f.old.file("scenarios/campaign"));
+    fs::create_directories(f.now("campaign"));
+    writeFile(f.old.file("scenarios/campaign/war.st"), "old progress");
+    writeFile(f.old.file("scenarios/campaign/peace.st"), "old peace");
+    writeFile(f.now("campaign/peace.st"), "new peace");
+    writeFile(f.old.file("aires.txt"), "series lines");
+    writeFile(f.old.file("complete.bin"), "old scores");
+    writeFile(f.now("complete.bin"), "new scores");
     // Not the player's: left alone.
     writeFile(f.old.file("maps.txt"), "data");
+    writeFile(f.old.file("scenarios/campaign/war.msn"), "mission");
 
     LogCapture log;
     std::string why;
     ASSERT_TRUE(PrepareUserFolders(f.old.path(), &why)) << why;
 
-    EXPECT_EQ(readFile(f.now("savegame/mine.svg")), "old save");
-    EXPECT_EQ(readFile(f.now("savegame/AIvsAI_0/0r.svg")), "series");
-    EXPECT_EQ(readFile(f.now("replays/game.rep")), "replay");
-    EXPECT_EQ(readFile(f.now("save/ann/net/gml.bin")), "cache");
+    for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"savegame/mine.svg", "old save"},
+             {"savegame/AIvsAI_0/0r.svg", "series"},
+             {"replays/game.rep", "replay"},
+             {"save/ann/net/gml.bin", "cache"},
+             {"campaign/war.st", "old progress"},
+             {"aires.txt", "series lines"}})
+        EXPECT_EQ(readFile(f.now(name)), text) << name;
+    EXPECT_FALSE(fs::exists(f.old.file("scenarios/campaign/war.st")));
+    EXPECT_FALSE(fs::exists(f.old.file("aires.txt")));
     EXPECT_FALSE(fs::exists(f.old.file("savegame/mine.svg")));
     EXPECT_FALSE(fs::exists(f.old.file("replays")));
     // A name in both places: the new one kept, the old one left, never lost.
@@ -76,10 +94,18 @@ TEST(UserFolders, OldFilesMoveAndFilesAlreadyThereAreKept)
     EXPECT_EQ(readFile(f.old.file("savegame/autosave.svg")), "old autosave");
     EXPECT_EQ(readFile(f.now("save/ann/profile.bin")), "new profile");
     EXPECT_EQ(readFile(f.old.file("save/ann/profile.bin")), "old profile");
+    EXPECT_EQ(readFile(f.now("campaign/peace.st")), "new peace");
+    EXPECT_EQ(readFile(f.old.file("scenarios/campaign/peace.st")), "old peace");
+    EXPECT_EQ(readFile(f.now("complete.bin")), "new scores");
+    EXPECT_EQ(readFile(f.old.file("complete.bin")), "old scores");
     EXPECT_EQ(readFile(f.old.file("maps.txt")), "data");
+    EXPECT_EQ(readFile(f.old.file("scenarios/campaign/war.msn")), "mission");
+    EXPECT_FALSE(fs::exists(f.now("campaign/war.msn")));
 
     EXPECT_TRUE(log.contains("moved " + f.old.file("savegame/mine.svg")));
     EXPECT_TRUE(log.contains("kept " + f.old.file("savegame/autosave.svg")));
+    EXPECT_TRUE(log.contains("moved " + f.old.file("aires.txt")));
+    EXPECT_TRUE(log.contains("kept " + f.old.file("complete.bin")));
 
     // A second start finds nothing more to move and changes nothing.
     LogCapture again;

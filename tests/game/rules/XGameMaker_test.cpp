@@ -96,7 +96,12 @@ protected:
         EXPECT_EQ(computer, nullptr);
     }
 
-    std::string Results() { return readFile(dir.file("aires.txt")); }
+    std::string Results()
+    {
+        // The series' results are the player's: never among the game's data.
+        EXPECT_FALSE(fs::exists(dir.file("aires.txt")));
+        return readFile(data.file("aires.txt"));
+    }
 
     PrefsTestEnv prefs;
     TempDir dir;
@@ -166,7 +171,7 @@ TEST_F(GameMakerTest, PresentReplaysArePassedOverAndLinesAppended)
 {
     writeFile(data.file("replays/ai00000.rep"), "old");
     writeFile(data.file("replays/ai00001.rep"), "old");
-    writeFile(dir.file("aires.txt"), "earlier line\n");
+    writeFile(data.file("aires.txt"), "earlier line\n");
     Run(Script(1), 3, 5);
     EXPECT_EQ(Results(), "earlier line\n"
                          "replays//ai00002.rep Quiet Border            GREEN 1\n"
@@ -176,7 +181,7 @@ TEST_F(GameMakerTest, PresentReplaysArePassedOverAndLinesAppended)
     EXPECT_EQ(recorder.games.size(), 3u);
     EXPECT_EQ(recorder.kinds, std::vector<bool>(6, false));
     for (const char* leftover : {"aires.txt.tmp", "replays/ai00004.rep.tmp"})
-        EXPECT_FALSE(fs::exists(dir.file(leftover))) << leftover;
+        EXPECT_FALSE(fs::exists(data.file(leftover))) << leftover;
 }
 
 TEST_F(GameMakerTest, SettingsPickTheSecondPlayerPerSide)
@@ -189,7 +194,7 @@ TEST_F(GameMakerTest, SettingsPickTheSecondPlayerPerSide)
 TEST_F(GameMakerTest, UnwritableFilesArePassedOverAndTheRunGoesOn)
 {
     fs::remove(data.file("replays"));
-    fs::create_directory(dir.file("aires.txt"));   // a folder where the file should be
+    fs::create_directory(data.file("aires.txt"));   // a folder where the file should be
     LogCapture errors("ERROR");
     Run(Script(1), 2, 5);
     EXPECT_EQ(recorder.games.size(), 2u);
@@ -212,7 +217,7 @@ TEST_F(GameMakerTest, AScriptThatCannotBeOpenedMakesNothing)
                            nullptr, 0);
     EXPECT_EQ(human, nullptr);
     EXPECT_EQ(reports.lines.size(), 2u);
-    EXPECT_FALSE(fs::exists(dir.file("aires.txt")));
+    EXPECT_FALSE(fs::exists(data.file("aires.txt")));
 }
 
 TEST_F(GameMakerTest, ANewGameGivesTheHumanTheSideTheScriptLeavesToAPlayer)

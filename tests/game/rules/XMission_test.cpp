@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char MISSION[] = "./scenarios/campaign/test.msn";
-const char PROGRESS[] = "./scenarios/campaign/test.st";
 
 const char THREE_STEPS[] =
     "TYPE, MISSION\n"
@@ -44,9 +43,14 @@ bool reported(const AssertCapture& asserts, const std::string& expression)
     return false;
 }
 
-// A campaign folder of its own as the working folder, as the game has it.
+// A campaign folder of its own as the working folder, as the game has it;
+// the progress goes to a data folder of its own.
 class MissionTest : public ::testing::Test {
 protected:
+    korvane_test::PrivateDataFolder m_data;
+    const std::string m_progress = m_data.file("campaign/test.st");
+    const char* const PROGRESS = m_progress.c_str();
+
     MissionTest() : m_chdir(m_dir.path())
     {
         fs::create_directories("scenarios/campaign");
@@ -89,7 +93,9 @@ TEST_F(MissionTest, FirstLoadWritesFreshProgressAndNamesTheSteps)
     EXPECT_STREQ(mission.GetNameForScenarioNumber(2), "three.scn");
     EXPECT_EQ(mission.GetNameForScenarioNumber(3), nullptr);
     EXPECT_EQ(XMission::GetNumberOfSteps(MISSION), 3);
-    EXPECT_FALSE(fs::exists("scenarios/campaign/test.st.tmp"));
+    EXPECT_FALSE(fs::exists(m_progress + ".tmp"));
+    // The player's progress never lands among the game's data.
+    EXPECT_FALSE(fs::exists("scenarios/campaign/test.st"));
 }
 
 TEST_F(MissionTest, WonStepsMoveTheCampaignOnUntilItStartsOver)
@@ -138,7 +144,7 @@ TEST_F(MissionTest, BadProgressFilesFailWithoutDamage)
     // The replacement cannot be written: the old file stays whole.
     const std::string good = ints({3, 0, 0, 0});
     korvane_test::writeFile(PROGRESS, good);
-    fs::create_directory("scenarios/campaign/test.st.tmp");
+    fs::create_directory(m_progress + ".tmp");
     EXPECT_FALSE(XMission::SaveMissionState(PROGRESS, 1));
     EXPECT_EQ(progress(), good);
 }

@@ -276,9 +276,13 @@ TEST_F(VictoryTest, WholeGameAnswersForTheDataSide)
     EXPECT_EQ(scn.CheckForVictory(true), CHV_VICTORY);
 }
 
-// A campaign of three steps in a working folder of its own.
+// A campaign of three steps in a working folder of its own, its progress in
+// a data folder of its own.
 class CampaignVictoryTest : public VictoryTest {
 protected:
+    korvane_test::PrivateDataFolder m_data;
+    const std::string PROGRESS = m_data.file("campaign/test.st");
+
     CampaignVictoryTest() : m_chdir(m_dir.path())
     {
         fs::create_directories("scenarios/campaign");
@@ -301,7 +305,6 @@ protected:
     std::string progress() { return korvane_test::readFile(PROGRESS); }
 
     static constexpr const char* MISSION = "./scenarios/campaign/test.msn";
-    static constexpr const char* PROGRESS = "./scenarios/campaign/test.st";
 
     korvane_test::TempDir m_dir;
     korvane_test::ScopedChdir m_chdir;
@@ -312,6 +315,7 @@ TEST_F(CampaignVictoryTest, WonStepIsSavedAndTheNextBecomesCurrent)
     ASSERT_EQ(currentStep(), 0);
     scn.SetCampaignStep(false, "test.st", 1);
     const std::string before = progress();
+    ASSERT_FALSE(before.empty());
     EXPECT_EQ(scn.CheckForVictory(false), CHV_VICTORY);
     EXPECT_EQ(progress(), before);
 
@@ -329,10 +333,10 @@ TEST_F(CampaignVictoryTest, ProgressThatCannotBeWrittenIsReportedAndStillWon)
 {
     ASSERT_EQ(currentStep(), 0);
     const std::string before = progress();
-    // Progress files outside the campaign folder that a script must not reach.
-    fs::create_directories("scenarios/campaign/sub");
-    korvane_test::writeFile("scenarios/test.st", before);
-    korvane_test::writeFile("scenarios/campaign/sub/test.st", before);
+    // Progress files outside the progress folder that a script must not reach.
+    fs::create_directories(m_data.file("campaign/sub"));
+    korvane_test::writeFile(m_data.file("test.st"), before);
+    korvane_test::writeFile(m_data.file("campaign/sub/test.st"), before);
     for (const char* name : {"none.st", "../test.st", "sub/test.st", "sub\\test.st", ""}) {
         SCOPED_TRACE(name);
         scn.SetCampaignStep(false, name, 1);
@@ -341,9 +345,9 @@ TEST_F(CampaignVictoryTest, ProgressThatCannotBeWrittenIsReportedAndStillWon)
         EXPECT_TRUE(reportedInScenario(asserts, "nResult"));
     }
     EXPECT_EQ(progress(), before);
-    EXPECT_EQ(korvane_test::readFile("scenarios/test.st"), before);
-    EXPECT_EQ(korvane_test::readFile("scenarios/campaign/sub/test.st"), before);
-    EXPECT_FALSE(fs::exists("scenarios/campaign/none.st"));
+    EXPECT_EQ(korvane_test::readFile(m_data.file("test.st")), before);
+    EXPECT_EQ(korvane_test::readFile(m_data.file("campaign/sub/test.st")), before);
+    EXPECT_FALSE(fs::exists(m_data.file("campaign/none.st")));
 
     AssertCapture asserts;
     EXPECT_FALSE(scn.IsThisScenarioLastInMission("none.msn"));

@@ -67,6 +67,8 @@ protected:
 
     korvane_test::PrefsTestEnv prefs;
     korvane_test::TempDir dir;
+    korvane_test::PrivateDataFolder data;
+    const std::string scores = data.file("complete.bin");
     korvane_test::ScopedChdir inside;
 };
 
@@ -146,10 +148,10 @@ TEST(ScoreFile, OldRecordsAreConvertedWithoutOverrun)
 
 TEST_F(Scores, AnOldFileIsRewrittenInTheNewKindOnItsFirstRead)
 {
-    put("complete.bin", oldRecord("A") + oldRecord("B") + oldRecord("C"));
+    put(scores, oldRecord("A") + oldRecord("B") + oldRecord("C"));
     const std::vector<COMPLETE_SCENARIO> records = stored();
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(korvane_test::readFile("complete.bin").size(), 12u + 3 * 520u);
+    EXPECT_EQ(korvane_test::readFile(scores).size(), 12u + 3 * 520u);
     EXPECT_EQ(stored()[2].score, 25);
 }
 
@@ -198,7 +200,9 @@ TEST_F(Scores, WinsAreRecordedOnceAndOnlyRaised)
     enVuzazuProfile::WriteInt("misc", "AILevel", 3);
     EXPECT_EQ(XScenarioList::MarkAsCompleted("./scenarios/a.scn", 1.0f, 19, nullptr, false), 100);
     ASSERT_EQ(stored().size(), 1u);
-    EXPECT_EQ(korvane_test::readFile("complete.bin").size(), 12u + 520u);
+    EXPECT_EQ(korvane_test::readFile(scores).size(), 12u + 520u);
+    // The player's scores are never written among the game's data.
+    EXPECT_FALSE(fs::exists("complete.bin"));
     // Lower: kept. Higher: raised.
     EXPECT_EQ(XScenarioList::MarkAsCompleted("./scenarios/a.scn", 1.0f, 79, nullptr, false), 50);
     EXPECT_EQ(stored()[0].score, 100);

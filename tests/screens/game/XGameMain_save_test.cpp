@@ -203,7 +203,7 @@ TEST_F(SavedGame, ACampaignStepCarriesAndRestoresItsProgressFile)
 {
     StartAgainstComputer(HUMANS, GT_CAMPAIGN, "scenarios/campaign/twin_worlds_1.scn");
     std::snprintf(XGameMain::mission_name, 256, "%s", "twin_worlds.msn");
-    const std::string progress = "scenarios/campaign/twin_worlds.st";
+    const std::string progress = folder.data().file("campaign/twin_worlds.st");
     writeFile(progress, "step 1 won");
     PlayTurn();
     RoundTrip("campaign");
@@ -339,6 +339,7 @@ TEST_F(SavedGame, RecordsOfTheWrongTypeOrTooLongAreRefusedWithTheGameIntact)
     }
     EXPECT_FALSE(fs::exists("../../x.st"));
     EXPECT_FALSE(fs::exists("scenarios/campaign/evil.st"));
+    EXPECT_FALSE(fs::exists(folder.data().file("campaign/evil.st")));
 
     // Too long for its buffer: a script path of 300 characters.
     XPacket p;
@@ -433,7 +434,8 @@ TEST_F(SavedGame, AFailedWriteIsReportedAndKeepsTheOldFile)
 TEST(SavedGameFormat, TheDefaultCameraMarkAndMissionNames)
 {
     EXPECT_EQ(std::bit_cast<uint32_t>(XSavedGame::DEFAULT_CAMERA_MARK), 0x3DCEDE62u);
-    EXPECT_EQ(XSavedGame::ProgressFilePath("twin_worlds.msn"), "./scenarios/campaign/twin_worlds.st");
+    const korvane_test::PrivateDataFolder data;
+    EXPECT_EQ(XSavedGame::ProgressFilePath("twin_worlds.msn"), data.file("campaign/twin_worlds.st"));
     for (const char* bad : {"", "..", "a/b.msn", "..\\b.msn", "plain.txt"})
         EXPECT_EQ(XSavedGame::ProgressFilePath(bad), "") << bad;
 }

@@ -75,7 +75,7 @@ Series PlaySeries(int games = kGames, int turns = kTurns, bool second = false)
         XGameData::ai_simulation = false;
         out.games = recorder.games;
     }
-    out.results = readFile(dir.file("aires.txt"));
+    out.results = readFile(data.file("aires.txt"));
     for (int g = 0; g < games; ++g) {
         char name[64];
         XGameMaker::GetReplayName(name, sizeof name, g);
