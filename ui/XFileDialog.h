@@ -51,10 +51,10 @@ public:
     static const unsigned FLAG_GO_UP = 8;
     static const unsigned FLAG_REPLAYS = 16;
     static const unsigned FLAG_SAVED_GAMES = 32;
-    static const int WIDTH = 256, HEIGHT = 256;
+    static constexpr int WIDTH = 256, HEIGHT = 256;
     // A folder's whole path (a long home folder's data folder included).
-    static const int PATH_SIZE = 4096;
-    static const int NAME_SIZE = 256;
+    static constexpr int PATH_SIZE = 4096;
+    static constexpr int NAME_SIZE = 256;
 
     XFileDialog(const char* mask, const char* folder, unsigned flags);
     ~XFileDialog() override;
