@@ -4,9 +4,7 @@
 
 #include "engine/core/device/enVertexBuffer.h"
 #include "engine/core/framework/enEngine.h"
-#include "engine/core/world/enWorldPatch.h"
-#include "engine/effects/enCamera.h"
-#include "engine/scene/enSceneClient.h"
+#include "engine/scene/enMeshInstance.h"
 #include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enSimpleParticleSystemEffect.h"
 
@@ -16,22 +14,6 @@ namespace {
 
 // Vertex type 7: position, colour, corner offset, texture coordinates.
 constexpr uint32_t VERTEX_FLOATS = 11;
-
-// False while the reflection is submitted and the layer's box cannot show
-// in the water.
-bool layerMayShowInWater(const enRenderer& renderer, const enBoundingBox& box)
-{
-    const enCamera* camera = enEngine::currentMainCamera();
-    if (!renderer.bSubmittingReflection || !camera)
-        return true;
-    const enMap* map = enSceneClient::currentMap();
-    if (!map)
-        map = enEngine::currentMap();
-    D3DXVECTOR3 eye, lo, hi;
-    camera->getWorldPosition(&eye);
-    box.getWorldMinMax(&lo, &hi);
-    return enWorldPatch::BoxMayReflect(map, eye, lo, hi);
-}
 
 } // namespace
 
@@ -76,7 +58,7 @@ int enSimpleParticleSystemEffect::apiRenderEffect()
         uint32_t q = 0;
         for (uint32_t k = 0; k < Emitter.layerCount; ++k) {
             enParticleLayerState& s = State.Layers[k];
-            if (!s.LayerBox || !s.LayerBox->IsVisible(0) || !layerMayShowInWater(*renderer, *s.LayerBox))
+            if (!s.LayerBox || !s.LayerBox->IsVisible(0) || !enMeshInstance::BoxMayShowInWater(*renderer, s.LayerBox))
                 continue;
             const uint32_t b = q;
             q = writeLayer(k, vertices, q, 1.0f);

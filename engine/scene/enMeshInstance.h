@@ -40,6 +40,9 @@ enum EN_BONE_TYPE : int {
 
 class enMeshInstance : public enEffect {
 public:
+    // False while the reflection is submitted and a box (a model's, a
+    // particle layer's) cannot show in the water; true without a box.
+    static bool BoxMayShowInWater(const enRenderer& renderer, const enBoundingBox* box);
     static constexpr const char* ENVIRONMENT_MAP = "environment_map.dds";
     // The effect type of the hit-point label.
     static constexpr int HIT_POINTS_LABEL = 78;
@@ -152,9 +155,6 @@ private:
     void applySkin();
     // Draws a shadow into the land regions under it.
     void drawShadow();
-    // False while the reflection is submitted and the model's box cannot
-    // show in the water.
-    bool mayShowInWater(const enRenderer& renderer) const;
     // The palette of an active bone as a writable matrix of a group.
     static D3DXMATRIX* paletteEntry(enShadingGroup* group, unsigned long i);
     int activeBoneCount() const;

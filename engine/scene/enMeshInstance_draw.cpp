@@ -42,17 +42,17 @@ D3DXMATRIX withoutTranslation(const D3DXMATRIX& r)
 
 } // namespace
 
-bool enMeshInstance::mayShowInWater(const enRenderer& renderer) const
+bool enMeshInstance::BoxMayShowInWater(const enRenderer& renderer, const enBoundingBox* box)
 {
     const enCamera* camera = enEngine::currentMainCamera();
-    if (!renderer.bSubmittingReflection || !pBBox || !camera)
+    if (!renderer.bSubmittingReflection || !box || !camera)
         return true;
     const enMap* map = enSceneClient::currentMap();
     if (!map)
         map = enEngine::currentMap();
     D3DXVECTOR3 eye, lo, hi;
     camera->getWorldPosition(&eye);
-    pBBox->getWorldMinMax(&lo, &hi);
+    box->getWorldMinMax(&lo, &hi);
     return enWorldPatch::BoxMayReflect(map, eye, lo, hi);
 }
 
@@ -96,7 +96,7 @@ int enMeshInstance::Draw()
         g.pOwner = this;
         // A model whose mirror image cannot reach the water is left out of
         // the reflection; its effects are still drawn.
-        renderer->apiAddShadingGroup(&g, mayShowInWater(*renderer) ? 1 : 0, 1);
+        renderer->apiAddShadingGroup(&g, BoxMayShowInWater(*renderer, pBBox) ? 1 : 0, 1);
     } else {
         drawShadow();
         return 0;
