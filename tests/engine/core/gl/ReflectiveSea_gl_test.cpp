@@ -241,6 +241,7 @@ protected:
     std::unique_ptr<SeaClient> client;
     enWaterSurface* band = nullptr; // the last outer band made, kept by the world
     std::vector<enShadingGroup*> casters; // queued for the land lighting each frame
+    void shadeWestOfPatchTwoThree(D3DXVECTOR3* eye, D3DXVECTOR3* at);
 };
 
 // The frame's pixels that the sea changed: differing by more than a few
@@ -449,6 +450,22 @@ TEST_F(ReflectiveSea, TheOuterBandsShadeTheirOwnWaves)
     EXPECT_LE(worst, 2);
 }
 
+// The camera over patch (2, 3)'s sea, and a caster black over the western
+// half of that patch's lighting texture.
+void ReflectiveSea::shadeWestOfPatchTwoThree(D3DXVECTOR3* eye, D3DXVECTOR3* at)
+{
+    const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
+    const float sea = map->fWaterLevel;
+    *at = D3DXVECTOR3(2.5f * pw, sea, -3.5f * pd);
+    *eye = D3DXVECTOR3(at->x, sea + 450.0f * std::sin(0.96f), at->z - 450.0f * std::cos(0.96f));
+    engine->pMainCamera = fixedCamera(*eye, *at, WIDTH, HEIGHT);
+    enShadingGroup& caster = quad(-1, 0, texture(0xFFFFFFFFu), 26);
+    caster.PatchColumn = 2;
+    caster.PatchRow = 3;
+    casters.push_back(&caster);
+}
+
 // Plain water under shadows: the land-lighting pass darkens the part of a
 // patch's sea that a caster shades and leaves the rest of it blue water,
 // as without shadows.
@@ -458,14 +475,8 @@ TEST_F(ReflectiveSea, PlainWaterTakesTheShadowsOfItsPatch)
     const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
     const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
     const float sea = map->fWaterLevel;
-    const D3DXVECTOR3 at(2.5f * pw, sea, -3.5f * pd);
-    const D3DXVECTOR3 eye(at.x, sea + 450.0f * std::sin(0.96f), at.z - 450.0f * std::cos(0.96f));
-    engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
-    // Black over the western half of patch (2, 3)'s lighting texture.
-    enShadingGroup& caster = quad(-1, 0, texture(0xFFFFFFFFu), 26);
-    caster.PatchColumn = 2;
-    caster.PatchRow = 3;
-    casters.push_back(&caster);
+    D3DXVECTOR3 eye, at;
+    shadeWestOfPatchTwoThree(&eye, &at);
     // The mean colour over the middle of the patch's western or eastern half.
     auto mean = [&](const BlockFrame& frame, float west, double out[3]) {
         int n = 0;
@@ -511,13 +522,8 @@ TEST_F(ReflectiveSea, PlainWaterInAShadowFadesIntoTheHazeLikeTheRest)
     const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
     const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
     const float sea = map->fWaterLevel;
-    const D3DXVECTOR3 at(2.5f * pw, sea, -3.5f * pd);
-    const D3DXVECTOR3 eye(at.x, sea + 450.0f * std::sin(0.96f), at.z - 450.0f * std::cos(0.96f));
-    engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
-    enShadingGroup& caster = quad(-1, 0, texture(0xFFFFFFFFu), 26);
-    caster.PatchColumn = 2;
-    caster.PatchRow = 3;
-    casters.push_back(&caster);
+    D3DXVECTOR3 eye, at;
+    shadeWestOfPatchTwoThree(&eye, &at);
     const uint32_t HAZE = 0x768AA7;
     enEngine::currentDevice()->apiSetWorldFog(HAZE, 1.0f, 2.0f);
     engine->pRenderer->setShadowsLevel(4, 1);
