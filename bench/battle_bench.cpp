@@ -26,6 +26,7 @@
 
 #include <cstdlib>
 
+#include "bench/BackBufferShot.h"
 #include "bench/EngineBenchFolder.h"
 #include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
@@ -371,23 +372,12 @@ long long benchClock()
 
 void writeShot()
 {
-    GLint view[4] = {};
-    glGetIntegerv(GL_VIEWPORT, view);
-    const int w = view[2], h = view[3];
-    if (w <= 0 || h <= 0)
+    int w = 0, h = 0;
+    const std::vector<unsigned char> rgb = korvane_bench::readViewport(&w, &h);
+    if (rgb.empty())
         return;
-    std::vector<unsigned char> rgb(size_t(w) * h * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    FILE* out = std::fopen(gShotFile.c_str(), "wb");
-    if (!out) {
+    if (!korvane_bench::writePpm(gShotFile, rgb, w, h))
         std::fprintf(stderr, "cannot write %s\n", gShotFile.c_str());
-        return;
-    }
-    std::fprintf(out, "P6\n%d %d\n255\n", w, h);
-    for (int y = h - 1; y >= 0; --y)
-        std::fwrite(&rgb[size_t(y) * w * 3], 1, size_t(w) * 3, out);
-    std::fclose(out);
 }
 
 int takeShot()

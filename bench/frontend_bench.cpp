@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "Shared/Host/HostApp.h"
+#include "bench/BackBufferShot.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/framework/enTimer.h"
 #include "screens/frontend/WinMain.h"
@@ -70,14 +71,10 @@ long long benchClock()
 // frames before the frame loop and a few of the loop's.
 void captureFrame()
 {
-    GLint view[4] = {};
-    glGetIntegerv(GL_VIEWPORT, view);
-    const int w = view[2], h = view[3];
-    if (w <= 0 || h <= 0)
+    int w = 0, h = 0;
+    const std::vector<unsigned char> rgb = korvane_bench::readViewport(&w, &h);
+    if (rgb.empty())
         return;
-    std::vector<unsigned char> rgb(size_t(w) * h * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
     unsigned hash = 2166136261u;
     for (unsigned char c : rgb)
         hash = (hash ^ c) * 16777619u;
@@ -87,13 +84,7 @@ void captureFrame()
         return;
     char name[32];
     std::snprintf(name, sizeof name, "/frame_%03d.ppm", n);
-    FILE* out = std::fopen((gFramesDir + name).c_str(), "wb");
-    if (!out)
-        return;
-    std::fprintf(out, "P6\n%d %d\n255\n", w, h);
-    for (int y = h - 1; y >= 0; --y)
-        std::fwrite(&rgb[size_t(y) * w * 3], 1, size_t(w) * 3, out);
-    std::fclose(out);
+    korvane_bench::writePpm(gFramesDir + name, rgb, w, h);
 }
 
 } // namespace
