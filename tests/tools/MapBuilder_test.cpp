@@ -119,10 +119,17 @@ TEST_F(TinyMapFile, TerrainSectionStartsWithItsSizeAndPatches)
     const std::vector<unsigned char> indices = ReadBlock(s.get());
     ASSERT_GE(indices.size(), 12u);
     EXPECT_EQ(0, std::memcmp(indices.data(), "IB00", 4));
-    EXPECT_EQ(1, ReadInt(s.get()));     // one texture
-    const std::vector<unsigned char> texture = ReadBlock(s.get());
-    Quorvel::Host::HostPicture picture;
-    EXPECT_TRUE(picture.decode(texture.data(), texture.size()));
+    EXPECT_EQ(2, ReadInt(s.get()));     // the picture and its grains
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<unsigned char> texture = ReadBlock(s.get());
+        Quorvel::Host::HostPicture picture;
+        ASSERT_TRUE(picture.decode(texture.data(), texture.size()));
+        // The grains' shares, in the four channels, make up the whole.
+        for (size_t p = 0; i == 1 && p < size_t(picture.width()) * picture.height(); ++p) {
+            const uint8_t* c = picture.pixels().data() + 4 * p;
+            ASSERT_EQ(255, c[0] + c[1] + c[2] + c[3]) << "texel " << p;
+        }
+    }
 }
 
 TEST(MapBuilderFile, ReplacesTheOldFileAndLeavesNoTemporary)

@@ -77,34 +77,42 @@ TEST(TerrainPaint, DetailGrainsAreMidGreyEachWithItsOwnContrastAndTile)
     EXPECT_GT(spread[2], 10.0) << "sand too flat to show";
 }
 
-TEST(TerrainPaint, GrainFollowsTheGroundTheShoreAndTheHeights)
+TEST(TerrainPaint, GrainsFollowTheGroundTheShoreAndTheHeights)
 {
+    using G = TerrainPaint::GrainChannel;
     struct Case {
         int kind;
         float height;
-        TerrainPaint::GrainLevel want;
+        G want;
     } cases[] = {
-        {3, 10.0f, TerrainPaint::GRAIN_GRASS},  {4, 10.0f, TerrainPaint::GRAIN_GRASS},
+        {3, 10.0f, TerrainPaint::GRAIN_GRASS}, {4, 10.0f, TerrainPaint::GRAIN_GRASS},
         {6, 10.0f, TerrainPaint::GRAIN_FOREST}, {8, 10.0f, TerrainPaint::GRAIN_FOREST},
-        {12, 10.0f, TerrainPaint::GRAIN_ROCK},  {5, 10.0f, TerrainPaint::GRAIN_SNOW},
-        {3, 0.2f, TerrainPaint::GRAIN_SAND},    {3, -2.0f, TerrainPaint::GRAIN_SAND},
-        {5, 0.2f, TerrainPaint::GRAIN_SNOW},    {3, 50.0f, TerrainPaint::GRAIN_ROCK},
-        {7, 75.0f, TerrainPaint::GRAIN_SNOW},
+        {12, 10.0f, TerrainPaint::GRAIN_ROCK}, {5, 10.0f, TerrainPaint::GRAIN_SAND},
+        {3, -2.0f, TerrainPaint::GRAIN_SAND},  {3, -0.1f, TerrainPaint::GRAIN_SAND},
+        {3, 50.0f, TerrainPaint::GRAIN_ROCK},  {7, 85.0f, TerrainPaint::GRAIN_SAND},
     };
     for (const Case& c : cases) {
         TerrainPaint::Mix mix;
         mix.Add(c.kind, 3.0f);
-        EXPECT_EQ(TerrainPaint::Grain(mix, c.height, 13.0f, 29.0f), c.want) << "kind " << c.kind << " at " << c.height;
+        const TerrainPaint::Grains g = TerrainPaint::GrainsAt(mix, c.height, 13.0f, 29.0f);
+        // Mostly one grain (the heights blend on the ground's noise).
+        EXPECT_GT(g.share[c.want], 0.8f) << "kind " << c.kind << " at " << c.height;
     }
-    // The most of the kinds around wins.
+    // Between kinds the shares follow the kinds around (3 to 1, squared:
+    // 9 to 1), no grain between.
     TerrainPaint::Mix mix;
     mix.Add(3, 3.0f);
-    mix.Add(6, 1.0f);
-    mix.Add(6, 1.0f);
-    mix.Add(8, 1.0f);
-    mix.Add(8, 1.0f);
-    EXPECT_EQ(TerrainPaint::Grain(mix, 10.0f, 13.0f, 29.0f), TerrainPaint::GRAIN_FOREST);
-    EXPECT_EQ(TerrainPaint::GrainAlpha(TerrainPaint::GRAIN_SNOW), 0);
-    EXPECT_EQ(TerrainPaint::GrainAlpha(TerrainPaint::GRAIN_GRASS), 128);
-    EXPECT_EQ(TerrainPaint::GrainAlpha(TerrainPaint::GRAIN_FOREST), 255);
+    mix.Add(12, 1.0f);
+    const TerrainPaint::Grains g = TerrainPaint::GrainsAt(mix, 10.0f, 13.0f, 29.0f);
+    EXPECT_NEAR(g.share[TerrainPaint::GRAIN_GRASS], 0.9f, 1e-4f);
+    EXPECT_NEAR(g.share[TerrainPaint::GRAIN_ROCK], 0.1f, 1e-4f);
+    EXPECT_EQ(g.share[TerrainPaint::GRAIN_SAND] + g.share[TerrainPaint::GRAIN_FOREST], 0.0f);
+    // The bytes sum to 255 whatever the rounding.
+    for (const TerrainPaint::Grains& shares :
+         {TerrainPaint::Grains{{0.25f, 0.25f, 0.25f, 0.25f}}, TerrainPaint::Grains{{1.0f / 3, 1.0f / 3, 1.0f / 3, 0}},
+          TerrainPaint::Grains{{0, 0, 1, 0}}}) {
+        unsigned char b[4];
+        TerrainPaint::GrainBytes(shares, b);
+        EXPECT_EQ(b[0] + b[1] + b[2] + b[3], 255);
+    }
 }

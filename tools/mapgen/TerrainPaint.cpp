@@ -205,10 +205,11 @@ Rgb TerrainPaint::Sky(int side, int x, int y)
 
 namespace {
 
-// The grain of each terrain kind away from the shore and the heights.
-const TerrainPaint::GrainLevel KIND_GRAIN[14] = {
+// The grain of each terrain kind away from the shore and the heights
+// (the ice's is the sand's).
+const TerrainPaint::GrainChannel KIND_GRAIN[14] = {
     TerrainPaint::GRAIN_SAND,   TerrainPaint::GRAIN_SAND,  TerrainPaint::GRAIN_SAND,  TerrainPaint::GRAIN_GRASS,
-    TerrainPaint::GRAIN_GRASS,  TerrainPaint::GRAIN_SNOW,  TerrainPaint::GRAIN_FOREST, TerrainPaint::GRAIN_GRASS,
+    TerrainPaint::GRAIN_GRASS,  TerrainPaint::GRAIN_SAND,  TerrainPaint::GRAIN_FOREST, TerrainPaint::GRAIN_GRASS,
     TerrainPaint::GRAIN_FOREST, TerrainPaint::GRAIN_ROCK,  TerrainPaint::GRAIN_GRASS, TerrainPaint::GRAIN_ROCK,
     TerrainPaint::GRAIN_ROCK,   TerrainPaint::GRAIN_SAND,
 };
@@ -231,37 +232,59 @@ void Normalise(const std::vector<float>& v, float spread, std::vector<unsigned c
 
 } // namespace
 
-TerrainPaint::GrainLevel TerrainPaint::Grain(const Mix& kinds, float aboveWater, float x, float z)
+TerrainPaint::Grains TerrainPaint::GrainsAt(const Mix& kinds, float aboveWater, float x, float z)
 {
-    // The thresholds of Ground's shore, rock and snow, on the same grain.
+    // The same blends, on the same noise, as Ground's shore, rock and snow.
     const float grain = Fractal(x * 0.15f, z * 0.15f, 29, 3);
-    float best = 0.0f, total = 0.0f;
-    GrainLevel level = GRAIN_SAND;
-    float share[GRAIN_LEVELS] = {};
+    Grains out;
+    float total = 0.0f;
     for (int k = 0; k < 14; ++k) {
-        share[KIND_GRAIN[k]] += kinds.weight[k];
+        out.share[KIND_GRAIN[k]] += kinds.weight[k];
         total += kinds.weight[k];
     }
-    for (int g = 0; g < GRAIN_LEVELS; ++g)
-        if (share[g] > best) {
-            best = share[g];
-            level = GrainLevel(g);
-        }
-    if (aboveWater < 0.0f)
-        return level == GRAIN_SNOW ? GRAIN_SNOW : GRAIN_SAND;
-    if (Smooth(56.0f, 68.0f, aboveWater + 14.0f * (grain - 0.5f)) > 0.5f)
-        return GRAIN_SNOW;
-    if (Smooth(34.0f, 52.0f, aboveWater + 10.0f * (grain - 0.5f)) > 0.5f)
-        return GRAIN_ROCK;
-    const float ice = total > 0.0f ? kinds.weight[5] / total : 0.0f;
-    if (Smooth(0.5f, 2.5f, aboveWater + 1.5f * (grain - 0.5f)) < 0.5f)
-        return ice > 0.5f ? GRAIN_SNOW : GRAIN_SAND;
-    return level;
+    if (total <= 0.0f)
+        out.share[GRAIN_SAND] = total = 1.0f;
+    for (float& s : out.share)
+        s /= total;
+    // Towards one grain by t.
+    auto toward = [&out](GrainChannel c, float t) {
+        for (int g = 0; g < GRAIN_CHANNELS; ++g)
+            out.share[g] = out.share[g] * (1.0f - t) + (g == c ? t : 0.0f);
+    };
+    if (aboveWater < 0.0f) {
+        toward(GRAIN_SAND, 1.0f);
+        return out;
+    }
+    toward(GRAIN_SAND, 1.0f - Smooth(0.5f, 2.5f, aboveWater + 1.5f * (grain - 0.5f)));
+    toward(GRAIN_ROCK, Smooth(34.0f, 52.0f, aboveWater + 10.0f * (grain - 0.5f)));
+    toward(GRAIN_SAND, Smooth(56.0f, 68.0f, aboveWater + 14.0f * (grain - 0.5f)));
+    // Squared and taken back to a sum of 1: the blends narrower, so that
+    // less of the ground wears two grains at once (each weaker).
+    float sum = 0.0f;
+    for (float& s : out.share)
+        sum += s *= s;
+    for (float& s : out.share)
+        s /= sum;
+    return out;
 }
 
-unsigned char TerrainPaint::GrainAlpha(GrainLevel level)
+void TerrainPaint::GrainBytes(const Grains& grains, unsigned char out[4])
 {
-    return (unsigned char)std::min(255, int(level) * 64);
+    // Largest remainders get the bytes rounding leaves over.
+    int sum = 0;
+    float rest[4];
+    for (int g = 0; g < 4; ++g) {
+        const float v = std::clamp(grains.share[g], 0.0f, 1.0f) * 255.0f;
+        out[g] = (unsigned char)v;
+        rest[g] = v - float(out[g]);
+        sum += out[g];
+    }
+    while (sum < 255) {
+        const int g = int(std::max_element(rest, rest + 4) - rest);
+        ++out[g];
+        rest[g] = -1.0f;
+        ++sum;
+    }
 }
 
 std::vector<unsigned char> TerrainPaint::DetailGrains(int side)

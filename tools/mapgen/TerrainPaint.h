@@ -32,13 +32,21 @@ public:
     // water (negative under it) and its world place (for the grain).
     static Rgb Ground(const Mix& kinds, float aboveWater, float x, float z);
 
-    // The ground's grain, carried in the alpha of the terrain's pictures
-    // as level * 64 (255 for the last): snow and ice (the sand's grain), rock,
-    // grass, sand, forest floor. The land's fragment program picks the
-    // detail texture's channel 1..4 by it.
-    enum GrainLevel { GRAIN_SNOW, GRAIN_ROCK, GRAIN_GRASS, GRAIN_SAND, GRAIN_FOREST, GRAIN_LEVELS };
-    static GrainLevel Grain(const Mix& kinds, float aboveWater, float x, float z);
-    static unsigned char GrainAlpha(GrainLevel level);
+    // The ground's grains under a point: the shares of the detail texture's
+    // four grains (rock, grass, sand, forest floor; snow and ice take the
+    // sand's), summing to 1. They follow the kinds around the point and the
+    // shore, rock and snow of Ground, and change as smoothly as its colour,
+    // so that a filtered picture of them blends the grains without
+    // showing its texels.
+    struct Grains {
+        float share[4] = {};
+    };
+    enum GrainChannel { GRAIN_ROCK, GRAIN_GRASS, GRAIN_SAND, GRAIN_FOREST, GRAIN_CHANNELS };
+    static Grains GrainsAt(const Mix& kinds, float aboveWater, float x, float z);
+    // The land picture's companion, side x side RGBA rows from the top
+    // (the land's fragment program reads it with the picture's
+    // coordinates): the shares as bytes, rounded so that they sum to 255.
+    static void GrainBytes(const Grains& grains, unsigned char out[4]);
 
     // The map's tiling pictures, side x side: rippled water (outer: the
     // darker open sea), the sky from its zenith (top row) down to the haze

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 
 #include "tools/mapgen/MapPicture.h"
@@ -290,6 +291,7 @@ bool TerrainShape::Patch(const MapDescription& map, TerrainSection& section, int
     // filter never blends across patches, and their edges would show.
     const float last = PATCH_TEXTURE_SIDE - 1;
     PngImage picture(PATCH_TEXTURE_SIDE, PATCH_TEXTURE_SIDE, TerrainLegend::ColourOf(1));
+    PngImage grains(PATCH_TEXTURE_SIDE, PATCH_TEXTURE_SIDE, Rgb{0, 0, 255});
     for (int b = 0; b < PATCH_TEXTURE_SIDE; ++b) {
         for (int a = 0; a < PATCH_TEXTURE_SIDE; ++a) {
             const float fi = i0 + a * (i1 - i0) / last;
@@ -303,13 +305,18 @@ bool TerrainShape::Patch(const MapDescription& map, TerrainSection& section, int
             }
             const float ground = Highest(hm, fi, fj, (i1 - i0) / last);
             const float above = ground - section.waterLevel;
-            picture.Set(a, b, TerrainPaint::Ground(kinds, above, wx, -wz),
-                        TerrainPaint::GrainAlpha(TerrainPaint::Grain(kinds, above, wx, -wz)));
+            picture.Set(a, b, TerrainPaint::Ground(kinds, above, wx, -wz));
+            unsigned char g[4];
+            TerrainPaint::GrainBytes(TerrainPaint::GrainsAt(kinds, above, wx, -wz), g);
+            grains.Set(a, b, Rgb{g[0], g[1], g[2]}, g[3]);
         }
     }
-    patch.textures.emplace_back();
-    if (!picture.Encode(patch.textures.back(), error))
-        return false;
+    // The picture, then its grains.
+    for (const PngImage* image : {&picture, &grains}) {
+        patch.textures.emplace_back();
+        if (!image->Encode(patch.textures.back(), error))
+            return false;
+    }
     section.patches.push_back(std::move(patch));
     return true;
 }

@@ -235,12 +235,17 @@ void enRenderer::drawTerrain()
             Quorvel::ID3DXTextureImp::DefaultVertexRegisterAddress(81);
         if (units > 2)
             d->apiSetTexture(2, g->pTextures[2]);
+        if (units > 3)
+            d->apiSetTexture(3, g->pTextures[3]);
         d->apiDrawShadingGroup(g);
         most = std::max(most, g->PrimCount);
     }
-    // The device's states match the land's material again.
+    // The device's states match the land's material again; the grains'
+    // shares are the land's alone.
     if (nCount[0] > 0)
         d->apiSetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    if (nCount[0] > 0 && units > 3)
+        d->apiSetTexture(3, static_cast<enTexture*>(nullptr));
     d->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES] = std::max(d->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES], most);
     resetCount(0, true);
 }

@@ -18,8 +18,8 @@ namespace Windows {
 
 namespace {
 
-// Kinds the map textures are made as. The land's pictures and the detail
-// texture keep their alpha: the ground's grain and the grain patterns.
+// Kinds the map textures are made as. The land's grain pictures and the
+// detail texture keep their alpha: the forest floor's share and grain.
 const EN_TEXTURE_TYPE PATCH_TEXTURE = (EN_TEXTURE_TYPE)1;
 const EN_TEXTURE_TYPE WATER_TEXTURE = (EN_TEXTURE_TYPE)1;
 
@@ -189,8 +189,9 @@ bool ReadHead(enMap::Reader& in, Head& head)
     return true;
 }
 
-// One patch block: its geometry and its texture list (first entry made,
-// the others left empty and skipped).
+// One patch block: its geometry and its texture list (the first two
+// entries made, the land's picture and the shares of its grains; the
+// others left empty and skipped).
 enMapPatch* ReadPatch(enMap::Reader& in, enMap* map, int x, int y)
 {
     enMapPatchGeometry geometry;
@@ -219,9 +220,26 @@ enMapPatch* ReadPatch(enMap::Reader& in, enMap* map, int x, int y)
         in.Fault("a patch texture is no picture");
         return nullptr;
     }
-    for (int i = 1; i < count; ++i) {
+    auto drop = [&textures] {
+        for (int i = 0; i < textures.size(); ++i)
+            if (textures[i])
+                intrusive_ptr_release(textures[i]);
+    };
+    if (count > 1) {
+        if (!in.Block(LINE_PATCH_TEXTURE, "a patch texture")) {
+            drop();
+            return nullptr;
+        }
+        textures[1] = MakeTexture(in.buffer, PATCH_TEXTURE);
+        if (!textures[1]) {
+            drop();
+            in.Fault("a patch's grain texture is no picture");
+            return nullptr;
+        }
+    }
+    for (int i = 2; i < count; ++i) {
         if (!in.SkipBlock(LINE_PATCH_TEXTURE, "a patch texture")) {
-            intrusive_ptr_release(textures[0]);
+            drop();
             return nullptr;
         }
     }
@@ -432,8 +450,8 @@ int enMap::reLoad(XStream* stream)
                 !in.Count(count, MAX_PATCH_TEXTURES, "patch textures"))
                 break;
             for (int i = 0; i < count && in.ok; ++i) {
-                if (in.Block(LINE_PATCH_TEXTURE, "a patch texture") && i == 0)
-                    Refill(in, tblPatches(x, y)->GetTextures()[0], PATCH_TEXTURE);
+                if (in.Block(LINE_PATCH_TEXTURE, "a patch texture") && i < 2)
+                    Refill(in, tblPatches(x, y)->GetTextures()[i], PATCH_TEXTURE);
             }
         }
     }

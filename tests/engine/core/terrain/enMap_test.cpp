@@ -38,8 +38,8 @@ TEST_F(TerrainMap, LoadsEveryBlock)
     ASSERT_EQ(2, map.GetPatchesAcross());
     ASSERT_EQ(2, map.GetPatchesDown());
 
-    // Only the first of three textures is made; the stream stays aligned,
-    // so every later block reads right.
+    // The first two of three textures are made (the picture and its
+    // grains); the stream stays aligned, so every later block reads right.
     const enMapPatch* patch = map.GetPatch(1, 0);
     ASSERT_TRUE(patch);
     EXPECT_EQ(1u, patch->nPatchX);
@@ -47,7 +47,9 @@ TEST_F(TerrainMap, LoadsEveryBlock)
     ASSERT_EQ(3, patch->GetTextures().size());
     ASSERT_TRUE(patch->GetTextures()[0]);
     EXPECT_EQ(10, texturePixels(patch->GetTextures()[0]).at(0));
-    EXPECT_FALSE(patch->GetTextures()[1]);
+    ASSERT_TRUE(patch->GetTextures()[1]);
+    EXPECT_EQ(255, texturePixels(patch->GetTextures()[1]).at(0));
+    EXPECT_FALSE(patch->GetTextures()[2]);
     EXPECT_FALSE(patch->GetStageTexture(1));
     EXPECT_EQ(map.pDetailTexture, patch->GetStageTexture(2));
     EXPECT_EQ(2u, patch->nPrimitiveCount);

@@ -22,6 +22,8 @@
 #include "engine/core/render/enRenderer.h"
 #include "engine/core/resources/enFileSystemManager.h"
 #include "engine/core/terrain/enMap.h"
+#include "engine/core/terrain/enMapPatch.h"
+#include "engine/core/texture/enTexture.h"
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "game/rules/XCommands_combat.h"
@@ -275,6 +277,34 @@ bool findGround(const XLogicMap& map, std::initializer_list<int> kinds, XPOS* fo
     return best > 0;
 }
 
+// A detail texture of one grey in every texel: `rock` in the rock grain's
+// channel, the others flat (128).
+enTexture* flatDetail(unsigned char rock)
+{
+    MapGen::PngImage picture(4, 4, MapGen::Rgb{0, 0, 0});
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            picture.Set(x, y, MapGen::Rgb{rock, 128, 128}, 128);
+    std::vector<unsigned char> png;
+    std::string error;
+    auto* texture = new enTexture();
+    if (!picture.Encode(png, error) ||
+        texture->CreateFromMemory(png.data(), (unsigned long)png.size(), EN_TEXTURE_TYPE_ALPHA) != enTexture::EN_OK) {
+        intrusive_ptr_release(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
+// Every patch of the map grained by the texture.
+void grainEverywhere(enMap& map, enTexture* detail)
+{
+    for (int x = 0; x < map.GetPatchesAcross(); ++x)
+        for (int y = 0; y < map.GetPatchesDown(); ++y)
+            if (enMapPatch* patch = map.GetPatch(x, y))
+                patch->setDetailTexture(detail);
+}
+
 } // namespace
 
 TEST_F(PlanetLookGL, TrainingGameOpening)
@@ -385,5 +415,71 @@ TEST_F(PlanetLookGL, GroundKeepsItsGrainCloseUp)
     ASSERT_GT(green.pixels, 5000u);
     ASSERT_GT(bare.pixels, 5000u);
     EXPECT_GT(bare.relative, ROCK_OVER_MEADOW * green.relative) << "rock grained no more than meadow";
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+}
+
+// Close up, where rock meets meadow, the rock grain's share of the ground
+// changes smoothly, not from one texel of the land picture to the next
+// (squares of grain a hand wide at this zoom). The share is seen on its
+// own: the view drawn with a flat detail texture, then with the rock
+// channel raised by half, brightens each pixel by half its rock share.
+TEST_F(PlanetLookGL, RockGrainBlendsAcrossTheLandPicturesTexels)
+{
+    AssertCapture asserts;
+    open("scenarios/western_front.scn");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(human->logic_map);
+    XPOS rock{};
+    ASSERT_TRUE(findGround(*human->logic_map, {9, 12}, &rock));
+    const D3DXVECTOR3 r = hex(rock.x, rock.y);
+    look(D3DXVECTOR3(r.x + 20, r.y + 90, r.z - 60), r);
+    enMap& map = *view->pMap;
+    BlockFrame frames[2];
+    const unsigned char greys[2] = {128, 192};
+    for (int k = 0; k < 2; ++k) {
+        enTexture* detail = flatDetail(greys[k]);
+        ASSERT_TRUE(detail);
+        grainEverywhere(map, detail);
+        intrusive_ptr_release(detail);
+        step();
+        frames[k] = readBlockFrame(WIDE, HIGH, 1);
+    }
+    grainEverywhere(map, map.pDetailTexture);
+    const BlockFrame &flat = frames[0], &raised = frames[1];
+    const float lift = 2.0f * 192.0f / 255.0f - 1.0f;
+    // The rock share of each land pixel the raise does not saturate; -1
+    // elsewhere.
+    std::vector<float> share(flat.pixels.size(), -1.0f);
+    size_t land = 0, rocky = 0;
+    for (size_t i = 0; i < share.size(); ++i) {
+        const int r0 = flat.channel(int(i), 0), g0 = flat.channel(int(i), 1), b0 = flat.channel(int(i), 2);
+        if (!isLand(r0, g0, b0) || std::max({r0, g0, b0}) > 160 || g0 < 40)
+            continue;
+        share[i] = std::clamp((float(raised.channel(int(i), 1)) / float(g0) - 1.0f) / lift, 0.0f, 1.0f);
+        ++land;
+        rocky += share[i] > 0.5f;
+    }
+    ASSERT_GT(land, size_t(WIDE * HIGH / 4));
+    ASSERT_GT(rocky, land / 10) << "rock in view";
+    ASSERT_LT(rocky, land * 9 / 10) << "other ground in view";
+    // Pairs of land pixels six apart (across or down) whose shares differ
+    // by more than a third: on a texel's edge, where the share jumps.
+    const int APART = 6;
+    size_t pairs = 0, jumps = 0;
+    for (int y = 0; y + APART < HIGH; ++y)
+        for (int x = 0; x + APART < WIDE; ++x) {
+            const float here = share[size_t(y * WIDE + x)];
+            if (here < 0.0f)
+                continue;
+            for (const float there : {share[size_t(y * WIDE + x + APART)], share[size_t((y + APART) * WIDE + x)]}) {
+                if (there < 0.0f)
+                    continue;
+                ++pairs;
+                jumps += std::fabs(there - here) > 1.0f / 3.0f;
+            }
+        }
+    const double jumpShare = double(jumps) / double(std::max<size_t>(pairs, 1));
+    std::printf("rock share: %zu land pixels, %zu rocky, %.4f of %zu pairs jump\n", land, rocky, jumpShare, pairs);
+    EXPECT_LT(jumpShare, 0.01) << "the rock grain changes from texel to texel";
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
