@@ -21,8 +21,6 @@ namespace Windows {
 namespace {
 
 const double kHalfTurn = 0.5;
-// Passenger candidates searched in each round of a transport's choice.
-const size_t kTrialsSearched = 6;
 
 int MoveOf(const XUnit* u)
 {
@@ -276,15 +274,8 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
         if (MoveOf(p) == 0)
             floor.starts.clear();
     const double margin = 1.0 + 1e-9;
-    // Each round searches the few candidates that gain most at their
-    // fewest turns, most promising first.
-    struct Trial {
-        XUnit* unit;
-        double most;
-    };
-    std::vector<Trial> trials;
     while (P.size() < capacity) {
-        trials.clear();
+        XUnit* best = nullptr;
         for (auto it = C.begin(); it != C.end();) {
             XUnit* u = *it;
             if (MoveOf(u) == 0 || GetEfficiency(u, false) >= fast) {
@@ -296,22 +287,12 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
                 it = C.erase(it);
                 continue;
             }
-            trials.push_back({u, most - GetGuaranteedAbsUsability(u)});
-            ++it;
-        }
-        std::stable_sort(trials.begin(), trials.end(),
-                         [](const Trial& a, const Trial& b) { return a.most > b.most; });
-        if (trials.size() > kTrialsSearched)
-            trials.resize(kTrialsSearched);
-        XUnit* best = nullptr;
-        for (const Trial& tr : trials) {
-            XUnit* u = tr.unit;
             myList<XUnit*> trial = P;
             trial.push_back(u);
             const myList<double> turns = GetMyTurnsToTarget(t, trial);
             const double mine = turns.size() == trial.size() ? GetMyAbsUsability(u, turns.back()) : 0.0;
             if (mine <= GetGuaranteedAbsUsability(u)) {
-                C.remove(u);
+                it = C.erase(it);
                 continue;
             }
             const double N = TrialValue(*this, trial, turns) - GetGuaranteedAbsUsability(u);
@@ -319,6 +300,7 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
                 best = u;
                 S = N;
             }
+            ++it;
         }
         if (!best)
             break;
@@ -370,8 +352,6 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v) 
         }
         std::stable_sort(trials.begin(), trials.end(),
                          [](const Trial& a, const Trial& b) { return a.most > b.most; });
-        if (trials.size() > kTrialsSearched)
-            trials.resize(kTrialsSearched);
         XUnit* best = nullptr;
         size_t bestOrder = 0;
         for (const Trial& t : trials) {
