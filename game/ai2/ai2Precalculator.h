@@ -100,7 +100,7 @@ public:
     const myTable<int>& GetTblMPsToLoad(const XUnit* unit) const;
     const myTable<int>& GetTblMPs(const XUnit* unit) const;
 
-    // Best guerilla places, once a side-turn (ReleasePassTables ends it).
+    // Best guerilla places.
     void PrecalculateBestGuerillaPosesForCountries();
     const myList<XPOS>& GetMyBestGuerillaPoses(const XCountry* country) const;
     const myList<XPOS>& GetEnBestGuerillaPoses(const XCountry* country) const;
@@ -203,7 +203,6 @@ private:
 
     std::map<unsigned, myList<XPOS>> mapMyBestGuerillaPoses, mapEnBestGuerillaPoses;
     std::map<unsigned, int> mapTurnToMyBestGuerilla, mapTurnToEnBestGuerilla;
-    bool bGuerillaPlacesKept = false;
 
     std::map<unsigned, myTable<int>> mapMPsToLoad, mapMPs;
 

@@ -37,10 +37,6 @@ int HexDistance(const XPOS& a, const XPOS& b)
 
 void ai2Precalculator::PrecalculateBestGuerillaPosesForCountries()
 {
-    // Once a side-turn: the later pass keeps the places of the first.
-    if (bGuerillaPlacesKept)
-        return;
-    bGuerillaPlacesKept = true;
     ai2GuerillaExpert expert(pGameData, pUtil, pTyper);
     for (int id = 1; id < COUNTRY_SLOTS - 1; ++id) {
         const XCountry* c = ActiveCountry(id);

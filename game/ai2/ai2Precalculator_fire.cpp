@@ -11,9 +11,6 @@ namespace Windows {
 
 namespace {
 
-// How far a unit's loading table reaches, in turns of its own movement.
-const int kLoadWalkTurns = 4;
-
 const myTable<int>& FindTable(const std::map<unsigned, myTable<int>>& map, const XUnit* unit)
 {
     static const myTable<int> empty;
@@ -140,9 +137,8 @@ void ai2Precalculator::PrecalculateMPsToLoadForMyUnits()
             continue;
         t(start.x, start.y) = 10;
         myList<PandR> reached;
-        // A passenger walks a few turns at most to meet its transport.
         pGameData->logic_map->GetNearestAreas(reached, u->m_info->ability, myList<XPOS>{start}, M,
-                                              kLoadWalkTurns * M, false, soft, true, false);
+                                              10000000, false, soft, true, false);
         for (const PandR& e : reached) {
             int v = e.cost + offset;
             // The last step of 10 never splits across two turns.

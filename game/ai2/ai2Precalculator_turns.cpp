@@ -150,7 +150,6 @@ void ai2Precalculator::ReleasePassTables()
     std::vector<TurnMap::node_type>().swap(vecSpareTables);
     mapUnitMeasured.clear();
     bCountryTablesKept = false;
-    bGuerillaPlacesKept = false;
     mapMPsToLoad.clear();
     mapMPs.clear();
     if (pEstimator)

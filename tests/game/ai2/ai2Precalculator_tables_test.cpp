@@ -81,11 +81,6 @@ TEST(ai2GuerillaPlaces, FreeHexesFirstInListAndMoneyNeighbours)
               (kUnreachedSeed + side.typer.GetMP(UK_BTSH) - 1) / side.typer.GetMP(UK_BTSH));
 
     side.Conquer(1, side.me());
-    // Once a side-turn: a later pass keeps the first one's places.
-    side.pre.PrecalculateBestGuerillaPosesForCountries();
-    EXPECT_EQ(side.pre.GetTurnToMyBestGuerilla(c),
-              (kUnreachedSeed + side.typer.GetMP(UK_BTSH) - 1) / side.typer.GetMP(UK_BTSH));
-    side.pre.ReleasePassTables();
     side.pre.PrecalculateBestGuerillaPosesForCountries();
     myList<XPOS> expected{XPOS(6, 0)};
     const myList<XPOS>& boundary = side.util.GetBoundary(c, side.country(1));
