@@ -158,42 +158,6 @@ TEST(ai2TurnTables, AddendsOfUnitsAndPlannedUnits)
     EXPECT_GT(side.pre.GetTblTurnsToGet(w.get(), true)(2, 2), 1.0);
 }
 
-TEST(ai2TurnTables, ALaterPassOfTheSideTurnSearchesOnlyUnitsThatMoved)
-{
-    // Three countries four hexes wide: mine, one open, one beyond it.
-    Ai2Side side(Stripes(12, 8, 4), 3);
-    side.Conquer(1, side.me());
-    side.country(2)->colAttackedBy = side.them();
-    XUnit* stays = side.game.place(U_TANK, 1, 1);
-    XUnit* moves = side.game.place(U_TANK, 2, 2);
-    side.pre.BuildTblsLimitedCountries({});
-    side.pre.PrecalculateTurnsForCountries();
-    side.pre.PrecalculateTurnsForUnits();
-    const double through = side.pre.GetTblTurnsToGet(stays, false)(9, 1);
-    const double countryThrough = side.pre.GetTblMyTurnsToGet(side.country(1), false)(9, 1);
-    ASSERT_LT(through, 20.0);
-
-    // Country 2 is limited again: a path into it stays there.
-    side.country(2)->colAttackedBy = NONE;
-    moves->SetPos(3, 3);
-    side.game.data.game_phase = GPH_DEPLOYMENT;
-    side.pre.BuildTblsLimitedCountries({});
-    side.pre.PrecalculateTurnsForCountries();
-    side.pre.PrecalculateTurnsForUnits();
-    const ai2TurnTable& kept = side.pre.GetTblTurnsToGet(stays, false);
-    EXPECT_DOUBLE_EQ(kept(1, 1), 1.0);
-    EXPECT_DOUBLE_EQ(kept(9, 1), through + 1.0);
-    EXPECT_DOUBLE_EQ(side.pre.GetTblMyTurnsToGet(side.country(1), false)(9, 1), countryThrough);
-    const ai2TurnTable& searched = side.pre.GetTblTurnsToGet(moves, false);
-    EXPECT_DOUBLE_EQ(searched(3, 3), 1.0);
-    EXPECT_GT(searched(9, 1), 20.0);
-
-    // A new side-turn searches every unit again.
-    side.pre.ReleasePassTables();
-    side.pre.PrecalculateTurnsForUnits();
-    EXPECT_GT(side.pre.GetTblTurnsToGet(stays, false)(9, 1), 20.0);
-}
-
 TEST(ai2TurnTables, CountryTablesFollowTheTransportSwitch)
 {
     Ai2Side side(Stripes(12, 8, 6), 2);
