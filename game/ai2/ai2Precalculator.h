@@ -63,10 +63,7 @@ public:
     void GetTransTblTurns(ai2TurnTable& out, const myList<XPOS>& starts, UNIT_ABILITY ua,
                           int mp, const myTable<unsigned>& limited, double addend);
 
-    // Turn tables of countries, units and planned purchases. A later pass
-    // of the same side-turn keeps the countries' tables and those of units
-    // still where they were measured from (only their addend follows the
-    // phase); ReleasePassTables ends the side-turn.
+    // Turn tables of countries, units and planned purchases.
     void PrecalculateTurnsForCountries();
     void PrecalculateTurnsForUnits();
     void PrecalculateTurnsForVUnits(const myList<ai2MyVirtualUnit*>& units);
@@ -184,22 +181,6 @@ private:
     TurnMap mapMyNavalTurnsToGet, mapEnNavalTurnsToGet;
     TurnMap mapVUnitTurnsToGetTrans, mapVUnitTurnsToGetSelf;
     std::vector<TurnMap::node_type> vecSpareTables;
-    // What a unit's kept tables were measured from.
-    struct MeasuredFrom {
-        XPOS pos;
-        UNIT_ABILITY ability;
-        int mp;
-        bool enemy;
-        bool transports;
-        bool operator==(const MeasuredFrom&) const = default;
-    };
-    std::map<unsigned, MeasuredFrom> mapUnitMeasured;
-    // The countries' tables and the transport switch they were built with,
-    // kept for the side-turn's later pass.
-    bool bCountryTablesKept = false;
-    bool bCountryTablesTransports = false;
-    // Moves a kept table of the key into the spare ones.
-    void Drop(TurnMap& map, unsigned key);
 
     std::map<unsigned, myList<XPOS>> mapMyBestGuerillaPoses, mapEnBestGuerillaPoses;
     std::map<unsigned, int> mapTurnToMyBestGuerilla, mapTurnToEnBestGuerilla;

@@ -20,32 +20,20 @@ const unsigned kVirginMark = 0xFFFFFFFFu;
 
 void ai2Precalculator::PrecalculateTurnsForCountries()
 {
-    // The side-turn's later pass keeps them, as the countries have not moved;
-    // countries attacked since still count as limited there.
-    if (bCountryTablesKept && bCountryTablesTransports == bUseTransports)
-        return;
     const UNIT_ABILITY land = pTyper->GetAbility(UK_TANK);
     const int landMP = pTyper->GetMP(UK_TANK);
-    // The warships' tables are built when first asked for in the side-turn.
+    // The warships' tables are built when first asked for in the pass.
     Retire(mapMyNavalTurnsToGet);
     Retire(mapEnNavalTurnsToGet);
-    for (TurnMap* map : {&mapMyTurnsToGetSelf, &mapEnTurnsToGetSelf, &mapMyTurnsToGetTrans,
-                         &mapEnTurnsToGetTrans})
-        Retire(*map);
     for (int id = 1; id < COUNTRY_SLOTS - 1; ++id) {
         const XCountry* c = ActiveCountry(id);
         if (!c)
             continue;
-        const unsigned key = static_cast<unsigned>(id);
-        GetSelfTblTurns(TableFor(mapMyTurnsToGetSelf, key), c->lstLand, land, landMP, tblMyLimited,
-                        0.0);
-        GetSelfTblTurns(TableFor(mapEnTurnsToGetSelf, key), c->lstLand, land, landMP, tblEnLimited,
-                        0.0);
-        TransRule(TableFor(mapMyTurnsToGetTrans, key), c->lstLand, land, landMP, tblMyLimited, 0.0);
-        TransRule(TableFor(mapEnTurnsToGetTrans, key), c->lstLand, land, landMP, tblEnLimited, 0.0);
+        GetSelfTblTurns(mapMyTurnsToGetSelf[id], c->lstLand, land, landMP, tblMyLimited, 0.0);
+        GetSelfTblTurns(mapEnTurnsToGetSelf[id], c->lstLand, land, landMP, tblEnLimited, 0.0);
+        TransRule(mapMyTurnsToGetTrans[id], c->lstLand, land, landMP, tblMyLimited, 0.0);
+        TransRule(mapEnTurnsToGetTrans[id], c->lstLand, land, landMP, tblEnLimited, 0.0);
     }
-    bCountryTablesKept = true;
-    bCountryTablesTransports = bUseTransports;
 }
 
 ai2TurnTable& ai2Precalculator::TableFor(TurnMap& map, unsigned key)
@@ -67,17 +55,10 @@ void ai2Precalculator::Retire(TurnMap& map)
         vecSpareTables.push_back(map.extract(map.begin()));
 }
 
-void ai2Precalculator::Drop(TurnMap& map, unsigned key)
-{
-    auto found = map.find(key);
-    if (found != map.end())
-        vecSpareTables.push_back(map.extract(found));
-}
-
 void ai2Precalculator::PrecalculateTurnsForUnits()
 {
-    std::map<unsigned, MeasuredFrom> before;
-    before.swap(mapUnitMeasured);
+    Retire(mapUnitTurnsToGetSelf);
+    Retire(mapUnitTurnsToGetTrans);
     myList<XUnit*> units;
     pGameData->GetMyUnits(units);
     pGameData->GetEnUnits(units);
@@ -86,36 +67,13 @@ void ai2Precalculator::PrecalculateTurnsForUnits()
             continue;
         const bool enemy = pGameData->IsEnemy(u);
         const double addend = enemy ? 0.5 : (pGameData->game_phase > GPH_COMBAT ? 1.0 : 0.0);
-        const unsigned id = static_cast<unsigned>(u->GetID());
-        const MeasuredFrom from{u->GetPos(), u->m_info->ability, u->m_info->mp, enemy,
-                                bUseTransports};
-        auto kept = before.find(id);
-        auto self = mapUnitTurnsToGetSelf.find(id);
-        auto trans = mapUnitTurnsToGetTrans.find(id);
-        if (kept != before.end() && kept->second == from && self != mapUnitTurnsToGetSelf.end() &&
-            trans != mapUnitTurnsToGetTrans.end()) {
-            // Measured earlier in this side-turn from the same hex.
-            self->second.SetAddend(addend);
-            trans->second.SetAddend(addend);
-            mapUnitMeasured.emplace(id, from);
-            continue;
-        }
         const myTable<unsigned>& limited = enemy ? tblEnLimited : tblMyLimited;
-        const myList<XPOS> start{from.pos};
-        GetSelfTblTurns(TableFor(mapUnitTurnsToGetSelf, id), start, from.ability, from.mp, limited,
-                        addend);
-        TransRule(TableFor(mapUnitTurnsToGetTrans, id), start, from.ability, from.mp, limited,
+        const myList<XPOS> start{u->GetPos()};
+        const unsigned id = static_cast<unsigned>(u->GetID());
+        GetSelfTblTurns(TableFor(mapUnitTurnsToGetSelf, id), start, u->m_info->ability, u->m_info->mp,
+                        limited, addend);
+        TransRule(TableFor(mapUnitTurnsToGetTrans, id), start, u->m_info->ability, u->m_info->mp, limited,
                   addend);
-        mapUnitMeasured.emplace(id, from);
-    }
-    // Units gone since, or never measured, keep no table.
-    for (TurnMap* map : {&mapUnitTurnsToGetSelf, &mapUnitTurnsToGetTrans}) {
-        myList<unsigned> gone;
-        for (const auto& kept : *map)
-            if (!mapUnitMeasured.count(kept.first))
-                gone.push_back(kept.first);
-        for (unsigned id : gone)
-            Drop(*map, id);
     }
 }
 
@@ -148,8 +106,6 @@ void ai2Precalculator::ReleasePassTables()
                          &mapVUnitTurnsToGetSelf})
         map->clear();
     std::vector<TurnMap::node_type>().swap(vecSpareTables);
-    mapUnitMeasured.clear();
-    bCountryTablesKept = false;
     mapMPsToLoad.clear();
     mapMPs.clear();
     if (pEstimator)

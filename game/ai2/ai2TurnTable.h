@@ -113,8 +113,6 @@ public:
         nMP = nCarriedMP = mp;
         dAddend = addend;
     }
-    // The same points read with another addend.
-    void SetAddend(double addend) { dAddend = addend; }
     // Every hex at the given points (tests).
     void Fill(int width, int height, int points, int mp, double addend)
     {
