@@ -12,7 +12,7 @@
 
 namespace Windows {
 
-const double dMaxTurns = 20.0;
+const double dMaxTurns = 15.0;
 
 namespace {
 

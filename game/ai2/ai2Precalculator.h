@@ -25,7 +25,7 @@ class ai2Typer;
 class ai2Util;
 struct ai2MyVirtualUnit;
 
-// Caps every turn search.
+// Caps every turn search: past 15 turns a hex has no worth (_GetEfficiency).
 extern const double dMaxTurns;
 
 class ai2Precalculator {

@@ -70,7 +70,8 @@ TEST(ai2TurnSearch, AKeptSearchGivesTheSameTurnsAndCellsBetweenHexesAreUnreached
 
 TEST(ai2TurnSearch, HexesPastTheCapKeepTheirFirstCostAndGoNoFurther)
 {
-    // One point a turn: the cap is 20 turns, 20 points. Open land costs 10.
+    // One point a turn: the cap is 15 turns (no hex further away has any
+    // worth), 15 points. Open land costs 10.
     Ai2Side side(TinyMap(), 1);
     myTable<unsigned> free(8, 8);
     free.fill(0);
@@ -80,9 +81,10 @@ TEST(ai2TurnSearch, HexesPastTheCapKeepTheirFirstCostAndGoNoFurther)
         XPOS hex;
         double turns;
     } cases[] = {
-        {XPOS(0, 0), 0.0},  {XPOS(1, 1), 10.0}, {XPOS(2, 2), 20.0},
-        {XPOS(3, 3), 30.0},  // reached from a hex within the cap
-        {XPOS(4, 4), kUnreached},
+        {XPOS(0, 0), 0.0},
+        {XPOS(1, 1), 10.0},
+        {XPOS(2, 2), 20.0},  // reached from a hex within the cap
+        {XPOS(3, 3), kUnreached},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(t(c.hex.x, c.hex.y), c.turns) << c.hex.x << "," << c.hex.y;
