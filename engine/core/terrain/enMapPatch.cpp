@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/texture/enTexture.h"
 #include "engine/core/device/enVertexBuffer.h"
+#include "engine/core/render/enVertexShader.h"
 #include "engine/effects/enBoundingBox.h"
 #include "include/XByteReader.h"
 
@@ -109,6 +111,32 @@ enMapPatch::enMapPatch(enMapPatchGeometry&& inGeometry, const myVector<enTexture
     geometry.GetBoundingBox(&min, &max);
     pBBox = new enBoundingBox(this, min, max);
     BuildCoarseIndices();
+    BuildShownIndices();
+}
+
+void enMapPatch::BuildShownIndices()
+{
+    shownIndices.clear();
+    const std::vector<float>& v = geometry.vertices;
+    const std::vector<uint16_t>& strip = geometry.indices;
+    auto clear = [&](uint16_t i) { return v[size_t(i) * enMapPatchGeometry::VERTEX_FLOATS + 1] <= MAP_FADE_START; };
+    bool dropped = false;
+    for (size_t k = 0; k + 2 < strip.size(); ++k) {
+        uint16_t a = strip[k], b = strip[k + 1];
+        const uint16_t c = strip[k + 2];
+        if (a == b || b == c || a == c)
+            continue;
+        if (clear(a) && clear(b) && clear(c)) {
+            dropped = true;
+            continue;
+        }
+        // Every second triangle of a strip runs the other way round.
+        if (k % 2 == 1)
+            std::swap(a, b);
+        shownIndices.insert(shownIndices.end(), {a, b, c});
+    }
+    if (!dropped || shownIndices.empty())
+        shownIndices.clear();
 }
 
 void enMapPatch::BuildCoarseIndices()
@@ -190,6 +218,7 @@ enMapPatch::~enMapPatch()
     SAFE_RELEASE(pVB);
     SAFE_RELEASE(pIB);
     SAFE_RELEASE(pCoarseIB);
+    SAFE_RELEASE(pShownIB);
     for (int i = 0; i < textures.size(); ++i) {
         if (textures[i])
             intrusive_ptr_release(textures[i]);

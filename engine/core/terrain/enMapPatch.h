@@ -78,6 +78,7 @@ public:
     const myVector<enTexture*>& GetTextures() const { return textures; }
     enTexture* GetStageTexture(int stage) const { return stage >= 0 && stage < 3 ? pStage[stage] : nullptr; }
     const std::vector<uint16_t>& GetCoarseIndices() const { return coarseIndices; }
+    const std::vector<uint16_t>& GetShownIndices() const { return shownIndices; }
     float GetCoarseError() const { return fCoarseError; }
     enMap* GetMap() const { return pMap; }
 
@@ -108,6 +109,9 @@ private:
     // its edges kept whole so it meets any neighbour without gaps; empty
     // for a grid it cannot halve.
     void BuildCoarseIndices();
+    // The strip's triangles as a list without those wholly on the faded
+    // sea floor, which show nothing; empty where the strip has none.
+    void BuildShownIndices();
 
     enShadingGroup Group;
     enVertexBuffer* pVB = nullptr;
@@ -115,6 +119,9 @@ private:
     // The coarse list drawn far from the camera, and its buffer.
     std::vector<uint16_t> coarseIndices;
     enIndexBuffer* pCoarseIB = nullptr;
+    // The list drawn near the camera in place of the strip, and its buffer.
+    std::vector<uint16_t> shownIndices;
+    enIndexBuffer* pShownIB = nullptr;
     // The largest height the coarse list misses at a left-out sample.
     float fCoarseError = 0.0f;
 

@@ -118,6 +118,18 @@ bool enMapPatch::CreateGroupBuffers()
         std::memcpy(out, coarseIndices.data(), coarseIndices.size() * sizeof(uint16_t));
         pCoarseIB->apiUnlock(1);
     }
+    out = nullptr;
+    // Without it the strip is drawn, sea floor and all.
+    if (!shownIndices.empty() &&
+        (rm->CreateResourceIB(&pShownIB, 0, (unsigned long)shownIndices.size(), true) != 0 || !pShownIB ||
+         pShownIB->apiLock(&out) != 0 || !out)) {
+        SAFE_RELEASE(pShownIB);
+        shownIndices.clear();
+    }
+    if (pShownIB) {
+        std::memcpy(out, shownIndices.data(), shownIndices.size() * sizeof(uint16_t));
+        pShownIB->apiUnlock(1);
+    }
     return true;
 }
 
@@ -145,6 +157,12 @@ void enMapPatch::FillGroup()
     g.NumVertices = nVertexCount;
     g.StartIndex = 0;
     g.PrimCount = nPrimitiveCount;
+    // The faded sea floor shows nothing: only the triangles that do are drawn.
+    if (pShownIB) {
+        g.pIB = pShownIB;
+        g.PrimitiveType = D3DPT_TRIANGLELIST;
+        g.PrimCount = unsigned(shownIndices.size() / 3);
+    }
     // The patch's nearest point to the eye (patch vertices are in world
     // coordinates): the land is drawn nearest first.
     g.SortDepth = 0.0f;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/core/render/enVertexShader.h"
 #include "engine/core/terrain/enMapPatch.h"
 
 using namespace Windows;
@@ -93,5 +94,47 @@ TEST(PatchCoarse, MeasuresTheHeightItMissesAndRefusesGridsItCannotHalve)
         enMapPatch* patch = new enMapPatch(StripGrid(size.across, size.rows), textures, 0, 0, nullptr);
         EXPECT_TRUE(patch->GetCoarseIndices().empty()) << size.across << " x " << size.rows;
         intrusive_ptr_release(patch);
+    }
+}
+
+// The triangles drawn near the camera: the strip's, less those wholly on the
+// faded sea floor, facing as the strip draws them.
+TEST(PatchShown, LeavesOutOnlyTheTrianglesOnTheFadedFloor)
+{
+    const unsigned across = 5, rows = 4;
+    // Rows 0 and 1 on the floor, rows 2 and 3 standing out of it.
+    auto grid = [&](float floor) {
+        enMapPatchGeometry g = StripGrid(across, rows);
+        for (unsigned r = 0; r < rows; ++r)
+            for (unsigned c = 0; c < across; ++c)
+                g.vertices[size_t(r * across + c) * 6 + 1] = r < 2 ? floor : MAP_FADE_START + 10.0f;
+        return g;
+    };
+    const enMapPatchGeometry g = grid(MAP_FADE_START);
+    myVector<enTexture*> textures(1);
+    enMapPatch* patch = new enMapPatch(grid(MAP_FADE_START), textures, 0, 0, nullptr);
+    const std::vector<uint16_t>& list = patch->GetShownIndices();
+    ASSERT_EQ(list.size() % 3, 0u);
+    // The first row of cells lies on the floor; the other two are kept whole.
+    EXPECT_EQ(list.size() / 3, size_t(2 * (across - 1) * (rows - 2)));
+    const bool facing = FacingOf(g, g.indices[0], g.indices[1], g.indices[2]) > 0.0f;
+    float area = 0.0f;
+    for (size_t t = 0; t < list.size(); t += 3) {
+        const float turn = FacingOf(g, list[t], list[t + 1], list[t + 2]);
+        EXPECT_EQ(turn > 0.0f, facing) << "triangle " << t / 3;
+        area += 0.5f * std::fabs(turn);
+        const bool shows = g.vertices[size_t(list[t]) * 6 + 1] > MAP_FADE_START ||
+                           g.vertices[size_t(list[t + 1]) * 6 + 1] > MAP_FADE_START ||
+                           g.vertices[size_t(list[t + 2]) * 6 + 1] > MAP_FADE_START;
+        EXPECT_TRUE(shows) << "triangle " << t / 3;
+    }
+    EXPECT_FLOAT_EQ(area, 2.0f * float(across - 1) * 2.0f * float(rows - 2));
+    intrusive_ptr_release(patch);
+
+    // Floor just over the fade, or land everywhere: the strip is drawn as it is.
+    for (const float floor : {MAP_FADE_START + 0.01f, MAP_FADE_START + 10.0f}) {
+        enMapPatch* whole = new enMapPatch(grid(floor), textures, 0, 0, nullptr);
+        EXPECT_TRUE(whole->GetShownIndices().empty()) << floor;
+        intrusive_ptr_release(whole);
     }
 }
