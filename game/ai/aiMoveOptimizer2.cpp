@@ -18,8 +18,8 @@ namespace Windows {
 namespace {
 
 // Caps of one call.
-const int MAX_COMBINATIONS = 10000;
-const long long MAX_ALTERNATIVES = 15000;
+const int MAX_COMBINATIONS = 2000;
+const long long MAX_ALTERNATIVES = 2000;
 const long long MIN_ALTERNATIVES = 39;
 
 template <class T>
@@ -440,7 +440,7 @@ bool aiMoveOptimizer2::Enumerate(myList<aiMove*>& candidates, aiMove* root, int 
         if (e > bar || static_cast<int>(candidates.size()) < n)
             RankCandidates(candidates, root, n, pos, neg);
         if (++combinations > MAX_COMBINATIONS) {
-            report("Number of combinations of movement exceed 10000");
+            report("Number of combinations of movement exceed %d", MAX_COMBINATIONS);
             overflow = true;
             break;
         }
