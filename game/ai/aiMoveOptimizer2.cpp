@@ -21,6 +21,8 @@ namespace {
 const int MAX_COMBINATIONS = 2000;
 const long long MAX_ALTERNATIVES = 2000;
 const long long MIN_ALTERNATIVES = 39;
+// Candidates kept per move asked for, by their value now.
+const int CANDIDATES_PER_MOVE = 4;
 
 template <class T>
 void Fit(myTable<T>& t, int w, int h)
@@ -296,7 +298,8 @@ bool aiMoveOptimizer2::rNextMove(int i)
 
 void aiMoveOptimizer2::RankCandidates(myList<aiMove*>& candidates, aiMove* root, int n, double pos, double neg)
 {
-    if (static_cast<int>(candidates.size()) == 10 * n) {
+    // The future estimate picks the n best of these.
+    if (static_cast<int>(candidates.size()) == CANDIDATES_PER_MOVE * n) {
         delete candidates.back();
         candidates.pop_back();
     }
