@@ -406,6 +406,7 @@ void aiMoveOptimizer2::PrepareWays(double pull, double tolerance, const myTable<
     const int count = Count();
     nTaskThreshold = 5;
     nEnStamp = StampOf(enProhibited);
+    nSoftStamp = StampOf(soft, 1);
     for (int i = 0; i < count; ++i)
         GenerateDesirability(i, soft, enProhibited);
     for (int e = 0; e < pEnUnits.size(); ++e)
