@@ -157,8 +157,14 @@ void XAI::StageGuerilla()
     XSmartLog::WriteDebug("AI thinking ...");
     GoToNextPhase(GPH_GUERILLA);
     pMyForces->CreateVirtualGroups(VG_GUERILLA);
-    pManager->Manage();
-    SetupGuerilla();
+    // The plans are managed again before the combat: this pass is only for
+    // a country that must set up its guerilla.
+    myList<aiMyGroup*> guerilla;
+    pMyForces->GetVirtualGroups(guerilla, VG_GUERILLA);
+    if (!guerilla.empty()) {
+        pManager->Manage();
+        SetupGuerilla();
+    }
     pMyForces->RemoveNotUsedVirtualGroups();
 }
 

@@ -1,5 +1,7 @@
 #include "game/ai/aiFire.h"
 
+#include <cmath>
+
 #include "game/ai/aiMove.h"
 #include "game/ai/aiTypes.h"
 #include "game/ai/aiUnit.h"
@@ -23,14 +25,45 @@ aiFireOptimizer::aiFireOptimizer(const myVector<aiMyUnit*>& shooters, const myVe
 {
 }
 
-void aiFireOptimizer::GetHPLeft(const std::vector<int>& combination)
+void aiFireOptimizer::TakeTargets()
 {
     const int enemies = pEnUnits.size();
+    vecTargets.resize(static_cast<size_t>(enemies));
+    for (int j = 0; j < enemies; ++j) {
+        const aiEnUnit* e = pEnUnits[j];
+        Target& t = vecTargets[static_cast<size_t>(j)];
+        t.dead = e->IsDead();
+        t.hp = e->GetHP();
+        t.maxHP = e->GetMaxHP();
+        t.value = e->GetValue();
+        t.wd = e->GetWD();
+    }
+    vecShotWD.resize(static_cast<size_t>(pMyUnits.size()));
+    for (int i = 0; i < pMyUnits.size(); ++i)
+        vecShotWD[static_cast<size_t>(i)] = pMyUnits[i]->GetWD();
+}
+
+double aiFireOptimizer::XValue(const Target& t, int damage)
+{
+    if (t.maxHP <= 0)
+        return 0.0;
+    double x = static_cast<double>(t.hp - damage) / t.maxHP;
+    if (x < 0.0)
+        x = 0.0;
+    return t.value * 0.5 * (x + std::sqrt(x));
+}
+
+void aiFireOptimizer::GetHPLeft(const std::vector<int>& combination)
+{
+    if (vecTargets.size() != static_cast<size_t>(pEnUnits.size()) ||
+        vecShotWD.size() != static_cast<size_t>(pMyUnits.size()))
+        TakeTargets();
+    const int enemies = pEnUnits.size();
     for (int j = 0; j < enemies; ++j)
-        vecHPLeft[j] = pEnUnits[j]->GetHP();
+        vecHPLeft[j] = vecTargets[static_cast<size_t>(j)].hp;
     for (int i = 0; i < static_cast<int>(combination.size()); ++i)
         if (combination[i] >= 0 && combination[i] < enemies)
-            vecHPLeft[combination[i]] -= pMyUnits[i]->GetWD();
+            vecHPLeft[combination[i]] -= vecShotWD[static_cast<size_t>(i)];
 }
 
 double aiFireOptimizer::EstimateFire(const std::vector<int>& combination)
@@ -38,20 +71,23 @@ double aiFireOptimizer::EstimateFire(const std::vector<int>& combination)
     GetHPLeft(combination);
     double sum = 0.0;
     for (int j = 0; j < pEnUnits.size(); ++j) {
-        const aiEnUnit* e = pEnUnits[j];
+        const Target& t = vecTargets[static_cast<size_t>(j)];
         // An enemy dead before the shots is no gain of this plan.
-        if (e->IsDead())
+        if (t.dead)
             continue;
-        if (vecHPLeft[j] < 1)
-            sum += e->GetValue() + e->GetWD();
-        else
-            sum += e->GetXValue(0) - e->GetXValue(e->GetHP() - vecHPLeft[j]);
+        const int left = vecHPLeft[j];
+        if (left < 1)
+            sum += t.value + t.wd;
+        else if (left != t.hp)
+            sum += XValue(t, 0) - XValue(t, t.hp - left);
+        // An enemy no shot reaches adds exactly nothing.
     }
     return sum;
 }
 
 aiFire* aiFireOptimizer::GetBestFire(aiMove* move)
 {
+    TakeTargets();
     const int shooters = pMyUnits.size();
     const int enemies = pEnUnits.size();
     std::vector<std::vector<int>> lists(shooters);

@@ -50,6 +50,20 @@ private:
     const myVector<aiEnUnit*>& pEnUnits;
     const myVector<bool>& pTargets;
     myVector<int> vecHPLeft;
+    // Each enemy as it stands while a plan is weighed (read once per
+    // GetBestFire: a transport's value looks up its passengers).
+    struct Target {
+        bool dead = false;
+        int hp = 0;
+        int maxHP = 0;
+        int value = 0;
+        int wd = 0;
+    };
+    std::vector<Target> vecTargets;
+    std::vector<int> vecShotWD;
+    void TakeTargets();
+    // aiUnit::GetXValue from the kept figures.
+    static double XValue(const Target& t, int damage);
 };
 
 } // namespace Windows

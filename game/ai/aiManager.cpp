@@ -109,9 +109,11 @@ void aiManager::RemoveDegeneratePlans()
 
 void aiManager::RebuildPlans()
 {
+    // Enemy groups are formed and marked before and after this pass; in
+    // between, only the plans' enemy lists follow the plans.
     GenerateNewPlans();
     LeaveHolders();
-    UpdateEnemies();
+    RefreshEnemies();
     for (aiPlan* p : lstPlans)
         p->RemoveAlmostAllGroups();
     ShowStatusQuo();
@@ -120,22 +122,22 @@ void aiManager::RebuildPlans()
     report("Limited Support of Normal Plans");
     SupportPlans(true, false);
     RemoveDegeneratePlans();
-    UpdateEnemies();
+    RefreshEnemies();
     report("2-nd Limited Support of Normal Plans");
     SupportPlans(true, false);
     RemoveDegeneratePlans();
-    UpdateEnemies();
+    RefreshEnemies();
     report("Support of Aviation");
     SupportAviation();
     GenerateNewPlans();
-    UpdateEnemies();
+    RefreshEnemies();
     report("Limited Support of All Plans");
     SupportPlans(true, true);
     report("Unlimited Support of Normal Plans");
     SupportPlans(false, true);
     pMyForces->RemoveDegenerateGroups();
     RemoveDegeneratePlans();
-    UpdateEnemies();
+    RefreshEnemies();
     AllocateSurplus();
 }
 

@@ -18,9 +18,11 @@ namespace Windows {
 namespace {
 
 // Caps of one call.
-const int MAX_COMBINATIONS = 10000;
-const long long MAX_ALTERNATIVES = 15000;
+const int MAX_COMBINATIONS = 2000;
+const long long MAX_ALTERNATIVES = 2000;
 const long long MIN_ALTERNATIVES = 39;
+// Candidates kept per move asked for, by their value now.
+const int CANDIDATES_PER_MOVE = 4;
 
 template <class T>
 void Fit(myTable<T>& t, int w, int h)
@@ -296,7 +298,8 @@ bool aiMoveOptimizer2::rNextMove(int i)
 
 void aiMoveOptimizer2::RankCandidates(myList<aiMove*>& candidates, aiMove* root, int n, double pos, double neg)
 {
-    if (static_cast<int>(candidates.size()) == 10 * n) {
+    // The future estimate picks the n best of these.
+    if (static_cast<int>(candidates.size()) == CANDIDATES_PER_MOVE * n) {
         delete candidates.back();
         candidates.pop_back();
     }
@@ -403,6 +406,7 @@ void aiMoveOptimizer2::PrepareWays(double pull, double tolerance, const myTable<
     const int count = Count();
     nTaskThreshold = 5;
     nEnStamp = StampOf(enProhibited);
+    nSoftStamp = StampOf(soft, 1);
     for (int i = 0; i < count; ++i)
         GenerateDesirability(i, soft, enProhibited);
     for (int e = 0; e < pEnUnits.size(); ++e)
@@ -440,7 +444,7 @@ bool aiMoveOptimizer2::Enumerate(myList<aiMove*>& candidates, aiMove* root, int 
         if (e > bar || static_cast<int>(candidates.size()) < n)
             RankCandidates(candidates, root, n, pos, neg);
         if (++combinations > MAX_COMBINATIONS) {
-            report("Number of combinations of movement exceed 10000");
+            report("Number of combinations of movement exceed %d", MAX_COMBINATIONS);
             overflow = true;
             break;
         }

@@ -97,7 +97,10 @@ private:
     // The enemies' prohibited table of this search, as a stamp that names
     // its cells (equal cells, equal stamp, while no other table comes between).
     long long nEnStamp = 0;
-    static long long StampOf(const myTable<bool>& enProhibited);
+    // The same for the caller's soft table.
+    long long nSoftStamp = 0;
+    // A table's stamp; each slot keeps the cells of its own last table.
+    static long long StampOf(const myTable<bool>& table, int slot = 0);
     void AddEnemyTarget(int i, const myList<PandR>& reach, int e, const myTable<bool>& soft);
     void AddTargetCountry(int i, const myTable<bool>& soft);
 

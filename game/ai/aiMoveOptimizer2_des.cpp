@@ -76,18 +76,18 @@ std::array<long long, 16> FireKeyOf(XGameData* data, const aiEnUnit* e, long lon
 
 } // namespace
 
-long long aiMoveOptimizer2::StampOf(const myTable<bool>& enProhibited)
+long long aiMoveOptimizer2::StampOf(const myTable<bool>& table, int slot)
 {
     // Stamps are drawn from one counter, so no two tables on any thread
-    // share one; a thread keeps the cells of its last stamp.
+    // share one; a thread keeps the cells of each slot's last stamp.
     static std::atomic<long long> next{0};
-    static thread_local myTable<bool> last;
-    static thread_local long long stamp = 0;
-    if (stamp == 0 || !SameTable(enProhibited, last)) {
-        CopyCells(last, enProhibited);
-        stamp = ++next;
+    static thread_local myTable<bool> last[2];
+    static thread_local long long stamp[2] = {};
+    if (stamp[slot] == 0 || !SameTable(table, last[slot])) {
+        CopyCells(last[slot], table);
+        stamp[slot] = ++next;
     }
-    return stamp;
+    return stamp[slot];
 }
 
 void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, myTable<bool>& enProhibited)
@@ -336,7 +336,7 @@ void aiMoveOptimizer2::AddEnemyTarget(int i, const myList<PandR>& reach, int j, 
 {
     aiMyUnit* u = pMyUnits[i];
     aiEnUnit* e = pEnUnits[j];
-    e->CalcFireRange(e->GetPos(), u, soft, pMap);
+    e->CalcFireRange(e->GetPos(), u, soft, nSoftStamp, pMap);
     const double v = GetRiskFor(e, u->GetWD());
     const double perTurn = PerTurn(u);
     for (const PandR& h : reach) {

@@ -90,10 +90,10 @@ int aiTactic::MovesPerRoot(int units, bool naval)
 
 int aiTactic::RootsKept(int units, bool naval)
 {
-    int k = units > 0 ? 50 / units : 50;
+    int k = units > 0 ? 25 / units : 25;
     if (naval)
         k /= 2;
-    return Clamped(k, 2, 10);
+    return Clamped(k, 2, 5);
 }
 
 void GetRootMoves(myList<aiMove*>& out, const myList<aiMove*>& in)

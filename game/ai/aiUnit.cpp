@@ -133,15 +133,25 @@ aiEnUnit::~aiEnUnit()
 
 void aiEnUnit::FlushFireRangeBuffer()
 {
-    for (myTable<int>*& t : pFireRange)
-        SAFE_DELETE(t);
+    for (FireRange& r : aFireRange)
+        SAFE_DELETE(r.table);
 }
 
-void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& prohibited, XLogicMap* map)
+void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& prohibited, long long stamp,
+                             XLogicMap* map)
 {
-    myTable<int>*& cache = pFireRange[unit->GetKind()];
-    if (cache)
+    FireRange& range = aFireRange[unit->GetKind()];
+    const std::array<long long, 8> key{stamp,
+                                       static_cast<long long>(unit->GetAbility()),
+                                       unit->GetMinWR(),
+                                       unit->GetMaxWR(),
+                                       unit->GetMaxMP(),
+                                       unit->GetMP(20),
+                                       pos.x,
+                                       pos.y};
+    if (range.table && range.key == key)
         return;
+    range.key = key;
     myList<XPOS> around;
     const int minWR = unit->GetMinWR() > 0 ? unit->GetMinWR() : 0;
     map->GetCircumferenceHexes(pos, minWR, unit->GetMaxWR(), around);
@@ -149,16 +159,20 @@ void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& proh
     for (const XPOS& p : around)
         if (!prohibited(p.x, p.y) && map->GetCostOfMoving(p, unit->GetAbility()) != IMPASSABLE_COST)
             ring.push_back(p);
-    cache = new myTable<int>(map->GetWidth(), map->GetHeight());
-    cache->fill(IMPASSABLE_COST);
+    if (!range.table)
+        range.table = new myTable<int>(map->GetWidth(), map->GetHeight());
+    else if (range.table->width() != map->GetWidth() || range.table->height() != map->GetHeight())
+        range.table->resize(map->GetWidth(), map->GetHeight());
+    myTable<int>& cache = *range.table;
+    cache.fill(IMPASSABLE_COST);
     if (!ring.empty())
-        map->GetNearestAreas(*cache, unit->GetAbility(), ring, unit->GetMaxMP(), unit->GetMP(20), true,
+        map->GetNearestAreas(cache, unit->GetAbility(), ring, unit->GetMaxMP(), unit->GetMP(20), true,
                              prohibited, IMPASSABLE_COST);
 }
 
 int aiEnUnit::GetFBR(XPOS pos, aiMyUnit* unit) const
 {
-    const myTable<int>* cache = pFireRange[unit->GetKind()];
+    const myTable<int>* cache = aFireRange[unit->GetKind()].table;
     return cache ? (*cache)(pos.x, pos.y) : -1;
 }
 

@@ -98,8 +98,11 @@ public:
     bool IsDead() const { return GetHP() < 1; }
     void FlushFireRangeBuffer();
     // Caches, per kind of `unit`, the cost from every hex to a hex from
-    // which that unit could fire at `pos`.
-    void CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& prohibited, XLogicMap* map);
+    // which that unit could fire at `pos`. The table is kept while what
+    // fills it stays the same (the unit's ability, ranges and points, the
+    // hex, and the prohibited table, named by `stamp`: equal cells, equal
+    // stamp); another caller of the kind refills it.
+    void CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& prohibited, long long stamp, XLogicMap* map);
     // -1 while no cache exists for the unit's kind.
     int GetFBR(XPOS pos, aiMyUnit* unit) const;
     // The move search's fire table of this enemy, owned here: the next
@@ -115,7 +118,11 @@ public:
     std::array<long long, 16> aFireKey{};
 
 private:
-    myTable<int>* pFireRange[AI_UNIT_KIND_COUNT] = {};
+    struct FireRange {
+        myTable<int>* table = nullptr;
+        std::array<long long, 8> key{};
+    };
+    FireRange aFireRange[AI_UNIT_KIND_COUNT];
 };
 
 } // namespace Windows

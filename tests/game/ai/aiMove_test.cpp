@@ -342,6 +342,15 @@ TEST(aiFireOptimizer, ShootsOnlyLivingEnemiesInRangeAndCountsAKillOnce)
     EXPECT_DOUBLE_EQ(none->GetEst(), 0.0);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(none->vecTargets[i], nullptr);
+
+    // The next plan of the same optimizer weighs the enemies as they stand
+    // now: the near one is worth five more.
+    search.mine[0]->bFired = 0;
+    search.mine[1]->bFired = 0;
+    search.enemies[0]->nValueBonus = 5;
+    std::unique_ptr<aiFire> later(optimizer.GetBestFire(new aiMove(search.mine)));
+    EXPECT_TRUE(later->vecKilled[0]);
+    EXPECT_DOUBLE_EQ(later->GetEst(), 6.0 + 1.0);
 }
 
 TEST(aiFireOptimizer, StopsAtTheCapOfTheLevel)

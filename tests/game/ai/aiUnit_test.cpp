@@ -34,6 +34,43 @@ TEST(aiUnit, ValuesAndTurnsOfTheViews)
         EXPECT_LE(aiUnit::tblUK[t], UK_AVIA);
 }
 
+// The fire range of an enemy is kept per kind of shooter; a later shooter
+// of that kind with another prohibited table, other points or another hex
+// gets its own answer, not the first caller's.
+TEST(aiEnUnit, FireRangeFollowsEachCallersTableAndPoints)
+{
+    AITestGame game;
+    XLogicMap* map = game.data.logic_map;
+    XUnit* target = game.enemy(U_LBOT_A, 8, 6);
+    aiEnUnit view(target);
+    XUnit* tank = game.place(U_TANK, 2, 6);
+    aiMyUnit shooter(tank);
+    const XPOS from(2, 6);
+    myTable<bool> open(map->GetWidth(), map->GetHeight());
+    open.fill(false);
+    myTable<bool> closed = open;
+    closed.fill(true);
+
+    view.CalcFireRange(target->GetPos(), &shooter, open, 1, map);
+    const int reachable = view.GetFBR(from, &shooter);
+    EXPECT_GT(reachable, 0);
+    EXPECT_LT(reachable, IMPASSABLE_COST);
+    // The same table and shooter: the kept answer.
+    view.CalcFireRange(target->GetPos(), &shooter, open, 1, map);
+    EXPECT_EQ(view.GetFBR(from, &shooter), reachable);
+    // Every hex closed: no hex to fire from.
+    view.CalcFireRange(target->GetPos(), &shooter, closed, 2, map);
+    EXPECT_EQ(view.GetFBR(from, &shooter), IMPASSABLE_COST);
+    // A tank of the same kind nearer the target, on the open table again.
+    XUnit* second = game.place(U_TANK, 7, 6);
+    aiMyUnit near(second);
+    view.CalcFireRange(target->GetPos(), &near, open, 1, map);
+    EXPECT_EQ(view.GetFBR(from, &near), reachable);
+    // Another hex of the enemy: the range moves with it.
+    view.CalcFireRange(XPOS(3, 6), &near, open, 1, map);
+    EXPECT_NE(view.GetFBR(from, &near), reachable);
+}
+
 TEST(aiPlan, EfficiencyAndSupportFollowTheWorkedExamples)
 {
     EXPECT_DOUBLE_EQ(GetFactorOfEfficiency(DT_LAND, 0.0), 1.0);
