@@ -140,6 +140,7 @@ D3DXVECTOR3 hexPoint(const XPOS& hex)
 // drawn once for each lit land patch a caster is filed under.
 const int CLASSES = 32;
 double gQueued[2][enRenderer::QUEUES][CLASSES] = {};
+double gQueuedTriangles[2][enRenderer::QUEUES][CLASSES] = {};
 bool gCounting = false;
 
 void countQueued(int pass)
@@ -152,6 +153,7 @@ void countQueued(int pass)
             const enShadingGroup* g = r->GetQueued(q, i);
             const int c = g && g->pOwner ? g->pOwner->getClassID() : 0;
             gQueued[pass][q][c >= 0 && c < CLASSES ? c : 0] += 1.0;
+            gQueuedTriangles[pass][q][c >= 0 && c < CLASSES ? c : 0] += g ? double(g->PrimCount) : 0.0;
         }
 }
 
@@ -355,8 +357,9 @@ void BM_Battle(benchmark::State& state)
         for (int q = 0; q < enRenderer::QUEUES; ++q)
             for (int c = 0; c < CLASSES; ++c)
                 if (gQueued[pass][q][c] > 0.0)
-                    std::printf("%s queue %d, class %d: %.1f groups a frame\n", pass ? "reflection" : "frame", q, c,
-                                gQueued[pass][q][c] / double(frames));
+                    std::printf("%s queue %d, class %d: %.1f groups, %.0f triangles a frame\n",
+                                pass ? "reflection" : "frame", q, c, gQueued[pass][q][c] / double(frames),
+                                gQueuedTriangles[pass][q][c] / double(frames));
 }
 
 // The picture (KORVANE_BENCH_SHOT): its file, the engine's clock and
