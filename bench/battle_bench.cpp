@@ -320,6 +320,7 @@ void BM_Battle(benchmark::State& state)
     const long commandsAtStart = gCommands;
     uint32_t* stats = gEngine->pDevice->Stats;
     const uint32_t draws = stats[enDevice::STAT_INDEXED_DRAWS], triangles = stats[enDevice::STAT_PRIMITIVES];
+    const uint64_t lightingDraws = gEngine->pRenderer->nOwnLightingDraws;
     gCounting = true;
     for (auto _ : state) {
         const double cpuAtStart = processCpuMs();
@@ -353,6 +354,9 @@ void BM_Battle(benchmark::State& state)
     state.counters["draws"] = frames ? double(stats[enDevice::STAT_INDEXED_DRAWS] - draws) / double(frames) : 0.0;
     state.counters["triangles"] =
         frames ? double(stats[enDevice::STAT_PRIMITIVES] - triangles) / double(frames) : 0.0;
+    // The land patches' own lighting textures drawn a frame.
+    state.counters["lighting_draws"] =
+        frames ? double(gEngine->pRenderer->nOwnLightingDraws - lightingDraws) / double(frames) : 0.0;
     for (int pass = 0; pass < 2 && frames; ++pass)
         for (int q = 0; q < enRenderer::QUEUES; ++q)
             for (int c = 0; c < CLASSES; ++c)
