@@ -140,6 +140,7 @@ D3DXVECTOR3 hexPoint(const XPOS& hex)
 // drawn once for each lit land patch a caster is filed under.
 const int CLASSES = 32;
 double gQueued[2][enRenderer::QUEUES][CLASSES] = {};
+double gQueuedTriangles[2][enRenderer::QUEUES][CLASSES] = {};
 bool gCounting = false;
 
 void countQueued(int pass)
@@ -152,6 +153,7 @@ void countQueued(int pass)
             const enShadingGroup* g = r->GetQueued(q, i);
             const int c = g && g->pOwner ? g->pOwner->getClassID() : 0;
             gQueued[pass][q][c >= 0 && c < CLASSES ? c : 0] += 1.0;
+            gQueuedTriangles[pass][q][c >= 0 && c < CLASSES ? c : 0] += g ? double(g->PrimCount) : 0.0;
         }
 }
 
@@ -318,6 +320,7 @@ void BM_Battle(benchmark::State& state)
     const long commandsAtStart = gCommands;
     uint32_t* stats = gEngine->pDevice->Stats;
     const uint32_t draws = stats[enDevice::STAT_INDEXED_DRAWS], triangles = stats[enDevice::STAT_PRIMITIVES];
+    const uint64_t lightingDraws = gEngine->pRenderer->nOwnLightingDraws;
     gCounting = true;
     for (auto _ : state) {
         const double cpuAtStart = processCpuMs();
@@ -351,12 +354,16 @@ void BM_Battle(benchmark::State& state)
     state.counters["draws"] = frames ? double(stats[enDevice::STAT_INDEXED_DRAWS] - draws) / double(frames) : 0.0;
     state.counters["triangles"] =
         frames ? double(stats[enDevice::STAT_PRIMITIVES] - triangles) / double(frames) : 0.0;
+    // The land patches' own lighting textures drawn a frame.
+    state.counters["lighting_draws"] =
+        frames ? double(gEngine->pRenderer->nOwnLightingDraws - lightingDraws) / double(frames) : 0.0;
     for (int pass = 0; pass < 2 && frames; ++pass)
         for (int q = 0; q < enRenderer::QUEUES; ++q)
             for (int c = 0; c < CLASSES; ++c)
                 if (gQueued[pass][q][c] > 0.0)
-                    std::printf("%s queue %d, class %d: %.1f groups a frame\n", pass ? "reflection" : "frame", q, c,
-                                gQueued[pass][q][c] / double(frames));
+                    std::printf("%s queue %d, class %d: %.1f groups, %.0f triangles a frame\n",
+                                pass ? "reflection" : "frame", q, c, gQueued[pass][q][c] / double(frames),
+                                gQueuedTriangles[pass][q][c] / double(frames));
 }
 
 // The picture (KORVANE_BENCH_SHOT): its file, the engine's clock and

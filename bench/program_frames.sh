@@ -12,10 +12,12 @@
 # Prints, for each screen, the frames a second and the processor time a
 # frame.
 set -u
-real_program=$1
-probe=$2
-export KORVANE_RESOURCES=$3
-counter=$4
+# Absolute paths: the resources are linked into a scratch folder, and the
+# program is started from a script written there.
+real_program=$(realpath "$1")
+probe=$(realpath "$2")
+export KORVANE_RESOURCES=$(realpath "$3")
+counter=$(realpath "$4")
 shots=$5
 seconds=${6:-10}
 cores=${CORES:-2,3}

@@ -39,6 +39,20 @@ void enMover::Initialize(std::list<D3DXVECTOR3>* points, float speed)
     if (pOwner)
         pOwner->getLocalPosition(&p);
     p.y = 0.0f;
+    // A point the unit stands on, or one that repeats the point before it,
+    // gives no way to face: driven at, it would leave the unit standing
+    // with no direction until one frame's step passed the whole next leg.
+    if (PathPoints) {
+        D3DXVECTOR3 last = p;
+        for (auto it = PathPoints->begin(); it != PathPoints->end();) {
+            if (length(*it - last) < SAME_POINT) {
+                it = PathPoints->erase(it);
+            } else {
+                last = *it;
+                ++it;
+            }
+        }
+    }
     if (PathPoints && !PathPoints->empty())
         Direction = normalized(PathPoints->front() - p);
     Speed = EffectiveSpeed = speed;

@@ -14,11 +14,14 @@ class enMover : public enEffect {
 public:
     // How far before a corner a turn starts, and after it that it ends.
     static constexpr float turnDistance = 30.0f;
+    // Path points nearer than this to the one before are the same point.
+    static constexpr float SAME_POINT = 1e-3f;
 
     enMover() = default;
     ~enMover() override { delete PathPoints; }
 
-    // Takes the points (heights 0) and the speed on level ground.
+    // Takes the points (heights 0) and the speed on level ground; points on
+    // the unit's own place or repeating the one before are dropped.
     void Initialize(std::list<D3DXVECTOR3>* points, float speed);
     // 1 when the path bends at the front point seen from `from`.
     int checkIsNextTurnSmooth(const D3DXVECTOR3* from) const;

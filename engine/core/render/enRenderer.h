@@ -207,6 +207,8 @@ public:
     // Runs of small meshes written into their buffers so far; a run drawn
     // again from the same groups is not written again.
     uint64_t nBatchWrites = 0;
+    // Patches' own lighting textures drawn so far (each draw of one).
+    uint64_t nOwnLightingDraws = 0;
     enTexture* pLandLighting[10] = {};
     uint32_t nLandLighting = 0;
     enTexture* pReflection = nullptr;
@@ -234,9 +236,18 @@ private:
     bool hasCasters(int column, int row, int forTerrain) const;
     // Draws the patch's casters into the current target; how many.
     int drawCasters(int column, int row, int forTerrain);
-    // A digest of what the patch's casters draw; 0 when some caster's
-    // drawing cannot be told from its group (no bone palette).
-    uint64_t castersKey(int column, int row) const;
+    // What a patch's casters draw: a digest of it all (key; 0 when some
+    // caster's drawing cannot be told from its group, no bone palette), a
+    // digest of all but their poses (shape), and where each stands in the
+    // patch's texture (the middle of its bones, x and y from -1 to 1).
+    struct Casters {
+        uint64_t key = 0;
+        uint64_t shape = 0;
+        std::vector<float> places;
+    };
+    void castersOf(int column, int row, Casters* out) const;
+    // Whether a patch whose casters only changed pose is drawn again now.
+    bool redrawPosed(uint64_t drawnFrame);
     void releaseOwnLighting(bool unusedOnly);
     // The map's light maps over a patch, added into the current target;
     // how many were drawn.
@@ -310,12 +321,20 @@ private:
         enTexture* texture = nullptr;
         uint32_t index = 0;
         uint64_t key = 0;
+        // The casters' shape and places when drawn, and the frame.
+        uint64_t shape = 0;
+        std::vector<float> places;
+        uint64_t drawnFrame = 0;
         uint64_t creation = 0;
         int resets = 0;
         bool used = false;
     };
     std::map<std::pair<int, int>, OwnLighting> ownLighting;
     std::vector<enTexture*> ownLightingOfPatches;
+    // Frames with land lighting so far, and the patches drawn again in this
+    // one only because their casters changed pose.
+    uint64_t nLightingFrame = 0;
+    uint32_t nPosedRedraws = 0;
 };
 
 // Set by apiDrawScene while a pass draws: 1 in the reflection pass.

@@ -199,6 +199,8 @@ void enRenderer::drawTerrain()
         return false;
     };
     if (bShadowsEnabled) {
+        ++nLightingFrame;
+        nPosedRedraws = 0;
         for (uint32_t i = 0; i < nCount[0]; ++i)
             own[i] = PrepareOwnLandLighting(int(pQueues[0][i]->PatchColumn), int(pQueues[0][i]->PatchRow));
         releaseOwnLighting(true);

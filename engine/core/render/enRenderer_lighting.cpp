@@ -27,6 +27,10 @@ const uint32_t NO_SHADOW_GREY = 0xFF808080;
 const unsigned long REFLECTION_WIDTH = 512, REFLECTION_HEIGHT = 256;
 const int MAT_SHADOW_MESH = 9;
 const uint32_t FVF_LIGHTING = 0x144; // XYZRHW | DIFFUSE | TEX1
+// A patch whose casters only change pose is drawn again once in this many
+// frames, at most this many such patches a frame (none waits twice as long).
+const uint64_t POSED_PERIOD = 4;
+const uint32_t POSED_REDRAWS_A_FRAME = 2;
 
 // Kept between the start and the end of an off-screen pass (land
 // lighting, the small map).
@@ -339,9 +343,12 @@ struct Digest {
 
 } // namespace
 
-uint64_t enRenderer::castersKey(int column, int row) const
+void enRenderer::castersOf(int column, int row, Casters* out) const
 {
-    Digest k;
+    Digest k, shape;
+    out->key = 0;
+    out->shape = 0;
+    out->places.clear();
     for (uint32_t i = 0; i < nCount[1]; ++i) {
         const enShadingGroup& g = *pQueues[1][i];
         float shade = 0.0f;
@@ -350,29 +357,60 @@ uint64_t enRenderer::castersKey(int column, int row) const
         // Only skinned shadow models: their buffers are the models' own and
         // the palette says where they stand.
         if (!g.pBones || g.nBones == 0)
-            return 0;
-        k.add(g.pVB);
-        k.add(g.pVB2);
-        k.add(g.pIB);
-        k.add(g.pTextures);
-        k.add(g.Material);
-        k.add(g.MaterialColors);
-        k.add(g.VertexShader);
-        k.add(g.PixelShader);
-        k.add(g.PrimitiveType);
-        k.add(g.MinIndex);
-        k.add(g.NumVertices);
-        k.add(g.StartIndex);
-        k.add(g.PrimCount);
-        k.add(g.Matrices);
-        k.add(g.ShaderParams);
-        k.add(g.FrameWeights);
-        k.add(g.bFrameWeights);
-        k.add(g.Extra);
-        k.add(shade);
-        k.add(g.pBones, sizeof(float) * 16 * g.nBones);
+            return;
+        shape.add(g.pVB);
+        shape.add(g.pVB2);
+        shape.add(g.pIB);
+        shape.add(g.pTextures);
+        shape.add(g.Material);
+        shape.add(g.MaterialColors);
+        shape.add(g.VertexShader);
+        shape.add(g.PixelShader);
+        shape.add(g.PrimitiveType);
+        shape.add(g.MinIndex);
+        shape.add(g.NumVertices);
+        shape.add(g.StartIndex);
+        shape.add(g.PrimCount);
+        shape.add(g.ShaderParams);
+        shape.add(g.FrameWeights);
+        shape.add(g.bFrameWeights);
+        shape.add(g.Extra);
+        shape.add(shade);
+        shape.add(g.nBones);
+        // The palette holds each bone's transform to the patch's texture,
+        // transposed: a bone's origin is its fourth column.
+        float x = 0.0f, y = 0.0f;
+        for (uint32_t b = 0; b < g.nBones; ++b) {
+            const float* m = g.pBones + 16 * size_t(b);
+            const float w = m[15] != 0.0f ? m[15] : 1.0f;
+            x += m[3] / w;
+            y += m[7] / w;
+        }
+        out->places.push_back(x / float(g.nBones));
+        out->places.push_back(y / float(g.nBones));
     }
-    return k.value == 0 ? 1 : k.value;
+    k = shape;
+    for (uint32_t i = 0; i < nCount[1]; ++i) {
+        const enShadingGroup& g = *pQueues[1][i];
+        float shade = 0.0f;
+        if (int(g.PatchColumn) == column && int(g.PatchRow) == row && casterShade(g, 1, &shade)) {
+            k.add(g.Matrices);
+            k.add(g.pBones, sizeof(float) * 16 * g.nBones);
+        }
+    }
+    out->key = k.value == 0 ? 1 : k.value;
+    out->shape = shape.value;
+}
+
+bool enRenderer::redrawPosed(uint64_t drawnFrame)
+{
+    const uint64_t age = nLightingFrame - drawnFrame;
+    if (age < POSED_PERIOD)
+        return false;
+    if (nPosedRedraws >= POSED_REDRAWS_A_FRAME && age < 2 * POSED_PERIOD)
+        return false;
+    ++nPosedRedraws;
+    return true;
 }
 
 enTexture* enRenderer::PrepareOwnLandLighting(int column, int row)
@@ -402,10 +440,24 @@ enTexture* enRenderer::PrepareOwnLandLighting(int column, int row)
         own.key = 0;
     }
     // Light maps glow and flicker: a patch with any is drawn every frame.
-    const uint64_t key = lit ? 0 : castersKey(column, row);
+    Casters casters;
+    if (!lit)
+        castersOf(column, row, &casters);
+    const uint64_t key = casters.key;
     const int resets = Quorvel::IDirect3DDeviceImp::resetCount();
-    if (key != 0 && key == own.key && own.creation == creationOf(own.texture) && own.resets == resets)
+    const bool kept = own.key != 0 && own.creation == creationOf(own.texture) && own.resets == resets;
+    if (kept && key == own.key)
         return own.texture;
+    // The same casters, each within a texel and a half of where it was
+    // drawn, changed only their pose: drawn again at a lower rate.
+    if (kept && key != 0 && casters.shape == own.shape && casters.places.size() == own.places.size()) {
+        const float reach = 3.0f / float(std::max(own.texture->GetWidth(), 1u));
+        bool moved = false;
+        for (size_t i = 0; i + 1 < casters.places.size() && !moved; i += 2)
+            moved = std::hypot(casters.places[i] - own.places[i], casters.places[i + 1] - own.places[i + 1]) > reach;
+        if (!moved && !redrawPosed(own.drawnFrame))
+            return own.texture;
+    }
     own.key = 0;
     if (!beginOffscreen(own.texture))
         return nullptr;
@@ -416,7 +468,11 @@ enTexture* enRenderer::PrepareOwnLandLighting(int column, int row)
         drawLightMaps(column, row, own.texture);
     drawCasters(column, row, 1);
     endOffscreen();
+    ++nOwnLightingDraws;
     own.key = key;
+    own.shape = casters.shape;
+    own.places = std::move(casters.places);
+    own.drawnFrame = nLightingFrame;
     own.creation = creationOf(own.texture);
     own.resets = resets;
     return own.texture;

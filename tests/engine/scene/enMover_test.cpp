@@ -133,6 +133,41 @@ TEST_F(Moving, PathsAndSpeedsWithNothingToDriveEndAtOnce)
         EXPECT_TRUE(std::isfinite((&unit->LocalTransform._11)[i]));
 }
 
+// A path may start on the unit's own place (the game's paths name the hex
+// the unit stands on) or repeat a point; driven in frames of a 60th of a
+// second, the unit still gets to the end, at its speed, facing a real way.
+TEST_F(Moving, PathsThatStartOnTheUnitOrRepeatAPointAreDrivenInShortFrames)
+{
+    struct Case {
+        const char* what;
+        std::list<D3DXVECTOR3> points;
+        D3DXVECTOR3 end;
+        float length;   // of the path as driven, turns cut short
+    };
+    const Case cases[] = {
+        {"starts on the unit", {{0, 0, 0}, {0, 0, 100}}, {0, 0, 100}, 100.0f},
+        {"starts on the unit, then a corner", {{0, 0, 0}, {0, 0, 100}, {100, 0, 100}}, {100, 0, 100}, 200.0f},
+        {"a point repeated", {{0, 0, 50}, {0, 0, 50}, {0, 0, 100}}, {0, 0, 100}, 100.0f},
+        {"only the unit's place", {{0, 0, 0}}, {0, 0, 0}, 0.0f},
+    };
+    const float speed = 50.0f, frame = 1.0f / 60.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start({0, 0, 0}, c.points, speed);
+        int frames = 0;
+        while (mover->apiUpdate(frame) != enTransform::EN_NODE_DIED && frames < 1000)
+            ++frames;
+        // A turn is shorter than its two legs.
+        EXPECT_LE(frames * frame, c.length / speed + 2 * frame);
+        EXPECT_GE(frames * frame, 0.8f * c.length / speed - 2 * frame);
+        EXPECT_NEAR(Distance(at(), c.end), 0.0f, 1e-3f);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_TRUE(std::isfinite((&unit->LocalTransform._11)[i]));
+        intrusive_ptr_release(mover);
+        mover = nullptr;
+    }
+}
+
 TEST_F(Moving, SlopesSlowTheUnitByTheFourthPowerOfTheNormal)
 {
     scene_test::SceneWorld world;

@@ -142,9 +142,10 @@ TEST_F(LightingGL, EachLitPatchOwnsATextureDrawnAgainOnlyWhenItsCastersChange)
     EXPECT_EQ(0x0000FFu, texel(first));
     endFrame();
 
-    // Moved: drawn again.
+    // Moved (a palette entry is a bone's transform transposed: its origin is
+    // the fourth column): drawn again.
     renderer->apiAddShadingGroup(&red, 1, 0);
-    still[12] = 5.0f;
+    still[3] = 5.0f;
     EXPECT_EQ(first, renderer->PrepareOwnLandLighting(0, 0));
     EXPECT_EQ(0xFF8080u, texel(first));
     endFrame();
@@ -155,4 +156,73 @@ TEST_F(LightingGL, EachLitPatchOwnsATextureDrawnAgainOnlyWhenItsCastersChange)
     enTexture* remade = renderer->PrepareOwnLandLighting(0, 0);
     ASSERT_TRUE(remade);
     EXPECT_EQ(0xFF8080u, texel(remade));
+}
+
+TEST_F(LightingGL, CastersThatOnlyChangePoseAreDrawnAgainStaggeredAndAMoveOrANewCasterAtOnce)
+{
+    ScopedChdir cwd(resourcesDir());
+    groups.reserve(8); // the queue holds pointers into it
+    const int patches = 3;
+    float pose[patches][16] = {};
+    enShadingGroup* casters[patches] = {};
+    for (int c = 0; c < patches; ++c) {
+        for (int i = 0; i < 4; ++i)
+            pose[c][5 * i] = 1.0f;
+        casters[c] = &queueSkinnedCaster(uint32_t(c), 0, 0xFFFF0000u, pose[c]);
+    }
+    // Whether the patch's texture is drawn when the frame asks for it.
+    auto drawn = [&](int c) {
+        const uint64_t before = renderer->nOwnLightingDraws;
+        EXPECT_TRUE(renderer->PrepareOwnLandLighting(c, 0));
+        return renderer->nOwnLightingDraws != before;
+    };
+    for (int c = 0; c < patches; ++c)
+        EXPECT_TRUE(drawn(c));
+    endFrame();
+    auto queueAll = [&] {
+        for (enShadingGroup* g : casters)
+            renderer->apiAddShadingGroup(g, 1, 0);
+    };
+
+    // Every caster changes pose every frame: each patch is drawn again
+    // within eight frames, but not sooner than four after its last, and at
+    // most two patches a frame.
+    int last[patches] = {};
+    int draws = 0;
+    for (int frame = 1; frame <= 12; ++frame) {
+        queueAll();
+        int now = 0;
+        for (int c = 0; c < patches; ++c) {
+            pose[c][0] = 1.0f + 0.01f * float(frame);
+            if (!drawn(c))
+                continue;
+            ++now;
+            EXPECT_GE(frame - last[c], 4) << "patch " << c << ", frame " << frame;
+            last[c] = frame;
+        }
+        EXPECT_LE(now, 2) << "frame " << frame;
+        for (int c = 0; c < patches; ++c)
+            EXPECT_LT(frame - last[c], 8) << "patch " << c << ", frame " << frame;
+        draws += now;
+        endFrame();
+    }
+    EXPECT_GE(draws, 6);
+    EXPECT_LE(draws, 9);
+
+    // The next frame: one caster moves off its place, another patch gets a
+    // second caster; both are drawn at once (both were drawn the frame
+    // before) and take none of the frame's two pose redraws: the third
+    // patch, its pose last drawn four frames ago, is drawn too.
+    queueAll();
+    pose[0][3] = 2.5f;
+    queueSkinnedCaster(1, 0, 0xFF00FF00u, pose[2]);
+    EXPECT_TRUE(drawn(0));
+    EXPECT_TRUE(drawn(1));
+    EXPECT_TRUE(drawn(2));
+    endFrame();
+
+    // A caster gone: drawn at once.
+    renderer->apiAddShadingGroup(casters[0], 1, 0);
+    renderer->apiAddShadingGroup(casters[1], 1, 0);
+    EXPECT_TRUE(drawn(1));
 }
