@@ -4,6 +4,7 @@
 // game, and neither player writes an assertion or an error line of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -134,6 +135,21 @@ TEST_P(ComputerPairs, DeathmatchSidesAgreeFromTheFirstTurnOn)
     }
     for (size_t i = 1; i < histories.size(); ++i)
         EXPECT_FALSE(histories[i] == histories[0]) << "seed " << kSeeds[i];
+    // The first seed again over a heap laid out otherwise (blocks of many
+    // sizes kept alive, written with a pattern): an order that follows
+    // addresses, or a read of memory never written, shows as another game.
+    std::vector<std::unique_ptr<unsigned char[]>> scatter;
+    for (size_t i = 0; i < 3000; ++i) {
+        const size_t size = 8 + (i * 37) % 1500;
+        scatter.emplace_back(new unsigned char[size]);
+        std::fill(scatter.back().get(), scatter.back().get() + size, static_cast<unsigned char>(0xA5));
+        if (i % 3 == 0)
+            scatter.pop_back();
+    }
+    PairRecord again;
+    PlayPair(kKaldris, GetParam(), kSeeds[0], kPairTurns, again);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    EXPECT_TRUE(again.history == histories[0]) << "seed " << kSeeds[0] << " replayed";
 }
 
 // The other sample scenarios, one seed: no assertion and no error line
