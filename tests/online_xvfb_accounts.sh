@@ -32,25 +32,6 @@ asked() { message && find_colour 215 195 560 225 20 20 20 >/dev/null; }
 game_panel() { LEAST=4 at_least bright 560 418 740 440; }
 # The left button of a message box with two (OK, "connect now").
 left_button() { click 319 337; }
-# The camera stands still when two screenshots in a row differ by at most
-# 2 in the map's mean colour: the sea's waves and the units' idle motion
-# never stop, and under load the shots are seconds apart.
-camera_still() {
-    local before= now until=$(($(date +%s) + 80))
-    while [ "$(date +%s)" -le "$until" ]; do
-        shot || continue
-        now=$(probe mean 130 40 570 490)
-        if [ -n "$before" ] && awk -v a="$before" -v b="$now" 'BEGIN {
-            split(a, p, " "); split(b, q, " ")
-            for (i = 1; i <= 3; ++i) { d = p[i] - q[i]; if (d < -2 || d > 2) exit 1 }
-        }'; then
-            return 0
-        fi
-        before=$now
-        sleep 0.3
-    done
-}
-
 # The challenge server's first game.
 GAME=9000
 
