@@ -523,7 +523,7 @@ game_menu_entries() {
 menu_or_message() { game_menu || message; }
 own_turn_or_message() { own_turn || message; }
 quit_from_game() {
-    local n= tries=0
+    local n= tries=0 deadline
     while :; do
         tries=$((tries + 1))
         [ "$tries" -le 12 ] || fail "the in-game menu${1:+ with $1 entries} did not open (last seen: ${n:-none})"
@@ -536,8 +536,16 @@ quit_from_game() {
             continue
         fi
         if ! game_menu; then
+            # A key pressed while a busy program changes its screen may go
+            # unanswered: pressed again when neither the menu nor a message
+            # came within the time (four times 10 s, as wait_for).
             key Escape
-            wait_for 10 menu_or_message
+            deadline=$(($(date +%s) + 40))
+            while [ "$(date +%s)" -le "$deadline" ]; do
+                kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for the in-game menu"
+                shot && menu_or_message && break
+                sleep 0.2
+            done
             continue
         fi
         # The panel seen but its top edge not (yet): look again.
