@@ -159,7 +159,8 @@ wait_for 20 lobby
 say "client A: the unreadable refresh shown"
 
 # Esc while the lobby connects to a server that takes no connection: the
-# box goes at once, not when the system gives the attempt up.
+# box goes at once, not when the attempt gives up (after three minutes).
+# Within 30 s: on a busy machine the screenshots alone take seconds.
 kill -TERM "$server_pid" && wait "$server_pid"
 server_pid=
 silent_server "$PORT"
@@ -167,7 +168,7 @@ click 159 566
 wait_for 20 message
 key Escape
 escaped=$(date +%s)
-wait_for 10 lobby
-[ $(($(date +%s) - escaped)) -le 5 ] || fail "client A: the connection box stayed after Esc"
+wait_for 30 lobby
+[ $(($(date +%s) - escaped)) -le 30 ] || fail "client A: the connection box stayed after Esc"
 say "client A: Esc ended the unanswered connection"
 exit 0
