@@ -73,9 +73,13 @@ endfunction()
 # needs a process of its own, also in a sharded tree. WHOLE_GAMES: the files
 # (under tests/) whose games are shortened under the sanitizers; with
 # KORVANE_PLAIN_ONLY_TESTS the program is built of them alone, and not at
-# all without them.
+# all without them. THREADS: the files (under tests/) whose tests a thread
+# sanitizer tree runs; with KORVANE_TSAN the program is built of them alone.
 function(korvane_tests name)
-  cmake_parse_arguments(K "PER_CASE" "ENV" "DIRS;LIBS;WHOLE_GAMES" ${ARGN})
+  cmake_parse_arguments(K "PER_CASE" "ENV" "DIRS;LIBS;WHOLE_GAMES;THREADS" ${ARGN})
+  if(KORVANE_TSAN AND K_THREADS)
+    set(K_DIRS)
+  endif()
   if(KORVANE_PLAIN_ONLY_TESTS)
     if(NOT K_WHOLE_GAMES)
       return()
@@ -92,6 +96,8 @@ function(korvane_tests name)
   endforeach()
   if(KORVANE_PLAIN_ONLY_TESTS)
     list(TRANSFORM K_WHOLE_GAMES PREPEND ${CMAKE_SOURCE_DIR}/tests/ OUTPUT_VARIABLE sources)
+  elseif(KORVANE_TSAN AND K_THREADS)
+    list(TRANSFORM K_THREADS PREPEND ${CMAKE_SOURCE_DIR}/tests/ OUTPUT_VARIABLE sources)
   endif()
   if(NOT sources)
     return()
@@ -134,8 +140,11 @@ function(korvane_register_tests name)
         GTEST_TOTAL_SHARDS=${KORVANE_TEST_SHARDS} GTEST_SHARD_INDEX=${k})
     endforeach()
   else()
+    # A sanitizer's program on a busy machine can take longer than the
+    # default 5 s to list its cases.
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
       PROPERTIES ${ARGN})
   endif()

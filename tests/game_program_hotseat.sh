@@ -133,14 +133,15 @@ wait_until() {
 }
 # The mouse wheel turned up over the map: the camera draws back.
 draw_back() { tap 350 300 --repeat 20 --delay 30 4; }
-# Waits until the map's picture stays the same for a second and a half (the
-# tour of the allies stops only a moment at each).
+# Waits until the map's picture stays the same (within means_close of where
+# it stopped) for a second and a half (the tour of the allies stops only a
+# moment at each).
 camera_settled() {
     local before= now since=$(date +%s%N) until=$(($(date +%s) + 30 * 4))
     while [ "$(date +%s)" -le "$until" ]; do
         shot || continue
         now=$(probe mean 130 40 570 490)
-        if [ "$now" != "$before" ]; then
+        if ! means_close "$before" "$now"; then
             before=$now since=$(date +%s%N)
         elif [ $(($(date +%s%N) - since)) -ge 1500000000 ]; then
             return 0

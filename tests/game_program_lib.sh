@@ -244,17 +244,28 @@ purchase_list() { light 10 2 110 8 || light 10 123 110 127; }
 # card cost 4, 2 and 1 for either race.
 CARDS_BY_PRICE=(540 180 60)
 
-# Waits until the camera stands still: two screenshots in a row with the
-# same mean colour of the map.
+# Whether two mean colours ("r g b") differ by at most 2 in each channel.
+means_close() {
+    awk -v a="$1" -v b="$2" 'BEGIN {
+        if (a == "" || b == "") exit 1
+        split(a, p, " "); split(b, q, " ")
+        for (i = 1; i <= 3; ++i) { d = p[i] - q[i]; if (d < -2 || d > 2) exit 1 }
+    }'
+}
+
+# Waits until the camera stands still: two screenshots in a row whose mean
+# colours of the map differ by at most 2 (the sea's waves and the units'
+# idle motion never stop, so an exact match may never come).
 camera_still() {
     local before= now until=$(($(date +%s) + 20 * 4))
     while [ "$(date +%s)" -le "$until" ]; do
         shot || continue
         now=$(probe mean 130 40 570 490)
-        [ "$now" = "$before" ] && return 0
+        means_close "$before" "$now" && return 0
         before=$now
         sleep 0.3
     done
+    echo "the camera still moved after 80 s"
 }
 
 # The dots of hexes marked in the colours given as r,g,b words, in the
@@ -512,7 +523,7 @@ game_menu_entries() {
 menu_or_message() { game_menu || message; }
 own_turn_or_message() { own_turn || message; }
 quit_from_game() {
-    local n= tries=0
+    local n= tries=0 deadline
     while :; do
         tries=$((tries + 1))
         [ "$tries" -le 12 ] || fail "the in-game menu${1:+ with $1 entries} did not open (last seen: ${n:-none})"
@@ -525,8 +536,16 @@ quit_from_game() {
             continue
         fi
         if ! game_menu; then
+            # A key pressed while a busy program changes its screen may go
+            # unanswered: pressed again when neither the menu nor a message
+            # came within the time (four times 10 s, as wait_for).
             key Escape
-            wait_for 10 menu_or_message
+            deadline=$(($(date +%s) + 40))
+            while [ "$(date +%s)" -le "$deadline" ]; do
+                kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for the in-game menu"
+                shot && menu_or_message && break
+                sleep 0.2
+            done
             continue
         fi
         # The panel seen but its top edge not (yet): look again.

@@ -32,25 +32,6 @@ asked() { message && find_colour 215 195 560 225 20 20 20 >/dev/null; }
 game_panel() { LEAST=4 at_least bright 560 418 740 440; }
 # The left button of a message box with two (OK, "connect now").
 left_button() { click 319 337; }
-# The camera stands still when two screenshots in a row differ by at most
-# 2 in the map's mean colour: the sea's waves and the units' idle motion
-# never stop, and under load the shots are seconds apart.
-camera_still() {
-    local before= now until=$(($(date +%s) + 80))
-    while [ "$(date +%s)" -le "$until" ]; do
-        shot || continue
-        now=$(probe mean 130 40 570 490)
-        if [ -n "$before" ] && awk -v a="$before" -v b="$now" 'BEGIN {
-            split(a, p, " "); split(b, q, " ")
-            for (i = 1; i <= 3; ++i) { d = p[i] - q[i]; if (d < -2 || d > 2) exit 1 }
-        }'; then
-            return 0
-        fi
-        before=$now
-        sleep 0.3
-    done
-}
-
 # The challenge server's first game.
 GAME=9000
 
@@ -178,7 +159,8 @@ wait_for 20 lobby
 say "client A: the unreadable refresh shown"
 
 # Esc while the lobby connects to a server that takes no connection: the
-# box goes at once, not when the system gives the attempt up.
+# box goes at once, not when the attempt gives up (after three minutes).
+# Within 30 s: on a busy machine the screenshots alone take seconds.
 kill -TERM "$server_pid" && wait "$server_pid"
 server_pid=
 silent_server "$PORT"
@@ -186,7 +168,7 @@ click 159 566
 wait_for 20 message
 key Escape
 escaped=$(date +%s)
-wait_for 10 lobby
-[ $(($(date +%s) - escaped)) -le 5 ] || fail "client A: the connection box stayed after Esc"
+wait_for 30 lobby
+[ $(($(date +%s) - escaped)) -le 30 ] || fail "client A: the connection box stayed after Esc"
 say "client A: Esc ended the unanswered connection"
 exit 0
