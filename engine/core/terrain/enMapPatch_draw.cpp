@@ -21,6 +21,23 @@ namespace {
 
 const DWORD LOCK_DISCARD = 0x2000;
 
+// An index buffer of `indices`; where it cannot be made the list is
+// emptied, so the patch draws without it.
+void FillOptionalIndices(enResourceManager* rm, enIndexBuffer*& ib, std::vector<uint16_t>& indices)
+{
+    void* out = nullptr;
+    if (indices.empty())
+        return;
+    if (rm->CreateResourceIB(&ib, 0, (unsigned long)indices.size(), true) != 0 || !ib || ib->apiLock(&out) != 0 ||
+        !out) {
+        SAFE_RELEASE(ib);
+        indices.clear();
+        return;
+    }
+    std::memcpy(out, indices.data(), indices.size() * sizeof(uint16_t));
+    ib->apiUnlock(1);
+}
+
 template <class Buffer>
 HRESULT Fill(Buffer* buffer, const void* data, UINT bytes)
 {
@@ -106,30 +123,10 @@ bool enMapPatch::CreateGroupBuffers()
     }
     std::memcpy(out, geometry.indices.data(), geometry.indices.size() * sizeof(uint16_t));
     pIB->apiUnlock(1);
-    out = nullptr;
-    // Without the coarse buffer the patch is drawn whole at every distance.
-    if (!coarseIndices.empty() &&
-        (rm->CreateResourceIB(&pCoarseIB, 0, (unsigned long)coarseIndices.size(), true) != 0 || !pCoarseIB ||
-         pCoarseIB->apiLock(&out) != 0 || !out)) {
-        SAFE_RELEASE(pCoarseIB);
-        coarseIndices.clear();
-    }
-    if (pCoarseIB) {
-        std::memcpy(out, coarseIndices.data(), coarseIndices.size() * sizeof(uint16_t));
-        pCoarseIB->apiUnlock(1);
-    }
-    out = nullptr;
-    // Without it the strip is drawn, sea floor and all.
-    if (!shownIndices.empty() &&
-        (rm->CreateResourceIB(&pShownIB, 0, (unsigned long)shownIndices.size(), true) != 0 || !pShownIB ||
-         pShownIB->apiLock(&out) != 0 || !out)) {
-        SAFE_RELEASE(pShownIB);
-        shownIndices.clear();
-    }
-    if (pShownIB) {
-        std::memcpy(out, shownIndices.data(), shownIndices.size() * sizeof(uint16_t));
-        pShownIB->apiUnlock(1);
-    }
+    // Without the coarse buffer the patch is drawn whole at every distance;
+    // without the shown one the strip is drawn, sea floor and all.
+    FillOptionalIndices(rm, pCoarseIB, coarseIndices);
+    FillOptionalIndices(rm, pShownIB, shownIndices);
     return true;
 }
 
