@@ -23,6 +23,8 @@ seconds=${6:-10}
 cores=${CORES:-2,3}
 name=program_frames
 program=
+# Frames as the default settings draw them.
+frame_sleep_ms=-1
 . "$(dirname "$0")/../tests/game_program_lib.sh"
 export SDL_AUDIODRIVER=dummy
 

@@ -69,7 +69,10 @@ make_resources() {
 
 # The intro clips left out, and the reminders of units that could still
 # move or fire and of money not spent turned off as a player turns them off
-# ("do not show this again"): the phases end on the first press. Errors
+# ("do not show this again"): the phases end on the first press. The frame
+# loop sleeps `frame_sleep_ms` a pass (the player's "CPUSharing" setting,
+# 20 here: a program waiting on a script need not draw flat out beside the
+# other tests; -1 draws as the default settings do). Errors
 # are logged (to the standard error too). A script may turn off more
 # dialogs in `extra_dialogs` (entries of the "dialogs" section).
 write_settings() {
@@ -80,6 +83,7 @@ write_settings() {
 <key>settings.ini#Graphix</key>
 <dict>
 <key>SkipAll</key><string>1</string>
+<key>CPUSharing</key><string>${frame_sleep_ms:-20}</string>
 </dict>
 <key>settings.ini#dialogs</key>
 <dict>
