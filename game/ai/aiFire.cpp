@@ -1,7 +1,5 @@
 #include "game/ai/aiFire.h"
 
-#include <cmath>
-
 #include "game/ai/aiMove.h"
 #include "game/ai/aiTypes.h"
 #include "game/ai/aiUnit.h"
@@ -45,12 +43,7 @@ void aiFireOptimizer::TakeTargets()
 
 double aiFireOptimizer::XValue(const Target& t, int damage)
 {
-    if (t.maxHP <= 0)
-        return 0.0;
-    double x = static_cast<double>(t.hp - damage) / t.maxHP;
-    if (x < 0.0)
-        x = 0.0;
-    return t.value * 0.5 * (x + std::sqrt(x));
+    return aiUnit::XValueOf(t.value, t.hp, t.maxHP, damage);
 }
 
 void aiFireOptimizer::GetHPLeft(const std::vector<int>& combination)

@@ -96,13 +96,17 @@ double aiUnit::GetTurnsNeeded(int cost) const
 
 double aiUnit::GetXValue(int damage) const
 {
-    const int maxHP = GetMaxHP();
+    return XValueOf(GetValue(), GetHP(), GetMaxHP(), damage);
+}
+
+double aiUnit::XValueOf(double value, int hp, int maxHP, int damage)
+{
     if (maxHP <= 0)
         return 0.0;
-    double x = static_cast<double>(GetHP() - damage) / maxHP;
+    double x = static_cast<double>(hp - damage) / maxHP;
     if (x < 0.0)
         x = 0.0;
-    return GetValue() * 0.5 * (x + std::sqrt(x));
+    return value * 0.5 * (x + std::sqrt(x));
 }
 
 void aiMyUnit::Init()

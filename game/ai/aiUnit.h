@@ -42,6 +42,8 @@ public:
     int GetValue() const;
     double GetTurnsNeeded(int cost) const;
     double GetXValue(int damage) const;
+    // The value left of a unit worth `value` with `hp` of `maxHP` after `damage`.
+    static double XValueOf(double value, int hp, int maxHP, int damage);
 
     // Fills tblUK from the kind table of both races.
     static void Init();
