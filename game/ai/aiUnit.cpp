@@ -1,5 +1,6 @@
 #include "game/ai/aiUnit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/rules/XGameData.h"
@@ -137,47 +138,82 @@ aiEnUnit::~aiEnUnit()
 
 void aiEnUnit::FlushFireRangeBuffer()
 {
-    for (FireRange& r : aFireRange)
+    for (FireRange& r : aFireRange) {
         SAFE_DELETE(r.table);
+        r = FireRange{};
+    }
+    aLastFireRange.fill(0);
 }
 
 void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& prohibited, long long stamp,
                              XLogicMap* map)
 {
-    FireRange& range = aFireRange[unit->GetKind()];
+    const UNIT_ABILITY ua = unit->GetAbility();
+    const int a = unit->GetMaxMP();
+    const int b = unit->GetMP(20);
+    // A walking fill cuts at its budget alone: a hex costing at most b is
+    // reached with the same cost by any wider fill, and a hex past it is
+    // not reached. Hops start whole turns, which depend on a and b.
+    const bool cut = ua != UA_HOP && ua != UA_HOP2 && a > 0 && b > 0;
     const std::array<long long, 8> key{stamp,
-                                       static_cast<long long>(unit->GetAbility()),
+                                       static_cast<long long>(ua),
                                        unit->GetMinWR(),
                                        unit->GetMaxWR(),
-                                       unit->GetMaxMP(),
-                                       unit->GetMP(20),
+                                       cut ? 0 : a,
+                                       cut ? 0 : b,
                                        pos.x,
                                        pos.y};
-    if (range.table && range.key == key)
-        return;
-    range.key = key;
-    myList<XPOS> around;
-    const int minWR = unit->GetMinWR() > 0 ? unit->GetMinWR() : 0;
-    map->GetCircumferenceHexes(pos, minWR, unit->GetMaxWR(), around);
-    myList<XPOS> ring;
-    for (const XPOS& p : around)
-        if (!prohibited(p.x, p.y) && map->GetCostOfMoving(p, unit->GetAbility()) != IMPASSABLE_COST)
-            ring.push_back(p);
-    if (!range.table)
-        range.table = new myTable<int>(map->GetWidth(), map->GetHeight());
-    else if (range.table->width() != map->GetWidth() || range.table->height() != map->GetHeight())
-        range.table->resize(map->GetWidth(), map->GetHeight());
-    myTable<int>& cache = *range.table;
-    cache.fill(IMPASSABLE_COST);
-    if (!ring.empty())
-        map->GetNearestAreas(cache, unit->GetAbility(), ring, unit->GetMaxMP(), unit->GetMP(20), true,
-                             prohibited, IMPASSABLE_COST);
+    ++nFireRangeUse;
+    FireRange* range = nullptr;
+    for (FireRange& r : aFireRange)
+        if (r.table && r.key == key && (!cut || r.budget >= b)) {
+            range = &r;
+            break;
+        }
+    if (!range) {
+        // The same key with a narrower budget, else the least recently used.
+        for (FireRange& r : aFireRange)
+            if (r.table && r.key == key)
+                range = &r;
+        if (!range) {
+            range = &aFireRange[0];
+            for (FireRange& r : aFireRange)
+                if (r.used < range->used)
+                    range = &r;
+        }
+        // Twenty-one turns cover any points a unit of the type has left.
+        const int budget = cut ? std::max(b, 21 * a) : b;
+        range->key = key;
+        range->budget = budget;
+        range->cut = cut;
+        myList<XPOS> around;
+        const int minWR = unit->GetMinWR() > 0 ? unit->GetMinWR() : 0;
+        map->GetCircumferenceHexes(pos, minWR, unit->GetMaxWR(), around);
+        myList<XPOS> ring;
+        for (const XPOS& p : around)
+            if (!prohibited(p.x, p.y) && map->GetCostOfMoving(p, ua) != IMPASSABLE_COST)
+                ring.push_back(p);
+        if (!range->table)
+            range->table = new myTable<int>(map->GetWidth(), map->GetHeight());
+        else if (range->table->width() != map->GetWidth() || range->table->height() != map->GetHeight())
+            range->table->resize(map->GetWidth(), map->GetHeight());
+        myTable<int>& cache = *range->table;
+        cache.fill(IMPASSABLE_COST);
+        if (!ring.empty())
+            map->GetNearestAreas(cache, ua, ring, a, budget, true, prohibited, IMPASSABLE_COST);
+    }
+    range->used = nFireRangeUse;
+    aLastFireRange[unit->GetKind()] = static_cast<int>(range - aFireRange.data()) + 1;
 }
 
 int aiEnUnit::GetFBR(XPOS pos, aiMyUnit* unit) const
 {
-    const myTable<int>* cache = aFireRange[unit->GetKind()].table;
-    return cache ? (*cache)(pos.x, pos.y) : -1;
+    const int last = aLastFireRange[unit->GetKind()];
+    if (last == 0)
+        return -1;
+    const FireRange& range = aFireRange[last - 1];
+    const int cost = (*range.table)(pos.x, pos.y);
+    return range.cut && cost > unit->GetMP(20) ? IMPASSABLE_COST : cost;
 }
 
 } // namespace Windows

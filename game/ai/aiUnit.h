@@ -99,13 +99,15 @@ public:
 
     bool IsDead() const { return GetHP() < 1; }
     void FlushFireRangeBuffer();
-    // Caches, per kind of `unit`, the cost from every hex to a hex from
-    // which that unit could fire at `pos`. The table is kept while what
-    // fills it stays the same (the unit's ability, ranges and points, the
-    // hex, and the prohibited table, named by `stamp`: equal cells, equal
-    // stamp); another caller of the kind refills it.
+    // Keeps the cost from every hex to a hex from which `unit` could fire
+    // at `pos`, for the prohibited table named by `stamp` (equal cells,
+    // equal stamp). A walking unit's costs do not depend on its points:
+    // one table, filled to the widest budget asked, answers every shooter
+    // of the same ability and ranges, each cut at its own budget. Hopping
+    // and immobile shooters keep a table per points as well.
     void CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& prohibited, long long stamp, XLogicMap* map);
-    // -1 while no cache exists for the unit's kind.
+    // The last CalcFireRange's answer for the unit's kind at `pos`; -1
+    // while there is none.
     int GetFBR(XPOS pos, aiMyUnit* unit) const;
     // The move search's fire table of this enemy, owned here: the next
     // search refills it (the cells are kept for it).
@@ -123,8 +125,14 @@ private:
     struct FireRange {
         myTable<int>* table = nullptr;
         std::array<long long, 8> key{};
+        int budget = 0;         // the budget the table was filled to
+        bool cut = false;       // a caller reads it cut at its own budget
+        unsigned long long used = 0;
     };
-    FireRange aFireRange[AI_UNIT_KIND_COUNT];
+    static constexpr int FIRE_RANGES_KEPT = 6;
+    std::array<FireRange, FIRE_RANGES_KEPT> aFireRange{};
+    unsigned long long nFireRangeUse = 0;
+    std::array<int, AI_UNIT_KIND_COUNT> aLastFireRange{};  // +1; 0: none
 };
 
 } // namespace Windows

@@ -1,5 +1,8 @@
 // Unit views, plan estimates and the aviation ratings, against the
 // examples worked by hand.
+#include <algorithm>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "game/ai/AITestGame.h"
@@ -69,6 +72,52 @@ TEST(aiEnUnit, FireRangeFollowsEachCallersTableAndPoints)
     // Another hex of the enemy: the range moves with it.
     view.CalcFireRange(XPOS(3, 6), &near, open, 1, map);
     EXPECT_NE(view.GetFBR(from, &near), reachable);
+}
+
+// Shooters of one ability and ranges share a fill, each read at its own
+// budget: every hex must hold what a fill at that shooter's points gives,
+// whichever shooter came first.
+TEST(aiEnUnit, FireRangeSharedByBudgetsMatchesEachShootersOwnFill)
+{
+    AITestGame game(100, 6);
+    XLogicMap* map = game.data.logic_map;
+    XUnit* target = game.enemy(U_LBOT_A, 50, 2);
+    XUnit* fresh = game.place(U_TANK, 2, 2);
+    XUnit* tired = game.place(U_TANK, 2, 4);
+    tired->mp_left = 0;
+    aiMyUnit rested(fresh), spent(tired);
+    myTable<bool> open(map->GetWidth(), map->GetHeight());
+    open.fill(false);
+    const auto own = [&](aiMyUnit& u) {
+        myList<XPOS> ring;
+        map->GetCircumferenceHexes(target->GetPos(), std::max(u.GetMinWR(), 0), u.GetMaxWR(), ring);
+        myTable<int> t(map->GetWidth(), map->GetHeight());
+        t.fill(IMPASSABLE_COST);
+        map->GetNearestAreas(t, u.GetAbility(), ring, u.GetMaxMP(), u.GetMP(20), true, open, IMPASSABLE_COST);
+        return t;
+    };
+    const myTable<int> restedOwn = own(rested), spentOwn = own(spent);
+    int differ = 0;
+    for (int y = 0; y < map->GetHeight(); ++y)
+        for (int x = 0; x < map->GetWidth(); ++x)
+            differ += restedOwn(x, y) != spentOwn(x, y);
+    ASSERT_GT(differ, 0);   // the map is wide enough for the budgets to tell
+
+    for (const bool spentFirst : {false, true}) {
+        aiEnUnit view(target);
+        aiMyUnit* order[2] = {&rested, &spent};
+        if (spentFirst)
+            std::swap(order[0], order[1]);
+        for (int round = 0; round < 2; ++round)
+            for (aiMyUnit* u : order) {
+                view.CalcFireRange(target->GetPos(), u, open, 1, map);
+                const myTable<int>& want = u == &rested ? restedOwn : spentOwn;
+                for (int y = 0; y < map->GetHeight(); ++y)
+                    for (int x = 0; x < map->GetWidth(); ++x)
+                        ASSERT_EQ(view.GetFBR(XPOS(x, y), u), want(x, y))
+                            << x << "," << y << " spent first " << spentFirst;
+            }
+    }
 }
 
 TEST(aiPlan, EfficiencyAndSupportFollowTheWorkedExamples)
