@@ -181,6 +181,11 @@ void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& proh
                 if (r.used < range->used)
                     range = &r;
         }
+        // A kind whose last answer was this table has none now.
+        const int slot = static_cast<int>(range - aFireRange.data()) + 1;
+        for (int& last : aLastFireRange)
+            if (last == slot)
+                last = 0;
         // Twenty-one turns cover any points a unit of the type has left.
         const int budget = cut ? std::max(b, 21 * a) : b;
         range->key = key;

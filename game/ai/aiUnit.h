@@ -107,7 +107,7 @@ public:
     // and immobile shooters keep a table per points as well.
     void CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& prohibited, long long stamp, XLogicMap* map);
     // The last CalcFireRange's answer for the unit's kind at `pos`; -1
-    // while there is none.
+    // while there is none (none yet, or its table was taken for another).
     int GetFBR(XPOS pos, aiMyUnit* unit) const;
     // The move search's fire table of this enemy, owned here: the next
     // search refills it (the cells are kept for it).

@@ -120,6 +120,26 @@ TEST(aiEnUnit, FireRangeSharedByBudgetsMatchesEachShootersOwnFill)
     }
 }
 
+// A kind whose kept table was taken for other fills has no answer, not
+// another fill's.
+TEST(aiEnUnit, FireRangeOfAKindIsGoneWhenItsTableIsTaken)
+{
+    AITestGame game;
+    XLogicMap* map = game.data.logic_map;
+    XUnit* target = game.enemy(U_LBOT_A, 8, 6);
+    aiEnUnit view(target);
+    aiMyUnit tank(game.place(U_TANK, 2, 6));
+    aiMyUnit bot(game.place(U_LBOT, 2, 2));
+    ASSERT_NE(tank.GetKind(), bot.GetKind());
+    myTable<bool> open(map->GetWidth(), map->GetHeight());
+    open.fill(false);
+    view.CalcFireRange(target->GetPos(), &tank, open, 1, map);
+    EXPECT_GE(view.GetFBR(XPOS(2, 6), &tank), 0);
+    for (int x = 0; x < 8; ++x)
+        view.CalcFireRange(XPOS(x, 1), &bot, open, 1, map);
+    EXPECT_EQ(view.GetFBR(XPOS(2, 6), &tank), -1);
+}
+
 TEST(aiPlan, EfficiencyAndSupportFollowTheWorkedExamples)
 {
     EXPECT_DOUBLE_EQ(GetFactorOfEfficiency(DT_LAND, 0.0), 1.0);
