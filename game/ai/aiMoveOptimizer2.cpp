@@ -186,12 +186,36 @@ void aiMoveOptimizer2::MakeOrder()
         pNext[pOrder[k]] = pOrder[k + 1];
 }
 
+aiMoveOptimizer2::LinkTable& aiMoveOptimizer2::SpareLinks()
+{
+    static thread_local LinkTable spare;
+    return spare;
+}
+
+// Gives the link table back to the thread clean, in place of a smaller
+// spare or none.
+void aiMoveOptimizer2::ReturnLinks()
+{
+    const int width = tblLinks.width();
+    if (width == 0)
+        return;
+    for (int c : vecLinkCells)
+        tblLinks(c % width, c / width) = avail_moves();
+    vecLinkCells.clear();
+    LinkTable& spare = SpareLinks();
+    if (static_cast<long long>(spare.width()) * spare.height() <= static_cast<long long>(width) * tblLinks.height())
+        spare.Swap(tblLinks);
+}
+
 void aiMoveOptimizer2::MakeLinks()
 {
     const int width = pMap->GetWidth();
     if (tblLinks.width() != width || tblLinks.height() != pMap->GetHeight()) {
-        // New cells are value-initialised: no links.
-        tblLinks.resize(width, pMap->GetHeight());
+        LinkTable& spare = SpareLinks();
+        if (tblLinks.width() == 0 && spare.width() == width && spare.height() == pMap->GetHeight())
+            tblLinks.Swap(spare);
+        else
+            tblLinks.resize(width, pMap->GetHeight());   // value-initialised: no links
     } else {
         for (int c : vecLinkCells)
             tblLinks(c % width, c / width) = avail_moves();

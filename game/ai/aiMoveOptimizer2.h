@@ -205,7 +205,20 @@ private:
     std::vector<int> vecRealOrder;
     std::vector<char> vecRealDone;
     myTable<int> tblUnitAt;
-    myTable<avail_moves> tblLinks;
+    // A link table that hands its cells over whole: an optimizer takes a
+    // clean one of the map's size from the thread's spare instead of
+    // clearing a new one, and gives it back clean.
+    struct LinkTable : myTable<avail_moves> {
+        void Swap(LinkTable& o)
+        {
+            std::swap(_cells, o._cells);
+            std::swap(_width, o._width);
+            std::swap(_height, o._height);
+        }
+    };
+    static LinkTable& SpareLinks();
+    void ReturnLinks();
+    LinkTable tblLinks;
     // The cells of tblUnitAt and tblLinks that the last call set.
     std::vector<int> vecStartCells;
     std::vector<int> vecLinkCells;

@@ -150,6 +150,7 @@ aiMoveOptimizer2::~aiMoveOptimizer2()
     // Spare tables hold only what their builds wrote.
     RestoreDes();
     DropKeptDes();
+    ReturnLinks();
 }
 
 void aiMoveOptimizer2::Touch(int x, int y)
