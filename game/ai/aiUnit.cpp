@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
@@ -187,7 +188,8 @@ void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& proh
             if (last == slot)
                 last = 0;
         // Twenty-one turns cover any points a unit of the type has left.
-        const int budget = cut ? std::max(b, 21 * a) : b;
+        const int budget =
+            cut ? static_cast<int>(std::clamp<long long>(21LL * a, b, std::numeric_limits<int>::max())) : b;
         range->key = key;
         range->budget = budget;
         range->cut = cut;
