@@ -70,6 +70,12 @@ enum : int {
 constexpr float MAP_FADE_START = 30.0f;
 constexpr float MAP_FADE_END = 70.0f;
 
+// The water's reflection texture (a rectangle texture: the water's program
+// reads it in texels). The reflection is seen through the waves' ripple and
+// squeezed by the grazing view: half the rows show no less and cost half
+// the pixels.
+constexpr unsigned long REFLECTION_WIDTH = 512, REFLECTION_HEIGHT = 256;
+
 // The program texts, built by initShaderPrograms and kept until exit.
 extern char* dwRigidSkinningShaderVertexShader;
 extern char* dwMapShaderVertexShader;

@@ -269,7 +269,12 @@ std::string water(bool reflective)
     }
     for (int i = 0; i < 4; ++i)
         s << "DP4 p." << "xyzw"[i] << ", vertex.position, " << c(CV_PROJECTOR_WORLDVIEWPROJ + i) << ";\n";
+    // p.z: how far the waves move the reflection, whole up to 400 units
+    // from the eye and less farther off, as their slope shrinks on the
+    // screen (moved as near water is, far water's reflection scatters into
+    // specks).
     s << "RCP t.w, p.w;\nMUL p.xy, p, t.w;\nMOV p.zw, " << c(CV_CONSTANTS) << ".z;\n"
+      << "MUL t.w, t.w, {400, 400, 400, 400};\nMIN p.z, t.w, p.z;\n"
       << "MOV result.texcoord[1], p;\n"
       << plainTex(0, "vertex.texcoord[0]") << plainTex(2, "vertex.texcoord[1]")
       << "MUL tc.xy, vertex.texcoord[0], " << c(CV_CONSTANTS) << ".y;\n"
@@ -301,7 +306,10 @@ std::string flat(const char* name, int colour)
     return s.str();
 }
 
-// The glints: the mask read twice, the second time turned by 52 degrees,
+// The reflection is read where the water point falls in it (its size in
+// texels), moved by the waves' slope (the normal map's 0.5 is level) as
+// much as the distance lets (texcoord[1].z). The
+// glints: the mask read twice, the second time turned by 52 degrees,
 // scaled by 0.71 and shifted, and the two averaged, so the mask's tile
 // never repeats as a grid across the sea. The reflection is held under the
 // hazy sky's brightness, so the sky's clouds show on the water as paler
@@ -309,11 +317,14 @@ std::string flat(const char* name, int colour)
 // (the device keeps that range out of sight while no fog is on).
 std::string waterFragment()
 {
+    const std::string size = std::to_string(REFLECTION_WIDTH) + ", " + std::to_string(REFLECTION_HEIGHT);
     return "!!ARBfp1.0\n# 2.1 dwPixelShaderPixelShader\n"
            "TEMP t0, t1, t2, t3, t4, uv, off, r, f;\n"
            "TEX t0, fragment.texcoord[0], texture[0], 2D;\n"
+           "SUB t0.xy, t0, {0.5, 0.5, 0, 0};\n"
+           "MUL t0.xy, t0, fragment.texcoord[1].z;\n"
            "MAD off, t0, {0.07, 0.07, 0, 0}, fragment.texcoord[1];\n"
-           "MUL off, off, {512, 512, 0, 1};\n"
+           "MUL off, off, {" + size + ", 0, 1};\n"
            "TEX t1, off, texture[1], RECT;\n"
            "MIN t1.xyz, t1, {0.62, 0.7, 0.86, 1};\n"
            "TEX t2, fragment.texcoord[2], texture[2], 2D;\n"
