@@ -24,6 +24,7 @@ char* dwWaterClipPlaneShaderVertexShader = nullptr;
 char* dwReflectiveWaterShaderVertexShader = nullptr;
 char* dwWaterLightingShaderVertexShader = nullptr;
 char* dwPixelShaderPixelShader = nullptr;
+char* dwPlainWaterPixelShader = nullptr;
 char* dwFlatCoveringVertexShader = nullptr;
 char* dwLandPixelShaderPixelShader = nullptr;
 char* dwUnlitLandPixelShaderPixelShader = nullptr;
@@ -345,6 +346,33 @@ std::string waterFragment()
            "MOV result.color, r;\nEND\n";
 }
 
+// The plain water: the waves' picture read twice, the second time turned
+// by 49 degrees, scaled by 0.82 and shifted, so its tile never repeats
+// across the sea; the mean of the two, its spread about the picture's mean
+// colour widened back to one read's, lit by the vertex colour. The map's
+// water picture gives the opacity (as the material's second stage does),
+// and far water fades into the linear fog's colour.
+std::string plainWaterFragment()
+{
+    return "!!ARBfp1.0\n# plain water\n"
+           "TEMP a, b, uv, r, f;\n"
+           "TEX a, fragment.texcoord[0], texture[0], 2D;\n"
+           "MOV uv, fragment.texcoord[0];\n"
+           "DP3 uv.x, fragment.texcoord[0], {0.538, -0.619, 0, 0};\n"
+           "DP3 uv.y, fragment.texcoord[0], {0.619, 0.538, 0, 0};\n"
+           "ADD uv.xy, uv, {0.31, 0.67, 0, 0};\n"
+           "TEX b, uv, texture[0], 2D;\n"
+           "ADD r, a, b;\n"
+           "MAD r.xyz, r, {0.7, 0.7, 0.7, 0}, {-0.127, -0.216, -0.361, 0};\n"
+           "MUL r.xyz, r, fragment.color;\n"
+           "TEX a, fragment.texcoord[1], texture[1], 2D;\n"
+           "MOV r.w, a.w;\n"
+           "SUB f.x, state.fog.params.z, fragment.fogcoord.x;\n"
+           "MUL_SAT f.x, f.x, state.fog.params.w;\n"
+           "LRP r.xyz, f.x, r, state.fog.color;\n"
+           "MOV result.color, r;\nEND\n";
+}
+
 std::string bumpFragment()
 {
     return "!!ARBfp1.0\n# 2.2 dwBumpPixelShaderPixelShader\n"
@@ -387,6 +415,7 @@ void initShaderPrograms()
     store(&dwReflectiveWaterShaderVertexShader, water(true));
     store(&dwWaterLightingShaderVertexShader, waterLighting());
     store(&dwPixelShaderPixelShader, waterFragment());
+    store(&dwPlainWaterPixelShader, plainWaterFragment());
     store(&dwFlatCoveringVertexShader, flat("1.16 dwFlatCoveringVertexShader", VSR_SPRITECOLOR));
     store(&dwLandPixelShaderPixelShader, landFragmentProgram(true));
     store(&dwUnlitLandPixelShaderPixelShader, landFragmentProgram(false));
