@@ -9,8 +9,9 @@
 # second start without the battle the menu music alone at an RMS of at
 # least 0.05; the battle's effects no more than 12 dB over that music.
 # With the screen probe (the second argument) it also looks at the menu
-# over the planet: no ground lit a saturated blue, a hazy horizon, and the
-# picture near the reference tests/pictures/menu_planet.png.
+# over the planet: no ground lit a saturated blue, a hazy horizon, no dark
+# specks on the far sea, and the picture near the reference
+# tests/pictures/menu_planet.png.
 set -u
 program=$1
 probe=${2:-}
@@ -139,6 +140,8 @@ if [ -f "$work/menu.png" ]; then
         fail "shaded ground over the planet reads as water (saturated blue)"
     # Where the sea meets the sky: haze, not a hard edge.
     $pictures horizon "$work/menu.png" 20 150 660 260 14 || fail "the horizon is a hard edge"
+    # The far sea between the horizon and the islands: no dark specks.
+    $pictures specks "$work/menu.png" 10 190 680 285 24 0.3 || fail "dark specks on the far sea"
     $pictures near "$work/menu.png" "$reference" 28 || {
         cp "$work/menu.png" "${KORVANE_SCREENSHOTS:-/tmp}/menu_planet_seen.png" 2>/dev/null
         fail "the menu over the planet is not near its reference picture"

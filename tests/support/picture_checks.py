@@ -12,6 +12,12 @@ own pixels.
         fails when the mean colour of a row of the rectangle (the band where
         the sea meets the sky) steps by more than MOST in a channel from one
         row to the next: a hard horizon with no haze.
+    picture_checks.py specks SHOT.png X0 Y0 X1 Y1 MARGIN MOST
+        fails when more than MOST per thousand of the rectangle's sea pixels
+        (those with sea all around: blue over red and not under green, in
+        nine of ten neighbours within three pixels) are darker than the mean
+        of those neighbours by more than MARGIN in luminance: dark specks
+        scattered over open water.
     picture_checks.py near SHOT.png REFERENCE.png TOLERANCE
         fails when the mean colour of a cell of a 16 x 12 grid over the
         shot differs from the reference's (scaled to the shot) by more than
@@ -131,6 +137,36 @@ def horizon(args):
     return 0 if step <= most else 1
 
 
+def specks(args):
+    width, height, rows = read_png(args[0])
+    x0, y0, x1, y1, margin = (int(v) for v in args[1:6])
+    most = float(args[6])
+    reach = 3
+
+    def pixel(x, y):
+        row = rows[y]
+        return row[x * 3], row[x * 3 + 1], row[x * 3 + 2]
+
+    def light(p):
+        return (2 * p[0] + 5 * p[1] + p[2]) / 8.0
+
+    def sea(p):
+        return p[2] > p[0] + 10 and p[2] >= p[1]
+
+    seen = dark = 0
+    for y in range(max(y0, reach), min(y1, height - reach)):
+        for x in range(max(x0, reach), min(x1, width - reach)):
+            around = [pixel(x + i, y + j) for j in range(-reach, reach + 1) for i in range(-reach, reach + 1) if i or j]
+            if sum(1 for p in around if sea(p)) < 0.9 * len(around):
+                continue
+            seen += 1
+            if sum(light(p) for p in around) / len(around) - light(pixel(x, y)) > margin:
+                dark += 1
+    share = 1000.0 * dark / max(1, seen)
+    print("dark specks: %d of %d sea pixels, %.2f per thousand" % (dark, seen, share))
+    return 0 if seen > 0 and share <= most else 1
+
+
 def near(args):
     width, height, rows = read_png(args[0])
     rw, rh, ref = read_png(args[1])
@@ -152,7 +188,7 @@ def scale(args):
 
 
 def main():
-    checks = {"blue-land": blue_land, "horizon": horizon, "near": near, "scale": scale}
+    checks = {"blue-land": blue_land, "horizon": horizon, "specks": specks, "near": near, "scale": scale}
     if len(sys.argv) < 3 or sys.argv[1] not in checks:
         print(__doc__)
         return 2

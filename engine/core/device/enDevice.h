@@ -37,7 +37,7 @@ enum STD_CURSOR : int {
 
 // Shader programs of the table, 0 to 20.
 enum EN_VERTEXSHADER_TYPE : int {
-    EN_VERTEXSHADER_COUNT = 21,
+    EN_VERTEXSHADER_COUNT = 22,
 };
 
 // Primitive types as the engine names them; the values are D3DPRIMITIVETYPE's.

@@ -296,11 +296,16 @@ void enRenderer::drawWaterLighting(int q)
             continue;
         if (auto* imp = static_cast<Quorvel::ID3DXTextureImp*>(t->GetD3DTexture()))
             imp->UpdateVertexRegisterAddress(81);
+        // The lighting multiplies through the material's stages, not the
+        // plain water's program.
+        const int program = g->PixelShader;
         g->VertexShader = VS_WATER_LIGHTING;
+        g->PixelShader = EN_VS_NONE;
         d->apiSetShader(g);
         d->apiApplyMaterial(MAT_WATER_LIGHTING);
         d->apiSetTexture(0, t);
         d->apiDrawShadingGroup(g);
+        g->PixelShader = program;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/render/enRenderer.h"
+#include "engine/core/render/enVertexShader.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/device/enSurface.h"
 #include "engine/core/texture/enTexture.h"
@@ -22,9 +23,6 @@ namespace {
 
 const EN_TEXTURE_TYPE LIGHTING_TARGET = EN_TEXTURE_TYPE(8);
 const uint32_t NO_SHADOW_GREY = 0xFF808080;
-// The reflection is seen through the waves' ripple and squeezed by the
-// grazing view: half the rows show no less and cost half the pixels.
-const unsigned long REFLECTION_WIDTH = 512, REFLECTION_HEIGHT = 256;
 const int MAT_SHADOW_MESH = 9;
 const uint32_t FVF_LIGHTING = 0x144; // XYZRHW | DIFFUSE | TEX1
 // A patch whose casters only change pose is drawn again once in this many

@@ -38,7 +38,7 @@ enum : int {
 };
 
 // The shader types: vertex programs 0, 1, 4 to 15; pretransformed formats 2
-// and 3; none 16; fragment programs 17 and 18.
+// and 3; none 16; fragment programs 17 to 21.
 enum : int {
     EN_VS_RIGIDSKINNING = 0,
     EN_VS_MAP = 1,
@@ -63,12 +63,21 @@ enum : int {
     // texture in stage 1) and without.
     EN_PS_LAND = 19,
     EN_PS_LAND_UNLIT = 20,
+    // The plain (unreflecting) water's fragment program; without fragment
+    // programs the plain water's material stages draw it.
+    EN_PS_PLAIN_WATER = 21,
 };
 
 // The land's colour fades in with height: clear at or below MAP_FADE_START,
 // opaque at or above MAP_FADE_END, blended over what lies behind between.
 constexpr float MAP_FADE_START = 30.0f;
 constexpr float MAP_FADE_END = 70.0f;
+
+// The water's reflection texture (a rectangle texture: the water's program
+// reads it in texels). The reflection is seen through the waves' ripple and
+// squeezed by the grazing view: half the rows show no less and cost half
+// the pixels.
+constexpr unsigned long REFLECTION_WIDTH = 512, REFLECTION_HEIGHT = 256;
 
 // The program texts, built by initShaderPrograms and kept until exit.
 extern char* dwRigidSkinningShaderVertexShader;
@@ -87,6 +96,7 @@ extern char* dwWaterClipPlaneShaderVertexShader;
 extern char* dwReflectiveWaterShaderVertexShader;
 extern char* dwWaterLightingShaderVertexShader;
 extern char* dwPixelShaderPixelShader;
+extern char* dwPlainWaterPixelShader;
 extern char* dwFlatCoveringVertexShader;
 extern char* dwLandPixelShaderPixelShader;
 extern char* dwUnlitLandPixelShaderPixelShader;

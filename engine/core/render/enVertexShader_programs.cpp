@@ -24,6 +24,7 @@ char* dwWaterClipPlaneShaderVertexShader = nullptr;
 char* dwReflectiveWaterShaderVertexShader = nullptr;
 char* dwWaterLightingShaderVertexShader = nullptr;
 char* dwPixelShaderPixelShader = nullptr;
+char* dwPlainWaterPixelShader = nullptr;
 char* dwFlatCoveringVertexShader = nullptr;
 char* dwLandPixelShaderPixelShader = nullptr;
 char* dwUnlitLandPixelShaderPixelShader = nullptr;
@@ -269,7 +270,12 @@ std::string water(bool reflective)
     }
     for (int i = 0; i < 4; ++i)
         s << "DP4 p." << "xyzw"[i] << ", vertex.position, " << c(CV_PROJECTOR_WORLDVIEWPROJ + i) << ";\n";
+    // p.z: how far the waves move the reflection, whole up to 400 units
+    // from the eye and less farther off, as their slope shrinks on the
+    // screen (moved as near water is, far water's reflection scatters into
+    // specks).
     s << "RCP t.w, p.w;\nMUL p.xy, p, t.w;\nMOV p.zw, " << c(CV_CONSTANTS) << ".z;\n"
+      << "MUL t.w, t.w, {400, 400, 400, 400};\nMIN p.z, t.w, p.z;\n"
       << "MOV result.texcoord[1], p;\n"
       << plainTex(0, "vertex.texcoord[0]") << plainTex(2, "vertex.texcoord[1]")
       << "MUL tc.xy, vertex.texcoord[0], " << c(CV_CONSTANTS) << ".y;\n"
@@ -301,7 +307,10 @@ std::string flat(const char* name, int colour)
     return s.str();
 }
 
-// The glints: the mask read twice, the second time turned by 52 degrees,
+// The reflection is read where the water point falls in it (its size in
+// texels), moved by the waves' slope (the normal map's 0.5 is level) as
+// much as the distance lets (texcoord[1].z). The
+// glints: the mask read twice, the second time turned by 52 degrees,
 // scaled by 0.71 and shifted, and the two averaged, so the mask's tile
 // never repeats as a grid across the sea. The reflection is held under the
 // hazy sky's brightness, so the sky's clouds show on the water as paler
@@ -309,11 +318,14 @@ std::string flat(const char* name, int colour)
 // (the device keeps that range out of sight while no fog is on).
 std::string waterFragment()
 {
+    const std::string size = std::to_string(REFLECTION_WIDTH) + ", " + std::to_string(REFLECTION_HEIGHT);
     return "!!ARBfp1.0\n# 2.1 dwPixelShaderPixelShader\n"
            "TEMP t0, t1, t2, t3, t4, uv, off, r, f;\n"
            "TEX t0, fragment.texcoord[0], texture[0], 2D;\n"
+           "SUB t0.xy, t0, {0.5, 0.5, 0, 0};\n"
+           "MUL t0.xy, t0, fragment.texcoord[1].z;\n"
            "MAD off, t0, {0.07, 0.07, 0, 0}, fragment.texcoord[1];\n"
-           "MUL off, off, {512, 512, 0, 1};\n"
+           "MUL off, off, {" + size + ", 0, 1};\n"
            "TEX t1, off, texture[1], RECT;\n"
            "MIN t1.xyz, t1, {0.62, 0.7, 0.86, 1};\n"
            "TEX t2, fragment.texcoord[2], texture[2], 2D;\n"
@@ -328,6 +340,33 @@ std::string waterFragment()
            "LRP r.xyz, {0.6, 0.6, 0.6, 1.0}, t1, {0.5, 0.5, 0.65, 0.58};\n"
            "MAD r.xyz, t3.w, fragment.color, r;\n"
            "MUL r.w, t2.w, {0.58, 0.58, 0.58, 0.58};\n"
+           "SUB f.x, state.fog.params.z, fragment.fogcoord.x;\n"
+           "MUL_SAT f.x, f.x, state.fog.params.w;\n"
+           "LRP r.xyz, f.x, r, state.fog.color;\n"
+           "MOV result.color, r;\nEND\n";
+}
+
+// The plain water: the waves' picture read twice, the second time turned
+// by 49 degrees, scaled by 0.82 and shifted, so its tile never repeats
+// across the sea; the mean of the two, its spread about the picture's mean
+// colour widened back to one read's, lit by the vertex colour. The map's
+// water picture gives the opacity (as the material's second stage does),
+// and far water fades into the linear fog's colour.
+std::string plainWaterFragment()
+{
+    return "!!ARBfp1.0\n# plain water\n"
+           "TEMP a, b, uv, r, f;\n"
+           "TEX a, fragment.texcoord[0], texture[0], 2D;\n"
+           "MOV uv, fragment.texcoord[0];\n"
+           "DP3 uv.x, fragment.texcoord[0], {0.538, -0.619, 0, 0};\n"
+           "DP3 uv.y, fragment.texcoord[0], {0.619, 0.538, 0, 0};\n"
+           "ADD uv.xy, uv, {0.31, 0.67, 0, 0};\n"
+           "TEX b, uv, texture[0], 2D;\n"
+           "ADD r, a, b;\n"
+           "MAD r.xyz, r, {0.7, 0.7, 0.7, 0}, {-0.127, -0.216, -0.361, 0};\n"
+           "MUL r.xyz, r, fragment.color;\n"
+           "TEX a, fragment.texcoord[1], texture[1], 2D;\n"
+           "MOV r.w, a.w;\n"
            "SUB f.x, state.fog.params.z, fragment.fogcoord.x;\n"
            "MUL_SAT f.x, f.x, state.fog.params.w;\n"
            "LRP r.xyz, f.x, r, state.fog.color;\n"
@@ -376,6 +415,7 @@ void initShaderPrograms()
     store(&dwReflectiveWaterShaderVertexShader, water(true));
     store(&dwWaterLightingShaderVertexShader, waterLighting());
     store(&dwPixelShaderPixelShader, waterFragment());
+    store(&dwPlainWaterPixelShader, plainWaterFragment());
     store(&dwFlatCoveringVertexShader, flat("1.16 dwFlatCoveringVertexShader", VSR_SPRITECOLOR));
     store(&dwLandPixelShaderPixelShader, landFragmentProgram(true));
     store(&dwUnlitLandPixelShaderPixelShader, landFragmentProgram(false));

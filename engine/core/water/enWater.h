@@ -8,6 +8,7 @@
 #include "Shared/DirectXCompat/D3DXMath.h"
 #include "Shared/DirectXCompat/Direct3D/D3D8Types.h"
 #include "engine/core/render/enRenderer.h"
+#include "engine/core/render/enVertexShader.h"
 #include "engine/effects/enEffect.h"
 
 namespace Windows {
@@ -129,7 +130,7 @@ private:
     int nColumn = 0, nRow = 0;
     int nCellsPerPatch = CELLS_PER_PATCH;
     float fPatchWidth = 0.0f, fPatchDepth = 0.0f;
-    int nPixelShader = 16;
+    int nPixelShader = EN_PS_PLAIN_WATER;
     enResource* pStage0Animation = nullptr;
     enResource* pStage3Animation = nullptr;
     enTexture* pStage1Texture = nullptr;

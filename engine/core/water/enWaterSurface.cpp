@@ -288,7 +288,7 @@ void enWaterSurface::applyWaterType(int bumped)
     releaseAnimations();
     if (bumped == 0) {
         pStage0Animation = animation("water.fat");
-        nPixelShader = 16;
+        nPixelShader = EN_PS_PLAIN_WATER;
     } else {
         pStage0Animation = animation("waterbump.fat");
         pStage3Animation = animation("water.fat");

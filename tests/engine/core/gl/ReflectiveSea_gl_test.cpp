@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "ReferenceFrame.h"
 #include "RendererGLFixture.h"
@@ -130,6 +132,7 @@ protected:
         enSceneClient::Client = nullptr;
         client.reset();
         world = std::make_unique<enWorld>();
+        surfaces.clear();
         world->initializeTree(map.get());
         engine->Params.WaterShading = waterShading;
         addWater(patchWater);
@@ -142,6 +145,7 @@ protected:
     void file(enWaterSurface* surface)
     {
         surface->apiUpdate(0.0001f);
+        surfaces.push_back(surface);
         if (!world->getRoot() || !world->getRoot()->feedWater(surface))
             world->addOuterObject(surface);
         intrusive_ptr_release(surface);
@@ -240,6 +244,7 @@ protected:
     std::unique_ptr<enWorld> world;
     std::unique_ptr<SeaClient> client;
     enWaterSurface* band = nullptr; // the last outer band made, kept by the world
+    std::vector<enWaterSurface*> surfaces; // every surface made, kept by the world
     std::vector<enShadingGroup*> casters; // queued for the land lighting each frame
     void shadeWestOfPatchTwoThree(D3DXVECTOR3* eye, D3DXVECTOR3* at);
 };
@@ -723,4 +728,93 @@ TEST_F(ReflectiveSea, PlainWaterAtTheGamesCameraIsSeaBlue)
         EXPECT_GT(plain[2], 0.75 * reflective[2]) << reflective[2];
         EXPECT_LT(plain[2], 1.1 * reflective[2]);
     }
+}
+
+// The plain water's waves picture repeats every 500 units (a tile and its
+// mirror image). Seen from high over the sea off the map's west edge, the
+// water's fine detail (each pixel against the mean of its neighbours) at a
+// point and 500 units east or south of it is alike at most in part, and
+// about as strong; with the picture read once, as the material's own
+// stages read it, it is the same.
+TEST_F(ReflectiveSea, PlainWaterShowsNoRepeatOfItsTile)
+{
+    makeWorld(0);
+    engine->pRenderer->setShadowsLevel(4, 0);
+    const float sea = map->fWaterLevel;
+    const D3DXVECTOR3 at(0.0f, sea, -map->GetWorldDepth() * 0.5f);
+    const D3DXVECTOR3 eye(at.x, sea + 1000.0f, at.z - 400.0f);
+    engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
+    // The more alike of the two shifts' correlations, over the sea's
+    // pixels, and the detail's spread.
+    double spread = 0.0;
+    auto likeness = [&]() {
+        drawFrame(0);
+        const BlockFrame frame = drawFrame(0);
+        client->loaded = false;
+        const BlockFrame bare = drawFrame(0);
+        client->loaded = true;
+        const int w = frame.width, h = frame.height;
+        std::vector<char> water(frame.pixels.size(), 0);
+        for (size_t i : seaPixels(frame, bare))
+            water[i] = frame.channel(int(i), 2) > frame.channel(int(i), 0) + 20;
+        // Each sea pixel's luminance against its sea neighbours' mean.
+        std::vector<double> detail(frame.pixels.size(), 0.0);
+        std::vector<char> kept(frame.pixels.size(), 0);
+        auto light = [&](int i) {
+            return 0.25 * frame.channel(i, 0) + 0.625 * frame.channel(i, 1) + 0.125 * frame.channel(i, 2);
+        };
+        for (int y = 3; y < h - 3; ++y)
+            for (int x = 3; x < w - 3; ++x) {
+                const int i = y * w + x;
+                double sum = 0.0;
+                int n = 0;
+                for (int j = -3; j <= 3; ++j)
+                    for (int k = -3; k <= 3; ++k)
+                        if (water[size_t((y + j) * w + x + k)])
+                            sum += light((y + j) * w + x + k), ++n;
+                if (water[size_t(i)] && n == 49) {
+                    detail[size_t(i)] = light(i) - sum / n;
+                    kept[size_t(i)] = 1;
+                }
+            }
+        double squares = 0.0;
+        size_t count = 0;
+        for (size_t i = 0; i < kept.size(); ++i)
+            if (kept[i])
+                squares += detail[i] * detail[i], ++count;
+        spread = std::sqrt(squares / double(std::max<size_t>(count, 1)));
+        double most = -1.0;
+        for (const D3DXVECTOR3 shift : {D3DXVECTOR3(500, 0, 0), D3DXVECTOR3(0, 0, -500)}) {
+            double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+            int pairs = 0;
+            for (float x = at.x - 900.0f; x <= at.x + 900.0f; x += 6.0f)
+                for (float z = at.z - 700.0f; z <= at.z + 900.0f; z += 6.0f) {
+                    int px, py, qx, qy;
+                    const D3DXVECTOR3 p(x, sea, z);
+                    if (!framePlace(eye, at, p, &px, &py) || !framePlace(eye, at, p + shift, &qx, &qy))
+                        continue;
+                    const size_t i = size_t(py * w + px), k = size_t(qy * w + qx);
+                    if (!kept[i] || !kept[k])
+                        continue;
+                    const double a = detail[i], b = detail[k];
+                    sa += a, sb += b, saa += a * a, sbb += b * b, sab += a * b, ++pairs;
+                }
+            EXPECT_GT(pairs, 2000) << "pairs of sea pixels 500 units apart in view";
+            const double n = std::max(pairs, 1);
+            const double cov = sab / n - sa / n * sb / n;
+            const double va = saa / n - sa / n * sa / n, vb = sbb / n - sb / n * sb / n;
+            most = std::max(most, cov / std::sqrt(std::max(va * vb, 1e-9)));
+        }
+        return most;
+    };
+    const double programmed = likeness(), programmedSpread = spread;
+    for (enWaterSurface* surface : surfaces)
+        surface->ShadingGroup.PixelShader = EN_VS_NONE;
+    const double once = likeness();
+    std::printf("likeness 500 units apart (detail's spread): the water's program %.3f (%.2f), the picture read "
+                "once %.3f (%.2f)\n",
+                programmed, programmedSpread, once, spread);
+    EXPECT_GT(once, 0.9) << "the measure sees the tile's repeat";
+    EXPECT_LT(programmed, 0.75) << "the plain water's tile repeats every 500 units";
+    EXPECT_GT(programmedSpread, 0.7 * spread) << "the waves washed out";
 }

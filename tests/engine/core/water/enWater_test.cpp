@@ -100,7 +100,7 @@ TEST_F(WaterTest, OpenSeaPatchHasTheWholeGrid)
     EXPECT_FLOAT_EQ(corner.z, 0.0f);
     EXPECT_FLOAT_EQ(corner.u0, 1.6f);   // repeats every 100 units
     EXPECT_EQ(w.GetBoxMin().x, 80.0f);
-    EXPECT_EQ(w.GetPixelShader(), 16);
+    EXPECT_EQ(w.GetPixelShader(), EN_PS_PLAIN_WATER);
 }
 
 TEST_F(WaterTest, CellsWhollyAboveTheSeaAreLeftOut)
