@@ -110,8 +110,8 @@ enMapPatch::enMapPatch(enMapPatchGeometry&& inGeometry, const myVector<enTexture
     D3DXVECTOR3 min, max;
     geometry.GetBoundingBox(&min, &max);
     pBBox = new enBoundingBox(this, min, max);
+    BuildCoarseIndices();
     BuildShownIndices();
-    BuildBlocks();
 }
 
 void enMapPatch::BuildShownIndices()
@@ -139,12 +139,85 @@ void enMapPatch::BuildShownIndices()
         shownIndices.clear();
 }
 
+void enMapPatch::BuildCoarseIndices()
+{
+    coarseIndices.clear();
+    const std::vector<float>& v = geometry.vertices;
+    const unsigned count = geometry.VertexCount();
+    const std::vector<uint16_t>& strip = geometry.indices;
+    // The first row: the vertices at the first vertex's depth.
+    unsigned across = 0;
+    while (across < count && v[size_t(across) * enMapPatchGeometry::VERTEX_FLOATS + 2] == v[2])
+        ++across;
+    if (across < 3 || count % across != 0 || strip.size() < 3)
+        return;
+    const unsigned rows = count / across;
+    if (rows < 3 || (across - 1) % 2 != 0 || (rows - 1) % 2 != 0)
+        return;
+    auto at = [&](unsigned r, unsigned c) { return r * across + c; };
+    auto x = [&](unsigned i) { return v[size_t(i) * enMapPatchGeometry::VERTEX_FLOATS]; };
+    auto z = [&](unsigned i) { return v[size_t(i) * enMapPatchGeometry::VERTEX_FLOATS + 2]; };
+    // Rows keep their depth and columns their x, as a grid's do.
+    for (unsigned r = 0; r < rows; ++r)
+        for (unsigned c = 0; c < across; ++c)
+            if (z(at(r, c)) != z(at(r, 0)) || x(at(r, c)) != x(at(0, c)))
+                return;
+    // A left-out sample lies on a coarse edge or diagonal between two kept ones.
+    auto y = [&](unsigned r, unsigned c) { return v[size_t(at(r, c)) * enMapPatchGeometry::VERTEX_FLOATS + 1]; };
+    float error = 0.0f;
+    for (unsigned r = 0; r < rows; ++r)
+        for (unsigned c = 0; c < across; ++c) {
+            if (r % 2 == 0 && c % 2 == 0)
+                continue;
+            const unsigned r0 = r - r % 2, r1 = r + r % 2, c0 = c - c % 2, c1 = c + c % 2;
+            error = std::max(error, std::fabs(y(r, c) - 0.5f * (y(r0, c0) + y(r1, c1))));
+        }
+    fCoarseError = error;
+    // The strip's first triangle gives the facing the device draws.
+    auto turn = [&](unsigned a, unsigned b, unsigned c) {
+        return (x(b) - x(a)) * (z(c) - z(a)) - (z(b) - z(a)) * (x(c) - x(a));
+    };
+    const bool positive = turn(strip[0], strip[1], strip[2]) > 0.0f;
+    struct Point {
+        unsigned r, c;
+    };
+    auto onEdge = [&](Point p, Point q) {
+        return (p.r == q.r && (p.r == 0 || p.r == rows - 1)) || (p.c == q.c && (p.c == 0 || p.c == across - 1));
+    };
+    std::vector<uint16_t>& out = coarseIndices;
+    // A triangle whose side runs along the patch's edge over two cells is
+    // split at that side's middle vertex, which the neighbour draws too.
+    auto emit = [&](auto&& self, Point a, Point b, Point c) -> void {
+        const Point corners[3] = {a, b, c};
+        for (int k = 0; k < 3; ++k) {
+            const Point p = corners[k], q = corners[(k + 1) % 3], o = corners[(k + 2) % 3];
+            const unsigned dr = p.r > q.r ? p.r - q.r : q.r - p.r, dc = p.c > q.c ? p.c - q.c : q.c - p.c;
+            if (dr + dc == 2 && onEdge(p, q)) {
+                const Point m{(p.r + q.r) / 2, (p.c + q.c) / 2};
+                self(self, p, m, o);
+                self(self, m, q, o);
+                return;
+            }
+        }
+        unsigned i0 = at(a.r, a.c), i1 = at(b.r, b.c), i2 = at(c.r, c.c);
+        if ((turn(i0, i1, i2) > 0.0f) != positive)
+            std::swap(i1, i2);
+        out.insert(out.end(), {uint16_t(i0), uint16_t(i1), uint16_t(i2)});
+    };
+    for (unsigned r = 0; r + 2 < rows; r += 2)
+        for (unsigned c = 0; c + 2 < across; c += 2) {
+            const Point a{r, c}, b{r, c + 2}, d{r + 2, c}, e{r + 2, c + 2};
+            emit(emit, a, b, e);
+            emit(emit, a, e, d);
+        }
+}
+
 enMapPatch::~enMapPatch()
 {
     grReleaseDeviceObjects();
     SAFE_RELEASE(pVB);
     SAFE_RELEASE(pIB);
-    SAFE_RELEASE(pBlockIB);
+    SAFE_RELEASE(pCoarseIB);
     SAFE_RELEASE(pShownIB);
     for (int i = 0; i < textures.size(); ++i) {
         if (textures[i])

@@ -77,16 +77,9 @@ public:
     const enMapPatchGeometry& GetGeometry() const { return geometry; }
     const myVector<enTexture*>& GetTextures() const { return textures; }
     enTexture* GetStageTexture(int stage) const { return stage >= 0 && stage < 3 ? pStage[stage] : nullptr; }
+    const std::vector<uint16_t>& GetCoarseIndices() const { return coarseIndices; }
     const std::vector<uint16_t>& GetShownIndices() const { return shownIndices; }
-    // The largest height missed by a block drawn from every second sample.
     float GetCoarseError() const { return fCoarseError; }
-    // The blocks the patch is drawn by, row by row; none where its grid
-    // cannot be halved.
-    size_t GetBlockCount() const { return blocks.size(); }
-    // The triangle list with the blocks whose flag is set drawn from every
-    // second sample and the rest whole (less the faded sea floor), the
-    // sides between them closed; every block whole when the flags are short.
-    void ListBlocks(const std::vector<uint8_t>& coarse, std::vector<uint16_t>& out) const;
     enMap* GetMap() const { return pMap; }
 
     // The drawing record.
@@ -100,14 +93,11 @@ public:
     D3DMATERIAL8 Material{};
     // Times the world tree drew the patch since it was made.
     unsigned nDrawCount = 0;
-    // Cells a side of a block (even).
-    static constexpr unsigned BLOCK_CELLS = 4;
-    // A block is drawn from every second sample where the height it misses
-    // is under about a pixel at its nearest point's distance from the eye,
-    // its normals turn by less than MAX_COARSE_TURN, and it lies wholly
-    // over the sea.
+    // Patches whose nearest point lies farther from the camera are drawn
+    // from the coarse list.
+    static constexpr float COARSE_DISTANCE = 600.0f;
+    // ... and the height it misses is under about a pixel there.
     static constexpr float COARSE_ERROR_PER_UNIT = 0.0015f;
-    static constexpr float MAX_COARSE_TURN = 0.03f;
 
 private:
     HRESULT CreateDeviceBuffers(IDirect3DDevice8* device);
@@ -115,24 +105,10 @@ private:
     bool CreateGroupBuffers();
     void FillGroup();
 
-    struct Block {
-        // Sample rows and columns, the last ones included.
-        unsigned r0 = 0, r1 = 0, c0 = 0, c1 = 0;
-        D3DXVECTOR3 lo, hi;
-        // The largest height, and turn of the normal, missed at a left-out sample.
-        float error = 0.0f;
-        float turn = 0.0f;
-        // The strip's triangles in the block as a list, the faded floor left out.
-        std::vector<uint16_t> whole;
-    };
-    // Cuts a regular grid that can be halved into blocks; none otherwise.
-    void BuildBlocks();
-    void MeasureBlock(Block& b) const;
-    void ListCoarseBlock(size_t index, const std::vector<uint8_t>& coarse, std::vector<uint16_t>& out) const;
-    // Flags the blocks to draw coarse from the eye; false when none is.
-    bool ChooseBlocks(const D3DXVECTOR3& eye, std::vector<uint8_t>& coarse) const;
-    // Points the group at the block list for the flags, filled again when they changed.
-    void UseBlocks(const std::vector<uint8_t>& coarse);
+    // A triangle list over every second row and column of a regular grid,
+    // its edges kept whole so it meets any neighbour without gaps; empty
+    // for a grid it cannot halve.
+    void BuildCoarseIndices();
     // The strip's triangles as a list without those wholly on the faded
     // sea floor, which show nothing; empty where the strip has none.
     void BuildShownIndices();
@@ -140,19 +116,13 @@ private:
     enShadingGroup Group;
     enVertexBuffer* pVB = nullptr;
     enIndexBuffer* pIB = nullptr;
-    // The grid's samples across and down, and the facing its strip draws.
-    unsigned gridAcross = 0, gridRows = 0, blocksAcross = 0;
-    bool gridFacing = false;
-    std::vector<Block> blocks;
-    // The flags the block buffer holds the list of, and the buffer.
-    std::vector<uint8_t> listedCoarse;
-    std::vector<uint8_t> chosenCoarse;
-    unsigned listedCount = 0;
-    enIndexBuffer* pBlockIB = nullptr;
+    // The coarse list drawn far from the camera, and its buffer.
+    std::vector<uint16_t> coarseIndices;
+    enIndexBuffer* pCoarseIB = nullptr;
     // The list drawn near the camera in place of the strip, and its buffer.
     std::vector<uint16_t> shownIndices;
     enIndexBuffer* pShownIB = nullptr;
-    // The largest height a coarse block misses.
+    // The largest height the coarse list misses at a left-out sample.
     float fCoarseError = 0.0f;
 
     enMapPatchGeometry geometry;

@@ -123,13 +123,10 @@ bool enMapPatch::CreateGroupBuffers()
     }
     std::memcpy(out, geometry.indices.data(), geometry.indices.size() * sizeof(uint16_t));
     pIB->apiUnlock(1);
-    // Without the shown buffer the strip is drawn, sea floor and all; without
-    // the blocks' one the patch is drawn whole at every distance.
+    // Without the coarse buffer the patch is drawn whole at every distance;
+    // without the shown one the strip is drawn, sea floor and all.
+    FillOptionalIndices(rm, pCoarseIB, coarseIndices);
     FillOptionalIndices(rm, pShownIB, shownIndices);
-    if (!blocks.empty()) {
-        std::vector<uint16_t> whole(size_t(6) * (gridAcross - 1) * (gridRows - 1));
-        FillOptionalIndices(rm, pBlockIB, whole);
-    }
     return true;
 }
 
@@ -176,13 +173,14 @@ void enMapPatch::FillGroup()
         const D3DXVECTOR3 away = near - eye;
         g.SortDepth = std::sqrt(away.x * away.x + away.y * away.y + away.z * away.z);
     }
-    // Blocks far enough from the eye and plain enough are drawn coarse.
-    if (pBlockIB && engine->pMainCamera) {
-        D3DXVECTOR3 eye;
-        engine->pMainCamera->getWorldPosition(&eye);
-        std::vector<uint8_t>& coarse = chosenCoarse;
-        if (ChooseBlocks(eye, coarse))
-            UseBlocks(coarse);
+    // Only land wholly over the sea: the coast keeps every sample.
+    if (pCoarseIB && engine->pMainCamera && pBBox && pMap && pBBox->MinCorner.y > pMap->fWaterLevel) {
+        const float distance = g.SortDepth;
+        if (distance > COARSE_DISTANCE && fCoarseError <= distance * COARSE_ERROR_PER_UNIT) {
+            g.pIB = pCoarseIB;
+            g.PrimitiveType = D3DPT_TRIANGLELIST;
+            g.PrimCount = unsigned(coarseIndices.size() / 3);
+        }
     }
     g.PatchColumn = uint32_t(nPatchX);
     g.PatchRow = uint32_t(nPatchY);

@@ -1,13 +1,10 @@
-// The terrain patch's blocks: each drawn whole or from every second sample
-// of a regular grid, the patch's edges kept whole and the sides between
-// coarse and whole blocks closed, facing as the patch's strip.
+// The terrain patch's coarse triangle list: every second sample of a
+// regular grid, edges kept whole, facing as the patch's strip.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <set>
-#include <utility>
 
 #include "engine/core/render/enVertexShader.h"
 #include "engine/core/terrain/enMapPatch.h"
@@ -54,10 +51,7 @@ TEST(PatchCoarse, HalvesAGridCoversItAndKeepsEveryEdgeSample)
     const enMapPatchGeometry grid = StripGrid(across, rows);
     myVector<enTexture*> textures(1);
     enMapPatch* patch = new enMapPatch(StripGrid(across, rows), textures, 0, 0, nullptr);
-    // 8 x 6 cells: two blocks across, two down (the second 2 cells deep).
-    ASSERT_EQ(patch->GetBlockCount(), 4u);
-    std::vector<uint16_t> list;
-    patch->ListBlocks(std::vector<uint8_t>(4, 1), list);
+    const std::vector<uint16_t>& list = patch->GetCoarseIndices();
     ASSERT_EQ(list.size() % 3, 0u);
     ASSERT_FALSE(list.empty());
     // Far fewer triangles than the strip's 2 x 8 x 6, and the same area.
@@ -98,58 +92,9 @@ TEST(PatchCoarse, MeasuresTheHeightItMissesAndRefusesGridsItCannotHalve)
     } odd[] = {{4, 5}, {5, 4}, {2, 2}};
     for (const auto& size : odd) {
         enMapPatch* patch = new enMapPatch(StripGrid(size.across, size.rows), textures, 0, 0, nullptr);
-        EXPECT_EQ(patch->GetBlockCount(), 0u) << size.across << " x " << size.rows;
+        EXPECT_TRUE(patch->GetCoarseIndices().empty()) << size.across << " x " << size.rows;
         intrusive_ptr_release(patch);
     }
-}
-
-// Any mix of coarse and whole blocks covers the patch once, faces as the
-// strip, and leaves no crack: every side inside the patch is drawn by two
-// triangles running opposite ways, every side on its edge by one.
-TEST(PatchCoarse, MixedBlocksCoverThePatchWithoutCracks)
-{
-    const unsigned across = 17, rows = 9;
-    const enMapPatchGeometry grid = StripGrid(across, rows);
-    myVector<enTexture*> textures(1);
-    enMapPatch* patch = new enMapPatch(StripGrid(across, rows), textures, 0, 0, nullptr);
-    ASSERT_EQ(patch->GetBlockCount(), 8u);
-    const bool facing = FacingOf(grid, grid.indices[0], grid.indices[1], grid.indices[2]) > 0.0f;
-    const std::vector<uint8_t> masks[] = {
-        {0, 0, 0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1, 1, 1}, {1, 0, 1, 0, 0, 1, 0, 1},
-        {0, 0, 0, 0, 0, 1, 0, 0}, {1, 1, 0, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 0, 0, 0, 0},
-    };
-    size_t wholeCount = 0;
-    for (const auto& mask : masks) {
-        std::vector<uint16_t> list;
-        patch->ListBlocks(mask, list);
-        ASSERT_EQ(list.size() % 3, 0u);
-        float area = 0.0f;
-        std::map<std::pair<uint16_t, uint16_t>, int> sides;
-        for (size_t t = 0; t < list.size(); t += 3) {
-            const float turn = FacingOf(grid, list[t], list[t + 1], list[t + 2]);
-            EXPECT_EQ(turn > 0.0f, facing) << "triangle " << t / 3;
-            area += 0.5f * std::fabs(turn);
-            for (int k = 0; k < 3; ++k)
-                ++sides[{list[t + k], list[t + (k + 1) % 3]}];
-        }
-        EXPECT_FLOAT_EQ(area, 2.0f * float(across - 1) * 2.0f * float(rows - 1));
-        for (const auto& [side, n] : sides) {
-            const unsigned r0 = side.first / across, c0 = side.first % across;
-            const unsigned r1 = side.second / across, c1 = side.second % across;
-            const bool border = (r0 == r1 && (r0 == 0 || r0 == rows - 1)) ||
-                                (c0 == c1 && (c0 == 0 || c0 == across - 1));
-            const int back = sides.count({side.second, side.first}) ? sides.at({side.second, side.first}) : 0;
-            EXPECT_EQ(n, 1) << side.first << "-" << side.second;
-            EXPECT_EQ(back, border ? 0 : 1) << side.first << "-" << side.second;
-        }
-        if (&mask == &masks[0])
-            wholeCount = list.size();
-        else
-            EXPECT_LT(list.size(), wholeCount);
-    }
-    // Every block whole is the strip's own triangles.
-    EXPECT_EQ(wholeCount / 3, size_t(2 * (across - 1) * (rows - 1)));
-    intrusive_ptr_release(patch);
 }
 
 // The triangles drawn near the camera: the strip's, less those wholly on the
