@@ -1,7 +1,12 @@
 #include "tools/assetgen/ModelKit.h"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
 
 #include "tools/assetgen/MeshGen.h"
 #include "tools/texgen/TexGen.h"
@@ -261,6 +266,59 @@ void Painter::hull(float length, float beam, float deck, float keel, bool rounde
                       (deck + keel) * 0.5f + (f > 0.9f ? hh * (f - 0.9f) * 1.5f : 0.0f)});
     }
     loft(v3(0, 0, 0), 2, rs, rounded ? 10 : 6, rounded, rounded ? 0.0f : 0.0f);
+}
+
+Mesh clustered(const Mesh& mesh, float cell)
+{
+    const unsigned stride = mesh.skinned ? 9 : 8;
+    const unsigned count = mesh.vertexCount();
+    Mesh out;
+    out.skinned = mesh.skinned;
+    std::map<std::tuple<float, long, long, long>, unsigned> cells;
+    std::vector<unsigned> to(count);
+    std::vector<unsigned> members;
+    for (unsigned i = 0; i < count; ++i) {
+        const float* w = &mesh.words[size_t(i) * stride];
+        const auto key = std::make_tuple(mesh.skinned ? w[8] : 0.0f, std::lround(std::floor(w[0] / cell)),
+                                         std::lround(std::floor(w[1] / cell)), std::lround(std::floor(w[2] / cell)));
+        const auto [at, made] = cells.emplace(key, unsigned(members.size()));
+        if (made) {
+            out.words.insert(out.words.end(), w, w + stride);
+            members.push_back(1);
+        } else {
+            // The running mean of the position; the first vertex's normal, uv and bone.
+            float* o = &out.words[size_t(at->second) * stride];
+            const float n = float(++members[at->second]);
+            for (int k = 0; k < 3; ++k)
+                o[k] += (w[k] - o[k]) / n;
+        }
+        to[i] = at->second;
+    }
+    std::set<std::array<unsigned, 3>> seen;
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        std::array<unsigned, 3> tri{to[mesh.indices[t]], to[mesh.indices[t + 1]], to[mesh.indices[t + 2]]};
+        if (tri[0] == tri[1] || tri[1] == tri[2] || tri[0] == tri[2])
+            continue;
+        // The same triangle, whichever corner it starts from, once.
+        std::rotate(tri.begin(), std::min_element(tri.begin(), tri.end()), tri.end());
+        if (!seen.insert(tri).second)
+            continue;
+        for (unsigned i : tri)
+            out.indices.push_back(uint16_t(i));
+    }
+    // Points left only by folded triangles are dropped.
+    std::vector<int> kept(members.size(), -1);
+    Mesh used;
+    used.skinned = mesh.skinned;
+    for (uint16_t& i : out.indices) {
+        if (kept[i] < 0) {
+            kept[i] = int(used.vertexCount());
+            used.words.insert(used.words.end(), out.words.begin() + long(i) * stride,
+                              out.words.begin() + long(i + 1) * stride);
+        }
+        used.indices.push_back(uint16_t(kept[i]));
+    }
+    return used;
 }
 
 int Skeleton::add(int parent, int type, V3 rest)

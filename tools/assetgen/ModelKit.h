@@ -95,6 +95,11 @@ private:
     Mesh& m;
 };
 
+// The mesh with its vertices of one bone merged within each cube of side
+// `cell` (placed at their mean), and the triangles that fold flat or repeat
+// left out: a coarser shape whose outline moves by less than a cell.
+Mesh clustered(const Mesh& mesh, float cell);
+
 // The skeleton of a skinned model and its keys.
 struct Bone {
     int parent;

@@ -660,6 +660,11 @@ const Entry ENTRIES[] = {
     {"city_flag", false, cityFlag, nullptr},
 };
 
+// Shadows are drawn into the land's lighting textures at about a unit a
+// texel near the eye and coarser farther: their shapes are merged to cubes
+// of this side.
+const float SHADOW_CELL = 1.0f;
+
 // The static shadows of the bomber and the artillery (their flat
 // silhouettes, for the effects that draw them as meshes).
 const char* const STATIC_SHADOWS[][2] = {{"human_bomber", "human_bomber_shadow.smd"},
@@ -685,10 +690,12 @@ std::vector<UnitModel> unitModels()
             // The same skeleton, coarser and flat.
             m.shadow = std::string(e.name) + e.shadow;
             Skeleton again;
-            Painter sp(m.shadowMesh);
+            Mesh fine;
+            Painter sp(fine);
             sp.maxSides = 6;
             Build sb{again, sp, e.alien};
             e.build(sb);
+            m.shadowMesh = clustered(fine, SHADOW_CELL);
         }
         out.push_back(std::move(m));
     }
@@ -699,13 +706,16 @@ std::vector<UnitModel> unitModels()
                 flat.file = s[1];
                 flat.alien = m.alien;
                 flat.mesh.skinned = false;
-                Painter p(flat.mesh);
+                Mesh fine;
+                fine.skinned = false;
+                Painter p(fine);
                 p.maxSides = 6;
                 Skeleton ignored;
                 Build b{ignored, p, m.alien};
                 for (const Entry& e : ENTRIES)
                     if (e.name == std::string(s[0]))
                         e.build(b);
+                flat.mesh = clustered(fine, SHADOW_CELL);
                 out.push_back(std::move(flat));
             }
     return out;
