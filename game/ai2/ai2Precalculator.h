@@ -95,6 +95,12 @@ public:
     void PrecalculateMPsToLoadForMyUnits();
     void PrecalculateMPsForMyTransports();
     const myTable<int>& GetTblMPsToLoad(const XUnit* unit) const;
+    // A unit's loading table (filled with IMPASSABLE_COST, the start valid):
+    // from every hex its step search from the start settles, at cost v plus
+    // the offset (raised to a whole turn when a last step of 10 would split
+    // across two), its open neighbours at that plus 10; the start at 10.
+    void FillMPsToLoad(myTable<int>& t, UNIT_ABILITY ua, const XPOS& start, int M, int offset,
+                       const myTable<bool>& soft);
     const myTable<int>& GetTblMPs(const XUnit* unit) const;
 
     // Best guerilla places.
@@ -197,6 +203,14 @@ private:
     mutable std::unique_ptr<ai2TransportEstimator> pEstimator;
     // Hexes by cost, for the turn searches.
     std::vector<std::vector<int>> vecBuckets;
+    // The loading searches' costs by hex (INT_MAX: unreached), the hexes
+    // reached, a ring of buckets by cost, and the dearest finite step of
+    // each ability on this map.
+    std::vector<int> vecLoadCost;
+    std::vector<int> vecLoadReached;
+    std::vector<std::vector<int>> vecLoadRing;
+    size_t nDearestCells = 0;
+    int aDearestStep[UNIT_ABILITY_COUNT] = {};
     // Scratch: the carried turns of the transport rule.
     ai2TurnTable tblCarried;
     ai2StepCosts steps;

@@ -1,6 +1,8 @@
 // Enemy fire per hex, and the movement tables for boarding transports.
 #include "game/ai2/ai2Precalculator.h"
 
+#include <climits>
+
 #include "game/ai2/ai2VirtualUnit.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
@@ -10,6 +12,9 @@
 namespace Windows {
 
 namespace {
+
+// The loading searches' budget: the whole map.
+const int kLoadBudget = 10000000;
 
 const myTable<int>& FindTable(const std::map<unsigned, myTable<int>>& map, const XUnit* unit)
 {
@@ -128,30 +133,108 @@ void ai2Precalculator::PrecalculateMPsToLoadForMyUnits()
         const int M = u->m_info ? u->m_info->mp : 0;
         if (M == 0)
             continue;
-        const int offset = afterCombat ? M : 0;
         myTable<int>& t = mapMPsToLoad[static_cast<unsigned>(u->GetID())];
         t.resize(map->GetWidth(), map->GetHeight());
         t.fill(IMPASSABLE_COST);
         const XPOS start = u->GetPos();
         if (!map->IsValidXY(start.x, start.y))
             continue;
-        t(start.x, start.y) = 10;
+        FillMPsToLoad(t, u->m_info->ability, start, M, afterCombat ? M : 0, soft);
+    }
+}
+
+void ai2Precalculator::FillMPsToLoad(myTable<int>& t, UNIT_ABILITY ua, const XPOS& start, int M,
+                                     int offset, const myTable<bool>& soft)
+{
+    XLogicMap* map = pGameData->logic_map;
+    const int w = map->GetWidth(), h = map->GetHeight();
+    t(start.x, start.y) = 10;
+    // Boards from a hex the unit reaches at cost v: its neighbours at v + 10.
+    auto board = [&](const XPOS& at, int cost) {
+        int v = cost + offset;
+        // The last step of 10 never splits across two turns.
+        if ((v - 1) / M < (v + 9) / M)
+            v = ((v - 1) / M + 1) * M;
+        for (int side = 0; side < 6; ++side) {
+            const XPOS n(at.x + XLogicMap::pShifts[side].x, at.y + XLogicMap::pShifts[side].y);
+            if (!map->IsValidXY(n.x, n.y) || soft(n.x, n.y))
+                continue;
+            if (v + 10 < t(n.x, n.y))
+                t(n.x, n.y) = v + 10;
+        }
+    };
+    const bool mapSized = soft.width() == w && soft.height() == h && w > 0;
+    if (ua == UA_HOP || ua == UA_HOP2 || ua < 0 || ua >= UNIT_ABILITY_COUNT || !mapSized) {
         myList<PandR> reached;
-        pGameData->logic_map->GetNearestAreas(reached, u->m_info->ability, myList<XPOS>{start}, M,
-                                              10000000, false, soft, true, false);
-        for (const PandR& e : reached) {
-            int v = e.cost + offset;
-            // The last step of 10 never splits across two turns.
-            if ((v - 1) / M < (v + 9) / M)
-                v = ((v - 1) / M + 1) * M;
+        map->GetNearestAreas(reached, ua, myList<XPOS>{start}, M, kLoadBudget, false, soft, true,
+                             false);
+        for (const PandR& e : reached)
+            board(XPOS(e.x, e.y), e.cost);
+        return;
+    }
+    // The logic map's plain step search from the start (every hex it
+    // settles, at its cost), by buckets of cost: the steps are small
+    // integers, so a ring of buckets one longer than the dearest step holds
+    // every cost still open.
+    const int* step = steps.Get(map, ua);
+    const int* sides = steps.Neighbours();
+    const bool* closed = &soft(0, 0);
+    const size_t cells = static_cast<size_t>(w) * h;
+    if (nDearestCells != cells) {
+        nDearestCells = cells;
+        for (int& d : aDearestStep)
+            d = -1;
+    }
+    int& dearest = aDearestStep[ua];
+    if (dearest < 0) {
+        dearest = 0;
+        for (size_t i = 0; i < cells; ++i)
+            if (step[i] <= kLoadBudget && step[i] > dearest)
+                dearest = step[i];
+    }
+    if (vecLoadCost.size() != cells)
+        vecLoadCost.assign(cells, INT_MAX);
+    const size_t ring = static_cast<size_t>(dearest) + 1;
+    if (vecLoadRing.size() < ring)
+        vecLoadRing.resize(ring);
+    vecLoadReached.clear();
+    const int first = start.x + start.y * w;
+    vecLoadCost[static_cast<size_t>(first)] = 0;
+    vecLoadReached.push_back(first);
+    vecLoadRing[0].push_back(first);
+    size_t open = 1;
+    for (int cost = 0; open > 0; ++cost) {
+        std::vector<int>& bucket = vecLoadRing[static_cast<size_t>(cost) % ring];
+        // A step of 0 would add to the bucket being read.
+        for (size_t k = 0; k < bucket.size(); ++k) {
+            const int from = bucket[k];
+            --open;
+            if (vecLoadCost[static_cast<size_t>(from)] != cost)
+                continue;
+            const int* next = sides + static_cast<size_t>(from) * 6;
             for (int side = 0; side < 6; ++side) {
-                const XPOS n(e.x + XLogicMap::pShifts[side].x, e.y + XLogicMap::pShifts[side].y);
-                if (!map->IsValidXY(n.x, n.y) || soft(n.x, n.y))
+                const int to = next[side];
+                if (to < 0 || closed[to])
                     continue;
-                if (v + 10 < t(n.x, n.y))
-                    t(n.x, n.y) = v + 10;
+                const int s = step[to];
+                if (s > kLoadBudget - cost)
+                    continue;
+                const int c = cost + s;
+                int& best = vecLoadCost[static_cast<size_t>(to)];
+                if (c < best) {
+                    if (best == INT_MAX)
+                        vecLoadReached.push_back(to);
+                    best = c;
+                    vecLoadRing[static_cast<size_t>(c) % ring].push_back(to);
+                    ++open;
+                }
             }
         }
+        bucket.clear();
+    }
+    for (const int at : vecLoadReached) {
+        board(XPOS(at % w, at / w), vecLoadCost[static_cast<size_t>(at)]);
+        vecLoadCost[static_cast<size_t>(at)] = INT_MAX;
     }
 }
 
