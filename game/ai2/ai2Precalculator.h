@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/ai2/ai2Kinds.h"
+#include "game/ai2/ai2StepSearch.h"
 #include "game/ai2/ai2TransportEstimator.h"
 #include "game/ai2/ai2TurnTable.h"
 #include "include/helpers.h"
@@ -203,14 +204,8 @@ private:
     mutable std::unique_ptr<ai2TransportEstimator> pEstimator;
     // Hexes by cost, for the turn searches.
     std::vector<std::vector<int>> vecBuckets;
-    // The loading searches' costs by hex (INT_MAX: unreached), the hexes
-    // reached, a ring of buckets by cost, and the dearest finite step of
-    // each ability on this map.
-    std::vector<int> vecLoadCost;
-    std::vector<int> vecLoadReached;
-    std::vector<std::vector<int>> vecLoadRing;
-    size_t nDearestCells = 0;
-    int aDearestStep[UNIT_ABILITY_COUNT] = {};
+    // The loading and guerilla searches.
+    ai2StepSearch stepSearch;
     // Scratch: the carried turns of the transport rule.
     ai2TurnTable tblCarried;
     ai2StepCosts steps;

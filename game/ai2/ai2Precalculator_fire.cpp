@@ -1,8 +1,6 @@
 // Enemy fire per hex, and the movement tables for boarding transports.
 #include "game/ai2/ai2Precalculator.h"
 
-#include <climits>
-
 #include "game/ai2/ai2VirtualUnit.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
@@ -147,7 +145,7 @@ void ai2Precalculator::FillMPsToLoad(myTable<int>& t, UNIT_ABILITY ua, const XPO
                                      int offset, const myTable<bool>& soft)
 {
     XLogicMap* map = pGameData->logic_map;
-    const int w = map->GetWidth(), h = map->GetHeight();
+    const int w = map->GetWidth();
     t(start.x, start.y) = 10;
     // Boards from a hex the unit reaches at cost v: its neighbours at v + 10.
     auto board = [&](const XPOS& at, int cost) {
@@ -163,8 +161,7 @@ void ai2Precalculator::FillMPsToLoad(myTable<int>& t, UNIT_ABILITY ua, const XPO
                 t(n.x, n.y) = v + 10;
         }
     };
-    const bool mapSized = soft.width() == w && soft.height() == h && w > 0;
-    if (ua == UA_HOP || ua == UA_HOP2 || ua < 0 || ua >= UNIT_ABILITY_COUNT || !mapSized) {
+    if (!stepSearch.Run(map, ua, myList<XPOS>{start}, kLoadBudget, soft)) {
         myList<PandR> reached;
         map->GetNearestAreas(reached, ua, myList<XPOS>{start}, M, kLoadBudget, false, soft, true,
                              false);
@@ -172,70 +169,8 @@ void ai2Precalculator::FillMPsToLoad(myTable<int>& t, UNIT_ABILITY ua, const XPO
             board(XPOS(e.x, e.y), e.cost);
         return;
     }
-    // The logic map's plain step search from the start (every hex it
-    // settles, at its cost), by buckets of cost: the steps are small
-    // integers, so a ring of buckets one longer than the dearest step holds
-    // every cost still open.
-    const int* step = steps.Get(map, ua);
-    const int* sides = steps.Neighbours();
-    const bool* closed = &soft(0, 0);
-    const size_t cells = static_cast<size_t>(w) * h;
-    if (nDearestCells != cells) {
-        nDearestCells = cells;
-        for (int& d : aDearestStep)
-            d = -1;
-    }
-    int& dearest = aDearestStep[ua];
-    if (dearest < 0) {
-        dearest = 0;
-        for (size_t i = 0; i < cells; ++i)
-            if (step[i] <= kLoadBudget && step[i] > dearest)
-                dearest = step[i];
-    }
-    if (vecLoadCost.size() != cells)
-        vecLoadCost.assign(cells, INT_MAX);
-    const size_t ring = static_cast<size_t>(dearest) + 1;
-    if (vecLoadRing.size() < ring)
-        vecLoadRing.resize(ring);
-    vecLoadReached.clear();
-    const int first = start.x + start.y * w;
-    vecLoadCost[static_cast<size_t>(first)] = 0;
-    vecLoadReached.push_back(first);
-    vecLoadRing[0].push_back(first);
-    size_t open = 1;
-    for (int cost = 0; open > 0; ++cost) {
-        std::vector<int>& bucket = vecLoadRing[static_cast<size_t>(cost) % ring];
-        // A step of 0 would add to the bucket being read.
-        for (size_t k = 0; k < bucket.size(); ++k) {
-            const int from = bucket[k];
-            --open;
-            if (vecLoadCost[static_cast<size_t>(from)] != cost)
-                continue;
-            const int* next = sides + static_cast<size_t>(from) * 6;
-            for (int side = 0; side < 6; ++side) {
-                const int to = next[side];
-                if (to < 0 || closed[to])
-                    continue;
-                const int s = step[to];
-                if (s > kLoadBudget - cost)
-                    continue;
-                const int c = cost + s;
-                int& best = vecLoadCost[static_cast<size_t>(to)];
-                if (c < best) {
-                    if (best == INT_MAX)
-                        vecLoadReached.push_back(to);
-                    best = c;
-                    vecLoadRing[static_cast<size_t>(c) % ring].push_back(to);
-                    ++open;
-                }
-            }
-        }
-        bucket.clear();
-    }
-    for (const int at : vecLoadReached) {
-        board(XPOS(at % w, at / w), vecLoadCost[static_cast<size_t>(at)]);
-        vecLoadCost[static_cast<size_t>(at)] = INT_MAX;
-    }
+    for (const int at : stepSearch.Reached())
+        board(XPOS(at % w, at / w), stepSearch.Cost(at));
 }
 
 } // namespace Windows

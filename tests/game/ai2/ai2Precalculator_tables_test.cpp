@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "game/ai2/Ai2TestGame.h"
+#include "game/ai2/ai2StepSearch.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XUnit.h"
@@ -132,6 +133,44 @@ TEST(ai2LoadingTables, BucketSearchEqualsTheListedSearch)
                     ++compared;
                 }
     EXPECT_EQ(compared, 6 * 4 * 3 * 2);
+}
+
+TEST(ai2StepSearch, TablesEqualTheLogicMapFill)
+{
+    TinyMap map;
+    map.width = 21;
+    map.height = 19;
+    map.terrain = [](int x, int y) {
+        const unsigned v = static_cast<unsigned>(x * 6151 + y * 98317) * 2246822519u;
+        return static_cast<int>((v >> 11) % TERRAIN_COUNT);
+    };
+    Ai2Side side(map, 1);
+    XLogicMap& logic = *side.game.data.logic_map;
+    myTable<bool> closed(map.width, map.height);
+    for (int y = 0; y < map.height; ++y)
+        for (int x = 0; x < map.width; ++x)
+            closed(x, y) = (x * 13 + y * 29) % 9 == 0;
+    ai2StepSearch search;
+    const std::vector<myList<XPOS>> starts{
+        {XPOS(4, 6)}, {XPOS(0, 0), XPOS(20, 18), XPOS(10, 10)}, {XPOS(3, 3), XPOS(3, 3)}, {}};
+    for (const UNIT_ABILITY ua : {UA_LIGHT, UA_HEAVY, UA_AMPHIBIOUS, UA_NAVAL, UA_FLY})
+        for (const myList<XPOS>& from : starts)
+            for (const int budget : {0, 35, 200, 10000000}) {
+                ASSERT_TRUE(search.Run(&logic, ua, from, budget, closed));
+                myTable<int> got(1, 1), expected;
+                search.WriteTable(&logic, got);
+                logic.GetNearestAreas(expected, ua, from, 10, budget, false, closed, IMPASSABLE_COST);
+                ASSERT_EQ(got.width(), expected.width());
+                for (int y = 0; y < map.height; ++y)
+                    for (int x = 0; x < map.width; ++x)
+                        ASSERT_EQ(got(x, y), expected(x, y))
+                            << "ability " << ua << " budget " << budget << " at " << x << "," << y;
+            }
+    // The hopping abilities, a budget past the impassable cost and a closed
+    // table of another size are left to the logic map.
+    EXPECT_FALSE(search.Run(&logic, UA_HOP, starts[0], 100, closed));
+    EXPECT_FALSE(search.Run(&logic, UA_LIGHT, starts[0], IMPASSABLE_COST, closed));
+    EXPECT_FALSE(search.Run(&logic, UA_LIGHT, starts[0], 100, myTable<bool>(3, 3)));
 }
 
 TEST(ai2GuerillaPlaces, FreeHexesFirstInListAndMoneyNeighbours)
