@@ -172,6 +172,17 @@ private:
     const ai2TurnTable& TurnSearch(const std::pair<uint64_t, uint64_t>& key,
                                    const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
                                    const myTable<unsigned>& limited, int seaStep);
+    // A turn search's step onto each hex from land and from coastal sea:
+    // the ability's step, or on coastal sea it cannot enter 10 from land
+    // and the sea step from sea. Built once for each ability and sea step.
+    struct SeaSteps {
+        UNIT_ABILITY ua;
+        int seaStep;
+        std::vector<int> fromLand;
+        std::vector<int> fromSea;
+    };
+    std::vector<SeaSteps> vecSeaSteps;
+    const SeaSteps& SeaStepsFor(UNIT_ABILITY ua, int seaStep);
     // Movement points of the turn searches by their digests, hexes only.
     using KeptMap = std::map<std::pair<uint64_t, uint64_t>, ai2TurnTable>;
     KeptMap mapTurnsKept;
