@@ -328,10 +328,10 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFi
 
 void ai2TransportEstimator::ReleaseScratch()
 {
-    std::vector<Node>().swap(vecNodes);
+    vecNodes.Release();
     std::vector<Route>().swap(vecRoutes);
     std::vector<int>().swap(vecStarts);
-    std::vector<Entry>().swap(vecHeap);
+    vecHeap.Release();
     std::vector<int>().swap(vecCoverage);
     heapSeeds.resize(0);
     nSeedCapacity = 0;
@@ -354,22 +354,23 @@ void ai2TransportEstimator::ReleaseScratch()
 void ai2TransportEstimator::ResetStates(int masks)
 {
     const int cells = nCells;
-    // Grown, never shrunk: later searches reuse the storage.
+    // Grown, never shrunk: later searches reuse the storage. Sized at once
+    // for every transport set; pages no search reaches stay unwritten.
     const size_t total = static_cast<size_t>(masks) * cells;
-    if (vecNodes.size() < total) {
-        vecNodes.resize(total);
-    }
+    const size_t most = (size_t{1} << ai2TransportUnitStruc::MAX_TRANSPORTS) * static_cast<size_t>(cells);
+    if (vecNodes.size() < total)
+        vecNodes.Zeroed(total > most ? total : most);
     if (vecHeap.size() < total + 1)
-        vecHeap.resize(total + 1);
+        vecHeap.Zeroed((total > most ? total : most) + 1);
     // Every open state is in the heap unreached, in the order (set, column,
     // row); equal keys put in that order never move, so the heap is that
     // list. A new stamp stands for it: states and slots not written since
     // read as that list.
     if (++nStamp == 0) {
-        for (Node& node : vecNodes)
-            node.nStamp = 0;
-        for (Entry& e : vecHeap)
-            e.nStamp = 0;
+        for (size_t i = 0; i < vecNodes.size(); ++i)
+            vecNodes[i].nStamp = 0;
+        for (size_t i = 0; i < vecHeap.size(); ++i)
+            vecHeap[i].nStamp = 0;
         nStamp = 1;
     }
     nHeapCount = masks * nOpen;
