@@ -141,12 +141,6 @@ void ai2TransportEstimator::HeapLower(int index, int cost)
     SiftUp(slot);
 }
 
-bool ai2TransportEstimator::Enterable(int x, int y) const
-{
-    const int w = pMap->GetWidth();
-    return x >= 0 && y >= 0 && x < w && y < pMap->GetHeight() && vecEnterable[x + y * w];
-}
-
 const int* ai2StepCosts::Get(const XLogicMap* map, UNIT_ABILITY ua)
 {
     const int w = map->GetWidth(), h = map->GetHeight();
@@ -311,16 +305,17 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFi
         const int from = e.x + e.y * w;
         if (e.cost > vecConvoy[from])
             continue;
+        // The neighbours in the sides' order, as the shifts give them.
+        const int* next = pSides + static_cast<size_t>(from) * 6;
         for (int side = 0; side < 6; ++side) {
-            const XPOS m(e.x + XLogicMap::pShifts[side].x, e.y + XLogicMap::pShifts[side].y);
-            if (!Enterable(m.x, m.y))
+            const int to = next[side];
+            if (to < 0 || !vecEnterable[to])
                 continue;
-            const int to = m.x + m.y * w;
             const int c = vecConvoy[from] + pStep[to];
             if (c < vecConvoy[to]) {
                 vecConvoy[to] = c;
                 vecOrigin[to] = vecOrigin[from];
-                heapSeeds.Put(PandR{m.x, m.y, c});
+                heapSeeds.Put(PandR{to % w, to / w, c});
             }
         }
     }

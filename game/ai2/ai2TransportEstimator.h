@@ -324,7 +324,6 @@ private:
                         myTable<int> (&built)[ai2TransportUnitStruc::SLOTS]);
     void BuildLoadTable(myTable<int>& out, const XUnit* transport,
                         const myTable<bool>& prohibited) const;
-    bool Enterable(int x, int y) const;
 
     XLogicMap* pMap;
     bool bUsePrecalculator;
