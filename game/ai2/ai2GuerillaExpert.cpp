@@ -1,5 +1,6 @@
 #include "game/ai2/ai2GuerillaExpert.h"
 
+#include "game/ai2/ai2StepSearch.h"
 #include "game/ai2/ai2Typer.h"
 #include "game/ai2/ai2Util.h"
 #include "game/rules/XCountry.h"
@@ -125,8 +126,7 @@ void ai2GuerillaExpert::AddPresentAttackers(myTable<int>& minTurns, const XCount
             for (const XUnit* u : attackers)
                 if (pTyper->GetKind(u->GetType()) == kind)
                     starts.push_back(u->GetPos());
-            pGameData->logic_map->GetNearestAreas(cost, pTyper->GetAbility(kind), starts, M,
-                                                  20 * M, false, fills.closed, IMPASSABLE_COST);
+            Fill(cost, pTyper->GetAbility(kind), starts, M, 20 * M, fills);
             fills.filled[k] = true;
         }
         LowerFrom(minTurns, country, cost, k, 0);
@@ -147,11 +147,20 @@ void ai2GuerillaExpert::AddBoughtAttackers(myTable<int>& minTurns, const XCountr
             if (c && side.canBuyIn(pGameData, c) && c->am.amTotalRevenue != 0)
                 starts.insert(starts.end(), c->lstLand.begin(), c->lstLand.end());
         }
-        pGameData->logic_map->GetNearestAreas(cost, pTyper->GetAbility(UK_TANK), starts, M,
-                                              20 * M, false, fills.closed, IMPASSABLE_COST);
+        Fill(cost, pTyper->GetAbility(UK_TANK), starts, M, 20 * M, fills);
         fills.filled[BOUGHT_SLOT] = true;
     }
     LowerFrom(minTurns, country, cost, UK_TANK, 1);
+}
+
+void ai2GuerillaExpert::Fill(myTable<int>& cost, UNIT_ABILITY ua, const myList<XPOS>& starts, int M,
+                             int budget, const Fills& fills)
+{
+    XLogicMap* map = pGameData->logic_map;
+    if (stepSearch.Run(map, ua, starts, budget, fills.closed))
+        stepSearch.WriteTable(map, cost);
+    else
+        map->GetNearestAreas(cost, ua, starts, M, budget, false, fills.closed, IMPASSABLE_COST);
 }
 
 const ai2GuerillaExpert::Rings& ai2GuerillaExpert::RingsOf(const XCountry* country, int minWR,

@@ -16,12 +16,14 @@ class XCountry;
 class XGameData;
 class XUnit;
 class ai2Typer;
+class ai2StepSearch;
 class ai2Util;
 
 class ai2GuerillaExpert {
 public:
-    ai2GuerillaExpert(XGameData* gd, ai2Util* util, ai2Typer* typer)
-        : pGameData(gd), pUtil(util), pTyper(typer)
+    // The attackers' fills run through `steps`.
+    ai2GuerillaExpert(XGameData* gd, ai2Util* util, ai2Typer* typer, ai2StepSearch& steps)
+        : pGameData(gd), pUtil(util), pTyper(typer), stepSearch(steps)
     {
     }
 
@@ -56,10 +58,15 @@ private:
     // Lowers minTurns on the country's land from a cost table of kind k.
     void LowerFrom(myTable<int>& minTurns, const XCountry* country, const myTable<int>& cost,
                    int kind, int extra);
+    // The cost of every hex within `budget` from the starts, the closed
+    // hexes of `fills` left out.
+    void Fill(myTable<int>& cost, UNIT_ABILITY ua, const myList<XPOS>& starts, int M, int budget,
+              const Fills& fills);
 
     XGameData* pGameData;
     ai2Util* pUtil;
     ai2Typer* pTyper;
+    ai2StepSearch& stepSearch;
     myTable<int> tblMinTurns;
     std::vector<std::unique_ptr<Fills>> vecFills;
     // The hexes at weapon range of every land hex of a country, by country

@@ -172,7 +172,7 @@ const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
     if (mapTurnsKept.size() >= std::max(kTurnsKeptLeast, kTurnsKeptCells / cells))
         while (!mapTurnsKept.empty())
             vecSpareKept.push_back(mapTurnsKept.extract(mapTurnsKept.begin()));
-    const int* step = steps.Get(map, ua);
+    const SeaSteps& sea = SeaStepsFor(ua, seaStep);
     const char* flags = steps.Flags();
     // A map-sized limited table is read straight from its cells.
     const unsigned* zone =
@@ -208,7 +208,8 @@ const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
             // Out of a limited country only into the same one (the starts
             // may leave theirs).
             const unsigned own = cost > 0 ? zoneOf(from) : 0u;
-            const bool fromSea = (flags[from] & ai2StepCosts::COASTAL_SEA) != 0;
+            const int* step = (flags[from] & ai2StepCosts::COASTAL_SEA) ? sea.fromSea.data()
+                                                                         : sea.fromLand.data();
             const int* next = sides + static_cast<size_t>(from) * 6;
             for (int side = 0; side < 6; ++side) {
                 const int to = next[side];
@@ -216,9 +217,7 @@ const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
                     continue;
                 if (own != 0 && own != zoneOf(to))
                     continue;
-                int s = step[to];
-                if (s == IMPASSABLE_COST && (flags[to] & ai2StepCosts::COASTAL_SEA))
-                    s = fromSea ? seaStep : 10;
+                const int s = step[to];
                 if (s >= IMPASSABLE_COST)
                     continue;
                 const int c = cost + s;
@@ -234,6 +233,28 @@ const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
         bucket.clear();
     }
     return kept;
+}
+
+const ai2Precalculator::SeaSteps& ai2Precalculator::SeaStepsFor(UNIT_ABILITY ua, int seaStep)
+{
+    const XLogicMap* map = pGameData->logic_map;
+    const size_t cells = static_cast<size_t>(map->GetWidth()) * static_cast<size_t>(map->GetHeight());
+    for (const SeaSteps& s : vecSeaSteps)
+        if (s.ua == ua && s.seaStep == seaStep && s.fromLand.size() == cells)
+            return s;
+    const int* step = steps.Get(map, ua);
+    const char* flags = steps.Flags();
+    SeaSteps made{ua, seaStep, std::vector<int>(step, step + cells), std::vector<int>(step, step + cells)};
+    for (size_t i = 0; i < cells; ++i)
+        if (step[i] == IMPASSABLE_COST && (flags[i] & ai2StepCosts::COASTAL_SEA)) {
+            made.fromLand[i] = 10;
+            made.fromSea[i] = seaStep;
+        }
+    // A handful of kinds move alike; the bound only guards.
+    if (vecSeaSteps.size() >= 64)
+        vecSeaSteps.clear();
+    vecSeaSteps.push_back(std::move(made));
+    return vecSeaSteps.back();
 }
 
 // A spare table is taken when there is one: the search rewrites every cell.

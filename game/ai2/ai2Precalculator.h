@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/ai2/ai2Kinds.h"
+#include "game/ai2/ai2StepSearch.h"
 #include "game/ai2/ai2TransportEstimator.h"
 #include "game/ai2/ai2TurnTable.h"
 #include "include/helpers.h"
@@ -95,6 +96,12 @@ public:
     void PrecalculateMPsToLoadForMyUnits();
     void PrecalculateMPsForMyTransports();
     const myTable<int>& GetTblMPsToLoad(const XUnit* unit) const;
+    // A unit's loading table (filled with IMPASSABLE_COST, the start valid):
+    // from every hex its step search from the start settles, at cost v plus
+    // the offset (raised to a whole turn when a last step of 10 would split
+    // across two), its open neighbours at that plus 10; the start at 10.
+    void FillMPsToLoad(myTable<int>& t, UNIT_ABILITY ua, const XPOS& start, int M, int offset,
+                       const myTable<bool>& soft);
     const myTable<int>& GetTblMPs(const XUnit* unit) const;
 
     // Best guerilla places.
@@ -165,6 +172,17 @@ private:
     const ai2TurnTable& TurnSearch(const std::pair<uint64_t, uint64_t>& key,
                                    const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
                                    const myTable<unsigned>& limited, int seaStep);
+    // A turn search's step onto each hex from land and from coastal sea:
+    // the ability's step, or on coastal sea it cannot enter 10 from land
+    // and the sea step from sea. Built once for each ability and sea step.
+    struct SeaSteps {
+        UNIT_ABILITY ua;
+        int seaStep;
+        std::vector<int> fromLand;
+        std::vector<int> fromSea;
+    };
+    std::vector<SeaSteps> vecSeaSteps;
+    const SeaSteps& SeaStepsFor(UNIT_ABILITY ua, int seaStep);
     // Movement points of the turn searches by their digests, hexes only.
     using KeptMap = std::map<std::pair<uint64_t, uint64_t>, ai2TurnTable>;
     KeptMap mapTurnsKept;
@@ -197,6 +215,8 @@ private:
     mutable std::unique_ptr<ai2TransportEstimator> pEstimator;
     // Hexes by cost, for the turn searches.
     std::vector<std::vector<int>> vecBuckets;
+    // The loading and guerilla searches.
+    ai2StepSearch stepSearch;
     // Scratch: the carried turns of the transport rule.
     ai2TurnTable tblCarried;
     ai2StepCosts steps;

@@ -37,7 +37,7 @@ int HexDistance(const XPOS& a, const XPOS& b)
 
 void ai2Precalculator::PrecalculateBestGuerillaPosesForCountries()
 {
-    ai2GuerillaExpert expert(pGameData, pUtil, pTyper);
+    ai2GuerillaExpert expert(pGameData, pUtil, pTyper, stepSearch);
     for (int id = 1; id < COUNTRY_SLOTS - 1; ++id) {
         const XCountry* c = ActiveCountry(id);
         if (!c || c->am.amGuerilla <= 0)

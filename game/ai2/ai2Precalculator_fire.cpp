@@ -11,6 +11,9 @@ namespace Windows {
 
 namespace {
 
+// The loading searches' budget: the whole map.
+const int kLoadBudget = 10000000;
+
 const myTable<int>& FindTable(const std::map<unsigned, myTable<int>>& map, const XUnit* unit)
 {
     static const myTable<int> empty;
@@ -128,31 +131,46 @@ void ai2Precalculator::PrecalculateMPsToLoadForMyUnits()
         const int M = u->m_info ? u->m_info->mp : 0;
         if (M == 0)
             continue;
-        const int offset = afterCombat ? M : 0;
         myTable<int>& t = mapMPsToLoad[static_cast<unsigned>(u->GetID())];
         t.resize(map->GetWidth(), map->GetHeight());
         t.fill(IMPASSABLE_COST);
         const XPOS start = u->GetPos();
         if (!map->IsValidXY(start.x, start.y))
             continue;
-        t(start.x, start.y) = 10;
-        myList<PandR> reached;
-        pGameData->logic_map->GetNearestAreas(reached, u->m_info->ability, myList<XPOS>{start}, M,
-                                              10000000, false, soft, true, false);
-        for (const PandR& e : reached) {
-            int v = e.cost + offset;
-            // The last step of 10 never splits across two turns.
-            if ((v - 1) / M < (v + 9) / M)
-                v = ((v - 1) / M + 1) * M;
-            for (int side = 0; side < 6; ++side) {
-                const XPOS n(e.x + XLogicMap::pShifts[side].x, e.y + XLogicMap::pShifts[side].y);
-                if (!map->IsValidXY(n.x, n.y) || soft(n.x, n.y))
-                    continue;
-                if (v + 10 < t(n.x, n.y))
-                    t(n.x, n.y) = v + 10;
-            }
-        }
+        FillMPsToLoad(t, u->m_info->ability, start, M, afterCombat ? M : 0, soft);
     }
+}
+
+void ai2Precalculator::FillMPsToLoad(myTable<int>& t, UNIT_ABILITY ua, const XPOS& start, int M,
+                                     int offset, const myTable<bool>& soft)
+{
+    XLogicMap* map = pGameData->logic_map;
+    const int w = map->GetWidth();
+    t(start.x, start.y) = 10;
+    // Boards from a hex the unit reaches at cost v: its neighbours at v + 10.
+    auto board = [&](const XPOS& at, int cost) {
+        int v = cost + offset;
+        // The last step of 10 never splits across two turns.
+        if ((v - 1) / M < (v + 9) / M)
+            v = ((v - 1) / M + 1) * M;
+        for (int side = 0; side < 6; ++side) {
+            const XPOS n(at.x + XLogicMap::pShifts[side].x, at.y + XLogicMap::pShifts[side].y);
+            if (!map->IsValidXY(n.x, n.y) || soft(n.x, n.y))
+                continue;
+            if (v + 10 < t(n.x, n.y))
+                t(n.x, n.y) = v + 10;
+        }
+    };
+    if (!stepSearch.Run(map, ua, myList<XPOS>{start}, kLoadBudget, soft)) {
+        myList<PandR> reached;
+        map->GetNearestAreas(reached, ua, myList<XPOS>{start}, M, kLoadBudget, false, soft, true,
+                             false);
+        for (const PandR& e : reached)
+            board(XPOS(e.x, e.y), e.cost);
+        return;
+    }
+    for (const int at : stepSearch.Reached())
+        board(XPOS(at % w, at / w), stepSearch.Cost(at));
 }
 
 } // namespace Windows

@@ -10,7 +10,7 @@ namespace Windows {
 
 namespace {
 
-bool Carries(const XUnit* u)
+bool HasHold(const XUnit* u)
 {
     return u && u->m_info && u->m_info->capacity >= 1;
 }
@@ -18,7 +18,7 @@ bool Carries(const XUnit* u)
 // A unit aboard leaves only by landing, which is the transport tactics'.
 bool Movable(const ai2TacticMyUnit& r, int key)
 {
-    return r.pUnit && !r.pUnit->IsInside() && !Carries(r.pUnit) && r.nCarrier == -1 &&
+    return r.pUnit && !r.pUnit->IsInside() && !HasHold(r.pUnit) && r.nCarrier == -1 &&
            r.nGroup == key;
 }
 

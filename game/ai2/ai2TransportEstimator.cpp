@@ -141,12 +141,6 @@ void ai2TransportEstimator::HeapLower(int index, int cost)
     SiftUp(slot);
 }
 
-bool ai2TransportEstimator::Enterable(int x, int y) const
-{
-    const int w = pMap->GetWidth();
-    return x >= 0 && y >= 0 && x < w && y < pMap->GetHeight() && vecEnterable[x + y * w];
-}
-
 const int* ai2StepCosts::Get(const XLogicMap* map, UNIT_ABILITY ua)
 {
     const int w = map->GetWidth(), h = map->GetHeight();
@@ -311,16 +305,17 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFi
         const int from = e.x + e.y * w;
         if (e.cost > vecConvoy[from])
             continue;
+        // The neighbours in the sides' order, as the shifts give them.
+        const int* next = pSides + static_cast<size_t>(from) * 6;
         for (int side = 0; side < 6; ++side) {
-            const XPOS m(e.x + XLogicMap::pShifts[side].x, e.y + XLogicMap::pShifts[side].y);
-            if (!Enterable(m.x, m.y))
+            const int to = next[side];
+            if (to < 0 || !vecEnterable[to])
                 continue;
-            const int to = m.x + m.y * w;
             const int c = vecConvoy[from] + pStep[to];
             if (c < vecConvoy[to]) {
                 vecConvoy[to] = c;
                 vecOrigin[to] = vecOrigin[from];
-                heapSeeds.Put(PandR{m.x, m.y, c});
+                heapSeeds.Put(PandR{to % w, to / w, c});
             }
         }
     }
@@ -328,10 +323,10 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFi
 
 void ai2TransportEstimator::ReleaseScratch()
 {
-    std::vector<Node>().swap(vecNodes);
+    vecNodes.Release();
     std::vector<Route>().swap(vecRoutes);
     std::vector<int>().swap(vecStarts);
-    std::vector<Entry>().swap(vecHeap);
+    vecHeap.Release();
     std::vector<int>().swap(vecCoverage);
     heapSeeds.resize(0);
     nSeedCapacity = 0;
@@ -354,22 +349,23 @@ void ai2TransportEstimator::ReleaseScratch()
 void ai2TransportEstimator::ResetStates(int masks)
 {
     const int cells = nCells;
-    // Grown, never shrunk: later searches reuse the storage.
+    // Grown, never shrunk: later searches reuse the storage. Sized at once
+    // for every transport set; pages no search reaches stay unwritten.
     const size_t total = static_cast<size_t>(masks) * cells;
-    if (vecNodes.size() < total) {
-        vecNodes.resize(total);
-    }
+    const size_t most = (size_t{1} << ai2TransportUnitStruc::MAX_TRANSPORTS) * static_cast<size_t>(cells);
+    if (vecNodes.size() < total)
+        vecNodes.Zeroed(total > most ? total : most);
     if (vecHeap.size() < total + 1)
-        vecHeap.resize(total + 1);
+        vecHeap.Zeroed((total > most ? total : most) + 1);
     // Every open state is in the heap unreached, in the order (set, column,
     // row); equal keys put in that order never move, so the heap is that
     // list. A new stamp stands for it: states and slots not written since
     // read as that list.
     if (++nStamp == 0) {
-        for (Node& node : vecNodes)
-            node.nStamp = 0;
-        for (Entry& e : vecHeap)
-            e.nStamp = 0;
+        for (size_t i = 0; i < vecNodes.size(); ++i)
+            vecNodes[i].nStamp = 0;
+        for (size_t i = 0; i < vecHeap.size(); ++i)
+            vecHeap[i].nStamp = 0;
         nStamp = 1;
     }
     nHeapCount = masks * nOpen;

@@ -7,6 +7,9 @@
 // "transports" that come aboard, each with its own trip to the target.
 
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -98,6 +101,44 @@ struct ai2TransportUnitStruc {
     // The unit's slot: where its route starts.
     XPOS aStart[SLOTS] = {NO_XPOS, NO_XPOS, NO_XPOS, NO_XPOS, NO_XPOS};
     int aOrder[SLOTS] = {-1, -1, -1, -1, -1};
+};
+
+// An array of plain records whose bytes start as zero, taken from the
+// system's zeroed pages: a page is first written when a record on it is.
+template <class T>
+class ai2ZeroedArray {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    ai2ZeroedArray() = default;
+    ai2ZeroedArray(const ai2ZeroedArray&) = delete;
+    ai2ZeroedArray& operator=(const ai2ZeroedArray&) = delete;
+    ~ai2ZeroedArray() { std::free(pData); }
+
+    size_t size() const { return nSize; }
+    T& operator[](size_t i) { return pData[i]; }
+    const T& operator[](size_t i) const { return pData[i]; }
+    // `count` records of zero bytes; what was there is gone.
+    void Zeroed(size_t count)
+    {
+        Release();
+        if (count == 0)
+            return;
+        pData = static_cast<T*>(std::calloc(count, sizeof(T)));
+        if (!pData)
+            throw std::bad_alloc();
+        nSize = count;
+    }
+    void Release()
+    {
+        std::free(pData);
+        pData = nullptr;
+        nSize = 0;
+    }
+
+private:
+    T* pData = nullptr;
+    size_t nSize = 0;
 };
 
 class ai2TransportEstimator {
@@ -283,7 +324,6 @@ private:
                         myTable<int> (&built)[ai2TransportUnitStruc::SLOTS]);
     void BuildLoadTable(myTable<int>& out, const XUnit* transport,
                         const myTable<bool>& prohibited) const;
-    bool Enterable(int x, int y) const;
 
     XLogicMap* pMap;
     bool bUsePrecalculator;
@@ -291,13 +331,14 @@ private:
     const ai2Precalculator* pPrecalculator;
     // Kept between searches: states of every transport set and hex, and the
     // heap over them.
-    std::vector<Node> vecNodes;
+    // Zero bytes: a stamp of 0, which no search has.
+    ai2ZeroedArray<Node> vecNodes;
     std::vector<Route> vecRoutes;
     // The start hexes of the search, in column order.
     std::vector<int> vecStarts;
     int nWidth = 0;
     int nCells = 0;
-    std::vector<Entry> vecHeap;
+    ai2ZeroedArray<Entry> vecHeap;
     // Valid and not prohibited; and that with a finite step cost.
     std::vector<char> vecOpenCell;
     std::vector<char> vecEnterable;

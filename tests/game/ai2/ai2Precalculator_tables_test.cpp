@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "game/ai2/Ai2TestGame.h"
+#include "game/ai2/ai2StepSearch.h"
 #include "game/rules/XCountry.h"
+#include "game/rules/XLogicMap.h"
 #include "game/rules/XUnit.h"
 
 using namespace Windows;
@@ -67,6 +69,108 @@ TEST(ai2LoadingTables, TransportSeedsAndBoardingSteps)
     // Reached at 5, its last step would cross into the next turn.
     EXPECT_EQ(load(4, 4), 20);
     EXPECT_EQ(side.pre.GetTblMPsToLoad(tower).width(), 0);
+}
+
+namespace {
+
+// The loading table as the logic map's listed step search gives it.
+myTable<int> ReferenceLoadTable(XLogicMap& map, UNIT_ABILITY ua, const XPOS& start, int M,
+                                int offset, const myTable<bool>& soft)
+{
+    myTable<int> t(map.GetWidth(), map.GetHeight());
+    t.fill(kUnreachedSeed);
+    t(start.x, start.y) = 10;
+    myList<PandR> reached;
+    map.GetNearestAreas(reached, ua, myList<XPOS>{start}, M, 10000000, false, soft, true, false);
+    for (const PandR& e : reached) {
+        int v = e.cost + offset;
+        if ((v - 1) / M < (v + 9) / M)
+            v = ((v - 1) / M + 1) * M;
+        for (int side = 0; side < 6; ++side) {
+            const XPOS n(e.x + XLogicMap::pShifts[side].x, e.y + XLogicMap::pShifts[side].y);
+            if (map.IsValidXY(n.x, n.y) && !soft(n.x, n.y) && v + 10 < t(n.x, n.y))
+                t(n.x, n.y) = v + 10;
+        }
+    }
+    return t;
+}
+
+} // namespace
+
+TEST(ai2LoadingTables, BucketSearchEqualsTheListedSearch)
+{
+    // Mixed terrain (seas, mountains, marsh) with closed hexes, from
+    // several starts and for every moving ability, before and after combat.
+    TinyMap map;
+    map.width = 23;
+    map.height = 17;
+    map.terrain = [](int x, int y) {
+        const unsigned v = static_cast<unsigned>(x * 7919 + y * 104729) * 2654435761u;
+        return static_cast<int>((v >> 13) % TERRAIN_COUNT);
+    };
+    Ai2Side side(map, 1);
+    XLogicMap& logic = *side.game.data.logic_map;
+    myTable<bool> soft(map.width, map.height);
+    for (int y = 0; y < map.height; ++y)
+        for (int x = 0; x < map.width; ++x)
+            soft(x, y) = (x * 31 + y * 17) % 11 == 0;
+    int compared = 0;
+    for (const UNIT_ABILITY ua : {UA_LIGHT, UA_HEAVY, UA_AMPHIBIOUS, UA_NAVAL, UA_FLY, UA_HOP})
+        for (const XPOS start : {XPOS(0, 0), XPOS(11, 7), XPOS(22, 16), XPOS(5, 13)})
+            for (const int M : {10, 35, 60})
+                for (const int offset : {0, M}) {
+                    if (!logic.IsValidXY(start.x, start.y))
+                        continue;
+                    myTable<int> t(map.width, map.height);
+                    t.fill(kUnreachedSeed);
+                    side.pre.FillMPsToLoad(t, ua, start, M, offset, soft);
+                    const myTable<int> expected = ReferenceLoadTable(logic, ua, start, M, offset, soft);
+                    for (int y = 0; y < map.height; ++y)
+                        for (int x = 0; x < map.width; ++x)
+                            ASSERT_EQ(t(x, y), expected(x, y))
+                                << "ability " << ua << " from " << start.x << "," << start.y
+                                << " M " << M << " offset " << offset << " at " << x << "," << y;
+                    ++compared;
+                }
+    EXPECT_EQ(compared, 6 * 4 * 3 * 2);
+}
+
+TEST(ai2StepSearch, TablesEqualTheLogicMapFill)
+{
+    TinyMap map;
+    map.width = 21;
+    map.height = 19;
+    map.terrain = [](int x, int y) {
+        const unsigned v = static_cast<unsigned>(x * 6151 + y * 98317) * 2246822519u;
+        return static_cast<int>((v >> 11) % TERRAIN_COUNT);
+    };
+    Ai2Side side(map, 1);
+    XLogicMap& logic = *side.game.data.logic_map;
+    myTable<bool> closed(map.width, map.height);
+    for (int y = 0; y < map.height; ++y)
+        for (int x = 0; x < map.width; ++x)
+            closed(x, y) = (x * 13 + y * 29) % 9 == 0;
+    ai2StepSearch search;
+    const std::vector<myList<XPOS>> starts{
+        {XPOS(4, 6)}, {XPOS(0, 0), XPOS(20, 18), XPOS(10, 10)}, {XPOS(3, 3), XPOS(3, 3)}, {}};
+    for (const UNIT_ABILITY ua : {UA_LIGHT, UA_HEAVY, UA_AMPHIBIOUS, UA_NAVAL, UA_FLY})
+        for (const myList<XPOS>& from : starts)
+            for (const int budget : {0, 35, 200, 10000000}) {
+                ASSERT_TRUE(search.Run(&logic, ua, from, budget, closed));
+                myTable<int> got(1, 1), expected;
+                search.WriteTable(&logic, got);
+                logic.GetNearestAreas(expected, ua, from, 10, budget, false, closed, IMPASSABLE_COST);
+                ASSERT_EQ(got.width(), expected.width());
+                for (int y = 0; y < map.height; ++y)
+                    for (int x = 0; x < map.width; ++x)
+                        ASSERT_EQ(got(x, y), expected(x, y))
+                            << "ability " << ua << " budget " << budget << " at " << x << "," << y;
+            }
+    // The hopping abilities, a budget past the impassable cost and a closed
+    // table of another size are left to the logic map.
+    EXPECT_FALSE(search.Run(&logic, UA_HOP, starts[0], 100, closed));
+    EXPECT_FALSE(search.Run(&logic, UA_LIGHT, starts[0], IMPASSABLE_COST, closed));
+    EXPECT_FALSE(search.Run(&logic, UA_LIGHT, starts[0], 100, myTable<bool>(3, 3)));
 }
 
 TEST(ai2GuerillaPlaces, FreeHexesFirstInListAndMoneyNeighbours)

@@ -1,0 +1,98 @@
+#include "game/ai2/ai2StepSearch.h"
+
+#include <climits>
+
+#include "game/rules/XLogicMap.h"
+
+namespace Windows {
+
+bool ai2StepSearch::Run(const XLogicMap* map, UNIT_ABILITY ua, const myList<XPOS>& starts,
+                        int budget, const myTable<bool>& closedTable)
+{
+    const int w = map->GetWidth(), h = map->GetHeight();
+    // A budget past the impassable cost would step onto impassable hexes.
+    if (ua == UA_HOP || ua == UA_HOP2 || ua < 0 || ua >= UNIT_ABILITY_COUNT || w <= 0 || h <= 0 ||
+        closedTable.width() != w || closedTable.height() != h || budget >= IMPASSABLE_COST)
+        return false;
+    const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const int* step = steps.Get(map, ua);
+    const int* sides = steps.Neighbours();
+    const bool* closed = &closedTable(0, 0);
+    for (const int at : vecReached)
+        vecCost[static_cast<size_t>(at)] = INT_MAX;
+    vecReached.clear();
+    if (vecCost.size() != cells)
+        vecCost.assign(cells, INT_MAX);
+    if (nDearestCells != cells) {
+        nDearestCells = cells;
+        for (int& d : aDearest)
+            d = -1;
+    }
+    int& dearest = aDearest[ua];
+    if (dearest < 0) {
+        dearest = 0;
+        for (size_t i = 0; i < cells; ++i)
+            if (step[i] < IMPASSABLE_COST && step[i] > dearest)
+                dearest = step[i];
+    }
+    const size_t ring = static_cast<size_t>(dearest) + 1;
+    if (vecRing.size() < ring)
+        vecRing.resize(ring);
+    size_t open = 0;
+    for (const XPOS& p : starts) {
+        if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h)
+            continue;
+        const int at = p.x + p.y * w;
+        if (vecCost[static_cast<size_t>(at)] == INT_MAX)
+            vecReached.push_back(at);
+        else if (vecCost[static_cast<size_t>(at)] == 0)
+            continue;
+        vecCost[static_cast<size_t>(at)] = 0;
+        vecRing[0].push_back(at);
+        ++open;
+    }
+    for (long long cost = 0; open > 0; ++cost) {
+        std::vector<int>& bucket = vecRing[static_cast<size_t>(cost % static_cast<long long>(ring))];
+        // A step of 0 would add to the bucket being read.
+        for (size_t k = 0; k < bucket.size(); ++k) {
+            const int from = bucket[k];
+            --open;
+            if (vecCost[static_cast<size_t>(from)] != cost)
+                continue;
+            const int* next = sides + static_cast<size_t>(from) * 6;
+            for (int side = 0; side < 6; ++side) {
+                const int to = next[side];
+                if (to < 0 || closed[to])
+                    continue;
+                const long long c = cost + step[to];
+                if (c > budget)
+                    continue;
+                int& best = vecCost[static_cast<size_t>(to)];
+                if (c < best) {
+                    if (best == INT_MAX)
+                        vecReached.push_back(to);
+                    best = static_cast<int>(c);
+                    vecRing[static_cast<size_t>(c % static_cast<long long>(ring))].push_back(to);
+                    ++open;
+                }
+            }
+        }
+        bucket.clear();
+    }
+    return true;
+}
+
+void ai2StepSearch::WriteTable(const XLogicMap* map, myTable<int>& out) const
+{
+    const int w = map->GetWidth(), h = map->GetHeight();
+    if (out.width() != w || out.height() != h)
+        out.resize(w, h);
+    out.fill(IMPASSABLE_COST);
+    if (w <= 0 || h <= 0)
+        return;
+    int* cells = &out(0, 0);
+    for (const int at : vecReached)
+        cells[at] = vecCost[static_cast<size_t>(at)];
+}
+
+} // namespace Windows

@@ -1,0 +1,41 @@
+#pragma once
+// The logic map's plain step search (forward, no sea cost: every hex costs
+// its terrain's step for the ability), run by buckets of cost. Steps are
+// small integers, so a ring of buckets one longer than the dearest step
+// holds every cost still open; the answers are the logic map's.
+
+#include <vector>
+
+#include "game/ai2/ai2TransportEstimator.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+class XLogicMap;
+
+class ai2StepSearch {
+public:
+    // Every hex reached from the starts (those on the map) at a cost up to
+    // the budget, entering no closed hex. False, with nothing searched, for
+    // the hopping abilities and a closed table not of the map's size: the
+    // logic map's own search serves those.
+    bool Run(const XLogicMap* map, UNIT_ABILITY ua, const myList<XPOS>& starts, int budget,
+             const myTable<bool>& closed);
+    // The hexes reached (cell indexes x + y * width), each once.
+    const std::vector<int>& Reached() const { return vecReached; }
+    int Cost(int cell) const { return vecCost[static_cast<size_t>(cell)]; }
+    // The logic map's fill table: the map's size, IMPASSABLE_COST where no
+    // cost was reached.
+    void WriteTable(const XLogicMap* map, myTable<int>& out) const;
+
+private:
+    ai2StepCosts steps;
+    // INT_MAX where unreached; reset by the next run.
+    std::vector<int> vecCost;
+    std::vector<int> vecReached;
+    std::vector<std::vector<int>> vecRing;
+    size_t nDearestCells = 0;
+    int aDearest[UNIT_ABILITY_COUNT] = {};
+};
+
+} // namespace Windows
