@@ -63,6 +63,9 @@ enum : int {
     // texture in stage 1) and without.
     EN_PS_LAND = 19,
     EN_PS_LAND_UNLIT = 20,
+    // The water's fragment program over a picture opaque in every texel:
+    // its alpha is not read.
+    EN_PS_WATER_OPAQUE = 21,
 };
 
 // The land's colour fades in with height: clear at or below MAP_FADE_START,
@@ -90,8 +93,9 @@ extern char* dwPixelShaderPixelShader;
 extern char* dwFlatCoveringVertexShader;
 extern char* dwLandPixelShaderPixelShader;
 extern char* dwUnlitLandPixelShaderPixelShader;
+extern char* dwOpaqueWaterPixelShader;
 
-// Builds the nineteen texts at its first call; later calls do nothing.
+// Builds the twenty texts at its first call; later calls do nothing.
 void initShaderPrograms();
 // The land's fragment program, reading the land lighting or not.
 std::string landFragmentProgram(bool lighting);
