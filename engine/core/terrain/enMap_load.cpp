@@ -43,10 +43,14 @@ void ReadMaterial(XByteReader& in, D3DMATERIAL8& m)
     in.Float(m.Power);
 }
 
-// Whether the picture decodes with every alpha at 255.
+// Whether the picture decodes with every alpha at 255; false for a kind of
+// picture the host does not decode.
 bool PictureOpaque(const std::vector<unsigned char>& bytes)
 {
-    Quorvel::Host::HostPicture picture;
+    using Quorvel::Host::HostPicture;
+    HostPicture picture;
+    if (!HostPicture::isPng(bytes.data(), bytes.size()) && !HostPicture::isJpeg(bytes.data(), bytes.size()))
+        return false;
     if (!picture.decode(bytes.data(), bytes.size()) || picture.pixels().empty())
         return false;
     const std::vector<uint8_t>& p = picture.pixels();
