@@ -35,9 +35,9 @@ enum STD_CURSOR : int {
     STD_CURSOR_MOVE = 10,
 };
 
-// Shader programs of the table, 0 to 20.
+// Shader programs of the table, 0 to 21.
 enum EN_VERTEXSHADER_TYPE : int {
-    EN_VERTEXSHADER_COUNT = 22,
+    EN_VERTEXSHADER_COUNT = 23,
 };
 
 // Primitive types as the engine names them; the values are D3DPRIMITIVETYPE's.

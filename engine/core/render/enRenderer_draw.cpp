@@ -46,6 +46,15 @@ bool waterShading()
     return enEngine::theEngine && enEngine::theEngine->Params.WaterShading;
 }
 
+// Whether the water's picture t is the map's water or outer water picture,
+// opaque in every texel.
+bool opaqueWaterPicture(const enTexture* t)
+{
+    const enMap* map = enEngine::theEngine ? enEngine::theEngine->pMap : nullptr;
+    return t && map &&
+           ((t == map->pWaterTexture && map->bWaterOpaque) || (t == map->pOuterWaterTexture && map->bOuterWaterOpaque));
+}
+
 // c50: patch-local texture coordinates; c51: the detail texture's.
 void setPatchConstants(enDevice* d, const enShadingGroup& g)
 {
@@ -313,6 +322,8 @@ void enRenderer::drawReflectiveWater(enShadingGroup* g)
 {
     enDevice* d = enEngine::currentDevice();
     g->VertexShader = VS_REFLECTIVE_WATER;
+    if (g->PixelShader == EN_PS_WATER || g->PixelShader == EN_PS_WATER_OPAQUE)
+        g->PixelShader = opaqueWaterPicture(g->pTextures[1]) ? EN_PS_WATER_OPAQUE : EN_PS_WATER;
     d->apiSetShader(g);
     d->apiApplyMaterial(MAT_WATER_SHADING);
     d->apiSetTexture(1, pReflection);

@@ -145,13 +145,14 @@ int enVertexShader::Initialize(int type)
         dwHandle = 0x244;
     if (type == EN_VS_PRETRANSFORMED1)
         dwHandle = 0x144;
-    if (type == EN_PS_WATER || type == EN_PS_BUMP || type == EN_PS_LAND || type == EN_PS_LAND_UNLIT ||
-        type == EN_PS_PLAIN_WATER) {
-        const char* fp = type == EN_PS_WATER         ? dwPixelShaderPixelShader
-                         : type == EN_PS_BUMP        ? dwBumpPixelShaderPixelShader
-                         : type == EN_PS_LAND        ? dwLandPixelShaderPixelShader
-                         : type == EN_PS_PLAIN_WATER ? dwPlainWaterPixelShader
-                                                     : dwUnlitLandPixelShaderPixelShader;
+    if (type == EN_PS_WATER || type == EN_PS_WATER_OPAQUE || type == EN_PS_BUMP || type == EN_PS_LAND ||
+        type == EN_PS_LAND_UNLIT || type == EN_PS_PLAIN_WATER) {
+        const char* fp = type == EN_PS_WATER          ? dwPixelShaderPixelShader
+                         : type == EN_PS_WATER_OPAQUE ? dwOpaqueWaterPixelShader
+                         : type == EN_PS_BUMP         ? dwBumpPixelShaderPixelShader
+                         : type == EN_PS_LAND         ? dwLandPixelShaderPixelShader
+                         : type == EN_PS_PLAIN_WATER  ? dwPlainWaterPixelShader
+                                                      : dwUnlitLandPixelShaderPixelShader;
         if (!device || device->CreatePixelShader(reinterpret_cast<const DWORD*>(fp), &dwHandle) != 0)
             dwHandle = 0;
         if (type == EN_PS_BUMP && !cubeTextures(device))
@@ -164,7 +165,7 @@ int enVertexShader::Initialize(int type)
         addConstant(VSR_GLIGHT_POSITION, 0, 0, 0, 20);
     if (type != EN_VS_RIGIDSKINNING && type != EN_VS_NONE && type < EN_PS_WATER)
         addConstant(CV_CLEAN_CONSTS, 0, 0, 0, 1);
-    if (type == EN_PS_WATER) {
+    if (type == EN_PS_WATER || type == EN_PS_WATER_OPAQUE) {
         addConstant(0, 0.6f, 0.6f, 0.6f, 1.0f);
         addConstant(1, 0.5f, 0.5f, 0.65f, 0.58f);
     }

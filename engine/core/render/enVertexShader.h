@@ -66,6 +66,9 @@ enum : int {
     // The plain (unreflecting) water's fragment program; without fragment
     // programs the plain water's material stages draw it.
     EN_PS_PLAIN_WATER = 21,
+    // The water's fragment program over a picture opaque in every texel:
+    // its alpha is not read.
+    EN_PS_WATER_OPAQUE = 22,
 };
 
 // The land's colour fades in with height: clear at or below MAP_FADE_START,
@@ -100,8 +103,9 @@ extern char* dwPlainWaterPixelShader;
 extern char* dwFlatCoveringVertexShader;
 extern char* dwLandPixelShaderPixelShader;
 extern char* dwUnlitLandPixelShaderPixelShader;
+extern char* dwOpaqueWaterPixelShader;
 
-// Builds the nineteen texts at its first call; later calls do nothing.
+// Builds the twenty texts at its first call; later calls do nothing.
 void initShaderPrograms();
 // The land's fragment program, reading the land lighting or not.
 std::string landFragmentProgram(bool lighting);

@@ -28,6 +28,7 @@ char* dwPlainWaterPixelShader = nullptr;
 char* dwFlatCoveringVertexShader = nullptr;
 char* dwLandPixelShaderPixelShader = nullptr;
 char* dwUnlitLandPixelShaderPixelShader = nullptr;
+char* dwOpaqueWaterPixelShader = nullptr;
 
 void copyIt(char** text, std::ostringstream& stream)
 {
@@ -373,6 +374,25 @@ std::string plainWaterFragment()
            "MOV result.color, r;\nEND\n";
 }
 
+// The water's program without the read of its picture's alpha, taken as 1;
+// the whole program where the read is not found as written.
+std::string opaqueWaterFragment(const std::string& water)
+{
+    const std::string read = "TEX t2, fragment.texcoord[2], texture[2], 2D;\n";
+    const std::string use = "MUL r.w, t2.w, ";
+    const size_t at = water.find(read);
+    if (at == std::string::npos || water.find(use) == std::string::npos)
+        return water;
+    std::string s = water;
+    s.erase(at, read.size());
+    s.replace(s.find(use), use.size(), "MOV r.w, ");
+    // t2 is left only in the temporaries' list.
+    size_t uses = 0;
+    for (size_t k = s.find("t2"); k != std::string::npos; k = s.find("t2", k + 1))
+        ++uses;
+    return uses == 1 ? s : water;
+}
+
 std::string bumpFragment()
 {
     return "!!ARBfp1.0\n# 2.2 dwBumpPixelShaderPixelShader\n"
@@ -416,6 +436,7 @@ void initShaderPrograms()
     store(&dwWaterLightingShaderVertexShader, waterLighting());
     store(&dwPixelShaderPixelShader, waterFragment());
     store(&dwPlainWaterPixelShader, plainWaterFragment());
+    store(&dwOpaqueWaterPixelShader, opaqueWaterFragment(waterFragment()));
     store(&dwFlatCoveringVertexShader, flat("1.16 dwFlatCoveringVertexShader", VSR_SPRITECOLOR));
     store(&dwLandPixelShaderPixelShader, landFragmentProgram(true));
     store(&dwUnlitLandPixelShaderPixelShader, landFragmentProgram(false));

@@ -142,6 +142,10 @@ public:
     enTexture* pDetailTexture = nullptr;
     enTexture* pWaterTexture = nullptr;
     enTexture* pOuterWaterTexture = nullptr;
+    // Whether every texel of the water's and of the outer water's picture is
+    // opaque: the water's program then leaves out the read of its alpha.
+    bool bWaterOpaque = false;
+    bool bOuterWaterOpaque = false;
     // Light-map effects of the map; not owned.
     std::list<enLigtMapEffect*> lstLightMaps;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Shared/Elements/QVAssert.h"
+#include "Shared/Host/HostPicture.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/terrain/enMapPatch.h"
@@ -40,6 +41,23 @@ void ReadMaterial(XByteReader& in, D3DMATERIAL8& m)
     for (D3DCOLORVALUE* c : {&m.Diffuse, &m.Ambient, &m.Specular, &m.Emissive})
         ReadColour(in, *c);
     in.Float(m.Power);
+}
+
+// Whether the picture decodes with every alpha at 255; false for a kind of
+// picture the host does not decode.
+bool PictureOpaque(const std::vector<unsigned char>& bytes)
+{
+    using Quorvel::Host::HostPicture;
+    HostPicture picture;
+    if (!HostPicture::isPng(bytes.data(), bytes.size()) && !HostPicture::isJpeg(bytes.data(), bytes.size()))
+        return false;
+    if (!picture.decode(bytes.data(), bytes.size()) || picture.pixels().empty())
+        return false;
+    const std::vector<uint8_t>& p = picture.pixels();
+    for (size_t i = 3; i < p.size(); i += 4)
+        if (p[i] != 255)
+            return false;
+    return true;
 }
 
 // A texture made from picture bytes: through the resource cache when the
@@ -313,6 +331,8 @@ bool enMap::ReadMapTextures(Reader& in)
         *slots[i] = MakeTexture(in.buffer, i < 3 ? WATER_TEXTURE : PATCH_TEXTURE);
         if (!*slots[i])
             return in.Fault("a map texture is no picture");
+        if (i < 2)
+            (i == 0 ? bWaterOpaque : bOuterWaterOpaque) = PictureOpaque(in.buffer);
     }
     return true;
 }
@@ -458,8 +478,8 @@ int enMap::reLoad(XStream* stream)
     in.SkipBlock(LINE_HMAP, "the height map");
     enTexture* waters[3] = {pWaterTexture, pOuterWaterTexture, pSkyTexture};
     for (int i = 0; i < 3 && in.ok; ++i) {
-        if (in.Block(LINE_MAP_TEXTURE[i], "a map texture"))
-            Refill(in, waters[i], WATER_TEXTURE);
+        if (in.Block(LINE_MAP_TEXTURE[i], "a map texture") && Refill(in, waters[i], WATER_TEXTURE) && i < 2)
+            (i == 0 ? bWaterOpaque : bOuterWaterOpaque) = PictureOpaque(in.buffer);
     }
     if (!in.ok) {
         szError = in.error;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "ReferenceFrame.h"
@@ -20,6 +21,7 @@
 #include "engine/core/device/enDevice.h"
 #include "engine/core/device/enSurface.h"
 #include "engine/core/render/enRenderer.h"
+#include "engine/core/render/enVertexShader.h"
 #include "engine/core/resources/enFileSystemManager.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/water/enWater.h"
@@ -299,6 +301,29 @@ TEST_F(ReflectiveSea, TheSeaReflectsTheSkyAndShowsItsWaves)
     EXPECT_GT(double(blue) / double(sea.size()), 0.9);
     EXPECT_GE(light[light.size() * 9 / 10] - light[light.size() / 10], 30);
     expectPixelsMatchReference(frame.pixels, frame.width, frame.height, referencePath(), 64, 4);
+}
+
+// The sample map's water pictures are opaque in every texel, so the sea's
+// program leaves out their alpha; the frame is the one the full program
+// draws.
+TEST_F(ReflectiveSea, OverOpaquePicturesTheSeaLeavesOutTheirAlphaAndLooksTheSame)
+{
+    placeCamera();
+    engine->pRenderer->setShadowsLevel(4, 0);
+    ASSERT_TRUE(map->bWaterOpaque);
+    ASSERT_TRUE(map->bOuterWaterOpaque);
+    std::vector<size_t> sea;
+    const BlockFrame opaque = drawSea(&sea);
+    ASSERT_GT(sea.size(), size_t(200 * 150 / 4));
+    EXPECT_EQ(band->ShadingGroup.PixelShader, EN_PS_WATER_OPAQUE);
+    // The opaque program really is the one without the read.
+    ASSERT_NE(dwOpaqueWaterPixelShader, nullptr);
+    EXPECT_EQ(std::string(dwOpaqueWaterPixelShader).find("texture[2]"), std::string::npos);
+    EXPECT_NE(std::string(dwPixelShaderPixelShader).find("texture[2]"), std::string::npos);
+    map->bWaterOpaque = map->bOuterWaterOpaque = false;
+    const BlockFrame read = drawSea(&sea);
+    EXPECT_EQ(band->ShadingGroup.PixelShader, EN_PS_WATER);
+    EXPECT_TRUE(opaque.pixels == read.pixels);
 }
 
 // Facing the sun over the open sea west of Miravel, where the mirrored sun

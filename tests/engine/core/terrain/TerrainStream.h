@@ -23,6 +23,8 @@ struct TerrainSpec {
     std::vector<float> heights;
     int forest = 2;
     bool coast = true;
+    // The alpha of one texel of the water's picture.
+    unsigned char waterAlpha = 255;
 };
 
 class Bytes {
@@ -56,11 +58,13 @@ public:
     std::vector<unsigned char> data;
 };
 
-inline std::vector<unsigned char> Picture(MapGen::Rgb colour)
+inline std::vector<unsigned char> Picture(MapGen::Rgb colour, unsigned char alpha = 255)
 {
     std::vector<unsigned char> out;
     std::string error;
-    MapGen::PngImage(2, 2, colour).Encode(out, error);
+    MapGen::PngImage picture(2, 2, colour);
+    picture.Set(1, 1, colour, alpha);
+    picture.Encode(out, error);
     return out;
 }
 
@@ -111,7 +115,7 @@ inline std::vector<unsigned char> Build(const TerrainSpec& s)
     out.Block(hm.data);
     const MapGen::Rgb mapColours[4] = {{0, 0, 200}, {0, 0, 100}, {100, 150, 250}, {128, 128, 128}};
     for (const MapGen::Rgb& c : mapColours)
-        out.Block(Picture(c));
+        out.Block(Picture(c, &c == mapColours ? s.waterAlpha : 255));
     for (int i = 0; i < 62; ++i)
         out.F(0.5f * i);
     out.U32((uint32_t)s.forest);

@@ -153,6 +153,23 @@ TEST_F(TerrainMap, RayMarchEndsOnTheGroundOrAtItsBounds)
     EXPECT_LE(hit.x, enMap::RAY_MAX_X + enMap::RAY_STEP);
 }
 
+// The water's program leaves out its picture's alpha only where every texel
+// of the picture is opaque; a reload finds it again.
+TEST_F(TerrainMap, WaterPicturesAreMarkedOpaqueOnlyWhenEveryTexelIs)
+{
+    TerrainSpec spec;
+    spec.waterAlpha = 254;
+    ASSERT_EQ(0, Load(spec)) << map.GetLastError();
+    EXPECT_FALSE(map.bWaterOpaque);
+    EXPECT_TRUE(map.bOuterWaterOpaque);
+    spec.waterAlpha = 255;
+    XMemoryStream stream;
+    terrain_test::Fill(stream, terrain_test::Build(spec));
+    ASSERT_EQ(0, map.reLoad(&stream)) << map.GetLastError();
+    EXPECT_TRUE(map.bWaterOpaque);
+    EXPECT_TRUE(map.bOuterWaterOpaque);
+}
+
 TEST_F(TerrainMap, ReloadRefillsTexturesInPlace)
 {
     TerrainSpec spec;
