@@ -87,9 +87,12 @@ TEST(TerrainPaint, GrainsFollowTheGroundTheShoreAndTheHeights)
     } cases[] = {
         {3, 10.0f, TerrainPaint::GRAIN_GRASS}, {4, 10.0f, TerrainPaint::GRAIN_GRASS},
         {6, 10.0f, TerrainPaint::GRAIN_FOREST}, {8, 10.0f, TerrainPaint::GRAIN_FOREST},
-        {12, 10.0f, TerrainPaint::GRAIN_ROCK}, {5, 10.0f, TerrainPaint::GRAIN_SAND},
-        {3, -2.0f, TerrainPaint::GRAIN_SAND},  {3, -0.1f, TerrainPaint::GRAIN_SAND},
-        {3, 50.0f, TerrainPaint::GRAIN_ROCK},  {7, 85.0f, TerrainPaint::GRAIN_SAND},
+        {12, 10.0f, TerrainPaint::GRAIN_ROCK}, {3, -2.0f, TerrainPaint::GRAIN_SAND},
+        {3, -0.1f, TerrainPaint::GRAIN_SAND},  {3, 50.0f, TerrainPaint::GRAIN_ROCK},
+        // Snow and pack ice, at the shore too, never wear the sand's
+        // ripples (stripes on white): the grass's fine grit.
+        {7, 85.0f, TerrainPaint::GRAIN_GRASS}, {5, 10.0f, TerrainPaint::GRAIN_GRASS},
+        {5, 0.2f, TerrainPaint::GRAIN_GRASS},  {5, -1.0f, TerrainPaint::GRAIN_GRASS},
     };
     for (const Case& c : cases) {
         TerrainPaint::Mix mix;

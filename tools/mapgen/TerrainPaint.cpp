@@ -205,11 +205,14 @@ Rgb TerrainPaint::Sky(int side, int x, int y)
 
 namespace {
 
-// The grain of each terrain kind away from the shore and the heights
-// (the ice's is the sand's).
+// Snow and ice wear the grass's fine grit: the sand's ripples stripe them.
+const TerrainPaint::GrainChannel ICE_GRAIN = TerrainPaint::GRAIN_GRASS;
+const int PACK_ICE = 5;
+
+// The grain of each terrain kind away from the shore and the heights.
 const TerrainPaint::GrainChannel KIND_GRAIN[14] = {
     TerrainPaint::GRAIN_SAND,   TerrainPaint::GRAIN_SAND,  TerrainPaint::GRAIN_SAND,  TerrainPaint::GRAIN_GRASS,
-    TerrainPaint::GRAIN_GRASS,  TerrainPaint::GRAIN_SAND,  TerrainPaint::GRAIN_FOREST, TerrainPaint::GRAIN_GRASS,
+    TerrainPaint::GRAIN_GRASS,  ICE_GRAIN,                 TerrainPaint::GRAIN_FOREST, TerrainPaint::GRAIN_GRASS,
     TerrainPaint::GRAIN_FOREST, TerrainPaint::GRAIN_ROCK,  TerrainPaint::GRAIN_GRASS, TerrainPaint::GRAIN_ROCK,
     TerrainPaint::GRAIN_ROCK,   TerrainPaint::GRAIN_SAND,
 };
@@ -246,18 +249,20 @@ TerrainPaint::Grains TerrainPaint::GrainsAt(const Mix& kinds, float aboveWater, 
         out.share[GRAIN_SAND] = total = 1.0f;
     for (float& s : out.share)
         s /= total;
+    // Pack ice keeps its own grain down to the water: it has no beach.
+    const float ice = kinds.weight[PACK_ICE] / total;
     // Towards one grain by t.
     auto toward = [&out](GrainChannel c, float t) {
         for (int g = 0; g < GRAIN_CHANNELS; ++g)
             out.share[g] = out.share[g] * (1.0f - t) + (g == c ? t : 0.0f);
     };
     if (aboveWater < 0.0f) {
-        toward(GRAIN_SAND, 1.0f);
+        toward(GRAIN_SAND, 1.0f - ice);
         return out;
     }
-    toward(GRAIN_SAND, 1.0f - Smooth(0.5f, 2.5f, aboveWater + 1.5f * (grain - 0.5f)));
+    toward(GRAIN_SAND, (1.0f - ice) * (1.0f - Smooth(0.5f, 2.5f, aboveWater + 1.5f * (grain - 0.5f))));
     toward(GRAIN_ROCK, Smooth(34.0f, 52.0f, aboveWater + 10.0f * (grain - 0.5f)));
-    toward(GRAIN_SAND, Smooth(56.0f, 68.0f, aboveWater + 14.0f * (grain - 0.5f)));
+    toward(ICE_GRAIN, Smooth(56.0f, 68.0f, aboveWater + 14.0f * (grain - 0.5f)));
     // Squared and taken back to a sum of 1: the blends narrower, so that
     // less of the ground wears two grains at once (each weaker).
     float sum = 0.0f;

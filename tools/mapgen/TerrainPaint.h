@@ -34,7 +34,7 @@ public:
 
     // The ground's grains under a point: the shares of the detail texture's
     // four grains (rock, grass, sand, forest floor; snow and ice take the
-    // sand's), summing to 1. They follow the kinds around the point and the
+    // grass's fine grit), summing to 1. They follow the kinds around the point and the
     // shore, rock and snow of Ground, and change as smoothly as its colour,
     // so that a filtered picture of them blends the grains without
     // showing its texels.

@@ -215,6 +215,13 @@ void paintIntroFrame(std::vector<uint8_t>& rgb, int w, int h, int scene, int ind
     const float fade = smooth(0.35f, 0.75f, t);
     const float ch = float(h) * 0.10f, cw = ch * 0.62f;
     const float capY = float(h) * (s.cy0 > 1.0f ? 0.38f : 0.86f);
+    // The glow of the air beyond the rim, `out` rim widths out from it
+    // towards (dx, dy), brightest towards the sun.
+    const auto airGlow = [&s, radius](float out, float dx, float dy) {
+        const Vec n = normalised(Vec{dx, dy, 0.0f});
+        const float lit = std::max(0.0f, dot(n, normalised(s.to_sun)) + 0.3f);
+        return Vec{0.30f, 0.50f, 1.0f} * (std::exp(-out * 2.5f) * 0.55f * lit);
+    };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const float px = float(x) + 0.5f, py = float(y) + 0.5f;
@@ -226,14 +233,13 @@ void paintIntroFrame(std::vector<uint8_t>& rgb, int w, int h, int scene, int ind
                 // Into the planet's frame: undo the tilt, then the turn.
                 const Vec a{n.x, n.y * std::cos(tilt) + n.z * std::sin(tilt), -n.y * std::sin(tilt) + n.z * std::cos(tilt)};
                 const Vec p{a.x * std::cos(turn) + a.z * std::sin(turn), a.y, -a.x * std::sin(turn) + a.z * std::cos(turn)};
+                // The rim's pixel blends into the glow at the rim, not
+                // into the bare sky (a dark ring between the two).
                 const float edge = std::clamp((1.0f - std::sqrt(r2)) * radius, 0.0f, 1.0f);
-                c = mix(c, surface(s, p, n, view, turn * 0.4f), edge);
+                c = mix(c + airGlow(0.0f, dx, dy), surface(s, p, n, view, turn * 0.4f), edge);
             } else {
-                // The glow of the air beyond the rim, brightest towards the sun.
                 const float out = (std::sqrt(r2) - 1.0f) * radius / (0.06f * radius + 2.0f);
-                const Vec n = normalised(Vec{dx, dy, 0.0f});
-                const float lit = std::max(0.0f, dot(n, normalised(s.to_sun)) + 0.3f);
-                c = c + Vec{0.30f, 0.50f, 1.0f} * (std::exp(-out * 2.5f) * 0.55f * lit);
+                c = c + airGlow(out, dx, dy);
             }
             if (s.moon) {
                 const float mdx = (px - mx) / mr, mdy = (my - py) / mr, m2 = mdx * mdx + mdy * mdy;

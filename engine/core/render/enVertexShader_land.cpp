@@ -2,8 +2,9 @@
 // sun (doubled, as the fixed stages did) and by the land lighting texture
 // (doubled again); then its brightness alone is grained by the detail
 // texture, whose four channels hold grey grains for rock, grass, sand and
-// forest floor. Far land fades into the linear fog's colour (the device
-// keeps that range out of sight while no fog is on).
+// forest floor. Steep faces take a rock tint and a grain read from the
+// side. Far land fades into the linear fog's colour (the device keeps that
+// range out of sight while no fog is on).
 #include <string>
 
 #include "engine/core/render/enVertexShader.h"
@@ -22,18 +23,39 @@ std::string landGrain()
            "TEX w, fragment.texcoord[0], texture[3], 2D;\n"
            // The grains about 0, doubled as the detail stage doubled.
            "MAD d, d, {2, 2, 2, 2}, {-1, -1, -1, -1};\n"
-           "DP4 f.y, d, w;\n"
-           "ADD f.y, f.y, {1, 1, 1, 1};\n";
+           "DP4 f.y, d, w;\n";
+}
+
+// Steep faces (texcoord[3]: height, steepness, share of the face looking
+// along x): the land picture is read from above and runs down them
+// stretched, so there the ground takes a rock tint of the picture's
+// brightness and the rock grain read from the side (across x, or across z
+// where the face looks along x), drawn out a little along the face like
+// strata.
+std::string landSteepFaces()
+{
+    return "ADD t.x, fragment.texcoord[3].z, {-0.5, -0.5, -0.5, -0.5};\n"
+           "CMP t.x, t.x, fragment.texcoord[2].x, fragment.texcoord[2].y;\n"
+           "MUL t.x, t.x, {2.5, 2.5, 2.5, 2.5};\n"
+           "MUL t.y, fragment.texcoord[3].x, {0.03, 0.03, 0.03, 0.03};\n"
+           "TEX e, t, texture[2], 2D;\n"
+           "MAD e.x, e.x, {1.6, 1.6, 1.6, 1.6}, {-0.8, -0.8, -0.8, -0.8};\n"
+           "LRP f.y, fragment.texcoord[3].y, e.x, f.y;\n"
+           "DP3 t.w, c, {0.30, 0.59, 0.11, 0};\n"
+           "MUL t.xyz, t.w, {1.05, 1.0, 0.92, 0};\n"
+           "MUL k.y, fragment.texcoord[3].y, {0.6, 0.6, 0.6, 0.6};\n"
+           "LRP c.xyz, k.y, t, c;\n";
 }
 
 } // namespace
 
 std::string landFragmentProgram(bool lighting)
 {
-    std::string s = "!!ARBfp1.0\n# land\n"
-                    "TEMP c, l, d, w, r, f;\n"
-                    "TEX c, fragment.texcoord[0], texture[0], 2D;\n" +
-                    landGrain() +
+    std::string s = std::string("!!ARBfp1.0\n# land\n"
+                                "TEMP c, l, d, w, r, f, k, e, t;\n"
+                                "TEX c, fragment.texcoord[0], texture[0], 2D;\n") +
+                    landGrain() + landSteepFaces() +
+                    "ADD f.y, f.y, {1, 1, 1, 1};\n"
                     "MUL r.xyz, c, fragment.color;\n"
                     "ADD_SAT r.xyz, r, r;\n";
     if (lighting)

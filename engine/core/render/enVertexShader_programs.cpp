@@ -113,6 +113,24 @@ std::string specular(const char* normal, const char* pos, const std::string& exp
            ";\nLIT spec, spec;\n";
 }
 
+// For the land's fragment program to texture steep faces: the height, how
+// steep (none up to about 40 degrees, whole from about 63) and the share
+// of the face looking along x, from the world normal n.
+std::string landFaceOutputs()
+{
+    return "MUL t, n, n;\n"
+           "ADD t.w, t.x, t.z;\n"
+           "ADD t.w, t.w, {0.0001, 0.0001, 0.0001, 0.0001};\n"
+           "RCP t.w, t.w;\n"
+           "MUL tc.z, t.x, t.w;\n"
+           "MAD tc.y, n.y, {-3.3, -3.3, -3.3, -3.3}, {2.5, 2.5, 2.5, 2.5};\n"
+           "MAX tc.y, tc.y, {0, 0, 0, 0};\n"
+           "MIN tc.y, tc.y, {1, 1, 1, 1};\n"
+           "MOV tc.x, vertex.position.y;\n"
+           "MOV tc.w, {0, 0, 0, 0};\n"
+           "MOV result.texcoord[3], tc;\n";
+}
+
 std::string terrain()
 {
     std::ostringstream s;
@@ -132,7 +150,7 @@ std::string terrain()
       << "MOV result.texcoord[1], tc;\n"
       << "MUL tc.x, vertex.position.x, " << c(CV_MAP_DIMS2) << ".x;\n"
       << "MUL tc.y, -vertex.position.z, " << c(CV_MAP_DIMS2) << ".y;\n"
-      << "MOV result.texcoord[2], tc;\nEND\n";
+      << "MOV result.texcoord[2], tc;\n" << landFaceOutputs() << "END\n";
     return s.str();
 }
 

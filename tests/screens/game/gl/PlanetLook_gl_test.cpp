@@ -305,6 +305,87 @@ void grainEverywhere(enMap& map, enTexture* detail)
                 patch->setDetailTexture(detail);
 }
 
+// The land vertex above the water with the steepest ground (its normal
+// nearest level); false when none stands over 45 degrees.
+bool steepestCoast(enMap& map, D3DXVECTOR3* found)
+{
+    float least = 0.7f;
+    for (int x = 0; x < map.GetPatchesAcross(); ++x)
+        for (int y = 0; y < map.GetPatchesDown(); ++y)
+            if (const enMapPatch* patch = map.GetPatch(x, y)) {
+                const std::vector<float>& v = patch->GetGeometry().vertices;
+                for (size_t i = 0; i + enMapPatchGeometry::VERTEX_FLOATS <= v.size();
+                     i += enMapPatchGeometry::VERTEX_FLOATS)
+                    if (v[i + 1] > map.fWaterLevel + 2.0f && v[i + 4] < least) {
+                        least = v[i + 4];
+                        *found = D3DXVECTOR3(v[i], v[i + 1], v[i + 2]);
+                    }
+            }
+    return least < 0.7f;
+}
+
+// How the land's brightness changes down and across steep faces seen from
+// the eye: over the land pixels of the ground within `reach` of `around`
+// that is above the water, steeper than 66 degrees and faces the eye, the
+// mean step in luminance between neighbouring such pixels, down and across.
+struct FaceSteps {
+    double down = 0.0, across = 0.0;
+    size_t pixels = 0;
+};
+
+FaceSteps stepsOnSteepFaces(const enMap& map, const enCamera& camera, const BlockFrame& f, const D3DXVECTOR3& around,
+                            float reach)
+{
+    D3DXMATRIX vp;
+    D3DXMatrixMultiply(&vp, &camera.ViewMatrix, &camera.ProjectionMatrix);
+    D3DXVECTOR3 eye;
+    camera.getWorldPosition(&eye);
+    std::vector<char> face(f.pixels.size(), 0);
+    const float STEP = 0.5f;
+    auto ground = [&](float x, float z) { return map.getLandGeometryLevel(x, z); };
+    for (float x = around.x - reach; x <= around.x + reach; x += STEP)
+        for (float z = around.z - reach; z <= around.z + reach; z += STEP) {
+            const D3DXVECTOR3 at(x, ground(x, z), z);
+            D3DXVECTOR3 n(ground(x - 1, z) - ground(x + 1, z), 2.0f, ground(x, z - 1) - ground(x, z + 1));
+            D3DXVec3Normalize(&n, &n);
+            const D3DXVECTOR3 toEye = eye - at;
+            if (at.y < map.fWaterLevel + 2.0f || n.y > 0.4f || D3DXVec3Dot(&n, &toEye) <= 0.0f)
+                continue;
+            D3DXVECTOR4 c;
+            const D3DXVECTOR4 p(at.x, at.y, at.z, 1.0f);
+            D3DXVec4Transform(&c, &p, &vp);
+            if (c.w <= 1.0f)
+                continue;
+            const int px = int((c.x / c.w + 1.0f) * 0.5f * float(f.width));
+            const int py = int((1.0f - c.y / c.w) * 0.5f * float(f.height));
+            if (px >= 0 && py >= 0 && px < f.width && py < f.height)
+                face[size_t(py * f.width + px)] = 1;
+        }
+    auto land = [&](int i) {
+        return face[size_t(i)] && isLand(f.channel(i, 0), f.channel(i, 1), f.channel(i, 2));
+    };
+    FaceSteps out;
+    size_t downs = 0, acrosses = 0;
+    for (int y = 0; y + 1 < f.height; ++y)
+        for (int x = 0; x + 1 < f.width; ++x) {
+            const int i = y * f.width + x;
+            if (!land(i))
+                continue;
+            ++out.pixels;
+            if (land(i + f.width)) {
+                out.down += std::abs(lightOf(f, i + f.width) - lightOf(f, i));
+                ++downs;
+            }
+            if (land(i + 1)) {
+                out.across += std::abs(lightOf(f, i + 1) - lightOf(f, i));
+                ++acrosses;
+            }
+        }
+    out.down /= double(std::max<size_t>(downs, 1));
+    out.across /= double(std::max<size_t>(acrosses, 1));
+    return out;
+}
+
 } // namespace
 
 TEST_F(PlanetLookGL, TrainingGameOpening)
@@ -483,3 +564,26 @@ TEST_F(PlanetLookGL, RockGrainBlendsAcrossTheLandPicturesTexels)
     EXPECT_LT(jumpShare, 0.01) << "the rock grain changes from texel to texel";
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
+
+// From close by, a coast that falls steeply into the sea is textured as a
+// face, not with the land picture stretched down it: across the face the
+// picture and grain change from pixel to pixel, and a stretched face
+// changes little down it (vertical streaks).
+TEST_F(PlanetLookGL, SteepCoastIsNotStretched)
+{
+    AssertCapture asserts;
+    open("scenarios/train/miravel_drill.scn");
+    ASSERT_FALSE(HasFatalFailure());
+    enMap& map = *view->pMap;
+    D3DXVECTOR3 coast;
+    ASSERT_TRUE(steepestCoast(map, &coast));
+    look(D3DXVECTOR3(coast.x + 40, coast.y + 60, coast.z - 90), coast);
+    step();
+    const BlockFrame frame = readBlockFrame(WIDE, HIGH, 1);
+    const FaceSteps steps = stepsOnSteepFaces(map, *engine->pMainCamera, frame, coast, 80.0f);
+    std::printf("steep faces: %zu pixels, steps down %.2f, across %.2f\n", steps.pixels, steps.down, steps.across);
+    ASSERT_GT(steps.pixels, 400u) << "the steep coast in view";
+    EXPECT_GT(steps.down, 0.7 * steps.across) << "the land picture stretched down the face";
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+}
+
