@@ -139,14 +139,16 @@ map_drawn() { LEAST=500 at_least lit && LEAST=120 at_least colours 100 100 500 4
 
 # Waits for the check in the other arguments, taking a screenshot each
 # time: up to $1 seconds on a quiet machine, four times that here, where the
-# tests share the processors with many builds.
+# tests share the processors with many builds. A look (a screenshot and a
+# few probe runs) costs about a fifth of a second of processor time, so the
+# waits look twice a second, not flat out.
 wait_for() {
     local until=$(($(date +%s) + $1 * 4))
     shift
     while [ "$(date +%s)" -le "$until" ]; do
         kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for: $*"
         shot && "$@" && return 0
-        sleep 0.2
+        sleep 0.5
     done
     fail "not seen within the time: $*"
 }
@@ -178,7 +180,7 @@ click_until() {
         while [ "$(date +%s)" -le "$until" ]; do
             kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for: $*"
             shot && "$@" && return 0
-            sleep 0.3
+            sleep 0.5
         done
     done
     fail "not seen after three clicks at $x $y: $*"

@@ -154,14 +154,14 @@ probe() { "$probe" "$(shot_file)" "$@"; }
 find_colour() { "$python" "$(dirname "${BASH_SOURCE[0]}")/support/find_colour.py" "$(shot_file)" "$@"; }
 
 # Waits up to $1 seconds for the check in the other arguments on the
-# current client's screen.
+# current client's screen, looking twice a second (as game_program_lib.sh).
 wait_for() {
     local until=$(($(date +%s) + $1))
     shift
     while [ "$(date +%s)" -le "$until" ]; do
         kill -0 "$pid" 2>/dev/null || fail "client $current ended while waiting for: $*"
         shot && "$@" && return 0
-        sleep 0.2
+        sleep 0.5
     done
     fail "client $current: not seen within the time: $*"
 }
@@ -400,7 +400,7 @@ play_turn() {
     while :; do
         [ "$(date +%s)" -le "$until" ] || fail "client $current: the turn was not played within the time"
         kill -0 "$pid" 2>/dev/null || fail "client $current ended during its turn"
-        sleep 0.3
+        sleep 0.5
         shot || continue
         state=other
         message && state=message
