@@ -19,6 +19,29 @@ namespace {
 
 const int kUnreachedSeed = 16843009;
 
+// A map of every terrain scattered by a hash of the hex.
+TinyMap ScrambledMap(int width, int height, unsigned xMul, unsigned yMul, unsigned mix, int shift)
+{
+    TinyMap map;
+    map.width = width;
+    map.height = height;
+    map.terrain = [=](int x, int y) {
+        const unsigned v = (static_cast<unsigned>(x) * xMul + static_cast<unsigned>(y) * yMul) * mix;
+        return static_cast<int>((v >> shift) % TERRAIN_COUNT);
+    };
+    return map;
+}
+
+// Hexes closed where (x * a + y * b) % n is 0.
+myTable<bool> ClosedEvery(const TinyMap& map, int a, int b, int n)
+{
+    myTable<bool> closed(map.width, map.height);
+    for (int y = 0; y < map.height; ++y)
+        for (int x = 0; x < map.width; ++x)
+            closed(x, y) = (x * a + y * b) % n == 0;
+    return closed;
+}
+
 } // namespace
 
 TEST(ai2EnemyFire, UnitsOncePerHexAndTheGuerillasStillOwed)
@@ -101,19 +124,10 @@ TEST(ai2LoadingTables, BucketSearchEqualsTheListedSearch)
 {
     // Mixed terrain (seas, mountains, marsh) with closed hexes, from
     // several starts and for every moving ability, before and after combat.
-    TinyMap map;
-    map.width = 23;
-    map.height = 17;
-    map.terrain = [](int x, int y) {
-        const unsigned v = static_cast<unsigned>(x * 7919 + y * 104729) * 2654435761u;
-        return static_cast<int>((v >> 13) % TERRAIN_COUNT);
-    };
+    const TinyMap map = ScrambledMap(23, 17, 7919, 104729, 2654435761u, 13);
     Ai2Side side(map, 1);
     XLogicMap& logic = *side.game.data.logic_map;
-    myTable<bool> soft(map.width, map.height);
-    for (int y = 0; y < map.height; ++y)
-        for (int x = 0; x < map.width; ++x)
-            soft(x, y) = (x * 31 + y * 17) % 11 == 0;
+    const myTable<bool> soft = ClosedEvery(map, 31, 17, 11);
     int compared = 0;
     for (const UNIT_ABILITY ua : {UA_LIGHT, UA_HEAVY, UA_AMPHIBIOUS, UA_NAVAL, UA_FLY, UA_HOP})
         for (const XPOS start : {XPOS(0, 0), XPOS(11, 7), XPOS(22, 16), XPOS(5, 13)})
@@ -137,19 +151,10 @@ TEST(ai2LoadingTables, BucketSearchEqualsTheListedSearch)
 
 TEST(ai2StepSearch, TablesEqualTheLogicMapFill)
 {
-    TinyMap map;
-    map.width = 21;
-    map.height = 19;
-    map.terrain = [](int x, int y) {
-        const unsigned v = static_cast<unsigned>(x * 6151 + y * 98317) * 2246822519u;
-        return static_cast<int>((v >> 11) % TERRAIN_COUNT);
-    };
+    const TinyMap map = ScrambledMap(21, 19, 6151, 98317, 2246822519u, 11);
     Ai2Side side(map, 1);
     XLogicMap& logic = *side.game.data.logic_map;
-    myTable<bool> closed(map.width, map.height);
-    for (int y = 0; y < map.height; ++y)
-        for (int x = 0; x < map.width; ++x)
-            closed(x, y) = (x * 13 + y * 29) % 9 == 0;
+    const myTable<bool> closed = ClosedEvery(map, 13, 29, 9);
     ai2StepSearch search;
     const std::vector<myList<XPOS>> starts{
         {XPOS(4, 6)}, {XPOS(0, 0), XPOS(20, 18), XPOS(10, 10)}, {XPOS(3, 3), XPOS(3, 3)}, {}};
