@@ -125,43 +125,38 @@ no-display)
 quit-clip)
     # A first start: its clips cannot be skipped. Each clip runs four
     # seconds and stays open while it plays. The quit comes as soon as the
-    # first clip is open: the clip must close at once (well before its
-    # end), no later clip may open, and the program must end cleanly.
-    # Shutting down may take long on a loaded machine; only the clip's
-    # closing is timed, against 3 s: a clip played to its end closes about
-    # 3.8 s after the quit (the quit follows its opening within 0.2 s),
-    # one closed at once within a second unless the machine is loaded.
-    # Start-up ends with the clip: the program must be gone within 3 s of
-    # its closing (loading the menu's demo battle first takes far longer).
+    # first clip is open: the program must say that the clip stopped
+    # before its end, open no later clip, end start-up before the game
+    # window (which loads the menu's demo battle) and end cleanly. What
+    # the program says is read, not timed: a loaded machine or a
+    # sanitizer build may take seconds to shut down.
     clip_open() { ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$1"; }
+    # Information lines and up, to standard error; no other setting, so
+    # that this is a first start.
+    printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' '<plist version="1.0">' '<dict>' \
+        '<key>logging</key>' '<dict>' '<key>default</key><string>2</string>' '</dict>' \
+        '</dict>' '</plist>' >"$config/korvane/preferences.plist"
+    export KORVANE_LOG_STDERR=1
     start
     wait_for 300 clip_open ombrevia.mov || fail "the first clip did not start"
-    before=$(date +%s%N)
     kill -TERM "$pid" 2>/dev/null
-    closed=
     later=
-    ended=
-    for _ in $(seq 600); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            ended=$((($(date +%s%N) - before) / 1000000))
-            break
-        fi
-        if [ -z "$closed" ] && ! clip_open ombrevia.mov; then
-            closed=$((($(date +%s%N) - before) / 1000000))
-        fi
+    for _ in $(seq 1200); do
+        kill -0 "$pid" 2>/dev/null || break
         for next in extra1.mov extra2.mov Vardell.avi intro.avi; do
             clip_open "$next" && later=$next
         done
         sleep 0.05
     done
-    [ -z "$closed" ] && closed=$((($(date +%s%N) - before) / 1000000))
-    kill -0 "$pid" 2>/dev/null && fail "the program still runs 30 s after the quit"
+    kill -0 "$pid" 2>/dev/null && fail "the program still runs a minute after the quit"
     wait "$pid"
     status=$?
     [ "$status" -eq 0 ] || fail "the program ended with status $status"
     [ -z "$later" ] || fail "the program opened $later after the quit"
-    [ "$closed" -lt 3000 ] || fail "the playing clip closed $closed ms after the quit"
-    [ $((ended - closed)) -lt 3000 ] || fail "the program ended $((ended - closed)) ms after the clip closed"
+    grep -q "intro: .*ombrevia.mov stopped before its end" "$log" ||
+        fail "the playing clip was not stopped by the quit"
+    grep -q "start-up: the game window opens" "$log" && fail "the game window opened after the quit"
+    grep -q "start-up: ended by a quit" "$log" || fail "start-up did not end with the quit"
     ;;
 *)
     echo "unknown check $check"

@@ -196,9 +196,12 @@ int XGameProgram::Run(HINSTANCE instance, char* commandLine)
         if (!isSkipStory && !QuitRequested())
             Logotips();
         if (!QuitRequested()) {
+            XSmartLog::WriteInfo("start-up: the game window opens");
             Quorvel::startWaitState();
             GameWindow(replay);
             Quorvel::doneWaitState();
+        } else {
+            XSmartLog::WriteInfo("start-up: ended by a quit");
         }
         if (!QuitRequested())
             Precache();

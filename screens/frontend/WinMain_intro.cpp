@@ -7,6 +7,7 @@
 #include "Shared/WindowsCompat/Shell/WinSmall.h"
 #include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
+#include "include/XSmartLog.h"
 #include "include/enVuzazuProfile.h"
 #include "include/stream.h"
 
@@ -81,6 +82,8 @@ void playIntroVideo()
             break;
         }
         bool interrupted = CPlayWnd::PlayMovieInWindow(isSkipEnabled ? name : nullptr) == 0;
+        if (interrupted)
+            XSmartLog::WriteInfo("intro: %s stopped before its end", clip);
         bool endsIntro = interrupted && index > LAST_SKIPPABLE_CLIP;
         if (endsIntro)
             isSkipStory = 1;
