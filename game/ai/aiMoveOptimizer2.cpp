@@ -549,6 +549,7 @@ void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>
     mapPullCost.clear();
     vecPullBounds.clear();
     mapFills.clear();
+    mapFillCosts.clear();
     mapAreas.clear();
 }
 

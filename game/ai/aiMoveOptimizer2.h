@@ -102,7 +102,15 @@ private:
     // A table's stamp; each slot keeps the cells of its own last table.
     static long long StampOf(const myTable<bool>& table, int slot = 0);
     void AddEnemyTarget(int i, const myList<PandR>& reach, int e, const myTable<bool>& soft);
-    void AddTargetCountry(int i, const myTable<bool>& soft);
+    void AddTargetCountry(int i, const myList<PandR>& reach, const myTable<bool>& soft);
+    // A kept fill's cost by cell (-1 where it did not reach), built once
+    // per fill; empty when the fill lists a cell twice.
+    const std::vector<int>& FillCosts(const myList<PandR>& fill);
+    std::unordered_map<const myList<PandR>*, std::vector<int>> mapFillCosts;
+    // The reach's cells, each once.
+    myTable<int> tblReachSeen;
+    int nReachSeen = 0;
+    std::vector<PandR> vecReachOnce;
 
     bool rNextMove(int i);
     bool rNextMoveTask(int i);

@@ -262,7 +262,7 @@ void aiMoveOptimizer2::BuildDesirability(int i, const myTable<bool>& soft, myTab
         Touch(w - 1, neg.height() - 1);
     }
     if (pTarget)
-        AddTargetCountry(i, soft);
+        AddTargetCountry(i, reach, soft);
 }
 
 void aiMoveOptimizer2::BeginNegMarks()
@@ -361,7 +361,29 @@ void aiMoveOptimizer2::AddEnemyTarget(int i, const myList<PandR>& reach, int j, 
     }
 }
 
-void aiMoveOptimizer2::AddTargetCountry(int i, const myTable<bool>& soft)
+const std::vector<int>& aiMoveOptimizer2::FillCosts(const myList<PandR>& fill)
+{
+    auto [it, fresh] = mapFillCosts.try_emplace(&fill);
+    if (!fresh)
+        return it->second;
+    const int w = pMap->GetWidth();
+    std::vector<int>& costs = it->second;
+    costs.assign(static_cast<size_t>(w) * static_cast<size_t>(pMap->GetHeight()), -1);
+    for (const PandR& h : fill) {
+        int& c = costs[static_cast<size_t>(h.y) * w + h.x];
+        if (c >= 0) {
+            costs.clear();
+            break;
+        }
+        c = h.cost;
+    }
+    return costs;
+}
+
+// The pull of the target's land and capital, laid on the unit's reach only:
+// its steps and their future estimates read the reach; a hex off it holds
+// about -1000 with or without the pull (a fraction of a point per turn).
+void aiMoveOptimizer2::AddTargetCountry(int i, const myList<PandR>& reach, const myTable<bool>& soft)
 {
     aiMyUnit* u = pMyUnits[i];
     myTable<double>& pos = *vecPosDes[i];
@@ -373,20 +395,44 @@ void aiMoveOptimizer2::AddTargetCountry(int i, const myTable<bool>& soft)
         if (pMap->IsValidXY(capital.x, capital.y) && !soft(capital.x, capital.y))
             --rings;
     }
+    const int w = pMap->GetWidth();
+    if (tblReachSeen.width() != w || tblReachSeen.height() != pMap->GetHeight() ||
+        nReachSeen == std::numeric_limits<int>::max()) {
+        tblReachSeen.resize(w, pMap->GetHeight());
+        tblReachSeen.fill(0);
+        nReachSeen = 0;
+    }
+    ++nReachSeen;
+    vecReachOnce.clear();
+    for (const PandR& h : reach)
+        if (tblReachSeen(h.x, h.y) != nReachSeen) {
+            tblReachSeen(h.x, h.y) = nReachSeen;
+            vecReachOnce.push_back(h);
+        }
+    // Each cell takes the same terms in the same order as from the whole fill.
+    const auto lay = [&](const myList<PandR>& fill, double scale) {
+        const std::vector<int>& costs = FillCosts(fill);
+        if (costs.empty()) {
+            for (const PandR& h : fill) {
+                pos(h.x, h.y) -= h.cost / scale;
+                Touch(h.x, h.y);
+            }
+            return;
+        }
+        for (const PandR& h : vecReachOnce) {
+            const int c = costs[static_cast<size_t>(h.y) * w + h.x];
+            if (c < 0)
+                continue;
+            pos(h.x, h.y) -= c / scale;
+            Touch(h.x, h.y);
+        }
+    };
     const myList<XPOS>& area = TargetArea(rings, soft);
-    if (!area.empty()) {
-        for (const PandR& h : KeptFill(u->GetAbility(), area, 10, 8421504, true, soft)) {
-            pos(h.x, h.y) -= h.cost / (value * 500.0);
-            Touch(h.x, h.y);
-        }
-    }
+    if (!area.empty())
+        lay(KeptFill(u->GetAbility(), area, 10, 8421504, true, soft), value * 500.0);
     const aiMyGroup* group = u->GetGroup();
-    if (pMap->IsValidXY(capital.x, capital.y) && !(group && group->GetTask() == TSK_AVOID)) {
-        for (const PandR& h : KeptFill(u->GetAbility(), myList<XPOS>{capital}, u->GetMaxMP(), 8421504, true, soft)) {
-            pos(h.x, h.y) -= h.cost / (value * 1000.0);
-            Touch(h.x, h.y);
-        }
-    }
+    if (pMap->IsValidXY(capital.x, capital.y) && !(group && group->GetTask() == TSK_AVOID))
+        lay(KeptFill(u->GetAbility(), myList<XPOS>{capital}, u->GetMaxMP(), 8421504, true, soft), value * 1000.0);
     if (u->GetKind() != UK_ARTI)
         for (const XPOS& p : pTarget->lstLand) {
             pos(p.x, p.y) += 0.03 * u->GetHP();

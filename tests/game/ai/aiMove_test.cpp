@@ -2,6 +2,7 @@
 // and the fire search of the first computer player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "game/ai/aiFire.h"
 #include "game/ai/aiMove.h"
 #include "game/ai/aiMoveOptimizer2.h"
+#include "game/rules/XCountry.h"
 #include "game/rules/XLogicMap.h"
 
 using namespace Windows;
@@ -292,6 +294,63 @@ TEST(aiMoveOptimizer2, RecycledTablesAnswerAsNewOnes)
     ASSERT_FALSE(fresh.empty());
     moves(first);
     EXPECT_EQ(moves(second), fresh);
+}
+
+// A unit's tables are read only within its reach, so the target's pull is
+// laid there alone: each hex of the reach holds what the whole map's fills
+// from the target's land and capital give.
+TEST(aiMoveOptimizer2, TheTargetsPullOnTheReachIsTheWholeFills)
+{
+    AITestGame game(16, 16);
+    Search search(game);
+    search.Units({game.place(U_TANK, 5, 9), game.place(U_TANK, 2, 11)}, {});
+    aiMoveOptimizer2 o(search.mine, search.enemies, search.targets, search.threats, &game.data,
+                       game.data.logic_map, game.east);
+    aiMove root(search.mine);
+    myList<aiMove*> out;
+    o.GenerateGoodMoves(out, &root, 4, 0.0, 0.2, search.soft, search.std, search.enemyStd);
+    EXPECT_FALSE(out.empty());
+    DeleteAll(out);
+
+    XLogicMap* map = game.data.logic_map;
+    const XCountry* target = game.east;
+    const XPOS capital = target->capital.capital_position[0];
+    for (int i = 0; i < search.mine.size(); ++i) {
+        const aiMyUnit* u = search.mine[i];
+        const UNIT_ABILITY ua = u->GetAbility();
+        const auto costs = [&](const myList<XPOS>& starts, int a) {
+            myList<PandR> fill;
+            map->GetNearestAreas(fill, ua, starts, a, 8421504, true, search.soft, true, false);
+            myTable<int> t(map->GetWidth(), map->GetHeight());
+            t.fill(-1);
+            for (const PandR& h : fill)
+                t(h.x, h.y) = h.cost;
+            return t;
+        };
+        const myTable<int> fromLand = costs(target->lstLand, 10);
+        const myTable<int> fromCapital = costs(myList<XPOS>{capital}, u->GetMaxMP());
+        myList<PandR> reach;
+        map->GetNearestAreas(reach, ua, myList<XPOS>{root.vecPos[i]}, u->GetMaxMP(), root.vecMP[i], false,
+                             search.soft, true, false);
+        const double value = u->GetValue() > 0 ? u->GetValue() : 1.0;
+        int onLand = 0;
+        for (const PandR& h : reach) {
+            double expected = -1000.0;
+            if (fromLand(h.x, h.y) >= 0)
+                expected -= fromLand(h.x, h.y) / (value * 500.0);
+            if (fromCapital(h.x, h.y) >= 0)
+                expected -= fromCapital(h.x, h.y) / (value * 1000.0);
+            if (std::find(target->lstLand.begin(), target->lstLand.end(), XPOS(h.x, h.y)) != target->lstLand.end()) {
+                expected += 0.03 * u->GetHP();
+                ++onLand;
+            }
+            EXPECT_EQ(o.GetPosDesirability(i, XPOS(h.x, h.y)), expected) << i << " " << h.x << "," << h.y;
+        }
+        if (i == 0) {
+            EXPECT_GT(reach.size(), 6u);
+            EXPECT_GT(onLand, 0);
+        }
+    }
 }
 
 // The task placement memo keeps, per state, the few marks the units left,
