@@ -1,6 +1,7 @@
 #include "game/ai2/ai2Precalculator.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "game/ai2/ai2TransportEstimator.h"
 #include "game/ai2/ai2Typer.h"
@@ -17,7 +18,7 @@ const double dMaxTurns = 15.0;
 namespace {
 
 // Movement points of turn searches kept by the searches' contents: 512
-// tables of 64 x 64 hexes, fewer of a larger map (16 MB in all).
+// tables of 64 x 64 hexes, fewer of a larger map (8 MB in all).
 const size_t kTurnsKeptCells = size_t{512} * 64 * 128;
 const size_t kTurnsKeptLeast = 16;
 
@@ -155,9 +156,12 @@ void ai2Precalculator::GetTblTurns(ai2TurnTable& out, const myList<XPOS>& starts
     digest.Add(zones.second);
     const auto key = digest.Get();
     const auto kept = mapTurnsKept.find(key);
-    out.CopyWith(kept != mapTurnsKept.end() ? kept->second
-                                            : TurnSearch(key, starts, ua, mp, limited, seaStep),
-                 mp, addend);
+    if (kept != mapTurnsKept.end()) {
+        kept->second.nUsed = nSideTurn;
+        out.CopyWith(kept->second.table, mp, addend);
+        return;
+    }
+    out.CopyWith(TurnSearch(key, starts, ua, mp, limited, seaStep), mp, addend);
 }
 
 const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint64_t>& key,
@@ -169,9 +173,6 @@ const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
     const int w = map->GetWidth(), h = map->GetHeight();
     const int cap = static_cast<int>(mp * dMaxTurns);
     const size_t cells = static_cast<size_t>(w > 0 ? w : 1) * static_cast<size_t>(h > 0 ? h : 1);
-    if (mapTurnsKept.size() >= std::max(kTurnsKeptLeast, kTurnsKeptCells / cells))
-        while (!mapTurnsKept.empty())
-            vecSpareKept.push_back(mapTurnsKept.extract(mapTurnsKept.begin()));
     const SeaSteps& sea = SeaStepsFor(ua, seaStep);
     const char* flags = steps.Flags();
     // A map-sized limited table is read straight from its cells.
@@ -179,7 +180,7 @@ const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
         w > 0 && limited.width() == w && limited.height() == h ? &limited(0, 0) : nullptr;
     auto zoneOf = [&](int i) { return zone ? zone[i] : limited(i % w, i / w); };
     const int* sides = steps.Neighbours();
-    ai2TurnTable& kept = KeptFor(key);
+    ai2TurnTable& kept = KeptFor(key, std::max(kTurnsKeptLeast, kTurnsKeptCells / cells));
     // Only hexes are searched: a hex's points are at its half index.
     int32_t* shortest = kept.StartSearch(w, h, mp, IMPASSABLE_COST);
     // Costs are small integers: one bucket per cost up to the cap. A hex
@@ -257,15 +258,36 @@ const ai2Precalculator::SeaSteps& ai2Precalculator::SeaStepsFor(UNIT_ABILITY ua,
     return vecSeaSteps.back();
 }
 
-// A spare table is taken when there is one: the search rewrites every cell.
-ai2TurnTable& ai2Precalculator::KeptFor(const std::pair<uint64_t, uint64_t>& key)
+// A full memo first drops the tables no search of this side-turn read;
+// when every table is this side-turn's, they stay (a pass asks again for
+// most of them, in the same order) and the search goes to the scratch
+// table, not kept. A spare table is taken when there is one: the search
+// rewrites every cell.
+ai2TurnTable& ai2Precalculator::KeptFor(const std::pair<uint64_t, uint64_t>& key, size_t bound)
 {
+    if (mapTurnsKept.size() >= bound && nFullAt != nSideTurn) {
+        for (auto it = mapTurnsKept.begin(); it != mapTurnsKept.end();) {
+            auto next = std::next(it);
+            if (it->second.nUsed != nSideTurn)
+                vecSpareKept.push_back(mapTurnsKept.extract(it));
+            it = next;
+        }
+        if (mapTurnsKept.size() >= bound)
+            nFullAt = nSideTurn;
+    }
+    if (mapTurnsKept.size() >= bound)
+        return tblSearchScratch;
+    Kept* kept = nullptr;
     if (vecSpareKept.empty())
-        return mapTurnsKept[key];
-    auto node = std::move(vecSpareKept.back());
-    vecSpareKept.pop_back();
-    node.key() = key;
-    return mapTurnsKept.insert(std::move(node)).position->second;
+        kept = &mapTurnsKept[key];
+    else {
+        auto node = std::move(vecSpareKept.back());
+        vecSpareKept.pop_back();
+        node.key() = key;
+        kept = &mapTurnsKept.insert(std::move(node)).position->second;
+    }
+    kept->nUsed = nSideTurn;
+    return kept->table;
 }
 
 std::pair<uint64_t, uint64_t> ai2Precalculator::LimitedDigest(const myTable<unsigned>& limited) const

@@ -183,12 +183,22 @@ private:
     };
     std::vector<SeaSteps> vecSeaSteps;
     const SeaSteps& SeaStepsFor(UNIT_ABILITY ua, int seaStep);
-    // Movement points of the turn searches by their digests, hexes only.
-    using KeptMap = std::map<std::pair<uint64_t, uint64_t>, ai2TurnTable>;
+    // Movement points of the turn searches by their digests, hexes only,
+    // with the side-turn that last read each.
+    struct Kept {
+        ai2TurnTable table;
+        unsigned nUsed = 0;
+    };
+    using KeptMap = std::map<std::pair<uint64_t, uint64_t>, Kept>;
     KeptMap mapTurnsKept;
-    // Tables of a full memo, refilled by the next searches.
+    // Tables dropped from the memo, refilled by the next searches.
     std::vector<KeptMap::node_type> vecSpareKept;
-    ai2TurnTable& KeptFor(const std::pair<uint64_t, uint64_t>& key);
+    // The side-turn counter, and the last one whose memo was full of its
+    // own tables (later searches go to the scratch table until the next).
+    unsigned nSideTurn = 1;
+    unsigned nFullAt = 0;
+    ai2TurnTable tblSearchScratch;
+    ai2TurnTable& KeptFor(const std::pair<uint64_t, uint64_t>& key, size_t bound);
     Zones aMyZones1, aMyZones2, aEnZones1, aEnZones2;
     UnitLists vecEnHolders, vecMyHolders, vecMyFireMans, vecEnFireMans;
     UnitLists vecMyBomderTargets;

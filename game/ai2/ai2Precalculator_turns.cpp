@@ -106,6 +106,8 @@ void ai2Precalculator::ReleasePassTables()
                          &mapVUnitTurnsToGetSelf})
         map->clear();
     std::vector<TurnMap::node_type>().swap(vecSpareTables);
+    // The memo's tables read this side-turn are kept before the others.
+    ++nSideTurn;
     mapMPsToLoad.clear();
     mapMPs.clear();
     if (pEstimator)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "game/ai2/Ai2TestGame.h"
 #include "game/ai2/ai2VirtualUnit.h"
@@ -66,6 +67,57 @@ TEST(ai2TurnSearch, AKeptSearchGivesTheSameTurnsAndCellsBetweenHexesAreUnreached
             }
         }
     EXPECT_DOUBLE_EQ(first(3, 3), (20.0 + 10.0) / 20 + 0.5);
+}
+
+// More searches than the memo keeps (16 tables of a map this large), over
+// three side-turns: kept tables, tables dropped and searched again, and the
+// searches past the bound, the carried ones among them, answer as a fresh
+// side does.
+TEST(ai2TurnSearch, AFullMemoAnswersAsFreshSearches)
+{
+    TinyMap map;
+    map.width = map.height = 512;
+    map.terrain = [](int x, int y) { return x == 2 ? 6 : (y == 5 ? 1 : 2); };
+    Ai2Side side(map, 1);
+    myTable<unsigned> free(512, 512);
+    free.fill(0);
+    const XPOS probes[] = {XPOS(1, 1), XPOS(3, 1), XPOS(6, 6)};
+    // The turns near each start when first searched (more than the memo
+    // keeps); asked again each side-turn, kept or not, they are the same.
+    std::vector<std::vector<double>> first(80);
+    for (int turn = 0; turn < 3; ++turn) {
+        for (size_t k = 0; k < first.size(); ++k) {
+            const int x0 = static_cast<int>(k / 2) * 2 + 4, mp = static_cast<int>(k % 2) + 1;
+            ai2TurnTable t;
+            side.pre.GetSelfTblTurns(t, {XPOS(x0, 0)}, UA_HEAVY, mp, free, 0.0);
+            std::vector<double> near;
+            for (int x = x0 - 4; x <= x0 + 4; ++x)
+                for (int y = 0; y < 4; ++y)
+                    near.push_back(t(x, y));
+            if (turn == 0)
+                first[k] = near;
+            ASSERT_EQ(near, first[k]) << turn << ": start " << x0 << ", " << mp;
+        }
+        Ai2Side fresh(map, 1);
+        for (const XPOS& p : probes)
+            for (const bool carried : {false, true}) {
+                ai2TurnTable got, want;
+                if (carried) {
+                    side.pre.GetTransTblTurns(got, {p}, UA_HEAVY, 20, free, 0.5);
+                    fresh.pre.GetTransTblTurns(want, {p}, UA_HEAVY, 20, free, 0.5);
+                } else {
+                    side.pre.GetSelfTblTurns(got, {p}, UA_HEAVY, 7 + turn, free, 1.0);
+                    fresh.pre.GetSelfTblTurns(want, {p}, UA_HEAVY, 7 + turn, free, 1.0);
+                }
+                for (int x = 0; x < 24; ++x)
+                    for (int y = 0; y < 24; ++y)
+                        ASSERT_DOUBLE_EQ(got(x, y), want(x, y))
+                            << turn << (carried ? " carried " : " own ") << p.x << "," << p.y << " at "
+                            << x << "," << y;
+                EXPECT_DOUBLE_EQ(got(400, 400), want(400, 400));
+            }
+        side.pre.ReleasePassTables();
+    }
 }
 
 TEST(ai2TurnSearch, HexesPastTheCapKeepTheirFirstCostAndGoNoFurther)
