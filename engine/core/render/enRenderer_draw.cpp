@@ -220,11 +220,18 @@ void enRenderer::drawTerrain()
                               : own[i]        ? own[i]
                                               : PrepareLightingForPatch(int(g->PatchColumn), int(g->PatchRow), 1);
         // The land's program reads the lighting only where it holds more
-        // than the clear grey (which doubles the colour by one).
-        if (g->PixelShader == EN_PS_LAND || g->PixelShader == EN_PS_LAND_UNLIT)
-            g->PixelShader = lighting && !isBlankLighting(lighting) ? EN_PS_LAND : EN_PS_LAND_UNLIT;
-        d->apiSetShader(g);
+        // than the clear grey (which doubles the colour by one), and the
+        // steep faces' side texture only on a patch that has one.
         const auto* patch = dynamic_cast<const enMapPatch*>(g->pOwner);
+        if (g->PixelShader == EN_PS_LAND || g->PixelShader == EN_PS_LAND_UNLIT || g->PixelShader == EN_PS_LAND_LEVEL ||
+            g->PixelShader == EN_PS_LAND_LEVEL_UNLIT) {
+            const bool lit = lighting && !isBlankLighting(lighting);
+            if (patch && !patch->bSteepFaces)
+                g->PixelShader = lit ? EN_PS_LAND_LEVEL : EN_PS_LAND_LEVEL_UNLIT;
+            else
+                g->PixelShader = lit ? EN_PS_LAND : EN_PS_LAND_UNLIT;
+        }
+        d->apiSetShader(g);
         d->apiSetRenderState(D3DRS_ALPHABLENDENABLE, patch && patch->IsOpaque() ? 0u : 1u);
         setPatchConstants(d, *g);
         if (lighting) {

@@ -112,6 +112,11 @@ enMapPatch::enMapPatch(enMapPatchGeometry&& inGeometry, const myVector<enTexture
     pBBox = new enBoundingBox(this, min, max);
     BuildCoarseIndices();
     BuildShownIndices();
+    // The land's vertex program takes the normal as it is (the patch is in
+    // world coordinates); a normal that is not a number counts as steep.
+    bSteepFaces = false;
+    for (size_t i = 4; i < geometry.vertices.size(); i += enMapPatchGeometry::VERTEX_FLOATS)
+        bSteepFaces = bSteepFaces || !(geometry.vertices[i] >= LAND_STEEP_NORMAL_Y);
 }
 
 void enMapPatch::BuildShownIndices()

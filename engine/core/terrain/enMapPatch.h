@@ -93,6 +93,9 @@ public:
     D3DMATERIAL8 Material{};
     // Times the world tree drew the patch since it was made.
     unsigned nDrawCount = 0;
+    // Some vertex is steep enough for the land's program to texture it
+    // from the side; a patch without one is drawn by the level program.
+    bool bSteepFaces = true;
     // Patches whose nearest point lies farther from the camera are drawn
     // from the coarse list.
     static constexpr float COARSE_DISTANCE = 600.0f;

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ReferenceFrame.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/terrain/enMapPatch.h"
 #include "engine/core/render/enRenderer.h"
+#include "engine/core/render/enVertexShader.h"
 #include "engine/core/device/enSurface.h"
 #include "engine/core/resources/enFileSystemManager.h"
 #include "engine/core/world/enWorld.h"
@@ -122,6 +125,48 @@ TEST_F(PlanetGL, TheLandIsShadedByItsReliefAndNotWashedOut)
         EXPECT_GE(land.spread, 60);
         EXPECT_LT(land.nearWhite, 0.02);
     }
+}
+
+// A patch with no steep vertex is drawn by the land's program without the
+// steep faces' side texture, lit and unlit, and looks the same as with it.
+TEST_F(PlanetGL, LevelPatchesLeaveOutTheSteepFacesAndLookTheSame)
+{
+    placeCamera();
+    std::vector<enMapPatch*> level;
+    size_t steep = 0;
+    for (int r = 0; r < map->GetPatchesDown(); ++r)
+        for (int c = 0; c < map->GetPatchesAcross(); ++c) {
+            enMapPatch* p = map->GetPatch(c, r);
+            ASSERT_NE(p, nullptr);
+            if (p->IsClear())
+                continue;
+            if (p->bSteepFaces)
+                ++steep;
+            else
+                level.push_back(p);
+        }
+    ASSERT_FALSE(level.empty());
+    ASSERT_GT(steep, 0u);
+    for (unsigned long shadows : {1ul, 0ul}) {
+        SCOPED_TRACE(shadows ? "shadows on" : "shadows off");
+        engine->pRenderer->setShadowsLevel(4, shadows);
+        const BlockFrame levelFrame = drawFrame();
+        for (enMapPatch* p : level) {
+            const int program = p->GetShadingGroup().PixelShader;
+            EXPECT_TRUE(program == EN_PS_LAND_LEVEL || program == EN_PS_LAND_LEVEL_UNLIT) << program;
+            p->bSteepFaces = true;
+        }
+        const BlockFrame steepFrame = drawFrame();
+        for (enMapPatch* p : level) {
+            const int program = p->GetShadingGroup().PixelShader;
+            EXPECT_TRUE(program == EN_PS_LAND || program == EN_PS_LAND_UNLIT) << program;
+            p->bSteepFaces = false;
+        }
+        EXPECT_TRUE(levelFrame.pixels == steepFrame.pixels);
+    }
+    ASSERT_NE(dwLevelLandPixelShader, nullptr);
+    EXPECT_EQ(std::string(dwLevelLandPixelShader).find("texcoord[3]"), std::string::npos);
+    EXPECT_NE(std::string(dwLandPixelShaderPixelShader).find("texcoord[3]"), std::string::npos);
 }
 
 // The reflection's test of a box: a low box over land with land all around

@@ -1,5 +1,8 @@
 // Which patches the land's fade with height leaves wholly opaque (drawn
-// without blending) or wholly clear (the open sea's floor, not drawn).
+// without blending) or wholly clear (the open sea's floor, not drawn), and
+// which have steep faces.
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,39 @@ TEST(PatchFade, OpaqueAndClearOnlyWhenEverySampleIsPastTheFade)
                                           << k.heights[3]);
         EXPECT_EQ(k.opaque, patch->IsOpaque());
         EXPECT_EQ(k.clear, patch->IsClear());
+        intrusive_ptr_release(patch);
+    }
+}
+
+// The level land program leaves out the steep faces' texture: a patch takes
+// it only when no vertex is steep enough for the land's vertex program to
+// give it any steepness.
+TEST(PatchFade, SteepWhereAnyNormalLeansPastTheSteepFacesStart)
+{
+    const struct {
+        float normalY;
+        bool steep;
+    } cases[] = {
+        {1.0f, false},
+        {LAND_STEEP_NORMAL_Y, false},
+        {0.76f, false},
+        {0.757f, true}, // the vertex program's steepness is just above 0
+        {0.3f, true},
+        {-1.0f, true},
+        {std::numeric_limits<float>::quiet_NaN(), true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.normalY);
+        // One corner of four leaning is enough.
+        enMapPatchGeometry g;
+        const float samples[4][3] = {{0, 80, 0}, {10, 80, 0}, {0, 80, -10}, {10, 80, -10}};
+        for (int i = 0; i < 4; ++i)
+            g.vertices.insert(g.vertices.end(), {samples[i][0], samples[i][1], samples[i][2], 0,
+                                                 i == 2 ? k.normalY : 1.0f, 0});
+        g.indices = {2, 0, 3, 1};
+        myVector<enTexture*> textures(1);
+        enMapPatch* patch = new enMapPatch(std::move(g), textures, 0, 0, nullptr);
+        EXPECT_EQ(k.steep, patch->bSteepFaces);
         intrusive_ptr_release(patch);
     }
 }
