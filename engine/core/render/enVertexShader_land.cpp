@@ -3,8 +3,9 @@
 // (doubled again); then its brightness alone is grained by the detail
 // texture, whose four channels hold grey grains for rock, grass, sand and
 // forest floor. Steep faces take a rock tint and a grain read from the
-// side (left out of the level program, for patches with none). Far land fades into the linear fog's colour (the device keeps that
-// range out of sight while no fog is on).
+// side (left out of the level program, which draws the triangles with no
+// steep corner). Far land fades into the linear fog's colour (the device
+// keeps that range out of sight while no fog is on).
 #include <string>
 
 #include "engine/core/render/enVertexShader.h"
