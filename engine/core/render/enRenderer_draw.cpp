@@ -220,11 +220,18 @@ void enRenderer::drawTerrain()
                               : own[i]        ? own[i]
                                               : PrepareLightingForPatch(int(g->PatchColumn), int(g->PatchRow), 1);
         // The land's program reads the lighting only where it holds more
-        // than the clear grey (which doubles the colour by one).
-        if (g->PixelShader == EN_PS_LAND || g->PixelShader == EN_PS_LAND_UNLIT)
-            g->PixelShader = lighting && !isBlankLighting(lighting) ? EN_PS_LAND : EN_PS_LAND_UNLIT;
-        d->apiSetShader(g);
+        // than the clear grey (which doubles the colour by one), and the
+        // steep faces' side texture only on the patch's steep triangles
+        // (its level ones lead its list and are drawn first).
         const auto* patch = dynamic_cast<const enMapPatch*>(g->pOwner);
+        const bool program = g->PixelShader == EN_PS_LAND || g->PixelShader == EN_PS_LAND_UNLIT ||
+                             g->PixelShader == EN_PS_LAND_LEVEL || g->PixelShader == EN_PS_LAND_LEVEL_UNLIT;
+        const bool lit = lighting && !isBlankLighting(lighting);
+        const uint32_t level = program && patch ? std::min(patch->LevelTriangles(*g), g->PrimCount) : 0;
+        if (program)
+            g->PixelShader = level > 0 ? (lit ? EN_PS_LAND_LEVEL : EN_PS_LAND_LEVEL_UNLIT)
+                                       : (lit ? EN_PS_LAND : EN_PS_LAND_UNLIT);
+        d->apiSetShader(g);
         d->apiSetRenderState(D3DRS_ALPHABLENDENABLE, patch && patch->IsOpaque() ? 0u : 1u);
         setPatchConstants(d, *g);
         if (lighting) {
@@ -248,7 +255,20 @@ void enRenderer::drawTerrain()
             d->apiSetTexture(2, g->pTextures[2]);
         if (units > 3)
             d->apiSetTexture(3, g->pTextures[3]);
-        d->apiDrawShadingGroup(g);
+        if (level > 0 && level < g->PrimCount) {
+            const uint32_t start = g->StartIndex, count = g->PrimCount;
+            g->PrimCount = level;
+            d->apiDrawShadingGroup(g);
+            g->PixelShader = lit ? EN_PS_LAND : EN_PS_LAND_UNLIT;
+            d->apiSetPixelShader(g);
+            g->StartIndex = start + 3 * level;
+            g->PrimCount = count - level;
+            d->apiDrawShadingGroup(g);
+            g->StartIndex = start;
+            g->PrimCount = count;
+        } else {
+            d->apiDrawShadingGroup(g);
+        }
         most = std::max(most, g->PrimCount);
     }
     // The device's states match the land's material again; the grains'

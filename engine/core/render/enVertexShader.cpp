@@ -145,14 +145,15 @@ int enVertexShader::Initialize(int type)
         dwHandle = 0x244;
     if (type == EN_VS_PRETRANSFORMED1)
         dwHandle = 0x144;
-    if (type == EN_PS_WATER || type == EN_PS_WATER_OPAQUE || type == EN_PS_BUMP || type == EN_PS_LAND ||
-        type == EN_PS_LAND_UNLIT || type == EN_PS_PLAIN_WATER) {
-        const char* fp = type == EN_PS_WATER          ? dwPixelShaderPixelShader
-                         : type == EN_PS_WATER_OPAQUE ? dwOpaqueWaterPixelShader
-                         : type == EN_PS_BUMP         ? dwBumpPixelShaderPixelShader
-                         : type == EN_PS_LAND         ? dwLandPixelShaderPixelShader
-                         : type == EN_PS_PLAIN_WATER  ? dwPlainWaterPixelShader
-                                                      : dwUnlitLandPixelShaderPixelShader;
+    if (type >= EN_PS_WATER) {
+        const char* fp = type == EN_PS_WATER              ? dwPixelShaderPixelShader
+                         : type == EN_PS_WATER_OPAQUE     ? dwOpaqueWaterPixelShader
+                         : type == EN_PS_BUMP             ? dwBumpPixelShaderPixelShader
+                         : type == EN_PS_LAND             ? dwLandPixelShaderPixelShader
+                         : type == EN_PS_PLAIN_WATER      ? dwPlainWaterPixelShader
+                         : type == EN_PS_LAND_LEVEL       ? dwLevelLandPixelShader
+                         : type == EN_PS_LAND_LEVEL_UNLIT ? dwLevelUnlitLandPixelShader
+                                                          : dwUnlitLandPixelShaderPixelShader;
         if (!device || device->CreatePixelShader(reinterpret_cast<const DWORD*>(fp), &dwHandle) != 0)
             dwHandle = 0;
         if (type == EN_PS_BUMP && !cubeTextures(device))

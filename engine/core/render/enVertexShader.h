@@ -38,7 +38,7 @@ enum : int {
 };
 
 // The shader types: vertex programs 0, 1, 4 to 15; pretransformed formats 2
-// and 3; none 16; fragment programs 17 to 21.
+// and 3; none 16; fragment programs 17 to 24.
 enum : int {
     EN_VS_RIGIDSKINNING = 0,
     EN_VS_MAP = 1,
@@ -69,7 +69,15 @@ enum : int {
     // The water's fragment program over a picture opaque in every texel:
     // its alpha is not read.
     EN_PS_WATER_OPAQUE = 22,
+    // The land's programs for a patch with no steep face: without the
+    // steep faces' side read and tint (with and without the lighting).
+    EN_PS_LAND_LEVEL = 23,
+    EN_PS_LAND_LEVEL_UNLIT = 24,
 };
+
+// A land vertex is steep (the land's program textures it from the side)
+// where its world normal's height is below this.
+constexpr float LAND_STEEP_NORMAL_Y = 2.5f / 3.3f;
 
 // The land's colour fades in with height: clear at or below MAP_FADE_START,
 // opaque at or above MAP_FADE_END, blended over what lies behind between.
@@ -104,11 +112,14 @@ extern char* dwFlatCoveringVertexShader;
 extern char* dwLandPixelShaderPixelShader;
 extern char* dwUnlitLandPixelShaderPixelShader;
 extern char* dwOpaqueWaterPixelShader;
+extern char* dwLevelLandPixelShader;
+extern char* dwLevelUnlitLandPixelShader;
 
-// Builds the twenty texts at its first call; later calls do nothing.
+// Builds the texts at its first call; later calls do nothing.
 void initShaderPrograms();
-// The land's fragment program, reading the land lighting or not.
-std::string landFragmentProgram(bool lighting);
+// The land's fragment program, reading the land lighting or not, with the
+// steep faces' side texture or not.
+std::string landFragmentProgram(bool lighting, bool steepFaces = true);
 // Ends the stream's text with a newline and stores a copy of it in *text.
 void copyIt(char** text, std::ostringstream& stream);
 

@@ -3,8 +3,9 @@
 // (doubled again); then its brightness alone is grained by the detail
 // texture, whose four channels hold grey grains for rock, grass, sand and
 // forest floor. Steep faces take a rock tint and a grain read from the
-// side. Far land fades into the linear fog's colour (the device keeps that
-// range out of sight while no fog is on).
+// side (left out of the level program, which draws the triangles with no
+// steep corner). Far land fades into the linear fog's colour (the device
+// keeps that range out of sight while no fog is on).
 #include <string>
 
 #include "engine/core/render/enVertexShader.h"
@@ -49,12 +50,12 @@ std::string landSteepFaces()
 
 } // namespace
 
-std::string landFragmentProgram(bool lighting)
+std::string landFragmentProgram(bool lighting, bool steepFaces)
 {
     std::string s = std::string("!!ARBfp1.0\n# land\n"
                                 "TEMP c, l, d, w, r, f, k, e, t;\n"
                                 "TEX c, fragment.texcoord[0], texture[0], 2D;\n") +
-                    landGrain() + landSteepFaces() +
+                    landGrain() + (steepFaces ? landSteepFaces() : std::string()) +
                     "ADD f.y, f.y, {1, 1, 1, 1};\n"
                     "MUL r.xyz, c, fragment.color;\n"
                     "ADD_SAT r.xyz, r, r;\n";

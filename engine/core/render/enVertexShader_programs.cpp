@@ -29,6 +29,8 @@ char* dwFlatCoveringVertexShader = nullptr;
 char* dwLandPixelShaderPixelShader = nullptr;
 char* dwUnlitLandPixelShaderPixelShader = nullptr;
 char* dwOpaqueWaterPixelShader = nullptr;
+char* dwLevelLandPixelShader = nullptr;
+char* dwLevelUnlitLandPixelShader = nullptr;
 
 void copyIt(char** text, std::ostringstream& stream)
 {
@@ -114,8 +116,9 @@ std::string specular(const char* normal, const char* pos, const std::string& exp
 }
 
 // For the land's fragment program to texture steep faces: the height, how
-// steep (none up to about 40 degrees, whole from about 63) and the share
-// of the face looking along x, from the world normal n.
+// steep (none up to about 40 degrees, whole from about 63; none while n.y
+// is at least LAND_STEEP_NORMAL_Y) and the share of the face looking along
+// x, from the world normal n.
 std::string landFaceOutputs()
 {
     return "MUL t, n, n;\n"
@@ -458,6 +461,8 @@ void initShaderPrograms()
     store(&dwFlatCoveringVertexShader, flat("1.16 dwFlatCoveringVertexShader", VSR_SPRITECOLOR));
     store(&dwLandPixelShaderPixelShader, landFragmentProgram(true));
     store(&dwUnlitLandPixelShaderPixelShader, landFragmentProgram(false));
+    store(&dwLevelLandPixelShader, landFragmentProgram(true, false));
+    store(&dwLevelUnlitLandPixelShader, landFragmentProgram(false, false));
 }
 
 } // namespace Windows

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -111,7 +112,39 @@ enMapPatch::enMapPatch(enMapPatchGeometry&& inGeometry, const myVector<enTexture
     geometry.GetBoundingBox(&min, &max);
     pBBox = new enBoundingBox(this, min, max);
     BuildCoarseIndices();
+    nLevelCoarse = LevelFirst(coarseIndices);
     BuildShownIndices();
+}
+
+bool enMapPatch::IsLevelVertex(uint16_t i) const
+{
+    // The land's vertex program takes the normal as it is (the patch is in
+    // world coordinates); a normal that is not a number counts as steep.
+    return geometry.vertices[size_t(i) * enMapPatchGeometry::VERTEX_FLOATS + 4] >= LAND_STEEP_NORMAL_Y;
+}
+
+unsigned enMapPatch::LevelFirst(std::vector<uint16_t>& list) const
+{
+    std::vector<uint16_t> steep;
+    size_t kept = 0;
+    for (size_t t = 0; t + 2 < list.size(); t += 3) {
+        const uint16_t a = list[t], b = list[t + 1], c = list[t + 2];
+        if (IsLevelVertex(a) && IsLevelVertex(b) && IsLevelVertex(c)) {
+            list[kept] = a;
+            list[kept + 1] = b;
+            list[kept + 2] = c;
+            kept += 3;
+        } else {
+            steep.insert(steep.end(), {a, b, c});
+        }
+    }
+    std::copy(steep.begin(), steep.end(), list.begin() + std::ptrdiff_t(kept));
+    return unsigned(kept / 3);
+}
+
+unsigned enMapPatch::LevelTriangles(const enShadingGroup& g) const
+{
+    return pCoarseIB && g.pIB == pCoarseIB ? nLevelCoarse : nLevelShown;
 }
 
 void enMapPatch::BuildShownIndices()
@@ -135,8 +168,17 @@ void enMapPatch::BuildShownIndices()
             std::swap(a, b);
         shownIndices.insert(shownIndices.end(), {a, b, c});
     }
-    if (!dropped || shownIndices.empty())
+    if (shownIndices.empty()) {
+        nLevelShown = 0;
+        return;
+    }
+    // The strip is drawn as it is unless triangles were dropped or it holds
+    // level and steep ones, which the list draws apart.
+    nLevelShown = LevelFirst(shownIndices);
+    if (!dropped && (nLevelShown == 0 || nLevelShown == shownIndices.size() / 3)) {
+        nLevelShown = nLevelShown == 0 ? 0 : nPrimitiveCount;
         shownIndices.clear();
+    }
 }
 
 void enMapPatch::BuildCoarseIndices()

@@ -93,6 +93,14 @@ public:
     D3DMATERIAL8 Material{};
     // Times the world tree drew the patch since it was made.
     unsigned nDrawCount = 0;
+    // The level triangles (no vertex steep enough for the land's program to
+    // texture it from the side), drawn by the level program: those leading
+    // the shown list (of the strip: all or none where there is no list)
+    // and the coarse list, each list holding its level triangles first.
+    unsigned nLevelShown = 0;
+    unsigned nLevelCoarse = 0;
+    // The level triangles leading the list the group draws.
+    unsigned LevelTriangles(const enShadingGroup& g) const;
     // Patches whose nearest point lies farther from the camera are drawn
     // from the coarse list.
     static constexpr float COARSE_DISTANCE = 600.0f;
@@ -110,8 +118,12 @@ private:
     // for a grid it cannot halve.
     void BuildCoarseIndices();
     // The strip's triangles as a list without those wholly on the faded
-    // sea floor, which show nothing; empty where the strip has none.
+    // sea floor, which show nothing; empty where the strip has none and
+    // its triangles are all level or all steep.
     void BuildShownIndices();
+    bool IsLevelVertex(uint16_t i) const;
+    // Moves the list's level triangles to its front, in order; their count.
+    unsigned LevelFirst(std::vector<uint16_t>& list) const;
 
     enShadingGroup Group;
     enVertexBuffer* pVB = nullptr;

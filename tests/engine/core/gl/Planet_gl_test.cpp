@@ -5,11 +5,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "ReferenceFrame.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/terrain/enMapPatch.h"
 #include "engine/core/render/enRenderer.h"
+#include "engine/core/render/enVertexShader.h"
 #include "engine/core/device/enSurface.h"
 #include "engine/core/resources/enFileSystemManager.h"
 #include "engine/core/world/enWorld.h"
@@ -100,8 +105,9 @@ TEST_F(PlanetGL, SmallMapPlanetMatchesTheReferencePicture)
     engine->pRenderer->setShadowsLevel(4, 1);
     ASSERT_EQ(6u, engine->pRenderer->nLandLighting);
     const BlockFrame frame = drawFrame();
-    // Every patch of the 3 x 4 grid is in view and drawn.
-    EXPECT_EQ(12u, owner->Stats[enDevice::STAT_INDEXED_DRAWS]);
+    // Every patch of the 3 x 4 grid is in view and drawn (a patch of level
+    // and steep triangles in two draws).
+    EXPECT_GE(owner->Stats[enDevice::STAT_INDEXED_DRAWS], 12u);
     EXPECT_GT(owner->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES], 0u);
     expectPixelsMatchReference(frame.pixels, frame.width, frame.height, referencePath(), 64, 4);
 }
@@ -122,6 +128,52 @@ TEST_F(PlanetGL, TheLandIsShadedByItsReliefAndNotWashedOut)
         EXPECT_GE(land.spread, 60);
         EXPECT_LT(land.nearWhite, 0.02);
     }
+}
+
+// The land's level triangles (no steep corner) are drawn by the program
+// without the steep faces' side texture, lit and unlit, and look the same as
+// with it: a patch holding both is drawn in two parts.
+TEST_F(PlanetGL, LevelTrianglesLeaveOutTheSteepFacesAndLookTheSame)
+{
+    placeCamera();
+    std::vector<enMapPatch*> patches;
+    for (int r = 0; r < map->GetPatchesDown(); ++r)
+        for (int c = 0; c < map->GetPatchesAcross(); ++c)
+            if (enMapPatch* p = map->GetPatch(c, r); p && !p->IsClear())
+                patches.push_back(p);
+    for (unsigned long shadows : {1ul, 0ul}) {
+        SCOPED_TRACE(shadows ? "shadows on" : "shadows off");
+        engine->pRenderer->setShadowsLevel(4, shadows);
+        uint32_t draws = owner->Stats[enDevice::STAT_INDEXED_DRAWS];
+        const BlockFrame levelFrame = drawFrame();
+        const uint32_t levelDraws = owner->Stats[enDevice::STAT_INDEXED_DRAWS] - draws;
+        uint32_t split = 0;
+        std::vector<std::pair<unsigned, unsigned>> counts;
+        for (enMapPatch* p : patches) {
+            const enShadingGroup& g = p->GetShadingGroup();
+            const unsigned level = p->LevelTriangles(g);
+            split += level > 0 && level < g.PrimCount;
+            const int program = g.PixelShader;
+            if (level > 0 && level < g.PrimCount)
+                EXPECT_TRUE(program == EN_PS_LAND || program == EN_PS_LAND_UNLIT) << "the steep part last";
+            else
+                EXPECT_EQ(level > 0, program == EN_PS_LAND_LEVEL || program == EN_PS_LAND_LEVEL_UNLIT) << program;
+            counts.emplace_back(p->nLevelShown, p->nLevelCoarse);
+            p->nLevelShown = p->nLevelCoarse = 0;
+        }
+        // Most of the land is level: patches draw in two parts or level whole.
+        EXPECT_GT(split, patches.size() / 2);
+        EXPECT_EQ(levelDraws, patches.size() + split);
+        draws = owner->Stats[enDevice::STAT_INDEXED_DRAWS];
+        const BlockFrame steepFrame = drawFrame();
+        EXPECT_EQ(owner->Stats[enDevice::STAT_INDEXED_DRAWS] - draws, patches.size());
+        for (size_t i = 0; i < patches.size(); ++i)
+            std::tie(patches[i]->nLevelShown, patches[i]->nLevelCoarse) = counts[i];
+        EXPECT_TRUE(levelFrame.pixels == steepFrame.pixels);
+    }
+    ASSERT_NE(dwLevelLandPixelShader, nullptr);
+    EXPECT_EQ(std::string(dwLevelLandPixelShader).find("texcoord[3]"), std::string::npos);
+    EXPECT_NE(std::string(dwLandPixelShaderPixelShader).find("texcoord[3]"), std::string::npos);
 }
 
 // The reflection's test of a box: a low box over land with land all around
