@@ -72,6 +72,7 @@ enMeshInstance::~enMeshInstance()
     }
     Bones.clear();
     SAFE_RELEASE(RigidMesh);
+    SAFE_RELEASE(FarMesh);
     SAFE_RELEASE(pEnvironmentMap);
     ShadingGroup.pBones = nullptr;
     ShadingGroup.nBones = 0;
@@ -107,6 +108,7 @@ void enMeshInstance::Initialize(const char* meshName, const D3DXVECTOR3* positio
 
     applySkin();
     apiFillShadingGroup();
+    loadFarMesh();
     nCurrentAnimation = 0;
     fAnimationParam = 0.0f;
     makeBones(record);
@@ -186,6 +188,25 @@ void enMeshInstance::makeBoundingBox()
     SAFE_RELEASE(pBBox);
     pBBox = new enBoundingBox(this, lo, hi);
     pBBox->setCameraSpaceFlag(bCameraSpace);
+}
+
+void enMeshInstance::loadFarMesh()
+{
+    const std::string& name = RigidMesh->GetFarName();
+    enResourceManager* cache = enEngine::currentResourceManager();
+    if (name.empty() || !cache)
+        return;
+    enResource* resource = nullptr;
+    cache->GetResource(name.c_str(), &resource, 0, true);
+    auto* far = dynamic_cast<enRigidSkinnedMesh*>(resource);
+    if (!far || far->GetBoneCount() != RigidMesh->GetBoneCount() ||
+        far->GetDrawnBoneCount() != RigidMesh->GetDrawnBoneCount()) {
+        SAFE_RELEASE(resource);
+        XSmartLog::WriteError("Unit model '%s': its far model '%s' cannot be had or has other bones",
+                              RigidMesh->GetName(), name.c_str());
+        return;
+    }
+    FarMesh = far;
 }
 
 void enMeshInstance::applySkin()

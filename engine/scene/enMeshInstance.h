@@ -155,11 +155,19 @@ private:
     void applySkin();
     // Draws a shadow into the land regions under it.
     void drawShadow();
+    // The coarser model the mesh names for afar, when it has one of the same bones.
+    void loadFarMesh();
+    // The far model stands in for the mesh in the reflection.
+    bool showsFar(const enRenderer& renderer) const;
+    // The far group: the shading group's state over the far model's buffers.
+    void fillFarGroup();
     // The palette of an active bone as a writable matrix of a group.
     static D3DXMATRIX* paletteEntry(enShadingGroup* group, unsigned long i);
     int activeBoneCount() const;
 
     enRigidSkinnedMesh* RigidMesh = nullptr;   // one reference held
+    enRigidSkinnedMesh* FarMesh = nullptr;     // one reference held; null when the mesh names none
+    enShadingGroup FarGroup;                   // its effect list is always empty
     std::vector<enBoneTransform*> Bones;       // one reference each
     std::vector<D3DXMATRIX> Palette;           // the shading group's bone matrices
     enTexture* pEnvironmentMap = nullptr;      // one reference held

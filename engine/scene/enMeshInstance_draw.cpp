@@ -1,6 +1,7 @@
 // The unit model's drawing: the bone palette of a shown model, a shadow's
 // palettes in the land regions under it, and the effects on the bones.
 #include <algorithm>
+#include <list>
 
 #include "Shared/Elements/QVAssert.h"
 #include "engine/core/framework/enEngine.h"
@@ -96,7 +97,14 @@ int enMeshInstance::Draw()
         g.pOwner = this;
         // A model whose mirror image cannot reach the water is left out of
         // the reflection; its effects are still drawn.
-        renderer->apiAddShadingGroup(&g, BoxMayShowInWater(*renderer, pBBox) ? 1 : 0, 1);
+        const int queued = BoxMayShowInWater(*renderer, pBBox) ? 1 : 0;
+        if (queued && showsFar(*renderer)) {
+            fillFarGroup();
+            renderer->apiAddShadingGroup(&FarGroup, 1, 0);
+            renderer->apiAddShadingGroup(&g, 0, 1);
+        } else {
+            renderer->apiAddShadingGroup(&g, queued, 1);
+        }
     } else {
         drawShadow();
         return 0;
@@ -105,6 +113,26 @@ int enMeshInstance::Draw()
         if (bone->BoneIndex != enBoneTransform::NO_INDEX && bone->pOwner == this)
             renderer->apiAddShadingGroup(&bone->ShadingGroup, 0, 1);
     return 0;
+}
+
+bool enMeshInstance::showsFar(const enRenderer& renderer) const
+{
+    return FarMesh && renderer.bSubmittingReflection;
+}
+
+void enMeshInstance::fillFarGroup()
+{
+    // The effect list is moved aside for the copy, so none is copied.
+    std::list<enEffect*> effects;
+    effects.swap(ShadingGroup.lstEffects);
+    FarGroup = ShadingGroup;
+    ShadingGroup.lstEffects.swap(effects);
+    FarGroup.pVB = FarMesh->GetVertexBuffer();
+    FarGroup.pIB = FarMesh->GetIndexBuffer();
+    FarGroup.MinIndex = 0;
+    FarGroup.NumVertices = FarMesh->GetVertices().nCount;
+    FarGroup.StartIndex = 0;
+    FarGroup.PrimCount = uint32_t(FarMesh->GetIndices().indices.size() / 3);
 }
 
 void enMeshInstance::drawShadow()

@@ -321,6 +321,78 @@ Mesh clustered(const Mesh& mesh, float cell)
     return used;
 }
 
+Mesh reduced(const Mesh& mesh, float cell)
+{
+    const unsigned stride = mesh.skinned ? 9 : 8;
+    const unsigned count = mesh.vertexCount();
+    // Places: the mean of every corner of a bone in a cell.
+    std::map<std::tuple<float, long, long, long>, unsigned> places;
+    std::vector<unsigned> placeOf(count);
+    std::vector<std::array<double, 4>> sums;
+    for (unsigned i = 0; i < count; ++i) {
+        const float* w = &mesh.words[size_t(i) * stride];
+        const auto key = std::make_tuple(mesh.skinned ? w[8] : 0.0f, std::lround(std::floor(w[0] / cell)),
+                                         std::lround(std::floor(w[1] / cell)), std::lround(std::floor(w[2] / cell)));
+        const auto [at, made] = places.emplace(key, unsigned(sums.size()));
+        if (made)
+            sums.push_back({0, 0, 0, 0});
+        std::array<double, 4>& s = sums[at->second];
+        s[0] += w[0], s[1] += w[1], s[2] += w[2], s[3] += 1;
+        placeOf[i] = at->second;
+    }
+    // Corners: a place, a swatch and a facing (each axis in fifths); the
+    // first corner's normal and uv.
+    std::map<std::tuple<unsigned, long, long, long, long>, unsigned> corners;
+    std::vector<unsigned> to(count);
+    Mesh out;
+    out.skinned = mesh.skinned;
+    for (unsigned i = 0; i < count; ++i) {
+        const float* w = &mesh.words[size_t(i) * stride];
+        const long swatch = std::lround(std::floor(w[6] * 8.0f)) + 8 * std::lround(std::floor(w[7] * 8.0f));
+        const auto key = std::make_tuple(placeOf[i], swatch, std::lround(w[3] * 2.0f), std::lround(w[4] * 2.0f),
+                                         std::lround(w[5] * 2.0f));
+        const auto [at, made] = corners.emplace(key, out.vertexCount());
+        if (made) {
+            const std::array<double, 4>& s = sums[placeOf[i]];
+            out.words.insert(out.words.end(), w, w + stride);
+            float* o = &out.words[out.words.size() - stride];
+            for (int k = 0; k < 3; ++k)
+                o[k] = float(s[size_t(k)] / s[3]);
+        }
+        to[i] = at->second;
+    }
+    std::set<std::array<unsigned, 3>> seen;
+    std::vector<bool> used(out.vertexCount(), false);
+    std::vector<uint16_t> indices;
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const unsigned a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
+        // A triangle with two corners in one place folds flat.
+        if (placeOf[a] == placeOf[b] || placeOf[b] == placeOf[c] || placeOf[a] == placeOf[c])
+            continue;
+        std::array<unsigned, 3> tri{to[a], to[b], to[c]};
+        std::rotate(tri.begin(), std::min_element(tri.begin(), tri.end()), tri.end());
+        if (!seen.insert(tri).second)
+            continue;
+        for (unsigned i : tri) {
+            indices.push_back(uint16_t(i));
+            used[i] = true;
+        }
+    }
+    // Corners left only by folded triangles are dropped.
+    Mesh kept;
+    kept.skinned = mesh.skinned;
+    std::vector<uint16_t> renumber(out.vertexCount(), 0);
+    for (unsigned i = 0; i < out.vertexCount(); ++i)
+        if (used[i]) {
+            renumber[i] = uint16_t(kept.vertexCount());
+            kept.words.insert(kept.words.end(), out.words.begin() + long(i) * stride,
+                              out.words.begin() + long(i + 1) * stride);
+        }
+    for (uint16_t i : indices)
+        kept.indices.push_back(renumber[i]);
+    return kept;
+}
+
 int Skeleton::add(int parent, int type, V3 rest)
 {
     bones.push_back({parent, type, rest});

@@ -99,6 +99,10 @@ private:
 // `cell` (placed at their mean), and the triangles that fold flat or repeat
 // left out: a coarser shape whose outline moves by less than a cell.
 Mesh clustered(const Mesh& mesh, float cell);
+// The same merge for a model seen from afar: corners keep apart by palette
+// swatch and by facing (so the colours and the flat plates' shading stay),
+// but all corners of one bone in a cell move to one place, so no crack opens.
+Mesh reduced(const Mesh& mesh, float cell);
 
 // The skeleton of a skinned model and its keys.
 struct Bone {

@@ -664,6 +664,10 @@ const Entry ENTRIES[] = {
 // texel near the eye and coarser farther: their shapes are merged to cubes
 // of this side.
 const float SHADOW_CELL = 1.0f;
+// A unit's image in the water is drawn from a model built with lofts of at
+// most this many sides and merged to cubes of this side.
+const int FAR_SIDES = 8;
+const float FAR_CELL = 0.5f;
 
 // The static shadows of the bomber and the artillery (their flat
 // silhouettes, for the effects that draw them as meshes).
@@ -696,6 +700,14 @@ std::vector<UnitModel> unitModels()
             Build sb{again, sp, e.alien};
             e.build(sb);
             m.shadowMesh = clustered(fine, SHADOW_CELL);
+            m.far = std::string(e.name) + "_far.rmd";
+            Skeleton same;
+            Mesh sparse;
+            Painter fp(sparse);
+            fp.maxSides = FAR_SIDES;
+            Build fb{same, fp, e.alien};
+            e.build(fb);
+            m.farMesh = reduced(sparse, FAR_CELL);
         }
         out.push_back(std::move(m));
     }
@@ -734,8 +746,13 @@ std::vector<NamedFile> unitModelFiles()
         const bool neutral = m.file.rfind("city_base", 0) == 0;
         const std::string own = neutral ? "palette_grey.tga" : m.alien ? "palette_red.tga" : "palette_green.tga";
         const std::string other = m.alien ? "palette_green.tga" : "palette_red.tga";
+        const std::string parameters = meshParameters(own, other, "palette_grey.tga", &m.skeleton);
         out.push_back({m.file, rigidMeshFile(m.skeleton, m.mesh)});
-        out.push_back({m.file + ".ini", text(meshParameters(own, other, "palette_grey.tga", &m.skeleton))});
+        out.push_back({m.file + ".ini", text(parameters + (m.far.empty() ? "" : "[detail]\r\nFar = " + m.far + "\r\n"))});
+        if (!m.far.empty()) {
+            out.push_back({m.far, rigidMeshFile(m.skeleton, m.farMesh)});
+            out.push_back({m.far + ".ini", text(parameters)});
+        }
         if (!m.shadow.empty()) {
             out.push_back({m.shadow, rigidMeshFile(m.skeleton, m.shadowMesh)});
             out.push_back({m.shadow + ".ini",

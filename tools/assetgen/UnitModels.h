@@ -1,6 +1,6 @@
 #pragma once
 // The unit models: skinned ".rmd" models of both sides with their shadow
-// models, skins (".rmd.ini") and the palette textures they name.
+// and reflection models, skins (".rmd.ini") and the palette textures they name.
 
 #include <string>
 #include <vector>
@@ -17,6 +17,8 @@ struct UnitModel {
     Skeleton skeleton;
     Mesh mesh;
     Mesh shadowMesh;       // skinned for ".rmd" shadows, static for ".smd"
+    std::string far;       // "human_tank_far.rmd", drawn for the model in the water's reflection; empty for none
+    Mesh farMesh;
 };
 
 // Every unit model, city base and the city flag, built.

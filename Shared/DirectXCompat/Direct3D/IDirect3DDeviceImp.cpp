@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "Shared/DirectXCompat/Direct3D/ID3DXRenderTextureImp.h"
 #include "Shared/DirectXCompat/Direct3D/IDirect3DSurfaceImp.h"
@@ -19,6 +20,8 @@ namespace Quorvel {
 using namespace Windows;
 
 IDirect3DDeviceImp* IDirect3DDeviceImp::gMainDevice = nullptr;
+float IDirect3DDeviceImp::gVSRegisters[VS_REGISTERS][4] = {};
+bool IDirect3DDeviceImp::gVSRegisterKnown[VS_REGISTERS] = {};
 unsigned gl_HasMirroredRepeat = 0;
 unsigned gl_HasLODBias = 0;
 int gl_HasFragment = 0;
@@ -45,6 +48,7 @@ void setIdentity(D3DMATRIX& m)
 
 IDirect3DDeviceImp::IDirect3DDeviceImp() : now{}, mCaps{}
 {
+    std::fill(std::begin(gVSRegisterKnown), std::end(gVSRegisterKnown), false);
     for (StageState& s : now.stages)
         s = {1, GL_TEXTURE_2D, D3DTOP_SELECTARG1, 0xFFFFFFFF, 0, D3DTOP_SELECTARG1, 0xFFFFFFFF, 0, 1, 1, 0, 0, 1, 1};
     now.texturePriority = 100;

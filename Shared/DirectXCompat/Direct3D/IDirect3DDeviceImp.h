@@ -221,6 +221,12 @@ public:
     Windows::HRESULT DeletePatch(Windows::UINT) override { return 0; }
 
     State now;
+    // The vertex programs' shared registers of the one context as last sent;
+    // a register is sent again only when its value changes. Forgotten when a
+    // device is made or its screen opened again.
+    static constexpr unsigned VS_REGISTERS = 256;
+    static float gVSRegisters[VS_REGISTERS][4];
+    static bool gVSRegisterKnown[VS_REGISTERS];
     Windows::D3DCAPS8 mCaps;
     IDirect3DSurfaceImp* mBackBuffer = nullptr;
     IDirect3DIndexBufferImp* mUnityIndices = nullptr;

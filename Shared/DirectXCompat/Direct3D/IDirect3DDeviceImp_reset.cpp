@@ -1,5 +1,7 @@
 // Device reset, render targets, texture names and the cursor.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
@@ -61,6 +63,7 @@ HRESULT IDirect3DDeviceImp::Reset(D3DPRESENT_PARAMETERS* params)
     }
     glClearColor(1, 0, 1, 1);
     glClearDepth(1);
+    std::fill(std::begin(gVSRegisterKnown), std::end(gVSRegisterKnown), false);
     if (!mBackBuffer)
         mBackBuffer = new IDirect3DSurfaceImp();
     mBackBuffer->mIsTarget = true;

@@ -1,4 +1,8 @@
 // Vertex and pixel programs: creation, binding and constants.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 #include "Shared/DirectXCompat/Direct3D/DXVertexShaderImp.h"
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
 #include "Shared/DirectXCompat/Direct3D/IDirect3DDeviceImp.h"
@@ -71,14 +75,26 @@ HRESULT IDirect3DDeviceImp::SetVertexShaderConstant(DWORD reg, const void* data,
 {
     if (!data || !HostGL::loadEntryPoints())
         return QV_D3D_FAIL;
-    HRESULT result = 0;
     const float* values = static_cast<const float*>(data);
+    bool sent = false;
     for (DWORD i = 0; i < count; ++i) {
-        gl::ProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, reg + i, values + 4 * i);
-        if (glGetError() != GL_NO_ERROR)
-            result = QV_D3D_FAIL;
+        const float* v = values + 4 * i;
+        const DWORD r = reg + i;
+        if (r < VS_REGISTERS) {
+            if (gVSRegisterKnown[r] && std::memcmp(gVSRegisters[r], v, sizeof gVSRegisters[r]) == 0)
+                continue;
+            std::memcpy(gVSRegisters[r], v, sizeof gVSRegisters[r]);
+            gVSRegisterKnown[r] = true;
+        }
+        gl::ProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, r, v);
+        sent = true;
     }
-    return result;
+    if (sent && glGetError() != GL_NO_ERROR) {
+        // What was refused is not known to be there.
+        std::fill(std::begin(gVSRegisterKnown), std::end(gVSRegisterKnown), false);
+        return QV_D3D_FAIL;
+    }
+    return 0;
 }
 
 HRESULT IDirect3DDeviceImp::CreatePixelShader(const DWORD* function, DWORD* handle)

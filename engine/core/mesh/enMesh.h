@@ -6,6 +6,7 @@
 // bytes, and a mesh that does not hold together is refused with a message.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Shared/DirectXCompat/D3DXMath.h"
@@ -159,7 +160,8 @@ public:
     ~enRigidSkinnedMesh() override;
 
     int CreateFromMemory(void** cursor, unsigned long size);
-    // Builds the skin; an "animations" section replaces the file's table.
+    // Builds the skin; an "animations" section replaces the file's table; a
+    // "detail" section names the coarser model drawn for it in the reflection.
     int InitializeINIParams(enIniFileParser* params) override;
     int getIntersectionPoint(D3DXVECTOR3* hit, const D3DXVECTOR3* from, const D3DXVECTOR3* to,
                              const D3DXMATRIX* bones) const;
@@ -188,6 +190,7 @@ public:
     enVertexBuffer* GetVertexBuffer() const { return buffers.pVB; }
     enIndexBuffer* GetIndexBuffer() const { return buffers.pIB; }
     enTextureSkin2* GetSkin() const { return pSkin; }
+    const std::string& GetFarName() const { return farName; }
 
 private:
     bool readKeysAndBones(XByteReader& in);
@@ -211,6 +214,7 @@ private:
     D3DXMATRIX* pCurrent = nullptr;
     std::vector<D3DXMATRIX> own;
     int nLastAnimation = 0;
+    std::string farName;
 };
 
 // Segment from→to against triangle p0 p1 p2: -1 degenerate, 0 no hit, 1 hit

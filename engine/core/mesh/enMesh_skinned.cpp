@@ -39,6 +39,10 @@ int enRigidSkinnedMesh::InitializeINIParams(enIniFileParser* params)
     if (!params)
         return hr;
     params->m_nSectionLevel = -1;
+    char* far = nullptr;
+    if (params->setSection("detail", 0) == EN_S_OK && params->getString(&far, "Far", 0, 0) == EN_S_OK)
+        farName = far;
+    params->m_nSectionLevel = -1;
     if (params->setSection("animations", 0) != EN_S_OK)
         return hr;
     animations[0] = {0, 0, 1};

@@ -492,3 +492,77 @@ TEST_F(UnitModel, TheFactoryMakesLitModelsAndShadowsWithTheirOwnPlacement)
 }
 
 } // namespace
+
+namespace {
+
+assetgen::Bytes Text(const std::string& t)
+{
+    return assetgen::Bytes(t.begin(), t.end());
+}
+
+// Models whose parameter text names a far model: "lod" one of the same
+// bones, "odd" one drawing fewer bones.
+class FarModel : public UnitModels {
+protected:
+    void SetUp() override
+    {
+        file("lod.rmd", ModelFile());
+        file("lod.rmd.ini", Text("[detail]\r\nFar = lod_far.rmd\r\n"));
+        file("lod_far.rmd", ModelFile());
+        file("odd.rmd", ModelFile());
+        file("odd.rmd.ini", Text("[detail]\r\nFar = odd_far.rmd\r\n"));
+        file("odd_far.rmd", ModelFile(12));
+        UnitModels::SetUp();
+    }
+    // The group the model queues in the frame or the reflection.
+    const enShadingGroup* drawn(enMeshInstance* m, bool reflection)
+    {
+        engine.pRenderer->flushScene();
+        engine.pRenderer->bSubmittingReflection = reflection;
+        m->Draw();
+        engine.pRenderer->bSubmittingReflection = false;
+        for (int q = 0; q < enRenderer::QUEUES; ++q)
+            if (engine.pRenderer->GetQueueCount(q) == 1)
+                return engine.pRenderer->GetQueued(q, 0);
+        return nullptr;
+    }
+};
+
+TEST_F(FarModel, StandsInForTheModelInTheReflectionWithTheModelsOwnState)
+{
+    enMeshInstance* m = make(MODEL, "lod.rmd");
+    int rendered = 0;
+    struct Counting : enEffect {
+        int* n;
+        explicit Counting(int* c) : n(c) {}
+        int apiRenderEffect() override { return ++*n, 0; }
+    };
+    Adopt(*m, new Counting(&rendered));
+    for (bool reflection : {false, true, false}) {
+        const enShadingGroup* g = drawn(m, reflection);
+        ASSERT_NE(g, nullptr) << reflection;
+        EXPECT_EQ(g != &m->ShadingGroup, reflection);
+        // The far group is the model's own state: its palette, matrices and textures.
+        EXPECT_EQ(g->pBones, m->ShadingGroup.pBones);
+        EXPECT_EQ(g->nBones, m->ShadingGroup.nBones);
+        EXPECT_EQ(g->pTextures[0], m->ShadingGroup.pTextures[0]);
+        EXPECT_TRUE(Near(g->Matrices[2], m->ShadingGroup.Matrices[2]));
+        EXPECT_EQ(g->Material, m->ShadingGroup.Material);
+        EXPECT_TRUE(g->lstEffects.empty() || g == &m->ShadingGroup);
+    }
+    // The model's effects were drawn once a pass, far or not.
+    EXPECT_EQ(rendered, 3);
+}
+
+TEST_F(FarModel, AFarModelOfOtherBonesIsReportedAndTheModelDrawnWhole)
+{
+    LogCapture log("odd_far.rmd");
+    enMeshInstance* m = make(MODEL, "odd.rmd");
+    EXPECT_TRUE(log.contains("has other bones"));
+    EXPECT_EQ(drawn(m, true), &m->ShadingGroup);
+    // A model that names none is drawn whole.
+    enMeshInstance* plain = make();
+    EXPECT_EQ(drawn(plain, true), &plain->ShadingGroup);
+}
+
+} // namespace

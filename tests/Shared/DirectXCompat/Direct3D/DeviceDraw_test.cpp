@@ -330,3 +330,40 @@ TEST_F(DeviceDraw, IndicesPastTheVertexBufferAreRefused)
     vb->Release();
     device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
 }
+
+// Registers are sent only when they change: a register written again with
+// an earlier value, or unchanged beside a changed one, draws what was last set.
+TEST_F(DeviceDraw, ProgramRegistersDrawTheValuesLastSet)
+{
+    const char* const SUM =
+        "!!ARBvp1.0\n"
+        "MOV result.position, vertex.position;\n"
+        "ADD result.color, program.env[0], program.env[1];\n"
+        "END\n";
+    const VertexLayout& layout = *DXVertexRenderer::getEntryForDesc(gVertexShaderRenderList[7].tokens)->layout;
+    showTexture(nullptr);
+    device->SetVertexShader(program(gVertexShaderRenderList[7].tokens, SUM));
+    IDirect3DVertexBuffer8* vb = buffer(layout, 0, FULL, 4, 0, 0);
+    IDirect3DIndexBuffer8* ib = indices({0, 1, 2, 2, 1, 3});
+    device->SetStreamSource(0, vb, layout.stride);
+    device->SetIndices(ib, 0);
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1}, none[4] = {0, 0, 0, 0};
+    const float redNone[8] = {1, 0, 0, 1, 0, 0, 0, 0}, redGreen[8] = {1, 0, 0, 1, 0, 1, 0, 1};
+    const struct {
+        DWORD reg, count;
+        const float* values;
+        uint32_t drawn;
+    } steps[] = {{0, 2, redNone, RED},  {0, 2, redGreen, 0xFFFFFF00}, {0, 1, green, GREEN},
+                 {1, 1, none, GREEN},   {0, 1, red, RED},             {0, 2, redGreen, 0xFFFFFF00},
+                 {1, 1, green, 0xFFFFFF00}};
+    for (const auto& s : steps) {
+        EXPECT_EQ(device->SetVertexShaderConstant(s.reg, s.values, s.count), 0);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2);
+        EXPECT_TRUE(near(pixel(32, 32), s.drawn)) << &s - steps << " " << std::hex << pixel(32, 32);
+    }
+    device->SetIndices(nullptr, 0);
+    ib->Release();
+    vb->Release();
+    device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+}
