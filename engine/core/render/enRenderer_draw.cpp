@@ -86,9 +86,9 @@ bool depthTested(const enDevice* d, const enShadingGroup* g)
 }
 
 // A window's picture large enough to pay for its mask's draw (a panel, a
-// dialog: a 32nd of the screen, not a button or an icon): one screen quad,
-// not depth tested, blended by its alpha, so where its alpha is 1 it hides
-// whatever was drawn before it.
+// dialog or a strip of one: a 64th of the screen, not a button or an icon),
+// one screen quad not depth tested and blended by its alpha: where its
+// alpha is 1 it hides whatever was drawn before it.
 bool hidesWhereOpaque(const enDevice* d, const enShadingGroup* g)
 {
     const auto* sprite = dynamic_cast<const enComplexSprite*>(g->pOwner);
@@ -96,7 +96,7 @@ bool hidesWhereOpaque(const enDevice* d, const enShadingGroup* g)
         return false;
     const enSpriteVertex* q = sprite->GetQuad();
     const D3DVIEWPORT8& screen = d->GetViewport();
-    if ((q[3].x - q[0].x) * (q[3].y - q[0].y) * 32.0f < float(screen.Width) * float(screen.Height))
+    if ((q[3].x - q[0].x) * (q[3].y - q[0].y) * 64.0f < float(screen.Width) * float(screen.Height))
         return false;
     const uint32_t* rs = d->GetMaterial(g->Material).renderStates;
     return rs[D3DRS_ALPHABLENDENABLE] && rs[D3DRS_SRCBLEND] == 5 && rs[D3DRS_DESTBLEND] == 6; // its alpha, 1 - its alpha
