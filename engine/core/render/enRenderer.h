@@ -273,6 +273,10 @@ private:
     bool writeBatch(int q, uint32_t first, uint32_t end, enVertexBuffer* vb, enIndexBuffer* ib);
     void drawBatchGroup(const enShadingGroup& head, const D3DXMATRIX& camera, enVertexBuffer* vb,
                         enIndexBuffer* ib, uint32_t vertices, uint32_t indices);
+    // Before the frame's world: where queue 8's screen pictures will be
+    // opaque, the depth is written, so the world's pixels under them fail
+    // the depth test instead of being shaded and then painted over.
+    void maskUnderOpaqueWindows();
     void drawTerrain();
     void drawWater(int q);
     void drawWaterLighting(int q);

@@ -8,6 +8,7 @@
 #include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/framework/enGUI.h"
+#include "engine/core/render/enComplexSprite.h"
 #include "engine/core/render/enVertexShader.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/terrain/enMapPatch.h"
@@ -78,6 +79,29 @@ void draw(enDevice* d, enShadingGroup* g)
     d->apiDrawShadingGroup(g);
 }
 
+bool depthTested(const enDevice* d, const enShadingGroup* g)
+{
+    return g->Material < 0 || g->Material >= EN_MATERIAL_COUNT ||
+           d->GetMaterial(g->Material).renderStates[D3DRS_ZENABLE] != 0;
+}
+
+// A window's picture large enough to pay for its mask's draw (a panel, a
+// dialog or a strip of one: a 64th of the screen, not a button or an icon),
+// one screen quad not depth tested and blended by its alpha: where its
+// alpha is 1 it hides whatever was drawn before it.
+bool hidesWhereOpaque(const enDevice* d, const enShadingGroup* g)
+{
+    const auto* sprite = dynamic_cast<const enComplexSprite*>(g->pOwner);
+    if (!sprite || g->VertexShader != EN_VS_PRETRANSFORMED2 || g->PrimCount != 2 || depthTested(d, g))
+        return false;
+    const enSpriteVertex* q = sprite->GetQuad();
+    const D3DVIEWPORT8& screen = d->GetViewport();
+    if ((q[3].x - q[0].x) * (q[3].y - q[0].y) * 64.0f < float(screen.Width) * float(screen.Height))
+        return false;
+    const uint32_t* rs = d->GetMaterial(g->Material).renderStates;
+    return rs[D3DRS_ALPHABLENDENABLE] && rs[D3DRS_SRCBLEND] == 5 && rs[D3DRS_DESTBLEND] == 6; // its alpha, 1 - its alpha
+}
+
 } // namespace
 
 void enRenderer::renderFrame()
@@ -142,6 +166,8 @@ int enRenderer::apiDrawScene(int reflectionPass)
         }
         sortQueue(1, compareMaterials);
         const bool hidden = reflectionPass ? bWorldHidden : bCovered;
+        if (!reflectionPass && !hidden)
+            maskUnderOpaqueWindows();
         for (int q = 0; q < QUEUES; ++q) {
             if (reflectionPass && q != 2 && q != 5 && q != 6 && q != 7)
                 continue;
@@ -162,6 +188,40 @@ int enRenderer::apiDrawScene(int reflectionPass)
     for (int q = 0; q < QUEUES; ++q)
         resetCount(q, q != 9);
     return 0;
+}
+
+void enRenderer::maskUnderOpaqueWindows()
+{
+    enDevice* d = enEngine::currentDevice();
+    // A depth-tested group drawn after a window's picture would be hidden
+    // by its mask: only the pictures after the last such group mask.
+    for (uint32_t i = 0; i < nCount[9]; ++i)
+        if (depthTested(d, pQueues[9][i]))
+            return;
+    uint32_t first = nCount[8];
+    while (first > 0 && !depthTested(d, pQueues[8][first - 1]))
+        --first;
+    // The picture's own states, then: only its texels of alpha 1 pass,
+    // writing the depth and leaving the colour as it is.
+    static const struct {
+        D3DRENDERSTATETYPE state;
+        uint32_t value;
+    } MASK[] = {{D3DRS_ZENABLE, 1},          {D3DRS_ZWRITEENABLE, 1}, {D3DRS_ZFUNC, 4},
+                {D3DRS_ALPHATESTENABLE, 1},  {D3DRS_ALPHAREF, 255},   {D3DRS_ALPHAFUNC, 3},
+                {D3DRS_ALPHABLENDENABLE, 1}, {D3DRS_SRCBLEND, 1},     {D3DRS_DESTBLEND, 2}};
+    for (uint32_t i = first; i < nCount[8]; ++i) {
+        enShadingGroup* g = pQueues[8][i];
+        if (!hidesWhereOpaque(d, g))
+            continue;
+        d->apiSetShader(g);
+        for (const auto& m : MASK)
+            d->apiSetRenderState(m.state, m.value);
+        d->apiDrawShadingGroup(g);
+        // Back to the material's states, which the device takes as set.
+        const uint32_t* rs = d->GetMaterial(g->Material).renderStates;
+        for (const auto& m : MASK)
+            d->apiSetRenderState(m.state, rs[m.state]);
+    }
 }
 
 void enRenderer::CoverScreen()

@@ -132,11 +132,13 @@ TEST_F(ProgressBarGL, OverTheBackdropOnlyTheBarAndWhatIsDrawnOverItAreDrawn)
     EXPECT_EQ(red, blue);
     XWin::HideProgressBar();
 
-    // Under a plain bar everything is drawn, and after the bar too.
+    // Under a plain bar everything is drawn, and after the bar too; the
+    // bar's frame is drawn a second time first, as the mask of the world
+    // under it.
     XWin::ShowProgressBar(0, nullptr);
     XWin::UpdateProgressBar(35);
     EXPECT_FALSE(XWin::progress_bar->CoversScreen());
-    EXPECT_EQ(drawsOfAFrame(), plain + 1 + 4);
+    EXPECT_EQ(drawsOfAFrame(), plain + 1 + 4 + 1);
     XWin::HideProgressBar();
     EXPECT_EQ(drawsOfAFrame(), plain);
 }

@@ -23,9 +23,11 @@ protected:
         EngineRendererGL::CleanUp();
     }
 
+    // An 8 x 8 texture of one colour, with an alpha channel unless opaque.
     enTexture* texture(uint32_t argb)
     {
-        texgen::Bytes file = texgen::bmp(8, 8, 24, [argb](int, int, int, int, int) { return argb; });
+        const int bits = argb >> 24 == 0xFF ? 24 : 32;
+        texgen::Bytes file = texgen::bmp(8, 8, bits, [argb](int, int, int, int, int) { return argb; });
         void* data = file.data();
         enTexture* t = nullptr;
         EXPECT_EQ(engine->pResourceManager->CreateResourceTextureFromMemory(&t, EN_TEXTURE_TYPE(0), &data,

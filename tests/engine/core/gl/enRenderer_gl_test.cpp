@@ -1,5 +1,6 @@
 // Textured quads drawn through the render queues, read back from the window.
 #include "RendererGLFixture.h"
+#include "engine/core/render/enComplexSprite.h"
 #include "engine/effects/enCamera.h"
 
 using namespace Windows;
@@ -89,4 +90,61 @@ TEST_F(RendererGL, AFrameMovesTheCameraDrawsTheWindowsAndEmptiesTheQueues)
     EXPECT_EQ(client.windowDraws, 1); // the window tree waits while only the interface shows
     engine->bUiOnly = 0;
     enRenderer::Client = nullptr;
+}
+
+namespace {
+
+// The fixture's window is 64 x 64.
+const int WINDOW = 64;
+
+float depthAt(int x, int y)
+{
+    float depth = -1;
+    glReadPixels(x, WINDOW - 1 - y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    return depth;
+}
+
+// A window's picture as the toolkit draws one: a sprite tiled over a rect.
+struct Picture {
+    explicit Picture(enTexture* t)
+    {
+        sprite->Initialize(t, nullptr);
+        sprite->SetMaterial(12);
+    }
+    ~Picture() { SAFE_RELEASE(sprite); }
+    void draw(float left, float right)
+    {
+        const enRect r{left, 0, right, float(WINDOW)};
+        sprite->Tile(&r);
+    }
+    enComplexSprite* sprite = new enComplexSprite();
+};
+
+} // namespace
+
+// The world is not drawn under a window's opaque picture (the depth there
+// is the picture's, not the world's); under a faded picture it shows through,
+// and a depth-tested group drawn after a picture is not hidden by it.
+TEST_F(RendererGL, TheWorldIsLeftOutOnlyUnderWindowsOpaquePictures)
+{
+    groups.reserve(4);
+    enShadingGroup& world = quad(-1, 1, texture(0xFFFF0000), 2);
+    Picture opaque(texture(0xFF00FF00)), faded(texture(0x800000FF));
+    renderer->apiAddShadingGroup(&world, 1, 0);
+    opaque.draw(0, 32);
+    faded.draw(32, 64);
+    frame();
+    EXPECT_TRUE(near(pixel(16, 32), 0xFF00FF00)) << std::hex << pixel(16, 32);
+    EXPECT_TRUE(near(pixel(48, 32), 0xFF800080, 12)) << std::hex << pixel(48, 32);
+    const float worldDepth = depthAt(48, 32);
+    EXPECT_NEAR(worldDepth, 0.75f, 0.01f);
+    EXPECT_LT(depthAt(16, 32), worldDepth - 0.1f);
+
+    // A depth-tested group over the opaque picture, drawn after it.
+    enShadingGroup& marker = quad(-1, 0, texture(0xFFFFFF00), 4);
+    renderer->apiAddShadingGroup(&world, 1, 0);
+    opaque.draw(0, 32);
+    renderer->apiAddShadingGroup(&marker, 1, 0);
+    frame();
+    EXPECT_TRUE(near(pixel(16, 32), 0xFFFFFF00)) << std::hex << pixel(16, 32);
 }
