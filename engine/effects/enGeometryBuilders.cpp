@@ -1,5 +1,6 @@
 #include "engine/effects/enGeometryBuilders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -72,6 +73,50 @@ enBorderMeshVertex borderVertex(const D3DXVECTOR3& p, float u, float v)
     return out;
 }
 
+// The surf band is moved off the coast along each point's side, so that
+// neighbouring segments meet: at an inner point the mitre of its two
+// segments' sides (lengthened to keep the band's distance from both, at
+// most twice), at an end its one segment's side.
+D3DXVECTOR3 surfSide(const std::vector<StripPoint>& q, size_t i)
+{
+    const size_t n = q.size();
+    if (i == 0 || i + 1 >= n)
+        return q[i == 0 ? 0 : n - 2].Side;
+    const D3DXVECTOR3 &before = q[i - 1].Side, &after = q[i].Side;
+    const D3DXVECTOR3 mitre = normalized(before + after);
+    const float cosine = mitre.x * after.x + mitre.z * after.z;
+    if (cosine < 0.01f)
+        return after;
+    return mitre * (1.0f / std::max(cosine, 0.5f));
+}
+
+// Only the band's two ends are drawn out along the coast; inner points
+// stay where both their segments put them.
+D3DXVECTOR3 surfEnd(const std::vector<StripPoint>& q, size_t i)
+{
+    const size_t n = q.size();
+    if (i == 0)
+        return normalized(q[0].Inner - q[1].Inner);
+    if (i + 1 == n)
+        return normalized(q[n - 1].Inner - q[n - 2].Inner);
+    return D3DXVECTOR3(0, 0, 0);
+}
+
+// The texture's v along the whole outline, 0 to 1 by length, so that the
+// foam fades at the band's ends only.
+std::vector<float> surfAlong(const std::vector<StripPoint>& q)
+{
+    std::vector<float> along(q.size(), 0.0f);
+    for (size_t i = 1; i < q.size(); ++i) {
+        const D3DXVECTOR3 step = q[i].Inner - q[i - 1].Inner;
+        along[i] = along[i - 1] + std::sqrt(step.x * step.x + step.z * step.z);
+    }
+    const float total = along.back();
+    for (size_t i = 0; i < q.size(); ++i)
+        along[i] = total > 0.0f ? along[i] / total : float(i) / float(q.size() - 1);
+    return along;
+}
+
 float fallLevelOfMap(float x, float z)
 {
     const enMap* map = enEngine::currentMap();
@@ -106,26 +151,25 @@ enBuiltMesh<enSurfVertex> enBuildSurfStrips(const enOutlines& outlines, float in
     for (const std::list<D3DXVECTOR3>& outline : outlines) {
         const std::vector<StripPoint> q =
             stripPoints(outline, innerOffset, width, followLand, heightOffset, ground, true);
+        if (q.size() < 2)
+            continue;
+        const std::vector<float> along = surfAlong(q);
         for (size_t k = 0; k + 1 < q.size(); ++k) {
             stripQuadIndices(mesh.Indices, uint32_t(mesh.Vertices.size()));
-            const D3DXVECTOR3 away = normalized(q[k].Inner - q[k + 1].Inner);
-            const D3DXVECTOR3 onward = normalized(q[k + 1].Inner - q[k].Inner);
             const struct {
                 const D3DXVECTOR3& at;
-                float u, v, edge;
-                const D3DXVECTOR3& direction;
-            } corners[4] = {{q[k].Inner, 1, 0, 0, away},
-                            {q[k].Outer, 0, 0, 1, away},
-                            {q[k + 1].Inner, 1, 1, 0, onward},
-                            {q[k + 1].Outer, 0, 1, 1, onward}};
+                size_t point;
+                float u, edge;
+            } corners[4] = {{q[k].Inner, k, 1, 0}, {q[k].Outer, k, 0, 1}, {q[k + 1].Inner, k + 1, 1, 0},
+                            {q[k + 1].Outer, k + 1, 0, 1}};
             for (const auto& c : corners) {
                 enSurfVertex v;
                 v.Position = c.at;
-                v.Side = q[k].Side;
+                v.Side = surfSide(q, c.point);
                 v.u = c.u;
-                v.v = c.v;
+                v.v = along[c.point];
                 v.Edge = c.edge;
-                v.EdgeDirection = c.direction;
+                v.EdgeDirection = surfEnd(q, c.point);
                 mesh.Vertices.push_back(v);
             }
         }

@@ -65,6 +65,10 @@ typedef std::list<std::list<D3DXVECTOR3>> enOutlines;
 enBuiltMesh<enBorderMeshVertex> enBuildBorderStrips(const enOutlines& outlines, float innerOffset, float width,
                                                     bool followLand, float heightOffset,
                                                     const enGroundLevel& ground);
+// A surf strip is one band along its outline: each point carries the side
+// its segments share (the surf program moves the band off the coast along
+// it), v runs 0 to 1 along the whole outline and only its two ends carry an
+// edge direction.
 enBuiltMesh<enSurfVertex> enBuildSurfStrips(const enOutlines& outlines, float innerOffset, float width,
                                             bool followLand, float heightOffset, const enGroundLevel& ground);
 

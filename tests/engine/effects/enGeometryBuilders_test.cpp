@@ -104,6 +104,42 @@ TEST(GeometryBuilders, SurfStripNarrowsToTheLastPointAndCarriesItsShaderInputs)
     EXPECT_GT(mesh.Vertices[3].EdgeDirection.x, 0.99f);
 }
 
+// The surf program moves each vertex by side * (k0 + edge * k1) + edge
+// direction * k2. Wherever the cycle stands, a segment's band ends where
+// the next one's starts (at a bend too, at the same distance from both
+// segments), v runs on along the outline, and only the outline's two ends
+// are drawn out along it.
+TEST(GeometryBuilders, SurfBandIsOneStripAlongItsOutline)
+{
+    // Heading +x, a right turn, a left turn.
+    const auto mesh =
+        enBuildSurfStrips(line({{0, 0, 0}, {20, 0, 0}, {20, 0, -20}, {40, 0, -20}}), 0, 0, false, 1, nullptr);
+    ASSERT_EQ(mesh.Vertices.size(), 12u);
+    auto moved = [](const enSurfVertex& v, const float k[3]) {
+        return v.Position + v.Side * (k[0] + v.Edge * k[1]) + v.EdgeDirection * k[2];
+    };
+    const float cycle[][3] = {{-36, 5, 10}, {-20, 18, 11}, {-16, 10, 11}};
+    for (const auto& k : cycle)
+        for (size_t q = 0; q + 1 < 3; ++q)
+            for (int corner = 0; corner < 2; ++corner) {
+                const enSurfVertex &end = mesh.Vertices[4 * q + 2 + corner], &next = mesh.Vertices[4 * (q + 1) + corner];
+                const D3DXVECTOR3 a = moved(end, k), b = moved(next, k);
+                expectAt(a, b.x, b.y, b.z);
+                EXPECT_EQ(end.v, next.v);
+            }
+    // At the bends the band stands 36 off both segments' lines.
+    const float k[3] = {-36, 0, 0};
+    expectAt(moved(mesh.Vertices[2], k), 20 + 36, 1, 36);
+    expectAt(moved(mesh.Vertices[6], k), 20 + 36, 1, -20 + 36);
+    EXPECT_EQ(mesh.Vertices[0].v, 0.0f);
+    EXPECT_NEAR(mesh.Vertices[2].v, 1.0f / 3.0f, 1e-5f);
+    EXPECT_EQ(mesh.Vertices[11].v, 1.0f);
+    for (size_t i = 2; i < 10; ++i)
+        expectAt(mesh.Vertices[i].EdgeDirection, 0, 0, 0);
+    EXPECT_LT(mesh.Vertices[0].EdgeDirection.x, -0.99f);
+    EXPECT_GT(mesh.Vertices[11].EdgeDirection.x, 0.99f);
+}
+
 TEST(GeometryBuilders, StripsFollowTheLandWhenAsked)
 {
     const auto mesh = enBuildBorderStrips(line({{0, 50, 0}, {10, 50, 0}}), 1, 3, true, 2.5f, slope);

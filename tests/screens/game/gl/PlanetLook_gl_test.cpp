@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <list>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,8 +25,11 @@
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/terrain/enMapPatch.h"
 #include "engine/core/texture/enTexture.h"
+#include "engine/core/world/enWorld.h"
+#include "engine/core/world/enWorldPatch.h"
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enEffectsFactory.h"
+#include "engine/effects/enGeometryEffect.h"
 #include "game/rules/XCommands_combat.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XGameMaker.h"
@@ -386,6 +390,50 @@ FaceSteps stepsOnSteepFaces(const enMap& map, const enCamera& camera, const Bloc
     return out;
 }
 
+// For each pixel of the frame that shows the sea's plane, how far its
+// point lies from the nearest land above the water (searched to 80 units
+// on a 2-unit grid, 80 beyond); -1 where the pixel misses the plane.
+std::vector<float> distanceFromLand(const enMap& map, const enCamera& camera, const BlockFrame& f)
+{
+    const float CELL = 2.0f, REACH = 80.0f;
+    const float w = map.GetWorldWidth(), d = map.GetWorldDepth(), y = map.fWaterLevel + 1.0f;
+    const int across = int(w / CELL) + 1, down = int(d / CELL) + 1;
+    std::vector<char> land(size_t(across) * size_t(down));
+    for (int j = 0; j < down; ++j)
+        for (int i = 0; i < across; ++i)
+            land[size_t(j * across + i)] = map.getLandGeometryLevel(float(i) * CELL, -float(j) * CELL) > map.fWaterLevel;
+    D3DXMATRIX vp, inverse;
+    D3DXMatrixMultiply(&vp, &camera.ViewMatrix, &camera.ProjectionMatrix);
+    D3DXMatrixInverse(&inverse, nullptr, &vp);
+    std::vector<float> out(f.pixels.size(), -1.0f);
+    const int reach = int(REACH / CELL);
+    for (int py = 0; py < f.height; ++py)
+        for (int px = 0; px < f.width; ++px) {
+            const float sx = (float(px) + 0.5f) / float(f.width) * 2.0f - 1.0f;
+            const float sy = 1.0f - (float(py) + 0.5f) / float(f.height) * 2.0f;
+            D3DXVECTOR4 ends[2];
+            for (int k = 0; k < 2; ++k) {
+                const D3DXVECTOR4 c(sx, sy, float(k), 1.0f);
+                D3DXVec4Transform(&ends[k], &c, &inverse);
+                ends[k].x /= ends[k].w;
+                ends[k].y /= ends[k].w;
+                ends[k].z /= ends[k].w;
+            }
+            if ((ends[0].y - y) * (ends[1].y - y) > 0.0f)
+                continue;
+            const float t = (y - ends[0].y) / (ends[1].y - ends[0].y);
+            const float x = ends[0].x + t * (ends[1].x - ends[0].x), z = ends[0].z + t * (ends[1].z - ends[0].z);
+            const int ci = int(std::lround(x / CELL)), cj = int(std::lround(-z / CELL));
+            float nearest = REACH;
+            for (int j = std::max(0, cj - reach); j <= std::min(down - 1, cj + reach); ++j)
+                for (int i = std::max(0, ci - reach); i <= std::min(across - 1, ci + reach); ++i)
+                    if (land[size_t(j * across + i)])
+                        nearest = std::min(nearest, CELL * std::hypot(float(i - ci), float(j - cj)));
+            out[size_t(py * f.width + px)] = nearest;
+        }
+    return out;
+}
+
 } // namespace
 
 TEST_F(PlanetLookGL, TrainingGameOpening)
@@ -587,3 +635,66 @@ TEST_F(PlanetLookGL, SteepCoastIsNotStretched)
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
 
+
+// The coasts' surf is a band along each coast that fades at its ends: its
+// foam lies near the land. Drawn as each segment's own straight quad pushed
+// off the coast, the quads broke apart at every bend and ran on past it
+// as long straight lines into the open sea.
+TEST_F(PlanetLookGL, SurfFoamFollowsTheCoast)
+{
+    AssertCapture asserts;
+    open("scenarios/train/miravel_drill.scn");
+    ASSERT_FALSE(HasFatalFailure());
+    enMap& map = *view->pMap;
+    const D3DXVECTOR3 at = hex(6, 22);
+    look(D3DXVECTOR3(at.x + 10, at.y + 300, at.z - 260), at);
+    BlockFrame frames[2];
+    for (int k = 0; k < 2; ++k) {
+        if (k == 1) {
+            std::list<enTransform*> surfs;
+            view->pWorld->getRoot()->findEffects(&surfs, enGeometryEffect::SURF_TYPE);
+            ASSERT_GT(surfs.size(), 10u);
+            for (enTransform* t : surfs)
+                view->pWorld->getRoot()->removeTransform(t);
+            // The same moment again, without them.
+            enTimer::m_lastFrameTime -= STEP;
+        }
+        step();
+        frames[k] = readBlockFrame(WIDE, HIGH, 1);
+    }
+    const std::vector<float> off = distanceFromLand(map, *engine->pMainCamera, frames[0]);
+    // Across a band that follows the coast the foam changes as the distance
+    // from the land does: where the foam changes, the two change in the same
+    // direction on the screen. A line crossing the coast's bands at an
+    // angle changes across its own direction.
+    const int W = frames[0].width, H = frames[0].height;
+    auto foam = [&](int x, int y) {
+        const int i = y * W + x;
+        return float(lightOf(frames[0], i) - lightOf(frames[1], i));
+    };
+    double aligned = 0.0, weight = 0.0;
+    size_t pixels = 0;
+    for (int y = 1; y + 1 < H; ++y)
+        for (int x = 1; x + 1 < W; ++x) {
+            const int i = y * W + x;
+            if (foam(x, y) < 4.0f)
+                continue;
+            const float d[4] = {off[size_t(i - 1)], off[size_t(i + 1)], off[size_t(i - W)], off[size_t(i + W)]};
+            if (*std::min_element(d, d + 4) < 0.0f || *std::max_element(d, d + 4) >= 80.0f)
+                continue;
+            const float fx = foam(x + 1, y) - foam(x - 1, y), fy = foam(x, y + 1) - foam(x, y - 1);
+            const float dx = d[1] - d[0], dy = d[3] - d[2];
+            const float f = std::hypot(fx, fy), g = std::hypot(dx, dy);
+            if (f < 3.0f || g < 0.05f)
+                continue;
+            ++pixels;
+            aligned += std::fabs(fx * dx + fy * dy) / g;
+            weight += f;
+        }
+    const double alignment = weight > 0.0 ? aligned / weight : 0.0;
+    std::printf("surf foam: %zu pixels where it changes, aligned with the coast %.3f\n", pixels, alignment);
+    EXPECT_GT(pixels, 1000u) << "the surf in view";
+    // 0.77 with each segment's quad pushed off on its own.
+    EXPECT_GT(alignment, 0.8) << "the foam runs across the coast's bands";
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+}
