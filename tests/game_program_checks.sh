@@ -49,7 +49,9 @@ start() {
 }
 
 # Waits up to $1 tenths of a second for the command in the other
-# arguments to succeed while the program runs.
+# arguments to succeed while the program runs. The bounds are minutes: a
+# sanitizer build beside other tests on a loaded machine took 30 s to store
+# its settings.
 wait_for() {
     local tenths=$1
     shift
@@ -87,7 +89,7 @@ music)
         [ "$(stat -c %s "$work/heard.raw" 2>/dev/null || echo 0)" -ge "$enough" ] &&
             heard "$(tail -c "$second" "$work/heard.raw" | loudest)"
     }
-    wait_for 900 has_enough
+    wait_for 3000 has_enough
     stop || fail "the program ended with status $?"
     [ "$(stat -c %s "$work/heard.raw" 2>/dev/null || echo 0)" -ge "$enough" ] ||
         fail "the program captured less than four seconds of sound"
@@ -109,7 +111,7 @@ preset)
     fi
     store_settings SkipAll=1
     start
-    wait_for 300 intro_stored || fail "the program stored no settings"
+    wait_for 1800 intro_stored || fail "the program stored no settings"
     stop || fail "the program ended with status $?"
     # The large preset: full texture resolution and particles.
     [ "$(stored TexturesResolution)" = 1 ] && [ "$(stored PSCap)" = 1.000000 ] ||
@@ -138,7 +140,7 @@ quit-clip)
         '</dict>' '</plist>' >"$config/korvane/preferences.plist"
     export KORVANE_LOG_STDERR=1
     start
-    wait_for 300 clip_open ombrevia.mov || fail "the first clip did not start"
+    wait_for 1800 clip_open ombrevia.mov || fail "the first clip did not start"
     kill -TERM "$pid" 2>/dev/null
     later=
     for _ in $(seq 1200); do

@@ -7,6 +7,7 @@
 # `start_program`.
 
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/program_settings_lib.sh"
 work=$(mktemp -d)
 config=$work/config
 log=$work/stderr
@@ -72,7 +73,8 @@ make_resources() {
 # ("do not show this again"): the phases end on the first press. The frame
 # loop sleeps `frame_sleep_ms` a pass (the player's "CPUSharing" setting,
 # 20 here: a program waiting on a script need not draw flat out beside the
-# other tests; -1 draws as the default settings do). Errors
+# other tests; -1 never sleeps), read with the preset's settings
+# (program_settings_lib.sh). Errors
 # are logged (to the standard error too). A script may turn off more
 # dialogs in `extra_dialogs` (entries of the "dialogs" section).
 write_settings() {
@@ -80,11 +82,7 @@ write_settings() {
 <?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0">
 <dict>
-<key>settings.ini#Graphix</key>
-<dict>
-<key>SkipAll</key><string>1</string>
-<key>CPUSharing</key><string>${frame_sleep_ms:-20}</string>
-</dict>
+$(preset_entries "${frame_sleep_ms:-20}")
 <key>settings.ini#dialogs</key>
 <dict>
 <key>ShowUnfiredUnits</key><string>0</string>

@@ -73,7 +73,8 @@ start_server() {
 # folder (profiles, online cache) and the build's resources linked in; the settings point at the test server. The menu demo battle is off:
 # each round of it ends by removing a unit it never set up, which the view
 # logs as an error, and every error line of the programs is to count here.
-# The frame loop sleeps 20 ms a pass ("CPUSharing"), as in game_program_lib.sh.
+# The frame loop sleeps 20 ms a pass ("CPUSharing"), read with the preset's
+# settings as in game_program_lib.sh.
 # ONLINE_LOG_LEVEL, when set, is the programs' logging level (1 adds the
 # debug lines; they reach the standard error with KORVANE_LOG_STDERR set).
 start_client() {
@@ -90,11 +91,7 @@ start_client() {
 <?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0">
 <dict>
-<key>settings.ini#Graphix</key>
-<dict>
-<key>SkipAll</key><string>1</string>
-<key>CPUSharing</key><string>20</string>
-</dict>
+$(preset_entries 20)
 <key>settings.ini#Misc</key>
 <dict>
 <key>ShowIntro</key><string>0</string>

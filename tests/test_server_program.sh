@@ -25,7 +25,8 @@ done
     --game 5:ann:bob:orvanth_open --store "$store" >"$out" 2>/dev/null &
 pid=$!
 port=
-for _ in $(seq 100); do
+# A minute: a sanitizer build on a loaded machine loads the game slowly.
+for _ in $(seq 600); do
     port=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$out")
     [ -n "$port" ] && break
     kill -0 "$pid" 2>/dev/null || fail "it ended at start"

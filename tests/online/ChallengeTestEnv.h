@@ -65,7 +65,7 @@ protected:
         XClientStorage::SetRoot((cache.path() + "/net").c_str());
         start = Clock::now();
         script->step = [this] {
-            if (Clock::now() - start > std::chrono::seconds(30) && engine)
+            if (Clock::now() - start > std::chrono::seconds(120) && engine)
                 engine->quitRequested();
             if (onFrame)
                 onFrame();

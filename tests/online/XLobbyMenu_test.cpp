@@ -160,8 +160,8 @@ protected:
     }
 
     // Runs f inside the frame loop, for work that opens a modal box or
-    // refreshes; the queued input answers the box. A watchdog of a few
-    // seconds, as a refresh runs frames until the server answers.
+    // refreshes; the queued input answers the box. A watchdog of a minute,
+    // as a refresh runs frames until the server answers.
     void inLoop(const std::function<void()>& f)
     {
         bool done = false;
@@ -172,7 +172,7 @@ protected:
                 f();
                 XWin::BreakLoop();
             }
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5))
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60))
                 engine->quitRequested();
         };
         XWin::main->MainLoop();
@@ -208,12 +208,12 @@ protected:
     int refreshes() { return int(server->Logins().size()); }
 
     // The connection's frame loops run until the server answers, with a
-    // watchdog of a few seconds in place of a count of frames.
+    // watchdog of a minute (no load reaches it) in place of a count of frames.
     void serveRefreshes()
     {
         const auto start = std::chrono::steady_clock::now();
         script->step = [this, start] {
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5))
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60))
                 engine->quitRequested();
         };
     }
@@ -610,7 +610,7 @@ TEST_F(Lobby, TheServersMessageIsShownOnceAndAcknowledged)
     std::vector<std::string> shown;
     const auto start = std::chrono::steady_clock::now();
     script->step = [&] {
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(5))
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60))
             engine->quitRequested();
         if (XWin::exclusive.empty())
             return;

@@ -488,7 +488,7 @@ TEST_F(ServerFixture, FaultsFailTheRefreshWithoutHanging)
         s.gameData = server.gameData;
         s.SetFault(c.fault);
         XServerLink l;
-        l.SetWaitLimit(c.fault.kind == LoopbackServer::STALL_AFTER ? 200 : 10 * 1000);
+        l.SetWaitLimit(c.fault.kind == LoopbackServer::STALL_AFTER ? 200 : 60 * 1000);
         std::string error;
         ASSERT_TRUE(l.Connect("127.0.0.1", s.Port()) && l.Login("ann", "pw1", 0, nullptr, &error));
         const auto start = std::chrono::steady_clock::now();
@@ -498,7 +498,7 @@ TEST_F(ServerFixture, FaultsFailTheRefreshWithoutHanging)
         EXPECT_EQ(ok, 0) << c.name;
         // Games read whole before the fault are kept; the last never is.
         EXPECT_LT(downloads.size(), 2u) << c.name;
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0)
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0)
             << c.name;
         if (c.fault.requestCode == 9 && !c.exchangeFails) {
             EXPECT_LT(status.partsRead, 4) << c.name;

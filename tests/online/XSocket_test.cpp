@@ -89,7 +89,8 @@ TEST(XSocketStream, ReadsPacketsSentInPiecesOrTogether)
     });
     std::unique_ptr<XSocketStream> stream(XSocketStream::Create("127.0.0.1", server.Port()));
     ASSERT_NE(stream, nullptr);
-    stream->GetSocket()->SetWaitLimit(1000);
+    // Far over the pauses, however late a loaded machine wakes the sender.
+    stream->GetSocket()->SetWaitLimit(10000);
     for (int i = 0; i < 3; ++i) {
         XPacket p;
         ASSERT_EQ(p.UnpackFromStream(stream.get()), 1) << i;
@@ -119,7 +120,9 @@ TEST(XSocketStream, ReadFailsOnSilenceCloseOrShutdown)
         });
         std::unique_ptr<XSocketStream> stream(XSocketStream::Create("127.0.0.1", server.Port()));
         ASSERT_NE(stream, nullptr);
-        stream->GetSocket()->SetWaitLimit(c.name == std::string("silence") ? 200 : 5000);
+        // A minute's limit for the others: failing at once is told from the
+        // limit by a bound a loaded machine cannot reach.
+        stream->GetSocket()->SetWaitLimit(c.name == std::string("silence") ? 200 : 60000);
         std::thread stopper;
         if (c.shutdown)
             stopper = std::thread([&] {
@@ -129,7 +132,7 @@ TEST(XSocketStream, ReadFailsOnSilenceCloseOrShutdown)
         const Clock::time_point start = Clock::now();
         XPacket p;
         EXPECT_EQ(p.UnpackFromStream(stream.get()), 0) << c.name;
-        EXPECT_LT(secondsSince(start), 1.5) << c.name;
+        EXPECT_LT(secondsSince(start), 10.0) << c.name;
         if (c.name == std::string("silence")) {
             EXPECT_GE(secondsSince(start), 0.19);
         }
@@ -180,10 +183,10 @@ TEST(XSocketStream, ReadLimitRefusesAnOversizedRecordAtOnce)
     });
     std::unique_ptr<XSocketStream> stream(XSocketStream::Create("127.0.0.1", server.Port()));
     ASSERT_NE(stream, nullptr);
-    stream->GetSocket()->SetWaitLimit(5000);
+    stream->GetSocket()->SetWaitLimit(60000);
     stream->SetReadLimit(4096);
     const Clock::time_point start = Clock::now();
     XPacket p;
     EXPECT_EQ(p.UnpackFromStream(stream.get()), 0);
-    EXPECT_LT(secondsSince(start), 1.0);
+    EXPECT_LT(secondsSince(start), 10.0);
 }

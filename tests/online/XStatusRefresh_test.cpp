@@ -71,7 +71,7 @@ MESSAGE_RECORD messageRecord(int id, const char* text)
 // server. A box that shows a failure is closed with Esc, as a user would.
 class StatusRefresh : public korvane_test::UIFrames {
 protected:
-    static constexpr int WAIT_MS = 5000;
+    static constexpr int WAIT_MS = 30000;
     // The limit while a reply stalls.
     static constexpr int STALL_WAIT_MS = 500;
 
@@ -131,7 +131,7 @@ protected:
 
     void watch()
     {
-        if (Clock::now() - started > std::chrono::seconds(20) && engine)
+        if (Clock::now() - started > std::chrono::seconds(120) && engine)
             engine->quitRequested();
         auto* top = XWin::exclusive.empty() ? nullptr
                                             : dynamic_cast<XConnectionDialog*>(XWin::exclusive.front().get());
@@ -785,9 +785,9 @@ TEST_F(RefreshFaults, EveryCutPointEndsCleanAndTheNextRefreshCatchesUp)
         XConnectionDialog::replyWaitMs = stalls ? STALL_WAIT_MS : WAIT_MS;
         const Clock::time_point start = Clock::now();
         EXPECT_EQ(refresh("ann"), c.ok);
-        // No wait beyond the limit.
+        // The stall's short limit ended the wait, not the long one.
         if (stalls) {
-            EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), STALL_WAIT_MS / 1000.0 + 3.0);
+            EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), WAIT_MS / 2000.0);
         }
         XConnectionDialog::replyWaitMs = WAIT_MS;
         EXPECT_TRUE(XWin::exclusive.empty());

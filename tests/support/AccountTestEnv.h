@@ -53,7 +53,7 @@ protected:
         };
         start = std::chrono::steady_clock::now();
         script->step = [this] {
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20) && engine)
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(120) && engine)
                 engine->quitRequested();
             answerTop();
         };

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,8 +37,22 @@ uint32_t bigEndian(const std::vector<uint8_t>& d, size_t at)
 // Reads a 24- or 32-bit TrueColor dump.
 bool readShot(const char* path, Shot& shot, std::string& why)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read whole in one call: the scripts run a probe several times a second.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::vector<uint8_t> d;
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
+    // The largest dump read is 8192 x 8192 at 4 bytes a pixel; a folder
+    // reports a size beyond any file.
+    if (size > (std::streamoff(1) << 28) + 65536 * 12 + 4096) {
+        why = "too large for a window dump";
+        return false;
+    }
+    if (size > 0) {
+        d.resize(size_t(size));
+        in.seekg(0);
+        if (!in.read(reinterpret_cast<char*>(d.data()), size))
+            d.clear();
+    }
     if (d.size() < 100) {
         why = "too short for a window dump";
         return false;

@@ -71,16 +71,18 @@ int enEngine::Initialize()
     pRenderer->Initialize();
     pEffectsFactory = new enEffectsFactory();
     pMainCamera = new enCamera();
-    pMainCamera->MinLandClearance = Params.CameraMinDistance;
-    pMainCamera->MaxHeight = Params.CameraMaxDistance;
-    pMainCamera->MinPitch = Params.CameraMinPitch;
-    pMainCamera->MaxPitch = Params.CameraMaxPitch;
     initSun();
     initSound();
     pSecondCamera = new enCamera();
     pSoundController = new enSoundController();
     enEngineParams copy = Params;
     ApplySettings(&copy);
+    // The camera's limits as applying the settings set them: stored
+    // settings hold none of their own.
+    pMainCamera->MinLandClearance = Params.CameraMinDistance;
+    pMainCamera->MaxHeight = Params.CameraMaxDistance;
+    pMainCamera->MinPitch = Params.CameraMinPitch;
+    pMainCamera->MaxPitch = Params.CameraMaxPitch;
     initStatStrings();
     warmUpSound();
     MsgProc(nullptr, WM_ACTIVATEAPP, 1, 0);

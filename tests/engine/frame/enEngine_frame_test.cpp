@@ -22,6 +22,8 @@
 #include "engine/core/texture/enTexture.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "include/helpers.h"
+#include "include/enVuzazuProfile.h"
+#include "support/PrefsTestEnv.h"
 #include "support/TestSupport.h"
 #include "tools/texgen/TexGen.h"
 
@@ -135,8 +137,8 @@ TEST(EngineFrame, StartsWithTheGeneratedDataRunsFramesAndClears)
     // The main camera takes the settings' camera limits and the device's
     // view port; the second camera keeps its own limits.
     EXPECT_EQ(engine->pMainCamera->MinLandClearance, 100.0f);
-    EXPECT_EQ(engine->pMainCamera->MaxHeight, engine->Params.CameraMaxDistance);
-    EXPECT_EQ(engine->pMainCamera->MinPitch, engine->Params.CameraMinPitch);
+    EXPECT_EQ(engine->pMainCamera->MaxHeight, 900.0f);
+    EXPECT_EQ(engine->pMainCamera->MinPitch, 0.35f);
     EXPECT_EQ(engine->pMainCamera->MaxPitch, 1.5f);
     EXPECT_EQ(engine->pMainCamera->ViewPort.Width, 800u);
     EXPECT_EQ(engine->pSecondCamera->MinLandClearance, 70.0f);
@@ -170,6 +172,38 @@ TEST(EngineFrame, StartsWithTheGeneratedDataRunsFramesAndClears)
 
     engine->grCleanup();
     EXPECT_EQ(engine->hWnd, nullptr);
+    delete engine;
+    enEngine::SetGUI(nullptr);
+    Quorvel::Host::HostApp::stopVideo();
+}
+
+// A later start reads the stored settings, which hold no camera limits:
+// the main camera still takes those of the stored camera choice (not a
+// camera stuck edge-on at sea level).
+TEST(EngineFrame, ALaterStartGivesTheCameraItsLimits)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string error;
+    if (!Quorvel::Host::HostApp::startVideo(&error))
+        GTEST_SKIP() << "no video: " << error;
+    korvane_test::PrefsTestEnv prefs;
+    enVuzazuProfile::WriteInt("Graphix", "AutoDetectSettings", 0);
+    enVuzazuProfile::WriteInt("Graphix", "FixedCamera", 1);
+    enVuzazuProfile::WriteInt("Graphix", "FullScreen", 0);
+    korvane_test::TempDir dir;
+    std::filesystem::create_directory_symlink(korvane_test::resourcesDir() + "/data", dir.file("data"));
+    korvane_test::ScopedChdir inDir(dir.path());
+
+    CountingGUI gui;
+    enEngine::SetGUI(&gui);
+    auto* engine = new enEngine();
+    ASSERT_EQ(engine->Initialize(), 0);
+    EXPECT_EQ(engine->pMainCamera->MinLandClearance, 100.0f);
+    EXPECT_EQ(engine->pMainCamera->MaxHeight, 450.0f);
+    EXPECT_EQ(engine->pMainCamera->MinPitch, 0.96f);
+    EXPECT_EQ(engine->pMainCamera->MaxPitch, 1.5f);
+    engine->grCleanup();
     delete engine;
     enEngine::SetGUI(nullptr);
     Quorvel::Host::HostApp::stopVideo();
