@@ -58,33 +58,6 @@ TEST(ClusteredMesh, MergesEachBonesCornersKeepsBonesApartAndFoldsSmallPartsAway)
     ExpectFacingOut(coarse, v3(0, 2, 0));
 }
 
-TEST(ClusteredMesh, AFineSkinLosesTrianglesButNotItsOutline)
-{
-    Mesh fine;
-    fine.skinned = false;
-    Painter p(fine);
-    p.cylinder(v3(0, 0, 0), 1, 4.0f, 6.0f, 48, true);
-    const Mesh coarse = clustered(fine, 1.0f);
-    EXPECT_FALSE(coarse.skinned);
-    EXPECT_LT(coarse.triangleCount(), fine.triangleCount() * 2 / 3);
-    EXPECT_GT(coarse.triangleCount(), 0u);
-    // Every merged point stays within a cell of the skin (the loft's
-    // corners lie on a circle a little wider than the radius).
-    const float outside = 4.0f / std::cos(3.14159265f / 48.0f);
-    for (unsigned i = 0; i < coarse.vertexCount(); ++i) {
-        const V3 q = at(coarse, i);
-        const float r = std::sqrt(q.x * q.x + q.z * q.z);
-        EXPECT_LE(r, outside + 1e-3f);
-        EXPECT_GE(q.y, -1e-3f);
-        EXPECT_LE(q.y, 6.0f + 1e-3f);
-        const bool onCap = q.y < 1.0f || q.y > 5.0f;
-        if (!onCap) {
-            EXPECT_GT(r, 4.0f - 1.0f) << i;
-        }
-    }
-    ExpectFacingOut(coarse, v3(0, 3, 0));
-}
-
 namespace {
 
 long SwatchOf(const Mesh& m, unsigned i)
@@ -140,24 +113,36 @@ TEST(ReducedMesh, KeepsColoursAndPlateFacingsAndClosesEveryCorner)
     ExpectFacingOut(far, v3(0, 2, 0));
 }
 
-TEST(ReducedMesh, AFineSkinLosesTrianglesWithinACellOfItsOutline)
+// Both coarser forms of a fine skin lose triangles, and every merged point
+// stays within a cell of the skin (the loft's corners lie on a circle a
+// little wider than the radius).
+TEST(CoarserMesh, AFineSkinLosesTrianglesWithinACellOfItsOutline)
 {
     Mesh fine;
     fine.skinned = false;
     Painter p(fine);
     p.cylinder(v3(0, 0, 0), 1, 4.0f, 6.0f, 48, true);
-    const Mesh far = reduced(fine, 1.0f);
-    EXPECT_FALSE(far.skinned);
-    EXPECT_LT(far.triangleCount(), fine.triangleCount() * 2 / 3);
-    EXPECT_GT(far.triangleCount(), 0u);
-    const float outside = 4.0f / std::cos(3.14159265f / 48.0f);
-    for (unsigned i = 0; i < far.vertexCount(); ++i) {
-        const V3 q = at(far, i);
-        const float r = std::sqrt(q.x * q.x + q.z * q.z);
-        EXPECT_LE(r, outside + 1e-3f);
-        if (q.y > 1.0f && q.y < 5.0f) {
-            EXPECT_GT(r, 4.0f - 1.0f) << i;
+    const struct {
+        const char* name;
+        Mesh (*coarser)(const Mesh&, float);
+    } forms[] = {{"clustered", clustered}, {"reduced", reduced}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const Mesh coarse = form.coarser(fine, 1.0f);
+        EXPECT_FALSE(coarse.skinned);
+        EXPECT_LT(coarse.triangleCount(), fine.triangleCount() * 2 / 3);
+        EXPECT_GT(coarse.triangleCount(), 0u);
+        const float outside = 4.0f / std::cos(3.14159265f / 48.0f);
+        for (unsigned i = 0; i < coarse.vertexCount(); ++i) {
+            const V3 q = at(coarse, i);
+            const float r = std::sqrt(q.x * q.x + q.z * q.z);
+            EXPECT_LE(r, outside + 1e-3f);
+            EXPECT_GE(q.y, -1e-3f);
+            EXPECT_LE(q.y, 6.0f + 1e-3f);
+            if (q.y > 1.0f && q.y < 5.0f) {
+                EXPECT_GT(r, 4.0f - 1.0f) << i;
+            }
         }
+        ExpectFacingOut(coarse, v3(0, 3, 0));
     }
-    ExpectFacingOut(far, v3(0, 3, 0));
 }
