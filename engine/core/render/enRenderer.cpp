@@ -174,7 +174,9 @@ int enRenderer::apiAddShadingGroup(enShadingGroup* g, int addToQueue, int render
     const int q = queueOf(g->Material);
     if (uiOnly() && q != 9)
         return 0;
-    if (g->PrimCount != 0 && addToQueue && q >= 0) {
+    // Groups of a queue the reflection pass does not draw are not queued for it.
+    const bool drawn = !bSubmittingReflection || ReflectionDrawsQueue(q) || q == 3;
+    if (g->PrimCount != 0 && addToQueue && q >= 0 && drawn) {
         if (q == 5 || q == 7)
             g->SortDepth = depthOf(*g);
         append(q, g);

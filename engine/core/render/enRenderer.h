@@ -110,6 +110,12 @@ public:
 class enRenderer {
 public:
     static const int QUEUES = 10;
+    // The queue the land's patches are drawn from.
+    static const int LAND_QUEUE = 0;
+    // Whether the reflection pass draws the queue's groups (it draws the
+    // water's clip planes from queue 3 apart; the other queues' groups are
+    // not queued while it is submitted).
+    static bool ReflectionDrawsQueue(int q) { return q == 2 || q == 5 || q == 6 || q == 7; }
     static const uint32_t InitialSGVectorsSize[QUEUES];
     static const uint32_t SGGrowsRate[QUEUES];
     // The installed client; null while none is.

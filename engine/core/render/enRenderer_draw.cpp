@@ -169,11 +169,11 @@ int enRenderer::apiDrawScene(int reflectionPass)
         if (!reflectionPass && !hidden)
             maskUnderOpaqueWindows();
         for (int q = 0; q < QUEUES; ++q) {
-            if (reflectionPass && q != 2 && q != 5 && q != 6 && q != 7)
+            if (reflectionPass && !ReflectionDrawsQueue(q))
                 continue;
             if (hidden && q < 8)
                 continue;
-            if (q == 0)
+            if (q == LAND_QUEUE)
                 drawTerrain();
             else if (q == 3 || q == 4)
                 drawWater(q);

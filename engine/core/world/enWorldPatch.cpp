@@ -401,17 +401,20 @@ void enWorldPatch::drawPatch()
 {
     if (!pMergedBox->IsVisible(1))
         return;
-    if (IsLeaf()) {
-        const enRenderer* renderer = enEngine::currentRenderer();
+    const enRenderer* renderer = enEngine::currentRenderer();
+    const bool reflecting = renderer && renderer->bSubmittingReflection;
+    if (IsLeaf() && reflecting) {
         const enCamera* camera = enEngine::currentMainCamera();
-        if (renderer && renderer->bSubmittingReflection && camera) {
+        if (camera) {
             D3DXVECTOR3 eye;
             camera->getWorldPosition(&eye);
             if (!mayReflect(eye))
                 return;
         }
     }
-    if (IsLeaf() && pLandPatch)
+    // The reflection pass does not draw the land's queue: the patch is not
+    // filled and queued for it.
+    if (IsLeaf() && pLandPatch && (!reflecting || enRenderer::ReflectionDrawsQueue(enRenderer::LAND_QUEUE)))
         pLandPatch->Draw();
     for (NodeList& list : lists) {
         for (int i = 0; i < list.count; ++i) {

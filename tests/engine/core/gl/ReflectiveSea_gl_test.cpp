@@ -20,13 +20,16 @@
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
 #include "engine/core/device/enDevice.h"
 #include "engine/core/device/enSurface.h"
+#include "engine/core/framework/enEngine.h"
 #include "engine/core/render/enRenderer.h"
 #include "engine/core/render/enVertexShader.h"
 #include "engine/core/resources/enFileSystemManager.h"
 #include "engine/core/terrain/enMap.h"
+#include "engine/core/terrain/enMapPatch.h"
 #include "engine/core/water/enWater.h"
 #include "engine/core/world/enWorld.h"
 #include "engine/core/world/enWorldPatch.h"
+#include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enCamera.h"
 #include "engine/effects/enEffectsFactory.h"
 #include "engine/effects/enGeometryEffect.h"
@@ -79,10 +82,16 @@ public:
         *distance = 1e10f;
         return nullptr;
     }
-    void renderWorld() override { world->Draw(0, 0.0f); }
+    void renderWorld() override
+    {
+        world->Draw(0, 0.0f);
+        for (int q = 0; q < enRenderer::QUEUES; ++q)
+            reflected[q] = enEngine::currentRenderer()->GetQueueCount(q);
+    }
 
     enWorld* world;
     bool loaded = true;
+    uint32_t reflected[enRenderer::QUEUES] = {}; // each queue's groups the last reflection pass queued
 };
 
 class ReflectiveSea : public RendererGL {
@@ -301,6 +310,64 @@ TEST_F(ReflectiveSea, TheSeaReflectsTheSkyAndShowsItsWaves)
     EXPECT_GT(double(blue) / double(sea.size()), 0.9);
     EXPECT_GE(light[light.size() * 9 / 10] - light[light.size() / 10], 30);
     expectPixelsMatchReference(frame.pixels, frame.width, frame.height, referencePath(), 64, 4);
+}
+
+// The reflection pass draws no land, so the land's patches (and the other
+// queues it leaves undrawn) are not queued for it; what stands on a patch
+// at the water still is, and the frame after it draws the land as before.
+TEST_F(ReflectiveSea, TheReflectionQueuesNoLandButKeepsWhatStandsAtTheWater)
+{
+    placeCamera();
+    engine->pRenderer->setShadowsLevel(4, 0);
+    drawFrame(1);
+    // A patch of the coast in view: its land runs under the sea.
+    const float sea = map->fWaterLevel;
+    enMapPatch* coast = nullptr;
+    std::vector<enMapPatch*> patches;
+    for (int r = 0; r < map->GetPatchesDown(); ++r)
+        for (int c = 0; c < map->GetPatchesAcross(); ++c) {
+            enMapPatch* p = map->GetPatch(c, r);
+            ASSERT_TRUE(p && p->getBoundingBox());
+            patches.push_back(p);
+            D3DXVECTOR3 lo, hi;
+            p->getBoundingBox()->getWorldMinMax(&lo, &hi);
+            if (!coast && p->nDrawCount > 0 && lo.y < sea && hi.y > sea)
+                coast = p;
+        }
+    ASSERT_NE(coast, nullptr);
+    struct Standing : enEffect {
+        int drawn = 0;
+        int apiUpdate(float) override { return 0; }
+        int apiRenderEffect() override { return ++drawn, 0; }
+    };
+    auto* standing = new Standing();
+    standing->nActivityType = 3;
+    standing->pBBox->setCorners(D3DXVECTOR3(-2, -2, -2), D3DXVECTOR3(2, 2, 2));
+    D3DXVECTOR3 lo, hi;
+    coast->getBoundingBox()->getWorldMinMax(&lo, &hi);
+    standing->setLocalPosition((lo.x + hi.x) * 0.5f, sea + 2, (lo.z + hi.z) * 0.5f);
+    world->addObject(standing);
+    intrusive_ptr_release(standing);
+    drawFrame(1);
+    std::vector<unsigned> drawn;
+    for (const enMapPatch* p : patches)
+        drawn.push_back(p->nDrawCount);
+    const int standingDrawn = standing->drawn;
+    std::fill(std::begin(client->reflected), std::end(client->reflected), 1u);
+    renderer->renderReflection();
+    // Nothing of the queues it leaves undrawn (the land's, the casters', the
+    // outer bands'); the sky, the sea's clip planes and what stands on the
+    // land as before.
+    for (int q = 0; q < enRenderer::QUEUES; ++q)
+        EXPECT_TRUE(enRenderer::ReflectionDrawsQueue(q) || q == 3 || client->reflected[q] == 0) << "queue " << q;
+    EXPECT_GT(client->reflected[3], 0u);
+    EXPECT_GT(client->reflected[7], 0u) << "the sky";
+    EXPECT_EQ(standing->drawn, standingDrawn + 1) << "what stands at the water is reflected";
+    for (size_t i = 0; i < patches.size(); ++i)
+        EXPECT_EQ(patches[i]->nDrawCount, drawn[i]) << "patch " << i << " queued for the reflection";
+    drawFrame(1);
+    EXPECT_EQ(coast->nDrawCount, drawn[size_t(std::find(patches.begin(), patches.end(), coast) - patches.begin())] + 1);
+    EXPECT_EQ(standing->drawn, standingDrawn + 3);
 }
 
 // The sample map's water pictures are opaque in every texel, so the sea's
