@@ -75,6 +75,13 @@ unsigned char Byte(float v) { return (unsigned char)std::clamp(std::lround(v), 0
 
 Rgb ToRgb(Colour c) { return Rgb{Byte(c.r), Byte(c.g), Byte(c.b)}; }
 
+// The ground picture's mottle, which also breaks its shore, rock and snow
+// lines: no finer than about three of the picture's texels (a patch's
+// 64 texels over 240 x 136 units), since noise at the texel's own scale
+// shows close up as soft squares under the filter. The detail grain
+// carries the fine grain.
+float Mottle(float x, float z) { return TerrainPaint::Fractal(x * 0.05f, z * 0.05f, 29, 2); }
+
 } // namespace
 
 float TerrainPaint::Noise(float x, float z, unsigned seed)
@@ -125,23 +132,37 @@ void TerrainPaint::Mix::Add(int kind, float w)
     weight[kind >= 0 && kind < 13 ? kind : 13] += w;
 }
 
-Rgb TerrainPaint::Ground(const Mix& kinds, float aboveWater, float x, float z)
+Rgb TerrainPaint::Inland(const Mix& kinds, float x, float z)
 {
-    // Large patches of the two tones, and a fine grain over them.
-    const float patches = Fractal(x * 0.02f, z * 0.02f, 17, 4);
-    const float grain = Fractal(x * 0.15f, z * 0.15f, 29, 3);
+    // Large patches of the two tones.
+    const float patches = Fractal(x * 0.02f, z * 0.02f, 17, 3);
     float total = 0.0f;
     Colour c{0, 0, 0};
     for (int k = 0; k < 14; ++k) {
         if (kinds.weight[k] <= 0.0f)
             continue;
         const float t = Smooth(0.3f, 0.7f, patches);
-        // Forest is a dark canopy broken into crowns.
-        const float crowns = k == 6 || k == 8 ? 0.75f + 0.5f * Noise(x * 0.4f, z * 0.4f, 41) : 1.0f;
+        // Forest is a dark canopy broken into stands (the detail grain
+        // draws the crowns).
+        const float crowns = k == 6 || k == 8 ? 0.75f + 0.5f * Noise(x * 0.06f, z * 0.06f, 41) : 1.0f;
         c = c + Blend(GROUND[k][0], GROUND[k][1], t) * (kinds.weight[k] * crowns);
         total += kinds.weight[k];
     }
-    c = total > 0.0f ? c * (1.0f / total) : GROUND[13][0];
+    return ToRgb(total > 0.0f ? c * (1.0f / total) : GROUND[13][0]);
+}
+
+Rgb TerrainPaint::Ground(const Mix& kinds, float aboveWater, float x, float z)
+{
+    return Ground(Inland(kinds, x, z), kinds, aboveWater, x, z);
+}
+
+Rgb TerrainPaint::Ground(Rgb inland, const Mix& kinds, float aboveWater, float x, float z)
+{
+    const float grain = Mottle(x, z);
+    Colour c{float(inland.r), float(inland.g), float(inland.b)};
+    float total = 0.0f;
+    for (float w : kinds.weight)
+        total += w;
     // Pack ice meets the water with no beach: its edge is ice, and ice
     // shows pale under the shallow water beside it.
     const float ice = total > 0.0f ? kinds.weight[5] / total : 0.0f;
@@ -158,6 +179,7 @@ Rgb TerrainPaint::Ground(const Mix& kinds, float aboveWater, float x, float z)
         c = Blend(c, GROUND[11][0], 0.7f * Smooth(34.0f, 52.0f, aboveWater + 10.0f * (grain - 0.5f)));
         c = Blend(c, SNOW, Smooth(56.0f, 68.0f, aboveWater + 14.0f * (grain - 0.5f)));
     }
+    // A mottle over the whole.
     c = c * (0.86f + 0.28f * grain);
     return ToRgb(c);
 }
@@ -238,7 +260,7 @@ void Normalise(const std::vector<float>& v, float spread, std::vector<unsigned c
 TerrainPaint::Grains TerrainPaint::GrainsAt(const Mix& kinds, float aboveWater, float x, float z)
 {
     // The same blends, on the same noise, as Ground's shore, rock and snow.
-    const float grain = Fractal(x * 0.15f, z * 0.15f, 29, 3);
+    const float grain = Mottle(x, z);
     Grains out;
     float total = 0.0f;
     for (int k = 0; k < 14; ++k) {

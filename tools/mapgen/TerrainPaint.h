@@ -31,6 +31,11 @@ public:
     // The ground's colour from the kinds around it, its height above the
     // water (negative under it) and its world place (for the grain).
     static Rgb Ground(const Mix& kinds, float aboveWater, float x, float z);
+    // The same in two steps: the kinds' own colour at a world place, then
+    // the shore, rock, snow and mottle over it (from a softened inland
+    // colour, the picture shows no texel's own speck).
+    static Rgb Inland(const Mix& kinds, float x, float z);
+    static Rgb Ground(Rgb inland, const Mix& kinds, float aboveWater, float x, float z);
 
     // The ground's grains under a point: the shares of the detail texture's
     // four grains (rock, grass, sand, forest floor; snow and ice take the

@@ -121,6 +121,55 @@ bool IsIceOrSea(const MapDescription& map, const XPOS& p)
     return p == Windows::NO_XPOS || TerrainLegend::IsSea(map.Terrain(p.x, p.y)) || map.Terrain(p.x, p.y) == PACK_ICE;
 }
 
+// Where a patch picture's kinds are read around a texel: the centre and two
+// rings around it, in hexes.
+const float REACH[13][2] = {{0, 0},
+                            {0.25f, 0.05f}, {-0.05f, 0.25f}, {-0.25f, -0.05f}, {0.05f, -0.25f},
+                            {0.38f, 0.22f}, {-0.22f, 0.38f}, {-0.38f, -0.22f}, {0.22f, -0.38f},
+                            {0.44f, -0.12f}, {0.12f, 0.44f}, {-0.44f, 0.12f}, {-0.12f, -0.44f}};
+
+// What a patch picture's texel shows: the kinds around it, its height
+// above the water and its world place.
+struct Texel {
+    TerrainPaint::Mix kinds;
+    float above = 0.0f, x = 0.0f, z = 0.0f;
+};
+
+// The inner side x side texels of a picture with a one-texel margin, each
+// the mean of its 3 x 3 neighbours weighted 1 2 1 across and down.
+std::vector<Rgb> Soften(const std::vector<Rgb>& painted, int side)
+{
+    const int wide = side + 2;
+    std::vector<Rgb> out(size_t(side * side));
+    for (int b = 0; b < side; ++b)
+        for (int a = 0; a < side; ++a) {
+            int sum[3] = {8, 8, 8};
+            for (int j = 0; j < 3; ++j)
+                for (int i = 0; i < 3; ++i) {
+                    const Rgb& c = painted[size_t((b + j) * wide + a + i)];
+                    const int w = (i == 1 ? 2 : 1) * (j == 1 ? 2 : 1);
+                    sum[0] += w * c.r, sum[1] += w * c.g, sum[2] += w * c.b;
+                }
+            out[size_t(b * side + a)] =
+                Rgb{(unsigned char)(sum[0] / 16), (unsigned char)(sum[1] / 16), (unsigned char)(sum[2] / 16)};
+        }
+    return out;
+}
+
+// The picture's texels: the shore, rock, snow and mottle over the kinds'
+// own colour softened (painted with a texel's margin).
+void PaintGround(const std::vector<Rgb>& painted, const std::vector<Texel>& texels, PngImage& picture)
+{
+    const int side = picture.Width();
+    const std::vector<Rgb> inland = Soften(painted, side);
+    for (int b = 0; b < side; ++b)
+        for (int a = 0; a < side; ++a) {
+            const size_t k = size_t(b * side + a);
+            const Texel& t = texels[k];
+            picture.Set(a, b, TerrainPaint::Ground(inland[k], t.kinds, t.above, t.x, t.z));
+        }
+}
+
 } // namespace
 
 XPOS TerrainShape::IceOutline(const MapDescription& map, const TerrainSection& section, float x, float z)
@@ -281,36 +330,44 @@ bool TerrainShape::Patch(const MapDescription& map, TerrainSection& section, int
     }
     // The picture: the ground under each pixel, the kinds around it
     // blended so that hexes meet softly.
-    // The centre and two rings around it, in hexes.
-    const float reach[13][2] = {{0, 0},
-                                {0.25f, 0.05f}, {-0.05f, 0.25f}, {-0.25f, -0.05f}, {0.05f, -0.25f},
-                                {0.38f, 0.22f}, {-0.22f, 0.38f}, {-0.38f, -0.22f}, {0.22f, -0.38f},
-                                {0.44f, -0.12f}, {0.12f, 0.44f}, {-0.44f, 0.12f}, {-0.12f, -0.44f}};
+    // The kinds are read at the centre and two rings around it (REACH).
     // The first and last pixels of a row or column lie on the patch's
     // edges, so that neighbouring patches end in the same colour: the
     // filter never blends across patches, and their edges would show.
     const float last = PATCH_TEXTURE_SIDE - 1;
     PngImage picture(PATCH_TEXTURE_SIDE, PATCH_TEXTURE_SIDE, TerrainLegend::ColourOf(1));
     PngImage grains(PATCH_TEXTURE_SIDE, PATCH_TEXTURE_SIDE, Rgb{0, 0, 255});
-    for (int b = 0; b < PATCH_TEXTURE_SIDE; ++b) {
-        for (int a = 0; a < PATCH_TEXTURE_SIDE; ++a) {
+    // The kinds' own colour is painted with a texel's margin around it and
+    // softened over 3 x 3 texels, so that the picture carries nothing at
+    // its texels' own scale (which shows close up as soft squares under the
+    // filter; the margin keeps neighbouring patches' edges the same); the
+    // shore, rock and snow, which follow the smooth heights, go over it.
+    const int SIDE = PATCH_TEXTURE_SIDE, WIDE = SIDE + 2;
+    std::vector<Rgb> painted(size_t(WIDE * WIDE));
+    std::vector<Texel> texels(size_t(SIDE * SIDE));
+    for (int b = -1; b <= PATCH_TEXTURE_SIDE; ++b) {
+        for (int a = -1; a <= PATCH_TEXTURE_SIDE; ++a) {
             const float fi = i0 + a * (i1 - i0) / last;
             const float fj = j0 + b * (j1 - j0) / last;
             const float wx = fi * dx, wz = -fj * dz;
             TerrainPaint::Mix kinds;
-            for (const auto& r : reach) {
+            for (const auto& r : REACH) {
                 const XPOS hex = HexAt(map, section, wx + r[0] * section.columnStep,
                                        wz + r[1] * 2 * section.halfRowStep);
                 kinds.Add(hex == Windows::NO_XPOS ? -1 : map.Terrain(hex.x, hex.y), r[0] == 0 ? 3.0f : 1.0f);
             }
             const float ground = Highest(hm, fi, fj, (i1 - i0) / last);
             const float above = ground - section.waterLevel;
-            picture.Set(a, b, TerrainPaint::Ground(kinds, above, wx, -wz));
+            painted[size_t((b + 1) * WIDE + a + 1)] = TerrainPaint::Inland(kinds, wx, -wz);
+            if (a < 0 || b < 0 || a == SIDE || b == SIDE)
+                continue;
+            texels[size_t(b * SIDE + a)] = Texel{kinds, above, wx, -wz};
             unsigned char g[4];
             TerrainPaint::GrainBytes(TerrainPaint::GrainsAt(kinds, above, wx, -wz), g);
             grains.Set(a, b, Rgb{g[0], g[1], g[2]}, g[3]);
         }
     }
+    PaintGround(painted, texels, picture);
     // The picture, then its grains.
     for (const PngImage* image : {&picture, &grains}) {
         patch.textures.emplace_back();

@@ -698,3 +698,90 @@ TEST_F(PlanetLookGL, SurfFoamFollowsTheCoast)
     EXPECT_GT(alignment, 0.8) << "the foam runs across the coast's bands";
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
+
+// From the game's nearest zoom (90 units over the land) the land picture's
+// texels do not show as soft squares. Texels that differ from their neighbours bend the ground's
+// brightness along the lines through their centres (the filter is linear
+// between them): there the brightness's second difference across a few
+// pixels is larger than in the middle between four centres. Each pixel's
+// place in the texel grid is found by projecting a dense grid of the
+// ground onto the screen; the picture is seen on its own, the grain flat.
+TEST_F(PlanetLookGL, LandPicturesTexelsDoNotShowCloseUp)
+{
+    AssertCapture asserts;
+    open("scenarios/western_front.scn");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(human->logic_map);
+    enMap& map = *view->pMap;
+    const enMapPatch* patch = map.GetPatch(0, 0);
+    ASSERT_TRUE(patch && patch->GetStageTexture(0));
+    const float texels = float(patch->GetStageTexture(0)->GetWidth());
+    const float sizeX = map.GetWorldWidth() / float(map.GetPatchesAcross());
+    const float sizeZ = map.GetWorldDepth() / float(map.GetPatchesDown());
+    // How far a world coordinate lies from the nearest line through texel
+    // centres, in texels (0 to 0.5).
+    auto offLine = [texels](float patchShare) {
+        float t = (patchShare - std::floor(patchShare)) * texels - 0.5f;
+        t -= std::floor(t);
+        return std::min(t, 1.0f - t);
+    };
+    const struct {
+        const char* ground;
+        std::initializer_list<int> kinds;
+    } views[] = {{"meadow", {3}}, {"forest", {6, 8}}, {"rock", {9, 12}}};
+    enTexture* flat = flatDetail(128);
+    ASSERT_TRUE(flat);
+    grainEverywhere(map, flat);
+    intrusive_ptr_release(flat);
+    for (const auto& v : views) {
+        XPOS where{};
+        ASSERT_TRUE(findGround(*human->logic_map, v.kinds, &where)) << v.ground;
+        const D3DXVECTOR3 m = hex(where.x, where.y);
+        look(D3DXVECTOR3(m.x + 20, m.y + 90, m.z - 60), m);
+        step();
+        const BlockFrame f = readBlockFrame(WIDE, HIGH, 1);
+        D3DXMATRIX vp;
+        D3DXMatrixMultiply(&vp, &engine->pMainCamera->ViewMatrix, &engine->pMainCamera->ProjectionMatrix);
+        // Each pixel's distance from the nearest texel line across x and
+        // across z; -1 where no ground was projected.
+        std::vector<float> lineX(f.pixels.size(), -1.0f), lineZ(f.pixels.size(), -1.0f);
+        for (float x = m.x - 80.0f; x <= m.x + 80.0f; x += 0.15f)
+            for (float z = m.z - 40.0f; z <= m.z + 120.0f; z += 0.15f) {
+                const D3DXVECTOR4 p(x, map.getLandGeometryLevel(x, z), z, 1.0f);
+                D3DXVECTOR4 c;
+                D3DXVec4Transform(&c, &p, &vp);
+                if (c.w <= 1.0f)
+                    continue;
+                const int px = int((c.x / c.w + 1.0f) * 0.5f * float(f.width));
+                const int py = int((1.0f - c.y / c.w) * 0.5f * float(f.height));
+                if (px < 0 || py < 0 || px >= f.width || py >= f.height)
+                    continue;
+                lineX[size_t(py * f.width + px)] = offLine(x / sizeX);
+                lineZ[size_t(py * f.width + px)] = offLine(-z / sizeZ);
+            }
+        const int S = 4;
+        double bend[2] = {}, count[2] = {};
+        for (int y = S; y + S < f.height; ++y)
+            for (int x = S; x + S < f.width; ++x) {
+                const int i = y * f.width + x;
+                if (lineX[size_t(i)] < 0.0f || !isLand(f.channel(i, 0), f.channel(i, 1), f.channel(i, 2)))
+                    continue;
+                const float near = std::min(lineX[size_t(i)], lineZ[size_t(i)]);
+                const int k = near < 0.1f ? 0 : near > 0.25f ? 1 : -1;
+                if (k < 0)
+                    continue;
+                bend[k] += std::abs(lightOf(f, i - S) + lightOf(f, i + S) - 2 * lightOf(f, i)) +
+                           std::abs(lightOf(f, i - S * f.width) + lightOf(f, i + S * f.width) - 2 * lightOf(f, i));
+                count[k] += 1;
+            }
+        const double onLines = bend[0] / std::max(count[0], 1.0), between = bend[1] / std::max(count[1], 1.0);
+        std::printf("%s: bend on the texel lines %.3f (%.0f pixels), between them %.3f (%.0f)\n", v.ground, onLines,
+                    count[0], between, count[1]);
+        EXPECT_GT(count[0], 5000.0) << v.ground;
+        EXPECT_GT(count[1], 5000.0) << v.ground;
+        // Painted at the texels' own scale: 1.14 on meadow, 1.35 on forest
+        // and 1.31 on rock; softened, 0.95 to 1.03.
+        EXPECT_LT(onLines, 1.12 * between) << v.ground << ": the texel grid shows";
+    }
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+}
