@@ -10,6 +10,7 @@
 # functions act on.
 
 . "$(dirname "${BASH_SOURCE[0]}")/game_program_lib.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
 probe=$PROBE
 shots=$SHOTS
 mkdir -p "$SHOTS"
@@ -48,6 +49,13 @@ fail() {
     for c in $clients; do
         echo "--- client $c's standard error (last lines):"
         tail -n 25 "$work/$c/stderr" 2>/dev/null
+        if ! eval "kill -0 \${xvfb_$c}" 2>/dev/null; then
+            echo "--- client $c's X server has ended; its log:"
+            tail -n 10 "$work/$c/xvfb.log" 2>/dev/null
+        elif ! DISPLAY=:$(eval echo "\$display_$c") xdotool getdisplaygeometry >/dev/null 2>&1; then
+            echo "--- client $c's X server runs but refuses clients; its log:"
+            tail -n 10 "$work/$c/xvfb.log" 2>/dev/null
+        fi
     done
     echo "--- the server's log:"
     tail -n 10 "$work/server.log" 2>/dev/null
@@ -116,13 +124,9 @@ $(preset_entries 20)
 </dict>
 </plist>
 PLIST
-    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$dir/display" 2>"$dir/xvfb.log" &
-    eval "xvfb_$c=$!"
-    local until=$(($(date +%s) + 20))
-    while ! display=$(cat "$dir/display" 2>/dev/null) || [ -z "$display" ]; do
-        [ "$(date +%s)" -le "$until" ] || fail "no X server for client $c"
-        sleep 0.1
-    done
+    start_xvfb "$dir" 1024x768x24 || fail "no X server client $c could open"
+    eval "xvfb_$c=$XVFB_PID"
+    display=$XVFB_DISPLAY
     (cd "$dir/resources" && DISPLAY=:$display KORVANE_RESOURCES=$dir/resources XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data \
         exec "$PROGRAM" 2>"$dir/stderr") &
     eval "pid_$c=$! display_$c=$display window_$c="
