@@ -233,6 +233,7 @@ const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
         }
         bucket.clear();
     }
+    kept.Compact();
     return kept;
 }
 
