@@ -73,6 +73,9 @@ public:
     // Frees the pass's turn and loading tables once the side's turn is made:
     // the next pass builds them all again (the searches' memo stays).
     void ReleasePassTables();
+    // The same before the combat, which reads none of them, so the combat's
+    // tables do not come on top; the side-turn goes on.
+    void FreePassTables();
 
     // Limited countries and possible border violations.
     void BuildTblsLimitedCountries(const myList<XCountry*>& exceptions);
