@@ -201,6 +201,7 @@ private:
     unsigned nSideTurn = 1;
     unsigned nFullAt = 0;
     ai2TurnTable tblSearchScratch;
+    std::vector<int32_t> vecSearchPoints;
     ai2TurnTable& KeptFor(const std::pair<uint64_t, uint64_t>& key, size_t bound);
     Zones aMyZones1, aMyZones2, aEnZones1, aEnZones2;
     UnitLists vecEnHolders, vecMyHolders, vecMyFireMans, vecEnFireMans;

@@ -94,11 +94,10 @@ public:
             }
         Compact();
     }
-    // Every hex unreached, for a search that writes the points itself by
-    // half index (HalfIndex); the same table as Assign of a search's
-    // map-sized table whose cells between hexes stayed unreached. The
-    // search ends with Compact.
-    int32_t* StartSearch(int width, int height, int mp, int32_t unreached)
+    // A search's points by half index (HalfIndex); the cells between hexes
+    // unreached: the same table as Assign of a search's map-sized table
+    // whose cells between hexes stayed unreached.
+    void TakeSearch(int width, int height, int mp, const std::vector<int32_t>& points)
     {
         nWidth = width > 0 ? width : 0;
         nHeight = height > 0 ? height : 0;
@@ -106,23 +105,32 @@ public:
         nCarriedMP = mp;
         dAddend = 0.0;
         const std::size_t cells = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
-        vecSmall.clear();
-        vecCells.assign((cells + 1) / 2, unreached);
         // A one-hex map has no cell between hexes.
-        nBetween = cells > 1 ? unreached : 0;
+        nBetween = cells > 1 ? IMPASSABLE_COST : 0;
         if (cells == 0)
             nWidth = nHeight = 0;
-        return vecCells.data();
+        const std::size_t n = (cells + 1) / 2;
+        vecSmall.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const int32_t c = points[i];
+            if (!Fits(c)) {
+                vecSmall.clear();
+                vecCells.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n));
+                return;
+            }
+            vecSmall[i] = Encode(c);
+        }
+        std::vector<int32_t>().swap(vecCells);
     }
     // The cells in 16 bits when every one fits.
     void Compact()
     {
-        for (int32_t c : vecCells)
-            if (!Fits(c))
-                return;
         std::vector<int16_t> small(vecCells.size());
-        for (std::size_t i = 0; i < vecCells.size(); ++i)
+        for (std::size_t i = 0; i < vecCells.size(); ++i) {
+            if (!Fits(vecCells[i]))
+                return;
             small[i] = Encode(vecCells[i]);
+        }
         vecSmall.swap(small);
         std::vector<int32_t>().swap(vecCells);
     }
@@ -145,6 +153,25 @@ public:
     void TakeQuicker(const ai2TurnTable& carried)
     {
         const std::size_t n = Size();
+        if (vecCells.empty() && carried.vecCells.empty() && carried.vecSmall.size() == n) {
+            // Both in 16 bits: either one's points fit as the carried ones.
+            nCarriedMP = carried.nMP;
+            for (std::size_t i = 0; i < n; ++i) {
+                const int32_t c = Decode(carried.vecSmall[i]);
+                if (carried.Turns(c) <= Turns(Decode(vecSmall[i])))
+                    vecSmall[i] = Encode(-1 - c);
+            }
+        } else {
+            TakeQuickerWide(carried);
+        }
+        if (carried.Turns(carried.nBetween) <= Turns(nBetween))
+            nBetween = -1 - carried.nBetween;
+    }
+
+private:
+    void TakeQuickerWide(const ai2TurnTable& carried)
+    {
+        const std::size_t n = Size();
         std::vector<int32_t> cells(n);
         for (std::size_t i = 0; i < n; ++i)
             cells[i] = Cell(i);
@@ -157,11 +184,8 @@ public:
         vecSmall.clear();
         vecCells.swap(cells);
         Compact();
-        if (carried.Turns(carried.nBetween) <= Turns(nBetween))
-            nBetween = -1 - carried.nBetween;
     }
 
-private:
     // 16-bit codes: the unreached (IMPASSABLE_COST) points of either
     // movement have one each; other points up to SMALL_MAX fit.
     static constexpr int32_t SMALL_MAX = 32766;
