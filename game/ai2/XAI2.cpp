@@ -57,8 +57,10 @@ void XAI2::MakeMove()
     PurchaseUnits();
 
     {
-        // Its tables go once the combat is over, before the second pass
-        // builds its own.
+        // The first pass's tables go before the combat's are built, and
+        // the combat's once it is over, before the second pass builds its
+        // own.
+        pPrecalculator->FreePassTables();
         ai2Tactic tactic;
         tactic.Initialize(pGameData, pTyper.get(), pPrecalculator.get());
         GoToNextPhase(GPH_COMBAT);

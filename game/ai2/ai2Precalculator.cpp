@@ -181,8 +181,10 @@ const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
     auto zoneOf = [&](int i) { return zone ? zone[i] : limited(i % w, i / w); };
     const int* sides = steps.Neighbours();
     ai2TurnTable& kept = KeptFor(key, std::max(kTurnsKeptLeast, kTurnsKeptCells / cells));
-    // Only hexes are searched: a hex's points are at its half index.
-    int32_t* shortest = kept.StartSearch(w, h, mp, IMPASSABLE_COST);
+    // Only hexes are searched: a hex's points are at its half index, in a
+    // work table kept from search to search.
+    vecSearchPoints.assign((cells + 1) / 2, IMPASSABLE_COST);
+    int32_t* shortest = vecSearchPoints.data();
     // Costs are small integers: one bucket per cost up to the cap. A hex
     // past the cap keeps its cost but is never expanded.
     if (cap >= 0 && vecBuckets.size() < static_cast<size_t>(cap) + 1)
@@ -233,6 +235,7 @@ const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
         }
         bucket.clear();
     }
+    kept.TakeSearch(w, h, mp, vecSearchPoints);
     return kept;
 }
 

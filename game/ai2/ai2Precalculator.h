@@ -73,6 +73,9 @@ public:
     // Frees the pass's turn and loading tables once the side's turn is made:
     // the next pass builds them all again (the searches' memo stays).
     void ReleasePassTables();
+    // The same before the combat, which reads none of them, so the combat's
+    // tables do not come on top; the side-turn goes on.
+    void FreePassTables();
 
     // Limited countries and possible border violations.
     void BuildTblsLimitedCountries(const myList<XCountry*>& exceptions);
@@ -198,6 +201,7 @@ private:
     unsigned nSideTurn = 1;
     unsigned nFullAt = 0;
     ai2TurnTable tblSearchScratch;
+    std::vector<int32_t> vecSearchPoints;
     ai2TurnTable& KeptFor(const std::pair<uint64_t, uint64_t>& key, size_t bound);
     Zones aMyZones1, aMyZones2, aEnZones1, aEnZones2;
     UnitLists vecEnHolders, vecMyHolders, vecMyFireMans, vecEnFireMans;

@@ -100,14 +100,19 @@ void ai2Precalculator::ForgetVirtualUnits()
 
 void ai2Precalculator::ReleasePassTables()
 {
+    FreePassTables();
+    // The memo's tables read this side-turn are kept before the others.
+    ++nSideTurn;
+}
+
+void ai2Precalculator::FreePassTables()
+{
     for (TurnMap* map : {&mapUnitTurnsToGetTrans, &mapUnitTurnsToGetSelf, &mapMyTurnsToGetTrans,
                          &mapMyTurnsToGetSelf, &mapEnTurnsToGetTrans, &mapEnTurnsToGetSelf,
                          &mapMyNavalTurnsToGet, &mapEnNavalTurnsToGet, &mapVUnitTurnsToGetTrans,
                          &mapVUnitTurnsToGetSelf})
         map->clear();
     std::vector<TurnMap::node_type>().swap(vecSpareTables);
-    // The memo's tables read this side-turn are kept before the others.
-    ++nSideTurn;
     mapMPsToLoad.clear();
     mapMPs.clear();
     if (pEstimator)

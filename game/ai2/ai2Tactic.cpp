@@ -1,5 +1,7 @@
 #include "game/ai2/ai2Tactic.h"
 
+#include <algorithm>
+
 #include "game/ai2/ai2Manager.h"
 #include "game/ai2/ai2Map.h"
 #include "game/ai2/ai2Plan.h"
@@ -80,9 +82,6 @@ int ai2Tactic::HandleCombatPhase(const myList<ai2Plan*>& plans, ai2Manager* mana
     for (XUnit* u : enemies) {
         ai2TacticEnUnit& e = vecEnUnits[i++];
         e.pUnit = u;
-        e.pTblThreat = std::make_shared<ai2HexTable<XPOS>>(pLogicMap->GetWidth(),
-                                                           pLogicMap->GetHeight());
-        e.pTblThreat->fill(NO_XPOS);
     }
     CalcDesirability(plans);
     manager->BuildEnProhibitionTable(tblEnProhibited);
@@ -253,10 +252,16 @@ void ai2Tactic::RecalculateEnDamage(myTable<bool>& enProhibited)
 {
     SizeTo(tblEnDamage, pLogicMap);
     tblEnDamage.fill(0);
+    const int w = pLogicMap->GetWidth();
+    const size_t cells = static_cast<size_t>(w > 0 ? w : 0) *
+                         static_cast<size_t>(pLogicMap->GetHeight() > 0 ? pLogicMap->GetHeight() : 0);
+    if (vecFireMark.size() != cells) {
+        vecFireMark.assign(cells, 0);
+        nFireMark = 0;
+    }
     for (int i = 0; i < vecEnUnits.size(); ++i) {
-        ai2TacticEnUnit& e = vecEnUnits[i];
-        const XUnit* u = e.pUnit;
-        if (!u || !u->m_info || !e.pTblThreat)
+        const XUnit* u = vecEnUnits[i].pUnit;
+        if (!u || !u->m_info)
             continue;
         myList<XPOS> offsets;
         XLogicMap::GetCircumferenceHexesNOVALIDCHECK(XPOS(0, 0), u->m_info->min_wr, u->GetMaxWR(),
@@ -266,17 +271,21 @@ void ai2Tactic::RecalculateEnDamage(myTable<bool>& enProhibited)
         const XPOS home = u->GetPos();
         if (!Valid(home))
             continue;
-        ai2HexTable<XPOS>& threat = *e.pTblThreat;
-        e.posFirst = e.posLast = home;
-        threat(home.x, home.y) = home;
+        if (++nFireMark == 0) {
+            std::fill(vecFireMark.begin(), vecFireMark.end(), 0u);
+            nFireMark = 1;
+        }
+        // Its own hex counts as reached.
+        vecFireMark[static_cast<size_t>(home.x) + static_cast<size_t>(home.y) * w] = nFireMark;
         for (const XPOS& r : reach)
             for (const XPOS& o : offsets) {
                 const XPOS t(r.x + o.x, r.y + o.y);
-                if (!Valid(t) || threat(t.x, t.y) != NO_XPOS)
+                if (!Valid(t))
                     continue;
-                threat(t.x, t.y) = e.posFirst;
-                threat(e.posLast.x, e.posLast.y) = t;
-                e.posLast = t;
+                uint32_t& mark = vecFireMark[static_cast<size_t>(t.x) + static_cast<size_t>(t.y) * w];
+                if (mark == nFireMark)
+                    continue;
+                mark = nFireMark;
                 tblEnDamage(t.x, t.y) += u->m_info->wd;
             }
     }
@@ -356,8 +365,6 @@ void ai2Tactic::FreeCombatData()
 {
     for (int i = 0; i < vecMyUnits.size(); ++i)
         vecMyUnits[i].pTblDes.reset();
-    for (int i = 0; i < vecEnUnits.size(); ++i)
-        vecEnUnits[i].pTblThreat.reset();
 }
 
 } // namespace Windows

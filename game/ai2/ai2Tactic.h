@@ -5,7 +5,9 @@
 // their groups, the move search moves the others, the fire distribution
 // picks targets and the phase issues the shots.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "game/ai2/ai2HexTable.h"
 #include "include/helpers.h"
@@ -48,13 +50,9 @@ struct ai2TacticMyUnit {
     const XPOS& Pos() const { return aPath[nStep]; }
 };
 
-// One enemy unit. Its threat table chains the hexes it can fire at next
-// turn into a ring through its own hex.
+// One enemy unit.
 struct ai2TacticEnUnit {
     XUnit* pUnit = nullptr;
-    std::shared_ptr<ai2HexTable<XPOS>> pTblThreat;
-    XPOS posFirst = NO_XPOS;
-    XPOS posLast = NO_XPOS;
 };
 
 class ai2Tactic {
@@ -104,6 +102,10 @@ private:
     myTable<bool> tblProhibited;
     myTable<bool> tblEnProhibited;
     myTable<int> tblEnDamage;
+    // The hexes an enemy's fire reaches next turn are marked with its own
+    // number while its damage is added, so each hex counts once.
+    std::vector<uint32_t> vecFireMark;
+    uint32_t nFireMark = 0;
     ai2Map* pSeaMap = nullptr;
     XGameData* pGameData = nullptr;
     XLogicMap* pLogicMap = nullptr;

@@ -23,7 +23,6 @@ long long Milliseconds()
 ai2TacticFire::ai2TacticFire(XGameData* gameData, ai2Typer* typer)
     : pGameData(gameData), pTyper(typer)
 {
-    heapRedirect._numelements = 1;
 }
 
 void ai2TacticFire::OptimizeFire(myVector<ai2TacticMyUnit>& myUnits,
@@ -92,8 +91,7 @@ void ai2TacticFire::Assign(int shooter, int enemy)
 void ai2TacticFire::DistributeFireVer3()
 {
     const long long start = Milliseconds();
-    heapRedirect.resize(vecEnFire.size() * HEAP_PER_ENEMY + 10);
-    heapRedirect._numelements = 1;
+    heapRedirect.SetRoom(vecEnFire.size() * HEAP_PER_ENEMY + 10);
     vecCells.resize(LOW_LEVEL, HIGH_LEVEL + 1);
     DistributeFireVer3FireNoChoice();
     DistributeFireVer3MarkPotentialDeads();

@@ -4,6 +4,8 @@
 // kill, each kill planned by re-aiming shooters at least loss; the rest fire
 // at the most valuable enemy they can still hurt.
 
+#include <vector>
+
 #include "game/ai2/ai2Tactic.h"
 
 namespace Windows {
@@ -51,6 +53,34 @@ inline double heapKey(const ai2RedirectItem& e)
 {
     return e.dCost;
 }
+
+// The re-aiming search's heap, cheapest first: slot 0 unused, equal costs
+// never pass their parent, room for a set number of nodes. Its slots are
+// written only as nodes come in (a heap with room for every enemy's nodes,
+// cleared whole each combat, took longer than the search).
+class ai2RedirectHeap {
+public:
+    // Empty, with room for `room` - 1 nodes.
+    void SetRoom(int room)
+    {
+        nRoom = room > 0 ? room : 0;
+        nCount = 1;
+    }
+    void Clear() { nCount = 1; }
+    bool Empty() const { return nCount <= 1; }
+    bool Full() const { return !(nCount < nRoom); }
+    // A full heap keeps the node out.
+    void Put(const ai2RedirectItem& x);
+    // The cheapest node; an empty heap yields a default one.
+    ai2RedirectItem Get();
+
+private:
+    void SiftDown(int last);
+
+    std::vector<ai2RedirectItem> vecSlots;
+    int nCount = 1;
+    int nRoom = 0;
+};
 
 // The cheapest known chains that leave each enemy at one hit-point level.
 struct ai2RedirectCell {
@@ -103,7 +133,7 @@ public:
     myVector<ai2MyUnitFire> vecMyFire;
     myVector<ai2EnUnitFire> vecEnFire;
     myVector<ai2EnUnitZombie> vecZombies;
-    myHeap<ai2RedirectItem> heapRedirect;
+    ai2RedirectHeap heapRedirect;
     myShiftedVector<ai2RedirectCell> vecCells;
     ai2RedirectItem aBest[DAMAGES];
     myTable<bool> tblCanHit;

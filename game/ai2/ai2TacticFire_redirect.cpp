@@ -14,6 +14,58 @@ const int kLevels = 17;
 
 } // namespace
 
+void ai2RedirectHeap::Put(const ai2RedirectItem& x)
+{
+    if (Full())
+        return;
+    int hole = nCount++;
+    if (vecSlots.size() < static_cast<size_t>(nCount))
+        vecSlots.resize(static_cast<size_t>(nCount));
+    while (hole / 2 > 0 && x.dCost < vecSlots[static_cast<size_t>(hole / 2)].dCost) {
+        vecSlots[static_cast<size_t>(hole)] = vecSlots[static_cast<size_t>(hole / 2)];
+        hole /= 2;
+    }
+    vecSlots[static_cast<size_t>(hole)] = x;
+}
+
+ai2RedirectItem ai2RedirectHeap::Get()
+{
+    if (nCount <= 1 || nCount > nRoom)
+        return ai2RedirectItem{};
+    const ai2RedirectItem top = vecSlots[1];
+    const int last = --nCount;
+    SiftDown(last);
+    return top;
+}
+
+// The former last node (slot `last`) goes down from the hole at slot 1.
+void ai2RedirectHeap::SiftDown(int last)
+{
+    ai2RedirectItem* a = vecSlots.data();
+    const ai2RedirectItem x = a[last];
+    int hole = 1;
+    if (last > 2) {
+        int child = 2;
+        do {
+            if (child + 1 == last) {
+                if (a[child].dCost < x.dCost) {
+                    a[hole] = a[child];
+                    hole = child;
+                }
+                break;
+            }
+            if (a[child + 1].dCost < a[child].dCost)
+                ++child;
+            if (!(a[child].dCost < x.dCost))
+                break;
+            a[hole] = a[child];
+            hole = child;
+            child = hole * 2;
+        } while (child < last);
+    }
+    a[hole] = x;
+}
+
 ai2RedirectCell* ai2TacticFire::Cell(int level, int enemy)
 {
     if (level < LOW_LEVEL || level > HIGH_LEVEL || enemy < 0 ||
@@ -25,7 +77,7 @@ ai2RedirectCell* ai2TacticFire::Cell(int level, int enemy)
 void ai2TacticFire::Push(const ai2RedirectItem& item)
 {
     // A full heap drops the node rather than write past its room.
-    if (heapRedirect._numelements < heapRedirect._size)
+    if (!heapRedirect.Full())
         heapRedirect.Put(item);
 }
 
@@ -121,7 +173,7 @@ void ai2TacticFire::Relax(const ai2RedirectItem& item, const myVector<int>& targ
 void ai2TacticFire::DistributeFireVer3BuildBestRedirectionSequence(myVector<int>& targets,
                                                                    myVector<int>& hp, int T)
 {
-    heapRedirect._numelements = 1;
+    heapRedirect.Clear();
     for (ai2RedirectItem& b : aBest)
         b = ai2RedirectItem{NONE, 0, -1, -1};
     const int enemies = vecEnFire.size() < ai2RedirectCell::ENEMIES ? vecEnFire.size()
@@ -132,7 +184,7 @@ void ai2TacticFire::DistributeFireVer3BuildBestRedirectionSequence(myVector<int>
     for (int s = 0; s < vecMyFire.size(); ++s)
         if (Spare(s, targets, hp))
             Seed(s, targets, hp, T);
-    while (heapRedirect._numelements > 1) {
+    while (!heapRedirect.Empty()) {
         const ai2RedirectItem item = heapRedirect.Get();
         const ai2RedirectCell* cell = Cell(item.nHP, item.nEnemy);
         if (!cell || cell->aCost[item.nEnemy] < item.dCost ||

@@ -267,10 +267,10 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFi
     const size_t cells = static_cast<size_t>(w) * h;
     const double unitMP = pTyper->GetMP(s.aKind[UNIT_SLOT]);
     std::vector<int>& vecConvoy = fill.vecConvoy;
-    std::vector<XPOS>& vecOrigin = fill.vecOrigin;
+    std::vector<int>& vecOrigin = fill.vecOrigin;
     vecConvoy.assign(cells, IMPASSABLE_COST);
     vecCoverage.assign(cells, 0);
-    vecOrigin.assign(cells, NO_XPOS);
+    vecOrigin.assign(cells, -1);
     for (int i = 0; i < n; ++i) {
         const TableView target(s.aTargetTbl[i], w, h);
         const double Mi = pTyper->GetMP(s.aKind[i]);
@@ -297,7 +297,7 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFi
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y)
             if ((pFlags[x + y * w] & ai2StepCosts::VALID) && vecCoverage[x + y * w] == n) {
-                vecOrigin[x + y * w] = XPOS(x, y);
+                vecOrigin[x + y * w] = x + y * w;
                 heapSeeds.Put(PandR{x, y, vecConvoy[x + y * w]});
             }
     while (heapSeeds._numelements > 1) {
@@ -526,7 +526,7 @@ void ai2TransportEstimator::Arrive(Frame& f, int cost, int at, const Route& rout
     if (cost + trip >= f.best)
         return;
     f.best = cost + trip;
-    out.final = pOrigin[at];
+    out.final = pOrigin[at] < 0 ? NO_XPOS : XPOS(pOrigin[at] % f.w, pOrigin[at] / f.w);
     out.start = start;
     const int fewest = (f.best - 1) / f.U;
     for (int i = 0; i < f.n; ++i) {

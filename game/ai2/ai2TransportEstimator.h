@@ -243,7 +243,8 @@ private:
         Key key{};
         uint64_t nUsed = 0;
         std::vector<int> vecConvoy;
-        std::vector<XPOS> vecOrigin;
+        // By hex: the index of the hex the trip starts from (-1: none).
+        std::vector<int> vecOrigin;
     };
 
     // The question's contents: kinds, flags and every table it reads.
@@ -400,7 +401,7 @@ private:
     ConvoyFill aConvoys[CONVOYS_KEPT];
     uint64_t nConvoyClock = 0;
     const int* pConvoy = nullptr;
-    const XPOS* pOrigin = nullptr;
+    const int* pOrigin = nullptr;
     // How many passengers' tables reach each hex, while filling.
     std::vector<int> vecCoverage;
     myHeap<PandR> heapSeeds;

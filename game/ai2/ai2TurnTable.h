@@ -3,12 +3,15 @@
 // movement points: only the hexes are stored (half the map's cells), and
 // the turns are worked out when read, the same value a table of turns held.
 // A cell is the movement points of the unit's own search (0 and up) or of
-// the carried search (-1 and down, kept as -1 - points).
+// the carried search (-1 and down, kept as -1 - points). Cells are kept in
+// 16 bits when every value fits (the searches stop at a few hundred points;
+// the unreached value has a code of its own), else in 32.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "game/rules/RulesTypes.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -25,10 +28,10 @@ public:
             helpers_detail::fail("ai2TurnTable: out of range", 20);
             return helpers_detail::scratch<double>();
         }
-        return ((x ^ y) & 1) ? Turns(nBetween) : Turns(vecCells[Half(x, y)]);
+        return ((x ^ y) & 1) ? Turns(nBetween) : Turns(Cell(Half(x, y)));
     }
     // Turns at a hex by its half index, and at a cell between hexes.
-    double AtHalf(int k) const { return Turns(vecCells[static_cast<std::size_t>(k)]); }
+    double AtHalf(int k) const { return Turns(Cell(static_cast<std::size_t>(k))); }
     double Between() const { return Turns(nBetween); }
 
     // The least of `start` and the turns at the half indexes (-1: a cell
@@ -38,7 +41,7 @@ public:
     {
         int32_t own = INT32_MAX, carried = INT32_MAX;
         for (int k : halves) {
-            const int32_t c = k >= 0 ? vecCells[static_cast<std::size_t>(k)] : nBetween;
+            const int32_t c = k >= 0 ? Cell(static_cast<std::size_t>(k)) : nBetween;
             if (c >= 0) {
                 if (c < own)
                     own = c;
@@ -69,10 +72,12 @@ public:
         dAddend = addend;
         const std::size_t cells = static_cast<std::size_t>(nWidth > 0 ? nWidth : 0) *
                                   static_cast<std::size_t>(nHeight > 0 ? nHeight : 0);
+        vecSmall.clear();
         vecCells.assign((cells + 1) / 2, 0);
         nBetween = 0;
         if (cells == 0) {
             nWidth = nHeight = 0;
+            Compact();
             return;
         }
         const int* src = &mps(0, 0);
@@ -87,11 +92,12 @@ public:
                     between = true;
                 }
             }
+        Compact();
     }
-    // Every hex unreached, for a search that writes the points itself by
-    // half index (HalfIndex); the same table as Assign of a search's
-    // map-sized table whose cells between hexes stayed unreached.
-    int32_t* StartSearch(int width, int height, int mp, int32_t unreached)
+    // A search's points by half index (HalfIndex); the cells between hexes
+    // unreached: the same table as Assign of a search's map-sized table
+    // whose cells between hexes stayed unreached.
+    void TakeSearch(int width, int height, int mp, const std::vector<int32_t>& points)
     {
         nWidth = width > 0 ? width : 0;
         nHeight = height > 0 ? height : 0;
@@ -99,12 +105,34 @@ public:
         nCarriedMP = mp;
         dAddend = 0.0;
         const std::size_t cells = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
-        vecCells.assign((cells + 1) / 2, unreached);
         // A one-hex map has no cell between hexes.
-        nBetween = cells > 1 ? unreached : 0;
+        nBetween = cells > 1 ? IMPASSABLE_COST : 0;
         if (cells == 0)
             nWidth = nHeight = 0;
-        return vecCells.data();
+        const std::size_t n = (cells + 1) / 2;
+        vecSmall.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const int32_t c = points[i];
+            if (!Fits(c)) {
+                vecSmall.clear();
+                vecCells.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n));
+                return;
+            }
+            vecSmall[i] = Encode(c);
+        }
+        std::vector<int32_t>().swap(vecCells);
+    }
+    // The cells in 16 bits when every one fits.
+    void Compact()
+    {
+        std::vector<int16_t> small(vecCells.size());
+        for (std::size_t i = 0; i < vecCells.size(); ++i) {
+            if (!Fits(vecCells[i]))
+                return;
+            small[i] = Encode(vecCells[i]);
+        }
+        vecSmall.swap(small);
+        std::vector<int32_t>().swap(vecCells);
     }
     // Another table's points, read with this movement and addend.
     void CopyWith(const ai2TurnTable& o, int mp, double addend)
@@ -124,15 +152,71 @@ public:
     // addend, built by Assign).
     void TakeQuicker(const ai2TurnTable& carried)
     {
-        nCarriedMP = carried.nMP;
-        for (std::size_t i = 0; i < vecCells.size(); ++i)
-            if (carried.Turns(carried.vecCells[i]) <= Turns(vecCells[i]))
-                vecCells[i] = -1 - carried.vecCells[i];
+        const std::size_t n = Size();
+        if (vecCells.empty() && carried.vecCells.empty() && carried.vecSmall.size() == n) {
+            // Both in 16 bits: either one's points fit as the carried ones.
+            nCarriedMP = carried.nMP;
+            for (std::size_t i = 0; i < n; ++i) {
+                const int32_t c = Decode(carried.vecSmall[i]);
+                if (carried.Turns(c) <= Turns(Decode(vecSmall[i])))
+                    vecSmall[i] = Encode(-1 - c);
+            }
+        } else {
+            TakeQuickerWide(carried);
+        }
         if (carried.Turns(carried.nBetween) <= Turns(nBetween))
             nBetween = -1 - carried.nBetween;
     }
 
 private:
+    void TakeQuickerWide(const ai2TurnTable& carried)
+    {
+        const std::size_t n = Size();
+        std::vector<int32_t> cells(n);
+        for (std::size_t i = 0; i < n; ++i)
+            cells[i] = Cell(i);
+        nCarriedMP = carried.nMP;
+        for (std::size_t i = 0; i < n; ++i) {
+            const int32_t c = carried.Cell(i);
+            if (carried.Turns(c) <= Turns(cells[i]))
+                cells[i] = -1 - c;
+        }
+        vecSmall.clear();
+        vecCells.swap(cells);
+        Compact();
+    }
+
+    // 16-bit codes: the unreached (IMPASSABLE_COST) points of either
+    // movement have one each; other points up to SMALL_MAX fit.
+    static constexpr int32_t SMALL_MAX = 32766;
+    static constexpr int16_t OWN_UNREACHED = 32767;
+    static constexpr int16_t CARRIED_UNREACHED = -32768;
+    static bool Fits(int32_t c)
+    {
+        return (c >= -1 - SMALL_MAX && c <= SMALL_MAX) || c == IMPASSABLE_COST ||
+               c == -1 - IMPASSABLE_COST;
+    }
+    static int16_t Encode(int32_t c)
+    {
+        if (c == IMPASSABLE_COST)
+            return OWN_UNREACHED;
+        if (c == -1 - IMPASSABLE_COST)
+            return CARRIED_UNREACHED;
+        return static_cast<int16_t>(c);
+    }
+    static int32_t Decode(int16_t c)
+    {
+        if (c == OWN_UNREACHED)
+            return IMPASSABLE_COST;
+        if (c == CARRIED_UNREACHED)
+            return -1 - IMPASSABLE_COST;
+        return c;
+    }
+    std::size_t Size() const { return vecCells.empty() ? vecSmall.size() : vecCells.size(); }
+    int32_t Cell(std::size_t k) const
+    {
+        return vecCells.empty() ? Decode(vecSmall[k]) : vecCells[k];
+    }
     std::size_t Half(int x, int y) const { return static_cast<std::size_t>(HalfIndex(x, y, nWidth)); }
     double Turns(int32_t c) const
     {
@@ -147,7 +231,9 @@ private:
     int nCarriedMP = 0;
     double dAddend = 0.0;
     int32_t nBetween = 0;
+    // One of the two holds the cells (both empty: no hexes).
     std::vector<int32_t> vecCells;
+    std::vector<int16_t> vecSmall;
 };
 
 } // namespace Windows

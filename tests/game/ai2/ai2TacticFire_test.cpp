@@ -54,8 +54,7 @@ void Prepare(ai2TacticFire& f, const std::vector<Shooter>& shooters,
         for (int e : shooters[s].reach)
             f.tblCanHit(s, e) = true;
     }
-    f.heapRedirect.resize(ne * ai2TacticFire::HEAP_PER_ENEMY + 10);
-    f.heapRedirect._numelements = 1;
+    f.heapRedirect.SetRoom(ne * ai2TacticFire::HEAP_PER_ENEMY + 10);
     f.vecCells.resize(ai2TacticFire::LOW_LEVEL, ai2TacticFire::HIGH_LEVEL + 1);
 }
 
