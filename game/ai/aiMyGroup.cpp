@@ -1,6 +1,7 @@
 #include "game/ai/aiMyGroup.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -415,15 +416,242 @@ bool aiMyGroup::CanMoveOnAnyOf(const aiMyGroup& other, myTable<bool>& table) con
     return found;
 }
 
+namespace {
+
+// Members of one walking ability that share a fill back from the goals, in
+// place of a path search from each: from this many on the fill is cheaper.
+const size_t SHARED_FILL_MEMBERS = 3;
+
+bool Flagged(const myTable<bool>& table, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < table.width() && y < table.height() && table(x, y);
+}
+
+// Each start's cost to the nearest goal hex as the path search counts it
+// (each hex entered is paid, prohibited hexes are never entered, a start on
+// a goal pays nothing), or IMPASSABLE_COST past its budget: one fill from
+// the goals outwards, stopped once no start's answer can fall.
+class GoalCosts {
+public:
+    void Fill(const XLogicMap& map, UNIT_ABILITY ua, const myTable<bool>& goals, const myTable<bool>& prohibited,
+              const std::vector<XPOS>& starts, const std::vector<int>& budgets, std::vector<int>& costs);
+
+private:
+    static constexpr long long NONE = 1LL << 62;
+    using Entry = std::pair<long long, int>;   // cost, cell
+
+    void Begin(const XLogicMap& map, const myTable<bool>& prohibited);
+    // A cell's best, settled flag and starts as this call's.
+    void Touch(int c)
+    {
+        if (vecStamp[c] != nStamp) {
+            vecStamp[c] = nStamp;
+            vecBest[c] = NONE;
+            vecSettled[c] = 0;
+            vecStartHead[c] = -1;
+        }
+    }
+    bool Inside(const XPOS& p) const { return p.x >= 0 && p.y >= 0 && p.x < nWidth && p.y < nHeight; }
+    bool Blocked(int x, int y) const { return pBlocked ? pBlocked[y * nWidth + x] : Flagged(*pProhibited, x, y); }
+    void TakeStarts(const myTable<bool>& goals, const std::vector<XPOS>& starts, const std::vector<int>& budgets);
+    // The largest answer of a start still waiting, -1 when none waits.
+    long long Waiting() const;
+    void SeedGoals(const myTable<bool>& goals);
+    // Settles the cell and offers its neighbours; true when a start's
+    // answer fell.
+    bool Settle(const XLogicMap& map, UNIT_ABILITY ua, int c, long long r);
+
+    int nWidth = 0;
+    int nHeight = 0;
+    const bool* pBlocked = nullptr;
+    const myTable<bool>* pProhibited = nullptr;
+    std::vector<long long> vecBest;
+    std::vector<unsigned> vecStamp;
+    std::vector<char> vecSettled;
+    std::vector<int> vecStartHead;      // first start on the cell, -1 for none
+    std::vector<int> vecStartNext;
+    unsigned nStamp = 0;
+    std::vector<Entry> vecHeap;
+    std::vector<long long> vecAnswer;
+    std::vector<char> vecWaits;
+    long long nWidest = 0;
+};
+
+void GoalCosts::Begin(const XLogicMap& map, const myTable<bool>& prohibited)
+{
+    nWidth = map.GetWidth();
+    nHeight = map.GetHeight();
+    const size_t cells = static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight);
+    if (vecBest.size() != cells) {
+        vecBest.assign(cells, NONE);
+        vecStamp.assign(cells, 0);
+        vecSettled.assign(cells, 0);
+        vecStartHead.assign(cells, -1);
+        nStamp = 0;
+    }
+    if (++nStamp == 0) {
+        std::fill(vecStamp.begin(), vecStamp.end(), 0u);
+        nStamp = 1;
+    }
+    pProhibited = &prohibited;
+    const bool whole = prohibited.width() == nWidth && prohibited.height() == nHeight && nWidth > 0;
+    pBlocked = whole ? &prohibited(0, 0) : nullptr;
+    vecHeap.clear();
+}
+
+void GoalCosts::TakeStarts(const myTable<bool>& goals, const std::vector<XPOS>& starts,
+                           const std::vector<int>& budgets)
+{
+    const size_t n = starts.size();
+    vecAnswer.assign(n, NONE);
+    vecWaits.assign(n, 0);
+    vecStartNext.assign(n, -1);
+    nWidest = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const XPOS s = starts[k];
+        if (!Inside(s))
+            continue;
+        if (Flagged(goals, s.x, s.y)) {
+            vecAnswer[k] = 0;
+            continue;
+        }
+        const int c = s.y * nWidth + s.x;
+        Touch(c);
+        vecStartNext[k] = vecStartHead[c];
+        vecStartHead[c] = static_cast<int>(k);
+        vecWaits[k] = 1;
+        nWidest = std::max<long long>(nWidest, budgets[k]);
+    }
+}
+
+long long GoalCosts::Waiting() const
+{
+    long long most = -1;
+    for (size_t k = 0; k < vecAnswer.size(); ++k)
+        if (vecWaits[k])
+            most = std::max(most, vecAnswer[k]);
+    return most;
+}
+
+void GoalCosts::SeedGoals(const myTable<bool>& goals)
+{
+    // Only hexes (x + y even) are entered.
+    for (int y = 0; y < nHeight; ++y)
+        for (int x = y & 1; x < nWidth; x += 2)
+            if (Flagged(goals, x, y) && !Blocked(x, y)) {
+                const int c = y * nWidth + x;
+                Touch(c);
+                vecBest[c] = 0;
+                vecHeap.emplace_back(0, c);
+            }
+    std::make_heap(vecHeap.begin(), vecHeap.end(), std::greater<>());
+}
+
+bool GoalCosts::Settle(const XLogicMap& map, UNIT_ABILITY ua, int c, long long r)
+{
+    vecSettled[c] = 1;
+    const XPOS p(c % nWidth, c / nWidth);
+    // A unit beside this hex pays for entering it, then what it costs on.
+    const long long via = r + map.GetCostOfMovingNOVALIDCHECK(p, ua);
+    bool lowered = false;
+    for (int side = 0; side < 6; ++side) {
+        const XPOS v(p.x + XLogicMap::pShifts[side].x, p.y + XLogicMap::pShifts[side].y);
+        if (!Inside(v))
+            continue;
+        const int vc = v.y * nWidth + v.x;
+        Touch(vc);
+        for (int k = vecStartHead[vc]; k >= 0; k = vecStartNext[k])
+            if (via < vecAnswer[k]) {
+                vecAnswer[k] = via;
+                lowered = true;
+            }
+        if (Blocked(v.x, v.y) || vecSettled[vc] || via >= vecBest[vc])
+            continue;
+        vecBest[vc] = via;
+        vecHeap.emplace_back(via, vc);
+        std::push_heap(vecHeap.begin(), vecHeap.end(), std::greater<>());
+    }
+    return lowered;
+}
+
+void GoalCosts::Fill(const XLogicMap& map, UNIT_ABILITY ua, const myTable<bool>& goals, const myTable<bool>& prohibited,
+                     const std::vector<XPOS>& starts, const std::vector<int>& budgets, std::vector<int>& costs)
+{
+    Begin(map, prohibited);
+    TakeStarts(goals, starts, budgets);
+    long long bar = Waiting();
+    if (bar >= 0)
+        SeedGoals(goals);
+    while (!vecHeap.empty()) {
+        std::pop_heap(vecHeap.begin(), vecHeap.end(), std::greater<>());
+        const auto [r, c] = vecHeap.back();
+        vecHeap.pop_back();
+        if (vecSettled[c] || r != vecBest[c])
+            continue;
+        // Every answer still to come costs more than r (a step costs more
+        // than nothing).
+        if (r > nWidest || r >= bar)
+            break;
+        if (Settle(map, ua, c, r))
+            bar = Waiting();
+    }
+    costs.resize(starts.size());
+    for (size_t k = 0; k < starts.size(); ++k)
+        costs[k] = vecAnswer[k] <= budgets[k] ? static_cast<int>(vecAnswer[k]) : IMPASSABLE_COST;
+}
+
+GoalCosts& ThreadGoalCosts()
+{
+    static thread_local GoalCosts costs;
+    return costs;
+}
+
+} // namespace
+
 double aiMyGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& prohibited) const
 {
     const int total = GetValue();
     if (total == 0)
         return AI_UNREACHED;
+    std::vector<const aiMyUnit*> members(lstMembers.begin(), lstMembers.end());
+    std::vector<int> cost(members.size(), IMPASSABLE_COST);
+    std::vector<char> done(members.size(), 0);
+    // Walking members of one ability, many enough: one fill for them all.
+    std::vector<XPOS> starts;
+    std::vector<int> budgets, costs, which;
+    for (size_t k = 0; k < members.size(); ++k) {
+        const XUnit* u = members[k]->GetUnit();
+        if (done[k] || !u || !u->m_info || u->m_info->mp <= 0 || members[k]->GetMP(100) <= 0)
+            continue;
+        const UNIT_ABILITY ua = u->m_info->ability;
+        if (ua == UA_HOP || ua == UA_HOP2)
+            continue;
+        which.clear();
+        for (size_t m = k; m < members.size(); ++m) {
+            const XUnit* w = members[m]->GetUnit();
+            if (!done[m] && w && w->m_info && w->m_info->ability == ua && w->m_info->mp > 0 &&
+                members[m]->GetMP(100) > 0)
+                which.push_back(static_cast<int>(m));
+        }
+        if (which.size() < SHARED_FILL_MEMBERS)
+            continue;
+        starts.clear();
+        budgets.clear();
+        for (int m : which) {
+            starts.push_back(members[m]->GetUnit()->GetPos());
+            budgets.push_back(members[m]->GetMP(100));
+        }
+        ThreadGoalCosts().Fill(*pData->logic_map, ua, goals, prohibited, starts, budgets, costs);
+        for (size_t j = 0; j < which.size(); ++j) {
+            cost[which[j]] = costs[j];
+            done[which[j]] = 1;
+        }
+    }
     double sum = 0.0;
     myList<PandR> path;
-    for (const aiMyUnit* m : lstMembers) {
-        const int c = pData->GetOptimalPathAndCost(path, m->GetUnit(), goals, m->GetMP(100), prohibited);
+    for (size_t k = 0; k < members.size(); ++k) {
+        const aiMyUnit* m = members[k];
+        const int c = done[k] ? cost[k] : pData->GetOptimalPathAndCost(path, m->GetUnit(), goals, m->GetMP(100), prohibited);
         int cc = c == IMPASSABLE_COST ? c : c + 10 - 10 * m->GetMaxWR();
         if (cc < 0)
             cc = 0;
