@@ -1,15 +1,18 @@
 #include "game/ai/aiMyGroup.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "Shared/Elements/QVAssert.h"
 #include "game/ai/aiEnGroup.h"
 #include "game/ai/aiPlan.h"
 #include "game/ai/aiStore.h"
+#include "game/ai/aiTurnsMemo.h"
 #include "game/ai/aiTyper.h"
 #include "game/ai/aiUnit.h"
 #include "game/rules/XCountry.h"
@@ -608,8 +611,151 @@ GoalCosts& ThreadGoalCosts()
 
 } // namespace
 
+thread_local aiTurnFills* aiTurnFills::active = nullptr;
+
+aiTurnFills::aiTurnFills() : pOuter(active)
+{
+    active = this;
+}
+
+aiTurnFills::~aiTurnFills()
+{
+    active = pOuter;
+}
+
+int aiTurnFills::StampOf(const myTable<bool>& table)
+{
+    uint64_t h = 1469598103934665603ull ^ (static_cast<uint64_t>(table.width()) << 32 | static_cast<uint32_t>(table.height()));
+    const size_t cells = static_cast<size_t>(table.width()) * static_cast<size_t>(table.height());
+    const unsigned char* at = cells > 0 ? reinterpret_cast<const unsigned char*>(&table(0, 0)) : nullptr;
+    size_t c = 0;
+    for (; c + 8 <= cells; c += 8) {
+        uint64_t word;
+        std::memcpy(&word, at + c, 8);
+        h = (h ^ word) * 1099511628211ull;
+    }
+    for (; c < cells; ++c)
+        h = (h ^ at[c]) * 1099511628211ull;
+    for (auto it = vecTables.rbegin(); it != vecTables.rend(); ++it)
+        if (it->hash == h && SameTable(it->table, table))
+            return it->stamp;
+    // The passes ask with a few dozen tables; older ones are let go.
+    const size_t MAX_TABLES = 64;
+    if (vecTables.size() == MAX_TABLES)
+        vecTables.erase(vecTables.begin());
+    vecTables.push_back(Seen{myTable<bool>(), h, nNextStamp++});
+    CopyCells(vecTables.back().table, table);
+    return vecTables.back().stamp;
+}
+
+aiTurnFills::Fill& aiTurnFills::FillFor(const XLogicMap& map, int ability, int goals, int prohibited,
+                                        const myTable<bool>& goalTable, const myTable<bool>& prohibitedTable)
+{
+    for (Fill& f : vecFills)
+        if (f.ability == ability && f.goals == goals && f.prohibited == prohibited)
+            return f;
+    // Bounded: the oldest slot starts again.
+    const size_t MAX_FILLS = 64;
+    if (vecFills.size() < MAX_FILLS) {
+        vecFills.emplace_back();
+        nNextSlot = vecFills.size() - 1;
+    }
+    Fill& f = vecFills[nNextSlot];
+    nNextSlot = (nNextSlot + 1) % MAX_FILLS;
+    f.ability = ability;
+    f.goals = goals;
+    f.prohibited = prohibited;
+    f.width = map.GetWidth();
+    f.height = map.GetHeight();
+    const size_t cells = static_cast<size_t>(f.width) * static_cast<size_t>(f.height);
+    f.best.assign(cells, INT_MAX);
+    f.through.assign(cells, INT_MAX);
+    f.blocked.assign(cells, 0);
+    f.heap.clear();
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            f.blocked[static_cast<size_t>(y) * f.width + x] = Flagged(prohibitedTable, x, y) ? 1 : 0;
+    // Only hexes (x + y even) are entered.
+    for (int y = 0; y < f.height; ++y)
+        for (int x = y & 1; x < f.width; x += 2) {
+            const size_t c = static_cast<size_t>(y) * f.width + x;
+            if (Flagged(goalTable, x, y) && !f.blocked[c]) {
+                f.best[c] = 0;
+                f.heap.emplace_back(0, static_cast<int>(c));
+            }
+        }
+    std::make_heap(f.heap.begin(), f.heap.end(), std::greater<>());
+    return f;
+}
+
+// Settles the fill's next hex, if one is left.
+void aiTurnFills::Step(const XLogicMap& map, Fill& f)
+{
+    std::pop_heap(f.heap.begin(), f.heap.end(), std::greater<>());
+    const auto [r, c] = f.heap.back();
+    f.heap.pop_back();
+    if (f.through[c] != INT_MAX || r != f.best[c])
+        return;
+    const XPOS p(c % f.width, c / f.width);
+    const long long via =
+        static_cast<long long>(r) + map.GetCostOfMovingNOVALIDCHECK(p, static_cast<UNIT_ABILITY>(f.ability));
+    // No budget reaches past CAP: such a hex is settled as a dead end.
+    const int capped = via < CAP ? static_cast<int>(via) : CAP;
+    f.through[c] = capped;
+    if (via >= CAP)
+        return;
+    for (int side = 0; side < 6; ++side) {
+        const XPOS v(p.x + XLogicMap::pShifts[side].x, p.y + XLogicMap::pShifts[side].y);
+        if (v.x < 0 || v.y < 0 || v.x >= f.width || v.y >= f.height)
+            continue;
+        const int vc = v.y * f.width + v.x;
+        if (f.blocked[vc] || f.through[vc] != INT_MAX || capped >= f.best[vc])
+            continue;
+        f.best[vc] = capped;
+        f.heap.emplace_back(capped, vc);
+        std::push_heap(f.heap.begin(), f.heap.end(), std::greater<>());
+    }
+}
+
+int aiTurnFills::CostFrom(const XLogicMap& map, Fill& f, const myTable<bool>& goals, const XPOS& s, int budget)
+{
+    if (s.x < 0 || s.y < 0 || s.x >= f.width || s.y >= f.height)
+        return IMPASSABLE_COST;
+    if (Flagged(goals, s.x, s.y))
+        return 0;
+    for (;;) {
+        int best = CAP;
+        for (int side = 0; side < 6; ++side) {
+            const XPOS v(s.x + XLogicMap::pShifts[side].x, s.y + XLogicMap::pShifts[side].y);
+            if (v.x >= 0 && v.y >= 0 && v.x < f.width && v.y < f.height)
+                best = std::min(best, f.through[static_cast<size_t>(v.y) * f.width + v.x]);
+        }
+        // A hex not settled yet costs at least the heap's top to leave, and
+        // more to enter.
+        const int top = f.heap.empty() ? CAP : f.heap.front().first;
+        if (best <= top || top > budget)
+            return best <= budget ? best : IMPASSABLE_COST;
+        Step(map, f);
+    }
+}
+
+namespace {
+
+
+bool Walks(const aiMyUnit* m)
+{
+    const XUnit* u = m->GetUnit();
+    return u && u->m_info && u->m_info->mp > 0 && m->GetMP(100) > 0 && u->m_info->ability != UA_HOP &&
+           u->m_info->ability != UA_HOP2;
+}
+
+} // namespace
+
 double aiMyGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& prohibited) const
 {
+    if (aiTurnFills* fills = aiTurnFills::Active())
+        return GetTurnsToKept(*fills, goals, prohibited);
+
     const int total = GetValue();
     if (total == 0)
         return AI_UNREACHED;
@@ -620,12 +766,9 @@ double aiMyGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& pr
     std::vector<XPOS> starts;
     std::vector<int> budgets, costs, which;
     for (size_t k = 0; k < members.size(); ++k) {
-        const XUnit* u = members[k]->GetUnit();
-        if (done[k] || !u || !u->m_info || u->m_info->mp <= 0 || members[k]->GetMP(100) <= 0)
+        if (done[k] || !Walks(members[k]))
             continue;
-        const UNIT_ABILITY ua = u->m_info->ability;
-        if (ua == UA_HOP || ua == UA_HOP2)
-            continue;
+        const UNIT_ABILITY ua = members[k]->GetUnit()->m_info->ability;
         which.clear();
         for (size_t m = k; m < members.size(); ++m) {
             const XUnit* w = members[m]->GetUnit();
@@ -652,6 +795,33 @@ double aiMyGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& pr
     for (size_t k = 0; k < members.size(); ++k) {
         const aiMyUnit* m = members[k];
         const int c = done[k] ? cost[k] : pData->GetOptimalPathAndCost(path, m->GetUnit(), goals, m->GetMP(100), prohibited);
+        int cc = c == IMPASSABLE_COST ? c : c + 10 - 10 * m->GetMaxWR();
+        if (cc < 0)
+            cc = 0;
+        sum += m->GetValue() * m->GetTurnsNeeded(cc);
+    }
+    return sum / total;
+}
+
+double aiMyGroup::GetTurnsToKept(aiTurnFills& fills, const myTable<bool>& goals,
+                                 const myTable<bool>& prohibited) const
+{
+    const int total = GetValue();
+    if (total == 0)
+        return AI_UNREACHED;
+    const int g = fills.StampOf(goals);
+    const int p = fills.StampOf(prohibited);
+    double sum = 0.0;
+    myList<PandR> path;
+    for (const aiMyUnit* m : lstMembers) {
+        int c;
+        if (Walks(m) && m->GetMP(100) < aiTurnFills::CAP) {
+            const XLogicMap& map = *pData->logic_map;
+            aiTurnFills::Fill& fill = fills.FillFor(map, m->GetUnit()->m_info->ability, g, p, goals, prohibited);
+            c = fills.CostFrom(map, fill, goals, m->GetUnit()->GetPos(), m->GetMP(100));
+        } else {
+            c = pData->GetOptimalPathAndCost(path, m->GetUnit(), goals, m->GetMP(100), prohibited);
+        }
         int cc = c == IMPASSABLE_COST ? c : c + 10 - 10 * m->GetMaxWR();
         if (cc < 0)
             cc = 0;

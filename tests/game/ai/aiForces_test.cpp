@@ -423,8 +423,9 @@ TEST(aiMyGroup, CanMoveOnAnyOfAnswersAsEachMembersHexAsked)
 }
 
 // A group's turns to a goal area are each member's own path search, also
-// where members of one kind share a fill: on mixed terrain, members on a
-// prohibited hex, on a goal, walled in, and of another kind beside them.
+// where members of one kind share a fill and where the fills are kept: on
+// mixed terrain, members on a prohibited hex, on a goal, walled in, and of
+// another kind beside them.
 TEST(aiMyGroup, TurnsToGoalsAreEachMembersOwnSearch)
 {
     const int kinds[] = {3, 4, 6, 3, 7, 4, 5, 3, 6};
@@ -452,19 +453,26 @@ TEST(aiMyGroup, TurnsToGoalsAreEachMembersOwnSearch)
             prohibited(18 + (y & 1), y) = true;
     const myTable<bool> none;
     const myTable<bool>* tables[] = {&prohibited, &none};
-    for (const myTable<bool>* blocked : tables) {
-        double sum = 0.0;
-        int unreached = 0;
-        myList<PandR> path;
-        for (const aiMyUnit* m : g->lstMembers) {
-            const int c = game.data.GetOptimalPathAndCost(path, m->GetUnit(), goals, m->GetMP(100), *blocked);
-            unreached += c == IMPASSABLE_COST ? 1 : 0;
-            int cc = c == IMPASSABLE_COST ? c : c + 10 - 10 * m->GetMaxWR();
-            if (cc < 0)
-                cc = 0;
-            sum += m->GetValue() * m->GetTurnsNeeded(cc);
+    // Searched, then kept: filled, then read again.
+    std::optional<aiTurnFills> fills;
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        if (pass == 1)
+            fills.emplace();
+        for (const myTable<bool>* blocked : tables) {
+            double sum = 0.0;
+            int unreached = 0;
+            myList<PandR> path;
+            for (const aiMyUnit* m : g->lstMembers) {
+                const int c = game.data.GetOptimalPathAndCost(path, m->GetUnit(), goals, m->GetMP(100), *blocked);
+                unreached += c == IMPASSABLE_COST ? 1 : 0;
+                int cc = c == IMPASSABLE_COST ? c : c + 10 - 10 * m->GetMaxWR();
+                if (cc < 0)
+                    cc = 0;
+                sum += m->GetValue() * m->GetTurnsNeeded(cc);
+            }
+            EXPECT_EQ(unreached, blocked == &prohibited ? 1 : 0);
+            EXPECT_EQ(g->GetTurnsTo(goals, *blocked), sum / g->GetValue());
         }
-        EXPECT_EQ(unreached, blocked == &prohibited ? 1 : 0);
-        EXPECT_EQ(g->GetTurnsTo(goals, *blocked), sum / g->GetValue());
     }
 }
