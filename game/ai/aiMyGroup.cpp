@@ -915,9 +915,21 @@ double aiMyVirtualGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bo
     const int mp = typer->GetMP(kind);
     if (mp <= 0 || starts.empty())
         return AI_UNREACHED;
-    myList<PandR> path;
-    const int c = pData->logic_map->GetOptimalPathAndCost(path, typer->GetAbility(kind), starts, goals, mp,
-                                                          IMPASSABLE_COST, prohibited, false, IMPASSABLE_COST);
+    const UNIT_ABILITY ua = typer->GetAbility(kind);
+    int c = IMPASSABLE_COST;
+    aiTurnFills* fills = aiTurnFills::Active();
+    if (fills && ua != UA_HOP && ua != UA_HOP2) {
+        // The search from all starts at once finds the cheapest start's cost.
+        const XLogicMap& map = *pData->logic_map;
+        aiTurnFills::Fill& fill = fills->FillFor(map, ua, fills->StampOf(goals), fills->StampOf(prohibited), goals,
+                                                 prohibited);
+        for (const XPOS& s : starts)
+            c = std::min(c, fills->CostFrom(map, fill, goals, s, c == IMPASSABLE_COST ? c : c - 1));
+    } else {
+        myList<PandR> path;
+        c = pData->logic_map->GetOptimalPathAndCost(path, ua, starts, goals, mp, IMPASSABLE_COST, prohibited, false,
+                                                    IMPASSABLE_COST);
+    }
     if (c == IMPASSABLE_COST)
         return AI_UNREACHED;
     const double cost = byValue ? static_cast<double>(typer->GetValue(kind)) * c : c;

@@ -475,4 +475,19 @@ TEST(aiMyGroup, TurnsToGoalsAreEachMembersOwnSearch)
             EXPECT_EQ(g->GetTurnsTo(goals, *blocked), sum / g->GetValue());
         }
     }
+    // A country's purchases start on any of its land: the cheapest start.
+    fills.reset();
+    CommandTestGame::Conquer(game.west, GREEN);
+    game.west->nBank = 10;
+    forces.CreateVirtualGroups(VG_OWN);
+    myList<aiMyGroup*> own;
+    forces.GetVirtualGroups(own, VG_OWN);
+    ASSERT_EQ(own.size(), 1u);
+    for (const myTable<bool>* blocked : tables) {
+        const double searched = own.front()->GetTurnsTo(goals, *blocked);
+        EXPECT_LT(searched, AI_UNREACHED);
+        aiTurnFills kept;
+        EXPECT_EQ(own.front()->GetTurnsTo(goals, *blocked), searched);
+        EXPECT_EQ(own.front()->GetTurnsTo(goals, *blocked), searched);
+    }
 }
