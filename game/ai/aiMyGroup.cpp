@@ -672,9 +672,24 @@ aiTurnFills::Fill& aiTurnFills::FillFor(const XLogicMap& map, int ability, int g
     f.through.assign(cells, INT_MAX);
     f.blocked.assign(cells, 0);
     f.heap.clear();
-    for (int y = 0; y < f.height; ++y)
-        for (int x = 0; x < f.width; ++x)
-            f.blocked[static_cast<size_t>(y) * f.width + x] = Flagged(prohibitedTable, x, y) ? 1 : 0;
+    if (prohibitedTable.width() == f.width && prohibitedTable.height() == f.height && cells > 0) {
+        const bool* from = &prohibitedTable(0, 0);
+        for (size_t c = 0; c < cells; ++c)
+            f.blocked[c] = from[c] ? 1 : 0;
+    } else {
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x)
+                f.blocked[static_cast<size_t>(y) * f.width + x] = Flagged(prohibitedTable, x, y) ? 1 : 0;
+    }
+    // Each hex's step cost for the ability, kept while the map stands.
+    std::vector<int>& steps = vecSteps[static_cast<size_t>(ability)];
+    if (steps.size() != cells) {
+        steps.resize(cells);
+        for (size_t c = 0; c < cells; ++c)
+            steps[c] = map.GetCostOfMovingNOVALIDCHECK(XPOS(static_cast<int>(c % f.width), static_cast<int>(c / f.width)),
+                                                      static_cast<UNIT_ABILITY>(ability));
+    }
+    f.steps = &steps;
     // Only hexes (x + y even) are entered.
     for (int y = 0; y < f.height; ++y)
         for (int x = y & 1; x < f.width; x += 2) {
@@ -689,7 +704,7 @@ aiTurnFills::Fill& aiTurnFills::FillFor(const XLogicMap& map, int ability, int g
 }
 
 // Settles the fill's next hex, if one is left.
-void aiTurnFills::Step(const XLogicMap& map, Fill& f)
+void aiTurnFills::Step(Fill& f)
 {
     std::pop_heap(f.heap.begin(), f.heap.end(), std::greater<>());
     const auto [r, c] = f.heap.back();
@@ -697,8 +712,7 @@ void aiTurnFills::Step(const XLogicMap& map, Fill& f)
     if (f.through[c] != INT_MAX || r != f.best[c])
         return;
     const XPOS p(c % f.width, c / f.width);
-    const long long via =
-        static_cast<long long>(r) + map.GetCostOfMovingNOVALIDCHECK(p, static_cast<UNIT_ABILITY>(f.ability));
+    const long long via = static_cast<long long>(r) + (*f.steps)[static_cast<size_t>(c)];
     // No budget reaches past CAP: such a hex is settled as a dead end.
     const int capped = via < CAP ? static_cast<int>(via) : CAP;
     f.through[c] = capped;
@@ -717,7 +731,7 @@ void aiTurnFills::Step(const XLogicMap& map, Fill& f)
     }
 }
 
-int aiTurnFills::CostFrom(const XLogicMap& map, Fill& f, const myTable<bool>& goals, const XPOS& s, int budget)
+int aiTurnFills::CostFrom(Fill& f, const myTable<bool>& goals, const XPOS& s, int budget)
 {
     if (s.x < 0 || s.y < 0 || s.x >= f.width || s.y >= f.height)
         return IMPASSABLE_COST;
@@ -735,7 +749,7 @@ int aiTurnFills::CostFrom(const XLogicMap& map, Fill& f, const myTable<bool>& go
         const int top = f.heap.empty() ? CAP : f.heap.front().first;
         if (best <= top || top > budget)
             return best <= budget ? best : IMPASSABLE_COST;
-        Step(map, f);
+        Step(f);
     }
 }
 
@@ -745,8 +759,8 @@ namespace {
 bool Walks(const aiMyUnit* m)
 {
     const XUnit* u = m->GetUnit();
-    return u && u->m_info && u->m_info->mp > 0 && m->GetMP(100) > 0 && u->m_info->ability != UA_HOP &&
-           u->m_info->ability != UA_HOP2;
+    return u && u->m_info && u->m_info->mp > 0 && m->GetMP(100) > 0 && u->m_info->ability >= 0 &&
+           u->m_info->ability < UNIT_ABILITY_COUNT && u->m_info->ability != UA_HOP && u->m_info->ability != UA_HOP2;
 }
 
 } // namespace
@@ -818,7 +832,7 @@ double aiMyGroup::GetTurnsToKept(aiTurnFills& fills, const myTable<bool>& goals,
         if (Walks(m) && m->GetMP(100) < aiTurnFills::CAP) {
             const XLogicMap& map = *pData->logic_map;
             aiTurnFills::Fill& fill = fills.FillFor(map, m->GetUnit()->m_info->ability, g, p, goals, prohibited);
-            c = fills.CostFrom(map, fill, goals, m->GetUnit()->GetPos(), m->GetMP(100));
+            c = fills.CostFrom(fill, goals, m->GetUnit()->GetPos(), m->GetMP(100));
         } else {
             c = pData->GetOptimalPathAndCost(path, m->GetUnit(), goals, m->GetMP(100), prohibited);
         }
@@ -918,13 +932,13 @@ double aiMyVirtualGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bo
     const UNIT_ABILITY ua = typer->GetAbility(kind);
     int c = IMPASSABLE_COST;
     aiTurnFills* fills = aiTurnFills::Active();
-    if (fills && ua != UA_HOP && ua != UA_HOP2) {
+    if (fills && ua >= 0 && ua < UNIT_ABILITY_COUNT && ua != UA_HOP && ua != UA_HOP2) {
         // The search from all starts at once finds the cheapest start's cost.
         const XLogicMap& map = *pData->logic_map;
         aiTurnFills::Fill& fill = fills->FillFor(map, ua, fills->StampOf(goals), fills->StampOf(prohibited), goals,
                                                  prohibited);
         for (const XPOS& s : starts)
-            c = std::min(c, fills->CostFrom(map, fill, goals, s, c == IMPASSABLE_COST ? c : c - 1));
+            c = std::min(c, fills->CostFrom(fill, goals, s, c == IMPASSABLE_COST ? c : c - 1));
     } else {
         myList<PandR> path;
         c = pData->logic_map->GetOptimalPathAndCost(path, ua, starts, goals, mp, IMPASSABLE_COST, prohibited, false,

@@ -2,6 +2,7 @@
 // One group of own units: its members, task, duty, home and target
 // countries, the plan that uses it and the enemy groups it faces.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -44,6 +45,7 @@ public:
         std::vector<int> through;   // once settled: entering it and going on; INT_MAX before
         std::vector<char> blocked;
         std::vector<std::pair<int, int>> heap;   // cost, cell
+        const std::vector<int>* steps = nullptr; // each hex's cost to enter
     };
     // A number that stands for the table's cells: equal cells, equal number.
     int StampOf(const myTable<bool>& table);
@@ -52,10 +54,11 @@ public:
                   const myTable<bool>& prohibitedTable);
     // A unit's cost from s to the nearest goal as its path search finds it,
     // IMPASSABLE_COST past its budget.
-    int CostFrom(const XLogicMap& map, Fill& f, const myTable<bool>& goals, const XPOS& s, int budget);
+    int CostFrom(Fill& f, const myTable<bool>& goals, const XPOS& s, int budget);
 
 private:
-    static void Step(const XLogicMap& map, Fill& f);
+    static void Step(Fill& f);
+    std::array<std::vector<int>, UNIT_ABILITY_COUNT> vecSteps;   // by ability
     static thread_local aiTurnFills* active;
     aiTurnFills* pOuter;
     // Tables seen, newest last, with a hash and a number each.
