@@ -127,6 +127,7 @@ void XAI::MakeMove()
     // A side-turn asks the same searches again and again; each is run once.
     const KeptSearchAnswers kept(pData->logic_map);
     const aiGoalsMemo goals;
+    const aiTurnFills fills;
     Guarded("BEGIN", [this] { StageBegin(); });
     Guarded("GUERILLA", [this] { StageGuerilla(); });
     Guarded("COMBAT", [this] { StageCombat(); });

@@ -1,14 +1,18 @@
 #include "game/ai/aiMyGroup.h"
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "Shared/Elements/QVAssert.h"
 #include "game/ai/aiEnGroup.h"
 #include "game/ai/aiPlan.h"
 #include "game/ai/aiStore.h"
+#include "game/ai/aiTurnsMemo.h"
 #include "game/ai/aiTyper.h"
 #include "game/ai/aiUnit.h"
 #include "game/rules/XCountry.h"
@@ -415,15 +419,423 @@ bool aiMyGroup::CanMoveOnAnyOf(const aiMyGroup& other, myTable<bool>& table) con
     return found;
 }
 
+namespace {
+
+// Members of one walking ability that share a fill back from the goals, in
+// place of a path search from each: from this many on the fill is cheaper.
+const size_t SHARED_FILL_MEMBERS = 3;
+
+bool Flagged(const myTable<bool>& table, int x, int y)
+{
+    return x >= 0 && y >= 0 && x < table.width() && y < table.height() && table(x, y);
+}
+
+// Each start's cost to the nearest goal hex as the path search counts it
+// (each hex entered is paid, prohibited hexes are never entered, a start on
+// a goal pays nothing), or IMPASSABLE_COST past its budget: one fill from
+// the goals outwards, stopped once no start's answer can fall.
+class GoalCosts {
+public:
+    void Fill(const XLogicMap& map, UNIT_ABILITY ua, const myTable<bool>& goals, const myTable<bool>& prohibited,
+              const std::vector<XPOS>& starts, const std::vector<int>& budgets, std::vector<int>& costs);
+
+private:
+    static constexpr long long NONE = 1LL << 62;
+    using Entry = std::pair<long long, int>;   // cost, cell
+
+    void Begin(const XLogicMap& map, const myTable<bool>& prohibited);
+    // A cell's best, settled flag and starts as this call's.
+    void Touch(int c)
+    {
+        if (vecStamp[c] != nStamp) {
+            vecStamp[c] = nStamp;
+            vecBest[c] = NONE;
+            vecSettled[c] = 0;
+            vecStartHead[c] = -1;
+        }
+    }
+    bool Inside(const XPOS& p) const { return p.x >= 0 && p.y >= 0 && p.x < nWidth && p.y < nHeight; }
+    bool Blocked(int x, int y) const { return pBlocked ? pBlocked[y * nWidth + x] : Flagged(*pProhibited, x, y); }
+    void TakeStarts(const myTable<bool>& goals, const std::vector<XPOS>& starts, const std::vector<int>& budgets);
+    // The largest answer of a start still waiting, -1 when none waits.
+    long long Waiting() const;
+    void SeedGoals(const myTable<bool>& goals);
+    // Settles the cell and offers its neighbours; true when a start's
+    // answer fell.
+    bool Settle(const XLogicMap& map, UNIT_ABILITY ua, int c, long long r);
+
+    int nWidth = 0;
+    int nHeight = 0;
+    const bool* pBlocked = nullptr;
+    const myTable<bool>* pProhibited = nullptr;
+    std::vector<long long> vecBest;
+    std::vector<unsigned> vecStamp;
+    std::vector<char> vecSettled;
+    std::vector<int> vecStartHead;      // first start on the cell, -1 for none
+    std::vector<int> vecStartNext;
+    unsigned nStamp = 0;
+    std::vector<Entry> vecHeap;
+    std::vector<long long> vecAnswer;
+    std::vector<char> vecWaits;
+    long long nWidest = 0;
+};
+
+void GoalCosts::Begin(const XLogicMap& map, const myTable<bool>& prohibited)
+{
+    nWidth = map.GetWidth();
+    nHeight = map.GetHeight();
+    const size_t cells = static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight);
+    if (vecBest.size() != cells) {
+        vecBest.assign(cells, NONE);
+        vecStamp.assign(cells, 0);
+        vecSettled.assign(cells, 0);
+        vecStartHead.assign(cells, -1);
+        nStamp = 0;
+    }
+    if (++nStamp == 0) {
+        std::fill(vecStamp.begin(), vecStamp.end(), 0u);
+        nStamp = 1;
+    }
+    pProhibited = &prohibited;
+    const bool whole = prohibited.width() == nWidth && prohibited.height() == nHeight && nWidth > 0;
+    pBlocked = whole ? &prohibited(0, 0) : nullptr;
+    vecHeap.clear();
+}
+
+void GoalCosts::TakeStarts(const myTable<bool>& goals, const std::vector<XPOS>& starts,
+                           const std::vector<int>& budgets)
+{
+    const size_t n = starts.size();
+    vecAnswer.assign(n, NONE);
+    vecWaits.assign(n, 0);
+    vecStartNext.assign(n, -1);
+    nWidest = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const XPOS s = starts[k];
+        if (!Inside(s))
+            continue;
+        if (Flagged(goals, s.x, s.y)) {
+            vecAnswer[k] = 0;
+            continue;
+        }
+        const int c = s.y * nWidth + s.x;
+        Touch(c);
+        vecStartNext[k] = vecStartHead[c];
+        vecStartHead[c] = static_cast<int>(k);
+        vecWaits[k] = 1;
+        nWidest = std::max<long long>(nWidest, budgets[k]);
+    }
+}
+
+long long GoalCosts::Waiting() const
+{
+    long long most = -1;
+    for (size_t k = 0; k < vecAnswer.size(); ++k)
+        if (vecWaits[k])
+            most = std::max(most, vecAnswer[k]);
+    return most;
+}
+
+void GoalCosts::SeedGoals(const myTable<bool>& goals)
+{
+    // Only hexes (x + y even) are entered.
+    for (int y = 0; y < nHeight; ++y)
+        for (int x = y & 1; x < nWidth; x += 2)
+            if (Flagged(goals, x, y) && !Blocked(x, y)) {
+                const int c = y * nWidth + x;
+                Touch(c);
+                vecBest[c] = 0;
+                vecHeap.emplace_back(0, c);
+            }
+    std::make_heap(vecHeap.begin(), vecHeap.end(), std::greater<>());
+}
+
+bool GoalCosts::Settle(const XLogicMap& map, UNIT_ABILITY ua, int c, long long r)
+{
+    vecSettled[c] = 1;
+    const XPOS p(c % nWidth, c / nWidth);
+    // A unit beside this hex pays for entering it, then what it costs on.
+    const long long via = r + map.GetCostOfMovingNOVALIDCHECK(p, ua);
+    bool lowered = false;
+    for (int side = 0; side < 6; ++side) {
+        const XPOS v(p.x + XLogicMap::pShifts[side].x, p.y + XLogicMap::pShifts[side].y);
+        if (!Inside(v))
+            continue;
+        const int vc = v.y * nWidth + v.x;
+        Touch(vc);
+        for (int k = vecStartHead[vc]; k >= 0; k = vecStartNext[k])
+            if (via < vecAnswer[k]) {
+                vecAnswer[k] = via;
+                lowered = true;
+            }
+        if (Blocked(v.x, v.y) || vecSettled[vc] || via >= vecBest[vc])
+            continue;
+        vecBest[vc] = via;
+        vecHeap.emplace_back(via, vc);
+        std::push_heap(vecHeap.begin(), vecHeap.end(), std::greater<>());
+    }
+    return lowered;
+}
+
+void GoalCosts::Fill(const XLogicMap& map, UNIT_ABILITY ua, const myTable<bool>& goals, const myTable<bool>& prohibited,
+                     const std::vector<XPOS>& starts, const std::vector<int>& budgets, std::vector<int>& costs)
+{
+    Begin(map, prohibited);
+    TakeStarts(goals, starts, budgets);
+    long long bar = Waiting();
+    if (bar >= 0)
+        SeedGoals(goals);
+    while (!vecHeap.empty()) {
+        std::pop_heap(vecHeap.begin(), vecHeap.end(), std::greater<>());
+        const auto [r, c] = vecHeap.back();
+        vecHeap.pop_back();
+        if (vecSettled[c] || r != vecBest[c])
+            continue;
+        // Every answer still to come costs more than r (a step costs more
+        // than nothing).
+        if (r > nWidest || r >= bar)
+            break;
+        if (Settle(map, ua, c, r))
+            bar = Waiting();
+    }
+    costs.resize(starts.size());
+    for (size_t k = 0; k < starts.size(); ++k)
+        costs[k] = vecAnswer[k] <= budgets[k] ? static_cast<int>(vecAnswer[k]) : IMPASSABLE_COST;
+}
+
+GoalCosts& ThreadGoalCosts()
+{
+    static thread_local GoalCosts costs;
+    return costs;
+}
+
+} // namespace
+
+thread_local aiTurnFills* aiTurnFills::active = nullptr;
+
+aiTurnFills::aiTurnFills() : pOuter(active)
+{
+    active = this;
+}
+
+aiTurnFills::~aiTurnFills()
+{
+    active = pOuter;
+}
+
+int aiTurnFills::StampOf(const myTable<bool>& table)
+{
+    uint64_t h = 1469598103934665603ull ^ (static_cast<uint64_t>(table.width()) << 32 | static_cast<uint32_t>(table.height()));
+    const size_t cells = static_cast<size_t>(table.width()) * static_cast<size_t>(table.height());
+    const unsigned char* at = cells > 0 ? reinterpret_cast<const unsigned char*>(&table(0, 0)) : nullptr;
+    size_t c = 0;
+    for (; c + 8 <= cells; c += 8) {
+        uint64_t word;
+        std::memcpy(&word, at + c, 8);
+        h = (h ^ word) * 1099511628211ull;
+    }
+    for (; c < cells; ++c)
+        h = (h ^ at[c]) * 1099511628211ull;
+    for (auto it = vecTables.rbegin(); it != vecTables.rend(); ++it)
+        if (it->hash == h && SameTable(it->table, table))
+            return it->stamp;
+    // The passes ask with a few dozen tables; older ones are let go.
+    const size_t MAX_TABLES = 64;
+    if (vecTables.size() == MAX_TABLES)
+        vecTables.erase(vecTables.begin());
+    vecTables.push_back(Seen{myTable<bool>(), h, nNextStamp++});
+    CopyCells(vecTables.back().table, table);
+    return vecTables.back().stamp;
+}
+
+aiTurnFills::Fill& aiTurnFills::FillFor(const XLogicMap& map, int ability, int goals, int prohibited,
+                                        const myTable<bool>& goalTable, const myTable<bool>& prohibitedTable)
+{
+    for (Fill& f : vecFills)
+        if (f.ability == ability && f.goals == goals && f.prohibited == prohibited)
+            return f;
+    // Bounded: the oldest slot starts again.
+    const size_t MAX_FILLS = 64;
+    if (vecFills.size() < MAX_FILLS) {
+        vecFills.emplace_back();
+        nNextSlot = vecFills.size() - 1;
+    }
+    Fill& f = vecFills[nNextSlot];
+    nNextSlot = (nNextSlot + 1) % MAX_FILLS;
+    f.ability = ability;
+    f.goals = goals;
+    f.prohibited = prohibited;
+    f.width = map.GetWidth();
+    f.height = map.GetHeight();
+    const size_t cells = static_cast<size_t>(f.width) * static_cast<size_t>(f.height);
+    f.best.assign(cells, INT_MAX);
+    f.through.assign(cells, INT_MAX);
+    f.blocked.assign(cells, 0);
+    f.heap.clear();
+    if (prohibitedTable.width() == f.width && prohibitedTable.height() == f.height && cells > 0) {
+        const bool* from = &prohibitedTable(0, 0);
+        for (size_t c = 0; c < cells; ++c)
+            f.blocked[c] = from[c] ? 1 : 0;
+    } else {
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x)
+                f.blocked[static_cast<size_t>(y) * f.width + x] = Flagged(prohibitedTable, x, y) ? 1 : 0;
+    }
+    // Each hex's step cost for the ability, kept while the map stands.
+    std::vector<int>& steps = vecSteps[static_cast<size_t>(ability)];
+    if (steps.size() != cells) {
+        steps.resize(cells);
+        for (size_t c = 0; c < cells; ++c)
+            steps[c] = map.GetCostOfMovingNOVALIDCHECK(XPOS(static_cast<int>(c % f.width), static_cast<int>(c / f.width)),
+                                                      static_cast<UNIT_ABILITY>(ability));
+    }
+    f.steps = &steps;
+    // Only hexes (x + y even) are entered.
+    for (int y = 0; y < f.height; ++y)
+        for (int x = y & 1; x < f.width; x += 2) {
+            const size_t c = static_cast<size_t>(y) * f.width + x;
+            if (Flagged(goalTable, x, y) && !f.blocked[c]) {
+                f.best[c] = 0;
+                f.heap.emplace_back(0, static_cast<int>(c));
+            }
+        }
+    std::make_heap(f.heap.begin(), f.heap.end(), std::greater<>());
+    return f;
+}
+
+// Settles the fill's next hex, if one is left.
+void aiTurnFills::Step(Fill& f)
+{
+    std::pop_heap(f.heap.begin(), f.heap.end(), std::greater<>());
+    const auto [r, c] = f.heap.back();
+    f.heap.pop_back();
+    if (f.through[c] != INT_MAX || r != f.best[c])
+        return;
+    const XPOS p(c % f.width, c / f.width);
+    const long long via = static_cast<long long>(r) + (*f.steps)[static_cast<size_t>(c)];
+    // No budget reaches past CAP: such a hex is settled as a dead end.
+    const int capped = via < CAP ? static_cast<int>(via) : CAP;
+    f.through[c] = capped;
+    if (via >= CAP)
+        return;
+    for (int side = 0; side < 6; ++side) {
+        const XPOS v(p.x + XLogicMap::pShifts[side].x, p.y + XLogicMap::pShifts[side].y);
+        if (v.x < 0 || v.y < 0 || v.x >= f.width || v.y >= f.height)
+            continue;
+        const int vc = v.y * f.width + v.x;
+        if (f.blocked[vc] || f.through[vc] != INT_MAX || capped >= f.best[vc])
+            continue;
+        f.best[vc] = capped;
+        f.heap.emplace_back(capped, vc);
+        std::push_heap(f.heap.begin(), f.heap.end(), std::greater<>());
+    }
+}
+
+int aiTurnFills::CostFrom(Fill& f, const myTable<bool>& goals, const XPOS& s, int budget)
+{
+    if (s.x < 0 || s.y < 0 || s.x >= f.width || s.y >= f.height)
+        return IMPASSABLE_COST;
+    if (Flagged(goals, s.x, s.y))
+        return 0;
+    for (;;) {
+        int best = CAP;
+        for (int side = 0; side < 6; ++side) {
+            const XPOS v(s.x + XLogicMap::pShifts[side].x, s.y + XLogicMap::pShifts[side].y);
+            if (v.x >= 0 && v.y >= 0 && v.x < f.width && v.y < f.height)
+                best = std::min(best, f.through[static_cast<size_t>(v.y) * f.width + v.x]);
+        }
+        // A hex not settled yet costs at least the heap's top to leave, and
+        // more to enter.
+        const int top = f.heap.empty() ? CAP : f.heap.front().first;
+        if (best <= top || top > budget)
+            return best <= budget ? best : IMPASSABLE_COST;
+        Step(f);
+    }
+}
+
+namespace {
+
+
+bool Walks(const aiMyUnit* m)
+{
+    const XUnit* u = m->GetUnit();
+    return u && u->m_info && u->m_info->mp > 0 && m->GetMP(100) > 0 && u->m_info->ability >= 0 &&
+           u->m_info->ability < UNIT_ABILITY_COUNT && u->m_info->ability != UA_HOP && u->m_info->ability != UA_HOP2;
+}
+
+} // namespace
+
 double aiMyGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& prohibited) const
+{
+    if (aiTurnFills* fills = aiTurnFills::Active())
+        return GetTurnsToKept(*fills, goals, prohibited);
+
+    const int total = GetValue();
+    if (total == 0)
+        return AI_UNREACHED;
+    std::vector<const aiMyUnit*> members(lstMembers.begin(), lstMembers.end());
+    std::vector<int> cost(members.size(), IMPASSABLE_COST);
+    std::vector<char> done(members.size(), 0);
+    // Walking members of one ability, many enough: one fill for them all.
+    std::vector<XPOS> starts;
+    std::vector<int> budgets, costs, which;
+    for (size_t k = 0; k < members.size(); ++k) {
+        if (done[k] || !Walks(members[k]))
+            continue;
+        const UNIT_ABILITY ua = members[k]->GetUnit()->m_info->ability;
+        which.clear();
+        for (size_t m = k; m < members.size(); ++m) {
+            const XUnit* w = members[m]->GetUnit();
+            if (!done[m] && w && w->m_info && w->m_info->ability == ua && w->m_info->mp > 0 &&
+                members[m]->GetMP(100) > 0)
+                which.push_back(static_cast<int>(m));
+        }
+        if (which.size() < SHARED_FILL_MEMBERS)
+            continue;
+        starts.clear();
+        budgets.clear();
+        for (int m : which) {
+            starts.push_back(members[m]->GetUnit()->GetPos());
+            budgets.push_back(members[m]->GetMP(100));
+        }
+        ThreadGoalCosts().Fill(*pData->logic_map, ua, goals, prohibited, starts, budgets, costs);
+        for (size_t j = 0; j < which.size(); ++j) {
+            cost[which[j]] = costs[j];
+            done[which[j]] = 1;
+        }
+    }
+    double sum = 0.0;
+    myList<PandR> path;
+    for (size_t k = 0; k < members.size(); ++k) {
+        const aiMyUnit* m = members[k];
+        const int c = done[k] ? cost[k] : pData->GetOptimalPathAndCost(path, m->GetUnit(), goals, m->GetMP(100), prohibited);
+        int cc = c == IMPASSABLE_COST ? c : c + 10 - 10 * m->GetMaxWR();
+        if (cc < 0)
+            cc = 0;
+        sum += m->GetValue() * m->GetTurnsNeeded(cc);
+    }
+    return sum / total;
+}
+
+double aiMyGroup::GetTurnsToKept(aiTurnFills& fills, const myTable<bool>& goals,
+                                 const myTable<bool>& prohibited) const
 {
     const int total = GetValue();
     if (total == 0)
         return AI_UNREACHED;
+    const int g = fills.StampOf(goals);
+    const int p = fills.StampOf(prohibited);
     double sum = 0.0;
     myList<PandR> path;
     for (const aiMyUnit* m : lstMembers) {
-        const int c = pData->GetOptimalPathAndCost(path, m->GetUnit(), goals, m->GetMP(100), prohibited);
+        int c;
+        if (Walks(m) && m->GetMP(100) < aiTurnFills::CAP) {
+            const XLogicMap& map = *pData->logic_map;
+            aiTurnFills::Fill& fill = fills.FillFor(map, m->GetUnit()->m_info->ability, g, p, goals, prohibited);
+            c = fills.CostFrom(fill, goals, m->GetUnit()->GetPos(), m->GetMP(100));
+        } else {
+            c = pData->GetOptimalPathAndCost(path, m->GetUnit(), goals, m->GetMP(100), prohibited);
+        }
         int cc = c == IMPASSABLE_COST ? c : c + 10 - 10 * m->GetMaxWR();
         if (cc < 0)
             cc = 0;
@@ -517,9 +929,21 @@ double aiMyVirtualGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bo
     const int mp = typer->GetMP(kind);
     if (mp <= 0 || starts.empty())
         return AI_UNREACHED;
-    myList<PandR> path;
-    const int c = pData->logic_map->GetOptimalPathAndCost(path, typer->GetAbility(kind), starts, goals, mp,
-                                                          IMPASSABLE_COST, prohibited, false, IMPASSABLE_COST);
+    const UNIT_ABILITY ua = typer->GetAbility(kind);
+    int c = IMPASSABLE_COST;
+    aiTurnFills* fills = aiTurnFills::Active();
+    if (fills && ua >= 0 && ua < UNIT_ABILITY_COUNT && ua != UA_HOP && ua != UA_HOP2) {
+        // The search from all starts at once finds the cheapest start's cost.
+        const XLogicMap& map = *pData->logic_map;
+        aiTurnFills::Fill& fill = fills->FillFor(map, ua, fills->StampOf(goals), fills->StampOf(prohibited), goals,
+                                                 prohibited);
+        for (const XPOS& s : starts)
+            c = std::min(c, fills->CostFrom(fill, goals, s, c == IMPASSABLE_COST ? c : c - 1));
+    } else {
+        myList<PandR> path;
+        c = pData->logic_map->GetOptimalPathAndCost(path, ua, starts, goals, mp, IMPASSABLE_COST, prohibited, false,
+                                                    IMPASSABLE_COST);
+    }
     if (c == IMPASSABLE_COST)
         return AI_UNREACHED;
     const double cost = byValue ? static_cast<double>(typer->GetValue(kind)) * c : c;

@@ -2,6 +2,7 @@
 // One group of own units: its members, task, duty, home and target
 // countries, the plan that uses it and the enemy groups it faces.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -14,6 +15,7 @@ namespace Windows {
 
 class XCountry;
 class XGameData;
+class XLogicMap;
 class XStream;
 class XUnit;
 class aiEnGroup;
@@ -21,6 +23,55 @@ class aiEnUnit;
 class aiMyUnit;
 class aiPlan;
 class aiUnit;
+
+// While one lives, aiMyGroup::GetTurnsTo keeps, per walking ability, goal
+// table and prohibited table, a fill back from the goals, carried on only as
+// far as a question needs: a fill depends only on the map's terrain and
+// those, and no map is loaded while one lives. The thread's own.
+class aiTurnFills {
+public:
+    aiTurnFills();
+    ~aiTurnFills();
+    aiTurnFills(const aiTurnFills&) = delete;
+    aiTurnFills& operator=(const aiTurnFills&) = delete;
+
+    static aiTurnFills* Active() { return active; }
+    // Costs from here on count as unreached; a larger budget is searched.
+    static constexpr int CAP = 1 << 30;
+    struct Fill {
+        int ability = -1, goals = -1, prohibited = -1;
+        int width = 0, height = 0;
+        std::vector<int> best;      // cost from the hex on, while open
+        std::vector<int> through;   // once settled: entering it and going on; INT_MAX before
+        std::vector<char> blocked;
+        std::vector<std::pair<int, int>> heap;   // cost, cell
+        const std::vector<int>* steps = nullptr; // each hex's cost to enter
+    };
+    // A number that stands for the table's cells: equal cells, equal number.
+    int StampOf(const myTable<bool>& table);
+    // The fill for the ability and the tables, by their numbers.
+    Fill& FillFor(const XLogicMap& map, int ability, int goals, int prohibited, const myTable<bool>& goalTable,
+                  const myTable<bool>& prohibitedTable);
+    // A unit's cost from s to the nearest goal as its path search finds it,
+    // IMPASSABLE_COST past its budget.
+    int CostFrom(Fill& f, const myTable<bool>& goals, const XPOS& s, int budget);
+
+private:
+    static void Step(Fill& f);
+    std::array<std::vector<int>, UNIT_ABILITY_COUNT> vecSteps;   // by ability
+    static thread_local aiTurnFills* active;
+    aiTurnFills* pOuter;
+    // Tables seen, newest last, with a hash and a number each.
+    struct Seen {
+        myTable<bool> table;
+        uint64_t hash;
+        int stamp;
+    };
+    std::vector<Seen> vecTables;
+    int nNextStamp = 0;
+    std::vector<Fill> vecFills;
+    size_t nNextSlot = 0;
+};
 
 class aiMyGroup {
 public:
@@ -40,6 +91,8 @@ public:
     // Value-weighted mean turns of the members to the goal hexes.
     virtual double GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& prohibited) const;
     virtual bool CanJoin() const;
+    // The same, the walking members read from the kept fills.
+    double GetTurnsToKept(aiTurnFills& fills, const myTable<bool>& goals, const myTable<bool>& prohibited) const;
 
     void Add(XUnit* unit);
     // Empties the members without destroying them.

@@ -421,3 +421,73 @@ TEST(aiMyGroup, CanMoveOnAnyOfAnswersAsEachMembersHexAsked)
     EXPECT_GT(reached, 0);
     EXPECT_FALSE(c->CanMoveOnAnyOf(*a, soft));
 }
+
+// A group's turns to a goal area are each member's own path search, also
+// where members of one kind share a fill and where the fills are kept: on
+// mixed terrain, members on a prohibited hex, on a goal, walled in, and of
+// another kind beside them.
+TEST(aiMyGroup, TurnsToGoalsAreEachMembersOwnSearch)
+{
+    const int kinds[] = {3, 4, 6, 3, 7, 4, 5, 3, 6};
+    AITestGame game(40, 24, [&](int x, int y) { return kinds[(x * 7 + y * 5) % 9]; });
+    aiMyForces forces;
+    aiMyGroup* g = forces.CreateGroup(TSK_READY, game.east, game.east);
+    const XPOS hexes[] = {{2, 2}, {4, 10}, {10, 20}, {20, 4}, {33, 13}, {0, 22}, {30, 2}, {16, 16}, {26, 12}};
+    for (const XPOS& h : hexes)
+        g->Add(game.place(U_LBOT, h.x, h.y));
+    g->Add(game.place(U_TANK, 6, 6));
+    g->Add(game.place(U_HBOT, 12, 8));
+    myTable<bool> goals(40, 24), prohibited(40, 24);
+    goals.fill(false);
+    prohibited.fill(false);
+    for (int y = 10; y < 16; ++y)
+        for (int x = 24; x < 30; ++x)
+            goals(x, y) = true;
+    goals(24, 10) = true;
+    prohibited(24, 10) = true;            // a goal never entered
+    prohibited(2, 2) = true;              // a member's own hex
+    for (int s = 0; s < 6; ++s)           // a member walled in
+        prohibited(30 + XLogicMap::pShifts[s].x, 2 + XLogicMap::pShifts[s].y) = true;
+    for (int y = 0; y < 24; ++y)          // a partial wall with gaps
+        if (y % 6 != 2 && y % 6 != 3)
+            prohibited(18 + (y & 1), y) = true;
+    const myTable<bool> none;
+    const myTable<bool>* tables[] = {&prohibited, &none};
+    // Searched, then kept: filled, then read again.
+    std::optional<aiTurnFills> fills;
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        if (pass == 1)
+            fills.emplace();
+        for (const myTable<bool>* blocked : tables) {
+            double sum = 0.0;
+            int unreached = 0;
+            myList<PandR> path;
+            for (const aiMyUnit* m : g->lstMembers) {
+                const int c = game.data.GetOptimalPathAndCost(path, m->GetUnit(), goals, m->GetMP(100), *blocked);
+                unreached += c == IMPASSABLE_COST ? 1 : 0;
+                int cc = c == IMPASSABLE_COST ? c : c + 10 - 10 * m->GetMaxWR();
+                if (cc < 0)
+                    cc = 0;
+                sum += m->GetValue() * m->GetTurnsNeeded(cc);
+            }
+            EXPECT_EQ(unreached, blocked == &prohibited ? 1 : 0);
+            EXPECT_EQ(g->GetTurnsTo(goals, *blocked), sum / g->GetValue());
+        }
+    }
+    // A country's purchases start on any of its land: the cheapest start.
+    fills.reset();
+    CommandTestGame::Conquer(game.west, GREEN);
+    game.west->nBank = 10;
+    forces.CreateVirtualGroups(VG_OWN);
+    myList<aiMyGroup*> own;
+    forces.GetVirtualGroups(own, VG_OWN);
+    ASSERT_EQ(own.size(), 1u);
+    for (const myTable<bool>* blocked : tables) {
+        const double searched = own.front()->GetTurnsTo(goals, *blocked);
+        EXPECT_LT(searched, AI_UNREACHED);
+        aiTurnFills kept;
+        EXPECT_EQ(own.front()->GetTurnsTo(goals, *blocked), searched);
+        EXPECT_EQ(own.front()->GetTurnsTo(goals, *blocked), searched);
+    }
+}
