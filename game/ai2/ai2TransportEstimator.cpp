@@ -326,6 +326,7 @@ void ai2TransportEstimator::ReleaseScratch()
     vecNodes.Release();
     std::vector<Route>().swap(vecRoutes);
     std::vector<int>().swap(vecStarts);
+    bStartsKept = false;
     vecHeap.Release();
     std::vector<int>().swap(vecCoverage);
     heapSeeds.resize(0);
@@ -467,19 +468,24 @@ ai2TransportEstimator::Route ai2TransportEstimator::StartRoute(const ai2Transpor
 bool ai2TransportEstimator::SeedStarts(const ai2TransportUnitStruc& s, int w, int h)
 {
     const TableView own(s.aLoadTbl[UNIT_SLOT], w, h);
-    // The start hexes in column order, in one pass; the last open one is
-    // where the transports the unit is aboard took it.
-    vecStarts.clear();
+    // The start hexes in column order, in one pass over the map; the trials
+    // of one transport ask with the same table, so the list is kept for it.
+    const int cells = w * h;
+    if (!bStartsKept || keyStarts != keyOwn || nStartsCells != cells) {
+        vecStarts.clear();
+        for (int x = 0; x < w; ++x)
+            for (int y = 0; y < h; ++y)
+                if (own.At(x + y * w) < IMPASSABLE_COST)
+                    vecStarts.push_back(x + y * w);
+        bStartsKept = true;
+        keyStarts = keyOwn;
+        nStartsCells = cells;
+    }
+    // The last open start is where the transports the unit is aboard took it.
     XPOS lastStart = NO_XPOS;
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y) {
-            const int at = x + y * w;
-            if (own.At(at) >= IMPASSABLE_COST)
-                continue;
-            vecStarts.push_back(at);
-            if (vecOpenCell[at])
-                lastStart = XPOS(x, y);
-        }
+    for (const int at : vecStarts)
+        if (vecOpenCell[at])
+            lastStart = XPOS(at % w, at / w);
     int mask = 0;
     const Route first = StartRoute(s, lastStart, mask);
     bool any = false;

@@ -237,8 +237,9 @@ private:
     };
     using Key = std::pair<uint64_t, uint64_t>;
     // The convoy's movement points to the target by hex and the hex its
-    // trip there starts from. The plans try passenger sets in turn, so the
-    // last few fills are kept; the least recently used one is refilled.
+    // trip there starts from. The plans try passenger sets in turn, from
+    // each country's closed hexes, so the last 64 fills are kept (16 were
+    // refilled for half the fills); the least recently used one is refilled.
     struct ConvoyFill {
         Key key{};
         uint64_t nUsed = 0;
@@ -335,8 +336,13 @@ private:
     // Zero bytes: a stamp of 0, which no search has.
     ai2ZeroedArray<Node> vecNodes;
     std::vector<Route> vecRoutes;
-    // The start hexes of the search, in column order.
+    // The start hexes of the search, in column order, and the digest of
+    // the unit's table they were listed from (keyOwn: the current question's).
     std::vector<int> vecStarts;
+    bool bStartsKept = false;
+    Key keyStarts{};
+    int nStartsCells = 0;
+    Key keyOwn{};
     int nWidth = 0;
     int nCells = 0;
     ai2ZeroedArray<Entry> vecHeap;
@@ -397,7 +403,7 @@ private:
     static const int MARKINGS_KEPT = 8;
     Marking aMarkings[MARKINGS_KEPT];
     uint64_t nMarkClock = 0;
-    static const int CONVOYS_KEPT = 16;
+    static const int CONVOYS_KEPT = 64;
     ConvoyFill aConvoys[CONVOYS_KEPT];
     uint64_t nConvoyClock = 0;
     const int* pConvoy = nullptr;

@@ -90,7 +90,8 @@ ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnit
         mix.Add(static_cast<uint64_t>(s.aInside[i]));
         mix.Add(Digest(s.aLoadTbl[i]));
     }
-    mix.Add(Digest(s.aLoadTbl[UNIT_SLOT]));
+    keyOwn = Digest(s.aLoadTbl[UNIT_SLOT]);
+    mix.Add(keyOwn);
     return mix.Get();
 }
 

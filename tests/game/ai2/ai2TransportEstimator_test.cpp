@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "game/ai2/Ai2TestGame.h"
 #include "game/rules/XUnit.h"
@@ -211,6 +213,42 @@ TEST(ai2TransportEstimator, KeptFillsAndClosedHexesGiveFreshAnswers)
                 EXPECT_EQ(shared.s.aPos[4], fresh.s.aPos[4]) << at;
                 EXPECT_EQ(shared.s.aStart[4], fresh.s.aStart[4]) << at;
             }
+}
+
+TEST(ai2TransportEstimator, StartsFollowTheUnitsTableChangedInPlace)
+{
+    // The start hexes are kept for the unit's table while its contents stay:
+    // a start added, one taken away, and closed hexes moving the start the
+    // carrier aboard took it at, each in place, give a fresh estimator's
+    // answers.
+    const std::vector<std::function<void(Trip&)>> steps = {
+        [](Trip& t) { t.own(5, 5) = 0; },
+        [](Trip& t) { t.own(0, 0) = kFar; },
+        [](Trip& t) { t.own(1, 5) = 5; t.s.aInside[0] = 1; },
+        [](Trip& t) { t.closed(5, 5) = true; },
+    };
+    Trip shared;
+    auto first = [](Trip& t) {
+        t.own(0, 0) = 0;
+        t.load(6, 6) = 10;
+        t.target(6, 6) = 0;
+        t.target(0, 6) = 0;
+    };
+    first(shared);
+    shared.Run();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps[i](shared);
+        shared.Run();
+        Trip fresh;
+        first(fresh);
+        for (size_t j = 0; j <= i; ++j)
+            steps[j](fresh);
+        fresh.Run();
+        EXPECT_EQ(shared.s.aTurns[0], fresh.s.aTurns[0]) << i;
+        EXPECT_EQ(shared.s.aPos[0], fresh.s.aPos[0]) << i;
+        EXPECT_EQ(shared.s.aPos[4], fresh.s.aPos[4]) << i;
+        EXPECT_EQ(shared.s.aStart[4], fresh.s.aStart[4]) << i;
+    }
 }
 
 TEST(ai2TransportEstimator, NoAnswerBelowTheTurnBeforeTheStart)
