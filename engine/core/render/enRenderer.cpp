@@ -113,6 +113,7 @@ enRenderer::~enRenderer()
         SAFE_RELEASE(b);
     for (enIndexBuffer*& b : batchIndices)
         SAFE_RELEASE(b);
+    releaseMerged();
 }
 
 int enRenderer::Initialize()

@@ -213,6 +213,9 @@ public:
     // Runs of small meshes written into their buffers so far; a run drawn
     // again from the same groups is not written again.
     uint64_t nBatchWrites = 0;
+    // Runs of groups differing only in their geometry written into their
+    // kept buffers so far; a run drawn again from unchanged groups is not.
+    uint64_t nMergedWrites = 0;
     // Patches' own lighting textures drawn so far (each draw of one).
     uint64_t nOwnLightingDraws = 0;
     enTexture* pLandLighting[10] = {};
@@ -279,6 +282,26 @@ private:
     bool writeBatch(int q, uint32_t first, uint32_t end, enVertexBuffer* vb, enIndexBuffer* ib);
     void drawBatchGroup(const enShadingGroup& head, const D3DXMATRIX& camera, enVertexBuffer* vb,
                         enIndexBuffer* ib, uint32_t vertices, uint32_t indices);
+    // FNV-1a over a run's key, 64 bits.
+    static uint64_t keyHash(const std::vector<unsigned char>& key);
+    // A kept buffer pair of a merged run: what it was written from (its
+    // key) and the frame that last drew it.
+    struct Merged {
+        enVertexBuffer* vb = nullptr;
+        enIndexBuffer* ib = nullptr;
+        std::vector<unsigned char> key;
+        uint64_t hash = 0;
+        uint32_t drawnIn = 0;
+    };
+    // The end of the run of groups from `first` that differ from it only in
+    // their geometry (buffers of one vertex type, ranges), in queue order.
+    uint32_t mergeRun(int q, uint32_t first) const;
+    // Groups [first, end) of the queue as one group over kept buffers, in
+    // *out; false (nothing made) when the buffers cannot be had.
+    bool mergedGroup(int q, uint32_t first, uint32_t end, enShadingGroup* out);
+    bool writeMerged(int q, uint32_t first, uint32_t end, uint32_t vertices, uint32_t indices, uint32_t vbType,
+                     Merged* slot);
+    void releaseMerged();
     // Before the frame's world: where queue 8's screen pictures will be
     // opaque, the depth is written, so the world's pixels under them fail
     // the depth test instead of being shaded and then painted over.
@@ -286,6 +309,8 @@ private:
     void drawTerrain();
     void drawWater(int q);
     void drawWaterLighting(int q);
+    // The reflective sea's programs on the group.
+    void prepareReflectiveWater(enShadingGroup* g);
     void drawReflectiveWater(enShadingGroup* g);
     void drawClipPlanes();
     void resetCount(int q, bool uiOnly);
@@ -312,6 +337,7 @@ private:
     std::vector<uint32_t> batchDrawnIn;
     std::vector<unsigned char> batchKey;
     uint32_t nBatchFrame = 1;
+    std::vector<Merged> merged;
     bool bHolding = false;
     bool bWorldHidden = false;
     // CoverScreen this frame, and queue 8's count then.

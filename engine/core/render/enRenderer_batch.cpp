@@ -161,16 +161,16 @@ void appendKey(std::vector<unsigned char>& key, const enShadingGroup& g, const f
     add(colour, 4 * sizeof(float));
 }
 
-// FNV-1a over the key, 64 bits: most kept keys differ from it here.
-uint64_t keyHash(const std::vector<unsigned char>& key)
+} // namespace
+
+// Most kept keys differ from a run's key here.
+uint64_t enRenderer::keyHash(const std::vector<unsigned char>& key)
 {
     uint64_t h = 14695981039346656037ull;
     for (unsigned char c : key)
         h = (h ^ c) * 1099511628211ull;
     return h;
 }
-
-} // namespace
 
 uint32_t enRenderer::batchRun(int q, uint32_t first) const
 {

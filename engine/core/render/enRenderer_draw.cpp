@@ -357,7 +357,18 @@ void enRenderer::drawWater(int q)
             drawWaterLighting(q);
     } else {
         for (uint32_t i = 0; i < nCount[q]; ++i)
-            drawReflectiveWater(pQueues[q][i]);
+            prepareReflectiveWater(pQueues[q][i]);
+        // Patches alike but for their grids are drawn as one.
+        for (uint32_t i = 0; i < nCount[q];) {
+            const uint32_t end = mergeRun(q, i);
+            enShadingGroup run;
+            if (end - i > 1 && mergedGroup(q, i, end, &run))
+                drawReflectiveWater(&run);
+            else
+                for (uint32_t k = i; k < end; ++k)
+                    drawReflectiveWater(pQueues[q][k]);
+            i = end;
+        }
     }
     resetCount(q, true);
     if (q == 3)
@@ -398,12 +409,17 @@ void enRenderer::drawWaterLighting(int q)
     }
 }
 
-void enRenderer::drawReflectiveWater(enShadingGroup* g)
+void enRenderer::prepareReflectiveWater(enShadingGroup* g)
 {
-    enDevice* d = enEngine::currentDevice();
     g->VertexShader = VS_REFLECTIVE_WATER;
     if (g->PixelShader == EN_PS_WATER || g->PixelShader == EN_PS_WATER_OPAQUE)
         g->PixelShader = opaqueWaterPicture(g->pTextures[1]) ? EN_PS_WATER_OPAQUE : EN_PS_WATER;
+}
+
+void enRenderer::drawReflectiveWater(enShadingGroup* g)
+{
+    enDevice* d = enEngine::currentDevice();
+    prepareReflectiveWater(g);
     d->apiSetShader(g);
     d->apiApplyMaterial(MAT_WATER_SHADING);
     d->apiSetTexture(1, pReflection);
@@ -423,12 +439,23 @@ void enRenderer::drawReflectiveWater(enShadingGroup* g)
 void enRenderer::drawClipPlanes()
 {
     enDevice* d = enEngine::currentDevice();
-    for (uint32_t i = 0; i < nCount[3]; ++i) {
-        enShadingGroup* g = pQueues[3][i];
-        g->VertexShader = VS_WATER_CLIP_PLANE;
+    const auto drawOne = [d](enShadingGroup* g) {
         d->apiSetShader(g);
         d->apiApplyMaterial(MAT_CLIP_PLANE);
         d->apiDrawShadingGroup(g);
+    };
+    for (uint32_t i = 0; i < nCount[3]; ++i)
+        pQueues[3][i]->VertexShader = VS_WATER_CLIP_PLANE;
+    // The patches' planes are one draw where nothing but their grids differs.
+    for (uint32_t i = 0; i < nCount[3];) {
+        const uint32_t end = mergeRun(3, i);
+        enShadingGroup run;
+        if (end - i > 1 && mergedGroup(3, i, end, &run))
+            drawOne(&run);
+        else
+            for (uint32_t k = i; k < end; ++k)
+                drawOne(pQueues[3][k]);
+        i = end;
     }
     resetCount(1, true);
     resetCount(3, true);

@@ -910,3 +910,48 @@ TEST_F(ReflectiveSea, PlainWaterShowsNoRepeatOfItsTile)
     EXPECT_LT(programmed, 0.75) << "the plain water's tile repeats every 500 units";
     EXPECT_GT(programmedSpread, 0.7 * spread) << "the waves washed out";
 }
+
+// The sea's patches differ only in their grids: the sea, and its clip planes
+// in the reflection, are one draw each of all their triangles, and the frame
+// and the reflection are the ones the patches drawn one by one give (a sort
+// bias, which these draws do not read, keeps the patches apart).
+TEST_F(ReflectiveSea, ThePatchesAreOneDrawAndLookAsDrawnOneByOne)
+{
+    placeCamera();
+    engine->pRenderer->setShadowsLevel(4, 0);
+    auto* mirror = static_cast<Quorvel::ID3DXTextureImp*>(renderer->pReflection->GetD3DTexture());
+    struct Drawn {
+        BlockFrame frame;
+        std::vector<uint32_t> reflection;
+        uint32_t draws = 0;
+        uint32_t triangles = 0;
+    };
+    auto draw = [&] {
+        Drawn out;
+        const uint32_t draws = owner->Stats[enDevice::STAT_INDEXED_DRAWS];
+        const uint32_t triangles = owner->Stats[enDevice::STAT_PRIMITIVES];
+        out.frame = drawFrame(1);
+        out.draws = owner->Stats[enDevice::STAT_INDEXED_DRAWS] - draws;
+        out.triangles = owner->Stats[enDevice::STAT_PRIMITIVES] - triangles;
+        mirror->PrepareForBind();
+        out.reflection.resize(size_t(mirror->mWidth) * size_t(mirror->mHeight));
+        glBindTexture(mirror->mTarget, mirror->mName);
+        glGetTexImage(mirror->mTarget, 0, GL_BGRA, GL_UNSIGNED_BYTE, out.reflection.data());
+        glBindTexture(mirror->mTarget, 0);
+        return out;
+    };
+    draw();
+    const Drawn merged = draw();
+    const uint32_t patches = client->reflected[3];
+    ASSERT_GT(patches, 4u) << "the sea's patches in the reflection";
+    ASSERT_GT(std::set<uint32_t>(merged.reflection.begin(), merged.reflection.end()).size(), 20u);
+    float bias = 0.0f;
+    for (enWaterSurface* s : surfaces)
+        s->ShadingGroup.DepthBias = bias += 0.001f;
+    draw();
+    const Drawn apart = draw();
+    EXPECT_GE(apart.draws, merged.draws + 2 * (patches - 1)) << "the sea's and the clip planes' draws";
+    EXPECT_EQ(apart.triangles, merged.triangles);
+    EXPECT_TRUE(apart.reflection == merged.reflection);
+    EXPECT_TRUE(apart.frame.pixels == merged.frame.pixels);
+}

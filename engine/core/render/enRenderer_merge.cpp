@@ -1,0 +1,178 @@
+// Runs of groups that differ only in their geometry drawn as one: the sea's
+// patches are each a small grid drawn with the same program, textures,
+// matrices and constants, and a draw costs the GL far more than their
+// vertices. Their vertices are copied as they are (no transform: the
+// matrices are the same) into one kept buffer and their indices moved onto
+// it, in queue order, so the picture is the one the separate draws give.
+#include <cstring>
+
+#include "engine/core/device/enIndexBuffer.h"
+#include "engine/core/device/enVertexBuffer.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/render/enRenderer.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+namespace {
+
+const uint32_t MOST_MERGED_VERTICES = 65535;
+// Buffers kept: more runs in one frame share them.
+const uint32_t MOST_MERGED = 8;
+
+bool mergeable(const enShadingGroup& g)
+{
+    return g.pVB && g.pIB && !g.pVB2 && !g.pBones && !g.bFrameWeights && g.PrimitiveType == D3DPT_TRIANGLELIST &&
+           g.PrimCount > 0 && g.NumVertices > 0 && g.pVB->GetData() && g.pIB->GetData() &&
+           uint64_t(g.MinIndex) + g.NumVertices <= g.pVB->GetCount() &&
+           uint64_t(g.StartIndex) + 3ull * g.PrimCount <= g.pIB->GetSize();
+}
+
+template <class T>
+bool same(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Everything a draw reads but the geometry. The patch's column and row are
+// not read by the passes that merge (the reflective sea and its clip
+// planes).
+bool sameState(const enShadingGroup& a, const enShadingGroup& b)
+{
+    return a.VertexShader == b.VertexShader && a.PixelShader == b.PixelShader && a.Material == b.Material &&
+           a.pVB->GetStride() == b.pVB->GetStride() && a.pVB->GetType() == b.pVB->GetType() &&
+           same(a.pTextures, b.pTextures) && same(a.MaterialColors, b.MaterialColors) && same(a.Matrices, b.Matrices) &&
+           same(a.ShaderParams, b.ShaderParams) && same(a.DisplacementScales, b.DisplacementScales) &&
+           same(a.Extra, b.Extra) && a.DepthBias == b.DepthBias;
+}
+
+void appendMergeKey(std::vector<unsigned char>& key, const enShadingGroup& g)
+{
+    const void* buffers[2] = {g.pVB, g.pIB};
+    const uint64_t stamps[2] = {g.pVB->GetWriteStamp(), g.pIB->GetWriteStamp()};
+    const uint32_t range[4] = {g.MinIndex, g.NumVertices, g.StartIndex, g.PrimCount};
+    const auto add = [&key](const void* data, size_t bytes) {
+        const auto* from = static_cast<const unsigned char*>(data);
+        key.insert(key.end(), from, from + bytes);
+    };
+    add(buffers, sizeof buffers);
+    add(stamps, sizeof stamps);
+    add(range, sizeof range);
+}
+
+} // namespace
+
+uint32_t enRenderer::mergeRun(int q, uint32_t first) const
+{
+    const enShadingGroup& head = *pQueues[q][first];
+    if (!mergeable(head))
+        return first + 1;
+    uint32_t vertices = head.NumVertices, end = first + 1;
+    for (; end < nCount[q]; ++end) {
+        const enShadingGroup& g = *pQueues[q][end];
+        if (!mergeable(g) || !sameState(head, g) || vertices + g.NumVertices > MOST_MERGED_VERTICES)
+            break;
+        vertices += g.NumVertices;
+    }
+    return end;
+}
+
+bool enRenderer::mergedGroup(int q, uint32_t first, uint32_t end, enShadingGroup* out)
+{
+    enResourceManager* rm = enEngine::currentResourceManager();
+    const enShadingGroup& head = *pQueues[q][first];
+    if (!rm || end <= first + 1)
+        return false;
+    uint32_t vertices = 0, indices = 0;
+    batchKey.clear();
+    for (uint32_t i = first; i < end; ++i) {
+        const enShadingGroup& g = *pQueues[q][i];
+        vertices += g.NumVertices;
+        indices += 3 * g.PrimCount;
+        appendMergeKey(batchKey, g);
+    }
+    const uint64_t hash = keyHash(batchKey);
+    Merged* slot = nullptr;
+    for (Merged& m : merged)
+        if (m.hash == hash && m.vb && m.ib && m.key == batchKey)
+            slot = &m;
+    if (!slot) {
+        // A slot not drawn this frame or the last (the reflection draws the
+        // sea's clip planes from the frame's patches), the oldest first.
+        for (Merged& m : merged)
+            if (m.drawnIn + 1 < nBatchFrame && (!slot || m.drawnIn < slot->drawnIn))
+                slot = &m;
+        if (!slot && merged.size() < MOST_MERGED)
+            slot = &merged.emplace_back();
+        if (!slot)
+            return false;
+        if (!writeMerged(q, first, end, vertices, indices, head.pVB->GetType(), slot))
+            return false;
+        slot->key = batchKey;
+        slot->hash = hash;
+        ++nMergedWrites;
+    }
+    slot->drawnIn = nBatchFrame;
+    *out = head;
+    out->lstEffects.clear();
+    out->pVB = slot->vb;
+    out->pIB = slot->ib;
+    out->MinIndex = 0;
+    out->NumVertices = vertices;
+    out->StartIndex = 0;
+    out->PrimCount = indices / 3;
+    return true;
+}
+
+bool enRenderer::writeMerged(int q, uint32_t first, uint32_t end, uint32_t vertices, uint32_t indices,
+                             uint32_t vbType, Merged* slot)
+{
+    enResourceManager* rm = enEngine::currentResourceManager();
+    slot->key.clear();
+    slot->hash = 0;
+    if (slot->vb && slot->vb->GetType() != vbType)
+        SAFE_RELEASE(slot->vb);
+    // Room for a quarter more, so a run that grows a little keeps its buffers.
+    if (!slot->vb && rm->CreateResourceVB(&slot->vb, vbType, vertices + vertices / 4, false) != 0)
+        SAFE_RELEASE(slot->vb);
+    if (!slot->ib && rm->CreateResourceIB(&slot->ib, 0, indices + indices / 4, false) != 0)
+        SAFE_RELEASE(slot->ib);
+    if (!slot->vb || !slot->ib || (slot->vb->GetCount() < vertices && slot->vb->apiSetSize(vertices, 0) != 0) ||
+        (slot->ib->GetSize() < indices && slot->ib->apiSetSize(indices, 0) != 0))
+        return false;
+    void* vbData = nullptr;
+    void* ibData = nullptr;
+    if (slot->vb->apiLock(&vbData) != 0 || slot->ib->apiLock(&ibData) != 0 || !vbData || !ibData)
+        return false;
+    const uint32_t stride = slot->vb->GetStride();
+    auto* out = static_cast<unsigned char*>(vbData);
+    auto* outIndices = static_cast<uint16_t*>(ibData);
+    uint32_t base = 0;
+    for (uint32_t i = first; i < end; ++i) {
+        const enShadingGroup& g = *pQueues[q][i];
+        std::memcpy(out + size_t(base) * stride, g.pVB->GetData() + size_t(g.MinIndex) * stride,
+                    size_t(g.NumVertices) * stride);
+        const auto* from = reinterpret_cast<const uint16_t*>(g.pIB->GetData()) + g.StartIndex;
+        for (uint32_t k = 0; k < 3 * g.PrimCount; ++k) {
+            // An index outside the group's vertices takes its first.
+            const uint32_t at = from[k] >= g.MinIndex && from[k] - g.MinIndex < g.NumVertices ? from[k] - g.MinIndex : 0;
+            *outIndices++ = uint16_t(base + at);
+        }
+        base += g.NumVertices;
+    }
+    slot->vb->apiUnlock(1);
+    slot->ib->apiUnlock(1);
+    return true;
+}
+
+void enRenderer::releaseMerged()
+{
+    for (Merged& m : merged) {
+        SAFE_RELEASE(m.vb);
+        SAFE_RELEASE(m.ib);
+    }
+    merged.clear();
+}
+
+} // namespace Windows
