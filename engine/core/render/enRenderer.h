@@ -185,6 +185,13 @@ public:
     // Lighting texture of a patch d units from the camera.
     uint32_t LightingIndexForDistance(float d) const;
     uint32_t LightingIndexForPatch(enMap* map, int column, int row) const;
+    // A patch's own lighting texture: at most `largest` texels across and
+    // no finer than about the `pixels` the patch spans across on screen
+    // (none known: 0), with rows (a power of two) for texels about as deep
+    // on the ground as they are wide on a patch of sizeX by sizeZ; 64 at
+    // least, `largest` at most.
+    static void OwnLightingSize(unsigned long largest, float pixels, float sizeX, float sizeZ,
+                                unsigned long* columns, unsigned long* rows);
     // The square of side `size` centred at (x, z) that a light map covers in
     // the lighting texture of patch (column, row), in target pixels of a
     // w x h target (left, top, right, bottom); false when it misses the
@@ -351,11 +358,11 @@ private:
     };
     LightingBlank lightingBlank[10];
     // The land patches' own lighting textures, by column and row: the
-    // texture, its size's index, the casters' key it holds (0: none to
-    // keep), the device texture's creation and the device's resets then.
+    // texture and its size, the casters' key it holds (0: none to keep),
+    // the device texture's creation and the device's resets then.
     struct OwnLighting {
         enTexture* texture = nullptr;
-        uint32_t index = 0;
+        unsigned long columns = 0, rows = 0;
         uint64_t key = 0;
         // The casters' shape and places when drawn, and the frame.
         uint64_t shape = 0;
@@ -367,6 +374,8 @@ private:
     };
     std::map<std::pair<int, int>, OwnLighting> ownLighting;
     std::vector<enTexture*> ownLightingOfPatches;
+    // The eye's distance to the patch's centre on the land.
+    static float patchDistance(enMap* map, int column, int row);
     // Frames with land lighting so far, and the patches drawn again in this
     // one only because their casters changed pose.
     uint64_t nLightingFrame = 0;

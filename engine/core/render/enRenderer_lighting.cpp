@@ -2,6 +2,7 @@
 // drawn into, and the water's reflection from a camera mirrored in the sea.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
 #include "Shared/DirectXCompat/Direct3D/IDirect3DDeviceImp.h"
@@ -50,6 +51,19 @@ uint64_t creationOf(const enTexture* t)
 {
     const auto* d3d = t ? static_cast<const Quorvel::ID3DXTextureImp*>(t->GetD3DTexture()) : nullptr;
     return d3d ? d3d->mCreation : 0;
+}
+
+// The pixels a patch sizeX wide spans across on screen at the distance, from
+// the main camera's projection and the device's viewport; 0 when unknown.
+float patchPixelsAcross(const enMap* map, float distance)
+{
+    const enCamera* camera = enEngine::currentMainCamera();
+    const enDevice* d = enEngine::currentDevice();
+    if (!camera || !d || !(distance > 0.0f))
+        return 0.0f;
+    const float sizeX = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float pixels = sizeX * camera->ProjectionMatrix._22 * 0.5f * float(d->GetViewport().Height) / distance;
+    return std::isfinite(pixels) && pixels > 0.0f ? pixels : 0.0f;
 }
 
 IDirect3DSurface8* levelZero(enTexture* t)
@@ -262,9 +276,7 @@ bool enRenderer::CasterShade(float y, float geometry, float land, int forTerrain
     return *shade <= 0.49f;
 }
 
-// The lighting texture's size for a patch, from the eye's distance to its
-// centre on the land.
-uint32_t enRenderer::LightingIndexForPatch(enMap* map, int column, int row) const
+float enRenderer::patchDistance(enMap* map, int column, int row)
 {
     const float sizeX = map->GetWorldWidth() / float(map->GetPatchesAcross());
     const float sizeZ = map->GetWorldDepth() / float(map->GetPatchesDown());
@@ -273,7 +285,35 @@ uint32_t enRenderer::LightingIndexForPatch(enMap* map, int column, int row) cons
     if (enCamera* camera = enEngine::currentMainCamera())
         camera->getWorldPosition(&eye);
     const D3DXVECTOR3 between = centre - eye;
-    return LightingIndexForDistance(D3DXVec3Length(&between));
+    return D3DXVec3Length(&between);
+}
+
+// The lighting texture's size for a patch, from the eye's distance to its
+// centre on the land.
+uint32_t enRenderer::LightingIndexForPatch(enMap* map, int column, int row) const
+{
+    return LightingIndexForDistance(patchDistance(map, column, row));
+}
+
+void enRenderer::OwnLightingSize(unsigned long largest, float pixels, float sizeX, float sizeZ,
+                                 unsigned long* columns, unsigned long* rows)
+{
+    const unsigned long least = std::min(largest, 64ul);
+    unsigned long across = largest;
+    // Halved while that leaves at least about a texel a pixel (the nearest
+    // power of two to the pixels, or above it).
+    while (pixels > 0.0f && across / 2 >= least && float(across) > pixels * std::numbers::sqrt2_v<float>)
+        across /= 2;
+    // The device keeps a side a power of two: the nearest to the patch's
+    // depth in texels as wide as those across.
+    unsigned long deep = across;
+    if (sizeX > 0.0f && sizeZ > 0.0f && std::isfinite(sizeZ / sizeX)) {
+        const float wanted = std::min(float(across) * sizeZ / sizeX, float(largest));
+        for (deep = 1; float(deep) * std::numbers::sqrt2_v<float> < wanted;)
+            deep *= 2;
+    }
+    *columns = across;
+    *rows = std::clamp(deep, least, std::max(largest, least));
 }
 
 enTexture* enRenderer::PrepareLightingForPatch(int column, int row, int forTerrain)
@@ -417,24 +457,29 @@ enTexture* enRenderer::PrepareOwnLandLighting(int column, int row)
     enResourceManager* rm = enEngine::currentResourceManager();
     if (!map || !rm || nLandLighting == 0 || map->GetPatchesAcross() <= 0 || map->GetPatchesDown() <= 0)
         return nullptr;
-    const uint32_t index = LightingIndexForPatch(map, column, row);
     const bool lit = hasLightMaps(column, row);
     // The shared clear grey needs no texture of the patch's own.
     if (!lit && !hasCasters(column, row, 1))
         return nullptr;
+    const float distance = patchDistance(map, column, row);
+    const uint32_t index = LightingIndexForDistance(distance);
+    const unsigned long largest = pLandLighting[index] ? pLandLighting[index]->GetWidth() : 0;
+    unsigned long columns = 0, rows = 0;
+    OwnLightingSize(largest, patchPixelsAcross(map, distance), map->GetWorldWidth() / float(map->GetPatchesAcross()),
+                    map->GetWorldDepth() / float(map->GetPatchesDown()), &columns, &rows);
     OwnLighting& own = ownLighting[{column, row}];
     own.used = true;
-    if (own.texture && own.index != index)
+    if (own.texture && (own.columns != columns || own.rows != rows))
         SAFE_RELEASE(own.texture);
     if (!own.texture) {
-        const unsigned long size = pLandLighting[index] ? pLandLighting[index]->GetWidth() : 0;
-        if (size == 0 || rm->CreateResourceTexture(&own.texture, LIGHTING_TARGET, size, size, true) != 0 ||
+        if (largest == 0 || rm->CreateResourceTexture(&own.texture, LIGHTING_TARGET, columns, rows, true) != 0 ||
             !own.texture) {
             SAFE_RELEASE(own.texture);
             ownLighting.erase({column, row});
             return nullptr;
         }
-        own.index = index;
+        own.columns = columns;
+        own.rows = rows;
         own.key = 0;
     }
     // Light maps glow and flicker: a patch with any is drawn every frame.

@@ -3,7 +3,11 @@
 // own textures per patch, kept while their casters stand still.
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "RendererGLFixture.h"
+#include "engine/core/terrain/enMap.h"
 
 using namespace Windows;
 using namespace korvane_test;
@@ -225,4 +229,55 @@ TEST_F(LightingGL, CastersThatOnlyChangePoseAreDrawnAgainStaggeredAndAMoveOrANew
     renderer->apiAddShadingGroup(casters[0], 1, 0);
     renderer->apiAddShadingGroup(casters[1], 1, 0);
     EXPECT_TRUE(drawn(1));
+}
+
+// A patch's own texture has rows for texels about square on the ground; a
+// caster over the patch's left half still darkens the left half of every
+// row, top to bottom, and nothing to its right.
+TEST_F(LightingGL, AnOwnTextureShapedToThePatchKeepsItsCastersWhereTheyStand)
+{
+    ScopedChdir cwd(resourcesDir());
+    renderer->setShadowsLevel(1, 1);
+    ASSERT_GT(renderer->nLandLighting, 1u);
+    groups.reserve(2); // the queue holds pointers into it
+    float palette[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    enShadingGroup& red = quad(-1, 0, texture(0xFFFF0000u), MAT_SHADOW_MESH);
+    red.pBones = palette;
+    red.nBones = 1;
+    renderer->apiAddShadingGroup(&red, 1, 0);
+    enTexture* own = renderer->PrepareOwnLandLighting(0, 0);
+    ASSERT_TRUE(own);
+    const enMap* map = enEngine::currentMap();
+    ASSERT_TRUE(map);
+    const float sizeX = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float sizeZ = map->GetWorldDepth() / float(map->GetPatchesDown());
+    const unsigned w = own->GetWidth(), h = own->GetHeight();
+    EXPECT_LE(w, renderer->pLandLighting[0]->GetWidth());
+    // Rows a power of two: within a factor of 1.42 of the patch's depth.
+    const float deep = std::max(64.0f, float(w) * sizeZ / sizeX);
+    EXPECT_TRUE(float(h) <= deep * 1.42f && float(h) * 1.42f >= deep) << w << " x " << h;
+    EXPECT_LT(h, w) << "the sample map's patches are wider than deep";
+
+    IDirect3DSurface8* surface = nullptr;
+    IDirect3DSurface8 *target = nullptr, *depth = nullptr;
+    device->GetRenderTarget(&target);
+    device->GetDepthStencilSurface(&depth);
+    ASSERT_EQ(0, own->GetD3DTexture()->GetSurfaceLevel(0, &surface));
+    owner->apiSetRenderTarget(surface, nullptr);
+    std::vector<unsigned char> rgba(size_t(w) * h * 4);
+    glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    owner->apiSetRenderTarget(target, depth);
+    SAFE_RELEASE(surface);
+    SAFE_RELEASE(target);
+    SAFE_RELEASE(depth);
+    auto red_at = [&](unsigned x, unsigned y) { return rgba[(size_t(y) * w + x) * 4]; };
+    auto green_at = [&](unsigned x, unsigned y) { return rgba[(size_t(y) * w + x) * 4 + 1]; };
+    for (unsigned y : {0u, h / 2, h - 1}) {
+        EXPECT_EQ(0xFF, red_at(w / 4, y)) << "row " << y;
+        EXPECT_EQ(0x80, green_at(w / 4, y)) << "row " << y;
+        EXPECT_EQ(0x80, red_at(3 * w / 4, y)) << "row " << y;
+        EXPECT_EQ(0xFF, red_at(w / 2 - 2, y)) << "row " << y;
+        EXPECT_EQ(0x80, red_at(w / 2 + 1, y)) << "row " << y;
+    }
+    endFrame();
 }

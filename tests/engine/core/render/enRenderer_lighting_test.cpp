@@ -2,6 +2,8 @@
 // and the small map's colour tables, without a device.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/render/enRenderer.h"
 
 using namespace Windows;
@@ -39,6 +41,36 @@ TEST(RendererLighting, FarPatchesUseCoarserTexturesUpToTheLast)
     EXPECT_EQ(4u, r.LightingIndexForDistance(2400));
     EXPECT_EQ(5u, r.LightingIndexForDistance(500 * 6 + 1));
     EXPECT_EQ(5u, r.LightingIndexForDistance(1e9f));
+}
+
+TEST(RendererLighting, OwnLightingTexturesAreNoFinerThanAPixelAndTheirTexelsSquareOnTheGround)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        unsigned long largest;
+        float pixels, sizeX, sizeZ;
+        unsigned long columns, rows;
+    } cases[] = {
+        {512, 0, 240, 136, 512, 256},   // no camera: the largest, rows to the patch's depth
+        {512, 400, 240, 136, 512, 256}, // 1.3 texels a pixel: kept
+        {512, 328, 240, 136, 256, 128}, // 1.6 texels a pixel: halved to 0.8
+        {256, 139, 240, 136, 128, 64},
+        {512, 10, 240, 136, 64, 64},    // never under 64 either way
+        {2, 0, 240, 136, 2, 2},         // smaller than 64 made: kept as made
+        {512, 300, 136, 240, 256, 512}, // a deep patch: more rows, never past the largest
+        {512, 400, 200, 120, 512, 256}, // 307 rows wanted: the nearer power of two
+        {512, 400, 200, 150, 512, 512}, // 384 wanted
+        {512, 10000, 100, 900, 512, 512},
+        {512, nan, 240, 136, 512, 256}, // not a number: as unknown
+        {512, 328, 240, 0, 256, 256},   // no depth: square
+        {512, 328, 0, nan, 256, 256},
+    };
+    for (const Case& c : cases) {
+        unsigned long columns = 0, rows = 0;
+        enRenderer::OwnLightingSize(c.largest, c.pixels, c.sizeX, c.sizeZ, &columns, &rows);
+        EXPECT_EQ(c.columns, columns) << c.largest << " " << c.pixels << " " << c.sizeX << " " << c.sizeZ;
+        EXPECT_EQ(c.rows, rows) << c.largest << " " << c.pixels << " " << c.sizeX << " " << c.sizeZ;
+    }
 }
 
 TEST(RendererLighting, ClipProjectionBendsOnlyTheThirdColumn)
