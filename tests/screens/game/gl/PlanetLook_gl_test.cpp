@@ -802,6 +802,65 @@ TEST_F(PlanetLookGL, LandPicturesTexelsDoNotShowCloseUp)
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
 
+// The coasts' surf comes in from the open sea as a band along the coast's
+// outline, first only a few units wide. Seen over its whole cycle its foam
+// lies near the coast: while it was shown from 36 units out, each band
+// drew a faint thin line along the coast's hex edges far out on the sea.
+// The sea's waves stand still (no frame time) while the surfs' own clocks
+// are run through their cycle; the foam is each pixel's brightest against
+// the same frame without them.
+TEST_F(PlanetLookGL, SurfFoamStaysNearTheCoastThroughItsCycle)
+{
+    AssertCapture asserts;
+    open("scenarios/train/miravel_drill.scn");
+    ASSERT_FALSE(HasFatalFailure());
+    enMap& map = *view->pMap;
+    const D3DXVECTOR3 at = hex(6, 22);
+    look(D3DXVECTOR3(at.x + 10, at.y + 300, at.z - 260), at);
+    std::list<enTransform*> surfs;
+    view->pWorld->getRoot()->findEffects(&surfs, enGeometryEffect::SURF_TYPE);
+    ASSERT_GT(surfs.size(), 10u);
+    enTimer::m_lastFrameDelta = 0.0f;
+    auto still = [&] {
+        owner->apiBeginScene();
+        owner->apiClear();
+        view->renderWorld(1);
+        renderer->apiDrawScene(0);
+        return readBlockFrame(WIDE, HIGH, 1);
+    };
+    const float CYCLE = 11.0f, PART = 1.0f;
+    std::vector<int> brightest(size_t(WIDE * HIGH), 0);
+    for (float t = 0.0f; t < CYCLE; t += PART) {
+        for (enTransform* surf : surfs)
+            surf->apiUpdate(PART);
+        const BlockFrame f = still();
+        for (size_t i = 0; i < brightest.size(); ++i)
+            brightest[i] = std::max(brightest[i], lightOf(f, int(i)));
+    }
+    for (enTransform* surf : surfs)
+        view->pWorld->getRoot()->removeTransform(surf);
+    const BlockFrame bare = still();
+    const std::vector<float> off = distanceFromLandBySquares(map, *engine->pMainCamera);
+    // Of the sea's pixels near the coast and out at sea, how many ever
+    // show foam.
+    size_t near = 0, nearFoam = 0, out = 0, outFoam = 0;
+    for (size_t i = 0; i < brightest.size(); ++i) {
+        const bool foam = brightest[i] - lightOf(bare, int(i)) >= 4;
+        if (off[i] >= 2.0f && off[i] < 12.0f)
+            ++near, nearFoam += foam;
+        else if (off[i] >= 24.0f && off[i] < 40.0f)
+            ++out, outFoam += foam;
+    }
+    std::printf("surf over its cycle: foam on %zu of %zu pixels 2 to 12 units out, %zu of %zu 24 to 40 out\n",
+                nearFoam, near, outFoam, out);
+    ASSERT_GT(out, 20000u) << "the open sea in view";
+    EXPECT_GT(nearFoam, near / 4) << "the surf along the coast";
+    // Shown from 36 units out the foam reached 2,271 of them (7 %); about
+    // 310 now (where the coast's outline strays from the drawn shore).
+    EXPECT_LT(outFoam, out / 40) << "foam far out along the coast";
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+}
+
 // The sea floor shows through the shallow water by the coasts. From the
 // game's nearest zoom its grain does not show as a fine hatching there
 // (the sand's wind ripples, stripes a few pixels apart): the brightness's
