@@ -856,7 +856,8 @@ TEST_F(PlanetLookGL, SurfFoamStaysNearTheCoastThroughItsCycle)
     ASSERT_GT(out, 20000u) << "the open sea in view";
     EXPECT_GT(nearFoam, near / 4) << "the surf along the coast";
     // Shown from 36 units out the foam reached 2,271 of them (7 %); about
-    // 310 now (where the coast's outline strays from the drawn shore).
+    // 540 now (its soft crest's tail, where the coast's outline strays from
+    // the drawn shore).
     EXPECT_LT(outFoam, out / 40) << "foam far out along the coast";
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
