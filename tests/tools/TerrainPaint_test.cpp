@@ -87,8 +87,11 @@ TEST(TerrainPaint, GrainsFollowTheGroundTheShoreAndTheHeights)
     } cases[] = {
         {3, 10.0f, TerrainPaint::GRAIN_GRASS}, {4, 10.0f, TerrainPaint::GRAIN_GRASS},
         {6, 10.0f, TerrainPaint::GRAIN_FOREST}, {8, 10.0f, TerrainPaint::GRAIN_FOREST},
-        {12, 10.0f, TerrainPaint::GRAIN_ROCK}, {3, -2.0f, TerrainPaint::GRAIN_SAND},
-        {3, -0.1f, TerrainPaint::GRAIN_SAND},  {3, 50.0f, TerrainPaint::GRAIN_ROCK},
+        {12, 10.0f, TerrainPaint::GRAIN_ROCK}, {3, -0.1f, TerrainPaint::GRAIN_SAND},
+        {3, 50.0f, TerrainPaint::GRAIN_ROCK},
+        // The sea floor past the wet sand wears the fine grit: the sand's
+        // ripples through the water read as a hatching.
+        {3, -2.0f, TerrainPaint::GRAIN_GRASS}, {1, -12.0f, TerrainPaint::GRAIN_GRASS},
         // Snow and pack ice, at the shore too, never wear the sand's
         // ripples (stripes on white): the grass's fine grit.
         {7, 85.0f, TerrainPaint::GRAIN_GRASS}, {5, 10.0f, TerrainPaint::GRAIN_GRASS},

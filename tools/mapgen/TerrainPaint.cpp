@@ -229,6 +229,9 @@ namespace {
 
 // Snow and ice wear the grass's fine grit: the sand's ripples stripe them.
 const TerrainPaint::GrainChannel ICE_GRAIN = TerrainPaint::GRAIN_GRASS;
+// So does the sea floor past the wet sand at the shore: seen through the
+// water the ripples read as a fine hatching over the shallows.
+const TerrainPaint::GrainChannel SEA_FLOOR_GRAIN = TerrainPaint::GRAIN_GRASS;
 const int PACK_ICE = 5;
 
 // The grain of each terrain kind away from the shore and the heights.
@@ -280,6 +283,7 @@ TerrainPaint::Grains TerrainPaint::GrainsAt(const Mix& kinds, float aboveWater, 
     };
     if (aboveWater < 0.0f) {
         toward(GRAIN_SAND, 1.0f - ice);
+        toward(SEA_FLOOR_GRAIN, Smooth(0.0f, 1.5f, -aboveWater));
         return out;
     }
     toward(GRAIN_SAND, (1.0f - ice) * (1.0f - Smooth(0.5f, 2.5f, aboveWater + 1.5f * (grain - 0.5f))));

@@ -94,15 +94,17 @@ float movementHighlightAlpha(float u, float v)
     return std::max(fill * inside, rim);
 }
 
-// Foam across the strip: dense at the shore side (u 0), gone well before
-// the strip's outer edge; along it (v) clumps of uneven length that fade
-// out towards both ends, so neither a strip's straight edges nor its ends
-// show on the water, only a broken line of foam following the coast.
+// Foam across the strip: densest a little off its shore side (u 0), soft
+// towards both sides and gone well before the strip's outer edge; along it
+// (v) clumps of uneven length that fade out towards both ends, so neither
+// a strip's straight edges nor its ends show on the water, only broken
+// foam following the coast. Its crest is as wide as a fifth of the strip:
+// a narrower one drew the coast's hex edges as thin pale lines on the sea.
 float surfAlpha(float u, float v)
 {
-    const float band = smoothstep(0.0f, 0.1f, u) * (1.0f - smoothstep(0.2f, 0.7f, u));
+    const float band = smoothstep(0.0f, 0.3f, u) * (1.0f - smoothstep(0.3f, 0.7f, u));
     const float clumps = 0.6f + 0.25f * std::cos(v * 6.2831853f * 3.0f) + 0.15f * std::cos(v * 6.2831853f * 7.0f + 1.3f);
-    const float streak = 0.45f + 0.55f * bump(u, 0.18f + 0.06f * std::sin(v * 6.2831853f * 2.0f), 0.07f);
+    const float streak = 0.6f + 0.4f * bump(u, 0.25f + 0.06f * std::sin(v * 6.2831853f * 2.0f), 0.15f);
     const float ends = smoothstep(0.0f, 0.25f, v) * smoothstep(0.0f, 0.25f, 1.0f - v);
     return std::clamp(band * clumps * streak * ends * 1.2f, 0.0f, 1.0f);
 }

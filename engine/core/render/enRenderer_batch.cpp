@@ -143,6 +143,16 @@ bool sameCamera(const enShadingGroup& g, const D3DXMATRIX& viewProjection)
 
 // What a group's part of a run is written from: its buffers' contents,
 // range, transforms, displacement and lit colour.
+// A group's emissive and ambient colour as its program gives it (a surf
+// strip's foam faded by its band's displacement).
+void groupColour(const enShadingGroup& g, float colour[4])
+{
+    float diffuse[4];
+    enVertexShader::SunColours(g.MaterialColors, diffuse, colour);
+    if (g.VertexShader == EN_VS_SURF)
+        colour[3] *= surfFoamShare(g.DisplacementScales[0]);
+}
+
 void appendKey(std::vector<unsigned char>& key, const enShadingGroup& g, const float colour[4])
 {
     const auto add = [&key](const void* data, size_t bytes) {
@@ -259,8 +269,8 @@ bool enRenderer::drawBatch(int q, uint32_t first, uint32_t end)
         const enShadingGroup& g = *pQueues[q][i];
         vertices += g.NumVertices;
         indices += 3 * g.PrimCount;
-        float diffuse[4], colour[4];
-        enVertexShader::SunColours(g.MaterialColors, diffuse, colour);
+        float colour[4];
+        groupColour(g, colour);
         appendKey(batchKey, g, colour);
     }
     bool fresh = false;
@@ -292,8 +302,8 @@ bool enRenderer::writeBatch(int q, uint32_t first, uint32_t end, enVertexBuffer*
         const enShadingGroup& g = *pQueues[q][i];
         const D3DXMATRIX m = modelToWorld(g);
         const D3DXMATRIX& w = g.Matrices[2]; // rows: the world transform's columns
-        float diffuse[4], colour[4];
-        enVertexShader::SunColours(g.MaterialColors, diffuse, colour);
+        float colour[4];
+        groupColour(g, colour);
         const unsigned char* data = g.pVB->GetData() + size_t(g.MinIndex) * strideOf(g.VertexShader);
         for (uint32_t v = 0; v < g.NumVertices; ++v, ++out) {
             float p[3], n[3] = {0, 0, 0};

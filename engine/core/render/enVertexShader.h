@@ -84,6 +84,20 @@ constexpr float LAND_STEEP_NORMAL_Y = 2.5f / 3.3f;
 constexpr float MAP_FADE_START = 30.0f;
 constexpr float MAP_FADE_END = 70.0f;
 
+// The coasts' surf comes in from the open sea as a thin band along the
+// coast's outline: its foam shows only once the band lies nearer the coast
+// than SURF_FADE_FAR (its first displacement scale), whole from
+// SURF_FADE_NEAR in, so no faint line runs far out along every coast.
+constexpr float SURF_FADE_FAR = -25.0f;
+constexpr float SURF_FADE_NEAR = -21.0f;
+
+// The share of a surf band's foam shown at that displacement (0 to 1).
+inline float surfFoamShare(float displacement)
+{
+    const float t = (displacement - SURF_FADE_FAR) / (SURF_FADE_NEAR - SURF_FADE_FAR);
+    return t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
+}
+
 // The water's reflection texture (a rectangle texture: the water's program
 // reads it in texels). The reflection is seen through the waves' ripple and
 // squeezed by the grazing view: half the rows show no less and cost half

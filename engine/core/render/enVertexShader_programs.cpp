@@ -260,6 +260,17 @@ std::string sprite(const char* name, bool corner, bool vertexColour, bool modifi
     return s.str();
 }
 
+// The surf's foam share by its band's displacement (k.x), as
+// surfFoamShare gives it, into col.w.
+std::string surfFade(const std::string& k)
+{
+    const float scale = 1.0f / (SURF_FADE_NEAR - SURF_FADE_FAR), shift = -SURF_FADE_FAR * scale;
+    std::ostringstream s;
+    s << "MAD t.x, " << k << ".x, " << scale << ", " << shift << ";\n"
+      << "MAX t.x, t.x, zero.x;\nMIN t.x, t.x, 1;\nMUL col.w, col.w, t.x;\n";
+    return s.str();
+}
+
 std::string surf()
 {
     const std::string k = c(CV_DISPLACEMENT_SCALE);
@@ -268,7 +279,8 @@ std::string surf()
       << "MOV sc, " << k << ".xxxw;\nMAD q, vertex.normal, sc, vertex.position;\n"
       << "MUL t, vertex.normal, vertex.attrib[6].x;\nMOV sc, " << k << ".yyyw;\nMAD q, t, sc, q;\n"
       << "MOV sc, " << k << ".zzzw;\nMAD q, vertex.attrib[7], sc, q;\n"
-      << basicTransform("q") << finishTransform << "MOV result.color, " << c(VSR_MAT_EMISSIVE_AMBIENT) << ";\n"
+      << basicTransform("q") << finishTransform << "MOV col, " << c(VSR_MAT_EMISSIVE_AMBIENT) << ";\n"
+      << surfFade(k) << "MOV result.color, col;\n"
       << modTex(0, "vertex.texcoord[0]") << modTex(1, "vertex.texcoord[0]") << "END\n";
     return s.str();
 }

@@ -434,6 +434,22 @@ std::vector<float> distanceFromLand(const enMap& map, const enCamera& camera, co
     return out;
 }
 
+// distanceFromLand for every pixel of a WIDE x HIGH frame, found for
+// each 2 x 2 square of them (a quarter of the search).
+std::vector<float> distanceFromLandBySquares(const enMap& map, const enCamera& camera)
+{
+    BlockFrame squares;
+    squares.width = WIDE / 2;
+    squares.height = HIGH / 2;
+    squares.pixels.resize(size_t(squares.width * squares.height));
+    const std::vector<float> half = distanceFromLand(map, camera, squares);
+    std::vector<float> out(size_t(WIDE * HIGH));
+    for (int y = 0; y < HIGH; ++y)
+        for (int x = 0; x < WIDE; ++x)
+            out[size_t(y * WIDE + x)] = half[size_t((y / 2) * squares.width + x / 2)];
+    return out;
+}
+
 } // namespace
 
 TEST_F(PlanetLookGL, TrainingGameOpening)
@@ -783,5 +799,137 @@ TEST_F(PlanetLookGL, LandPicturesTexelsDoNotShowCloseUp)
         // and 1.31 on rock; softened, 0.95 to 1.03.
         EXPECT_LT(onLines, 1.12 * between) << v.ground << ": the texel grid shows";
     }
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+}
+
+// The coasts' surf comes in from the open sea as a band along the coast's
+// outline, first only a few units wide. Seen over its whole cycle its foam
+// lies near the coast: while it was shown from 36 units out, each band
+// drew a faint thin line along the coast's hex edges far out on the sea.
+// The sea's waves stand still (no frame time) while the surfs' own clocks
+// are run through their cycle; the foam is each pixel's brightest against
+// the same frame without them.
+TEST_F(PlanetLookGL, SurfFoamStaysNearTheCoastThroughItsCycle)
+{
+    AssertCapture asserts;
+    open("scenarios/train/miravel_drill.scn");
+    ASSERT_FALSE(HasFatalFailure());
+    enMap& map = *view->pMap;
+    const D3DXVECTOR3 at = hex(6, 22);
+    look(D3DXVECTOR3(at.x + 10, at.y + 300, at.z - 260), at);
+    std::list<enTransform*> surfs;
+    view->pWorld->getRoot()->findEffects(&surfs, enGeometryEffect::SURF_TYPE);
+    ASSERT_GT(surfs.size(), 10u);
+    enTimer::m_lastFrameDelta = 0.0f;
+    auto still = [&] {
+        owner->apiBeginScene();
+        owner->apiClear();
+        view->renderWorld(1);
+        renderer->apiDrawScene(0);
+        return readBlockFrame(WIDE, HIGH, 1);
+    };
+    const float CYCLE = 11.0f, PART = 1.0f;
+    std::vector<int> brightest(size_t(WIDE * HIGH), 0);
+    for (float t = 0.0f; t < CYCLE; t += PART) {
+        for (enTransform* surf : surfs)
+            surf->apiUpdate(PART);
+        const BlockFrame f = still();
+        for (size_t i = 0; i < brightest.size(); ++i)
+            brightest[i] = std::max(brightest[i], lightOf(f, int(i)));
+    }
+    for (enTransform* surf : surfs)
+        view->pWorld->getRoot()->removeTransform(surf);
+    const BlockFrame bare = still();
+    const std::vector<float> off = distanceFromLandBySquares(map, *engine->pMainCamera);
+    // Of the sea's pixels near the coast and out at sea, how many ever
+    // show foam.
+    size_t near = 0, nearFoam = 0, out = 0, outFoam = 0;
+    for (size_t i = 0; i < brightest.size(); ++i) {
+        const bool foam = brightest[i] - lightOf(bare, int(i)) >= 4;
+        if (off[i] >= 2.0f && off[i] < 12.0f)
+            ++near, nearFoam += foam;
+        else if (off[i] >= 24.0f && off[i] < 40.0f)
+            ++out, outFoam += foam;
+    }
+    std::printf("surf over its cycle: foam on %zu of %zu pixels 2 to 12 units out, %zu of %zu 24 to 40 out\n",
+                nearFoam, near, outFoam, out);
+    ASSERT_GT(out, 20000u) << "the open sea in view";
+    EXPECT_GT(nearFoam, near / 4) << "the surf along the coast";
+    // Shown from 36 units out the foam reached 2,271 of them (7 %); about
+    // 540 now (its soft crest's tail, where the coast's outline strays from
+    // the drawn shore).
+    EXPECT_LT(outFoam, out / 40) << "foam far out along the coast";
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+}
+
+// The sea floor shows through the shallow water by the coasts. From the
+// game's nearest zoom its grain does not show as a fine hatching there
+// (the sand's wind ripples, stripes a few pixels apart): the brightness's
+// detail over the shallows has no lag at which it comes back, as a
+// periodic pattern does (a strong negative correlation at half its
+// period and a peak at the whole).
+TEST_F(PlanetLookGL, ShallowWaterShowsNoHatching)
+{
+    AssertCapture asserts;
+    // The reflective water, as the game's presets draw it.
+    engine->Params.WaterShading = 1;
+    open("scenarios/train/miravel_drill.scn");
+    ASSERT_FALSE(HasFatalFailure());
+    enMap& map = *view->pMap;
+    std::list<enTransform*> surfs;
+    view->pWorld->getRoot()->findEffects(&surfs, enGeometryEffect::SURF_TYPE);
+    for (enTransform* surf : surfs)
+        view->pWorld->getRoot()->removeTransform(surf);
+    const D3DXVECTOR3 at = hex(6, 22);
+    look(D3DXVECTOR3(at.x + 20, at.y + 90, at.z - 60), at);
+    step();
+    const BlockFrame f = readBlockFrame(WIDE, HIGH, 1);
+    const std::vector<float> off = distanceFromLandBySquares(map, *engine->pMainCamera);
+    // Each shallow pixel's brightness less the mean of the 9 x 9 square
+    // around it; NAN elsewhere.
+    const int R = 4, LAG = 10;
+    std::vector<double> detail(f.pixels.size(), NAN);
+    size_t shallow = 0;
+    for (int y = R; y + R < f.height; ++y)
+        for (int x = R; x + R < f.width; ++x) {
+            const int i = y * f.width + x;
+            if (off[size_t(i)] < 4.0f || off[size_t(i)] >= 40.0f)
+                continue;
+            int sum = 0;
+            for (int j = -R; j <= R; ++j)
+                for (int k = -R; k <= R; ++k)
+                    sum += lightOf(f, i + j * f.width + k);
+            detail[size_t(i)] = lightOf(f, i) - sum / double((2 * R + 1) * (2 * R + 1));
+            ++shallow;
+        }
+    ASSERT_GT(shallow, size_t(WIDE * HIGH / 20)) << "shallow water in view";
+    // The correlation of the detail with itself at each lag of up to LAG
+    // pixels either way.
+    auto correlation = [&](int dx, int dy) {
+        double product = 0.0, a2 = 0.0, b2 = 0.0;
+        for (int y = std::max(0, -dy); y < f.height && y + dy < f.height; ++y)
+            for (int x = std::max(0, -dx); x < f.width && x + dx < f.width; ++x) {
+                const double a = detail[size_t(y * f.width + x)], b = detail[size_t((y + dy) * f.width + x + dx)];
+                if (std::isnan(a) || std::isnan(b))
+                    continue;
+                product += a * b;
+                a2 += a * a;
+                b2 += b * b;
+            }
+        return product / std::sqrt(std::max(a2 * b2, 1e-9));
+    };
+    // Along any lag the correlation of a grain or a smooth patch falls off;
+    // of stripes it comes back: at twice a lag it is higher than at the lag
+    // (at the whole period against half of it).
+    double comeback = -1.0;
+    for (int dy = 0; dy <= LAG / 2; ++dy)
+        for (int dx = -LAG / 2; dx <= LAG / 2; ++dx) {
+            if ((dy == 0 && dx <= 0) || std::max(std::abs(dx), dy) < 1)
+                continue;
+            comeback = std::max(comeback, correlation(2 * dx, 2 * dy) - correlation(dx, dy));
+        }
+    std::printf("shallow water: %zu pixels, the correlation comes back by %.3f\n", shallow, comeback);
+    // 0.25 with the sand's ripples on the sea floor; 0.08 without.
+    EXPECT_LT(comeback, 0.15) << "the shallows' detail comes back as stripes";
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
