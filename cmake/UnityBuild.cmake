@@ -44,12 +44,17 @@ set_source_files_properties(${korvane_unity_alone}
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 # The test programs' files likewise (their targets live in tests/): the GL
-# tests' frame sizes, colours and reference pictures.
+# tests' frame sizes, colours and reference pictures; the height map's test
+# names the terrain tests' byte writer where the mesh and font tests name
+# the asset generators', and the particles' test has the renderer test's
+# window size (batches of sixteen hold them together).
 set(korvane_unity_alone_tests
   Shared/DirectXCompat/Direct3D/DeviceDraw_test.cpp
   Shared/DirectXCompat/Direct3D/TextureFiles_test.cpp
   engine/core/gl/Planet_gl_test.cpp
   engine/core/gl/ReflectiveSea_gl_test.cpp
+  engine/core/terrain/enHMap_test.cpp
+  engine/effects/gl/ParticleSystem_gl_test.cpp
   engine/effects/gl/SceneBattle_gl_test.cpp
   engine/effects/gl/SceneGeometry_gl_test.cpp
   engine/effects/gl/SceneSprites_gl_test.cpp

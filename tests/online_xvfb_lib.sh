@@ -247,9 +247,34 @@ refresh() {
 }
 
 # The game reads one buffered key event a frame while typed characters
-# arrive at once: a navigation key is pressed only after the characters
-# before it were taken, and the next characters typed only after it.
-settle() { sleep 2; }
+# arrive at once: a navigation key is pressed only after the field shows
+# every character typed before it, and the next characters are typed only
+# once the caret stands in the next field.
+field_text() { "$python" "$(dirname "${BASH_SOURCE[0]}")/support/field_text.py" "$(shot_file)" "$@"; }
+# The field at x0 y0 x1 y1 shows $5 characters.
+shows_text() { [ "$(field_text "$1" "$2" "$3" "$4" | cut -d ' ' -f 1)" = "$5" ]; }
+# The empty field at x0 y0 x1 y1 has the caret; it blinks, so it is looked
+# for five times a second.
+caret_in() {
+    local until=$(($(date +%s) + 20))
+    while [ "$(date +%s)" -le "$until" ]; do
+        kill -0 "$pid" 2>/dev/null || fail "client $current ended while waiting for the caret"
+        shot && [ "$(field_text "$@")" = "0 1" ] && return 0
+        sleep 0.2
+    done
+    fail "client $current: no caret in the field at $*"
+}
+
+# The new-player dialog's fields and country box.
+NAME_FIELD=(573 283 719 306)
+PASSWORD_FIELD=(573 313 719 337)
+ALIAS_FIELD=(573 342 719 367)
+COUNTRY_BOX=(578 410 690 428)
+# The online entry's profile menu: its emblem, above the New Player button.
+profile_menu() { find_colour 640 285 710 355 232 176 64 >/dev/null && LEAST=10 at_least bright 590 475 770 492; }
+new_player_dialog() { light "${NAME_FIELD[@]}" && shows_text "${NAME_FIELD[@]}" 0; }
+country_list() { near 580 440 760 540 37 47 59; }
+country_chosen() { ! country_list && ! shows_text "${COUNTRY_BOX[@]}" 0; }
 
 # A new player from the main menu: the online entry, the new-player dialog
 # (the name field has the focus; Return moves it to the password field,
@@ -259,24 +284,24 @@ settle() { sleep 2; }
 new_player() {
     use "$1"
     click 673 358
-    sleep 1.5
+    wait_for 30 profile_menu
     click 695 483
-    sleep 1.5
+    wait_for 30 new_player_dialog
     type_text "$2"
-    settle
+    wait_for 20 shows_text "${NAME_FIELD[@]}" ${#2}
     key Return
-    settle
+    caret_in "${PASSWORD_FIELD[@]}"
     type_text "$3"
-    settle
+    wait_for 20 shows_text "${PASSWORD_FIELD[@]}" ${#3}
     key Return
-    settle
+    caret_in "${ALIAS_FIELD[@]}"
     type_text "$4"
-    settle
+    wait_for 20 shows_text "${ALIAS_FIELD[@]}" ${#4}
     # The country: the box's drop button, then the list's first entry.
     click 706 420
-    settle
+    wait_for 20 country_list
     click 620 436
-    settle
+    wait_for 20 country_chosen
     shot
     [ $# -ge 5 ] && keep "$5"
     click 515 543
