@@ -30,7 +30,8 @@ const aiMoveOptimizer2::KeptReach* aiMoveOptimizer2::SearchReach(int i, const XP
     const aiMyUnit* u = pMyUnits[i];
     auto kept = std::make_unique<KeptReach>();
     myList<XPOS>& found = lstReachFound;
-    pMap->GetNearestAreas(found, u->GetAbility(), hex, u->GetMaxMP(), mp, false, tblBlocked, true, false);
+    // This call keeps its reaches by the marks they read (below).
+    pMap->GetNearestAreasUnkept(found, u->GetAbility(), hex, u->GetMaxMP(), mp, tblBlocked, true, false);
     kept->reach.assign(found.begin(), found.end());
     const UNIT_ABILITY ua = u->GetAbility();
     kept->checkable = ua != UA_HOP && ua != UA_HOP2;

@@ -166,6 +166,12 @@ public:
                          bool needExit);
     void GetNearestAreas(myList<XPOS>& out, const XUnit* u, int b, bool reverse,
                          const myTable<bool>& prohibited, bool includeStarts, bool needExit);
+    // The same as the form from one hex, never kept: for a caller that keeps
+    // its own answers and asks with a new table nearly every time, where the
+    // memo would copy and hash every table and crowd out other answers.
+    void GetNearestAreasUnkept(myList<XPOS>& out, UNIT_ABILITY ua, const XPOS& start, int a,
+                               int b, const myTable<bool>& prohibited, bool includeStarts,
+                               bool needExit);
 
     // While kept, the path searches and list fills remember their answers:
     // the same question again (same form, inputs and tables, same map) gets

@@ -926,6 +926,17 @@ void XLogicMap::GetNearestAreas(myList<XPOS>& out, UNIT_ABILITY ua, const XPOS& 
         });
 }
 
+void XLogicMap::GetNearestAreasUnkept(myList<XPOS>& out, UNIT_ABILITY ua, const XPOS& start,
+                                      int a, int b, const myTable<bool>& prohibited,
+                                      bool includeStarts, bool needExit)
+{
+    out.clear();
+    if (!IsAbility(ua))
+        return;
+    PathSearch search(*this, ua, a, b, prohibited, false, IMPASSABLE_COST);
+    search.List(out, One(start), includeStarts, needExit);
+}
+
 void XLogicMap::GetNearestAreas(myList<XPOS>& out, const XUnit* u, int b, bool reverse,
                                 const myTable<bool>& prohibited, bool includeStarts,
                                 bool needExit)
