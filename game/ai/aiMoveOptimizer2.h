@@ -102,6 +102,9 @@ private:
     // A table's stamp; each slot keeps the cells of its own last table.
     static long long StampOf(const myTable<bool>& table, int slot = 0);
     void AddEnemyTarget(int i, const myList<PandR>& reach, int e, const myTable<bool>& soft);
+    // The enemy aviation's damage and rings, gathered at the first build.
+    myList<std::pair<int, myList<XPOS>>> lstAirRings;
+    bool bAirRingsKnown = false;
     void AddTargetCountry(int i, const myList<PandR>& reach, const myTable<bool>& soft);
     // A kept fill's cost by cell (-1 where it did not reach), built once
     // per fill; empty when the fill lists a cell twice.

@@ -215,12 +215,13 @@ void aiMoveOptimizer2::BuildDesirability(int i, const myTable<bool>& soft, myTab
     const XPOS start = vecStart[i];
     myTable<double>& neg = *vecNegDes[i];
 
-    // Enemy aviation around the capitals that hold aircraft.
-    myList<std::pair<int, myList<XPOS>>> rings;
-    if (aiUtil::theUtil)
-        aiUtil::theUtil->GetEnemyAirRings(rings);
+    // Enemy aviation around the capitals that hold aircraft; the game
+    // stands still while this optimizer lives, so they are gathered once.
+    if (!bAirRingsKnown && aiUtil::theUtil)
+        aiUtil::theUtil->GetEnemyAirRings(lstAirRings);
+    bAirRingsKnown = true;
     BeginNegMarks();
-    for (const auto& [damage, hexes] : rings) {
+    for (const auto& [damage, hexes] : lstAirRings) {
         const double risk = 0.5 * GetRiskFor(u, damage);
         for (const XPOS& p : hexes) {
             neg(p.x, p.y) -= risk;
