@@ -1,5 +1,6 @@
 // A map that keeps its search answers must answer as one that does not,
-// also when a table or the map changes between two identical questions.
+// also when a table or the map changes between two identical questions;
+// the form that is never kept answers as the kept one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,6 +60,13 @@ std::string Ask(XLogicMap& map, const myTable<bool>& prohibited, const myTable<b
     hexes(area);
     map.GetNearestAreas(area, UA_LIGHT, start, 10, 50, false, prohibited, true, false);
     hexes(area);
+    // The form that is never kept answers as the one-hex form.
+    myList<XPOS> unkept;
+    map.GetNearestAreasUnkept(unkept, UA_LIGHT, start, 10, 50, prohibited, true, false);
+    EXPECT_EQ(unkept, area);
+    map.GetNearestAreasUnkept(unkept, UA_HEAVY, XPOS(8, 2), 20, 60, prohibited, false, true);
+    map.GetNearestAreas(area, UA_HEAVY, XPOS(8, 2), 20, 60, false, prohibited, false, true);
+    EXPECT_EQ(unkept, area);
     return text;
 }
 
