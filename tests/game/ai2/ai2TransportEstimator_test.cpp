@@ -325,3 +325,62 @@ TEST(ai2TransportEstimator, NoAnswerBelowTheLeastTripFromTheStarts)
         }
     }
 }
+
+TEST(ai2TransportEstimator, EqualCostsKeepTheirBoardingHexesAndOrder)
+{
+    // Among routes of equal cost the search's heap picks where each carrier
+    // takes the unit aboard and in which order; the plans' choices follow
+    // those hexes. Questions full of equal loading and trip costs, one to
+    // four carriers, give the answers recorded here.
+    uint32_t seed = 777;
+    auto next = [&seed](uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % below);
+    };
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](int64_t v) {
+        for (int b = 0; b < 8; ++b) {
+            hash ^= static_cast<uint64_t>(v >> (8 * b)) & 0xFF;
+            hash *= 1099511628211ull;
+        }
+    };
+    int boarded = 0;
+    for (int round = 0; round < 80; ++round) {
+        Trip trip;
+        const int n = 1 + round % 4;
+        myTable<int> loads[4] = {trip.load, trip.load, trip.load, trip.load};
+        myTable<int> targets[4] = {trip.target, trip.target, trip.target, trip.target};
+        trip.s.nTransports = n;
+        for (int i = 0; i < n; ++i) {
+            trip.s.aKind[i] = UK_LTRN;
+            trip.s.aLoadTbl[i] = &loads[i];
+            trip.s.aTargetTbl[i] = &targets[i];
+            for (int k = 0; k < 10; ++k) {
+                const int x = next(8), y = next(8);
+                if (((x ^ y) & 1) == 0)
+                    loads[i](x, y) = 10 + 20 * next(3);
+            }
+            for (int k = 0; k < 6; ++k) {
+                const int x = next(8), y = next(8);
+                if (((x ^ y) & 1) == 0)
+                    targets[i](x, y) = 25 * next(3);
+            }
+        }
+        for (int k = 0; k < 3; ++k) {
+            const int x = next(8), y = next(8);
+            if (((x ^ y) & 1) == 0)
+                trip.own(x, y) = 5 * next(3);
+        }
+        trip.Run();
+        for (int i = 0; i < n; ++i) {
+            mix(static_cast<int64_t>(trip.s.aTurns[i] * 2.0));
+            mix(trip.s.aPos[i].x * 64 + trip.s.aPos[i].y);
+            mix(trip.s.aOrder[i]);
+            boarded += trip.s.aPos[i] != NO_XPOS ? 1 : 0;
+        }
+        mix(trip.s.aPos[4].x * 64 + trip.s.aPos[4].y);
+        mix(trip.s.aStart[4].x * 64 + trip.s.aStart[4].y);
+    }
+    EXPECT_GT(boarded, 60);
+    EXPECT_EQ(hash, 6266116344443735068ull);
+}
