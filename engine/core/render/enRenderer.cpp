@@ -176,7 +176,7 @@ int enRenderer::apiAddShadingGroup(enShadingGroup* g, int addToQueue, int render
     if (uiOnly() && q != 9)
         return 0;
     // Groups of a queue the reflection pass does not draw are not queued for it.
-    const bool drawn = !bSubmittingReflection || ReflectionDrawsQueue(q) || q == 3;
+    const bool drawn = !bSubmittingReflection || ReflectionDrawsQueue(q);
     if (g->PrimCount != 0 && addToQueue && q >= 0 && drawn) {
         if (q == 5 || q == 7)
             g->SortDepth = depthOf(*g);

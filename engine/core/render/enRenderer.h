@@ -112,9 +112,8 @@ public:
     static const int QUEUES = 10;
     // The queue the land's patches are drawn from.
     static const int LAND_QUEUE = 0;
-    // Whether the reflection pass draws the queue's groups (it draws the
-    // water's clip planes from queue 3 apart; the other queues' groups are
-    // not queued while it is submitted).
+    // Whether the reflection pass draws the queue's groups (the other
+    // queues' groups are not queued while it is submitted).
     static bool ReflectionDrawsQueue(int q) { return q == 2 || q == 5 || q == 6 || q == 7; }
     static const uint32_t InitialSGVectorsSize[QUEUES];
     static const uint32_t SGGrowsRate[QUEUES];
@@ -319,7 +318,6 @@ private:
     // The reflective sea's programs on the group.
     void prepareReflectiveWater(enShadingGroup* g);
     void drawReflectiveWater(enShadingGroup* g);
-    void drawClipPlanes();
     void resetCount(int q, bool uiOnly);
     void syncUiOnly();
     void retainQueues();

@@ -32,10 +32,8 @@ const float FAR_Z = 10000.0f;
 const int VS_WATER_SURFACE = 10;
 const int VS_WATER_LIGHTING = 12;
 const int VS_REFLECTIVE_WATER = 13;
-const int VS_WATER_CLIP_PLANE = 14;
 const int MAT_WATER_LIGHTING = 24;
 const int MAT_WATER_SHADING = 36;
-const int MAT_CLIP_PLANE = 37;
 
 bool mapLoaded()
 {
@@ -180,8 +178,6 @@ int enRenderer::apiDrawScene(int reflectionPass)
             else if (q != 1)
                 drawQueue(q, hidden && q == 8 ? nCoveredGroups : 0);
         }
-        if (reflectionPass && !hidden)
-            drawClipPlanes();
     }
     if (!reflectionPass)
         bCovered = false;
@@ -434,31 +430,6 @@ void enRenderer::drawReflectiveWater(enShadingGroup* g)
     D3DXMatrixTranspose(&projector, &projector);
     d->apiSetVertexShaderConstant(20, &projector._11, 4);
     d->apiDrawShadingGroup(g);
-}
-
-void enRenderer::drawClipPlanes()
-{
-    enDevice* d = enEngine::currentDevice();
-    const auto drawOne = [d](enShadingGroup* g) {
-        d->apiSetShader(g);
-        d->apiApplyMaterial(MAT_CLIP_PLANE);
-        d->apiDrawShadingGroup(g);
-    };
-    for (uint32_t i = 0; i < nCount[3]; ++i)
-        pQueues[3][i]->VertexShader = VS_WATER_CLIP_PLANE;
-    // The patches' planes are one draw where nothing but their grids differs.
-    for (uint32_t i = 0; i < nCount[3];) {
-        const uint32_t end = mergeRun(3, i);
-        enShadingGroup run;
-        if (end - i > 1 && mergedGroup(3, i, end, &run))
-            drawOne(&run);
-        else
-            for (uint32_t k = i; k < end; ++k)
-                drawOne(pQueues[3][k]);
-        i = end;
-    }
-    resetCount(1, true);
-    resetCount(3, true);
 }
 
 } // namespace Windows

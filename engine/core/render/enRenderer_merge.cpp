@@ -36,15 +36,19 @@ bool same(const T& a, const T& b)
 }
 
 // Everything a draw reads but the geometry. The patch's column and row are
-// not read by the passes that merge (the reflective sea and its clip
-// planes).
+// not read by the pass that merges (the reflective sea); of the texture
+// transforms the programs read only stage 0's (the sea's stage-2 offsets
+// run on by each patch's own count of submissions).
 bool sameState(const enShadingGroup& a, const enShadingGroup& b)
 {
+    float ta[4], tb[4];
+    a.GetTextureTransform(0, ta);
+    b.GetTextureTransform(0, tb);
     return a.VertexShader == b.VertexShader && a.PixelShader == b.PixelShader && a.Material == b.Material &&
            a.pVB->GetStride() == b.pVB->GetStride() && a.pVB->GetType() == b.pVB->GetType() &&
            same(a.pTextures, b.pTextures) && same(a.MaterialColors, b.MaterialColors) && same(a.Matrices, b.Matrices) &&
-           same(a.ShaderParams, b.ShaderParams) && same(a.DisplacementScales, b.DisplacementScales) &&
-           same(a.Extra, b.Extra) && a.DepthBias == b.DepthBias;
+           same(ta, tb) && same(a.DisplacementScales, b.DisplacementScales) && same(a.Extra, b.Extra) &&
+           a.DepthBias == b.DepthBias;
 }
 
 void appendMergeKey(std::vector<unsigned char>& key, const enShadingGroup& g)
@@ -98,8 +102,7 @@ bool enRenderer::mergedGroup(int q, uint32_t first, uint32_t end, enShadingGroup
         if (m.hash == hash && m.vb && m.ib && m.key == batchKey)
             slot = &m;
     if (!slot) {
-        // A slot not drawn this frame or the last (the reflection draws the
-        // sea's clip planes from the frame's patches), the oldest first.
+        // A slot not drawn this frame or the last, the oldest first.
         for (Merged& m : merged)
             if (m.drawnIn + 1 < nBatchFrame && (!slot || m.drawnIn < slot->drawnIn))
                 slot = &m;

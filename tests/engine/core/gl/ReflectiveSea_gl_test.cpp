@@ -76,7 +76,12 @@ public:
     bool isGameRunning() override { return false; }
     bool isMapLoaded() override { return loaded; }
     void updateCamera() override {}
-    void drawWindows() override { world->Draw(1, 0.0f); }
+    void drawWindows() override
+    {
+        world->Draw(1, 0.0f);
+        for (int q = 0; q < enRenderer::QUEUES; ++q)
+            framed[q] = enEngine::currentRenderer()->GetQueueCount(q);
+    }
     enLightSource* getNearestSource(const D3DXVECTOR3&, float* distance) override
     {
         *distance = 1e10f;
@@ -92,6 +97,7 @@ public:
     enWorld* world;
     bool loaded = true;
     uint32_t reflected[enRenderer::QUEUES] = {}; // each queue's groups the last reflection pass queued
+    uint32_t framed[enRenderer::QUEUES] = {};    // and the last frame's own pass
 };
 
 class ReflectiveSea : public RendererGL {
@@ -356,11 +362,10 @@ TEST_F(ReflectiveSea, TheReflectionQueuesNoLandButKeepsWhatStandsAtTheWater)
     std::fill(std::begin(client->reflected), std::end(client->reflected), 1u);
     renderer->renderReflection();
     // Nothing of the queues it leaves undrawn (the land's, the casters', the
-    // outer bands'); the sky, the sea's clip planes and what stands on the
-    // land as before.
+    // sea's, the outer bands'); the sky and what stands on the land as before.
     for (int q = 0; q < enRenderer::QUEUES; ++q)
-        EXPECT_TRUE(enRenderer::ReflectionDrawsQueue(q) || q == 3 || client->reflected[q] == 0) << "queue " << q;
-    EXPECT_GT(client->reflected[3], 0u);
+        EXPECT_TRUE(enRenderer::ReflectionDrawsQueue(q) || client->reflected[q] == 0) << "queue " << q;
+    EXPECT_EQ(client->reflected[3], 0u) << "the sea in its own reflection";
     EXPECT_GT(client->reflected[7], 0u) << "the sky";
     EXPECT_EQ(standing->drawn, standingDrawn + 1) << "what stands at the water is reflected";
     for (size_t i = 0; i < patches.size(); ++i)
@@ -911,10 +916,10 @@ TEST_F(ReflectiveSea, PlainWaterShowsNoRepeatOfItsTile)
     EXPECT_GT(programmedSpread, 0.7 * spread) << "the waves washed out";
 }
 
-// The sea's patches differ only in their grids: the sea, and its clip planes
-// in the reflection, are one draw each of all their triangles, and the frame
-// and the reflection are the ones the patches drawn one by one give (a sort
-// bias, which these draws do not read, keeps the patches apart).
+// The sea's patches differ only in their grids: the sea is one draw of all
+// their triangles, and the frame and the reflection are the ones the
+// patches drawn one by one give (a sort bias, which these draws do not
+// read, keeps the patches apart).
 TEST_F(ReflectiveSea, ThePatchesAreOneDrawAndLookAsDrawnOneByOne)
 {
     placeCamera();
@@ -942,15 +947,22 @@ TEST_F(ReflectiveSea, ThePatchesAreOneDrawAndLookAsDrawnOneByOne)
     };
     draw();
     const Drawn merged = draw();
-    const uint32_t patches = client->reflected[3];
-    ASSERT_GT(patches, 4u) << "the sea's patches in the reflection";
+    const uint32_t patches = client->framed[3];
+    ASSERT_GT(patches, 4u) << "the sea's patches in the frame";
     ASSERT_GT(std::set<uint32_t>(merged.reflection.begin(), merged.reflection.end()).size(), 20u);
+    // Each patch's stage-2 offsets run on with its own submissions; no
+    // program reads them, so patches seen for different times still merge.
+    for (size_t i = 0; i < surfaces.size(); ++i)
+        surfaces[i]->fWavePhase += 0.25f * float(i);
+    const Drawn phased = draw();
+    EXPECT_EQ(phased.draws, merged.draws) << "the stage-2 offsets split the sea's draw";
+    EXPECT_TRUE(phased.frame.pixels == merged.frame.pixels);
     float bias = 0.0f;
     for (enWaterSurface* s : surfaces)
         s->ShadingGroup.DepthBias = bias += 0.001f;
     draw();
     const Drawn apart = draw();
-    EXPECT_GE(apart.draws, merged.draws + 2 * (patches - 1)) << "the sea's and the clip planes' draws";
+    EXPECT_GE(apart.draws, merged.draws + (patches - 1)) << "the sea's draws";
     EXPECT_EQ(apart.triangles, merged.triangles);
     EXPECT_TRUE(apart.reflection == merged.reflection);
     EXPECT_TRUE(apart.frame.pixels == merged.frame.pixels);
