@@ -126,6 +126,15 @@ protected:
         this->human = human;
         settle(30 * 20);
     }
+    // The same with the reflective water the presets draw: the presets'
+    // shadows and the reflection's target with them, its pass each frame.
+    void openReflective(const char* scenario)
+    {
+        engine->Params.WaterShading = 1;
+        reflect = true;
+        renderer->setShadowsLevel(1, 1);
+        open(scenario);
+    }
     void look(const D3DXVECTOR3& eye, const D3DXVECTOR3& at)
     {
         SAFE_RELEASE(engine->pMainCamera);
@@ -974,11 +983,7 @@ std::vector<float> seaPlaneX(const enCamera& camera, const BlockFrame& f, float 
 TEST_F(PlanetLookGL, SeaGoesOnAcrossTheMapsEdgeCloseUp)
 {
     AssertCapture asserts;
-    engine->Params.WaterShading = 1;
-    reflect = true;
-    // The presets' shadows and the reflection's target with them.
-    renderer->setShadowsLevel(1, 1);
-    open("scenarios/western_front.scn");
+    openReflective("scenarios/western_front.scn");
     ASSERT_FALSE(HasFatalFailure());
     const float W = view->pMap->GetWorldWidth(), D = view->pMap->GetWorldDepth(), h = view->pMap->fWaterLevel;
     const D3DXVECTOR3 at(W, h, -0.5f * D);
@@ -1023,10 +1028,7 @@ TEST_F(PlanetLookGL, SeaGoesOnAcrossTheMapsEdgeCloseUp)
 TEST_F(PlanetLookGL, OpenSeaCloseUpIsDeepNotHazy)
 {
     AssertCapture asserts;
-    engine->Params.WaterShading = 1;
-    reflect = true;
-    renderer->setShadowsLevel(1, 1);
-    open("scenarios/western_front.scn");
+    openReflective("scenarios/western_front.scn");
     ASSERT_FALSE(HasFatalFailure());
     const float W = view->pMap->GetWorldWidth(), D = view->pMap->GetWorldDepth(), h = view->pMap->fWaterLevel;
     const D3DXVECTOR3 at(W + 40, h, -0.5f * D);
