@@ -102,6 +102,10 @@ inline float surfFoamShare(float displacement)
 // reads it in texels). The reflection is seen through the waves' ripple and
 // squeezed by the grazing view: half the rows show no less and cost half
 // the pixels.
+// The least share of the reflective water's light that is the sky's
+// reflection (looking straight down); it grows to the whole at the horizon.
+constexpr float WATER_REFLECTION_LEAST = 0.15f;
+
 constexpr unsigned long REFLECTION_WIDTH = 512, REFLECTION_HEIGHT = 256;
 
 // The program texts, built by initShaderPrograms and kept until exit.

@@ -290,7 +290,7 @@ std::string water(bool reflective)
 {
     std::ostringstream s;
     s << head(reflective ? "1.13 dwReflectiveWaterShaderVertexShader" : "1.10 dwWaterSurfaceShaderVertexShader")
-      << "TEMP view, spec, p;\n" << basicTransform("vertex.position") << finishTransform
+      << "TEMP view, spec, p, fr;\n" << basicTransform("vertex.position") << finishTransform
       << normalToWorld("DP4", "vertex.normal") << specular("n", "vertex.position", c(CV_CONSTANTS) + ".w");
     if (!reflective) {
         s << "DP3 d.x, " << c(VSR_LIGHT_POSITION) << ", n;\n" << lit('x', c(CV_CONSTANTS) + ".x")
@@ -302,6 +302,14 @@ std::string water(bool reflective)
           << "MOV result.texcoord[1], vertex.texcoord[1];\nMOV result.texcoord[2], vertex.texcoord[2];\nEND\n";
         return s.str();
     }
+    // fr.w: the share of the water's light that is the sky's reflection,
+    // small looking down into the water, whole towards the horizon.
+    for (int i = 0; i < 3; ++i)
+        s << "DP4 fr." << "xyz"[i] << ", vertex.position, " << c(CV_WORLD + i) << ";\n";
+    s << "SUB fr, " << c(CV_WATERSURFACE1) << ", fr;\nDP3 fr.w, fr, fr;\nRSQ fr.w, fr.w;\n"
+      << "MUL fr.y, fr.y, fr.w;\nMAX fr.y, fr.y, zero.x;\nSUB fr.x, 1, fr.y;\n"
+      << "MUL fr.z, fr.x, fr.x;\nMUL fr.z, fr.z, fr.z;\nMAD fr.w, fr.z, " << 1.0f - WATER_REFLECTION_LEAST
+      << ", " << WATER_REFLECTION_LEAST << ";\n";
     for (int i = 0; i < 4; ++i)
         s << "DP4 p." << "xyzw"[i] << ", vertex.position, " << c(CV_PROJECTOR_WORLDVIEWPROJ + i) << ";\n";
     // p.z: how far the waves move the reflection, whole up to 400 units
@@ -315,7 +323,7 @@ std::string water(bool reflective)
       << "MUL tc.xy, vertex.texcoord[0], " << c(CV_CONSTANTS) << ".y;\n"
       << "MOV tc.zw, " << c(CV_CLEAN_CONSTS) << ";\nMOV result.texcoord[3], tc;\n"
       << "MUL col, spec.z, " << c(VSR_MAT_DIFFUSExLIGHT) << ";\n"
-      << "MOV col.w, " << c(CV_CLEAN_CONSTS) << ".w;\nMOV result.color, col;\nEND\n";
+      << "MOV col.w, fr.w;\nMOV result.color, col;\nEND\n";
     return s.str();
 }
 
@@ -343,13 +351,16 @@ std::string flat(const char* name, int colour)
 
 // The reflection is read where the water point falls in it (its size in
 // texels), moved by the waves' slope (the normal map's 0.5 is level) as
-// much as the distance lets (texcoord[1].z). The
-// glints: the mask read twice, the second time turned by 52 degrees,
-// scaled by 0.71 and shifted, and the two averaged, so the mask's tile
-// never repeats as a grid across the sea. The reflection is held under the
-// hazy sky's brightness, so the sky's clouds show on the water as paler
-// blue, not as white sheets. Far water fades into the linear fog's colour
-// (the device keeps that range out of sight while no fog is on).
+// much as the distance lets (texcoord[1].z), and mixed with the deep
+// water's own blue-green by the share the vertex colour's alpha gives
+// (looking down, the sea shows its depth, not the sky's haze), which also
+// makes the water more opaque. The glints: the mask read twice, the second
+// time turned by 52 degrees, scaled by 0.71 and shifted, and the two
+// averaged, so the mask's tile never repeats as a grid across the sea. The
+// reflection is held under the hazy sky's brightness and its spread halved
+// about the horizon's haze, so the sky's clouds show on the water as a
+// paler blue, not as white patches. Far water fades into the linear fog's
+// colour (the device keeps that range out of sight while no fog is on).
 std::string waterFragment()
 {
     const std::string size = std::to_string(REFLECTION_WIDTH) + ", " + std::to_string(REFLECTION_HEIGHT);
@@ -362,6 +373,7 @@ std::string waterFragment()
            "MUL off, off, {" + size + ", 0, 1};\n"
            "TEX t1, off, texture[1], RECT;\n"
            "MIN t1.xyz, t1, {0.62, 0.7, 0.86, 1};\n"
+           "LRP t1.xyz, 0.5, t1, {0.46, 0.54, 0.68, 1};\n"
            "TEX t2, fragment.texcoord[2], texture[2], 2D;\n"
            "TXB t3, fragment.texcoord[3], texture[3], 2D;\n"
            "MOV uv, fragment.texcoord[3];\n"
@@ -371,9 +383,10 @@ std::string waterFragment()
            "TXB t4, uv, texture[3], 2D;\n"
            "ADD t3.w, t3.w, t4.w;\n"
            "MUL t3.w, t3.w, {0.6, 0.6, 0.6, 0.6};\n"
-           "LRP r.xyz, {0.6, 0.6, 0.6, 1.0}, t1, {0.5, 0.5, 0.65, 0.58};\n"
+           "LRP r.xyz, fragment.color.w, t1, {0.08, 0.28, 0.4, 0};\n"
            "MAD r.xyz, t3.w, fragment.color, r;\n"
-           "MUL r.w, t2.w, {0.58, 0.58, 0.58, 0.58};\n"
+           "MAD f.y, fragment.color.w, 0.42, 0.58;\n"
+           "MUL r.w, t2.w, f.y;\n"
            "SUB f.x, state.fog.params.z, fragment.fogcoord.x;\n"
            "MUL_SAT f.x, f.x, state.fog.params.w;\n"
            "LRP r.xyz, f.x, r, state.fog.color;\n"
@@ -383,7 +396,8 @@ std::string waterFragment()
 // The plain water: the waves' picture read twice, the second time turned
 // by 49 degrees, scaled by 0.82 and shifted, so its tile never repeats
 // across the sea; the mean of the two, its spread about the picture's mean
-// colour widened back to one read's, lit by the vertex colour. The map's
+// colour widened back to one read's, lit by the vertex colour and deepened
+// to the reflective water's brightness. The map's
 // water picture gives the opacity (as the material's second stage does),
 // and far water fades into the linear fog's colour.
 std::string plainWaterFragment()
@@ -399,6 +413,7 @@ std::string plainWaterFragment()
            "ADD r, a, b;\n"
            "MAD r.xyz, r, {0.7, 0.7, 0.7, 0}, {-0.127, -0.216, -0.361, 0};\n"
            "MUL r.xyz, r, fragment.color;\n"
+           "MUL r.xyz, r, {0.9, 0.9, 0.9, 1};\n"
            "TEX a, fragment.texcoord[1], texture[1], 2D;\n"
            "MOV r.w, a.w;\n"
            "SUB f.x, state.fog.params.z, fragment.fogcoord.x;\n"

@@ -126,6 +126,15 @@ protected:
         this->human = human;
         settle(30 * 20);
     }
+    // The same with the reflective water the presets draw: the presets'
+    // shadows and the reflection's target with them, its pass each frame.
+    void openReflective(const char* scenario)
+    {
+        engine->Params.WaterShading = 1;
+        reflect = true;
+        renderer->setShadowsLevel(1, 1);
+        open(scenario);
+    }
     void look(const D3DXVECTOR3& eye, const D3DXVECTOR3& at)
     {
         SAFE_RELEASE(engine->pMainCamera);
@@ -136,6 +145,10 @@ protected:
         enTimer::m_lastFrameTime += STEP;
         owner->apiBeginScene();
         owner->apiClear();
+        // As the engine's frame draws the reflective water: its reflection
+        // first.
+        if (reflect)
+            renderer->renderReflection();
         view->renderWorld(1);
         renderer->apiDrawScene(0);
     }
@@ -161,6 +174,7 @@ protected:
     X3DViewport* view = nullptr;
     XGameMain* game = nullptr;
     XGameData* human = nullptr;
+    bool reflect = false;
 };
 
 // Luminance of a block frame's pixel.
@@ -931,5 +945,150 @@ TEST_F(PlanetLookGL, ShallowWaterShowsNoHatching)
     std::printf("shallow water: %zu pixels, the correlation comes back by %.3f\n", shallow, comeback);
     // 0.25 with the sand's ripples on the sea floor; 0.08 without.
     EXPECT_LT(comeback, 0.15) << "the shallows' detail comes back as stripes";
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+}
+
+namespace {
+
+// The world x of the sea plane at height h that each pixel shows, within
+// x0 to x1 and z0 to z1; NAN where none was projected.
+std::vector<float> seaPlaneX(const enCamera& camera, const BlockFrame& f, float x0, float x1, float z0, float z1,
+                             float h)
+{
+    std::vector<float> out(f.pixels.size(), NAN);
+    D3DXMATRIX vp;
+    D3DXMatrixMultiply(&vp, &camera.ViewMatrix, &camera.ProjectionMatrix);
+    for (float x = x0; x <= x1; x += 0.25f)
+        for (float z = z0; z <= z1; z += 0.25f) {
+            const D3DXVECTOR4 p(x, h, z, 1.0f);
+            D3DXVECTOR4 c;
+            D3DXVec4Transform(&c, &p, &vp);
+            if (c.w <= 1.0f)
+                continue;
+            const int px = int((c.x / c.w + 1.0f) * 0.5f * float(f.width));
+            const int py = int((1.0f - c.y / c.w) * 0.5f * float(f.height));
+            if (px < 0 || py < 0 || px >= f.width || py >= f.height)
+                continue;
+            out[size_t(py * f.width + px)] = x;
+        }
+    return out;
+}
+
+} // namespace
+
+// From the game's nearest zoom over the map's east edge the sea goes on
+// beyond it: on a band either side of the edge the map's water and the
+// outer sea have the same mean colour, and the water's image of the sky is
+// not drawn out into streaks down the screen there.
+TEST_F(PlanetLookGL, SeaGoesOnAcrossTheMapsEdgeCloseUp)
+{
+    AssertCapture asserts;
+    openReflective("scenarios/western_front.scn");
+    ASSERT_FALSE(HasFatalFailure());
+    const float W = view->pMap->GetWorldWidth(), D = view->pMap->GetWorldDepth(), h = view->pMap->fWaterLevel;
+    const D3DXVECTOR3 at(W, h, -0.5f * D);
+    look(D3DXVECTOR3(at.x - 20, at.y + 90, at.z - 60), at);
+    const BlockFrame f = shot();
+    const std::vector<float> x = seaPlaneX(*engine->pMainCamera, f, W - 80, W + 80, at.z - 100, at.z + 200, h);
+    const float BAND = 15.0f;
+    double sum[2][3] = {}, count[2] = {}, across = 0.0, down = 0.0;
+    for (int y = 0; y + 1 < f.height; ++y)
+        for (int px = 0; px + 1 < f.width; ++px) {
+            const int i = y * f.width + px;
+            const float wx = x[size_t(i)];
+            if (std::isnan(wx) || std::fabs(wx - W) > BAND || isLand(f.channel(i, 0), f.channel(i, 1), f.channel(i, 2)))
+                continue;
+            const int side = wx < W ? 0 : 1;
+            for (int k = 0; k < 3; ++k)
+                sum[side][k] += f.channel(i, k);
+            ++count[side];
+            across += std::abs(lightOf(f, i + 1) - lightOf(f, i));
+            down += std::abs(lightOf(f, i + f.width) - lightOf(f, i));
+        }
+    ASSERT_GT(count[0], 5000.0) << "the map's water by the edge in view";
+    ASSERT_GT(count[1], 5000.0) << "the outer sea by the edge in view";
+    int worst = 0;
+    for (int k = 0; k < 3; ++k)
+        worst = std::max(worst, int(std::lround(std::fabs(sum[0][k] / count[0] - sum[1][k] / count[1]))));
+    std::printf("map's edge: map water %.0f %.0f %.0f, outer sea %.0f %.0f %.0f; across %.3f down %.3f\n",
+                sum[0][0] / count[0], sum[0][1] / count[0], sum[0][2] / count[0], sum[1][0] / count[1],
+                sum[1][1] / count[1], sum[1][2] / count[1], across / (count[0] + count[1]),
+                down / (count[0] + count[1]));
+    // 4 apart (96 120 163 and 92 117 162) under the hazy reflection, the
+    // same colour now; the change across 0.69 of the change down, 0.48 now.
+    EXPECT_LE(worst, 6) << "the map's water and the outer sea differ at the edge";
+    EXPECT_LT(across, 1.5 * down) << "the water shows streaks down the screen by the edge";
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+}
+
+// From the game's nearest zoom the open sea has colour and depth: a deep
+// blue, not the sky's pale haze mirrored on it, and the sky's clouds not
+// mirrored on it as white patches. Looked at steeply down and towards the
+// horizon, beyond the map's east edge (no land in view).
+TEST_F(PlanetLookGL, OpenSeaCloseUpIsDeepNotHazy)
+{
+    AssertCapture asserts;
+    openReflective("scenarios/western_front.scn");
+    ASSERT_FALSE(HasFatalFailure());
+    const float W = view->pMap->GetWorldWidth(), D = view->pMap->GetWorldDepth(), h = view->pMap->fWaterLevel;
+    const D3DXVECTOR3 at(W + 40, h, -0.5f * D);
+    const struct {
+        const char* name;
+        D3DXVECTOR3 eye;
+    } views[] = {{"down", {at.x - 20, at.y + 90, at.z - 60}}, {"out", {at.x - 20, at.y + 60, at.z - 160}}};
+    for (const auto& v : views) {
+        look(v.eye, at);
+        const BlockFrame f = shot();
+        const std::vector<float> sea =
+            seaPlaneX(*engine->pMainCamera, f, at.x - 150, at.x + 250, at.z - 200, at.z + 500, h);
+        // Each sea pixel's brightness, and how much it stands over the mean
+        // of the 17 x 17 square around it where that square is all sea.
+        const int R = 8;
+        auto isSea = [&](int i) {
+            return !std::isnan(sea[size_t(i)]) && !isLand(f.channel(i, 0), f.channel(i, 1), f.channel(i, 2));
+        };
+        std::vector<int> light;
+        double sum[3] = {};
+        size_t patches = 0, squares = 0;
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x) {
+                const int i = y * f.width + x;
+                if (!isSea(i))
+                    continue;
+                light.push_back(lightOf(f, i));
+                for (int k = 0; k < 3; ++k)
+                    sum[k] += f.channel(i, k);
+                if (y < R || x < R || y + R >= f.height || x + R >= f.width)
+                    continue;
+                int around = 0, count = 0;
+                for (int j = -R; j <= R && count >= 0; ++j)
+                    for (int k = -R; k <= R; ++k) {
+                        if (!isSea(i + j * f.width + k)) {
+                            count = -1;
+                            break;
+                        }
+                        around += lightOf(f, i + j * f.width + k), ++count;
+                    }
+                if (count <= 0)
+                    continue;
+                ++squares;
+                patches += lightOf(f, i) * count > around + 12 * count;
+            }
+        ASSERT_GT(light.size(), f.pixels.size() / 4) << v.name << ": the open sea in view";
+        std::sort(light.begin(), light.end());
+        const int median = light[light.size() / 2];
+        const double n = double(light.size());
+        const double top = std::max({sum[0], sum[1], sum[2]}) / n, least = std::min({sum[0], sum[1], sum[2]}) / n;
+        const double saturation = (top - least) / std::max(top, 1.0);
+        std::printf("open sea %s: mean %.0f %.0f %.0f, saturation %.2f, brightness median %d, %zu of %zu pixels 12 "
+                    "over their square\n",
+                    v.name, sum[0] / n, sum[1] / n, sum[2] / n, saturation, median, patches, squares);
+        // The hazy reflection over a pale body: brightness 122 to 124,
+        // saturation 0.37 to 0.40, 31 pixels standing out looking out; now
+        // 76 to 80, 0.58 to 0.65 and none.
+        EXPECT_LE(median, 95) << v.name << ": the sea pale";
+        EXPECT_GE(saturation, 0.48) << v.name << ": the sea washed out";
+        EXPECT_LE(patches, 10u) << v.name << ": pale patches on the sea";
+    }
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
