@@ -261,9 +261,9 @@ shows_text() {
     [ "${seen%% *}" = "$5" ]
 }
 # The empty field at x0 y0 x1 y1 has the caret; it blinks, so it is looked
-# for five times a second.
+# for five times a second, up to a minute (a look takes seconds at load 50).
 caret_in() {
-    local until=$(($(date +%s) + 20))
+    local until=$(($(date +%s) + 60))
     while [ "$(date +%s)" -le "$until" ]; do
         kill -0 "$pid" 2>/dev/null || fail "client $current ended while waiting for the caret"
         shot && [ "$(field_text "$@")" = "0 1" ] && return 0
