@@ -108,17 +108,26 @@ shot() {
 probe() { "$probe" "$work/shot.xwd" "$@"; }
 keep() { probe png "$shots/$1.png"; }
 
+# The checks below compare in the shell itself: under load each further
+# process a look starts costs it more time than the probe's reading.
 # Whether the mean colour of a rectangle is within 10 of r g b.
 near() {
-    local mean
+    local mean r g b
     mean=$(probe mean "$1" "$2" "$3" "$4") || return 1
-    awk -v m="$mean" -v want="$5 $6 $7" 'BEGIN {
-        split(m, a, " "); split(want, b, " ")
-        for (i = 1; i <= 3; ++i) { d = a[i] - b[i]; if (d < -10 || d > 10) exit 1 }
-    }'
+    read -r r g b <<<"$mean"
+    ((r >= $5 - 10 && r <= $5 + 10 && g >= $6 - 10 && g <= $6 + 10 && b >= $7 - 10 && b <= $7 + 10))
 }
-at_least() { [ "$(probe "$@" | cut -d ' ' -f 1)" -ge "$LEAST" ]; }
-light() { awk -v m="$(probe mean "$@")" 'BEGIN { split(m, a, " "); exit !(a[1] > 180 && a[2] > 180 && a[3] > 170) }'; }
+at_least() {
+    local n
+    n=$(probe "$@") || return 1
+    [ "${n%% *}" -ge "$LEAST" ]
+}
+light() {
+    local mean r g b
+    mean=$(probe mean "$@") || return 1
+    read -r r g b <<<"$mean"
+    ((r > 180 && g > 180 && b > 170))
+}
 
 # What the screen shows, by the toolkit's pictures at their places.
 main_menu() { near 560 235 790 262 62 76 91 && LEAST=10 at_least bright 590 278 760 294; }
@@ -151,18 +160,19 @@ wait_for() {
     fail "not seen within the time: $*"
 }
 
-# Clicks at a point of the game's 800 x 600 picture, scaled as shown.
+# Clicks at a point of the game's 800 x 600 picture, scaled as shown (the
+# picture's proportions kept, centred).
 click() {
-    local geometry
-    geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
-    local w=${geometry%x*} h=${geometry#*x}
-    awk -v w="$w" -v h="$h" -v x="$1" -v y="$2" 'BEGIN {
-        s = w / 800; if (600 * s > h) s = h / 600
-        printf "%d %d\n", (w - 800 * s) / 2 + x * s, (h - 600 * s) / 2 + y * s
-    }' | {
-        read -r sx sy
-        xdotool mousemove --window "$window" "$sx" "$sy" click 1
-    }
+    local geometry w h sx sy
+    geometry=$(xdotool getwindowgeometry "$window")
+    [[ $geometry =~ Geometry:\ ([0-9]+)x([0-9]+) ]] || return 1
+    w=${BASH_REMATCH[1]} h=${BASH_REMATCH[2]}
+    if ((3 * w > 4 * h)); then
+        sx=$(((600 * w - 800 * h + 2 * $1 * h) / 1200)) sy=$(($2 * h / 600))
+    else
+        sx=$(($1 * w / 800)) sy=$(((800 * h - 600 * w + 2 * $2 * w) / 1600))
+    fi
+    xdotool mousemove --window "$window" "$sx" "$sy" click 1
 }
 key() { xdotool key --window "$window" "$@"; }
 
@@ -226,17 +236,15 @@ start_program() {
     echo "main menu after $(($(date +%s) - started)) s"
 }
 
-# The middles, in game coordinates, of the densest patches of pixels within
-# 40 of colour r g b in the rectangle x0 y0 x1 y1 of the last shot (every
-# other pixel counted in 8-pixel cells), one a line, at most MOST of them
-# (the optional ninth argument, default 1); fails when there is none.
 # Debian's own interpreter when there is one: a version manager's shim in
 # front of it costs seconds a call on a busy machine.
 python=python3
 [ -x /usr/bin/python3 ] && python=/usr/bin/python3
-find_colour() {
-    "$python" "$(dirname "${BASH_SOURCE[0]}")/support/find_colour.py" "$work/shot.xwd" "$@"
-}
+# The middles, in game coordinates, of the densest patches of pixels within
+# 40 of colour r g b in the rectangle x0 y0 x1 y1 of the last shot (every
+# other pixel counted in 8-pixel cells), one a line, at most MOST of them
+# (the optional ninth argument, default 1); fails when there is none.
+find_colour() { probe patches "$@"; }
 
 # The phase's title in the right panel, by its mean colour.
 phase_title() { probe mean 590 350 790 364; }
@@ -248,13 +256,16 @@ purchase_list() { light 10 2 110 8 || light 10 123 110 127; }
 # card cost 4, 2 and 1 for either race.
 CARDS_BY_PRICE=(540 180 60)
 
+# A step of a long phase, with the seconds since the start, for the log.
+trace() { echo "[$((EPOCHSECONDS - started)) s] $*"; }
+
 # Whether two mean colours ("r g b") differ by at most 2 in each channel.
 means_close() {
-    awk -v a="$1" -v b="$2" 'BEGIN {
-        if (a == "" || b == "") exit 1
-        split(a, p, " "); split(b, q, " ")
-        for (i = 1; i <= 3; ++i) { d = p[i] - q[i]; if (d < -2 || d > 2) exit 1 }
-    }'
+    [ -n "$1" ] && [ -n "$2" ] || return 1
+    local r g b r2 g2 b2
+    read -r r g b <<<"$1"
+    read -r r2 g2 b2 <<<"$2"
+    ((r - r2 <= 2 && r2 - r <= 2 && g - g2 <= 2 && g2 - g <= 2 && b - b2 <= 2 && b2 - b <= 2))
 }
 
 # Waits until the camera stands still: two screenshots in a row whose mean
@@ -341,7 +352,9 @@ lit_hex() {
 }
 # A card the money does not pay for is greyed: its left edge darker.
 card_affordable() {
-    awk -v m="$(probe mean 4 $(($1 - 50)) 10 $(($1 + 40)))" 'BEGIN { split(m, a, " "); exit !(a[1] > 190) }'
+    local mean
+    mean=$(probe mean 4 $(($1 - 50)) 10 $(($1 + 40))) || return 1
+    ((${mean%% *} > 190))
 }
 # The dearest card the money pays for, by its place (CARDS_BY_PRICE), or 0.
 dearest_card() {
@@ -357,9 +370,14 @@ spend_money() {
         purchase_list || return 0
         card_affordable "$y" || continue
         click 60 "$y"
+        trace "card at $y chosen"
         sleep 0.5
-        while shot && at=$(lit_hex); do
+        # Bought until the list closes (or the offer to end the phase
+        # covers it): the money is spent, and what looks lit beside the
+        # dialog is bright grass.
+        while shot && ! message && purchase_list && at=$(lit_hex); do
             bought="$bought $at"
+            trace "a unit bought at $at"
             click "${at%,*}" "${at#*,}"
             sleep 0.8
         done
@@ -373,6 +391,7 @@ spend_money() {
         [ "$y" -gt 365 ] && keys="$keys Down" y=$((y - 150))
         ally=$x,$y
         [ -n "$keys" ] || return 0
+        trace "no hex lit: the camera scrolled$keys"
         # shellcheck disable=SC2086
         xdotool keydown --window "$window" $keys
         sleep 0.6
@@ -421,10 +440,12 @@ disclose_allies() {
         elif at=$(fresh_patch "$tried $bought" 10 20 570 490 215 80 50) ||
             at=$(fresh_patch "$tried $bought" 10 20 570 490 160 245 95); then
             tried="$tried $at" ally=$at
+            trace "an ally looked for at $at"
             click "${at%,*}" "${at#*,}"
             sleep 1
         else
             tried= bought=
+            trace "no ally in sight: the small map clicked at ${MINIMAP_POINTS[$next]},${MINIMAP_POINTS[$((next + 1))]}"
             click "${MINIMAP_POINTS[$next]}" "${MINIMAP_POINTS[$((next + 1))]}"
             next=$(((next + 2) % ${#MINIMAP_POINTS[@]}))
             camera_still

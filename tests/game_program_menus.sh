@@ -30,7 +30,7 @@ lobby() { near 80 300 460 420 19 27 36; }
 
 # A value of the settings file, "settings.ini" section $1, key $2.
 stored() {
-    python3 - "$config/korvane/preferences.plist" "settings.ini#$1" "$2" <<'PY'
+    "$python" - "$config/korvane/preferences.plist" "settings.ini#$1" "$2" <<'PY'
 import plistlib, sys
 try:
     with open(sys.argv[1], "rb") as f:
@@ -73,7 +73,7 @@ fill_new_player() {
 # country, e-mail, fixed fields of 32, 32, 15, 32 and 256 bytes.
 make_resources
 mkdir -p "$profiles/e2eplayer"
-python3 - "$profiles/e2eplayer/profile.bin" <<'PY'
+"$python" - "$profiles/e2eplayer/profile.bin" <<'PY'
 import sys
 fields = ((b"Tester", 32), (b"e2eplayer", 32), (b"secret7", 15), (b"", 32), (b"", 256))
 open(sys.argv[1], "wb").write(b"".join(t.ljust(n, b"\0") for t, n in fields))

@@ -66,8 +66,21 @@ save_as() {
         shot && ! field_text && break
     done
     field_text && fail "the save dialog's name field was not erased"
-    type_text "$1"
-    wait_for 10 field_text
+    # Keys typed before the field has the focus are lost (an empty field
+    # shows the same with and without it): typed again when the name does
+    # not show.
+    for attempt in 1 2 3; do
+        type_text "$1"
+        until=$(($(date +%s) + 40))
+        while [ "$(date +%s)" -le "$until" ]; do
+            kill -0 "$pid" 2>/dev/null || fail "the program ended while the name was typed"
+            shot && field_text && break 2
+            sleep 0.5
+        done
+        echo "the name typed in the save dialog did not show: typed again (try $attempt)"
+        key --repeat 24 BackSpace
+    done
+    field_text || fail "the name typed three times never showed in the save dialog"
     key Return
     until=$(($(date +%s) + 20))
     while [ ! -s "$saves/$1" ]; do

@@ -152,7 +152,6 @@ shot() {
 }
 shot_file() { echo "$work/shot-$current.xwd"; }
 probe() { "$probe" "$(shot_file)" "$@"; }
-find_colour() { "$python" "$(dirname "${BASH_SOURCE[0]}")/support/find_colour.py" "$(shot_file)" "$@"; }
 
 # Waits up to $1 seconds for the check in the other arguments on the
 # current client's screen, looking twice a second (as game_program_lib.sh).
@@ -194,7 +193,7 @@ game_folder() { printf '%s/%s/data/korvane/save/%s/net/%09d' "$work" "$1" "$2" "
 
 # The turn a cached "packet.in" holds (a packet of one block).
 packet_turn() {
-    python3 -c '
+    "$python" -c '
 import struct, sys
 data = open(sys.argv[1], "rb").read()
 count, kind, size = struct.unpack_from("<iii", data, 0)
@@ -236,7 +235,11 @@ lobby() { near 80 300 460 420 19 27 36; }
 first_entry() { ! near 90 62 450 80 19 27 36; }
 # The chosen game's Play button (the face of a button, lighter than the
 # empty panel it stands on).
-game_offered() { awk -v m="$(probe mean 541 374 628 399)" 'BEGIN { split(m, a, " "); exit !(a[3] > 70) }'; }
+game_offered() {
+    local mean
+    mean=$(probe mean 541 374 628 399) || return 1
+    ((${mean##* } > 70))
+}
 
 # A refresh from the lobby, back at the lobby when it ends.
 refresh() {
@@ -250,13 +253,17 @@ refresh() {
 # arrive at once: a navigation key is pressed only after the field shows
 # every character typed before it, and the next characters are typed only
 # once the caret stands in the next field.
-field_text() { "$python" "$(dirname "${BASH_SOURCE[0]}")/support/field_text.py" "$(shot_file)" "$@"; }
+field_text() { probe field "$@"; }
 # The field at x0 y0 x1 y1 shows $5 characters.
-shows_text() { [ "$(field_text "$1" "$2" "$3" "$4" | cut -d ' ' -f 1)" = "$5" ]; }
+shows_text() {
+    local seen
+    seen=$(field_text "$1" "$2" "$3" "$4") || return 1
+    [ "${seen%% *}" = "$5" ]
+}
 # The empty field at x0 y0 x1 y1 has the caret; it blinks, so it is looked
-# for five times a second.
+# for five times a second, up to a minute (a look takes seconds at load 50).
 caret_in() {
-    local until=$(($(date +%s) + 20))
+    local until=$(($(date +%s) + 60))
     while [ "$(date +%s)" -le "$until" ]; do
         kill -0 "$pid" 2>/dev/null || fail "client $current ended while waiting for the caret"
         shot && [ "$(field_text "$@")" = "0 1" ] && return 0

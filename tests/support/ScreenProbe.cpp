@@ -9,9 +9,23 @@
 //   korvane_screen_probe SHOT.xwd mean X0 Y0 X1 Y1 mean red, green, blue
 //   korvane_screen_probe SHOT.xwd colours X0 Y0 X1 Y1
 //       how many distinct colours (4 bits a channel) the rectangle holds
+//   korvane_screen_probe SHOT.xwd patches X0 Y0 X1 Y1 R G B [MOST [LEAST [APART]]]
+//       the middles of the densest patches of pixels within 40 of colour
+//       r g b (every other pixel counted in 8-pixel cells of the window), one
+//       "x y" a line, at most MOST of them (default 1); status 1 when there
+//       is none. A patch holds at least LEAST matching pixels in its 5 x 5
+//       cells (default 30) and lies at least APART cells from those found
+//       before it (default 5): smaller and closer for hexes seen from afar.
+//   korvane_screen_probe SHOT.xwd field X0 Y0 X1 Y1
+//       what a text field shows: "GLYPHS CARET", the runs of columns holding
+//       dark pixels (text on the field's light face) wider than two pixels,
+//       and 1 when a run of two columns or fewer (the caret) is there, else
+//       0. A column counts when it holds more dark pixels than the emptiest
+//       column of the rectangle (the field's border rows).
 //
 // Shares are printed as whole percents. A damaged dump fails with status 2.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -90,18 +104,28 @@ struct Area {
     int x0, y0, x1, y1;
 };
 
-// The game's picture fills the window with its proportions kept; a
-// rectangle in its 800 x 600 coordinates as window pixels.
-Area toWindow(const Shot& s, int x0, int y0, int x1, int y1)
+// The game's picture fills the window with its proportions kept: its scale
+// and the margins left and above it.
+struct Frame {
+    double scale, left, top;
+};
+
+Frame frameOf(const Shot& s)
 {
     double scale = double(s.width) / 800.0;
     if (600.0 * scale > s.height)
         scale = double(s.height) / 600.0;
-    const double left = (s.width - 800.0 * scale) / 2, top = (s.height - 600.0 * scale) / 2;
+    return {scale, (s.width - 800.0 * scale) / 2, (s.height - 600.0 * scale) / 2};
+}
+
+// A rectangle in the game's 800 x 600 coordinates as window pixels.
+Area toWindow(const Shot& s, int x0, int y0, int x1, int y1)
+{
+    const Frame f = frameOf(s);
     auto clampX = [&](double v) { return v < 0 ? 0 : v > s.width ? s.width : int(v); };
     auto clampY = [&](double v) { return v < 0 ? 0 : v > s.height ? s.height : int(v); };
-    return {clampX(left + x0 * scale), clampY(top + y0 * scale), clampX(left + x1 * scale),
-            clampY(top + y1 * scale)};
+    return {clampX(f.left + x0 * f.scale), clampY(f.top + y0 * f.scale), clampX(f.left + x1 * f.scale),
+            clampY(f.top + y1 * f.scale)};
 }
 
 template <class F>
@@ -114,9 +138,87 @@ long each(const Shot& s, const Area& a, F f)
     return n;
 }
 
+// The densest patches of a colour (see the head of the file); the cells keep
+// the order they were first seen in, which breaks ties between equal patches.
+int patches(const Shot& s, const Area& a, const int rgb[3], int most, int least, int apart)
+{
+    const int across = s.width / 8 + 1, down = s.height / 8 + 1;
+    std::vector<int> count(size_t(across) * down, 0);
+    std::vector<int> seen;
+    for (int y = a.y0; y < a.y1; y += 2)
+        for (int x = a.x0; x < a.x1; x += 2) {
+            const uint8_t* p = &s.rgb[(size_t(y) * s.width + x) * 3];
+            if (std::abs(p[0] - rgb[0]) < 40 && std::abs(p[1] - rgb[1]) < 40 && std::abs(p[2] - rgb[2]) < 40) {
+                const int cell = (y / 8) * across + x / 8;
+                if (count[size_t(cell)]++ == 0)
+                    seen.push_back(cell);
+            }
+        }
+    auto near = [&](int cell) {
+        const int cx = cell % across, cy = cell / across;
+        int n = 0;
+        for (int j = -2; j <= 2; ++j)
+            for (int i = -2; i <= 2; ++i)
+                if (cx + i >= 0 && cx + i < across && cy + j >= 0 && cy + j < down)
+                    n += count[size_t((cy + j) * across + cx + i)];
+        return n;
+    };
+    std::vector<std::pair<int, int>> ranked; // (-near, cell), in the order seen
+    for (int cell : seen)
+        if (count[size_t(cell)] >= 2)
+            ranked.emplace_back(-near(cell), cell);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& l, const auto& r) { return l.first < r.first; });
+    std::vector<int> found;
+    for (const auto& [negNear, cell] : ranked) {
+        if (-negNear < least || int(found.size()) == most)
+            break;
+        const bool apartFromAll = std::all_of(found.begin(), found.end(), [&](int f) {
+            return std::abs(cell % across - f % across) >= apart || std::abs(cell / across - f / across) >= apart;
+        });
+        if (apartFromAll)
+            found.push_back(cell);
+    }
+    const Frame f = frameOf(s);
+    for (int cell : found)
+        std::printf("%d %d\n", int(((cell % across) * 8 + 4 - f.left) / f.scale),
+                    int(((cell / across) * 8 + 4 - f.top) / f.scale));
+    return found.empty() ? 1 : 0;
+}
+
+// What a text field shows (see the head of the file).
+void field(const Shot& s, const Area& a)
+{
+    std::vector<int> counts;
+    for (int x = a.x0; x < a.x1; ++x) {
+        int n = 0;
+        for (int y = a.y0; y < a.y1; ++y) {
+            const uint8_t* p = &s.rgb[(size_t(y) * s.width + x) * 3];
+            n += p[0] + p[1] + p[2] < 300;
+        }
+        counts.push_back(n);
+    }
+    const int floor = counts.empty() ? 0 : *std::min_element(counts.begin(), counts.end());
+    counts.push_back(floor);
+    int glyphs = 0, caret = 0, run = 0;
+    for (int n : counts) {
+        if (n > floor) {
+            ++run;
+            continue;
+        }
+        if (run > 2)
+            ++glyphs;
+        else if (run > 0)
+            caret = 1;
+        run = 0;
+    }
+    std::printf("%d %d\n", glyphs, caret);
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: korvane_screen_probe SHOT.xwd png OUT | lit | bright|mean|colours X0 Y0 X1 Y1\n");
+    std::fprintf(stderr, "usage: korvane_screen_probe SHOT.xwd png OUT | lit | bright|mean|colours|field X0 Y0 X1 Y1"
+                         " | patches X0 Y0 X1 Y1 R G B [MOST [LEAST [APART]]]\n");
     return 2;
 }
 
@@ -156,9 +258,20 @@ int main(int argc, char** argv)
         std::printf("%ld\n", n ? lit * 1000 / n : 0);
         return 0;
     }
-    if (argc != 7)
+    if (argc < 7)
         return usage();
     const Area a = toWindow(shot, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+    if (what == "patches" && argc >= 10 && argc <= 13) {
+        const int rgb[3] = {std::atoi(argv[7]), std::atoi(argv[8]), std::atoi(argv[9])};
+        auto optional = [&](int i, int otherwise) { return argc > i ? std::atoi(argv[i]) : otherwise; };
+        return patches(shot, a, rgb, optional(10, 1), optional(11, 30), optional(12, 5));
+    }
+    if (argc != 7)
+        return usage();
+    if (what == "field") {
+        field(shot, a);
+        return 0;
+    }
     if (what == "bright") {
         long bright = 0;
         const long n = each(shot, a, [&](const uint8_t* p) { bright += p[0] + p[1] + p[2] > 3 * 170; });
