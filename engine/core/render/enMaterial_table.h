@@ -143,14 +143,14 @@ inline const MaterialRow materialRows[42] = {
     // 37
     {3, 1, "CULLMODE 1, ZFUNC 5",
      "stage 0: COLOROP 2, COLORARG1 0, ALPHAARG1 0"},
-    // 38 (stage 3: the land program's grain shares, mirrored at the edges
-    // like stage 0, without mipmaps, passing the colour on; a disabled stage
-    // would keep its filters unset)
+    // 38 (stage 3: the land program's ground picture, colour and grain,
+    // mirrored at the edges like stage 0, with its mipmaps, passing the
+    // colour on; a disabled stage would keep its filters unset)
     {0, 4, "SRCBLEND 5, DESTBLEND 6, ALPHABLENDENABLE 1",
      "stage 0: COLOROP 5, COLORARG2 0, ALPHAARG1 0, ADDRESSU 2, ADDRESSV 2, MAGFILTER 2, MINFILTER 2, MIPFILTER 1; "
      "stage 1: COLOROP 5, COLORARG1 1, COLORARG2 2, ALPHAOP 2, ALPHAARG1 1, ADDRESSU 2, ADDRESSV 2, MAGFILTER 2, MINFILTER 2; "
      "stage 2: COLOROP 5, COLORARG1 1, COLORARG2 2, ADDRESSU 2, ADDRESSV 2, MAGFILTER 2, MINFILTER 2, MIPFILTER 1; "
-     "stage 3: COLOROP 3, ADDRESSU 2, ADDRESSV 2, MAGFILTER 2, MINFILTER 2, MIPFILTER 0"},
+     "stage 3: COLOROP 3, ADDRESSU 2, ADDRESSV 2, MAGFILTER 2, MINFILTER 2, MIPFILTER 1"},
     // 39
     {8, 1, "SRCBLEND 5, DESTBLEND 6, ALPHABLENDENABLE 1",
      "stage 0: COLOROP 2, ALPHAARG1 0"},

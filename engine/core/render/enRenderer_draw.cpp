@@ -10,6 +10,7 @@
 #include "engine/core/framework/enGUI.h"
 #include "engine/core/render/enComplexSprite.h"
 #include "engine/core/render/enVertexShader.h"
+#include "engine/core/terrain/enGroundPicture.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/terrain/enMapPatch.h"
 #include "engine/core/resources/enResourceManager.h"
@@ -66,7 +67,8 @@ void setPatchConstants(enDevice* d, const enShadingGroup& g)
         return;
     const float col = -float(g.PatchColumn), row = -float(g.PatchRow);
     const float patch[4] = {1.0f / sizeX, 1.0f / sizeZ, col, row};
-    const float detail[4] = {0.01f, 0.01f, col, row};
+    const float k = enGroundPicture::DETAIL_PER_UNIT;
+    const float detail[4] = {k, k, col, row};
     d->apiSetVertexShaderConstant(50, patch, 1);
     d->apiSetVertexShaderConstant(51, detail, 1);
 }
@@ -327,8 +329,8 @@ void enRenderer::drawTerrain()
         }
         most = std::max(most, g->PrimCount);
     }
-    // The device's states match the land's material again; the grains'
-    // shares are the land's alone.
+    // The device's states match the land's material again; the ground
+    // pictures are the land's alone.
     if (nCount[0] > 0)
         d->apiSetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     if (nCount[0] > 0 && units > 3)

@@ -1,11 +1,12 @@
-// The land's fragment program. The ground's colour picture is lit by the
-// sun (doubled, as the fixed stages did) and by the land lighting texture
-// (doubled again); then its brightness alone is grained by the detail
-// texture, whose four channels hold grey grains for rock, grass, sand and
-// forest floor. Steep faces take a rock tint and a grain read from the
-// side (left out of the level program, which draws the triangles with no
-// steep corner). Far land fades into the linear fog's colour (the device
-// keeps that range out of sight while no fog is on).
+// The land's fragment program. The patch's ground picture (stage 3) holds
+// the ground's colour and, in its alpha, the brightness factor of the
+// detail texture's grains laid on it (made at load, enGroundPicture). The
+// colour is lit by the sun (doubled, as the fixed stages did) and by the
+// land lighting texture (doubled again); then its brightness alone is
+// grained. Steep faces take a rock tint and a grain read from the side
+// (left out of the level program, which draws the triangles with no steep
+// corner). Far land fades into the linear fog's colour (the device keeps
+// that range out of sight while no fog is on).
 #include <string>
 
 #include "engine/core/render/enVertexShader.h"
@@ -14,17 +15,12 @@ namespace Windows {
 
 namespace {
 
-// The grain's factor into f.y. The patch's grain picture (stage 3, read
-// with the colour picture's coordinates) holds each grain's share, summing
-// to one; filtered, the shares blend the grains smoothly between the
-// picture's texels where the ground changes.
-std::string landGrain()
+// The colour into c and the grain's factor less one into f.y: the ground
+// picture's alpha holds the factor times 128.
+std::string landGround()
 {
-    return "TEX d, fragment.texcoord[2], texture[2], 2D;\n"
-           "TEX w, fragment.texcoord[0], texture[3], 2D;\n"
-           // The grains about 0, doubled as the detail stage doubled.
-           "MAD d, d, {2, 2, 2, 2}, {-1, -1, -1, -1};\n"
-           "DP4 f.y, d, w;\n";
+    return "TEX c, fragment.texcoord[0], texture[3], 2D;\n"
+           "MAD f.y, c.w, {1.9921875, 1.9921875, 1.9921875, 1.9921875}, {-1, -1, -1, -1};\n";
 }
 
 // Steep faces (texcoord[3]: height, steepness, share of the face looking
@@ -53,9 +49,8 @@ std::string landSteepFaces()
 std::string landFragmentProgram(bool lighting, bool steepFaces)
 {
     std::string s = std::string("!!ARBfp1.0\n# land\n"
-                                "TEMP c, l, d, w, r, f, k, e, t;\n"
-                                "TEX c, fragment.texcoord[0], texture[0], 2D;\n") +
-                    landGrain() + (steepFaces ? landSteepFaces() : std::string()) +
+                                "TEMP c, l, r, f, k, e, t;\n") +
+                    landGround() + (steepFaces ? landSteepFaces() : std::string()) +
                     "ADD f.y, f.y, {1, 1, 1, 1};\n"
                     "MUL r.xyz, c, fragment.color;\n"
                     "ADD_SAT r.xyz, r, r;\n";

@@ -56,6 +56,8 @@ void enMap::Clear()
     nWidth = nHeight = 0;
     fHexWidth = fHexHeight = fWaterLevel = 0.0f;
     Params = enMapParams{};
+    groundSources.clear();
+    detailPicture.clear();
 }
 
 enMapPatch* enMap::GetPatch(int x, int y) const

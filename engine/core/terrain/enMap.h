@@ -119,6 +119,11 @@ public:
 
     // Asks every patch to draw itself.
     void Draw();
+    // Makes each patch's ground picture (enGroundPicture) again from the
+    // pictures it was read with and a detail picture file (the map's own
+    // when null); false, the pictures kept as they were from the first
+    // patch that fails, when one cannot be made.
+    bool MakeGroundPictures(const std::vector<unsigned char>* detail = nullptr);
 
     float GetWorldWidth() const { return static_cast<float>(nWidth) * fHexWidth; }
     float GetWorldDepth() const { return static_cast<float>(nHeight) * fHexHeight; }
@@ -154,6 +159,10 @@ public:
 
     // The stream reader of Load and reLoad.
     class Reader;
+    // A patch's colour and grain shares' pictures as the stream holds them.
+    struct GroundSources {
+        std::vector<unsigned char> colour, shares;
+    };
 
 private:
     float U(float x) const;
@@ -169,6 +178,10 @@ private:
     void ApplyParamsToPatches();
 
     std::string szError;
+    // The pictures the ground pictures are made from, as read: each patch's
+    // (patch x, y at x * down + y) and the detail texture's picture file.
+    std::vector<GroundSources> groundSources;
+    std::vector<unsigned char> detailPicture;
 };
 
 // The memoised offset of a border point (0.6 of delta for a new one).

@@ -267,6 +267,8 @@ enMapPatch::~enMapPatch()
     }
     if (pStage[2])
         intrusive_ptr_release(pStage[2]);
+    if (pGround)
+        intrusive_ptr_release(pGround);
 }
 
 void enMapPatch::apiFillShadingGroup()
@@ -292,6 +294,15 @@ void enMapPatch::setDetailTexture(enTexture* t)
     if (pStage[2])
         intrusive_ptr_release(pStage[2]);
     pStage[2] = t;
+}
+
+void enMapPatch::setGroundTexture(enTexture* t)
+{
+    if (t)
+        intrusive_ptr_add_ref(t);
+    if (pGround)
+        intrusive_ptr_release(pGround);
+    pGround = t;
 }
 
 } // namespace Windows

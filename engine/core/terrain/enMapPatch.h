@@ -60,6 +60,10 @@ public:
     const enShadingGroup& GetShadingGroup() const { return Group; }
     // The detail texture of stage 2; the patch keeps a reference.
     void setDetailTexture(enTexture* t);
+    // The ground picture (colour and grain in one, enGroundPicture) the
+    // land's program reads in stage 3; the patch keeps a reference.
+    void setGroundTexture(enTexture* t);
+    enTexture* GetGroundTexture() const { return pGround; }
 
     // Draws the patch on the device with the caller's vertex shader (the
     // position-and-normal layout) and the current textures. Device buffers
@@ -138,6 +142,7 @@ private:
     float fCoarseError = 0.0f;
 
     enMapPatchGeometry geometry;
+    enTexture* pGround = nullptr;
     myVector<enTexture*> textures;
     enMap* pMap;
     enTexture* pStage[3] = {nullptr, nullptr, nullptr};

@@ -139,9 +139,9 @@ void enMapPatch::FillGroup()
     g.pIB = pIB;
     g.pTextures[0] = pStage[0];
     g.pTextures[2] = pStage[2];
-    // The shares of the detail texture's grains, with the picture's
+    // The colour and the grain in one picture, with the colour picture's
     // coordinates: read by the land's program in stage 3.
-    g.pTextures[3] = textures.size() > 1 ? textures[1] : nullptr;
+    g.pTextures[3] = pGround;
     const bool threeStages = engine->pDevice && engine->pDevice->GetCaps().MaxSimultaneousTextures >= 3;
     g.Material = threeStages ? MATERIAL_THREE_STAGES : MATERIAL_TWO_STAGES;
     // The grained land needs the detail stage; the renderer picks the

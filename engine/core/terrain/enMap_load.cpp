@@ -6,6 +6,7 @@
 #include "Shared/Elements/QVAssert.h"
 #include "Shared/Host/HostPicture.h"
 #include "engine/core/framework/enEngine.h"
+#include "engine/core/terrain/enGroundPicture.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/terrain/enMapPatch.h"
 #include "engine/core/resources/enResourceManager.h"
@@ -210,7 +211,7 @@ bool ReadHead(enMap::Reader& in, Head& head)
 // One patch block: its geometry and its texture list (the first two
 // entries made, the land's picture and the shares of its grains; the
 // others left empty and skipped).
-enMapPatch* ReadPatch(enMap::Reader& in, enMap* map, int x, int y)
+enMapPatch* ReadPatch(enMap::Reader& in, enMap* map, int x, int y, enMap::GroundSources& sources)
 {
     enMapPatchGeometry geometry;
     std::string fault;
@@ -233,6 +234,7 @@ enMapPatch* ReadPatch(enMap::Reader& in, enMap* map, int x, int y)
     myVector<enTexture*> textures(count);
     if (!in.Block(LINE_PATCH_TEXTURE, "a patch texture"))
         return nullptr;
+    sources.colour = in.buffer;
     textures[0] = MakeTexture(in.buffer, PATCH_TEXTURE);
     if (!textures[0]) {
         in.Fault("a patch texture is no picture");
@@ -248,6 +250,7 @@ enMapPatch* ReadPatch(enMap::Reader& in, enMap* map, int x, int y)
             drop();
             return nullptr;
         }
+        sources.shares = in.buffer;
         textures[1] = MakeTexture(in.buffer, PATCH_TEXTURE);
         if (!textures[1]) {
             drop();
@@ -291,9 +294,10 @@ int enMap::Load(XStream* stream)
     fWaterLevel = head.water;
     tblPatches.resize(head.across, head.down);
     const float started = enTimer::TimerCommand(TIMER_GETAPPTIME);
+    groundSources.assign(size_t(head.across) * size_t(head.down), GroundSources{});
     for (int x = 0; x < head.across; ++x) {
         for (int y = 0; y < head.down; ++y) {
-            enMapPatch* patch = ReadPatch(in, this, x, y);
+            enMapPatch* patch = ReadPatch(in, this, x, y, groundSources[size_t(x * head.down + y)]);
             if (!patch)
                 return Fail(in.error);
             tblPatches(x, y) = patch;
@@ -304,6 +308,8 @@ int enMap::Load(XStream* stream)
     if (!ReadHeightMap(in) || !ReadMapTextures(in) || !LoadParams(in) || !LoadForest(in) ||
         !LoadSeaCoast(in))
         return Fail(in.error);
+    if (!MakeGroundPictures())
+        return Fail("a patch's ground picture cannot be made");
     ApplyParamsToPatches();
     lstOffsets.clear();
     return EN_S_OK;
@@ -333,6 +339,8 @@ bool enMap::ReadMapTextures(Reader& in)
             return in.Fault("a map texture is no picture");
         if (i < 2)
             (i == 0 ? bWaterOpaque : bOuterWaterOpaque) = PictureOpaque(in.buffer);
+        if (i == 3)
+            detailPicture = in.buffer;
     }
     return true;
 }
@@ -463,15 +471,19 @@ int enMap::reLoad(XStream* stream)
     Reader in(stream);
     Head head;
     ReadHead(in, head);
+    std::vector<GroundSources> sources(size_t(tblPatches.width()) * size_t(tblPatches.height()));
     for (int x = 0; in.ok && x < tblPatches.width(); ++x) {
         for (int y = 0; in.ok && y < tblPatches.height(); ++y) {
             int count = 0;
             if (!in.SkipBlock(LINE_VB, "patch vertices") || !in.SkipBlock(LINE_IB, "patch indices") ||
                 !in.Count(count, MAX_PATCH_TEXTURES, "patch textures"))
                 break;
+            GroundSources& kept = sources[size_t(x * tblPatches.height() + y)];
             for (int i = 0; i < count && in.ok; ++i) {
-                if (in.Block(LINE_PATCH_TEXTURE, "a patch texture") && i < 2)
+                if (in.Block(LINE_PATCH_TEXTURE, "a patch texture") && i < 2) {
                     Refill(in, tblPatches(x, y)->GetTextures()[i], PATCH_TEXTURE);
+                    (i == 0 ? kept.colour : kept.shares) = in.buffer;
+                }
             }
         }
     }
@@ -480,6 +492,11 @@ int enMap::reLoad(XStream* stream)
     for (int i = 0; i < 3 && in.ok; ++i) {
         if (in.Block(LINE_MAP_TEXTURE[i], "a map texture") && Refill(in, waters[i], WATER_TEXTURE) && i < 2)
             (i == 0 ? bWaterOpaque : bOuterWaterOpaque) = PictureOpaque(in.buffer);
+    }
+    if (in.ok) {
+        groundSources = std::move(sources);
+        if (!MakeGroundPictures())
+            in.Fault("a patch's ground picture cannot be made");
     }
     if (!in.ok) {
         szError = in.error;
@@ -492,6 +509,53 @@ int enMap::reLoad(XStream* stream)
     fHexHeight = head.h;
     fWaterLevel = head.water;
     return EN_S_OK;
+}
+
+} // namespace Windows
+
+namespace Windows {
+
+namespace {
+
+bool Decode(const std::vector<unsigned char>& bytes, Quorvel::DecodedPicture& out)
+{
+    std::string error;
+    return !bytes.empty() && Quorvel::PictureReaders::read(bytes.data(), bytes.size(), out, error);
+}
+
+} // namespace
+
+bool enMap::MakeGroundPictures(const std::vector<unsigned char>* detailFile)
+{
+    const int across = tblPatches.width(), down = tblPatches.height();
+    const std::vector<GroundSources>& sources = groundSources;
+    if (across <= 0 || down <= 0 || sources.size() != size_t(across) * size_t(down))
+        return false;
+    // Without a detail texture the ground keeps its colour ungrained.
+    Quorvel::DecodedPicture detail;
+    const bool grained = Decode(detailFile ? *detailFile : detailPicture, detail);
+    const float k = enGroundPicture::DETAIL_PER_UNIT;
+    const float sizeX = GetWorldWidth() / float(across), sizeZ = GetWorldDepth() / float(down);
+    for (int x = 0; x < across; ++x) {
+        for (int y = 0; y < down; ++y) {
+            const GroundSources& source = sources[size_t(x * down + y)];
+            Quorvel::DecodedPicture colour, shares, ground;
+            if (!Decode(source.colour, colour))
+                return false;
+            const bool hasShares = grained && Decode(source.shares, shares);
+            const enGroundPlace place{float(x) * sizeX * k, float(y) * sizeZ * k, sizeX * k, sizeZ * k};
+            if (!enGroundPicture::Make(colour, hasShares ? &shares : nullptr, grained ? &detail : nullptr, place,
+                                       enGroundPicture::WIDTH, enGroundPicture::HEIGHT, ground))
+                return false;
+            std::vector<unsigned char> bytes = enGroundPicture::Encode(ground);
+            enTexture* texture = MakeTexture(bytes, PATCH_TEXTURE);
+            if (!texture)
+                return false;
+            tblPatches(x, y)->setGroundTexture(texture);
+            intrusive_ptr_release(texture);
+        }
+    }
+    return true;
 }
 
 } // namespace Windows

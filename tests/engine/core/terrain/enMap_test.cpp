@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/terrain/TerrainStream.h"
+#include "engine/core/terrain/enGroundPicture.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/terrain/enMapPatch.h"
 #include "engine/core/texture/enTexture.h"
@@ -192,4 +193,41 @@ TEST_F(TerrainMap, ReloadRefillsTexturesInPlace)
     EXPECT_NE(0, map.reLoad(&cut));
     EXPECT_EQ(2, map.GetPatchesAcross());
     EXPECT_EQ(8u, map.nWidth);
+}
+
+// Each patch gets one ground picture (its colour, and the grain where the
+// patch has grain shares), made again by a reload; an older map with the
+// colour picture alone keeps its colour ungrained.
+TEST_F(TerrainMap, EachPatchHasAGroundPictureOfItsColourAndGrain)
+{
+    struct Case {
+        int textures, alpha;
+    };
+    // The stream's shares give rock, sand and forest floor full shares and
+    // its detail's full alpha doubles the brightness: clamped at 255.
+    for (const Case c : {Case{1, 128}, Case{2, 255}}) {
+        SCOPED_TRACE(c.textures);
+        TerrainSpec spec;
+        spec.texturesPerPatch = c.textures;
+        ASSERT_EQ(0, Load(spec)) << map.GetLastError();
+        for (int x = 0; x < 2; ++x)
+            for (int y = 0; y < 2; ++y) {
+                const enTexture* ground = map.GetPatch(x, y)->GetGroundTexture();
+                ASSERT_TRUE(ground);
+                EXPECT_EQ(unsigned(enGroundPicture::WIDTH), ground->GetWidth());
+                EXPECT_EQ(unsigned(enGroundPicture::HEIGHT), ground->GetHeight());
+                const std::vector<uint8_t> pixels = texturePixels(ground);
+                ASSERT_FALSE(pixels.empty());
+                EXPECT_EQ((std::vector<uint8_t>{10, 200, 30, uint8_t(c.alpha)}),
+                          std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4));
+            }
+        spec.patchColour = {99, 1, 1};
+        XMemoryStream stream;
+        terrain_test::Fill(stream, terrain_test::Build(spec));
+        ASSERT_EQ(0, map.reLoad(&stream)) << map.GetLastError();
+        const std::vector<uint8_t> pixels = texturePixels(map.GetPatch(1, 1)->GetGroundTexture());
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_EQ(99, pixels[0]);
+        EXPECT_EQ(uint8_t(c.alpha), pixels[3]);
+    }
 }

@@ -297,7 +297,7 @@ bool findGround(const XLogicMap& map, std::initializer_list<int> kinds, XPOS* fo
 
 // A detail texture of one grey in every texel: `rock` in the rock grain's
 // channel, the others flat (128).
-enTexture* flatDetail(unsigned char rock)
+std::vector<unsigned char> flatDetail(unsigned char rock)
 {
     MapGen::PngImage picture(4, 4, MapGen::Rgb{0, 0, 0});
     for (int y = 0; y < 4; ++y)
@@ -305,22 +305,9 @@ enTexture* flatDetail(unsigned char rock)
             picture.Set(x, y, MapGen::Rgb{rock, 128, 128}, 128);
     std::vector<unsigned char> png;
     std::string error;
-    auto* texture = new enTexture();
-    if (!picture.Encode(png, error) ||
-        texture->CreateFromMemory(png.data(), (unsigned long)png.size(), EN_TEXTURE_TYPE_ALPHA) != enTexture::EN_OK) {
-        intrusive_ptr_release(texture);
-        return nullptr;
-    }
-    return texture;
-}
-
-// Every patch of the map grained by the texture.
-void grainEverywhere(enMap& map, enTexture* detail)
-{
-    for (int x = 0; x < map.GetPatchesAcross(); ++x)
-        for (int y = 0; y < map.GetPatchesDown(); ++y)
-            if (enMapPatch* patch = map.GetPatch(x, y))
-                patch->setDetailTexture(detail);
+    if (!picture.Encode(png, error))
+        png.clear();
+    return png;
 }
 
 // The land vertex above the water with the steepest ground (its normal
@@ -595,15 +582,16 @@ TEST_F(PlanetLookGL, RockGrainBlendsAcrossTheLandPicturesTexels)
     enMap& map = *view->pMap;
     BlockFrame frames[2];
     const unsigned char greys[2] = {128, 192};
+    // The land's grain is laid into each patch's ground picture: made
+    // again with the flat detail.
     for (int k = 0; k < 2; ++k) {
-        enTexture* detail = flatDetail(greys[k]);
-        ASSERT_TRUE(detail);
-        grainEverywhere(map, detail);
-        intrusive_ptr_release(detail);
+        const std::vector<unsigned char> detail = flatDetail(greys[k]);
+        ASSERT_FALSE(detail.empty());
+        ASSERT_TRUE(map.MakeGroundPictures(&detail));
         step();
         frames[k] = readBlockFrame(WIDE, HIGH, 1);
     }
-    grainEverywhere(map, map.pDetailTexture);
+    ASSERT_TRUE(map.MakeGroundPictures());
     const BlockFrame &flat = frames[0], &raised = frames[1];
     const float lift = 2.0f * 192.0f / 255.0f - 1.0f;
     // The rock share of each land pixel the raise does not saturate; -1
@@ -759,10 +747,9 @@ TEST_F(PlanetLookGL, LandPicturesTexelsDoNotShowCloseUp)
         const char* ground;
         std::initializer_list<int> kinds;
     } views[] = {{"meadow", {3}}, {"forest", {6, 8}}, {"rock", {9, 12}}};
-    enTexture* flat = flatDetail(128);
-    ASSERT_TRUE(flat);
-    grainEverywhere(map, flat);
-    intrusive_ptr_release(flat);
+    const std::vector<unsigned char> flat = flatDetail(128);
+    ASSERT_FALSE(flat.empty());
+    ASSERT_TRUE(map.MakeGroundPictures(&flat));
     for (const auto& v : views) {
         XPOS where{};
         ASSERT_TRUE(findGround(*human->logic_map, v.kinds, &where)) << v.ground;

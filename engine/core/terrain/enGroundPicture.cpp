@@ -1,0 +1,183 @@
+#include "engine/core/terrain/enGroundPicture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "include/XByteReader.h"
+
+namespace Windows {
+
+namespace {
+
+using Quorvel::DecodedPicture;
+
+// The texels' channels (red, green, blue, alpha) as the readers pack them.
+const int SHIFT[4] = {16, 8, 0, 24};
+const int MAX_SIDE = 4096;
+
+struct Channels {
+    float v[4] = {0, 0, 0, 0};
+};
+
+float Channel(uint32_t texel, int c)
+{
+    return float((texel >> SHIFT[c]) & 255u);
+}
+
+// A texel index clamped to the picture, or mirrored at its edges the way
+// the land's mirrored-repeat address mode reads the detail texture.
+int Clamped(int i, int size)
+{
+    return std::clamp(i, 0, size - 1);
+}
+
+int Mirrored(int i, int size)
+{
+    const int period = 2 * size;
+    int m = i % period;
+    if (m < 0)
+        m += period;
+    return m < size ? m : period - 1 - m;
+}
+
+// The two texels a bilinear read at coordinate t (0..1 over size texels)
+// blends along one axis, and the second one's weight; a nearest read
+// weighs the nearer one alone.
+struct Tap {
+    int first = 0, second = 0;
+    float weight = 0.0f;
+};
+
+Tap TapAt(float t, int size, bool mirror, bool nearest)
+{
+    const float x = t * float(size) - 0.5f;
+    const float x0 = std::floor(x);
+    const int i = int(x0);
+    Tap tap;
+    tap.first = mirror ? Mirrored(i, size) : Clamped(i, size);
+    tap.second = mirror ? Mirrored(i + 1, size) : Clamped(i + 1, size);
+    tap.weight = nearest ? std::round(x - x0) : x - x0;
+    return tap;
+}
+
+// The taps of n texel centres across the range from..from + span.
+std::vector<Tap> Taps(int n, float from, float span, int size, bool mirror, bool nearest)
+{
+    std::vector<Tap> taps(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+        taps[size_t(k)] = TapAt(from + (float(k) + 0.5f) / float(n) * span, size, mirror, nearest);
+    return taps;
+}
+
+// A row of the picture blended between the two rows a tap reads, its
+// channels as floats.
+void BlendRow(const DecodedPicture& p, const Tap& down, std::vector<Channels>& out)
+{
+    out.resize(size_t(p.width));
+    const uint32_t* first = &p.texels[size_t(down.first) * size_t(p.width)];
+    const uint32_t* second = &p.texels[size_t(down.second) * size_t(p.width)];
+    for (int x = 0; x < p.width; ++x)
+        for (int c = 0; c < 4; ++c)
+            out[size_t(x)].v[c] = Channel(first[x], c) + down.weight * (Channel(second[x], c) - Channel(first[x], c));
+}
+
+// The blended row read between the two texels a tap reads.
+Channels Read(const std::vector<Channels>& row, const Tap& across)
+{
+    const Channels &a = row[size_t(across.first)], &b = row[size_t(across.second)];
+    Channels out;
+    for (int c = 0; c < 4; ++c)
+        out.v[c] = a.v[c] + across.weight * (b.v[c] - a.v[c]);
+    return out;
+}
+
+bool Usable(const DecodedPicture* p)
+{
+    return p && p->width > 0 && p->height > 0 && p->texels.size() == size_t(p->width) * size_t(p->height);
+}
+
+uint32_t Byte(float v)
+{
+    return uint32_t(std::clamp(v + 0.5f, 0.0f, 255.0f));
+}
+
+// The grain's brightness factor: the detail's grains about 0, doubled, each
+// by its share.
+float Grain(const Channels& detail, const Channels& shares)
+{
+    float g = 1.0f;
+    for (int c = 0; c < 4; ++c)
+        g += (detail.v[c] / 127.5f - 1.0f) * (shares.v[c] / 255.0f);
+    return g;
+}
+
+} // namespace
+
+bool enGroundPicture::Make(const DecodedPicture& colour, const DecodedPicture* shares, const DecodedPicture* detail,
+                           const enGroundPlace& place, int width, int height, DecodedPicture& out)
+{
+    if (!Usable(&colour) || (shares && !Usable(shares)) || (detail && !Usable(detail)) || width < 1 ||
+        height < 1 || width > MAX_SIDE || height > MAX_SIDE)
+        return false;
+    const bool grained = shares && detail;
+    const std::vector<Tap> colourX = Taps(width, 0.0f, 1.0f, colour.width, false, false);
+    const std::vector<Tap> colourY = Taps(height, 0.0f, 1.0f, colour.height, false, false);
+    std::vector<Tap> sharesX, sharesY, detailX, detailY;
+    if (grained) {
+        sharesX = Taps(width, 0.0f, 1.0f, shares->width, false, false);
+        sharesY = Taps(height, 0.0f, 1.0f, shares->height, false, false);
+        // The detail's own texels, not blended: the ground picture is about
+        // as fine as the detail, and a second blend (the filter's, close up)
+        // would leave the grain softer than the detail read directly.
+        detailX = Taps(width, place.detailU, place.detailAcross, detail->width, true, true);
+        detailY = Taps(height, place.detailV, place.detailDown, detail->height, true, true);
+    }
+    out.width = width;
+    out.height = height;
+    out.texels.assign(size_t(width) * size_t(height), 0);
+    // Each source blended down once a row, then across for each texel.
+    std::vector<Channels> colourRow, sharesRow, detailRow;
+    for (int j = 0; j < height; ++j) {
+        uint32_t* row = &out.texels[size_t(j) * size_t(width)];
+        BlendRow(colour, colourY[size_t(j)], colourRow);
+        if (grained) {
+            BlendRow(*shares, sharesY[size_t(j)], sharesRow);
+            BlendRow(*detail, detailY[size_t(j)], detailRow);
+        }
+        for (int i = 0; i < width; ++i) {
+            const Channels c = Read(colourRow, colourX[size_t(i)]);
+            float grain = 1.0f;
+            if (grained)
+                grain = Grain(Read(detailRow, detailX[size_t(i)]), Read(sharesRow, sharesX[size_t(i)]));
+            const uint32_t a = Byte(grain * float(GRAIN_ONE));
+            row[i] = (a << SHIFT[3]) | (Byte(c.v[0]) << SHIFT[0]) | (Byte(c.v[1]) << SHIFT[1]) | Byte(c.v[2]);
+        }
+    }
+    return true;
+}
+
+std::vector<unsigned char> enGroundPicture::Encode(const DecodedPicture& picture)
+{
+    const size_t HEAD = 18;
+    std::vector<unsigned char> bytes(HEAD + 4 * picture.texels.size());
+    XByteWriter w(bytes.data(), bytes.size());
+    // No identifier or colour map; true colour, 32 bits, 8 of them alpha,
+    // rows from the top.
+    w.U8(0);
+    w.U8(0);
+    w.U8(2);
+    for (int i = 0; i < 5; ++i)
+        w.U8(0);
+    w.U16(0);
+    w.U16(0);
+    w.U16(uint16_t(picture.width));
+    w.U16(uint16_t(picture.height));
+    w.U8(32);
+    w.U8(0x28);
+    // Blue, green, red, alpha: the texel word stored low byte first.
+    for (uint32_t texel : picture.texels)
+        w.U32(texel);
+    return bytes;
+}
+
+} // namespace Windows

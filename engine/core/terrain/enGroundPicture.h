@@ -1,0 +1,43 @@
+#pragma once
+// A land patch's ground picture: the patch's colour picture and the grain
+// the detail texture lays on it, made once at load so that the land's
+// program reads one texture where it read three (the colour, the grains'
+// shares and the detail texture). Its colour is the colour picture's; its
+// alpha the grain's brightness factor times GRAIN_ONE (128 leaves the
+// colour as it is, 0 black, 255 nearly twice as bright).
+
+#include <cstdint>
+#include <vector>
+
+#include "Shared/DirectXCompat/Direct3D/PictureReaders.h"
+
+namespace Windows {
+
+// Where a patch lies under the detail texture: the detail's coordinates at
+// the patch's top-left corner and their change across and down the patch.
+struct enGroundPlace {
+    float detailU = 0.0f, detailV = 0.0f;
+    float detailAcross = 1.0f, detailDown = 1.0f;
+};
+
+class enGroundPicture {
+public:
+    // A patch's picture: about as fine as the detail's grain on a patch.
+    static const int WIDTH = 512, HEIGHT = 256;
+    static const int GRAIN_ONE = 128;
+    // The detail texture's coordinates per world unit.
+    static constexpr float DETAIL_PER_UNIT = 0.01f;
+
+    // Samples the pictures at the centres of width x height texels as the
+    // land's program read them (the colour and shares clamped at the
+    // patch's edges, the detail mirrored at its own). Without shares or
+    // detail the grain is left out (alpha GRAIN_ONE). False for an empty
+    // colour picture, shares or detail, or a size outside 1..4096.
+    static bool Make(const Quorvel::DecodedPicture& colour, const Quorvel::DecodedPicture* shares,
+                     const Quorvel::DecodedPicture* detail, const enGroundPlace& place, int width,
+                     int height, Quorvel::DecodedPicture& out);
+    // The picture as an uncompressed 32-bit TGA file, rows from the top.
+    static std::vector<unsigned char> Encode(const Quorvel::DecodedPicture& picture);
+};
+
+} // namespace Windows

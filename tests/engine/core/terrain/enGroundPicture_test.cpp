@@ -1,0 +1,150 @@
+// A patch's ground picture: the colour picture and the detail's grain
+// sampled into one texture as the land's program read them apart.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Shared/DirectXCompat/Direct3D/PictureReaders.h"
+#include "engine/core/terrain/enGroundPicture.h"
+
+using namespace Windows;
+using Quorvel::DecodedPicture;
+
+namespace {
+
+uint32_t GroundTexel(int r, int g, int b, int a)
+{
+    return (uint32_t(a) << 24) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
+}
+
+DecodedPicture GroundFlat(int w, int h, uint32_t texel)
+{
+    DecodedPicture p;
+    p.width = w;
+    p.height = h;
+    p.texels.assign(size_t(w) * size_t(h), texel);
+    return p;
+}
+
+int GroundRed(uint32_t t)
+{
+    return int((t / 65536u) % 256u);
+}
+
+int GroundAlpha(uint32_t t)
+{
+    return int(t / 16777216u);
+}
+
+} // namespace
+
+// The grain's brightness: 1 + sum over the four grains of (2 d - 1) x share,
+// times 128 in the alpha; no grain without shares or detail.
+TEST(GroundPicture, AlphaHoldsTheGrainsBrightnessWeightedByTheirShares)
+{
+    struct Case {
+        const char* what;
+        uint32_t shares, detail;
+        bool withShares;
+        int alpha;
+    };
+    const Case cases[] = {
+        {"rock alone, dark detail", GroundTexel(255, 0, 0, 0), GroundTexel(64, 200, 200, 200), true, 64},
+        {"forest floor alone, bright", GroundTexel(0, 0, 0, 255), GroundTexel(0, 0, 0, 192), true, 193},
+        {"half rock, half grass", GroundTexel(128, 127, 0, 0), GroundTexel(0, 255, 9, 9), true, 127},
+        {"black detail on every grain", GroundTexel(255, 255, 255, 255), GroundTexel(0, 0, 0, 0), true, 0},
+        {"white detail clamps", GroundTexel(255, 0, 0, 255), GroundTexel(255, 0, 0, 255), true, 255},
+        {"no shares: colour alone", GroundTexel(255, 0, 0, 0), GroundTexel(0, 0, 0, 0), false, 128},
+    };
+    const DecodedPicture colour = GroundFlat(2, 2, GroundTexel(30, 60, 90, 255));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DecodedPicture shares = GroundFlat(4, 4, c.shares), detail = GroundFlat(8, 8, c.detail);
+        DecodedPicture out;
+        ASSERT_TRUE(enGroundPicture::Make(colour, c.withShares ? &shares : nullptr, &detail, enGroundPlace{}, 16,
+                                          8, out));
+        ASSERT_EQ(16u * 8u, out.texels.size());
+        for (uint32_t t : out.texels)
+            ASSERT_EQ(GroundTexel(30, 60, 90, c.alpha), t);
+    }
+}
+
+// The colour is read at each texel's centre as the filter read the small
+// picture: clamped at the patch's edges, blended between texel centres.
+TEST(GroundPicture, ColourIsTheSmallPicturesBilinearReadAtEachTexelsCentre)
+{
+    DecodedPicture colour = GroundFlat(2, 1, GroundTexel(0, 0, 0, 255));
+    colour.texels[0] = GroundTexel(200, 0, 0, 255);
+    DecodedPicture out;
+    ASSERT_TRUE(enGroundPicture::Make(colour, nullptr, nullptr, enGroundPlace{}, 8, 2, out));
+    const int expected[8] = {200, 200, 175, 125, 75, 25, 0, 0};
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(expected[i], GroundRed(out.texels[size_t(row * 8 + i)])) << "texel " << i;
+}
+
+// Neighbouring patches take the detail from where they lie, so the grain
+// runs on across their edges; past the detail's edge it is read mirrored.
+TEST(GroundPicture, TheGrainFollowsThePatchsPlaceUnderTheMirroredDetail)
+{
+    const int SIDE = 32;
+    DecodedPicture detail = GroundFlat(SIDE, SIDE, 0);
+    for (int y = 0; y < SIDE; ++y)
+        for (int x = 0; x < SIDE; ++x)
+            detail.texels[size_t(y * SIDE + x)] = GroundTexel(8 * x, 0, 0, 0);
+    const DecodedPicture colour = GroundFlat(2, 2, GroundTexel(100, 100, 100, 255));
+    const DecodedPicture rock = GroundFlat(2, 2, GroundTexel(255, 0, 0, 0));
+    const int W = 64, H = 4;
+    auto make = [&](float u) {
+        DecodedPicture out;
+        EXPECT_TRUE(enGroundPicture::Make(colour, &rock, &detail, enGroundPlace{u, 0.0f, 0.5f, 0.5f}, W, H, out));
+        std::vector<int> row;
+        for (int i = 0; i < W; ++i)
+            row.push_back(GroundAlpha(out.texels[size_t(i)]));
+        return row;
+    };
+    const std::vector<int> left = make(0.0f), right = make(0.5f), beyond = make(1.0f);
+    // Rising across the detail: the left patch's last texel meets the right
+    // patch's first within one of the detail's texels (8 levels, 8 of the
+    // alpha's); patches placed wrong differ by a quarter of the ramp or more.
+    EXPECT_LT(left.front(), left.back());
+    EXPECT_LT(right.front(), right.back());
+    EXPECT_LE(std::abs(right.front() - left.back()), 9);
+    EXPECT_LE(left.back(), right.front());
+    // The patch past the detail's edge sees the right patch mirrored.
+    for (int i = 0; i < W; ++i)
+        EXPECT_LE(std::abs(beyond[size_t(i)] - right[size_t(W - 1 - i)]), 1) << "texel " << i;
+}
+
+TEST(GroundPicture, RefusesEmptyOrMismatchedPicturesAndSizesOutOfRange)
+{
+    const DecodedPicture good = GroundFlat(2, 2, 0);
+    DecodedPicture empty, mismatched = GroundFlat(2, 2, 0), out;
+    mismatched.width = 3;
+    EXPECT_FALSE(enGroundPicture::Make(empty, nullptr, nullptr, enGroundPlace{}, 4, 4, out));
+    EXPECT_FALSE(enGroundPicture::Make(good, &mismatched, &good, enGroundPlace{}, 4, 4, out));
+    EXPECT_FALSE(enGroundPicture::Make(good, &good, &empty, enGroundPlace{}, 4, 4, out));
+    for (int side : {0, -1, 4097})
+        EXPECT_FALSE(enGroundPicture::Make(good, nullptr, nullptr, enGroundPlace{}, side, 4, out)) << side;
+    EXPECT_TRUE(enGroundPicture::Make(good, &good, &good, enGroundPlace{}, 4, 4, out));
+}
+
+// The file the texture is made from reads back texel for texel, alpha and
+// row order kept.
+TEST(GroundPicture, EncodedPictureReadsBackTheSameTexels)
+{
+    DecodedPicture picture = GroundFlat(3, 2, 0);
+    for (size_t i = 0; i < picture.texels.size(); ++i)
+        picture.texels[i] = GroundTexel(int(10 * i), 255 - int(i), int(i), 128 + int(i));
+    const std::vector<unsigned char> bytes = enGroundPicture::Encode(picture);
+    DecodedPicture back;
+    std::string error;
+    ASSERT_TRUE(Quorvel::PictureReaders::read(bytes.data(), bytes.size(), back, error)) << error;
+    EXPECT_EQ(3, back.width);
+    EXPECT_EQ(2, back.height);
+    EXPECT_EQ(picture.texels, back.texels);
+}
