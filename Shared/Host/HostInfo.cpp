@@ -24,14 +24,30 @@ int32_t machineCpuType()
 #endif
 }
 
+#if defined(__x86_64__)
+// Whether the processor and the system run x86-64 level 2 or 3. Clang before
+// 15 names single features only, not the levels: there the level's newest
+// features stand for it.
+bool runsFeatureLevel(int level)
+{
+#if defined(__clang__) && __clang_major__ < 15
+    if (level >= 3)
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("fma");
+    return __builtin_cpu_supports("sse4.2") && __builtin_cpu_supports("popcnt");
+#else
+    return level >= 3 ? __builtin_cpu_supports("x86-64-v3") : __builtin_cpu_supports("x86-64-v2");
+#endif
+}
+#endif
+
 // The highest x86-64 feature level the processor and the system both run.
 int32_t machineCpuSubtype()
 {
 #if defined(__x86_64__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("x86-64-v3"))
+    if (runsFeatureLevel(3))
         return HostInfo::CPU_SUBTYPE_X86_64_V3;
-    if (__builtin_cpu_supports("x86-64-v2"))
+    if (runsFeatureLevel(2))
         return HostInfo::CPU_SUBTYPE_X86_64_V2;
     return HostInfo::CPU_SUBTYPE_X86_64_BASELINE;
 #else

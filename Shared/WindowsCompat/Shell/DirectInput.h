@@ -273,7 +273,7 @@ private:
     std::mutex Mutex;
 };
 
-class IDirectInputImp : public Windows::IDirectInput8A {
+class IDirectInputImp final : public Windows::IDirectInput8A {
 public:
     HRESULT QueryInterface(Windows::REFIID, void**) override { return 0; }
     Windows::ULONG AddRef() override { return 0; }

@@ -32,9 +32,16 @@ TEST(HostInfo, SubtypeFollowsTheFeatureLevel)
 #if defined(__x86_64__)
     __builtin_cpu_init();
     EXPECT_EQ(info.cpu_type, HostInfo::CPU_TYPE_X86_64);
-    if (__builtin_cpu_supports("x86-64-v3"))
+#if defined(__clang__) && __clang_major__ < 15
+    const bool v3 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("fma");
+    const bool v2 = __builtin_cpu_supports("sse4.2") && __builtin_cpu_supports("popcnt");
+#else
+    const bool v3 = __builtin_cpu_supports("x86-64-v3");
+    const bool v2 = __builtin_cpu_supports("x86-64-v2");
+#endif
+    if (v3)
         EXPECT_GE(info.cpu_subtype, 100);
-    else if (__builtin_cpu_supports("x86-64-v2"))
+    else if (v2)
         EXPECT_TRUE(info.cpu_subtype >= 10 && info.cpu_subtype <= 99);
     else
         EXPECT_LT(info.cpu_subtype, 10);

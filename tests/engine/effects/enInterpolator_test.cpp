@@ -90,8 +90,8 @@ TEST(Interpolator, CurvesItCannotRunAreRefusedAndDivideByNothing)
         {"two keys at time 0", Curve({{0, 0}, {0, 5}, {4, 8}}, 1), true},
     };
     for (const auto& c : cases) {
+        float value = 3.0f;   // outlives the curve, whose end restores it
         enInterpolator i = c.curve;
-        float value = 3.0f;
         i.Instantiate(&value, nullptr, c.runs ? -1.0f : 0.0f);
         EXPECT_EQ(i.IsRunnable(), c.runs) << c.what;
         for (int step = 0; step < 40; ++step) {

@@ -217,8 +217,9 @@ TEST(PurchaseSetup, APlaneKeepsTheStripItTookThroughStoreAndReplay)
     EXPECT_TRUE(screen.setups.empty());
 
     // Replayed on a model where strip 0 is free, the plane takes strip 1.
-    std::unique_ptr<XBasicCmd> copy = StoredAndRead(*cmd);
+    // The model outlives the copy, whose end removes the unit it placed.
     SetupGame replay;
+    std::unique_ptr<XBasicCmd> copy = StoredAndRead(*cmd);
     copy->pGameData = &replay.data;
     EXPECT_TRUE(copy->ApplyCommand(false));
     EXPECT_EQ(replay.west->capital.bStrip[0], 0);
