@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build ccache pkg-config g++ lld
+  cmake ninja-build ccache pkg-config g++ lld clang libclang-rt-dev
   libsdl2-dev libgl-dev libegl-dev mesa-utils xvfb xauth
   libvorbis-dev libogg-dev libboost-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev

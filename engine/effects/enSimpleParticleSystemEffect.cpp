@@ -47,7 +47,12 @@ void grow(D3DXVECTOR3& lo, D3DXVECTOR3& hi, const D3DXVECTOR3& p)
 // normalize((2u - 1, 2u - 1, 2u - 1)); a zero draw gives the up axis.
 D3DXVECTOR3 randomUnitVector()
 {
-    D3DXVECTOR3 v(2.0f * random01() - 1.0f, 2.0f * random01() - 1.0f, 2.0f * random01() - 1.0f);
+    // Drawn one by one, z first: the order of a call's arguments is the
+    // compiler's own, and every build must make the same particles.
+    const float z = 2.0f * random01() - 1.0f;
+    const float y = 2.0f * random01() - 1.0f;
+    const float x = 2.0f * random01() - 1.0f;
+    D3DXVECTOR3 v(x, y, z);
     const float length = D3DXVec3Length(&v);
     return length > 0.0f ? v / length : D3DXVECTOR3(0.0f, 1.0f, 0.0f);
 }
