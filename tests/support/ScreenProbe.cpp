@@ -170,8 +170,9 @@ int patches(const Shot& s, const Area& a, const int rgb[3], int most, int least,
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& l, const auto& r) { return l.first < r.first; });
     std::vector<int> found;
-    for (const auto& [negNear, cell] : ranked) {
-        if (-negNear < least || int(found.size()) == most)
+    for (const auto& entry : ranked) {
+        const int cell = entry.second;
+        if (-entry.first < least || int(found.size()) == most)
             break;
         const bool apartFromAll = std::all_of(found.begin(), found.end(), [&](int f) {
             return std::abs(cell % across - f % across) >= apart || std::abs(cell / across - f / across) >= apart;
