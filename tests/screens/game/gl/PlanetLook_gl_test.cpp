@@ -183,6 +183,22 @@ int lightOf(const BlockFrame& f, int i)
     return (2 * f.channel(i, 0) + 5 * f.channel(i, 1) + f.channel(i, 2)) / 8;
 }
 
+// The block frame's pixel that shows the point (x, h, z) through the
+// view-projection vp, or -1 where none does.
+int pixelShowing(const D3DXMATRIX& vp, const BlockFrame& f, float x, float h, float z)
+{
+    const D3DXVECTOR4 p(x, h, z, 1.0f);
+    D3DXVECTOR4 c;
+    D3DXVec4Transform(&c, &p, &vp);
+    if (c.w <= 1.0f)
+        return -1;
+    const int px = int((c.x / c.w + 1.0f) * 0.5f * float(f.width));
+    const int py = int((1.0f - c.y / c.w) * 0.5f * float(f.height));
+    if (px < 0 || py < 0 || px >= f.width || py >= f.height)
+        return -1;
+    return py * f.width + px;
+}
+
 // What each pixel of the block frame shows of the sea plane at height h
 // around a w x d map: 0 nothing, 1 the outer sea beyond one edge, 2 the
 // open sea beyond a corner; found by projecting a dense grid of the plane.
@@ -196,16 +212,10 @@ std::vector<int> seaBeyondTheMap(const enCamera& camera, const BlockFrame& f, fl
             const bool outX = x < 0.0f || x > w, outZ = z > 0.0f || z < -d;
             if (!outX && !outZ)
                 continue;
-            const D3DXVECTOR4 p(x, h, z, 1.0f);
-            D3DXVECTOR4 c;
-            D3DXVec4Transform(&c, &p, &vp);
-            if (c.w <= 1.0f)
+            const int i = pixelShowing(vp, f, x, h, z);
+            if (i < 0)
                 continue;
-            const int px = int((c.x / c.w + 1.0f) * 0.5f * float(f.width));
-            const int py = int((1.0f - c.y / c.w) * 0.5f * float(f.height));
-            if (px < 0 || py < 0 || px >= f.width || py >= f.height)
-                continue;
-            int& k = kind[size_t(py * f.width + px)];
+            int& k = kind[size_t(i)];
             k = std::max(k, outX && outZ ? 2 : 1);
         }
     return kind;
@@ -947,16 +957,10 @@ std::vector<float> seaPlaneX(const enCamera& camera, const BlockFrame& f, float 
     D3DXMatrixMultiply(&vp, &camera.ViewMatrix, &camera.ProjectionMatrix);
     for (float x = x0; x <= x1; x += 0.25f)
         for (float z = z0; z <= z1; z += 0.25f) {
-            const D3DXVECTOR4 p(x, h, z, 1.0f);
-            D3DXVECTOR4 c;
-            D3DXVec4Transform(&c, &p, &vp);
-            if (c.w <= 1.0f)
+            const int i = pixelShowing(vp, f, x, h, z);
+            if (i < 0)
                 continue;
-            const int px = int((c.x / c.w + 1.0f) * 0.5f * float(f.width));
-            const int py = int((1.0f - c.y / c.w) * 0.5f * float(f.height));
-            if (px < 0 || py < 0 || px >= f.width || py >= f.height)
-                continue;
-            out[size_t(py * f.width + px)] = x;
+            out[size_t(i)] = x;
         }
     return out;
 }
