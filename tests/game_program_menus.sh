@@ -13,14 +13,21 @@ shots=$3
 name=menus
 . "$(dirname "$0")/game_program_lib.sh"
 
-settings_menu() { near 290 160 520 180 72 82 89; }
+# A plain stretch of a panel: the mean colour within 10 of r g b and
+# hardly more than one colour, so that neither a dialog's controls nor the
+# demo battle behind the menus (whose sea and sky may come near a panel's
+# colour) pass for it.
+panel() { near "$@" && ! LEAST=4 at_least colours "$1" "$2" "$3" "$4"; }
+# The settings menu's title bar, which every settings dialog covers.
+settings_menu() { panel 290 160 520 180 72 82 89; }
 settings_gone() { ! settings_menu; }
+no_dialog() { settings_menu; }
 # The large dialogs by their frames: the graphics dialog reaches nearly to
-# the screen's top, the sound dialog is shorter, the gameplay dialog wider.
-graphics() { near 190 40 220 60 55 71 88; }
-sound() { ! graphics && near 190 200 220 300 44 57 72; }
-gameplay() { near 165 200 180 400 44 57 72; }
-no_dialog() { ! near 190 200 220 300 44 57 72; }
+# the screen's top, the sound dialog is shorter (where the others have
+# controls on its left frame, it has none), the gameplay dialog wider.
+graphics() { panel 190 40 220 60 55 71 88; }
+sound() { ! graphics && panel 190 200 220 300 44 57 72; }
+gameplay() { ! graphics && panel 165 200 180 400 44 57 72; }
 # The credits cover the whole screen with their backdrop and the lines.
 credits() { ! main_menu && LEAST=60 at_least colours 200 150 600 450; }
 profiles() { ! main_menu && LEAST=10 at_least bright 600 475 760 490; }

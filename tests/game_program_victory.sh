@@ -31,6 +31,11 @@ grep -q "UNIT, [0-9]*, [A-Z]*, ALIENS," "$shore" && fail "the drill's alien unit
 victory() { near 210 190 590 305 49 71 66; }
 names() { light 215 303 355 322 && light 400 303 540 322; }
 playback() { near 555 462 790 470 48 49 44 && map_drawn; }
+# The replay at its end: the turn's row above the buttons is empty (as it
+# is before the first turn too) and the pause button's glyph is gone: the
+# playing row's Skip, Pause and Menu have given way to Restart and Exit,
+# which stands where Menu stood while the moves play.
+replay_ended() { playback && ! LEAST=20 at_least colours 564 484 779 503 && ! LEAST=5 at_least bright 660 550 676 566; }
 
 start_program
 click_until $MENU_X $MENU_SINGLE 20 single_menu
@@ -85,8 +90,7 @@ keep 04-replays
 key Return
 wait_for 60 playback
 keep 05-replay
-sleep 5
-shot
+wait_for 60 replay_ended
 keep 06-replay-later
 click_until 727 559 30 main_menu
 click $MENU_X $MENU_EXIT
