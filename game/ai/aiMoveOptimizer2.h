@@ -34,10 +34,12 @@ public:
     aiMoveOptimizer2& operator=(const aiMoveOptimizer2&) = delete;
 
     // Appends at most n new moves from the root, best first; the caller
-    // owns them. True when the enumeration stopped at its cap.
+    // owns them. True when the enumeration stopped at its cap. With
+    // countFirst, a search whose ways alone give more combinations than
+    // the cap appends nothing and answers true without placing a unit.
     bool GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int n, double pull, double tolerance,
                            const myTable<bool>& soft, const myTable<bool>& prohibited,
-                           myTable<bool>& enProhibited);
+                           myTable<bool>& enProhibited, bool countFirst = false);
 
     double GetPosDesirability(int unit, const XPOS& hex) const { return (*vecPosDes[unit])(hex.x, hex.y); }
     double GetNegDesirability(int unit, const XPOS& hex) const { return (*vecNegDes[unit])(hex.x, hex.y); }
@@ -117,6 +119,9 @@ private:
 
     bool rNextMove(int i);
     bool rNextMoveTask(int i);
+    // The combinations of the ways from unit i on, task units not placed
+    // (each an upper bound of what the enumeration reaches); stops past cap.
+    long long CountCombinations(int i, long long cap);
     bool CanBe(int i) const;
     double EstimateMove(double& pos, double& neg) const;
     // Places every task unit from i on; false when it failed.

@@ -170,13 +170,17 @@ aiFire* aiTactic::GetSubOptimal(const aiMyGroup* group, const myVector<bool>& th
         double threshold = 0.2;
         for (aiMove* r : roots) {
             myList<aiMove*> generated;
-            bool overflow = optimizer.GenerateGoodMoves(generated, r, n, bonus, threshold, soft, standard, enemy);
+            // While a lower threshold is left to try, a search sure to
+            // overflow is not made.
+            bool overflow = optimizer.GenerateGoodMoves(generated, r, n, bonus, threshold, soft, standard, enemy,
+                                                        MAX_RETRIES > 0);
             for (int retry = 0; overflow && retry < MAX_RETRIES; ++retry) {
                 delete_all_from_stlc(generated);
                 generated.clear();
                 threshold -= 0.2;
                 report("dThreshold %f", threshold);
-                overflow = optimizer.GenerateGoodMoves(generated, r, n, bonus, threshold, soft, standard, enemy);
+                overflow = optimizer.GenerateGoodMoves(generated, r, n, bonus, threshold, soft, standard, enemy,
+                                                       retry + 1 < MAX_RETRIES);
             }
             report("New Moves");
             myList<aiMove*> fresh;

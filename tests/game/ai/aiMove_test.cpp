@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game/ai/AITestGame.h"
 #include "game/ai/aiFire.h"
@@ -260,6 +261,67 @@ TEST(aiMoveOptimizer2, AKeptOptimizerAnswersAsAFreshOne)
         owned.insert(owned.end(), got.begin(), got.end());
     }
     DeleteAll(owned);
+}
+
+// Asked to count first, a search whose ways alone pass the combination
+// cap is given up before any placement, which the enumeration would have
+// overflowed too; one under the cap answers as without the count, and the
+// optimizer answers as a fresh one afterwards.
+TEST(aiMoveOptimizer2, ASearchSureToOverflowIsGivenUpUnplaced)
+{
+    // Six units far enough apart never to share a hex, each in the
+    // enemies' fire: with every neighbour a way, 7^6 combinations.
+    AITestGame game(20, 16);
+    std::vector<XUnit*> own, en;
+    for (int k = 0; k < 6; ++k) {
+        own.push_back(game.place(U_TANK, 2 + 6 * (k % 3), k < 3 ? 6 : 12));
+        en.push_back(game.enemy(U_LBOT_A, 2 + 3 * k, 9));
+    }
+    Search search(game);
+    search.Units({own[0], own[1], own[2], own[3], own[4], own[5]}, {en[0], en[1], en[2], en[3], en[4], en[5]});
+    const auto text = [](const myList<aiMove*>& moves) {
+        std::ostringstream out;
+        for (const aiMove* m : moves) {
+            out << m->dFinalEst;
+            for (int i = 0; i < m->vecPos.size(); ++i)
+                out << ' ' << m->vecPos[i].x << ',' << m->vecPos[i].y << ':' << m->vecMP[i];
+            out << '\n';
+        }
+        return out.str();
+    };
+    aiMove root(search.mine);
+    int givenUp = 0, answered = 0;
+    for (double tolerance : {100.0, 0.2, 0.0, -1.0}) {
+        const auto generate = [&](bool countFirst, bool& overflow) {
+            aiMoveOptimizer2 o(search.mine, search.enemies, search.targets, search.threats, &game.data,
+                               game.data.logic_map, game.east);
+            myList<aiMove*> out;
+            overflow = o.GenerateGoodMoves(out, &root, 8, 2.0, tolerance, search.soft, search.std,
+                                           search.enemyStd, countFirst);
+            std::string moves = text(out);
+            DeleteAll(out);
+            // The same optimizer again, without the count.
+            o.GenerateGoodMoves(out, &root, 8, 2.0, tolerance, search.soft, search.std, search.enemyStd);
+            moves += "again\n" + text(out);
+            DeleteAll(out);
+            return moves;
+        };
+        bool plainOverflow = false, countedOverflow = false;
+        const std::string plain = generate(false, plainOverflow);
+        const std::string counted = generate(true, countedOverflow);
+        if (countedOverflow) {
+            ++givenUp;
+            EXPECT_TRUE(plainOverflow) << tolerance;   // holds for this group
+            EXPECT_EQ(counted.substr(0, 6), "again\n") << tolerance;
+            EXPECT_EQ(counted.substr(6), plain.substr(plain.find("again\n") + 6)) << tolerance;
+        } else {
+            ++answered;
+            EXPECT_FALSE(plainOverflow) << tolerance;
+            EXPECT_EQ(counted, plain) << tolerance;
+        }
+    }
+    EXPECT_GT(givenUp, 0);
+    EXPECT_GT(answered, 0);
 }
 
 // Desirability tables are kept per thread for the next search, which resets
