@@ -523,6 +523,7 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     if (count == 0 || n <= 0 || root->vecPos.size() != count || root->vecMP.size() != count)
         return false;
     RestoreDes();
+    KeepThreats();
     ++nBlockedGen;
     if (!TakeRoot(root))
         return false;

@@ -41,6 +41,10 @@ public:
                            const myTable<bool>& soft, const myTable<bool>& prohibited,
                            myTable<bool>& enProhibited, bool countFirst = false);
 
+    // Starts another search of the group, as a new optimizer would, with
+    // the kept fills of the last; the threat flags may have changed since.
+    void BeginSearch() { bNoMoves = 0; }
+
     double GetPosDesirability(int unit, const XPOS& hex) const { return (*vecPosDes[unit])(hex.x, hex.y); }
     double GetNegDesirability(int unit, const XPOS& hex) const { return (*vecNegDes[unit])(hex.x, hex.y); }
     double GetDesirability(int unit, const XPOS& hex) const
@@ -265,6 +269,8 @@ private:
     struct KeptDes {
         myTable<double> pos, neg;
         int task = 10;
+        // The threat flags' generation its negative table was built with.
+        long long threats = 0;
         // The cells the last build wrote lie in [lo, hi]; the rest hold
         // the fill. An empty range after a build that wrote nothing.
         int lo = 0;
@@ -288,6 +294,11 @@ private:
         double old;
     };
     std::vector<DesUndo> vecDesUndo;
+    // The threat flags of this call and their generation.
+    std::vector<char> vecDesThreats;
+    long long nThreatsGen = 0;
+    void KeepThreats();
+    void BuildNegative(int unit, const myList<PandR>& reach, myTable<bool>& enProhibited);
     void ChangeDes(double& cell, double value);
     void RestoreDes();
     // Start hexes the caller's table prohibits that this call frees, and

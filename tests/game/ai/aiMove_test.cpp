@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -261,6 +262,49 @@ TEST(aiMoveOptimizer2, AKeptOptimizerAnswersAsAFreshOne)
         owned.insert(owned.end(), got.begin(), got.end());
     }
     DeleteAll(owned);
+}
+
+// A group's searches under other threat flags share one optimizer: after
+// each change of the flags it answers as a fresh optimizer does.
+TEST(aiMoveOptimizer2, AKeptOptimizerFollowsTheThreatFlags)
+{
+    AITestGame game(16, 16);
+    Search search(game);
+    search.Units({game.place(U_TANK, 4, 4), game.place(U_TANK, 4, 6), game.place(U_LBOT, 5, 5)},
+                 {game.enemy(U_LBOT_A, 6, 8), game.enemy(U_TANK_A, 8, 5)});
+    const auto text = [](const myList<aiMove*>& moves) {
+        std::ostringstream out;
+        for (const aiMove* m : moves) {
+            out << m->dFinalEst << ' ' << m->dPosEst << ' ' << m->dNegEst;
+            for (int i = 0; i < m->vecPos.size(); ++i)
+                out << ' ' << m->vecPos[i].x << ',' << m->vecPos[i].y;
+            out << '\n';
+        }
+        return out.str();
+    };
+    const auto generate = [&](aiMoveOptimizer2& o) {
+        aiMove root(search.mine);
+        myList<aiMove*> out;
+        o.BeginSearch();
+        o.GenerateGoodMoves(out, &root, 8, 2.0, 0.2, search.soft, search.std, search.enemyStd);
+        const std::string moves = text(out);
+        DeleteAll(out);
+        return moves;
+    };
+    aiMoveOptimizer2 kept(search.mine, search.enemies, search.targets, search.threats, &game.data,
+                          game.data.logic_map, game.east);
+    std::set<std::string> answers;
+    for (const auto& flags : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true},
+                              std::pair{false, false}}) {
+        search.threats[0] = flags.first;
+        search.threats[1] = flags.second;
+        aiMoveOptimizer2 fresh(search.mine, search.enemies, search.targets, search.threats, &game.data,
+                               game.data.logic_map, game.east);
+        const std::string expected = generate(fresh);
+        EXPECT_EQ(generate(kept), expected) << flags.first << flags.second;
+        answers.insert(expected);
+    }
+    EXPECT_GT(answers.size(), 1u);   // the flags matter here
 }
 
 // Asked to count first, a search whose ways alone pass the combination
