@@ -80,6 +80,19 @@ void DeleteAll(myList<aiMove*>& moves)
     moves.clear();
 }
 
+// The moves' estimates, hexes and points, one line a move.
+std::string MovesText(const myList<aiMove*>& moves)
+{
+    std::ostringstream text;
+    for (const aiMove* m : moves) {
+        text << m->dFinalEst << ' ' << m->dPosEst << ' ' << m->dNegEst;
+        for (int i = 0; i < m->vecPos.size(); ++i)
+            text << ' ' << m->vecPos[i].x << ',' << m->vecPos[i].y << ':' << m->vecMP[i];
+        text << '\n';
+    }
+    return text.str();
+}
+
 aiMove* MoveOf(std::initializer_list<XPOS> hexes, aiMove* parent, int mp = 0)
 {
     myVector<XPOS> pos(static_cast<int>(hexes.size()));
@@ -272,22 +285,12 @@ TEST(aiMoveOptimizer2, AKeptOptimizerFollowsTheThreatFlags)
     Search search(game);
     search.Units({game.place(U_TANK, 4, 4), game.place(U_TANK, 4, 6), game.place(U_LBOT, 5, 5)},
                  {game.enemy(U_LBOT_A, 6, 8), game.enemy(U_TANK_A, 8, 5)});
-    const auto text = [](const myList<aiMove*>& moves) {
-        std::ostringstream out;
-        for (const aiMove* m : moves) {
-            out << m->dFinalEst << ' ' << m->dPosEst << ' ' << m->dNegEst;
-            for (int i = 0; i < m->vecPos.size(); ++i)
-                out << ' ' << m->vecPos[i].x << ',' << m->vecPos[i].y;
-            out << '\n';
-        }
-        return out.str();
-    };
     const auto generate = [&](aiMoveOptimizer2& o) {
         aiMove root(search.mine);
         myList<aiMove*> out;
         o.BeginSearch();
         o.GenerateGoodMoves(out, &root, 8, 2.0, 0.2, search.soft, search.std, search.enemyStd);
-        const std::string moves = text(out);
+        const std::string moves = MovesText(out);
         DeleteAll(out);
         return moves;
     };
@@ -323,16 +326,6 @@ TEST(aiMoveOptimizer2, ASearchSureToOverflowIsGivenUpUnplaced)
     }
     Search search(game);
     search.Units({own[0], own[1], own[2], own[3], own[4], own[5]}, {en[0], en[1], en[2], en[3], en[4], en[5]});
-    const auto text = [](const myList<aiMove*>& moves) {
-        std::ostringstream out;
-        for (const aiMove* m : moves) {
-            out << m->dFinalEst;
-            for (int i = 0; i < m->vecPos.size(); ++i)
-                out << ' ' << m->vecPos[i].x << ',' << m->vecPos[i].y << ':' << m->vecMP[i];
-            out << '\n';
-        }
-        return out.str();
-    };
     aiMove root(search.mine);
     int givenUp = 0, answered = 0;
     for (double tolerance : {100.0, 0.2, 0.0, -1.0}) {
@@ -342,11 +335,11 @@ TEST(aiMoveOptimizer2, ASearchSureToOverflowIsGivenUpUnplaced)
             myList<aiMove*> out;
             overflow = o.GenerateGoodMoves(out, &root, 8, 2.0, tolerance, search.soft, search.std,
                                            search.enemyStd, countFirst);
-            std::string moves = text(out);
+            std::string moves = MovesText(out);
             DeleteAll(out);
             // The same optimizer again, without the count.
             o.GenerateGoodMoves(out, &root, 8, 2.0, tolerance, search.soft, search.std, search.enemyStd);
-            moves += "again\n" + text(out);
+            moves += "again\n" + MovesText(out);
             DeleteAll(out);
             return moves;
         };
@@ -385,15 +378,9 @@ TEST(aiMoveOptimizer2, RecycledTablesAnswerAsNewOnes)
         aiMove root(search.mine);
         myList<aiMove*> out;
         o.GenerateGoodMoves(out, &root, 8, 2.0, 0.2, search.soft, search.std, search.enemyStd);
-        std::ostringstream text;
-        for (const aiMove* m : out) {
-            text << m->dFinalEst << ' ' << m->dPosEst << ' ' << m->dNegEst;
-            for (int i = 0; i < m->vecPos.size(); ++i)
-                text << ' ' << m->vecPos[i].x << ',' << m->vecPos[i].y;
-            text << '\n';
-        }
+        const std::string text = MovesText(out);
         DeleteAll(out);
-        return text.str();
+        return text;
     };
     std::string fresh;
     std::thread([&] { fresh = moves(second); }).join();
