@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "include/XTextTable.h"
+
 inline const char* SeriesResourcesDir()
 {
     const char* env = std::getenv("KORVANE_RESOURCES");
@@ -29,4 +31,12 @@ inline std::string MakeSeriesWorkFolder(const char* prefix)
         std::filesystem::create_directories(work / folder);
     setenv("XDG_DATA_HOME", work.c_str(), 1);
     return work.string();
+}
+
+// The program's text tables, as its start loads them (countries and units
+// are named from them); run inside the work folder.
+inline void LoadSeriesTextTables()
+{
+    for (const char* texts : {".\\local\\misc.txt", ".\\local\\misc01.txt", ".\\local\\macstrings.txt"})
+        Windows::text_hash_table.Restore(texts);
 }

@@ -129,6 +129,7 @@ int RunSeries(const char* label, bool newAi0, bool newAi1, int turns, const std:
     const std::string work = MakeSeriesWorkFolder("korvane_series");
     if (work.empty() || chdir(work.c_str()) != 0)
         return 1;
+    LoadSeriesTextTables();
     setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
     enVuzazuProfile::WriteInt("misc", "AiSimulationTotalGames", 1);
     enVuzazuProfile::WriteInt("misc", "AIvsAI_MaxTurns", turns);

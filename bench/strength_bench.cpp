@@ -183,6 +183,7 @@ Outcome PlayGame(const Game& game, int pairs)
     const std::string work = MakeSeriesWorkFolder("korvane_strength");
     if (work.empty() || chdir(work.c_str()) != 0)
         return out;
+    LoadSeriesTextTables();
     setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
     enVuzazuProfile::WriteInt("misc", "AiSimulationTotalGames", 1);
     enVuzazuProfile::WriteInt("misc", "AIvsAI_MaxTurns", pairs);

@@ -1,7 +1,6 @@
 #include "game/ai2/ai2TransportEstimator.h"
 
-#include <functional>
-#include <queue>
+#include <algorithm>
 
 #include "Shared/Elements/QVAssert.h"
 #include "game/ai2/ai2Precalculator.h"
@@ -329,6 +328,9 @@ void ai2TransportEstimator::ReleaseScratch()
     bStartsKept = false;
     vecHeap.Release();
     std::vector<int>().swap(vecCoverage);
+    std::vector<int64_t>().swap(vecLeast);
+    std::vector<std::pair<int64_t, int>>().swap(vecTripSeeds);
+    std::vector<std::vector<int>>().swap(vecTripRing);
     heapSeeds.resize(0);
     nSeedCapacity = 0;
     std::vector<char>().swap(vecOpenCell);
@@ -661,13 +663,13 @@ void ai2TransportEstimator::FillLeastTrips(std::vector<int>& out, const myTable<
         return;
     const int* step = steps.Get(pMap, pTyper->GetAbility(transport));
     const char* flags = steps.Flags();
-    const int* sides = steps.Neighbours();
     const TableView view(&target, w, h);
     // The convoy fill's seeds and steps, every hex the transport can enter
     // open: a closed hex or another passenger only raises the trip.
-    std::vector<int64_t> least(cells, INT64_MAX);
-    using Item = std::pair<int64_t, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+    std::vector<int64_t>& least = vecLeast;
+    least.assign(cells, INT64_MAX);
+    std::vector<std::pair<int64_t, int>>& seeds = vecTripSeeds;
+    seeds.clear();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int at = x + y * w;
@@ -677,25 +679,10 @@ void ai2TransportEstimator::FillLeastTrips(std::vector<int>& out, const myTable<
             if (v > kTargetBound)
                 continue;
             least[at] = static_cast<int>(unitMP * (static_cast<double>(v) / Mi));
-            open.emplace(least[at], at);
+            seeds.emplace_back(least[at], at);
         }
-    while (!open.empty()) {
-        const auto [cost, from] = open.top();
-        open.pop();
-        if (cost > least[from])
-            continue;
-        const int* next = sides + static_cast<size_t>(from) * 6;
-        for (int side = 0; side < 6; ++side) {
-            const int to = next[side];
-            if (to < 0 || step[to] >= IMPASSABLE_COST)
-                continue;
-            const int64_t c = cost + step[to];
-            if (c < least[to]) {
-                least[to] = c;
-                open.emplace(c, to);
-            }
-        }
-    }
+    std::sort(seeds.begin(), seeds.end());
+    SpreadTrips(least, seeds, step);
     // A route walked from a start to where the convoy's trip begins pays
     // every step but the start's own.
     for (size_t i = 0; i < cells; ++i)
@@ -703,6 +690,58 @@ void ai2TransportEstimator::FillLeastTrips(std::vector<int>& out, const myTable<
             const int64_t v = least[i] - step[i];
             out[i] = v < IMPASSABLE_COST ? static_cast<int>(v) : IMPASSABLE_COST;
         }
+}
+
+void ai2TransportEstimator::SpreadTrips(std::vector<int64_t>& least,
+                                        const std::vector<std::pair<int64_t, int>>& seeds,
+                                        const int* step)
+{
+    // Step costs are small integers: a ring of one bucket per cost over the
+    // dearest step, the sorted seeds joining it as the cost reaches theirs.
+    const size_t cells = least.size();
+    int dearest = 0;
+    for (size_t i = 0; i < cells; ++i)
+        if (step[i] < IMPASSABLE_COST && step[i] > dearest)
+            dearest = step[i];
+    const int64_t ring = static_cast<int64_t>(dearest) + 1;
+    if (vecTripRing.size() < static_cast<size_t>(ring))
+        vecTripRing.resize(static_cast<size_t>(ring));
+    const int* sides = steps.Neighbours();
+    // Buckets count from the cheapest seed, which may be below 0.
+    const int64_t base = seeds.empty() ? 0 : seeds.front().first;
+    auto bucketOf = [&](int64_t cost) -> std::vector<int>& {
+        return vecTripRing[static_cast<size_t>((cost - base) % ring)];
+    };
+    size_t next = 0, open = 0;
+    for (int64_t cost = base; next < seeds.size() || open > 0; ++cost) {
+        if (open == 0 && seeds[next].first > cost)
+            cost = seeds[next].first;
+        std::vector<int>& bucket = bucketOf(cost);
+        for (; next < seeds.size() && seeds[next].first == cost; ++next) {
+            bucket.push_back(seeds[next].second);
+            ++open;
+        }
+        // A zero step adds to the bucket being read.
+        for (size_t k = 0; k < bucket.size(); ++k) {
+            --open;
+            const int from = bucket[k];
+            if (least[static_cast<size_t>(from)] != cost)
+                continue;
+            const int* around = sides + static_cast<size_t>(from) * 6;
+            for (int side = 0; side < 6; ++side) {
+                const int to = around[side];
+                if (to < 0 || step[to] >= IMPASSABLE_COST)
+                    continue;
+                const int64_t c = cost + step[to];
+                if (c < least[static_cast<size_t>(to)]) {
+                    least[static_cast<size_t>(to)] = c;
+                    bucketOf(c).push_back(to);
+                    ++open;
+                }
+            }
+        }
+        bucket.clear();
+    }
 }
 
 void ai2TransportEstimator::BuildLoadTable(myTable<int>& out, const XUnit* transport,

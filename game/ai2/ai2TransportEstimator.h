@@ -326,6 +326,10 @@ private:
                         myTable<int> (&built)[ai2TransportUnitStruc::SLOTS]);
     void BuildLoadTable(myTable<int>& out, const XUnit* transport,
                         const myTable<bool>& prohibited) const;
+    // The least costs from the seeds (sorted by cost, set in `least`) over
+    // the steps; a hex whose step is impassable is never entered.
+    void SpreadTrips(std::vector<int64_t>& least, const std::vector<std::pair<int64_t, int>>& seeds,
+                     const int* step);
 
     XLogicMap* pMap;
     bool bUsePrecalculator;
@@ -410,6 +414,10 @@ private:
     const int* pOrigin = nullptr;
     // How many passengers' tables reach each hex, while filling.
     std::vector<int> vecCoverage;
+    // The least trips' fill: costs by hex, seeds by cost, the cost ring.
+    std::vector<int64_t> vecLeast;
+    std::vector<std::pair<int64_t, int>> vecTripSeeds;
+    std::vector<std::vector<int>> vecTripRing;
     myHeap<PandR> heapSeeds;
 };
 

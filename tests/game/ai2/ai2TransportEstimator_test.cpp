@@ -384,3 +384,69 @@ TEST(ai2TransportEstimator, EqualCostsKeepTheirBoardingHexesAndOrder)
     EXPECT_GT(boarded, 60);
     EXPECT_EQ(hash, 6266116344443735068ull);
 }
+
+TEST(ai2TransportEstimator, LeastTripsAreTheCheapestFillFromTheTarget)
+{
+    // Mixed terrain (sea, coast and several land kinds) and target tables
+    // with spread, equal and out-of-bound values: every hex's least trip is
+    // a plain fill's, less the hex's own step.
+    TinyMap map;
+    map.width = 14;
+    map.height = 12;
+    map.terrain = [](int x, int y) { return (x * 7 + y * 3 + x * y) % TERRAIN_COUNT; };
+    Ai2Side side(map, 1);
+    XLogicMap* logic = side.game.data.logic_map;
+    ai2TransportEstimator estimator(logic, &side.typer, &side.pre, true);
+    uint32_t seed = 777;
+    auto next = [&seed](int below) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(below));
+    };
+    const int w = map.width, h = map.height;
+    for (int round = 0; round < 12; ++round) {
+        myTable<int> target(w, h);
+        target.fill(kFar);
+        for (int k = 0; k < 1 + round * 3; ++k)
+            target(next(w), next(h)) = round % 3 == 0 ? 40 : next(round % 2 ? 900 : 60);
+        const AI_UNIT_KIND carrier = round % 2 ? UK_NTRN : UK_LTRN;
+        std::vector<int> trips;
+        estimator.FillLeastTrips(trips, target, UK_TANK, carrier);
+        const UNIT_ABILITY ua = side.typer.GetAbility(carrier);
+        std::vector<long> plain(static_cast<size_t>(w * h), -1);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (logic->IsValidXY(x, y) && target(x, y) <= 100000)
+                    plain[static_cast<size_t>(x + y * w)] =
+                        static_cast<int>(side.typer.GetMP(carrier) * (static_cast<double>(target(x, y)) /
+                                                                      side.typer.GetMP(UK_TANK)));
+        auto stepAt = [&](int x, int y) { return logic->GetCostOfMovingNOVALIDCHECK(XPOS(x, y), ua); };
+        // Relax until nothing changes: a plain fill.
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const long from = plain[static_cast<size_t>(x + y * w)];
+                    if (from < 0)
+                        continue;
+                    for (int s = 0; s < 6; ++s) {
+                        const XPOS m(x + XLogicMap::pShifts[s].x, y + XLogicMap::pShifts[s].y);
+                        if (!logic->IsValidXY(m.x, m.y) || stepAt(m.x, m.y) >= IMPASSABLE_COST)
+                            continue;
+                        long& to = plain[static_cast<size_t>(m.x + m.y * w)];
+                        if (to < 0 || from + stepAt(m.x, m.y) < to) {
+                            to = from + stepAt(m.x, m.y);
+                            changed = true;
+                        }
+                    }
+                }
+        }
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const long p = plain[static_cast<size_t>(x + y * w)];
+                const int want = p < 0 || !logic->IsValidXY(x, y) || stepAt(x, y) >= IMPASSABLE_COST
+                                     ? IMPASSABLE_COST
+                                     : static_cast<int>(p - stepAt(x, y));
+                EXPECT_EQ(trips[static_cast<size_t>(x + y * w)], want) << round << " " << x << "," << y;
+            }
+    }
+}
