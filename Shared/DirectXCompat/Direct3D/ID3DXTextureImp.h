@@ -7,6 +7,7 @@
 
 #include "Shared/DirectXCompat/Direct3D/D3D8.h"
 #include "Shared/DirectXCompat/Direct3D/IUnknownImp.h"
+#include "Shared/DirectXCompat/Direct3D/PictureReaders.h"
 
 namespace Quorvel {
 
@@ -82,6 +83,8 @@ public:
 
     // Pictures (PNG, JPEG, TGA, BMP) into 32-bit texels; throws osExcept.
     void ReadTextureFromPicture(const uint8_t* data, size_t length);
+    // Texels already decoded; throws osExcept for an empty or short picture.
+    void ReadTextureFromTexels(const DecodedPicture& picture);
     // DDS files; both throw osExcept for what they refuse.
     void ReadTextureFromDDSCompressed(const uint8_t* data, size_t length);
     void ReadTextureFromDDS(const uint8_t* data, size_t length);
@@ -128,6 +131,11 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
                                             UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
                                             D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
                                             D3DXIMAGE_INFO* info, PALETTEENTRY* palette, IDirect3DTexture8** out);
+// A texture from texels already decoded, as the call above makes one from
+// a picture file (without the file's encoding and decoding between).
+HRESULT D3DXCreateTextureFromPicture(IDirect3DDevice8* device, const Quorvel::DecodedPicture& picture, UINT width,
+                                     UINT height, UINT mipLevels, DWORD usage, D3DPOOL pool, D3DXIMAGE_INFO* info,
+                                     IDirect3DTexture8** out);
 HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size, UINT edge,
                                                 UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                                 DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,

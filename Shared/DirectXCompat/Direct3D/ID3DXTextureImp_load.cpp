@@ -33,6 +33,14 @@ void ID3DXTextureImp::ReadTextureFromPicture(const uint8_t* data, size_t length)
     std::string error;
     if (!PictureReaders::read(data, length, picture, error))
         throw osExcept(error.c_str(), 0, __FILE__, __LINE__);
+    ReadTextureFromTexels(picture);
+}
+
+void ID3DXTextureImp::ReadTextureFromTexels(const DecodedPicture& picture)
+{
+    if (picture.width < 1 || picture.height < 1 ||
+        picture.texels.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height))
+        throw osExcept("no texels", 0, __FILE__, __LINE__);
     mSourceWidth = picture.width;
     mSourceHeight = picture.height;
     mDesc.Width = static_cast<Windows::UINT>(picture.width);
@@ -62,31 +70,24 @@ namespace Windows {
 
 using Quorvel::ID3DXTextureImp;
 
-HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size, UINT width,
-                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT, D3DPOOL pool, DWORD,
-                                            DWORD, D3DCOLOR, D3DXIMAGE_INFO* info, PALETTEENTRY*,
-                                            IDirect3DTexture8** out)
+namespace {
+
+// A texture of the given size and levels whose texels `read` fills (it
+// throws what it refuses), uploaded unless only the source's size was asked.
+template <class ReadTexels>
+HRESULT CreateTexture(IDirect3DDevice8* device, UINT width, UINT height, UINT mipLevels, DWORD usage, D3DPOOL pool,
+                      D3DXIMAGE_INFO* info, IDirect3DTexture8** out, ReadTexels read)
 {
     if (info)
         *info = D3DXIMAGE_INFO{};
     if (out)
         *out = nullptr;
-    auto* bytes = static_cast<const uint8_t*>(data);
     ID3DXTextureImp* texture = nullptr;
     try {
-        if (!bytes || size == 0)
-            throw Quorvel::osExcept("no data", 0, __FILE__, __LINE__);
         texture = new ID3DXTextureImp(device);
         texture->SetupThisObject(device, static_cast<int>(width), static_cast<int>(height),
                                  static_cast<int>(mipLevels), usage, D3DFMT_UNKNOWN, pool);
-        if (Quorvel::isDDS(bytes, size)) {
-            if (Quorvel::gCompressedDXT)
-                texture->ReadTextureFromDDSCompressed(bytes, size);
-            else
-                texture->ReadTextureFromDDS(bytes, size);
-        } else {
-            texture->ReadTextureFromPicture(bytes, size);
-        }
+        read(*texture);
         if (texture->mRequestedLevels != -2) {
             texture->UploadBaseMipmap();
             texture->DebugRender();
@@ -103,6 +104,36 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
     else
         texture->Release();
     return 0;
+}
+
+} // namespace
+
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size, UINT width,
+                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT, D3DPOOL pool, DWORD,
+                                            DWORD, D3DCOLOR, D3DXIMAGE_INFO* info, PALETTEENTRY*,
+                                            IDirect3DTexture8** out)
+{
+    auto* bytes = static_cast<const uint8_t*>(data);
+    return CreateTexture(device, width, height, mipLevels, usage, pool, info, out, [&](ID3DXTextureImp& texture) {
+        if (!bytes || size == 0)
+            throw Quorvel::osExcept("no data", 0, __FILE__, __LINE__);
+        if (Quorvel::isDDS(bytes, size)) {
+            if (Quorvel::gCompressedDXT)
+                texture.ReadTextureFromDDSCompressed(bytes, size);
+            else
+                texture.ReadTextureFromDDS(bytes, size);
+        } else {
+            texture.ReadTextureFromPicture(bytes, size);
+        }
+    });
+}
+
+HRESULT D3DXCreateTextureFromPicture(IDirect3DDevice8* device, const Quorvel::DecodedPicture& picture, UINT width,
+                                     UINT height, UINT mipLevels, DWORD usage, D3DPOOL pool, D3DXIMAGE_INFO* info,
+                                     IDirect3DTexture8** out)
+{
+    return CreateTexture(device, width, height, mipLevels, usage, pool, info, out,
+                         [&](ID3DXTextureImp& texture) { texture.ReadTextureFromTexels(picture); });
 }
 
 HRESULT D3DXCreateCubeTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size, UINT edge,

@@ -85,6 +85,9 @@ public:
     // cleared when the picture cannot be decoded. The flag is not used.
     int CreateResourceTextureFromMemory(enTexture** out, EN_TEXTURE_TYPE type, void** data,
                                         unsigned long size, bool);
+    // The same from texels already decoded.
+    int CreateResourceTextureFromPicture(enTexture** out, EN_TEXTURE_TYPE type,
+                                         const Quorvel::DecodedPicture& picture);
 
     // Resources made in memory, filed in the unnamed cache: 0 with the
     // object in *out (one reference for the caller), or the failure of its

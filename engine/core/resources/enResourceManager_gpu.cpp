@@ -34,6 +34,12 @@ int enResourceManager::CreateResourceTexture(enTexture** out, EN_TEXTURE_TYPE ty
                        [&](enTexture* t) { return t->Create(type, uint32_t(width), uint32_t(height)); });
 }
 
+int enResourceManager::CreateResourceTextureFromPicture(enTexture** out, EN_TEXTURE_TYPE type,
+                                                        const Quorvel::DecodedPicture& picture)
+{
+    return makeUnnamed(out, EN_RT_TEXTURE, [&](enTexture* t) { return t->CreateFromPicture(picture, type); });
+}
+
 int enResourceManager::CreateResourceSurface(enSurface** out, int type, unsigned long width,
                                              unsigned long height, bool)
 {

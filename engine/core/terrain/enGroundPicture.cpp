@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "include/XByteReader.h"
 
 namespace Windows {
 
@@ -154,30 +153,6 @@ bool enGroundPicture::Make(const DecodedPicture& colour, const DecodedPicture* s
         }
     }
     return true;
-}
-
-std::vector<unsigned char> enGroundPicture::Encode(const DecodedPicture& picture)
-{
-    const size_t HEAD = 18;
-    std::vector<unsigned char> bytes(HEAD + 4 * picture.texels.size());
-    XByteWriter w(bytes.data(), bytes.size());
-    // No identifier or colour map; true colour, 32 bits, 8 of them alpha,
-    // rows from the top.
-    w.U8(0);
-    w.U8(0);
-    w.U8(2);
-    for (int i = 0; i < 5; ++i)
-        w.U8(0);
-    w.U16(0);
-    w.U16(0);
-    w.U16(uint16_t(picture.width));
-    w.U16(uint16_t(picture.height));
-    w.U8(32);
-    w.U8(0x28);
-    // Blue, green, red, alpha: the texel word stored low byte first.
-    for (uint32_t texel : picture.texels)
-        w.U32(texel);
-    return bytes;
 }
 
 } // namespace Windows

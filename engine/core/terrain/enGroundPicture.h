@@ -36,8 +36,6 @@ public:
     static bool Make(const Quorvel::DecodedPicture& colour, const Quorvel::DecodedPicture* shares,
                      const Quorvel::DecodedPicture* detail, const enGroundPlace& place, int width,
                      int height, Quorvel::DecodedPicture& out);
-    // The picture as an uncompressed 32-bit TGA file, rows from the top.
-    static std::vector<unsigned char> Encode(const Quorvel::DecodedPicture& picture);
 };
 
 } // namespace Windows

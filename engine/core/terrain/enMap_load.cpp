@@ -83,6 +83,25 @@ enTexture* MakeTexture(std::vector<unsigned char>& bytes, EN_TEXTURE_TYPE kind)
     return texture;
 }
 
+// A texture made from texels already decoded, as MakeTexture makes one
+// from picture bytes.
+enTexture* MakeTexture(const Quorvel::DecodedPicture& picture, EN_TEXTURE_TYPE kind)
+{
+    enEngine* engine = enEngine::theEngine;
+    if (engine && engine->pResourceManager) {
+        enTexture* texture = nullptr;
+        if (engine->pResourceManager->CreateResourceTextureFromPicture(&texture, kind, picture) < 0)
+            return nullptr;
+        return texture;
+    }
+    enTexture* texture = new enTexture();
+    if (texture->CreateFromPicture(picture, kind) != enTexture::EN_OK) {
+        intrusive_ptr_release(texture);
+        return nullptr;
+    }
+    return texture;
+}
+
 } // namespace
 
 // Reads fields and blocks; the first fault is kept and every later read fails.
@@ -547,8 +566,7 @@ bool enMap::MakeGroundPictures(const std::vector<unsigned char>* detailFile)
             if (!enGroundPicture::Make(colour, hasShares ? &shares : nullptr, grained ? &detail : nullptr, place,
                                        enGroundPicture::WIDTH, enGroundPicture::HEIGHT, ground))
                 return false;
-            std::vector<unsigned char> bytes = enGroundPicture::Encode(ground);
-            enTexture* texture = MakeTexture(bytes, PATCH_TEXTURE);
+            enTexture* texture = MakeTexture(ground, PATCH_TEXTURE);
             if (!texture)
                 return false;
             tblPatches(x, y)->setGroundTexture(texture);

@@ -45,21 +45,23 @@ void enTexture::readDescription(bool picture)
     surface->Release();
 }
 
-int enTexture::load(const void* data, unsigned long length, uint32_t width, uint32_t height, int levels,
-                    D3DXIMAGE_INFO* info)
+int enTexture::load(const Source& source, uint32_t width, uint32_t height, int levels, D3DXIMAGE_INFO* info)
 {
     IDirect3DDevice8* device = enBufferIO::device();
     const Usage& row = UsageSpecifiers[nUsageType];
     const D3DFORMAT format = row.chosen[TextureOptions[0] ? 1 : 0];
     auto once = [&] {
         SAFE_RELEASE(pTexture);
+        if (source.picture)
+            return D3DXCreateTextureFromPicture(device, *source.picture, width, height, UINT(levels), row.usage,
+                                                D3DPOOL(row.pool), info, &pTexture);
         if (row.kind == 1)
-            return D3DXCreateCubeTextureFromFileInMemoryEx(device, data, UINT(length), height, UINT(levels), row.usage,
-                                                           format, D3DPOOL(row.pool), 4, 5, row.colorKey, info,
-                                                           nullptr, &pTexture);
-        return D3DXCreateTextureFromFileInMemoryEx(device, data, UINT(length), width, height, UINT(levels), row.usage,
-                                                   format, D3DPOOL(row.pool), 4, 5, row.colorKey, info, nullptr,
-                                                   &pTexture);
+            return D3DXCreateCubeTextureFromFileInMemoryEx(device, source.data, UINT(source.length), height,
+                                                           UINT(levels), row.usage, format, D3DPOOL(row.pool), 4, 5,
+                                                           row.colorKey, info, nullptr, &pTexture);
+        return D3DXCreateTextureFromFileInMemoryEx(device, source.data, UINT(source.length), width, height,
+                                                   UINT(levels), row.usage, format, D3DPOOL(row.pool), 4, 5,
+                                                   row.colorKey, info, nullptr, &pTexture);
     };
     const uint32_t pool = row.kind == 0 ? row.pool : 1;
     const int hr = enBufferIO::createWithRetry(pool, DEFAULT_POOL_FAILED, once);
@@ -70,21 +72,34 @@ int enTexture::load(const void* data, unsigned long length, uint32_t width, uint
 
 int enTexture::CreateFromMemory(const void* data, unsigned long length, EN_TEXTURE_TYPE type)
 {
+    return create(Source{data, length, nullptr}, type);
+}
+
+int enTexture::CreateFromPicture(const Quorvel::DecodedPicture& picture, EN_TEXTURE_TYPE type)
+{
+    return create(Source{nullptr, 0, &picture}, type);
+}
+
+int enTexture::create(const Source& source, EN_TEXTURE_TYPE type)
+{
     SAFE_RELEASE(pTexture);
     if (nUsageType == EN_TEXTURE_TYPE_NOT_SET)
         nUsageType = type;
     if (nUsageType < 0 || nUsageType >= USAGE_TYPES)
         return EN_E_INVALIDARG;
     const Usage& row = UsageSpecifiers[nUsageType];
+    // Texels already decoded make a flat texture only.
+    if (source.picture && row.kind != 0)
+        return EN_E_INVALIDARG;
     const int levels = row.mipChain ? 0 : 1;
     const uint32_t divisor = TextureOptions[1] ? TextureOptions[1] : 1;
     const bool reduce = divisor != 1 && row.scalable;
     D3DXIMAGE_INFO info{};
-    int hr = load(data, length, 0, 0, reduce ? -2 : levels, reduce ? &info : nullptr);
+    int hr = load(source, 0, 0, reduce ? -2 : levels, reduce ? &info : nullptr);
     if (hr != 0)
         return hr;
     if (reduce) {
-        hr = load(data, length, info.Width / divisor, info.Height / divisor, levels, nullptr);
+        hr = load(source, info.Width / divisor, info.Height / divisor, levels, nullptr);
         if (hr != 0)
             return hr;
     }
@@ -129,7 +144,7 @@ int enTexture::ReCreate()
         return EN_E_FAIL;
     if (pData) {
         QV_assert_failed("0 && \"enTexture 'Data' member should always be 0\"", "enTexture", __LINE__);
-        return load(pData, nDataLength, Desc.Width, Desc.Height, int(nLevels), nullptr);
+        return load(Source{pData, nDataLength, nullptr}, Desc.Width, Desc.Height, int(nLevels), nullptr);
     }
     return createEmpty(Desc.Width, Desc.Height, nLevels);
 }

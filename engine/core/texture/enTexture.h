@@ -9,6 +9,10 @@
 #include "Shared/DirectXCompat/Direct3D/D3D8Types.h"
 #include "engine/core/resources/enResource.h"
 
+namespace Quorvel {
+struct DecodedPicture;
+}
+
 namespace Windows {
 
 struct enShadingGroup;
@@ -64,6 +68,8 @@ public:
     int InitializeINIParams(enIniFileParser* parser) override;
     // Loads a picture or DDS file held in memory; 0 or the loader's failure.
     virtual int CreateFromMemory(const void* data, unsigned long length, EN_TEXTURE_TYPE type);
+    // Loads texels already decoded, as CreateFromMemory loads a picture file.
+    int CreateFromPicture(const Quorvel::DecodedPicture& picture, EN_TEXTURE_TYPE type);
     // An empty texture of the usage type.
     int Create(EN_TEXTURE_TYPE type, uint32_t width, uint32_t height);
     int ReCreate();
@@ -104,8 +110,14 @@ protected:
     EN_TEXTURE_TYPE nUsageType = EN_TEXTURE_TYPE_NOT_SET;
 
 private:
-    int load(const void* data, unsigned long length, uint32_t width, uint32_t height, int levels,
-             D3DXIMAGE_INFO* info);
+    // A picture or DDS file in memory, or texels already decoded.
+    struct Source {
+        const void* data = nullptr;
+        unsigned long length = 0;
+        const Quorvel::DecodedPicture* picture = nullptr;
+    };
+    int create(const Source& source, EN_TEXTURE_TYPE type);
+    int load(const Source& source, uint32_t width, uint32_t height, int levels, D3DXIMAGE_INFO* info);
     int createEmpty(uint32_t width, uint32_t height, uint32_t levels);
     void readDescription(bool picture);
 

@@ -81,6 +81,41 @@ TEST_F(TextureUpload, RequestsShrinkPicturesAndSizeQueriesUploadNothing)
     t->Release();
 }
 
+// Texels already decoded make the texture their picture file makes: the
+// same halves drawn, the same size, nothing kept; a picture whose texels
+// do not fill it is refused.
+TEST_F(TextureUpload, DecodedTexelsDrawAsTheirPicture)
+{
+    DecodedPicture picture;
+    picture.width = 48;
+    picture.height = 32;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            picture.texels.push_back(halves(x, x, y, picture.width, picture.height));
+    IDirect3DTexture8* t = nullptr;
+    D3DXIMAGE_INFO info{};
+    ASSERT_EQ(D3DXCreateTextureFromPicture(device, picture, 0, 0, 0, 0, D3DPOOL_MANAGED, &info, &t), 0);
+    auto* imp = static_cast<ID3DXTextureImp*>(t);
+    EXPECT_EQ(imp->mWidth, 64);
+    EXPECT_EQ(imp->mHeight, 32);
+    EXPECT_EQ(info.Width, 48u);
+    EXPECT_EQ(imp->mRawData, nullptr) << "nothing kept after the upload";
+    showTexture(t);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
+    drawScreenQuad();
+    EXPECT_TRUE(near(pixel(8, 32), 0xFFFF0000)) << std::hex << pixel(8, 32);
+    EXPECT_TRUE(near(pixel(40, 32), 0xFF0000FF)) << std::hex << pixel(40, 32);
+    showTexture(nullptr);
+    t->Release();
+
+    LogCapture log("ERROR");
+    picture.texels.pop_back();
+    t = reinterpret_cast<IDirect3DTexture8*>(1);
+    EXPECT_EQ(D3DXCreateTextureFromPicture(device, picture, 0, 0, 0, 0, D3DPOOL_MANAGED, nullptr, &t), QV_D3D_FAIL);
+    EXPECT_EQ(t, nullptr);
+    EXPECT_TRUE(log.contains("no texels"));
+}
+
 TEST_F(TextureUpload, UnreadableDataIsRefusedWithAMessage)
 {
     LogCapture log("ERROR");

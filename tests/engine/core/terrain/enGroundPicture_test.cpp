@@ -132,19 +132,3 @@ TEST(GroundPicture, RefusesEmptyOrMismatchedPicturesAndSizesOutOfRange)
         EXPECT_FALSE(enGroundPicture::Make(good, nullptr, nullptr, enGroundPlace{}, side, 4, out)) << side;
     EXPECT_TRUE(enGroundPicture::Make(good, &good, &good, enGroundPlace{}, 4, 4, out));
 }
-
-// The file the texture is made from reads back texel for texel, alpha and
-// row order kept.
-TEST(GroundPicture, EncodedPictureReadsBackTheSameTexels)
-{
-    DecodedPicture picture = GroundFlat(3, 2, 0);
-    for (size_t i = 0; i < picture.texels.size(); ++i)
-        picture.texels[i] = GroundTexel(int(10 * i), 255 - int(i), int(i), 128 + int(i));
-    const std::vector<unsigned char> bytes = enGroundPicture::Encode(picture);
-    DecodedPicture back;
-    std::string error;
-    ASSERT_TRUE(Quorvel::PictureReaders::read(bytes.data(), bytes.size(), back, error)) << error;
-    EXPECT_EQ(3, back.width);
-    EXPECT_EQ(2, back.height);
-    EXPECT_EQ(picture.texels, back.texels);
-}
