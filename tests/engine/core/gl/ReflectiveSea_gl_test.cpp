@@ -569,7 +569,8 @@ void ReflectiveSea::shadeWestOfPatchTwoThree(D3DXVECTOR3* eye, D3DXVECTOR3* at)
 }
 
 // Plain water under shadows: the land-lighting pass darkens the part of a
-// patch's sea that a caster shades and leaves the rest of it blue water,
+// patch's sea that a caster shades as a shadow darkens the land (to 0.7 of
+// its light), never to a black hole, and leaves the rest of it blue water,
 // as without shadows.
 TEST_F(ReflectiveSea, PlainWaterTakesTheShadowsOfItsPatch)
 {
@@ -609,11 +610,56 @@ TEST_F(ReflectiveSea, PlainWaterTakesTheShadowsOfItsPatch)
     }
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
-        // Out of the shadow the water is as without shadows; in it, dark.
+        // Out of the shadow the water is as without shadows; in it, darker.
         EXPECT_NEAR(after[1][k], before[1][k], 4.0);
-        EXPECT_LT(after[0][k], 0.25 * before[0][k] + 2.0);
+        EXPECT_LT(after[0][k], 0.8 * before[0][k] + 2.0);
+        EXPECT_GT(after[0][k], 0.6 * before[0][k] - 2.0) << "as dark as on land, not black";
     }
     EXPECT_GT(after[1][2], after[1][0] + 20.0) << "blue water";
+    EXPECT_GT(after[0][2], after[0][0] + 15.0) << "blue water in the shadow too";
+}
+
+// A light's glow on the land (a magenta plasma light here) leaves the plain
+// water of its patch as it is, in the shadow beside it too: the water's
+// lighting multiplies its blue, so a coloured light would turn it purple.
+TEST_F(ReflectiveSea, PlainWaterTakesNoColourFromALightsGlow)
+{
+    groups.reserve(2); // the casters hold pointers into it
+    makeWorld(0);
+    const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
+    const float sea = map->fWaterLevel;
+    D3DXVECTOR3 eye, at;
+    shadeWestOfPatchTwoThree(&eye, &at);
+    engine->pRenderer->setShadowsLevel(4, 1);
+    drawFrame(0);
+    const BlockFrame shadowOnly = drawFrame(0);
+    enShadingGroup& glow = quad(-1, 1, texture(0xFFFFFFFFu), 9);
+    glow.MaterialColors.Emissive = D3DCOLORVALUE{2.0f, 0.4f, 2.0f, 1.0f};
+    glow.PatchColumn = 2;
+    glow.PatchRow = 3;
+    casters.push_back(&glow);
+    drawFrame(0);
+    const BlockFrame lit = drawFrame(0);
+    int n = 0, purple = 0, changed = 0;
+    for (float u = 0.05f; u <= 0.95f; u += 0.05f)
+        for (float v = 0.05f; v <= 0.95f; v += 0.05f) {
+            int x = 0, y = 0;
+            if (!framePlace(eye, at, D3DXVECTOR3((2.0f + u) * pw, sea, -(3.0f + v) * pd), &x, &y))
+                continue;
+            const int i = y * lit.width + x;
+            ++n;
+            // The sea is blue-green: red well under green.
+            purple += lit.channel(i, 0) + 10 > lit.channel(i, 1);
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(lit.channel(i, k) - shadowOnly.channel(i, k)) > 4) {
+                    ++changed;
+                    break;
+                }
+        }
+    EXPECT_GT(n, 200);
+    EXPECT_EQ(purple, 0) << "of " << n << " places on the patch's water";
+    EXPECT_EQ(changed, 0) << "of " << n;
 }
 
 // Plain water beyond the fog's end is the haze's colour in a shadow too:
