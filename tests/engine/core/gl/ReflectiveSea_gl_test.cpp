@@ -263,7 +263,18 @@ protected:
     enWaterSurface* band = nullptr; // the last outer band made, kept by the world
     std::vector<enWaterSurface*> surfaces; // every surface made, kept by the world
     std::vector<enShadingGroup*> casters; // queued for the land lighting each frame
-    void shadeWestOfPatchTwoThree(D3DXVECTOR3* eye, D3DXVECTOR3* at);
+    // Plain water with a caster over the west of patch (2, 3), seen from
+    // the fixed camera's farthest view over it.
+    void shadeWestOfPatchTwoThree();
+    // Where the point (u, v) of that patch's water (each 0 to 1, west to
+    // east and north to south) falls in the compared frame.
+    bool patchTwoThreePlace(float u, float v, int* x, int* y) const
+    {
+        const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
+        const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
+        return framePlace(shadedEye, shadedAt, D3DXVECTOR3((2.0f + u) * pw, map->fWaterLevel, -(3.0f + v) * pd), x, y);
+    }
+    D3DXVECTOR3 shadedEye, shadedAt;
 };
 
 // The frame's pixels that the sea changed: differing by more than a few
@@ -554,14 +565,15 @@ TEST_F(ReflectiveSea, TheOuterBandsShadeTheirOwnWaves)
 
 // The camera over patch (2, 3)'s sea, and a caster black over the western
 // half of that patch's lighting texture.
-void ReflectiveSea::shadeWestOfPatchTwoThree(D3DXVECTOR3* eye, D3DXVECTOR3* at)
+void ReflectiveSea::shadeWestOfPatchTwoThree()
 {
+    makeWorld(0);
     const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
     const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
     const float sea = map->fWaterLevel;
-    *at = D3DXVECTOR3(2.5f * pw, sea, -3.5f * pd);
-    *eye = D3DXVECTOR3(at->x, sea + 450.0f * std::sin(0.96f), at->z - 450.0f * std::cos(0.96f));
-    engine->pMainCamera = fixedCamera(*eye, *at, WIDTH, HEIGHT);
+    shadedAt = D3DXVECTOR3(2.5f * pw, sea, -3.5f * pd);
+    shadedEye = D3DXVECTOR3(shadedAt.x, sea + 450.0f * std::sin(0.96f), shadedAt.z - 450.0f * std::cos(0.96f));
+    engine->pMainCamera = fixedCamera(shadedEye, shadedAt, WIDTH, HEIGHT);
     enShadingGroup& caster = quad(-1, 0, texture(0xFFFFFFFFu), 26);
     caster.PatchColumn = 2;
     caster.PatchRow = 3;
@@ -574,12 +586,7 @@ void ReflectiveSea::shadeWestOfPatchTwoThree(D3DXVECTOR3* eye, D3DXVECTOR3* at)
 // as without shadows.
 TEST_F(ReflectiveSea, PlainWaterTakesTheShadowsOfItsPatch)
 {
-    makeWorld(0);
-    const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
-    const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
-    const float sea = map->fWaterLevel;
-    D3DXVECTOR3 eye, at;
-    shadeWestOfPatchTwoThree(&eye, &at);
+    shadeWestOfPatchTwoThree();
     // The mean colour over the middle of the patch's western or eastern half.
     auto mean = [&](const BlockFrame& frame, float west, double out[3]) {
         int n = 0;
@@ -587,7 +594,7 @@ TEST_F(ReflectiveSea, PlainWaterTakesTheShadowsOfItsPatch)
         for (float u = 0.1f; u <= 0.4f; u += 0.05f)
             for (float v = 0.1f; v <= 0.9f; v += 0.05f) {
                 int x = 0, y = 0;
-                if (!framePlace(eye, at, D3DXVECTOR3((2.0f + west + u) * pw, sea, -(3.0f + v) * pd), &x, &y))
+                if (!patchTwoThreePlace(west + u, v, &x, &y))
                     continue;
                 for (int k = 0; k < 3; ++k)
                     out[k] += frame.channel(y * frame.width + x, k);
@@ -625,12 +632,7 @@ TEST_F(ReflectiveSea, PlainWaterTakesTheShadowsOfItsPatch)
 TEST_F(ReflectiveSea, PlainWaterTakesNoColourFromALightsGlow)
 {
     groups.reserve(2); // the casters hold pointers into it
-    makeWorld(0);
-    const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
-    const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
-    const float sea = map->fWaterLevel;
-    D3DXVECTOR3 eye, at;
-    shadeWestOfPatchTwoThree(&eye, &at);
+    shadeWestOfPatchTwoThree();
     engine->pRenderer->setShadowsLevel(4, 1);
     drawFrame(0);
     const BlockFrame shadowOnly = drawFrame(0);
@@ -645,7 +647,7 @@ TEST_F(ReflectiveSea, PlainWaterTakesNoColourFromALightsGlow)
     for (float u = 0.05f; u <= 0.95f; u += 0.05f)
         for (float v = 0.05f; v <= 0.95f; v += 0.05f) {
             int x = 0, y = 0;
-            if (!framePlace(eye, at, D3DXVECTOR3((2.0f + u) * pw, sea, -(3.0f + v) * pd), &x, &y))
+            if (!patchTwoThreePlace(u, v, &x, &y))
                 continue;
             const int i = y * lit.width + x;
             ++n;
@@ -666,12 +668,7 @@ TEST_F(ReflectiveSea, PlainWaterTakesNoColourFromALightsGlow)
 // the multiplying land-lighting pass fades to white, not to the haze.
 TEST_F(ReflectiveSea, PlainWaterInAShadowFadesIntoTheHazeLikeTheRest)
 {
-    makeWorld(0);
-    const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
-    const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
-    const float sea = map->fWaterLevel;
-    D3DXVECTOR3 eye, at;
-    shadeWestOfPatchTwoThree(&eye, &at);
+    shadeWestOfPatchTwoThree();
     const uint32_t HAZE = 0x768AA7;
     enEngine::currentDevice()->apiSetWorldFog(HAZE, 1.0f, 2.0f);
     engine->pRenderer->setShadowsLevel(4, 1);
@@ -681,7 +678,7 @@ TEST_F(ReflectiveSea, PlainWaterInAShadowFadesIntoTheHazeLikeTheRest)
     for (float u = 0.1f; u <= 0.9f; u += 0.05f)
         for (float v = 0.1f; v <= 0.9f; v += 0.05f) {
             int x = 0, y = 0;
-            if (!framePlace(eye, at, D3DXVECTOR3((2.0f + u) * pw, sea, -(3.0f + v) * pd), &x, &y))
+            if (!patchTwoThreePlace(u, v, &x, &y))
                 continue;
             ++n;
             for (int k = 0; k < 3; ++k)
