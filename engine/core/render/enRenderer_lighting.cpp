@@ -24,7 +24,9 @@ namespace {
 
 const EN_TEXTURE_TYPE LIGHTING_TARGET = EN_TEXTURE_TYPE(8);
 const uint32_t NO_SHADOW_GREY = 0xFF808080;
+// The light maps' glows, added to the lighting rather than shading it.
 const int MAT_SHADOW_MESH = 9;
+const float GROUND_SHADE = 0.35f;
 const uint32_t FVF_LIGHTING = 0x144; // XYZRHW | DIFFUSE | TEX1
 // A patch whose casters only change pose is drawn again once in this many
 // frames, at most this many such patches a frame (none waits twice as long).
@@ -268,11 +270,13 @@ uint32_t enRenderer::LightingIndexForDistance(float d) const
 
 bool enRenderer::CasterShade(float y, float geometry, float land, int forTerrain, float* shade)
 {
+    // The water takes the shade a caster standing on land gives: a black
+    // shadow on the lit sea reads as a hole in it.
     if (!forTerrain) {
-        *shade = 0.0f;
+        *shade = GROUND_SHADE;
         return geometry <= land;
     }
-    *shade = land <= geometry ? 0.35f : std::max((y - geometry) * 0.02f, 0.35f);
+    *shade = land <= geometry ? GROUND_SHADE : std::max((y - geometry) * 0.02f, GROUND_SHADE);
     return *shade <= 0.49f;
 }
 
@@ -537,8 +541,10 @@ void enRenderer::releaseOwnLighting(bool unusedOnly)
 bool enRenderer::casterShade(const enShadingGroup& g, int forTerrain, float* shade) const
 {
     *shade = 0.0f;
+    // A glow lights the land; on the water, which the lighting multiplies,
+    // a coloured light would tint the sea (magenta over blue is purple).
     if (g.Material == MAT_SHADOW_MESH)
-        return true;
+        return forTerrain != 0;
     const enMap* map = enEngine::currentMap();
     const float x = g.Matrices[2]._14, y = g.Matrices[2]._24, z = g.Matrices[2]._34;
     return CasterShade(y, map->getLandGeometryLevel(x, z), map->getLandLevel(x, z), forTerrain, shade);

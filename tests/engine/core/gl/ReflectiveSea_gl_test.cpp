@@ -263,7 +263,18 @@ protected:
     enWaterSurface* band = nullptr; // the last outer band made, kept by the world
     std::vector<enWaterSurface*> surfaces; // every surface made, kept by the world
     std::vector<enShadingGroup*> casters; // queued for the land lighting each frame
-    void shadeWestOfPatchTwoThree(D3DXVECTOR3* eye, D3DXVECTOR3* at);
+    // Plain water with a caster over the west of patch (2, 3), seen from
+    // the fixed camera's farthest view over it.
+    void shadeWestOfPatchTwoThree();
+    // Where the point (u, v) of that patch's water (each 0 to 1, west to
+    // east and north to south) falls in the compared frame.
+    bool patchTwoThreePlace(float u, float v, int* x, int* y) const
+    {
+        const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
+        const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
+        return framePlace(shadedEye, shadedAt, D3DXVECTOR3((2.0f + u) * pw, map->fWaterLevel, -(3.0f + v) * pd), x, y);
+    }
+    D3DXVECTOR3 shadedEye, shadedAt;
 };
 
 // The frame's pixels that the sea changed: differing by more than a few
@@ -554,14 +565,15 @@ TEST_F(ReflectiveSea, TheOuterBandsShadeTheirOwnWaves)
 
 // The camera over patch (2, 3)'s sea, and a caster black over the western
 // half of that patch's lighting texture.
-void ReflectiveSea::shadeWestOfPatchTwoThree(D3DXVECTOR3* eye, D3DXVECTOR3* at)
+void ReflectiveSea::shadeWestOfPatchTwoThree()
 {
+    makeWorld(0);
     const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
     const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
     const float sea = map->fWaterLevel;
-    *at = D3DXVECTOR3(2.5f * pw, sea, -3.5f * pd);
-    *eye = D3DXVECTOR3(at->x, sea + 450.0f * std::sin(0.96f), at->z - 450.0f * std::cos(0.96f));
-    engine->pMainCamera = fixedCamera(*eye, *at, WIDTH, HEIGHT);
+    shadedAt = D3DXVECTOR3(2.5f * pw, sea, -3.5f * pd);
+    shadedEye = D3DXVECTOR3(shadedAt.x, sea + 450.0f * std::sin(0.96f), shadedAt.z - 450.0f * std::cos(0.96f));
+    engine->pMainCamera = fixedCamera(shadedEye, shadedAt, WIDTH, HEIGHT);
     enShadingGroup& caster = quad(-1, 0, texture(0xFFFFFFFFu), 26);
     caster.PatchColumn = 2;
     caster.PatchRow = 3;
@@ -569,16 +581,12 @@ void ReflectiveSea::shadeWestOfPatchTwoThree(D3DXVECTOR3* eye, D3DXVECTOR3* at)
 }
 
 // Plain water under shadows: the land-lighting pass darkens the part of a
-// patch's sea that a caster shades and leaves the rest of it blue water,
+// patch's sea that a caster shades as a shadow darkens the land (to 0.7 of
+// its light), never to a black hole, and leaves the rest of it blue water,
 // as without shadows.
 TEST_F(ReflectiveSea, PlainWaterTakesTheShadowsOfItsPatch)
 {
-    makeWorld(0);
-    const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
-    const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
-    const float sea = map->fWaterLevel;
-    D3DXVECTOR3 eye, at;
-    shadeWestOfPatchTwoThree(&eye, &at);
+    shadeWestOfPatchTwoThree();
     // The mean colour over the middle of the patch's western or eastern half.
     auto mean = [&](const BlockFrame& frame, float west, double out[3]) {
         int n = 0;
@@ -586,7 +594,7 @@ TEST_F(ReflectiveSea, PlainWaterTakesTheShadowsOfItsPatch)
         for (float u = 0.1f; u <= 0.4f; u += 0.05f)
             for (float v = 0.1f; v <= 0.9f; v += 0.05f) {
                 int x = 0, y = 0;
-                if (!framePlace(eye, at, D3DXVECTOR3((2.0f + west + u) * pw, sea, -(3.0f + v) * pd), &x, &y))
+                if (!patchTwoThreePlace(west + u, v, &x, &y))
                     continue;
                 for (int k = 0; k < 3; ++k)
                     out[k] += frame.channel(y * frame.width + x, k);
@@ -609,23 +617,58 @@ TEST_F(ReflectiveSea, PlainWaterTakesTheShadowsOfItsPatch)
     }
     for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
-        // Out of the shadow the water is as without shadows; in it, dark.
+        // Out of the shadow the water is as without shadows; in it, darker.
         EXPECT_NEAR(after[1][k], before[1][k], 4.0);
-        EXPECT_LT(after[0][k], 0.25 * before[0][k] + 2.0);
+        EXPECT_LT(after[0][k], 0.8 * before[0][k] + 2.0);
+        EXPECT_GT(after[0][k], 0.6 * before[0][k] - 2.0) << "as dark as on land, not black";
     }
     EXPECT_GT(after[1][2], after[1][0] + 20.0) << "blue water";
+    EXPECT_GT(after[0][2], after[0][0] + 15.0) << "blue water in the shadow too";
+}
+
+// A light's glow on the land (a magenta plasma light here) leaves the plain
+// water of its patch as it is, in the shadow beside it too: the water's
+// lighting multiplies its blue, so a coloured light would turn it purple.
+TEST_F(ReflectiveSea, PlainWaterTakesNoColourFromALightsGlow)
+{
+    groups.reserve(2); // the casters hold pointers into it
+    shadeWestOfPatchTwoThree();
+    engine->pRenderer->setShadowsLevel(4, 1);
+    drawFrame(0);
+    const BlockFrame shadowOnly = drawFrame(0);
+    enShadingGroup& glow = quad(-1, 1, texture(0xFFFFFFFFu), 9);
+    glow.MaterialColors.Emissive = D3DCOLORVALUE{2.0f, 0.4f, 2.0f, 1.0f};
+    glow.PatchColumn = 2;
+    glow.PatchRow = 3;
+    casters.push_back(&glow);
+    drawFrame(0);
+    const BlockFrame lit = drawFrame(0);
+    int n = 0, purple = 0, changed = 0;
+    for (float u = 0.05f; u <= 0.95f; u += 0.05f)
+        for (float v = 0.05f; v <= 0.95f; v += 0.05f) {
+            int x = 0, y = 0;
+            if (!patchTwoThreePlace(u, v, &x, &y))
+                continue;
+            const int i = y * lit.width + x;
+            ++n;
+            // The sea is blue-green: red well under green.
+            purple += lit.channel(i, 0) + 10 > lit.channel(i, 1);
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(lit.channel(i, k) - shadowOnly.channel(i, k)) > 4) {
+                    ++changed;
+                    break;
+                }
+        }
+    EXPECT_GT(n, 200);
+    EXPECT_EQ(purple, 0) << "of " << n << " places on the patch's water";
+    EXPECT_EQ(changed, 0) << "of " << n;
 }
 
 // Plain water beyond the fog's end is the haze's colour in a shadow too:
 // the multiplying land-lighting pass fades to white, not to the haze.
 TEST_F(ReflectiveSea, PlainWaterInAShadowFadesIntoTheHazeLikeTheRest)
 {
-    makeWorld(0);
-    const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
-    const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
-    const float sea = map->fWaterLevel;
-    D3DXVECTOR3 eye, at;
-    shadeWestOfPatchTwoThree(&eye, &at);
+    shadeWestOfPatchTwoThree();
     const uint32_t HAZE = 0x768AA7;
     enEngine::currentDevice()->apiSetWorldFog(HAZE, 1.0f, 2.0f);
     engine->pRenderer->setShadowsLevel(4, 1);
@@ -635,7 +678,7 @@ TEST_F(ReflectiveSea, PlainWaterInAShadowFadesIntoTheHazeLikeTheRest)
     for (float u = 0.1f; u <= 0.9f; u += 0.05f)
         for (float v = 0.1f; v <= 0.9f; v += 0.05f) {
             int x = 0, y = 0;
-            if (!framePlace(eye, at, D3DXVECTOR3((2.0f + u) * pw, sea, -(3.0f + v) * pd), &x, &y))
+            if (!patchTwoThreePlace(u, v, &x, &y))
                 continue;
             ++n;
             for (int k = 0; k < 3; ++k)

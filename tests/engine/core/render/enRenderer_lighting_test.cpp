@@ -21,8 +21,9 @@ TEST(RendererLighting, CasterShadeFollowsHeightAboveGround)
         {20, 10, 12, 1, true, 0.35f},   // low casters never darker than 0.35
         {34.5f, 10, 12, 1, true, 0.49f},
         {35, 10, 12, 1, false, 0.5f},   // 25 above: no shadow
-        {5, 0, 2, 0, true, 0.0f},       // water: black where geometry is not above land
-        {5, 3, 2, 0, false, 0.0f},
+        {5, 0, 2, 0, true, 0.35f},      // water: the ground's shade where geometry is not above land
+        {60, 0, 2, 0, true, 0.35f},     // however high the caster
+        {5, 3, 2, 0, false, 0.35f},     // land above the sea: no shadow on the water
     };
     for (const Case& c : cases) {
         float shade = -1;
