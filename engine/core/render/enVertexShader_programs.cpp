@@ -291,9 +291,10 @@ std::string water(bool reflective)
     std::ostringstream s;
     s << head(reflective ? "1.13 dwReflectiveWaterShaderVertexShader" : "1.10 dwWaterSurfaceShaderVertexShader")
       << "TEMP view, spec, p, fr;\n" << basicTransform("vertex.position") << finishTransform
-      << normalToWorld("DP4", "vertex.normal") << specular("n", "vertex.position", c(CV_CONSTANTS) + ".w");
+      << normalToWorld("DP4", "vertex.normal");
     if (!reflective) {
-        s << "DP3 d.x, " << c(VSR_LIGHT_POSITION) << ", n;\n" << lit('x', c(CV_CONSTANTS) + ".x")
+        s << specular("n", "vertex.position", c(CV_CONSTANTS) + ".w") << "DP3 d.x, " << c(VSR_LIGHT_POSITION)
+          << ", n;\n" << lit('x', c(CV_CONSTANTS) + ".x")
           << "MAD col, d.x, " << c(VSR_MAT_DIFFUSExLIGHT) << ", " << c(VSR_MAT_EMISSIVE_AMBIENT) << ";\n"
           << "ADD t.x, spec.z, spec.z;\n"
           << "MAD result.color, t.x, " << c(VSR_MAT_DIFFUSExLIGHT) << ", col;\n"
@@ -302,28 +303,24 @@ std::string water(bool reflective)
           << "MOV result.texcoord[1], vertex.texcoord[1];\nMOV result.texcoord[2], vertex.texcoord[2];\nEND\n";
         return s.str();
     }
-    // fr.w: the share of the water's light that is the sky's reflection,
-    // small looking down into the water, whole towards the horizon.
+    // fr: from the point to the eye; p: where the point falls in the
+    // reflection before the divide by p.w, the waves' reach in p.z; the
+    // normal with the glint's exponent, and the sun's direction. The
+    // fragment program finishes them a pixel at a time, so the water looks
+    // the same on a fine grid and a coarse one.
     for (int i = 0; i < 3; ++i)
         s << "DP4 fr." << "xyz"[i] << ", vertex.position, " << c(CV_WORLD + i) << ";\n";
-    s << "SUB fr, " << c(CV_WATERSURFACE1) << ", fr;\nDP3 fr.w, fr, fr;\nRSQ fr.w, fr.w;\n"
-      << "MUL fr.y, fr.y, fr.w;\nMAX fr.y, fr.y, zero.x;\nSUB fr.x, 1, fr.y;\n"
-      << "MUL fr.z, fr.x, fr.x;\nMUL fr.z, fr.z, fr.z;\nMAD fr.w, fr.z, " << 1.0f - WATER_REFLECTION_LEAST
-      << ", " << WATER_REFLECTION_LEAST << ";\n";
+    s << "SUB fr.xyz, " << c(CV_WATERSURFACE1) << ", fr;\nMOV fr.w, zero.x;\nMOV result.texcoord[4], fr;\n";
     for (int i = 0; i < 4; ++i)
         s << "DP4 p." << "xyzw"[i] << ", vertex.position, " << c(CV_PROJECTOR_WORLDVIEWPROJ + i) << ";\n";
-    // p.z: how far the waves move the reflection, whole up to 400 units
-    // from the eye and less farther off, as their slope shrinks on the
-    // screen (moved as near water is, far water's reflection scatters into
-    // specks).
-    s << "RCP t.w, p.w;\nMUL p.xy, p, t.w;\nMOV p.zw, " << c(CV_CONSTANTS) << ".z;\n"
-      << "MUL t.w, t.w, {400, 400, 400, 400};\nMIN p.z, t.w, p.z;\n"
+    s << "MOV p.z, " << c(CV_CONSTANTS) << ".z;\n"
       << "MOV result.texcoord[1], p;\n"
+      << "MOV n.w, " << c(CV_CONSTANTS) << ".w;\nMOV result.texcoord[5], n;\n"
+      << "MOV result.texcoord[6], " << c(VSR_LIGHT_POSITION) << ";\n"
       << plainTex(0, "vertex.texcoord[0]") << plainTex(2, "vertex.texcoord[1]")
       << "MUL tc.xy, vertex.texcoord[0], " << c(CV_CONSTANTS) << ".y;\n"
       << "MOV tc.zw, " << c(CV_CLEAN_CONSTS) << ";\nMOV result.texcoord[3], tc;\n"
-      << "MUL col, spec.z, " << c(VSR_MAT_DIFFUSExLIGHT) << ";\n"
-      << "MOV col.w, fr.w;\nMOV result.color, col;\nEND\n";
+      << "MOV result.color, " << c(VSR_MAT_DIFFUSExLIGHT) << ";\nEND\n";
     return s.str();
 }
 
@@ -350,26 +347,55 @@ std::string flat(const char* name, int colour)
 }
 
 // The reflection is read where the water point falls in it (its size in
-// texels), moved by the waves' slope (the normal map's 0.5 is level) as
-// much as the distance lets (texcoord[1].z), and mixed with the deep
-// water's own blue-green by the share the vertex colour's alpha gives
-// (looking down, the sea shows its depth, not the sky's haze), which also
-// makes the water more opaque. The glints: the mask read twice, the second
-// time turned by 52 degrees, scaled by 0.71 and shifted, and the two
-// averaged, so the mask's tile never repeats as a grid across the sea. The
-// reflection is held under the hazy sky's brightness and its spread halved
-// about the horizon's haze, so the sky's clouds show on the water as a
-// paler blue, not as white patches. Far water fades into the linear fog's
-// colour (the device keeps that range out of sight while no fog is on).
+// texels, divided here by its w), moved by the waves' slope (the normal
+// map's 0.5 is level) as much as the distance lets (whole up to 400 units
+// from the eye, at most texcoord[1].z), and mixed with the deep water's own
+// blue-green by a share that grows with the view's angle (looking down, the
+// sea shows its depth, not the sky's haze), which also makes the water more
+// opaque. The glints' highlight (from the normal, the sun and the eye) is
+// worked out here too: at the vertices a coarse grid drew its big
+// triangles' edges and drew the reflection out into streaks. The glints'
+// mask is read twice, the second time turned by 52 degrees, scaled by 0.71
+// and shifted, and the two averaged, so the mask's tile never repeats as a
+// grid across the sea. The reflection is held under the hazy sky's
+// brightness and its spread halved about the horizon's haze, so the sky's
+// clouds show on the water as a paler blue, not as white patches. Far water
+// fades into the linear fog's colour (the device keeps that range out of
+// sight while no fog is on).
 std::string waterFragment()
 {
     const std::string size = std::to_string(REFLECTION_WIDTH) + ", " + std::to_string(REFLECTION_HEIGHT);
     return "!!ARBfp1.0\n# 2.1 dwPixelShaderPixelShader\n"
-           "TEMP t0, t1, t2, t3, t4, uv, off, r, f;\n"
+           "TEMP t0, t1, t2, t3, t4, uv, off, r, f, p, e, h, n;\n"
+           "RCP p.w, fragment.texcoord[1].w;\n"
+           "MUL p.xy, fragment.texcoord[1], p.w;\n"
+           "MUL p.z, p.w, 400;\n"
+           "MIN p.z, p.z, fragment.texcoord[1].z;\n"
+           "DP3 e.w, fragment.texcoord[4], fragment.texcoord[4];\n"
+           "RSQ e.w, e.w;\n"
+           "MUL h.xyz, fragment.texcoord[4], e.w;\n"
+           "MOV_SAT e.y, h.y;\n"
+           "ADD h.xyz, h, fragment.texcoord[6];\n"
+           "DP3 h.w, h, h;\n"
+           "RSQ h.w, h.w;\n"
+           "MUL h.xyz, h, h.w;\n"
+           "DP3 n.w, fragment.texcoord[5], fragment.texcoord[5];\n"
+           "RSQ n.w, n.w;\n"
+           "MUL n.xyz, fragment.texcoord[5], n.w;\n"
+           "DP3 h.x, n, fragment.texcoord[6];\n"
+           "DP3 h.y, n, h;\n"
+           "MOV h.w, fragment.texcoord[5].w;\n"
+           "LIT h, h;\n"
+           "MUL h.xyz, h.z, fragment.color;\n"
+           "SUB e.x, 1, e.y;\n"
+           "MUL e.x, e.x, e.x;\n"
+           "MUL e.x, e.x, e.x;\n"
+           "MAD e.w, e.x, " + std::to_string(1.0f - WATER_REFLECTION_LEAST) + ", " +
+           std::to_string(WATER_REFLECTION_LEAST) + ";\n"
            "TEX t0, fragment.texcoord[0], texture[0], 2D;\n"
            "SUB t0.xy, t0, {0.5, 0.5, 0, 0};\n"
-           "MUL t0.xy, t0, fragment.texcoord[1].z;\n"
-           "MAD off, t0, {0.07, 0.07, 0, 0}, fragment.texcoord[1];\n"
+           "MUL t0.xy, t0, p.z;\n"
+           "MAD off, t0, {0.07, 0.07, 0, 0}, p;\n"
            "MUL off, off, {" + size + ", 0, 1};\n"
            "TEX t1, off, texture[1], RECT;\n"
            "MIN t1.xyz, t1, {0.62, 0.7, 0.86, 1};\n"
@@ -383,9 +409,9 @@ std::string waterFragment()
            "TXB t4, uv, texture[3], 2D;\n"
            "ADD t3.w, t3.w, t4.w;\n"
            "MUL t3.w, t3.w, {0.6, 0.6, 0.6, 0.6};\n"
-           "LRP r.xyz, fragment.color.w, t1, {0.08, 0.28, 0.4, 0};\n"
-           "MAD r.xyz, t3.w, fragment.color, r;\n"
-           "MAD f.y, fragment.color.w, 0.42, 0.58;\n"
+           "LRP r.xyz, e.w, t1, {0.08, 0.28, 0.4, 0};\n"
+           "MAD r.xyz, t3.w, h, r;\n"
+           "MAD f.y, e.w, 0.42, 0.58;\n"
            "MUL r.w, t2.w, f.y;\n"
            "SUB f.x, state.fog.params.z, fragment.fogcoord.x;\n"
            "MUL_SAT f.x, f.x, state.fog.params.w;\n"

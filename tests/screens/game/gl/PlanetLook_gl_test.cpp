@@ -967,48 +967,63 @@ std::vector<float> seaPlaneX(const enCamera& camera, const BlockFrame& f, float 
 
 } // namespace
 
-// From the game's nearest zoom over the map's east edge the sea goes on
-// beyond it: on a band either side of the edge the map's water and the
-// outer sea have the same mean colour, and the water's image of the sky is
-// not drawn out into streaks down the screen there.
+// From the game's nearest zoom, turned and tilted as the game opens, the
+// sea goes on as one east of the map: on a band either side of each line
+// where its surfaces meet (the map's edge, and farther out where the outer
+// sea's grid turns four times coarser) the water has the same mean colour,
+// and its image of the sky is not drawn out into streaks down the screen.
 TEST_F(PlanetLookGL, SeaGoesOnAcrossTheMapsEdgeCloseUp)
 {
     AssertCapture asserts;
     openReflective("scenarios/western_front.scn");
     ASSERT_FALSE(HasFatalFailure());
-    const float W = view->pMap->GetWorldWidth(), D = view->pMap->GetWorldDepth(), h = view->pMap->fWaterLevel;
-    const D3DXVECTOR3 at(W, h, -0.5f * D);
-    look(D3DXVECTOR3(at.x - 20, at.y + 90, at.z - 60), at);
-    const BlockFrame f = shot();
-    const std::vector<float> x = seaPlaneX(*engine->pMainCamera, f, W - 80, W + 80, at.z - 100, at.z + 200, h);
-    const float BAND = 15.0f;
-    double sum[2][3] = {}, count[2] = {}, across = 0.0, down = 0.0;
-    for (int y = 0; y + 1 < f.height; ++y)
-        for (int px = 0; px + 1 < f.width; ++px) {
-            const int i = y * f.width + px;
-            const float wx = x[size_t(i)];
-            if (std::isnan(wx) || std::fabs(wx - W) > BAND || isLand(f.channel(i, 0), f.channel(i, 1), f.channel(i, 2)))
-                continue;
-            const int side = wx < W ? 0 : 1;
-            for (int k = 0; k < 3; ++k)
-                sum[side][k] += f.channel(i, k);
-            ++count[side];
-            across += std::abs(lightOf(f, i + 1) - lightOf(f, i));
-            down += std::abs(lightOf(f, i + f.width) - lightOf(f, i));
-        }
-    ASSERT_GT(count[0], 5000.0) << "the map's water by the edge in view";
-    ASSERT_GT(count[1], 5000.0) << "the outer sea by the edge in view";
-    int worst = 0;
-    for (int k = 0; k < 3; ++k)
-        worst = std::max(worst, int(std::lround(std::fabs(sum[0][k] / count[0] - sum[1][k] / count[1]))));
-    std::printf("map's edge: map water %.0f %.0f %.0f, outer sea %.0f %.0f %.0f; across %.3f down %.3f\n",
-                sum[0][0] / count[0], sum[0][1] / count[0], sum[0][2] / count[0], sum[1][0] / count[1],
-                sum[1][1] / count[1], sum[1][2] / count[1], across / (count[0] + count[1]),
-                down / (count[0] + count[1]));
-    // 4 apart (96 120 163 and 92 117 162) under the hazy reflection, the
-    // same colour now; the change across 0.69 of the change down, 0.48 now.
-    EXPECT_LE(worst, 6) << "the map's water and the outer sea differ at the edge";
-    EXPECT_LT(across, 1.5 * down) << "the water shows streaks down the screen by the edge";
+    const enMap& map = *view->pMap;
+    const float W = map.GetWorldWidth(), D = map.GetWorldDepth(), h = map.fWaterLevel;
+    const float fine = X3DViewport::OUTER_WATER_FINE * W / float(map.GetPatchesAcross());
+    const float yaw = -0.645f, pitch = 0.96f;
+    const D3DXVECTOR3 ahead(std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+    const struct {
+        const char* name;
+        float x;
+    } seams[] = {{"the map's edge", W}, {"the outer sea's coarser grid", W + fine}};
+    for (const auto& seam : seams) {
+        SCOPED_TRACE(seam.name);
+        const D3DXVECTOR3 at(seam.x, h, -0.5f * D);
+        look(at - ahead * (70.0f / std::sin(pitch)), at);
+        const BlockFrame f = shot();
+        const std::vector<float> x =
+            seaPlaneX(*engine->pMainCamera, f, seam.x - 80, seam.x + 80, at.z - 100, at.z + 200, h);
+        const float BAND = 15.0f;
+        double sum[2][3] = {}, count[2] = {}, across = 0.0, down = 0.0;
+        for (int y = 0; y + 1 < f.height; ++y)
+            for (int px = 0; px + 1 < f.width; ++px) {
+                const int i = y * f.width + px;
+                const float wx = x[size_t(i)];
+                if (std::isnan(wx) || std::fabs(wx - seam.x) > BAND ||
+                    isLand(f.channel(i, 0), f.channel(i, 1), f.channel(i, 2)))
+                    continue;
+                const int side = wx < seam.x ? 0 : 1;
+                for (int k = 0; k < 3; ++k)
+                    sum[side][k] += f.channel(i, k);
+                ++count[side];
+                across += std::abs(lightOf(f, i + 1) - lightOf(f, i));
+                down += std::abs(lightOf(f, i + f.width) - lightOf(f, i));
+            }
+        ASSERT_GT(count[0], 5000.0) << "the water west of the line in view";
+        ASSERT_GT(count[1], 5000.0) << "the water east of the line in view";
+        int worst = 0;
+        for (int k = 0; k < 3; ++k)
+            worst = std::max(worst, int(std::lround(std::fabs(sum[0][k] / count[0] - sum[1][k] / count[1]))));
+        std::printf("%s: west %.0f %.0f %.0f, east %.0f %.0f %.0f; across %.3f down %.3f\n", seam.name,
+                    sum[0][0] / count[0], sum[0][1] / count[0], sum[0][2] / count[0], sum[1][0] / count[1],
+                    sum[1][1] / count[1], sum[1][2] / count[1], across / (count[0] + count[1]),
+                    down / (count[0] + count[1]));
+        // With the glints, the reflection's place and its share worked out
+        // at the vertices, the coarse grid's side stood 4 apart (40 82 118
+        // against 44 85 120); a pixel at a time, at most 1.
+        EXPECT_LE(worst, 2) << "the water differs across the line";
+        EXPECT_LT(across, 1.5 * down) << "the water shows streaks down the screen by the line";
+    }
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
 
