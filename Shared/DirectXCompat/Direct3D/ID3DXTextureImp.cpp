@@ -143,7 +143,6 @@ void ID3DXTextureImp::UpdateMatrixAddress()
 {
     const float m[16] = {mSScale, 0, 0, 0, 0, mTScale, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     glLoadMatrixf(m);
-    QV_GL_ERRORS("glLoadMatrixf(GL_TEXTURE)");
 }
 
 void ID3DXTextureImp::SetupThisObject(IDirect3DDevice8* device, int width, int height, int levels, DWORD usage,

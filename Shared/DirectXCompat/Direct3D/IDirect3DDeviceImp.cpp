@@ -184,6 +184,8 @@ HRESULT IDirect3DDeviceImp::Present(const RECT*, const RECT*, HWND, const RGNDAT
         presentScaled();
     Host::HostGL::swapWindow();
     ID3DXRenderTextureSet::DoneWithContext();
+    // GL's errors are read once a frame, not after each call of a draw.
+    QV_GL_ERRORS("frame");
     return 0;
 }
 
@@ -230,7 +232,6 @@ void IDirect3DDeviceImp::PrepareRenderMatrix(bool force)
         glLoadMatrixf(t);
         now.world.dirty = now.view.dirty = 0;
     }
-    QV_GL_ERRORS("PrepareRenderMatrix");
 }
 
 namespace {
@@ -348,7 +349,6 @@ HRESULT IDirect3DDeviceImp::SetRenderState(D3DRENDERSTATETYPE state, DWORD value
     default:
         break;
     }
-    QV_GL_ERRORS("SetRenderState");
     return 0;
 }
 

@@ -225,6 +225,8 @@ public:
     // a register is sent again only when its value changes. Forgotten when a
     // device is made or its screen opened again.
     static constexpr unsigned VS_REGISTERS = 256;
+    // The least count of program environment registers GL gives.
+    static constexpr unsigned GUARANTEED_VS_REGISTERS = 96;
     static float gVSRegisters[VS_REGISTERS][4];
     static bool gVSRegisterKnown[VS_REGISTERS];
     Windows::D3DCAPS8 mCaps;

@@ -159,7 +159,6 @@ HRESULT IDirect3DDeviceImp::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT min
 {
     if (!Host::HostGL::loadEntryPoints())
         return QV_D3D_FAIL;
-    QV_GL_ERRORS("pre-DrawIndexedPrimitive");
     CheckTextureMipmaps();
     DrawGuard guard;
     try {

@@ -89,7 +89,9 @@ HRESULT IDirect3DDeviceImp::SetVertexShaderConstant(DWORD reg, const void* data,
         gl::ProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, r, v);
         sent = true;
     }
-    if (sent && glGetError() != GL_NO_ERROR) {
+    // Every vertex program implementation takes the first 96 registers;
+    // GL's error is read only when one past them was sent.
+    if (sent && reg + count > GUARANTEED_VS_REGISTERS && glGetError() != GL_NO_ERROR) {
         // What was refused is not known to be there.
         std::fill(std::begin(gVSRegisterKnown), std::end(gVSRegisterKnown), false);
         return QV_D3D_FAIL;

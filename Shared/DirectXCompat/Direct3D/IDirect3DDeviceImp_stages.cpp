@@ -90,7 +90,6 @@ HRESULT IDirect3DDeviceImp::SetTexture(DWORD stage, IDirect3DBaseTexture8* textu
     QV_ASSERT(now.mTarget && "No target surface selected?");
     if (!Host::HostGL::loadEntryPoints())
         return QV_D3D_FAIL;
-    QV_GL_ERRORS("pre-SetTexture");
     ActiveTextureARB(GL_TEXTURE0_ARB + stage);
     StageState& s = now.stages[stage];
     GLenum oldTarget = s.target;
@@ -99,19 +98,14 @@ HRESULT IDirect3DDeviceImp::SetTexture(DWORD stage, IDirect3DBaseTexture8* textu
         t->PrepareForBind();
         if (oldTarget != t->mTarget)
             glDisable(oldTarget);
-        GLboolean enabled = glIsEnabled(t->mTarget);
-        if (!enabled)
-            glEnable(t->mTarget);
+        // A bind needs no enable: the stage's update below enables its target.
         glBindTexture(t->mTarget, t->mName);
         s.target = t->mTarget;
-        if (!enabled)
-            glDisable(t->mTarget);
     } else {
         glBindTexture(oldTarget, 0);
         glDisable(oldTarget);
     }
     ActiveTextureARB(GL_TEXTURE0_ARB);
-    QV_GL_ERRORS("SetTexture");
     UpdateGLWithTextureState(stage);
     return 0;
 }
@@ -207,7 +201,6 @@ void IDirect3DDeviceImp::applyCombiner(DWORD stage, const StageState& s)
 
 void IDirect3DDeviceImp::UpdateGLWithTextureState(DWORD stage)
 {
-    QV_GL_ERRORS("pre-UpdateGLWithTextureState");
     for (DWORD lower = 0; lower < stage && lower < MAX_STAGES; ++lower)
         if (now.stages[lower].colorOp == D3DTOP_DISABLE)
             return;
@@ -236,7 +229,6 @@ void IDirect3DDeviceImp::UpdateGLWithTextureState(DWORD stage)
     applyCombiner(stage, s);
     s.dirty = 0;
     ActiveTextureARB(GL_TEXTURE0_ARB);
-    QV_GL_ERRORS("UpdateGLWithTextureState");
 }
 
 void IDirect3DDeviceImp::CheckTextureMipmaps()

@@ -274,6 +274,9 @@ private:
     void append(int q, enShadingGroup* group);
     void sortQueue(int q, int (*compare)(const void*, const void*));
     void drawQueue(int q, uint32_t first = 0);
+    // Orders groups [first, end) of the queue: those that write the depth
+    // first, then the rest by material, each kept in its order.
+    void depthWritersFirst(int q, uint32_t first);
     // The end of the run of groups from `first` that draw as one: small
     // static meshes of one material, textures, colour and camera, in order.
     uint32_t batchRun(int q, uint32_t first) const;

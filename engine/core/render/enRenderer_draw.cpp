@@ -234,6 +234,8 @@ void enRenderer::drawQueue(int q, uint32_t first)
         sortQueue(q, compareTextures);
     else if (q == 5 || q == 7)
         sortQueue(q, compareZdepth);
+    else if (q == 6)
+        depthWritersFirst(q, first);
     enDevice* d = enEngine::currentDevice();
     for (uint32_t i = first; i < nCount[q];) {
         const uint32_t end = q == 2 || q == 5 || q == 6 ? batchRun(q, i) : i + 1;
@@ -243,6 +245,28 @@ void enRenderer::drawQueue(int q, uint32_t first)
         i = end;
     }
     resetCount(q, q != 9);
+}
+
+// The queue comes in the world tree's order, not by depth. Its groups that
+// write the depth (alpha-tested labels) are drawn first; a blended group
+// behind one then fails the depth test where it would have been painted
+// over, and one in front still blends over it. The blended groups follow
+// by material, each material's in their order, so a material's run (the
+// surf strips) is no longer split by the groups submitted between them.
+void enRenderer::depthWritersFirst(int q, uint32_t first)
+{
+    const enDevice* d = enEngine::currentDevice();
+    if (!d || first >= nCount[q])
+        return;
+    auto rank = [d](const enShadingGroup* g) -> int64_t {
+        const bool known = g->Material >= 0 && g->Material < EN_MATERIAL_COUNT;
+        const uint32_t* rs = known ? d->GetMaterial(g->Material).renderStates : nullptr;
+        if (rs && rs[D3DRS_ZENABLE] && rs[D3DRS_ZWRITEENABLE])
+            return -1;
+        return g->Material;
+    };
+    std::stable_sort(pQueues[q] + first, pQueues[q] + nCount[q],
+                     [&rank](const enShadingGroup* a, const enShadingGroup* b) { return rank(a) < rank(b); });
 }
 
 void enRenderer::drawTerrain()

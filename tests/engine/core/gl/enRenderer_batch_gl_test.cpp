@@ -134,3 +134,84 @@ TEST_F(Batches, AMovedGroupOrARewrittenMeshWritesTheRunAgain)
     EXPECT_FALSE(lit(-0.7f, 0.3f));
     EXPECT_TRUE(lit(0.5f, -0.05f));
 }
+
+namespace {
+
+// Queue 6 (blended, no depth sort): materials 21 (blended, no depth write)
+// and 20 (alpha tested, writes the depth).
+const int BLENDED = 21;
+const int DEPTH_WRITER = 20;
+
+class BlendedQueue : public Batches {
+protected:
+    // The tree at x, depth z in clip space, of the material and texture.
+    enShadingGroup& at(float x, float z, int material, enTexture* t)
+    {
+        enShadingGroup& g = tree(x);
+        D3DXMATRIX world;
+        D3DXMatrixTranslation(&world, x, -0.1f, z - 0.5f);
+        D3DXMatrixTranspose(&g.Matrices[2], &world);
+        g.Matrices[1] = g.Matrices[2];
+        g.Material = material;
+        g.pTextures[0] = t;
+        return g;
+    }
+
+    static uint32_t at(float x) { return pixel(int((x + 1) * SIZE / 2), int((1 - -0.05f) * SIZE / 2)) & 0xFFFFFF; }
+};
+
+} // namespace
+
+// Depth writers submitted between blended groups of one look (the labels
+// among the surf strips): each material's groups are drawn as one run,
+// with the pixels and triangles of each group drawn alone.
+TEST_F(BlendedQueue, ABlendedRunSplitByDepthWritersIsOneDrawAndLooksTheSame)
+{
+    groups.clear();
+    enTexture* red = texture(0xFFFF0000);
+    const float xs[5] = {-0.9f, -0.55f, -0.2f, 0.15f, 0.5f};
+    const int materials[5] = {BLENDED, DEPTH_WRITER, BLENDED, DEPTH_WRITER, BLENDED};
+    groups.reserve(5);
+    for (int i = 0; i < 5; ++i)
+        at(xs[i], 0.5f, materials[i], materials[i] == BLENDED ? white : red);
+    drawAll();
+    EXPECT_EQ(owner->Stats[enDevice::STAT_INDEXED_DRAWS], 2u) << "each material's groups as one run, not five";
+    const uint32_t triangles = owner->Stats[enDevice::STAT_PRIMITIVES];
+    uint32_t together[5];
+    for (int i = 0; i < 5; ++i)
+        together[i] = at(xs[i] + 0.05f);
+
+    const std::vector<enShadingGroup> all = groups;
+    uint32_t alone = 0;
+    for (int i = 0; i < 5; ++i) {
+        groups.assign(1, all[size_t(i)]);
+        drawAll();
+        alone += owner->Stats[enDevice::STAT_PRIMITIVES];
+        EXPECT_NE(at(xs[i] + 0.05f), 0u) << i;
+        EXPECT_EQ(together[i], at(xs[i] + 0.05f)) << i;
+    }
+    EXPECT_EQ(triangles, alone);
+}
+
+// Where they overlap the picture is the submission order's: a depth writer
+// nearer than a blended group hides it, a blended group nearer than a
+// depth writer blends over it, whichever came first.
+TEST_F(BlendedQueue, OverlapsLookAsInTheirSubmittedOrder)
+{
+    groups.clear();
+    enTexture* red = texture(0xFFFF0000);
+    enTexture* halfWhite = texture(0x80FFFFFF);
+    groups.reserve(4);
+    // Left: the blended one first, the depth writer nearer after it.
+    at(-0.8f, 0.6f, BLENDED, halfWhite);
+    at(-0.8f, 0.4f, DEPTH_WRITER, red);
+    // Right: the depth writer farther first, the blended one nearer after.
+    at(0.2f, 0.6f, DEPTH_WRITER, red);
+    at(0.2f, 0.4f, BLENDED, halfWhite);
+    drawAll();
+    EXPECT_EQ(at(-0.75f), 0xFF0000u);
+    const uint32_t blend = at(0.25f);
+    EXPECT_GE(blend >> 16, 0xF0u);
+    EXPECT_NEAR(double((blend >> 8) & 0xFF), 128.0, 12.0) << std::hex << blend;
+    EXPECT_NEAR(double(blend & 0xFF), 128.0, 12.0) << std::hex << blend;
+}
