@@ -320,6 +320,23 @@ bool aiMoveOptimizer2::rNextMove(int i)
     return false;
 }
 
+long long aiMoveOptimizer2::CountCombinations(int i, long long cap)
+{
+    if (i == LAST || IsTask(i))
+        return 1;
+    long long count = 0;
+    const int ways = static_cast<int>(vecWays[i].size());
+    for (vecChoice[i] = 0; vecChoice[i] < ways && count <= cap; ++vecChoice[i]) {
+        if (!CanBe(i))
+            continue;
+        Take(i);
+        count += CountCombinations(pNext[i], cap - count);
+        Drop(i);
+    }
+    vecChoice[i] = NO_CHOICE;
+    return count;
+}
+
 void aiMoveOptimizer2::RankCandidates(myList<aiMove*>& candidates, aiMove* root, int n, double pos, double neg)
 {
     // The future estimate picks the n best of these.
@@ -500,12 +517,13 @@ void aiMoveOptimizer2::KeepRealizable(myList<aiMove*>& candidates)
 
 bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int n, double pull, double tolerance,
                                          const myTable<bool>& soft, const myTable<bool>& prohibited,
-                                         myTable<bool>& enProhibited)
+                                         myTable<bool>& enProhibited, bool countFirst)
 {
     const int count = Count();
     if (count == 0 || n <= 0 || root->vecPos.size() != count || root->vecMP.size() != count)
         return false;
     RestoreDes();
+    KeepThreats();
     ++nBlockedGen;
     if (!TakeRoot(root))
         return false;
@@ -516,6 +534,14 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     PrepareBlocked(prohibited);
     ClearStartCells();
     PrepareWays(pull, tolerance, soft, enProhibited);
+    // Each combination places at most once, so past the cap here the
+    // enumeration would overflow too.
+    if (countFirst && CountCombinations(nFirst, MAX_COMBINATIONS) > MAX_COMBINATIONS) {
+        report("Number of combinations of movement exceed %d", MAX_COMBINATIONS);
+        bNoMoves = 0;
+        ForgetReachSlots();
+        return true;
+    }
 
     myList<aiMove*> candidates;
     const bool overflow = Enumerate(candidates, root, n);

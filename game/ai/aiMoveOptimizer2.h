@@ -34,10 +34,16 @@ public:
     aiMoveOptimizer2& operator=(const aiMoveOptimizer2&) = delete;
 
     // Appends at most n new moves from the root, best first; the caller
-    // owns them. True when the enumeration stopped at its cap.
+    // owns them. True when the enumeration stopped at its cap. With
+    // countFirst, a search whose ways alone give more combinations than
+    // the cap appends nothing and answers true without placing a unit.
     bool GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int n, double pull, double tolerance,
                            const myTable<bool>& soft, const myTable<bool>& prohibited,
-                           myTable<bool>& enProhibited);
+                           myTable<bool>& enProhibited, bool countFirst = false);
+
+    // Starts another search of the group, as a new optimizer would, with
+    // the kept fills of the last; the threat flags may have changed since.
+    void BeginSearch() { bNoMoves = 0; }
 
     double GetPosDesirability(int unit, const XPOS& hex) const { return (*vecPosDes[unit])(hex.x, hex.y); }
     double GetNegDesirability(int unit, const XPOS& hex) const { return (*vecNegDes[unit])(hex.x, hex.y); }
@@ -117,6 +123,9 @@ private:
 
     bool rNextMove(int i);
     bool rNextMoveTask(int i);
+    // The combinations of the ways from unit i on, task units not placed
+    // (each an upper bound of what the enumeration reaches); stops past cap.
+    long long CountCombinations(int i, long long cap);
     bool CanBe(int i) const;
     double EstimateMove(double& pos, double& neg) const;
     // Places every task unit from i on; false when it failed.
@@ -260,6 +269,8 @@ private:
     struct KeptDes {
         myTable<double> pos, neg;
         int task = 10;
+        // The threat flags' generation its negative table was built with.
+        long long threats = 0;
         // The cells the last build wrote lie in [lo, hi]; the rest hold
         // the fill. An empty range after a build that wrote nothing.
         int lo = 0;
@@ -283,6 +294,11 @@ private:
         double old;
     };
     std::vector<DesUndo> vecDesUndo;
+    // The threat flags of this call and their generation.
+    std::vector<char> vecDesThreats;
+    long long nThreatsGen = 0;
+    void KeepThreats();
+    void BuildNegative(int unit, const myList<PandR>& reach, myTable<bool>& enProhibited);
     void ChangeDes(double& cell, double value);
     void RestoreDes();
     // Start hexes the caller's table prohibits that this call frees, and

@@ -120,6 +120,19 @@ void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, my
         kept.lo = nBuildLo;
         kept.hi = nBuildHi;
         kept.task = pMyUnits[i]->nTaskValue;
+        kept.threats = nThreatsGen;
+    } else if (kept.threats != nThreatsGen) {
+        // Other threat flags: only the negative table is built again.
+        if (kept.lo <= kept.hi)
+            std::fill(&kept.neg(0, 0) + kept.lo, &kept.neg(0, 0) + kept.hi + 1, 0.0);
+        nBuildLo = kept.lo <= kept.hi ? kept.lo : std::numeric_limits<int>::max();
+        nBuildHi = kept.hi;
+        aiMyUnit* u = pMyUnits[i];
+        BuildNegative(i, KeptFill(u->GetAbility(), myList<XPOS>{start}, u->GetMaxMP(), vecMP[i], false, soft),
+                      enProhibited);
+        kept.lo = nBuildLo;
+        kept.hi = nBuildHi;
+        kept.threats = nThreatsGen;
     }
     pMyUnits[i]->nTaskValue = kept.task;
 }
@@ -209,10 +222,39 @@ void aiMoveOptimizer2::RestoreDes()
     vecDesUndo.clear();
 }
 
+// A kept table built under other threat flags has its threats built again.
+void aiMoveOptimizer2::KeepThreats()
+{
+    const int m = pEnUnits.size();
+    bool same = static_cast<int>(vecDesThreats.size()) == m;
+    for (int e = 0; e < m && same; ++e)
+        same = vecDesThreats[static_cast<size_t>(e)] == (e < pThreats.size() && pThreats[e] ? 1 : 0);
+    if (same)
+        return;
+    ++nThreatsGen;
+    vecDesThreats.resize(static_cast<size_t>(m));
+    for (int e = 0; e < m; ++e)
+        vecDesThreats[static_cast<size_t>(e)] = e < pThreats.size() && pThreats[e] ? 1 : 0;
+}
+
 void aiMoveOptimizer2::BuildDesirability(int i, const myTable<bool>& soft, myTable<bool>& enProhibited)
 {
     aiMyUnit* u = pMyUnits[i];
-    const XPOS start = vecStart[i];
+    const myList<PandR>& reach =
+        KeptFill(u->GetAbility(), myList<XPOS>{vecStart[i]}, u->GetMaxMP(), vecMP[i], false, soft);
+    BuildNegative(i, reach, enProhibited);
+    u->nTaskValue = 10;
+    for (int e = 0; e < pEnUnits.size(); ++e)
+        if (e < pTargets.size() && pTargets[e])
+            AddEnemyTarget(i, reach, e, soft);
+    if (pTarget)
+        AddTargetCountry(i, reach, soft);
+}
+
+// The threats: enemy aviation and the flagged enemies' fire, clamped.
+void aiMoveOptimizer2::BuildNegative(int i, const myList<PandR>& reach, myTable<bool>& enProhibited)
+{
+    aiMyUnit* u = pMyUnits[i];
     myTable<double>& neg = *vecNegDes[i];
 
     // Enemy aviation around the capitals that hold aircraft; the game
@@ -228,15 +270,9 @@ void aiMoveOptimizer2::BuildDesirability(int i, const myTable<bool>& soft, myTab
             MarkNeg(p.x, p.y);
         }
     }
-
-    const myList<PandR>& reach = KeptFill(u->GetAbility(), myList<XPOS>{start}, u->GetMaxMP(), vecMP[i], false, soft);
-    u->nTaskValue = 10;
-    for (int e = 0; e < pEnUnits.size(); ++e) {
+    for (int e = 0; e < pEnUnits.size(); ++e)
         if (e < pThreats.size() && pThreats[e])
             AddEnemyThreat(i, reach, e, enProhibited);
-        if (e < pTargets.size() && pTargets[e])
-            AddEnemyTarget(i, reach, e, soft);
-    }
 
     const double value = u->GetValue();
     const double koeff = u->GetRiskKoeff();
@@ -262,8 +298,6 @@ void aiMoveOptimizer2::BuildDesirability(int i, const myTable<bool>& soft, myTab
         Touch(0, 0);
         Touch(w - 1, neg.height() - 1);
     }
-    if (pTarget)
-        AddTargetCountry(i, reach, soft);
 }
 
 void aiMoveOptimizer2::BeginNegMarks()

@@ -127,38 +127,74 @@ void GetBestRootMoves(myList<aiMove*>& out, const myList<aiMove*>& in, int count
     GetBestMoves(out, roots, count, true);
 }
 
+// One group's searches: its units and enemies, and one optimizer whose
+// kept fills and tables serve every threat mask the group is searched with.
+struct aiTactic::Search {
+    Search(const aiMyGroup* g, XGameData* data, XLogicMap* map) : group(g)
+    {
+        ListToVector(units, group->lstMembers);
+        myList<aiEnUnit*> enemyList;
+        EnemiesOf(group, enemyList);
+        ListToVector(enemies, enemyList);
+        const int m = enemies.size();
+        threatMask.resize(m);
+        targetMask.resize(m);
+        for (int i = 0; i < m; ++i)
+            targetMask[i] = IsTarget(i);
+        optimizer = std::make_unique<aiMoveOptimizer2>(units, enemies, targetMask, threatMask, data, map,
+                                                       group->GetTarget());
+    }
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
+
+    bool IsTarget(int i) const
+    {
+        switch (group->GetTask()) {
+        case TSK_AVOID:
+            return false;
+        case TSK_PURSUE:
+        case TSK_MOVE:
+            return group->GetVictim() && enemies[i]->pGroup &&
+                   enemies[i]->pGroup->GetID() == group->GetVictim()->GetID();
+        default:
+            return true;
+        }
+    }
+    void SetThreats(const myVector<bool>& threats)
+    {
+        // Units beyond the caller's flags (a victim's) count as threats.
+        for (int i = 0; i < threatMask.size(); ++i)
+            threatMask[i] = threats.size() == 0 || i >= threats.size() || threats[i];
+    }
+
+    const aiMyGroup* group;
+    myVector<aiMyUnit*> units;
+    myVector<aiEnUnit*> enemies;
+    myVector<bool> threatMask, targetMask;
+    std::unique_ptr<aiMoveOptimizer2> optimizer;
+};
+
 aiFire* aiTactic::GetSubOptimal(const aiMyGroup* group, const myVector<bool>& threats, double bonus,
                                 const myTable<bool>& soft, const myTable<bool>& standard,
                                 myTable<bool>& enemy) const
 {
-    report("Tactics for G%d:", group->GetID());
-    if (group->lstMembers.empty())
+    if (group->lstMembers.empty()) {
+        report("Tactics for G%d:", group->GetID());
         return nullptr;
-    myVector<aiMyUnit*> units;
-    ListToVector(units, group->lstMembers);
-    myList<aiEnUnit*> enemyList;
-    EnemiesOf(group, enemyList);
-    myVector<aiEnUnit*> enemies;
-    ListToVector(enemies, enemyList);
-    const int m = enemies.size();
-    myVector<bool> threatMask(m), targetMask(m);
-    for (int i = 0; i < m; ++i) {
-        // Units beyond the caller's flags (a victim's) count as threats.
-        threatMask[i] = threats.size() == 0 || i >= threats.size() || threats[i];
-        switch (group->GetTask()) {
-        case TSK_AVOID:
-            targetMask[i] = false;
-            break;
-        case TSK_PURSUE:
-        case TSK_MOVE:
-            targetMask[i] = group->GetVictim() && enemies[i]->pGroup &&
-                            enemies[i]->pGroup->GetID() == group->GetVictim()->GetID();
-            break;
-        default:
-            targetMask[i] = true;
-        }
     }
-    aiMoveOptimizer2 optimizer(units, enemies, targetMask, threatMask, pData, pMap, group->GetTarget());
+    Search search(group, pData, pMap);
+    return SubOptimal(search, threats, bonus, soft, standard, enemy);
+}
+
+aiFire* aiTactic::SubOptimal(Search& search, const myVector<bool>& threats, double bonus, const myTable<bool>& soft,
+                             const myTable<bool>& standard, myTable<bool>& enemy) const
+{
+    const aiMyGroup* group = search.group;
+    report("Tactics for G%d:", group->GetID());
+    const myVector<aiMyUnit*>& units = search.units;
+    search.SetThreats(threats);
+    aiMoveOptimizer2& optimizer = *search.optimizer;
+    optimizer.BeginSearch();
     aiMoveStorage storage;
     auto root = std::make_unique<aiMove>(units);
     const bool naval = group->GetDuty() == DT_NAVAL;
@@ -170,13 +206,17 @@ aiFire* aiTactic::GetSubOptimal(const aiMyGroup* group, const myVector<bool>& th
         double threshold = 0.2;
         for (aiMove* r : roots) {
             myList<aiMove*> generated;
-            bool overflow = optimizer.GenerateGoodMoves(generated, r, n, bonus, threshold, soft, standard, enemy);
+            // While a lower threshold is left to try, a search sure to
+            // overflow is not made.
+            bool overflow = optimizer.GenerateGoodMoves(generated, r, n, bonus, threshold, soft, standard, enemy,
+                                                        MAX_RETRIES > 0);
             for (int retry = 0; overflow && retry < MAX_RETRIES; ++retry) {
                 delete_all_from_stlc(generated);
                 generated.clear();
                 threshold -= 0.2;
                 report("dThreshold %f", threshold);
-                overflow = optimizer.GenerateGoodMoves(generated, r, n, bonus, threshold, soft, standard, enemy);
+                overflow = optimizer.GenerateGoodMoves(generated, r, n, bonus, threshold, soft, standard, enemy,
+                                                       retry + 1 < MAX_RETRIES);
             }
             report("New Moves");
             myList<aiMove*> fresh;
@@ -192,7 +232,7 @@ aiFire* aiTactic::GetSubOptimal(const aiMyGroup* group, const myVector<bool>& th
     // No move at all (units sharing a hex have no combination): stay.
     if (best.empty())
         best.push_back(root.get());
-    aiFireOptimizer fireOptimizer(units, enemies, targetMask);
+    aiFireOptimizer fireOptimizer(units, search.enemies, search.targetMask);
     std::unique_ptr<aiFire> chosen;
     for (aiMove* move : best) {
         std::unique_ptr<aiFire> fire(fireOptimizer.GetBestFire(move));
@@ -230,12 +270,18 @@ aiFire* aiTactic::GetOptimal(const aiMyGroup* group, double bonus, const myTable
         advance();
         return done(GetSubOptimal(group, none, bonus, soft, standard, enemy));
     }
+    if (group->lstMembers.empty()) {
+        advance();
+        advance();
+        return done(nullptr);
+    }
+    Search search(group, pData, pMap);
     myList<aiEnUnit*> list;
     group->GetEnUnits(list);
     list.remove_if([](const aiEnUnit* e) { return e->IsDead(); });
     const int e = static_cast<int>(list.size());
     myVector<bool> threats(e);
-    std::unique_ptr<aiFire> first(GetSubOptimal(group, threats, bonus, soft, standard, enemy));
+    std::unique_ptr<aiFire> first(SubOptimal(search, threats, bonus, soft, standard, enemy));
     advance();
     for (int i = 0; i < e; ++i)
         threats[i] = !(first && i < first->vecKilled.size() && first->vecKilled[i]);
@@ -244,7 +290,7 @@ aiFire* aiTactic::GetOptimal(const aiMyGroup* group, double bonus, const myTable
     const myVector<bool> cleared(e);
     std::unique_ptr<aiFire> second(SameThreats(threats, cleared) && first
                                        ? CopyFire(*first)
-                                       : GetSubOptimal(group, threats, bonus, soft, standard, enemy));
+                                       : SubOptimal(search, threats, bonus, soft, standard, enemy));
     advance();
     bool differ = false;
     for (int i = 0; i < e; ++i) {
@@ -254,7 +300,7 @@ aiFire* aiTactic::GetOptimal(const aiMyGroup* group, double bonus, const myTable
     }
     if (differ)
         return done(SameThreats(threats, none) && second ? CopyFire(*second)
-                                                          : GetSubOptimal(group, none, bonus, soft, standard, enemy));
+                                                          : SubOptimal(search, none, bonus, soft, standard, enemy));
     return done(second.release());
 }
 

@@ -35,6 +35,10 @@ public:
     static int RootsKept(int units, bool naval);
 
 private:
+    struct Search;
+    aiFire* SubOptimal(Search& search, const myVector<bool>& threats, double bonus, const myTable<bool>& soft,
+                       const myTable<bool>& standard, myTable<bool>& enemy) const;
+
     XLogicMap* pMap;
     XGameData* pData;
     int& nLastSearched;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game/ai/AITestGame.h"
 #include "game/ai/aiFire.h"
@@ -76,6 +78,19 @@ void DeleteAll(myList<aiMove*>& moves)
 {
     delete_all_from_stlc(moves);
     moves.clear();
+}
+
+// The moves' estimates, hexes and points, one line a move.
+std::string MovesText(const myList<aiMove*>& moves)
+{
+    std::ostringstream text;
+    for (const aiMove* m : moves) {
+        text << m->dFinalEst << ' ' << m->dPosEst << ' ' << m->dNegEst;
+        for (int i = 0; i < m->vecPos.size(); ++i)
+            text << ' ' << m->vecPos[i].x << ',' << m->vecPos[i].y << ':' << m->vecMP[i];
+        text << '\n';
+    }
+    return text.str();
 }
 
 aiMove* MoveOf(std::initializer_list<XPOS> hexes, aiMove* parent, int mp = 0)
@@ -262,6 +277,90 @@ TEST(aiMoveOptimizer2, AKeptOptimizerAnswersAsAFreshOne)
     DeleteAll(owned);
 }
 
+// A group's searches under other threat flags share one optimizer: after
+// each change of the flags it answers as a fresh optimizer does.
+TEST(aiMoveOptimizer2, AKeptOptimizerFollowsTheThreatFlags)
+{
+    AITestGame game(16, 16);
+    Search search(game);
+    search.Units({game.place(U_TANK, 4, 4), game.place(U_TANK, 4, 6), game.place(U_LBOT, 5, 5)},
+                 {game.enemy(U_LBOT_A, 6, 8), game.enemy(U_TANK_A, 8, 5)});
+    const auto generate = [&](aiMoveOptimizer2& o) {
+        aiMove root(search.mine);
+        myList<aiMove*> out;
+        o.BeginSearch();
+        o.GenerateGoodMoves(out, &root, 8, 2.0, 0.2, search.soft, search.std, search.enemyStd);
+        const std::string moves = MovesText(out);
+        DeleteAll(out);
+        return moves;
+    };
+    aiMoveOptimizer2 kept(search.mine, search.enemies, search.targets, search.threats, &game.data,
+                          game.data.logic_map, game.east);
+    std::set<std::string> answers;
+    for (const auto& flags : {std::pair{false, false}, std::pair{true, false}, std::pair{true, true},
+                              std::pair{false, false}}) {
+        search.threats[0] = flags.first;
+        search.threats[1] = flags.second;
+        aiMoveOptimizer2 fresh(search.mine, search.enemies, search.targets, search.threats, &game.data,
+                               game.data.logic_map, game.east);
+        const std::string expected = generate(fresh);
+        EXPECT_EQ(generate(kept), expected) << flags.first << flags.second;
+        answers.insert(expected);
+    }
+    EXPECT_GT(answers.size(), 1u);   // the flags matter here
+}
+
+// Asked to count first, a search whose ways alone pass the combination
+// cap is given up before any placement, which the enumeration would have
+// overflowed too; one under the cap answers as without the count, and the
+// optimizer answers as a fresh one afterwards.
+TEST(aiMoveOptimizer2, ASearchSureToOverflowIsGivenUpUnplaced)
+{
+    // Six units far enough apart never to share a hex, each in the
+    // enemies' fire: with every neighbour a way, 7^6 combinations.
+    AITestGame game(20, 16);
+    std::vector<XUnit*> own, en;
+    for (int k = 0; k < 6; ++k) {
+        own.push_back(game.place(U_TANK, 2 + 6 * (k % 3), k < 3 ? 6 : 12));
+        en.push_back(game.enemy(U_LBOT_A, 2 + 3 * k, 9));
+    }
+    Search search(game);
+    search.Units({own[0], own[1], own[2], own[3], own[4], own[5]}, {en[0], en[1], en[2], en[3], en[4], en[5]});
+    aiMove root(search.mine);
+    int givenUp = 0, answered = 0;
+    for (double tolerance : {100.0, 0.2, 0.0, -1.0}) {
+        const auto generate = [&](bool countFirst, bool& overflow) {
+            aiMoveOptimizer2 o(search.mine, search.enemies, search.targets, search.threats, &game.data,
+                               game.data.logic_map, game.east);
+            myList<aiMove*> out;
+            overflow = o.GenerateGoodMoves(out, &root, 8, 2.0, tolerance, search.soft, search.std,
+                                           search.enemyStd, countFirst);
+            std::string moves = MovesText(out);
+            DeleteAll(out);
+            // The same optimizer again, without the count.
+            o.GenerateGoodMoves(out, &root, 8, 2.0, tolerance, search.soft, search.std, search.enemyStd);
+            moves += "again\n" + MovesText(out);
+            DeleteAll(out);
+            return moves;
+        };
+        bool plainOverflow = false, countedOverflow = false;
+        const std::string plain = generate(false, plainOverflow);
+        const std::string counted = generate(true, countedOverflow);
+        if (countedOverflow) {
+            ++givenUp;
+            EXPECT_TRUE(plainOverflow) << tolerance;   // holds for this group
+            EXPECT_EQ(counted.substr(0, 6), "again\n") << tolerance;
+            EXPECT_EQ(counted.substr(6), plain.substr(plain.find("again\n") + 6)) << tolerance;
+        } else {
+            ++answered;
+            EXPECT_FALSE(plainOverflow) << tolerance;
+            EXPECT_EQ(counted, plain) << tolerance;
+        }
+    }
+    EXPECT_GT(givenUp, 0);
+    EXPECT_GT(answered, 0);
+}
+
 // Desirability tables are kept per thread for the next search, which resets
 // only the cells their last build wrote: a search on recycled tables finds
 // what one on new tables (a new thread has none) finds.
@@ -279,15 +378,9 @@ TEST(aiMoveOptimizer2, RecycledTablesAnswerAsNewOnes)
         aiMove root(search.mine);
         myList<aiMove*> out;
         o.GenerateGoodMoves(out, &root, 8, 2.0, 0.2, search.soft, search.std, search.enemyStd);
-        std::ostringstream text;
-        for (const aiMove* m : out) {
-            text << m->dFinalEst << ' ' << m->dPosEst << ' ' << m->dNegEst;
-            for (int i = 0; i < m->vecPos.size(); ++i)
-                text << ' ' << m->vecPos[i].x << ',' << m->vecPos[i].y;
-            text << '\n';
-        }
+        const std::string text = MovesText(out);
         DeleteAll(out);
-        return text.str();
+        return text;
     };
     std::string fresh;
     std::thread([&] { fresh = moves(second); }).join();
