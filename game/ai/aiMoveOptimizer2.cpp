@@ -1,6 +1,7 @@
 #include "game/ai/aiMoveOptimizer2.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "Shared/Elements/QVAssert.h"
 #include "game/ai/aiMove.h"
@@ -43,7 +44,7 @@ aiMoveOptimizer2::aiMoveOptimizer2(const myVector<aiMyUnit*>& myUnits, const myV
 
 bool aiMoveOptimizer2::IsTask(int i) const
 {
-    return pMyUnits[i]->nTaskValue > nTaskThreshold;
+    return !Pinned(i) && pMyUnits[i]->nTaskValue > nTaskThreshold;
 }
 
 int aiMoveOptimizer2::CostOf(int i, const XPOS& hex) const
@@ -54,14 +55,16 @@ int aiMoveOptimizer2::CostOf(int i, const XPOS& hex) const
 void aiMoveOptimizer2::Take(int i)
 {
     const XPOS h = Chosen(i);
-    tblTaken(h.x, h.y) = vecStart[i];
+    if (!Pinned(i))
+        tblTaken(h.x, h.y) = vecStart[i];
     vecMP[i] -= CostOf(i, h);
 }
 
 void aiMoveOptimizer2::Drop(int i)
 {
     const XPOS h = Chosen(i);
-    tblTaken(h.x, h.y) = NO_XPOS;
+    if (!Pinned(i))
+        tblTaken(h.x, h.y) = NO_XPOS;
     vecMP[i] += CostOf(i, h);
 }
 
@@ -70,7 +73,9 @@ void aiMoveOptimizer2::GetGoodNeighbors(std::vector<XPOS>& ways, const XPOS& hex
 {
     const UNIT_ABILITY ua = pMyUnits[i]->GetAbility();
     const int mp = vecMP[i];
-    if (IsTask(i)) {
+    if (Pinned(i)) {
+        ways.push_back(hex);
+    } else if (IsTask(i)) {
         std::vector<XPOS> found{hex};
         for (int s = 0; s < 6; ++s) {
             const XPOS n(hex.x + XLogicMap::pShifts[s].x, hex.y + XLogicMap::pShifts[s].y);
@@ -111,7 +116,7 @@ void aiMoveOptimizer2::BlockImmobile(double tolerance)
         BuildWays(tolerance);
         for (int i = 0; i < Count(); ++i) {
             const XPOS s = vecStart[i];
-            if (vecWays[i].size() == 1 && !tblBlocked(s.x, s.y)) {
+            if (vecWays[i].size() == 1 && !Pinned(i) && !tblBlocked(s.x, s.y)) {
                 tblBlocked(s.x, s.y) = true;
                 const int cell = s.y * pMap->GetWidth() + s.x;
                 vecImmobile.insert(std::lower_bound(vecImmobile.begin(), vecImmobile.end(), cell), cell);
@@ -133,7 +138,7 @@ void aiMoveOptimizer2::ReduceCombinations()
         int pick = -1;
         long long least = 0;
         for (int i = 0; i < Count(); ++i) {
-            if (IsTask(i))
+            if (IsTask(i) || Pinned(i))
                 continue;
             const long long v = static_cast<long long>(pMyUnits[i]->GetValue()) * static_cast<long long>(vecWays[i].size());
             if (pick < 0 || v < least) {
@@ -176,9 +181,11 @@ void aiMoveOptimizer2::MakeOrder()
     pOrder.resize(Count());
     for (int i = 0; i < Count(); ++i)
         pOrder[i] = i;
+    // Task units last; a unit staying aboard is never one.
+    auto key = [this](int i) { return Pinned(i) ? INT_MIN : pMyUnits[i]->nTaskValue; };
     for (int k = 0; k < Count(); ++k)
         for (int m = k + 1; m < Count(); ++m)
-            if (pMyUnits[pOrder[k]]->nTaskValue > pMyUnits[pOrder[m]]->nTaskValue)
+            if (key(pOrder[k]) > key(pOrder[m]))
                 std::swap(pOrder[k], pOrder[m]);
     nFirst = pOrder[0];
     pNext.assign(Count(), LAST);
@@ -228,7 +235,8 @@ void aiMoveOptimizer2::MakeLinks()
         for (int w = 0; w < static_cast<int>(vecWays[i].size()); ++w) {
             avail_moves& links = tblLinks(vecWays[i][w].x, vecWays[i][w].y);
             if (links.num == MAX_LINKS) {
-                // Only units sharing a hex get here; the further links are left out.
+                // Task units start on distinct hexes, so none gets here; the
+                // further links would be left out.
                 QV_assert_failed("tblLinks[p].num!=8", "aiMoveOptimizer2", __LINE__);
                 bLinksFull = true;
                 continue;
@@ -244,6 +252,8 @@ void aiMoveOptimizer2::MakeLinks()
 
 bool aiMoveOptimizer2::CanBe(int i) const
 {
+    if (Pinned(i))
+        return true;
     const XPOS h = Chosen(i);
     if (tblTaken(h.x, h.y) != NO_XPOS)
         return false;
@@ -398,6 +408,16 @@ bool aiMoveOptimizer2::TakeRoot(const aiMove* root)
             return false;
         }
     }
+    // Units aboard one transport share its hex: the first of them moves
+    // for the hex, the others stay aboard.
+    vecCells.clear();
+    for (int i = 0; i < count; ++i)
+        vecCells.push_back(static_cast<long long>(vecStart[i].y * pMap->GetWidth() + vecStart[i].x) * count + i);
+    std::sort(vecCells.begin(), vecCells.end());
+    vecPinned.assign(count, 0);
+    for (int k = 1; k < count; ++k)
+        if (vecCells[k] / count == vecCells[k - 1] / count)
+            vecPinned[static_cast<size_t>(vecCells[k] % count)] = 1;
     return true;
 }
 

@@ -78,6 +78,11 @@ private:
 
     int Count() const { return pMyUnits.size(); }
     bool IsTask(int i) const;
+    // A unit whose start hex an earlier unit of the search holds (both
+    // aboard one transport) stays where it is and marks no hex.
+    bool Pinned(int i) const { return i < static_cast<int>(vecPinned.size()) && vecPinned[i]; }
+    std::vector<char> vecPinned;
+    std::vector<long long> vecCells;
     XPOS Chosen(int i) const { return vecWays[i][vecChoice[i]]; }
     int CostOf(int i, const XPOS& hex) const;
     void Take(int i);

@@ -93,7 +93,8 @@ long long aiMoveOptimizer2::StampOf(const myTable<bool>& table, int slot)
 void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, myTable<bool>& enProhibited)
 {
     const XPOS start = vecStart[i];
-    tblUnitAt(start.x, start.y) = i;
+    if (!Pinned(i))
+        tblUnitAt(start.x, start.y) = i;
     // The tables depend on the unit's hex and points only while the
     // caller's tables stay the same (KeepTables).
     const std::array<int, 4> key{i, start.x, start.y, vecMP[i]};

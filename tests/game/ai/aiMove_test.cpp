@@ -40,6 +40,10 @@ struct Search {
     }
     void Units(std::initializer_list<XUnit*> own, std::initializer_list<XUnit*> en)
     {
+        Units(std::vector<XUnit*>(own), en);
+    }
+    void Units(const std::vector<XUnit*>& own, std::initializer_list<XUnit*> en)
+    {
         mine.resize(static_cast<int>(own.size()));
         int i = 0;
         for (XUnit* u : own)
@@ -465,6 +469,56 @@ TEST(aiMoveOptimizer2, ThePlacementMemoKeepsMarksByTheUnitsNotByTheCells)
     // A key, the choices and a mark per unit at most: (1 + 8) + 8 + 3 * 8.
     EXPECT_LE(o.PlacementValues(), states * 41) << states;
     DeleteAll(out);
+}
+
+// Units sharing a hex: passengers aboard a transport, and (a set-up the
+// rules do not make) aircraft over tanks. With a unit on every neighbour,
+// more units have a way onto a hex than it has neighbours. Every way is
+// held (no assertion, no read past a unit's ways); a unit whose start
+// another holds leaves onto a hex of its own or stays.
+TEST(aiMoveOptimizer2, UnitsSharingAHexMoveOneAHex)
+{
+    struct Case {
+        UNIT_TYPE sharer;
+        int count;
+        bool aboard;
+    };
+    for (const Case& c : {Case{U_TANK, 2, true}, Case{U_LBOT, 2, true}, Case{U_FIGHTER, 2, false}}) {
+        AITestGame game(24, 24);
+        XUnit* transport = c.aboard ? game.place(U_LTRANSP, 4, 6) : nullptr;
+        std::vector<XUnit*> own{game.place(U_TANK, 5, 5), game.place(U_TANK, 5, 7), game.place(U_TANK, 4, 8),
+                                game.place(U_TANK, 3, 7), game.place(U_TANK, 3, 5), game.place(U_TANK, 4, 4)};
+        if (!c.aboard)
+            own.push_back(game.place(U_TANK, 4, 6));
+        const size_t ground = own.size();
+        for (int k = 0; k < c.count; ++k) {
+            XUnit* u = c.aboard ? game.place(c.sharer, 1, 1 + 2 * k)
+                                : game.place(c.sharer, own[k]->GetPos().x, own[k]->GetPos().y);
+            if (c.aboard) {
+                ASSERT_TRUE(u->GoIn(transport));
+                u->mp_left = u->m_info->mp;
+            }
+            own.push_back(u);
+        }
+        Search search(game);
+        search.Units(own, {game.enemy(U_LBOT_A, 12, 12), game.enemy(U_TANK_A, 14, 6)});
+        testing::internal::CaptureStderr();
+        myList<aiMove*> out = search.Generate();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find("[assert]"), std::string::npos) << c.sharer << log;
+        EXPECT_FALSE(out.empty());
+        for (const aiMove* m : out) {
+            std::set<std::pair<int, int>> hexes;
+            int stay = 0;
+            for (int i = 0; i < m->vecPos.size(); ++i)
+                if (i >= static_cast<int>(ground) && m->vecPos[i] == search.root->vecPos[i])
+                    ++stay;
+                else
+                    hexes.insert({m->vecPos[i].x, m->vecPos[i].y});
+            EXPECT_EQ(hexes.size() + stay, own.size()) << c.sharer << '\n' << MovesText(out);
+        }
+        DeleteAll(out);
+    }
 }
 
 TEST(aiFireOptimizer, ShootsOnlyLivingEnemiesInRangeAndCountsAKillOnce)
