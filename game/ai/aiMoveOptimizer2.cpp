@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <limits>
 
 #include "Shared/Elements/QVAssert.h"
 #include "game/ai/aiMove.h"
@@ -293,6 +295,12 @@ bool aiMoveOptimizer2::rNextMoveTask(int i)
             }
         return false;
     }
+    const double before = vecPrev[i] < 0 ? 0.0 : vecPartial[vecPrev[i]];
+    const double bar = dBar - dBoundSlack;
+    if (bBoundNow && (before + vecRestMax[i] < bar || before + OpenWaysBest(i) < bar)) {
+        ++nPruned;
+        return false;
+    }
     bool placed = rNextMoveSpendMPForTaskMOVE(i);
     for (int k = i; placed && k != LAST; k = pNext[k])
         placed = vecChoice[k] != NO_CHOICE;
@@ -319,7 +327,7 @@ bool aiMoveOptimizer2::rNextMove(int i)
         ++vecChoice[i];
     }
     for (; vecChoice[i] < ways; ++vecChoice[i]) {
-        if (!CanBe(i))
+        if (!CanBe(i) || Hopeless(i))
             continue;
         Take(i);
         if (pNext[i] == LAST || rNextMove(pNext[i]))
@@ -328,6 +336,67 @@ bool aiMoveOptimizer2::rNextMove(int i)
     }
     vecChoice[i] = NO_CHOICE;
     return false;
+}
+
+void aiMoveOptimizer2::PrepareBound()
+{
+    nPruned = 0;
+    const int count = Count();
+    vecPrev.assign(count, -1);
+    vecPartial.assign(count, 0.0);
+    vecRestMax.assign(count, 0.0);
+    double rest = 0.0;
+    double scale = 1.0;
+    for (int k = count - 1; k >= 0; --k) {
+        const int i = pOrder[k];
+        const int first = vecWayFirst[i];
+        const int last = vecWayFirst[i + 1];
+        if (first == last) {
+            bBound = false;
+            return;
+        }
+        const double best = *std::max_element(vecWayDes.begin() + first, vecWayDes.begin() + last);
+        rest += best;
+        scale += std::fabs(best);
+        vecRestMax[i] = rest;
+        if (k > 0)
+            vecPrev[i] = pOrder[k - 1];
+    }
+    // The sums run in another order than the candidates' estimates: far
+    // more than their rounding apart.
+    dBoundSlack = 1e-9 * scale;
+    if (!std::isfinite(rest) || !std::isfinite(dBoundSlack))
+        bBound = false;
+}
+
+// The sum of the best ways still open to the task units from i on: a
+// placed unit never takes a hex the enumerated units hold.
+double aiMoveOptimizer2::OpenWaysBest(int i) const
+{
+    if (bNoMoves)
+        return vecRestMax[i];
+    const XPOS* taken = &tblTaken(0, 0);
+    double sum = 0.0;
+    for (int k = i; k != LAST; k = pNext[k]) {
+        double best = -std::numeric_limits<double>::infinity();
+        for (int w = vecWayFirst[k]; w < vecWayFirst[k + 1]; ++w)
+            if (taken[vecWayCell[w]] == NO_XPOS && vecWayDes[w] > best)
+                best = vecWayDes[w];
+        sum += best;
+    }
+    return sum;
+}
+
+// Keeps the sum of the choices up to unit i, whose choice was just made.
+bool aiMoveOptimizer2::Hopeless(int i)
+{
+    const double partial = (vecPrev[i] < 0 ? 0.0 : vecPartial[vecPrev[i]]) + vecWayDes[vecWayFirst[i] + vecChoice[i]];
+    vecPartial[i] = partial;
+    const double rest = pNext[i] == LAST ? 0.0 : vecRestMax[pNext[i]];
+    if (!bBoundNow || !(partial + rest < dBar - dBoundSlack))
+        return false;
+    ++nPruned;
+    return true;
 }
 
 long long aiMoveOptimizer2::CountCombinations(int i, long long cap)
@@ -498,7 +567,12 @@ bool aiMoveOptimizer2::Enumerate(myList<aiMove*>& candidates, aiMove* root, int 
 {
     int combinations = 0;
     bool overflow = false;
-    while (rNextMove(nFirst)) {
+    for (;;) {
+        // A leaf is kept when it beats the worst of n or more candidates.
+        bBoundNow = bBound && static_cast<int>(candidates.size()) >= n;
+        dBar = bBoundNow ? candidates.back()->GetSumEst() : 0.0;
+        if (!rNextMove(nFirst))
+            break;
         double pos = 0.0, neg = 0.0;
         const double e = EstimateMove(pos, neg);
         const double bar = candidates.empty() ? 1000000.0 : candidates.back()->GetSumEst();
@@ -562,6 +636,10 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
         ForgetReachSlots();
         return true;
     }
+    // Past the count the enumeration cannot reach its cap, so leaving
+    // branches out cannot change whether it overflows.
+    bBound = countFirst;
+    PrepareBound();
 
     myList<aiMove*> candidates;
     const bool overflow = Enumerate(candidates, root, n);

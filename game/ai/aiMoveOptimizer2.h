@@ -62,6 +62,8 @@ public:
     // The task placement memo of the last search: its states, and the
     // values kept for them (keys, choices, marks).
     size_t PlacementStates() const { return mapPlacements.size(); }
+    // Branches of the last search the candidates' bound left out.
+    long long Pruned() const { return nPruned; }
     size_t PlacementValues() const;
 
     // A hex can be a way of at most this many task units.
@@ -128,6 +130,25 @@ private:
 
     bool rNextMove(int i);
     bool rNextMoveTask(int i);
+    // A branch whose choices so far plus the best way of every unit after
+    // them stays below the worst kept candidate cannot add a candidate and
+    // is left out. Only while the search cannot reach its combination cap,
+    // so the count of the combinations left out changes nothing.
+    void PrepareBound();
+    bool Hopeless(int i);
+    double OpenWaysBest(int i) const;
+    bool bBound = false;
+    bool bBoundNow = false;
+    double dBar = 0.0;
+    double dBoundSlack = 0.0;
+    // Per unit in enumeration order: the unit before it (-1 for the
+    // first), the sum of its choice and those before it, and the sum of
+    // the best ways from it to the last unit.
+    std::vector<int> vecPrev;
+    std::vector<double> vecPartial;
+    std::vector<double> vecRestMax;
+    // Combinations the bound left out, for the tests.
+    long long nPruned = 0;
     // The combinations of the ways from unit i on, task units not placed
     // (each an upper bound of what the enumeration reaches); stops past cap.
     long long CountCombinations(int i, long long cap);

@@ -365,6 +365,44 @@ TEST(aiMoveOptimizer2, ASearchSureToOverflowIsGivenUpUnplaced)
     EXPECT_GT(answered, 0);
 }
 
+// While a search cannot reach its combination cap, a branch whose best
+// completion stays below the worst kept candidate is left out: the moves
+// are those of the search that enumerates every branch.
+TEST(aiMoveOptimizer2, BranchesBelowTheKeptCandidatesAreLeftOutUnchanged)
+{
+    // Units in the enemies' fire are enumerated, those out of it placed.
+    AITestGame game(20, 16);
+    XUnit* own[] = {game.place(U_TANK, 4, 7),  game.place(U_LBOT, 8, 7),  game.place(U_TANK, 12, 7),
+                    game.place(U_TANK, 3, 2),  game.place(U_LBOT, 6, 2),  game.place(U_HBOT, 9, 2),
+                    game.place(U_TANK, 12, 2)};
+    Search search(game);
+    search.Units({own[0], own[1], own[2], own[3], own[4], own[5], own[6]},
+                 {game.enemy(U_LBOT_A, 5, 9), game.enemy(U_TANK_A, 10, 10)});
+    aiMove root(search.mine);
+    long long pruned = 0;
+    for (const int n : {1, 3, 8})
+        for (const double tolerance : {0.2, 0.0, 1.0}) {
+            const auto generate = [&](bool countFirst) {
+                aiMoveOptimizer2 o(search.mine, search.enemies, search.targets, search.threats, &game.data,
+                                   game.data.logic_map, game.east);
+                myList<aiMove*> out;
+                o.GenerateGoodMoves(out, &root, n, 2.0, tolerance, search.soft, search.std, search.enemyStd,
+                                    countFirst);
+                const std::string moves = MovesText(out);
+                DeleteAll(out);
+                if (countFirst)
+                    pruned += o.Pruned();
+                else
+                    EXPECT_EQ(o.Pruned(), 0) << n << " " << tolerance;
+                return moves;
+            };
+            const std::string plain = generate(false);
+            EXPECT_FALSE(plain.empty()) << n << " " << tolerance;
+            EXPECT_EQ(generate(true), plain) << n << " " << tolerance;
+        }
+    EXPECT_GT(pruned, 0);
+}
+
 // Desirability tables are kept per thread for the next search, which resets
 // only the cells their last build wrote: a search on recycled tables finds
 // what one on new tables (a new thread has none) finds.
