@@ -418,6 +418,17 @@ bool aiMyGroup::MayMeetFire(const aiUnit* unit, myTable<bool>& table) const
     return false;
 }
 
+void aiMyGroup::GetSpans(std::vector<Span>& out, myTable<bool>& table) const
+{
+    myList<XPOS> scratch;
+    out.clear();
+    for (const aiMyUnit* m : lstMembers) {
+        int radius = -1;
+        MemberReach(m, table, scratch, &radius);
+        out.push_back(Span{m->GetPos(), radius, m->GetMaxWR()});
+    }
+}
+
 bool aiMyGroup::CanBeDamaged(const aiUnit* unit, myTable<bool>& table, std::vector<int64_t>& reach) const
 {
     const auto cell = [](const XPOS& p) { return static_cast<int64_t>(p.x) << 32 | static_cast<uint32_t>(p.y); };

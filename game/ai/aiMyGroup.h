@@ -136,6 +136,14 @@ public:
     // False when no member's kept reach comes near enough to the unit's
     // kept fire to share a hex; true when they may, or are not kept.
     bool MayMeetFire(const aiUnit* unit, myTable<bool>& table) const;
+    // A member's hex, the farthest hex of its kept reach over a table (-1
+    // when not kept) and its weapon range: what bounds its nearness.
+    struct Span {
+        XPOS pos;
+        int reach;
+        int range;
+    };
+    void GetSpans(std::vector<Span>& out, myTable<bool>& table) const;
     bool CanMoveOn(const XPOS& hex, myTable<bool>& table) const;
     // CanMoveOn for the hex of any member of `other`: each member's reach
     // is looked at once, whatever the other group's size.
