@@ -393,8 +393,8 @@ TEST(aiMyGroup, KeptNearnessAnswersAsTheSearchedOne)
     AITestGame game(30, 8);
     aiMyForces forces;
     aiMyGroup* g = forces.CreateGroup(TSK_READY, game.east, game.east);
-    g->Add(game.place(U_LBOT, 9, 3));
-    g->Add(game.place(U_LBOT, 3, 5));
+    for (const XPOS& p : {XPOS(9, 3), XPOS(3, 5)})
+        g->Add(game.place(U_LBOT, p.x, p.y));
     myList<aiEnUnit*> shooters;
     for (int x = 12; x < 30; x += 3)
         shooters.push_back(new aiEnUnit(game.enemy(U_LBOT_A, x, x % 2 == 0 ? 2 : 7)));
