@@ -10,6 +10,7 @@
 #include "game/ai/aiUnit.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
 #include "game/rules/XPlayer.h"
 
 namespace Windows {
@@ -133,6 +134,34 @@ void aiGrouper::MarkBorderGroups()
     }
 }
 
+namespace {
+
+// The unit's kept fire radius, -1 when it has no fire or none is kept.
+int FireRadius(std::unordered_map<const aiEnUnit*, int>& known, const aiEnUnit* e, myTable<bool>& table)
+{
+    const auto [it, fresh] = known.try_emplace(e, -1);
+    if (fresh && e->GetUnit()) {
+        myList<XPOS> scratch;
+        aiReachMemo::Fire(table, e->GetUnit(), scratch, &it->second);
+    }
+    return it->second;
+}
+
+// False only when no member can come within weapon range of the unit nor
+// within its fire: then aiMyGroup::CanDamage and CanBeDamaged are false.
+// Hex distance rounds half steps down, hence one more.
+bool MayBeNear(const std::vector<aiMyGroup::Span>& spans, const aiEnUnit* e, int fire)
+{
+    const XPOS pos = e->GetPos();
+    for (const aiMyGroup::Span& s : spans)
+        if (s.reach < 0 || fire < 0 ||
+            XLogicMap::GetDistance(s.pos, pos) <= s.reach + std::max(s.range, fire) + 1)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void aiGrouper::MarkCombatGroups()
 {
     static myTable<bool> tblIsProhibited;
@@ -140,11 +169,18 @@ void aiGrouper::MarkCombatGroups()
     // Nothing moves here: each unit's reach and fire are searched once.
     const aiReachMemo memo(tblIsProhibited);
     std::unordered_map<const aiMyGroup*, std::vector<int64_t>> reach;
+    std::unordered_map<const aiMyGroup*, std::vector<aiMyGroup::Span>> spans;
+    std::unordered_map<const aiEnUnit*, int> fire;
     for (aiEnGroup* en : pEnForces->lstGroups)
         for (aiMyGroup* my : pMyForces->Groups()) {
             if (my->IsEnemy(en))
                 continue;
+            std::vector<aiMyGroup::Span>& near = spans[my];
+            if (near.empty())
+                my->GetSpans(near, tblIsProhibited);
             for (aiEnUnit* e : en->lstMembers) {
+                if (!MayBeNear(near, e, FireRadius(fire, e, tblIsProhibited)))
+                    continue;
                 if (!my->CanDamage(e->GetPos(), tblIsProhibited) && !my->CanBeDamaged(e, tblIsProhibited, reach[my]))
                     continue;
                 my->AddEnemy(en);

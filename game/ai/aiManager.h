@@ -3,6 +3,8 @@
 // it means to take, hold or support, plus the aviation plan, and which own
 // groups work for which plan.
 
+#include <vector>
+
 #include "game/ai/aiTurnsMemo.h"
 #include "game/ai/aiTypes.h"
 #include "include/helpers.h"
@@ -93,6 +95,9 @@ private:
     aiScripter* pScripter;
     int nDisclosuresPlanned = 0;
     mutable aiTurnsMemo turnsMemo;
+    // TurnsOver's buffers, kept from call to call.
+    mutable std::vector<int> vecTurnsKey;
+    mutable myVector<bool> vecVisited;
 };
 
 // The group faces an enemy group that is not among the plan's enemies.

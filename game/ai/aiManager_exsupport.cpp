@@ -102,7 +102,10 @@ void TurnsKey(std::vector<int>& key, const aiMyGroup* g, const XCountry* target)
 double aiManager::TurnsOver(aiMyGroup* g, const XCountry* target, const myTable<bool>& soft,
                             const myTable<bool>& to) const
 {
-    std::vector<int> key{turnsMemo.TableId(soft), turnsMemo.TableId(to)};
+    std::vector<int>& key = vecTurnsKey;
+    key.clear();
+    key.push_back(turnsMemo.TableId(soft));
+    key.push_back(turnsMemo.TableId(to));
     const bool keep = key[0] >= 0 && key[1] >= 0;
     if (keep) {
         TurnsKey(key, g, target);
@@ -119,7 +122,12 @@ double aiManager::TurnsOverUnkept(aiMyGroup* g, const XCountry* target, const my
                                   const myTable<bool>& to) const
 {
     static myTable<bool> tblIsMySpecialSoftProhibited;
-    myVector<bool> visited(AI_COUNTRY_SLOTS);
+    myVector<bool>& visited = vecVisited;
+    if (visited.size() != AI_COUNTRY_SLOTS)
+        visited.resize(AI_COUNTRY_SLOTS);
+    else
+        for (int id = 0; id < AI_COUNTRY_SLOTS; ++id)
+            visited[id] = false;
     if (target && target->nID < AI_COUNTRY_SLOTS)
         visited[static_cast<int>(target->nID)] = true;
     for (const aiMyUnit* u : g->lstMembers) {

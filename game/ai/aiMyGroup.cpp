@@ -261,20 +261,33 @@ int aiMyGroup::ExtraTurns(const aiUnit* member) const
     return !pData->IsEnemy(member->GetUnit()) && pData->game_phase > GPH_COMBAT ? 1 : 0;
 }
 
-const myList<XPOS>& aiMyGroup::MemberReach(const aiMyUnit* member, myTable<bool>& table,
-                                          myList<XPOS>& scratch) const
+const myList<XPOS>& aiMyGroup::MemberReach(const aiMyUnit* member, myTable<bool>& table, myList<XPOS>& scratch,
+                                          int* radius) const
 {
     const XUnit* unit = member->GetUnit();
     const int turns = ExtraTurns(member);
-    if (unit)
-        if (const myList<XPOS>* kept = aiReachMemo::Find(table, unit->GetID(), turns))
-            return *kept;
-    scratch.clear();
-    pData->GetAvailMovement(scratch, member->GetUnit(), table, turns, false);
-    if (unit)
-        aiReachMemo::Keep(table, unit->GetID(), turns, scratch);
-    return scratch;
+    const XPOS origin = member->GetPos();
+    const aiReachMemo::Kept* kept = unit ? aiReachMemo::Find(table, unit->GetID(), turns) : nullptr;
+    if (!kept) {
+        scratch.clear();
+        pData->GetAvailMovement(scratch, member->GetUnit(), table, turns, false);
+        kept = unit ? aiReachMemo::Keep(table, unit->GetID(), turns, origin, scratch) : nullptr;
+    }
+    if (radius)
+        *radius = kept && kept->origin == origin ? kept->radius : -1;
+    return kept ? kept->hexes : scratch;
 }
+
+namespace {
+
+// Hex distance rounds half steps down, so it may fall one short of the
+// triangle inequality; the bounds below allow for that.
+bool OutOfReach(const XPOS& a, const XPOS& b, int reach)
+{
+    return XLogicMap::GetDistance(a, b) > reach + 1;
+}
+
+} // namespace
 
 aiReachMemo* aiReachMemo::active = nullptr;
 
@@ -288,7 +301,7 @@ aiReachMemo::~aiReachMemo()
     active = pOuter;
 }
 
-const myList<XPOS>* aiReachMemo::Find(const myTable<bool>& table, unsigned unit, int turns)
+const aiReachMemo::Kept* aiReachMemo::Find(const myTable<bool>& table, unsigned unit, int turns)
 {
     if (!active || active->pTable != &table)
         return nullptr;
@@ -296,17 +309,38 @@ const myList<XPOS>* aiReachMemo::Find(const myTable<bool>& table, unsigned unit,
     return it == active->kept.end() ? nullptr : &it->second;
 }
 
-void aiReachMemo::Keep(const myTable<bool>& table, unsigned unit, int turns, const myList<XPOS>& reach)
+namespace {
+
+void Fill(aiReachMemo::Kept& kept, const XPOS& origin, const myList<XPOS>& hexes)
 {
-    if (active && active->pTable == &table)
-        active->kept[{unit, turns}] = reach;
+    kept.hexes = hexes;
+    kept.origin = origin;
+    kept.radius = -1;
+    for (const XPOS& p : hexes)
+        kept.radius = std::max(kept.radius, XLogicMap::GetDistance(origin, p));
+}
+
+} // namespace
+
+const aiReachMemo::Kept* aiReachMemo::Keep(const myTable<bool>& table, unsigned unit, int turns,
+                                           const XPOS& origin, const myList<XPOS>& reach)
+{
+    if (!active || active->pTable != &table)
+        return nullptr;
+    Kept& kept = active->kept[{unit, turns}];
+    Fill(kept, origin, reach);
+    return &kept;
 }
 
 bool aiMyGroup::CanDamage(const XPOS& hex, myTable<bool>& table) const
 {
     myList<XPOS> scratch;
     for (const aiMyUnit* m : lstMembers) {
-        for (const XPOS& p : MemberReach(m, table, scratch)) {
+        int radius = -1;
+        const myList<XPOS>& reach = MemberReach(m, table, scratch, &radius);
+        if (radius >= 0 && OutOfReach(m->GetPos(), hex, radius + m->GetMaxWR()))
+            continue;
+        for (const XPOS& p : reach) {
             const int d = XLogicMap::GetDistance(p, hex);
             if (d >= m->GetMinWR() && d <= m->GetMaxWR())
                 return true;
@@ -315,17 +349,25 @@ bool aiMyGroup::CanDamage(const XPOS& hex, myTable<bool>& table) const
     return false;
 }
 
-const myList<XPOS>& aiReachMemo::Fire(myTable<bool>& table, XUnit* unit, myList<XPOS>& scratch)
+const myList<XPOS>& aiReachMemo::Fire(myTable<bool>& table, XUnit* unit, myList<XPOS>& scratch, int* radius)
 {
     aiReachMemo* memo = active && active->pTable == &table && unit ? active : nullptr;
+    const Kept* kept = nullptr;
     if (memo)
         if (const auto it = memo->keptFire.find(unit->GetID()); it != memo->keptFire.end())
-            return it->second;
-    scratch.clear();
-    aiMyGroup::pData->GetAvailFire(scratch, unit, table, 0, false);
-    if (!memo)
-        return scratch;
-    return memo->keptFire[unit->GetID()] = scratch;
+            kept = &it->second;
+    if (!kept) {
+        scratch.clear();
+        aiMyGroup::pData->GetAvailFire(scratch, unit, table, 0, false);
+        if (memo) {
+            Kept& fresh = memo->keptFire[unit->GetID()];
+            Fill(fresh, unit->GetPos(), scratch);
+            kept = &fresh;
+        }
+    }
+    if (radius)
+        *radius = kept && kept->origin == unit->GetPos() ? kept->radius : -1;
+    return kept ? kept->hexes : scratch;
 }
 
 bool aiMyGroup::CanBeDamaged(const aiUnit* unit, myTable<bool>& table) const
@@ -357,10 +399,42 @@ bool aiMyGroup::CanBeDamaged(const aiUnit* unit, myTable<bool>& table) const
     return hit;
 }
 
+bool aiMyGroup::MayMeetFire(const aiUnit* unit, myTable<bool>& table) const
+{
+    XUnit* shooter = unit->GetUnit();
+    if (!shooter)
+        return true;
+    int fire = -1;
+    myList<XPOS> scratch;
+    aiReachMemo::Fire(table, shooter, scratch, &fire);
+    if (fire < 0)
+        return true;
+    for (const aiMyUnit* m : lstMembers) {
+        int radius = -1;
+        MemberReach(m, table, scratch, &radius);
+        if (radius < 0 || !OutOfReach(m->GetPos(), shooter->GetPos(), radius + fire))
+            return true;
+    }
+    return false;
+}
+
+void aiMyGroup::GetSpans(std::vector<Span>& out, myTable<bool>& table) const
+{
+    myList<XPOS> scratch;
+    out.clear();
+    for (const aiMyUnit* m : lstMembers) {
+        int radius = -1;
+        MemberReach(m, table, scratch, &radius);
+        out.push_back(Span{m->GetPos(), radius, m->GetMaxWR()});
+    }
+}
+
 bool aiMyGroup::CanBeDamaged(const aiUnit* unit, myTable<bool>& table, std::vector<int64_t>& reach) const
 {
     const auto cell = [](const XPOS& p) { return static_cast<int64_t>(p.x) << 32 | static_cast<uint32_t>(p.y); };
     myList<XPOS> scratch;
+    if (!MayMeetFire(unit, table))
+        return false;
     if (reach.empty()) {
         for (const aiMyUnit* m : lstMembers)
             for (const XPOS& p : MemberReach(m, table, scratch))

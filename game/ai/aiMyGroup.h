@@ -133,6 +133,17 @@ public:
     // The same, for callers asking of many units while nothing moves: the
     // members' reach is gathered into `reach` (sorted cells) when it is empty.
     bool CanBeDamaged(const aiUnit* unit, myTable<bool>& table, std::vector<int64_t>& reach) const;
+    // False when no member's kept reach comes near enough to the unit's
+    // kept fire to share a hex; true when they may, or are not kept.
+    bool MayMeetFire(const aiUnit* unit, myTable<bool>& table) const;
+    // A member's hex, the farthest hex of its kept reach over a table (-1
+    // when not kept) and its weapon range: what bounds its nearness.
+    struct Span {
+        XPOS pos;
+        int reach;
+        int range;
+    };
+    void GetSpans(std::vector<Span>& out, myTable<bool>& table) const;
     bool CanMoveOn(const XPOS& hex, myTable<bool>& table) const;
     // CanMoveOn for the hex of any member of `other`: each member's reach
     // is looked at once, whatever the other group's size.
@@ -167,8 +178,11 @@ public:
 protected:
     // Hexes the members can reach this turn (an extra turn after combat).
     int ExtraTurns(const aiUnit* member) const;
-    // The member's reach over `table`, kept by a live aiReachMemo.
-    const myList<XPOS>& MemberReach(const aiMyUnit* member, myTable<bool>& table, myList<XPOS>& scratch) const;
+    // The member's reach over `table`, kept by a live aiReachMemo. With
+    // `radius`, the farthest reached hex's distance from the member when
+    // the reach is kept, else -1.
+    const myList<XPOS>& MemberReach(const aiMyUnit* member, myTable<bool>& table, myList<XPOS>& scratch,
+                                    int* radius = nullptr) const;
 };
 
 // While one lives, the members' movement and the enemies' fire over
@@ -182,19 +196,28 @@ public:
     aiReachMemo(const aiReachMemo&) = delete;
     aiReachMemo& operator=(const aiReachMemo&) = delete;
 
+    // A kept list and its farthest hex's distance from where it was
+    // searched (-1 when empty), which bounds the nearness questions.
+    struct Kept {
+        myList<XPOS> hexes;
+        XPOS origin = NO_XPOS;
+        int radius = -1;
+    };
     // The kept reach of the unit id for `turns`, or null.
-    static const myList<XPOS>* Find(const myTable<bool>& table, unsigned unit, int turns);
-    static void Keep(const myTable<bool>& table, unsigned unit, int turns, const myList<XPOS>& reach);
+    static const Kept* Find(const myTable<bool>& table, unsigned unit, int turns);
+    static const Kept* Keep(const myTable<bool>& table, unsigned unit, int turns, const XPOS& origin,
+                            const myList<XPOS>& reach);
     // The unit's fire over `table` from where it stands: kept, or searched
-    // into `scratch`.
-    static const myList<XPOS>& Fire(myTable<bool>& table, XUnit* unit, myList<XPOS>& scratch);
+    // into `scratch`. With `radius`, as for MemberReach.
+    static const myList<XPOS>& Fire(myTable<bool>& table, XUnit* unit, myList<XPOS>& scratch,
+                                    int* radius = nullptr);
 
 private:
     static aiReachMemo* active;
     const myTable<bool>* pTable;
     aiReachMemo* pOuter;
-    std::map<std::pair<unsigned, int>, myList<XPOS>> kept;
-    std::map<unsigned, myList<XPOS>> keptFire;
+    std::map<std::pair<unsigned, int>, Kept> kept;
+    std::map<unsigned, Kept> keptFire;
 };
 
 class aiMyVirtualGroup : public aiMyGroup {

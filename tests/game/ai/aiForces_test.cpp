@@ -385,6 +385,44 @@ TEST(aiMyGroup, CanBeDamagedAnswersEachGroupByItsOwnReach)
     }
 }
 
+// With the reaches kept, members too far from the hex or the shooter are
+// passed over by distance alone; the answers stay those of the searched
+// lists for every hex and every shooter, near the bound and beyond it.
+TEST(aiMyGroup, KeptNearnessAnswersAsTheSearchedOne)
+{
+    AITestGame game(30, 8);
+    aiMyForces forces;
+    aiMyGroup* g = forces.CreateGroup(TSK_READY, game.east, game.east);
+    for (const XPOS& p : {XPOS(9, 3), XPOS(3, 5)})
+        g->Add(game.place(U_LBOT, p.x, p.y));
+    myList<aiEnUnit*> shooters;
+    for (int x = 12; x < 30; x += 3)
+        shooters.push_back(new aiEnUnit(game.enemy(U_LBOT_A, x, x % 2 == 0 ? 2 : 7)));
+    myTable<bool> soft;
+    game.data.BuildSoftProhibitedTbl(soft, GREEN);
+    int damage[2] = {0, 0}, damaged[2] = {0, 0};
+    for (int y = 0; y < 8; ++y)
+        for (int x = y % 2; x < 30; x += 2) {
+            const bool searched = g->CanDamage(XPOS(x, y), soft);
+            const aiReachMemo memo(soft);
+            EXPECT_EQ(g->CanDamage(XPOS(x, y), soft), searched) << x << "," << y;
+            ++damage[searched ? 1 : 0];
+        }
+    for (const aiEnUnit* e : shooters) {
+        const bool searched = g->CanBeDamaged(e, soft);
+        const aiReachMemo memo(soft);
+        std::vector<int64_t> reach;
+        EXPECT_EQ(g->CanBeDamaged(e, soft, reach), searched) << e->GetPos().x;
+        EXPECT_EQ(g->MayMeetFire(e, soft) || !searched, true);
+        ++damaged[searched ? 1 : 0];
+    }
+    EXPECT_GT(damage[0], 0);
+    EXPECT_GT(damage[1], 0);
+    EXPECT_GT(damaged[0], 0);
+    EXPECT_GT(damaged[1], 0);
+    delete_all_from_stlc(shooters);
+}
+
 // The whole-group question answers as the hex-by-hex one does, for every
 // pair of groups, searched or kept, and asked twice (its marks are cleared).
 TEST(aiMyGroup, CanMoveOnAnyOfAnswersAsEachMembersHexAsked)
