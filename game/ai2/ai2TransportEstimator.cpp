@@ -60,84 +60,42 @@ int ai2TransportEstimator::Index(int mask, const XPOS& p) const
 
 void ai2TransportEstimator::FreshNode(int index)
 {
-    // Untouched this search: unreached, at its place in the first order.
+    // Untouched this search: unreached, open unless its hex is not enterable.
     // At most 16 sets: counting them off is cheaper than a division.
+    int cell = index;
+    while (cell >= nCells)
+        cell -= nCells;
+    vecNodes[index] = Node{vecRank[cell] < 0 ? -1 : 0, IMPASSABLE_COST, nStamp, -1};
+}
+
+// Lower first: the cost, the transport set, then the hex's place in column
+// order, so equal costs leave in one order whatever came before.
+bool ai2TransportEstimator::Later(const Entry& a, const Entry& b)
+{
+    return a.nKey != b.nKey ? a.nKey > b.nKey : a.nOrder > b.nOrder;
+}
+
+ai2TransportEstimator::Entry ai2TransportEstimator::HeapGet()
+{
+    std::pop_heap(vecHeap.begin(), vecHeap.end(), Later);
+    const Entry top = vecHeap.back();
+    vecHeap.pop_back();
+    return top;
+}
+
+// Only reached states are in the heap; a state lowered again is put in once
+// more, and the entry left behind is passed over when it comes out.
+void ai2TransportEstimator::HeapLower(int index, int cost)
+{
+    if (NodeAt(index).nHeapPos < 0)
+        return;
     int mask = 0, cell = index;
     while (cell >= nCells) {
         cell -= nCells;
         ++mask;
     }
-    const int rank = vecRank[cell];
-    vecNodes[index] = Node{rank < 0 ? -1 : mask * nOpen + rank + 1, IMPASSABLE_COST, nStamp, -1};
-}
-
-void ai2TransportEstimator::FreshSlot(int slot)
-{
-    int mask = 0, rank = slot - 1;
-    while (rank >= nOpen) {
-        rank -= nOpen;
-        ++mask;
-    }
-    vecHeap[slot] = Entry{HeapKey(IMPASSABLE_COST, mask), mask * nCells + vecOpen[rank], nStamp};
-}
-
-void ai2TransportEstimator::Place(int slot, const Entry& e)
-{
-    vecHeap[slot] = e;
-    NodeAt(e.nState).nHeapPos = slot;
-}
-
-void ai2TransportEstimator::SiftUp(int slot)
-{
-    const Entry e = SlotAt(slot);
-    while (slot > 1) {
-        const Entry& parent = SlotAt(slot / 2);
-        if (e.nKey >= parent.nKey)
-            break;
-        Place(slot, parent);
-        slot /= 2;
-    }
-    Place(slot, e);
-}
-
-void ai2TransportEstimator::SiftDown(int slot)
-{
-    const Entry e = SlotAt(slot);
-    for (;;) {
-        int child = slot * 2;
-        if (child > nHeapCount)
-            break;
-        if (child + 1 <= nHeapCount && SlotAt(child + 1).nKey < SlotAt(child).nKey)
-            ++child;
-        const Entry& next = SlotAt(child);
-        if (next.nKey >= e.nKey)
-            break;
-        Place(slot, next);
-        slot = child;
-    }
-    Place(slot, e);
-}
-
-ai2TransportEstimator::Entry ai2TransportEstimator::HeapGet()
-{
-    const Entry top = SlotAt(1);
-    NodeAt(top.nState).nHeapPos = -1;
-    const Entry last = SlotAt(nHeapCount--);
-    if (nHeapCount >= 1) {
-        vecHeap[1] = last;
-        SiftDown(1);
-    }
-    return top;
-}
-
-void ai2TransportEstimator::HeapLower(int index, int cost)
-{
-    const int slot = NodeAt(index).nHeapPos;
-    if (slot < 1 || slot > nHeapCount)
-        return;
-    Entry& e = SlotAt(slot);
-    e.nKey = HeapKey(cost, MaskOfKey(e.nKey));
-    SiftUp(slot);
+    vecHeap.push_back(Entry{HeapKey(cost, mask), index, vecRank[cell]});
+    std::push_heap(vecHeap.begin(), vecHeap.end(), Later);
 }
 
 const int* ai2StepCosts::Get(const XLogicMap* map, UNIT_ABILITY ua)
@@ -188,15 +146,12 @@ void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& proh
             vecOpenCell[i] = (pFlags[i] & ai2StepCosts::VALID) && !(x < pw && y < ph && prohibited(x, y));
             vecEnterable[i] = vecOpenCell[i] && costs[i] < IMPASSABLE_COST;
         }
-    vecOpen.clear();
     vecRank.assign(cells, -1);
+    int rank = 0;
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y)
-            if (vecEnterable[x + y * w]) {
-                vecRank[x + y * w] = static_cast<int>(vecOpen.size());
-                vecOpen.push_back(x + y * w);
-            }
-    nOpen = static_cast<int>(vecOpen.size());
+            if (vecEnterable[x + y * w])
+                vecRank[x + y * w] = rank++;
 }
 
 void ai2TransportEstimator::UseMarking(UNIT_ABILITY ua, const myTable<bool>& prohibited)
@@ -225,9 +180,7 @@ void ai2TransportEstimator::UseMarking(UNIT_ABILITY ua, const myTable<bool>& pro
     // of the least recently used one.
     std::swap(vecOpenCell, keep->vecOpenCell);
     std::swap(vecEnterable, keep->vecEnterable);
-    std::swap(vecOpen, keep->vecOpen);
     std::swap(vecRank, keep->vecRank);
-    std::swap(nOpen, keep->nOpen);
     std::swap(bMarked, keep->bUsed);
     std::swap(uaMarked, keep->ua);
     std::swap(keyMarked, keep->closed);
@@ -326,7 +279,7 @@ void ai2TransportEstimator::ReleaseScratch()
     std::vector<Route>().swap(vecRoutes);
     std::vector<int>().swap(vecStarts);
     bStartsKept = false;
-    vecHeap.Release();
+    std::vector<Entry>().swap(vecHeap);
     std::vector<int>().swap(vecCoverage);
     std::vector<int64_t>().swap(vecLeast);
     std::vector<std::pair<int64_t, int>>().swap(vecTripSeeds);
@@ -335,9 +288,7 @@ void ai2TransportEstimator::ReleaseScratch()
     nSeedCapacity = 0;
     std::vector<char>().swap(vecOpenCell);
     std::vector<char>().swap(vecEnterable);
-    std::vector<int>().swap(vecOpen);
     std::vector<int>().swap(vecRank);
-    nOpen = 0;
     bMarked = false;
     for (Marking& m : aMarkings)
         m = Marking();
@@ -358,20 +309,14 @@ void ai2TransportEstimator::ResetStates(int masks)
     const size_t most = (size_t{1} << ai2TransportUnitStruc::MAX_TRANSPORTS) * static_cast<size_t>(cells);
     if (vecNodes.size() < total)
         vecNodes.Zeroed(total > most ? total : most);
-    if (vecHeap.size() < total + 1)
-        vecHeap.Zeroed((total > most ? total : most) + 1);
-    // Every open state is in the heap unreached, in the order (set, column,
-    // row); equal keys put in that order never move, so the heap is that
-    // list. A new stamp stands for it: states and slots not written since
-    // read as that list.
+    vecHeap.clear();
+    // A new stamp stands for every state unreached: states not written
+    // since read as such.
     if (++nStamp == 0) {
         for (size_t i = 0; i < vecNodes.size(); ++i)
             vecNodes[i].nStamp = 0;
-        for (size_t i = 0; i < vecHeap.size(); ++i)
-            vecHeap[i].nStamp = 0;
         nStamp = 1;
     }
-    nHeapCount = masks * nOpen;
 }
 
 bool ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
@@ -620,16 +565,21 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(
     // Every state of every transport set, all unreached.
     const int w = pMap->GetWidth(), h = pMap->GetHeight(), masks = 1 << n;
     ResetStates(masks);
-    if (!SeedStarts(s, w, h) || nHeapCount == 0)
+    if (!SeedStarts(s, w, h))
         return out;
     out.written = true;
 
     Frame f{n, M, U, w, masks - 1,
             {{s.aLoadTbl[0], w, h}, {s.aLoadTbl[1], w, h}, {s.aLoadTbl[2], w, h}, {s.aLoadTbl[3], w, h}},
             kSearchEnd, out};
-    while (nHeapCount > 0) {
+    while (!vecHeap.empty()) {
         const Entry e = HeapGet();
         const int c = CostOfKey(e.nKey);
+        // Closed already, or reached since at a lower cost.
+        Node& node = NodeAt(e.nState);
+        if (node.nHeapPos < 0 || node.nCost != c)
+            continue;
+        node.nHeapPos = -1;
         const int mask = MaskOfKey(e.nKey);
         const int at = e.nState - mask * nCells;
         // Keys leave the heap in rising order: nothing after this can win.
@@ -641,7 +591,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(
             given = true;
             break;
         }
-        const int route = NodeAt(e.nState).nRoute;
+        const int route = node.nRoute;
         if (mask == f.full)
             Arrive(f, c, at, vecRoutes[static_cast<size_t>(route)]);
         else

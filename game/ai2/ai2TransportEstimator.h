@@ -184,8 +184,9 @@ public:
 
 private:
     static constexpr int UNIT_SLOT = ai2TransportUnitStruc::UNIT_SLOT;
-    // What the heap needs of a state (every state, every search)...
+    // What the search needs of every state...
     struct Node {
+        // 0: open; -1: closed, or a hex not entered.
         int nHeapPos = -1;
         int nCost = 0;
         // The search that wrote it.
@@ -209,11 +210,11 @@ private:
         int nLoads;
     };
     // A heap entry: the cost and then the transport set in one key (lower
-    // first), and the state's index.
+    // first), the state's index and its hex's place in column order.
     struct Entry {
         int64_t nKey;
         int nState;
-        uint32_t nStamp;
+        int nOrder;
     };
     // The transport set takes the key's low bits, one bit a transport.
     static constexpr int MASK_BITS = ai2TransportUnitStruc::MAX_TRANSPORTS;
@@ -293,27 +294,18 @@ private:
     void UseMarking(UNIT_ABILITY ua, const myTable<bool>& prohibited);
     void ResetStates(int masks);
     int Index(int mask, const XPOS& p) const;
-    // A state or heap slot, set to its unreached first-order value when
-    // this search has not written it yet.
+    // A state, set to unreached when this search has not written it yet.
     Node& NodeAt(int index)
     {
         if (vecNodes[index].nStamp != nStamp)
             FreshNode(index);
         return vecNodes[index];
     }
-    Entry& SlotAt(int slot)
-    {
-        if (vecHeap[slot].nStamp != nStamp)
-            FreshSlot(slot);
-        return vecHeap[slot];
-    }
     void FreshNode(int index);
-    void FreshSlot(int slot);
+    static bool Later(const Entry& a, const Entry& b);
     Entry HeapGet();
+    // The state, open, is reached at the cost: it goes into the heap.
     void HeapLower(int index, int cost);
-    void Place(int slot, const Entry& e);
-    void SiftUp(int slot);
-    void SiftDown(int slot);
     // Movement points from every hex to the target, through the seed used.
     void BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFill& fill);
     // The fill of this question's convoy key, built when not kept.
@@ -335,8 +327,7 @@ private:
     bool bUsePrecalculator;
     ai2Typer* pTyper;
     const ai2Precalculator* pPrecalculator;
-    // Kept between searches: states of every transport set and hex, and the
-    // heap over them.
+    // Kept between searches: states of every transport set and hex.
     // Zero bytes: a stamp of 0, which no search has.
     ai2ZeroedArray<Node> vecNodes;
     std::vector<Route> vecRoutes;
@@ -349,7 +340,8 @@ private:
     Key keyOwn{};
     int nWidth = 0;
     int nCells = 0;
-    ai2ZeroedArray<Entry> vecHeap;
+    // The reached states not yet taken, as a heap by Later.
+    std::vector<Entry> vecHeap;
     // Valid and not prohibited; and that with a finite step cost.
     std::vector<char> vecOpenCell;
     std::vector<char> vecEnterable;
@@ -358,14 +350,11 @@ private:
     const char* pFlags = nullptr;
     const int* pStep = nullptr;
     const int* pSides = nullptr;
-    // Enterable hexes in column order: the heap's first order; the place of
-    // each hex in it (-1: not enterable).
-    std::vector<int> vecOpen;
+    // Each hex's place among the enterable ones in column order, which
+    // breaks the heap's ties (-1: not enterable).
     std::vector<int> vecRank;
-    int nOpen = 0;
-    // The stamp of this search: states and slots with another are unwritten.
+    // The stamp of this search: states with another are unwritten.
     uint32_t nStamp = 0;
-    int nHeapCount = 0;
     int nSeedCapacity = 0;
     struct TableSeen {
         const void* pTable = nullptr;
@@ -400,9 +389,7 @@ private:
         uint64_t nUsed = 0;
         std::vector<char> vecOpenCell;
         std::vector<char> vecEnterable;
-        std::vector<int> vecOpen;
         std::vector<int> vecRank;
-        int nOpen = 0;
     };
     static const int MARKINGS_KEPT = 8;
     Marking aMarkings[MARKINGS_KEPT];

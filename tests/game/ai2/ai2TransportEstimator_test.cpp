@@ -328,10 +328,11 @@ TEST(ai2TransportEstimator, NoAnswerBelowTheLeastTripFromTheStarts)
 
 TEST(ai2TransportEstimator, EqualCostsKeepTheirBoardingHexesAndOrder)
 {
-    // Among routes of equal cost the search's heap picks where each carrier
-    // takes the unit aboard and in which order; the plans' choices follow
-    // those hexes. Questions full of equal loading and trip costs, one to
-    // four carriers, give the answers recorded here.
+    // Among routes of equal cost the order the search takes its states in
+    // (cost, carriers aboard, the hex's place in column order) picks where
+    // each carrier takes the unit aboard and in which order; the plans'
+    // choices follow those hexes. Questions full of equal loading and trip
+    // costs, one to four carriers, give the answers recorded here.
     uint32_t seed = 777;
     auto next = [&seed](uint32_t below) {
         seed = seed * 1664525u + 1013904223u;
@@ -382,7 +383,7 @@ TEST(ai2TransportEstimator, EqualCostsKeepTheirBoardingHexesAndOrder)
         mix(trip.s.aStart[4].x * 64 + trip.s.aStart[4].y);
     }
     EXPECT_GT(boarded, 60);
-    EXPECT_EQ(hash, 6266116344443735068ull);
+    EXPECT_EQ(hash, 6862383980335236884ull);
 }
 
 TEST(ai2TransportEstimator, LeastTripsAreTheCheapestFillFromTheTarget)
