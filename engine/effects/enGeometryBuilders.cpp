@@ -102,6 +102,32 @@ D3DXVECTOR3 surfEnd(const std::vector<StripPoint>& q, size_t i)
     return D3DXVECTOR3(0, 0, 0);
 }
 
+// The band's points with the corners cut twice (each segment's quarter
+// points kept, the two ends where they were), each side the mitre its
+// neighbours gave it: the points and sides mix alike, so wherever the surf
+// program moves the band it is the rounded band of the coast's own
+// corners, never folded back on a corner's inner side.
+std::vector<StripPoint> roundedSurf(const std::vector<StripPoint>& line)
+{
+    std::vector<StripPoint> q = line;
+    for (size_t i = 0; i < q.size(); ++i)
+        q[i].Side = surfSide(line, i);
+    for (int round = 0; round < 2 && q.size() > 2; ++round) {
+        std::vector<StripPoint> cut{q.front()};
+        auto mix = [](const StripPoint& a, const StripPoint& b, float t) {
+            return StripPoint{a.Inner * (1 - t) + b.Inner * t, a.Outer * (1 - t) + b.Outer * t,
+                              a.Side * (1 - t) + b.Side * t};
+        };
+        for (size_t i = 0; i + 1 < q.size(); ++i) {
+            cut.push_back(mix(q[i], q[i + 1], 0.25f));
+            cut.push_back(mix(q[i], q[i + 1], 0.75f));
+        }
+        cut.push_back(q.back());
+        q = std::move(cut);
+    }
+    return q;
+}
+
 // The texture's v along the whole outline, 0 to 1 by length, so that the
 // foam fades at the band's ends only.
 std::vector<float> surfAlong(const std::vector<StripPoint>& q)
@@ -150,26 +176,26 @@ enBuiltMesh<enSurfVertex> enBuildSurfStrips(const enOutlines& outlines, float in
     enBuiltMesh<enSurfVertex> mesh;
     for (const std::list<D3DXVECTOR3>& outline : outlines) {
         const std::vector<StripPoint> q =
-            stripPoints(outline, innerOffset, width, followLand, heightOffset, ground, true);
+            roundedSurf(stripPoints(outline, innerOffset, width, followLand, heightOffset, ground, true));
         if (q.size() < 2)
             continue;
         const std::vector<float> along = surfAlong(q);
-        for (size_t k = 0; k + 1 < q.size(); ++k) {
-            stripQuadIndices(mesh.Indices, uint32_t(mesh.Vertices.size()));
+        const uint32_t first = uint32_t(mesh.Vertices.size());
+        for (size_t k = 0; k < q.size(); ++k) {
+            if (k + 1 < q.size())
+                stripQuadIndices(mesh.Indices, first + uint32_t(2 * k));
             const struct {
                 const D3DXVECTOR3& at;
-                size_t point;
                 float u, edge;
-            } corners[4] = {{q[k].Inner, k, 1, 0}, {q[k].Outer, k, 0, 1}, {q[k + 1].Inner, k + 1, 1, 0},
-                            {q[k + 1].Outer, k + 1, 0, 1}};
-            for (const auto& c : corners) {
+            } sides[2] = {{q[k].Inner, 1, 0}, {q[k].Outer, 0, 1}};
+            for (const auto& c : sides) {
                 enSurfVertex v;
                 v.Position = c.at;
-                v.Side = surfSide(q, c.point);
+                v.Side = q[k].Side;
                 v.u = c.u;
-                v.v = along[c.point];
+                v.v = along[k];
                 v.Edge = c.edge;
-                v.EdgeDirection = surfEnd(q, c.point);
+                v.EdgeDirection = surfEnd(q, k);
                 mesh.Vertices.push_back(v);
             }
         }

@@ -199,10 +199,6 @@ public:
     // nine remain; consecutive pieces share their end point. Lines of fewer
     // than two points give none.
     static std::vector<enPolyline> CutCoast(const enPolyline& line);
-    // A piece of coast with its corners cut twice (each segment's quarter
-    // points kept), its two end points where they were: the hexes' corners
-    // rounded, so the surf follows the coast's shape.
-    static enPolyline RoundCoast(const enPolyline& piece);
 
     // ---- Life cycle (X3DViewport_life.cpp)
 

@@ -272,29 +272,13 @@ std::vector<enPolyline> X3DViewport::CutCoast(const enPolyline& line)
     return pieces;
 }
 
-enPolyline X3DViewport::RoundCoast(const enPolyline& piece)
-{
-    enPolyline line = piece;
-    for (int round = 0; round < 2 && line.size() > 2; ++round) {
-        enPolyline cut;
-        cut.push_back(line.front());
-        for (auto a = line.begin(), b = std::next(a); b != line.end(); ++a, ++b) {
-            cut.push_back(*a * 0.75f + *b * 0.25f);
-            cut.push_back(*a * 0.25f + *b * 0.75f);
-        }
-        cut.push_back(line.back());
-        line = std::move(cut);
-    }
-    return line;
-}
-
 void X3DViewport::InitializeSurfs()
 {
     if (!pMap || !pWorld || pMap->lstSeaCoast.empty() || pMap->lstSeaCoast.front().size() < 2)
         return;
     for (const enPolyline& line : pMap->lstSeaCoast)
         for (const enPolyline& piece : CutCoast(line)) {
-            const enOutlines outline{RoundCoast(piece)};
+            const enOutlines outline{piece};
             const float r = unitRand() * 11.0f;
             for (float phase : {r, r + 3.0f, r + 5.5f}) {
                 auto* surf = new enGeometryEffect();

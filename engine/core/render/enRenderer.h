@@ -249,6 +249,8 @@ private:
     // The caster test of a queue-1 group over its ground.
     bool casterShade(const enShadingGroup& group, int forTerrain, float* shade) const;
     bool hasCasters(int column, int row, int forTerrain) const;
+    // Whether a caster of the patch (not a glow) stands over the sea.
+    bool hasCastersOverWater(int column, int row) const;
     // Draws the patch's casters into the current target; how many.
     int drawCasters(int column, int row, int forTerrain);
     // What a patch's casters draw: a digest of it all (key; 0 when some
@@ -317,7 +319,10 @@ private:
     void maskUnderOpaqueWindows();
     void drawTerrain();
     void drawWater(int q);
-    void drawWaterLighting(int q);
+    // The water's land lighting multiplied over it; with castersOnly just
+    // the map's patches with a caster over the sea (the reflective sea's
+    // pass: a shadow there is worth its draw).
+    void drawWaterLighting(int q, bool castersOnly);
     // The reflective sea's programs on the group.
     void prepareReflectiveWater(enShadingGroup* g);
     void drawReflectiveWater(enShadingGroup* g);

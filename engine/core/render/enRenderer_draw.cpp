@@ -376,7 +376,7 @@ void enRenderer::drawWater(int q)
             draw(d, pQueues[q][i]);
         }
         if (bShadowsEnabled)
-            drawWaterLighting(q);
+            drawWaterLighting(q, false);
     } else {
         for (uint32_t i = 0; i < nCount[q]; ++i)
             prepareReflectiveWater(pQueues[q][i]);
@@ -391,15 +391,17 @@ void enRenderer::drawWater(int q)
                     drawReflectiveWater(pQueues[q][k]);
             i = end;
         }
+        if (bShadowsEnabled && q == 3)
+            drawWaterLighting(q, true);
     }
     resetCount(q, true);
     if (q == 3)
         resetCount(1, true);
 }
 
-// The plain water's land-lighting pass: the map's water takes each patch's
+// The water's land-lighting pass: the map's water takes each patch's
 // shadows, the outer water the coarsest texture, cleared of any.
-void enRenderer::drawWaterLighting(int q)
+void enRenderer::drawWaterLighting(int q, bool castersOnly)
 {
     enDevice* d = enEngine::currentDevice();
     enTexture* outer = nullptr;
@@ -413,6 +415,8 @@ void enRenderer::drawWaterLighting(int q)
     }
     for (uint32_t i = 0; i < nCount[q]; ++i) {
         enShadingGroup* g = pQueues[q][i];
+        if (castersOnly && !hasCastersOverWater(int(g->PatchColumn), int(g->PatchRow)))
+            continue;
         enTexture* t = q == 3 ? PrepareLightingForPatch(int(g->PatchColumn), int(g->PatchRow), 0) : outer;
         if (!t)
             continue;

@@ -561,6 +561,19 @@ bool enRenderer::hasCasters(int column, int row, int forTerrain) const
     return false;
 }
 
+bool enRenderer::hasCastersOverWater(int column, int row) const
+{
+    const enMap* map = enEngine::currentMap();
+    for (uint32_t i = 0; i < nCount[1] && map; ++i) {
+        const enShadingGroup& g = *pQueues[1][i];
+        if (int(g.PatchColumn) != column || int(g.PatchRow) != row || g.Material == MAT_SHADOW_MESH)
+            continue;
+        if (map->getLandGeometryLevel(g.Matrices[2]._14, g.Matrices[2]._34) < map->fWaterLevel)
+            return true;
+    }
+    return false;
+}
+
 // A blank mark holds while the texture is the one marked and the device
 // has not been reset since.
 void enRenderer::markLightingBlank(uint32_t index)

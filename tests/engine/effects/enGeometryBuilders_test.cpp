@@ -3,7 +3,9 @@
 // resource manager's refusal of meshes 16-bit indices cannot reach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <list>
 #include <vector>
 
 #include "engine/core/mesh/enMesh.h"
@@ -36,29 +38,37 @@ float slope(float x, float z)
 
 } // namespace
 
-TEST(GeometryBuilders, StripsLayFourVerticesAndSixIndicesPerSegment)
+TEST(GeometryBuilders, StripsLayTheirVerticesAndSixIndicesPerSegment)
 {
+    // Border strips: four vertices a segment, none shared. Surf bands: two
+    // a point (inner, outer), consecutive quads sharing them, over the
+    // outline with its inner corners cut twice (2 + 2 (n - 1) points a
+    // round).
     struct Case {
         enOutlines outlines;
-        size_t vertices;
+        size_t borderVertices, surfPoints;
     } cases[] = {
-        {line({{0, 0, 0}}), 0},
-        {line({{0, 0, 0}, {10, 0, 0}}), 4},
-        {line({{0, 0, 0}, {10, 0, 0}, {10, 0, -10}}), 8},
-        {enOutlines{{{0, 0, 0}, {5, 0, 0}}, {{9, 0, 9}}, {{1, 0, 1}, {2, 0, 2}, {3, 0, 3}}}, 12},
-        {enOutlines{}, 0},
+        {line({{0, 0, 0}}), 0, 0},
+        {line({{0, 0, 0}, {10, 0, 0}}), 4, 2},
+        {line({{0, 0, 0}, {10, 0, 0}, {10, 0, -10}}), 8, 12},
+        {enOutlines{{{0, 0, 0}, {5, 0, 0}}, {{9, 0, 9}}, {{1, 0, 1}, {2, 0, 2}, {3, 0, 3}}}, 12, 2 + 12},
+        {enOutlines{}, 0, 0},
     };
     for (const Case& c : cases) {
         const auto border = enBuildBorderStrips(c.outlines, 1, 3, false, 2.5f, nullptr);
         const auto surf = enBuildSurfStrips(c.outlines, 0, 0, false, 1, nullptr);
-        EXPECT_EQ(border.Vertices.size(), c.vertices);
-        EXPECT_EQ(border.Indices.size(), c.vertices / 4 * 6);
-        EXPECT_EQ(surf.Vertices.size(), c.vertices);
-        EXPECT_EQ(surf.Indices.size(), c.vertices / 4 * 6);
-        // Vertices are not shared: segment k indexes from 4k.
+        EXPECT_EQ(border.Vertices.size(), c.borderVertices);
+        EXPECT_EQ(border.Indices.size(), c.borderVertices / 4 * 6);
         for (size_t i = 0; i < border.Indices.size(); ++i)
             EXPECT_EQ(border.Indices[i], QUAD[i % 6] + 4 * (i / 6));
+        EXPECT_EQ(surf.Vertices.size(), 2 * c.surfPoints);
+        const size_t outlines = c.surfPoints > 2 && c.outlines.size() > 1 ? 2 : (c.surfPoints > 0 ? 1 : 0);
+        EXPECT_EQ(surf.Indices.size(), 6 * (c.surfPoints - outlines));
     }
+    // One outline's quad k indexes from 2k.
+    const auto surf = enBuildSurfStrips(line({{0, 0, 0}, {10, 0, 0}, {10, 0, -10}}), 0, 0, false, 1, nullptr);
+    for (size_t i = 0; i < surf.Indices.size(); ++i)
+        EXPECT_EQ(surf.Indices[i], QUAD[i % 6] + 2 * (i / 6));
 }
 
 TEST(GeometryBuilders, BorderStripKeepsItsWidthToTheLastPoint)
@@ -104,40 +114,103 @@ TEST(GeometryBuilders, SurfStripNarrowsToTheLastPointAndCarriesItsShaderInputs)
     EXPECT_GT(mesh.Vertices[3].EdgeDirection.x, 0.99f);
 }
 
-// The surf program moves each vertex by side * (k0 + edge * k1) + edge
-// direction * k2. Wherever the cycle stands, a segment's band ends where
-// the next one's starts (at a bend too, at the same distance from both
-// segments), v runs on along the outline, and only the outline's two ends
-// are drawn out along it.
-TEST(GeometryBuilders, SurfBandIsOneStripAlongItsOutline)
+namespace {
+
+// Where the surf program puts a surf vertex at displacements k.
+D3DXVECTOR3 movedSurf(const enSurfVertex& v, const float k[3])
 {
-    // Heading +x, a right turn, a left turn.
-    const auto mesh =
-        enBuildSurfStrips(line({{0, 0, 0}, {20, 0, 0}, {20, 0, -20}, {40, 0, -20}}), 0, 0, false, 1, nullptr);
-    ASSERT_EQ(mesh.Vertices.size(), 12u);
-    auto moved = [](const enSurfVertex& v, const float k[3]) {
-        return v.Position + v.Side * (k[0] + v.Edge * k[1]) + v.EdgeDirection * k[2];
-    };
+    return v.Position + v.Side * (k[0] + v.Edge * k[1]) + v.EdgeDirection * k[2];
+}
+
+// The sharpest turn, in degrees, of the line through the band's inner
+// vertices where the surf program puts them, but the `ends` points at
+// either end.
+float sharpestTurn(const enBuiltMesh<enSurfVertex>& mesh, const float k[3], size_t ends)
+{
+    std::vector<D3DXVECTOR3> p;
+    for (size_t i = 0; i < mesh.Vertices.size(); i += 2)
+        p.push_back(movedSurf(mesh.Vertices[i], k));
+    float sharpest = 0.0f;
+    for (size_t i = std::max<size_t>(ends, 1); i + 1 + ends < p.size(); ++i) {
+        const D3DXVECTOR3 a = p[i] - p[i - 1], b = p[i + 1] - p[i];
+        const float la = std::hypot(a.x, a.z), lb = std::hypot(b.x, b.z);
+        if (la < 1e-4f || lb < 1e-4f)
+            continue;
+        const float cosine = std::clamp((a.x * b.x + a.z * b.z) / (la * lb), -1.0f, 1.0f);
+        sharpest = std::max(sharpest, std::acos(cosine) * 180.0f / 3.14159265f);
+    }
+    return sharpest;
+}
+
+// Hex edges 17 long from (0, 68, 0), turning by the given degrees in turn.
+enOutlines hexEdges(std::initializer_list<float> turns)
+{
+    std::list<D3DXVECTOR3> line{D3DXVECTOR3(0, 68, 0)};
+    float heading = 0.0f;
+    for (float t : turns) {
+        heading += t * 3.14159265f / 180.0f;
+        line.push_back(line.back() + D3DXVECTOR3(17.0f * std::cos(heading), 0, 17.0f * std::sin(heading)));
+    }
+    return enOutlines{line};
+}
+
+} // namespace
+
+// The surf program moves each vertex by side * (k0 + edge * k1) + edge
+// direction * k2. A coast along hexes' edges turns by 60 degrees at every
+// corner; the band laid along it drew those corners as a zigzag of foam.
+// Along the coast the band turns by at most 18 degrees from one segment to
+// the next, its ends stay where the pieces meet, v runs 0 to 1 along it,
+// and only its two ends are drawn out along the coast.
+TEST(GeometryBuilders, SurfBandRoundsTheCoastsCorners)
+{
     const float cycle[][3] = {{-36, 5, 10}, {-20, 18, 11}, {-16, 10, 11}};
-    for (const auto& k : cycle)
-        for (size_t q = 0; q + 1 < 3; ++q)
-            for (int corner = 0; corner < 2; ++corner) {
-                const enSurfVertex &end = mesh.Vertices[4 * q + 2 + corner], &next = mesh.Vertices[4 * (q + 1) + corner];
-                const D3DXVECTOR3 a = moved(end, k), b = moved(next, k);
-                expectAt(a, b.x, b.y, b.z);
-                EXPECT_EQ(end.v, next.v);
-            }
-    // At the bends the band stands 36 off both segments' lines.
+    const enOutlines cases[] = {hexEdges({0, 60, -60, 60, -60}), hexEdges({0, -60, 60, -60}), hexEdges({0, 0})};
+    for (const enOutlines& coast : cases) {
+        const std::vector<D3DXVECTOR3> c(coast.front().begin(), coast.front().end());
+        SCOPED_TRACE(c.size());
+        const auto mesh = enBuildSurfStrips(coast, 0, 0, false, 0, nullptr);
+        ASSERT_EQ(mesh.Vertices.size(), 2 * 4 * c.size()); // n points cut twice: 4n
+        const float still[3] = {0, 0, 0};
+        EXPECT_LE(sharpestTurn(mesh, still, 0), 18.0f);
+        // Moved off the coast the band bends more at the corners' inner
+        // side, but never turns back on itself between its ends.
+        for (const auto& k : cycle)
+            EXPECT_LT(sharpestTurn(mesh, k, 4), 90.0f) << "at " << k[0];
+        expectAt(mesh.Vertices.front().Position, c.front().x, 68, c.front().z);
+        expectAt(mesh.Vertices.back().Position, c.back().x, 68, c.back().z);
+        float v = 0.0f;
+        for (size_t i = 0; i < mesh.Vertices.size(); ++i) {
+            const enSurfVertex& s = mesh.Vertices[i];
+            EXPECT_GE(s.v, v);
+            v = s.v;
+            EXPECT_EQ(s.Edge, float(i % 2));
+            EXPECT_NEAR(std::hypot(s.Side.x, s.Side.z), 1.0f, 0.16f) << i;
+            if (i > 1 && i + 2 < mesh.Vertices.size())
+                expectAt(s.EdgeDirection, 0, 0, 0);
+        }
+        EXPECT_EQ(mesh.Vertices.front().v, 0.0f);
+        EXPECT_EQ(mesh.Vertices.back().v, 1.0f);
+    }
+}
+
+// At a right angle the band is the rounded band of the mitred corner: the
+// corner's point moved 36 off both segments' lines (to (56, 36)), the ends
+// 36 off their own, cut twice.
+TEST(GeometryBuilders, SurfBandIsTheMitredBandRounded)
+{
+    const auto mesh = enBuildSurfStrips(line({{0, 1, 0}, {20, 1, 0}, {20, 1, -20}}), 0, 0, false, 0, nullptr);
+    ASSERT_EQ(mesh.Vertices.size(), 24u);
     const float k[3] = {-36, 0, 0};
-    expectAt(moved(mesh.Vertices[2], k), 20 + 36, 1, 36);
-    expectAt(moved(mesh.Vertices[6], k), 20 + 36, 1, -20 + 36);
-    EXPECT_EQ(mesh.Vertices[0].v, 0.0f);
-    EXPECT_NEAR(mesh.Vertices[2].v, 1.0f / 3.0f, 1e-5f);
-    EXPECT_EQ(mesh.Vertices[11].v, 1.0f);
-    for (size_t i = 2; i < 10; ++i)
-        expectAt(mesh.Vertices[i].EdgeDirection, 0, 0, 0);
-    EXPECT_LT(mesh.Vertices[0].EdgeDirection.x, -0.99f);
-    EXPECT_GT(mesh.Vertices[11].EdgeDirection.x, 0.99f);
+    const float expected[][2] = {{0, 36}, {10.5f, 36}, {35, 36}, {45.5f, 32.5f}, {52.5f, 25.5f}, {56, 15}, {56, -20}};
+    const size_t points[] = {0, 2, 4, 5, 6, 7, 11};
+    for (size_t i = 0; i < std::size(points); ++i) {
+        SCOPED_TRACE(points[i]);
+        const D3DXVECTOR3 at = movedSurf(mesh.Vertices[2 * points[i]], k);
+        EXPECT_NEAR(at.x, expected[i][0], 1e-3f);
+        EXPECT_NEAR(at.z, expected[i][1], 1e-3f);
+        EXPECT_NEAR(at.y, 1.0f, 1e-5f);
+    }
 }
 
 TEST(GeometryBuilders, StripsFollowTheLandWhenAsked)

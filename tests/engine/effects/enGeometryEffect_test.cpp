@@ -115,7 +115,7 @@ TEST_F(GeometryEffects, EachBuilderFilesItsMeshAndMarksItsEffect)
         {"border", [](enGeometryEffect& e) { e.InitializeAsBorder(twoSegments(), 1, 3, "border.txs", 0, 2.5f); },
          125, 9, 1, 8, 11, 1},
         {"surf", [](enGeometryEffect& e) { e.InitializeAsSurf(twoSegments(), 0, 0, "surf.txs", 0, 1, 3); }, 303, 11,
-         1, 8, 12, 0.5f},
+         1, 24, 12, 0.5f}, // three points rounded to twelve
         {"markers",
          [&](enGeometryEffect& e) { e.InitializeAsTerritoryMarker(&entries, 20, "territory_marker.txs", 1, 1.5f); },
          226, 9, 1, 12, 11, 1},

@@ -123,55 +123,6 @@ TEST(ViewSurf, CoastLinesAreCutInPiecesOfFiveSharingTheirEnds)
     EXPECT_TRUE(Cut(0).empty());
 }
 
-// A coast along hexes' edges turns by 60 degrees at every corner; the surf
-// laid along it drew those corners as a zigzag of foam. Rounded, no
-// segment turns by more than 18 degrees from the one before, the
-// ends stay where the pieces meet and the line keeps near the coast.
-TEST(ViewSurf, CoastPiecesHaveTheirHexCornersRounded)
-{
-    // Hex edges 17 long, turning left and right by 60 degrees in turn, and
-    // a bend one way only.
-    const float pi = 3.14159265f;
-    auto edges = [&](std::initializer_list<float> turns) {
-        enPolyline line{D3DXVECTOR3(0, 68, 0)};
-        float heading = 0.0f;
-        for (float t : turns) {
-            heading += t * pi / 180.0f;
-            line.push_back(line.back() + D3DXVECTOR3(17.0f * std::cos(heading), 0, 17.0f * std::sin(heading)));
-        }
-        return line;
-    };
-    const enPolyline cases[] = {edges({0, 60, -60, 60, -60}), edges({0, 60, 60, 60}), edges({0, 0})};
-    for (const enPolyline& coast : cases) {
-        const enPolyline round = X3DViewport::RoundCoast(coast);
-        ASSERT_GE(round.size(), coast.size());
-        EXPECT_EQ(round.front(), coast.front());
-        EXPECT_EQ(round.back(), coast.back());
-        const std::vector<D3DXVECTOR3> p(round.begin(), round.end());
-        float sharpest = 0.0f;
-        for (size_t i = 1; i + 1 < p.size(); ++i) {
-            const D3DXVECTOR3 a = p[i] - p[i - 1], b = p[i + 1] - p[i];
-            const float la = std::hypot(a.x, a.z), lb = std::hypot(b.x, b.z);
-            if (la < 1e-4f || lb < 1e-4f)
-                continue;
-            const float cosine = std::clamp((a.x * b.x + a.z * b.z) / (la * lb), -1.0f, 1.0f);
-            sharpest = std::max(sharpest, std::acos(cosine) * 180.0f / pi);
-        }
-        EXPECT_LE(sharpest, 18.0f) << coast.size() << " points";
-        // Every rounded point within a quarter edge of a coast point's
-        // corner, at the coast's height.
-        for (const D3DXVECTOR3& q : round) {
-            float nearest = 1e9f;
-            for (const D3DXVECTOR3& c : coast)
-                nearest = std::min(nearest, std::hypot(q.x - c.x, q.z - c.z));
-            EXPECT_LE(nearest, 17.0f * 0.5f + 1e-3f);
-            EXPECT_FLOAT_EQ(q.y, 68.0f);
-        }
-    }
-    EXPECT_EQ(X3DViewport::RoundCoast(enPolyline{}).size(), 0u);
-    EXPECT_EQ(X3DViewport::RoundCoast(enPolyline{D3DXVECTOR3(1, 2, 3), D3DXVECTOR3(4, 2, 3)}).size(), 2u);
-}
-
 TEST_F(Overlays, EachCountryGetsABorderAndAHiddenTerritoryMarker)
 {
     auto side = Play();

@@ -580,11 +580,11 @@ void ReflectiveSea::shadeWestOfPatchTwoThree()
     casters.push_back(&caster);
 }
 
-// Plain water under shadows: the land-lighting pass darkens the part of a
-// patch's sea that a caster shades as a shadow darkens the land (to 0.7 of
-// its light), never to a black hole, and leaves the rest of it blue water,
-// as without shadows.
-TEST_F(ReflectiveSea, PlainWaterTakesTheShadowsOfItsPatch)
+// Plain and reflective water under shadows: the land-lighting pass darkens
+// the part of a patch's sea that a caster shades as a shadow darkens the
+// land (to 0.7 of its light), never to a black hole, and leaves the rest of
+// it blue water, as without shadows.
+TEST_F(ReflectiveSea, WaterTakesTheShadowsOfItsPatch)
 {
     shadeWestOfPatchTwoThree();
     // The mean colour over the middle of the patch's western or eastern half.
@@ -604,26 +604,29 @@ TEST_F(ReflectiveSea, PlainWaterTakesTheShadowsOfItsPatch)
         for (int k = 0; k < 3; ++k)
             out[k] /= n;
     };
-    engine->pRenderer->setShadowsLevel(4, 0);
-    drawFrame(0);
-    const BlockFrame plain = drawFrame(0);
-    engine->pRenderer->setShadowsLevel(4, 1);
-    drawFrame(0);
-    const BlockFrame shadowed = drawFrame(0);
-    double before[2][3], after[2][3];
-    for (int half = 0; half < 2; ++half) {
-        mean(plain, 0.5f * float(half), before[half]);
-        mean(shadowed, 0.5f * float(half), after[half]);
+    for (int shading : {0, 1}) {
+        SCOPED_TRACE(shading ? "reflective water" : "plain water");
+        engine->pRenderer->setShadowsLevel(4, 0);
+        drawFrame(shading);
+        const BlockFrame plain = drawFrame(shading);
+        engine->pRenderer->setShadowsLevel(4, 1);
+        drawFrame(shading);
+        const BlockFrame shadowed = drawFrame(shading);
+        double before[2][3], after[2][3];
+        for (int half = 0; half < 2; ++half) {
+            mean(plain, 0.5f * float(half), before[half]);
+            mean(shadowed, 0.5f * float(half), after[half]);
+        }
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            // Out of the shadow the water is as without shadows; in it, darker.
+            EXPECT_NEAR(after[1][k], before[1][k], 4.0);
+            EXPECT_LT(after[0][k], 0.8 * before[0][k] + 2.0);
+            EXPECT_GT(after[0][k], 0.6 * before[0][k] - 2.0) << "as dark as on land, not black";
+        }
+        EXPECT_GT(after[1][2], after[1][0] + 20.0) << "blue water";
+        EXPECT_GT(after[0][2], after[0][0] + 15.0) << "blue water in the shadow too";
     }
-    for (int k = 0; k < 3; ++k) {
-        SCOPED_TRACE(k);
-        // Out of the shadow the water is as without shadows; in it, darker.
-        EXPECT_NEAR(after[1][k], before[1][k], 4.0);
-        EXPECT_LT(after[0][k], 0.8 * before[0][k] + 2.0);
-        EXPECT_GT(after[0][k], 0.6 * before[0][k] - 2.0) << "as dark as on land, not black";
-    }
-    EXPECT_GT(after[1][2], after[1][0] + 20.0) << "blue water";
-    EXPECT_GT(after[0][2], after[0][0] + 15.0) << "blue water in the shadow too";
 }
 
 // A light's glow on the land (a magenta plasma light here) leaves the plain
