@@ -21,6 +21,7 @@ class enEffect;
 class enTexture;
 class enSurface;
 class enVertexBuffer;
+class enResourceManager;
 class enIndexBuffer;
 class enLightSource;
 class enMap;
@@ -335,6 +336,13 @@ private:
     bool writeMerged(int q, uint32_t first, uint32_t end, uint32_t vertices, uint32_t indices, uint32_t vbType,
                      Merged* slot);
     void releaseMerged();
+    // Makes or grows a kept buffer pair for a run (a vertex buffer of the
+    // type); false when it cannot be had.
+    static bool keptBuffers(enResourceManager* rm, uint32_t vbType, uint32_t vertices, uint32_t indices,
+                            enVertexBuffer** vb, enIndexBuffer** ib);
+    // The group's indices moved onto its vertices at `base` of a run's
+    // buffer; the end of what was written.
+    static uint16_t* copyIndices(const enShadingGroup& g, uint32_t base, uint16_t* out);
     // Before the frame's world: where queue 8's screen pictures will be
     // opaque, the depth is written, so the world's pixels under them fail
     // the depth test instead of being shaded and then painted over.

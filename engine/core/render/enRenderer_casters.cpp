@@ -185,17 +185,8 @@ bool enRenderer::mergedCasters(size_t first, size_t end, enShadingGroup* out)
         slot = &casterBuffers.emplace_back();
     if (!slot)
         return false;
-    const uint32_t type = head.pVB->GetType();
-    if (slot->vb && slot->vb->GetType() != type)
-        SAFE_RELEASE(slot->vb);
-    if (!slot->vb && rm->CreateResourceVB(&slot->vb, type, vertices + vertices / 4, false) != 0)
-        SAFE_RELEASE(slot->vb);
-    if (!slot->ib && rm->CreateResourceIB(&slot->ib, 0, indices + indices / 4, false) != 0)
-        SAFE_RELEASE(slot->ib);
-    if (!slot->vb || !slot->ib || (slot->vb->GetCount() < vertices && slot->vb->apiSetSize(vertices, 0) != 0) ||
-        (slot->ib->GetSize() < indices && slot->ib->apiSetSize(indices, 0) != 0))
-        return false;
-    if (!writeCasters(first, end, slot))
+    if (!keptBuffers(rm, head.pVB->GetType(), vertices, indices, &slot->vb, &slot->ib) ||
+        !writeCasters(first, end, slot))
         return false;
     slot->drawnIn = nBatchFrame;
     *out = head;
@@ -269,14 +260,7 @@ bool enRenderer::writeCasters(size_t first, size_t end, CasterBuffers* slot)
         const auto* from = reinterpret_cast<const SkinnedVertex*>(g.pVB->GetData()) + g.MinIndex;
         for (uint32_t v = 0; v < g.NumVertices && moved; ++v)
             moved = skinVertex(casterToWorld, from[v], out + base + v);
-        const auto* fromIndices = reinterpret_cast<const uint16_t*>(g.pIB->GetData()) + g.StartIndex;
-        for (uint32_t k = 0; k < 3 * g.PrimCount; ++k) {
-            // An index outside the group's vertices takes its first.
-            const uint32_t at = fromIndices[k] >= g.MinIndex && fromIndices[k] - g.MinIndex < g.NumVertices
-                                    ? fromIndices[k] - g.MinIndex
-                                    : 0;
-            *outIndices++ = uint16_t(base + at);
-        }
+        outIndices = copyIndices(g, base, outIndices);
         base += g.NumVertices;
     }
     slot->vb->apiUnlock(moved ? 1 : 0);
