@@ -321,6 +321,7 @@ void BM_Battle(benchmark::State& state)
     uint32_t* stats = gEngine->pDevice->Stats;
     const uint32_t draws = stats[enDevice::STAT_INDEXED_DRAWS], triangles = stats[enDevice::STAT_PRIMITIVES];
     const uint64_t lightingDraws = gEngine->pRenderer->nOwnLightingDraws;
+    const uint64_t casterMerges = gEngine->pRenderer->nMergedCasterDraws;
     gCounting = true;
     for (auto _ : state) {
         const double cpuAtStart = processCpuMs();
@@ -357,6 +358,9 @@ void BM_Battle(benchmark::State& state)
     // The land patches' own lighting textures drawn a frame.
     state.counters["lighting_draws"] =
         frames ? double(gEngine->pRenderer->nOwnLightingDraws - lightingDraws) / double(frames) : 0.0;
+    // Runs of shadow casters drawn as one a frame.
+    state.counters["caster_merges"] =
+        frames ? double(gEngine->pRenderer->nMergedCasterDraws - casterMerges) / double(frames) : 0.0;
     for (int pass = 0; pass < 2 && frames; ++pass)
         for (int q = 0; q < enRenderer::QUEUES; ++q)
             for (int c = 0; c < CLASSES; ++c)

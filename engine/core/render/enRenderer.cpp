@@ -114,6 +114,7 @@ enRenderer::~enRenderer()
     for (enIndexBuffer*& b : batchIndices)
         SAFE_RELEASE(b);
     releaseMerged();
+    releaseCasterBuffers();
 }
 
 int enRenderer::Initialize()

@@ -21,6 +21,7 @@ class enEffect;
 class enTexture;
 class enSurface;
 class enVertexBuffer;
+class enResourceManager;
 class enIndexBuffer;
 class enLightSource;
 class enMap;
@@ -224,6 +225,10 @@ public:
     uint64_t nMergedWrites = 0;
     // Patches' own lighting textures drawn so far (each draw of one).
     uint64_t nOwnLightingDraws = 0;
+    // Runs of a patch's shadow casters skinned on the processor and drawn
+    // as one, so far; false: each caster is drawn alone.
+    uint64_t nMergedCasterDraws = 0;
+    bool bMergeCasters = true;
     enTexture* pLandLighting[10] = {};
     uint32_t nLandLighting = 0;
     enTexture* pReflection = nullptr;
@@ -253,6 +258,26 @@ private:
     bool hasCastersOverWater(int column, int row) const;
     // Draws the patch's casters into the current target; how many.
     int drawCasters(int column, int row, int forTerrain);
+    // A kept buffer pair of merged casters and the frame that last drew it.
+    struct CasterBuffers {
+        enVertexBuffer* vb = nullptr;
+        enIndexBuffer* ib = nullptr;
+        uint32_t drawnIn = 0;
+    };
+    // The end of the run of the patch's casters from `first` that draw as
+    // one: skinned, unlit but for their own colour, alike but for their
+    // geometry and palettes.
+    size_t casterRun(size_t first) const;
+    // Casters [first, end) skinned into kept buffers, as one group in *out;
+    // false (nothing made) when the buffers cannot be had or a vertex names
+    // a bone its palette lacks.
+    bool mergedCasters(size_t first, size_t end, enShadingGroup* out);
+    // The camera a run's palettes take the casters to the patch's texture
+    // with (identity for affine palettes), and its inverse; false when none.
+    bool casterCamera(size_t first, size_t end);
+    bool castersToWorld(const enShadingGroup& g);
+    bool writeCasters(size_t first, size_t end, CasterBuffers* slot);
+    void releaseCasterBuffers();
     // What a patch's casters draw: a digest of it all (key; 0 when some
     // caster's drawing cannot be told from its group, no bone palette), a
     // digest of all but their poses (shape), and where each stands in the
@@ -313,6 +338,13 @@ private:
     bool writeMerged(int q, uint32_t first, uint32_t end, uint32_t vertices, uint32_t indices, uint32_t vbType,
                      Merged* slot);
     void releaseMerged();
+    // Makes or grows a kept buffer pair for a run (a vertex buffer of the
+    // type); false when it cannot be had.
+    static bool keptBuffers(enResourceManager* rm, uint32_t vbType, uint32_t vertices, uint32_t indices,
+                            enVertexBuffer** vb, enIndexBuffer** ib);
+    // The group's indices moved onto its vertices at `base` of a run's
+    // buffer; the end of what was written.
+    static uint16_t* copyIndices(const enShadingGroup& g, uint32_t base, uint16_t* out);
     // Before the frame's world: where queue 8's screen pictures will be
     // opaque, the depth is written, so the world's pixels under them fail
     // the depth test instead of being shaded and then painted over.
@@ -351,6 +383,12 @@ private:
     std::vector<unsigned char> batchKey;
     uint32_t nBatchFrame = 1;
     std::vector<Merged> merged;
+    // The casters of the patch being drawn, in queue order.
+    std::vector<enShadingGroup*> patchCasters;
+    std::vector<CasterBuffers> casterBuffers;
+    int casterColumn = 0, casterRow = 0;
+    D3DXMATRIX casterViewProjection{}, casterFromClip{}, casterPalette{};
+    std::vector<D3DXMATRIX> casterToWorld;
     bool bHolding = false;
     bool bWorldHidden = false;
     // CoverScreen this frame, and queue 8's count then.

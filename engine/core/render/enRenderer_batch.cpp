@@ -1,13 +1,15 @@
 // Runs of small meshes drawn as one group: the coasts' surf strips and the
-// forest's trees are hundreds of meshes of a few triangles each, and a draw
-// costs the GL far more than their vertices. Neighbouring groups of a queue
-// (in its drawing order, so blending is unchanged) that share material,
-// textures, diffuse colour and camera are moved into world space on the
-// processor (a surf strip also by its displacement) and written into one
-// buffer of the border-mesh layout, whose vertex colour carries each
-// group's emissive and ambient part; the border-mesh program lights a
-// static mesh as the static-mesh program does, and a surf vertex, given no
-// normal, takes only its colour, as the surf program gives it.
+// forest's trees are hundreds of meshes of a few triangles each, the units'
+// labels and track marks a few dozen, and a draw costs the GL far more than
+// their vertices. Neighbouring groups of a queue (in its drawing order, so
+// blending is unchanged) that share material, textures, diffuse colour and
+// camera are moved into world space on the processor (a surf strip also by
+// its displacement) and written into one buffer of the border-mesh layout,
+// whose vertex colour carries each group's emissive and ambient part; the
+// border-mesh program lights a static mesh as the static-mesh program does,
+// and a surf vertex or a label's, given no normal, takes only its colour, as
+// the surf and sprite programs give it. Track marks are drawn by the
+// border-mesh program itself: their vertex colours times their own.
 #include <cmath>
 #include <cstring>
 
@@ -54,6 +56,13 @@ struct SurfVertex {
 };
 static_assert(sizeof(SurfVertex) == 64, "vertex layout 12");
 
+// The sprite programs' layout (10): position, texture coordinates.
+struct LabelVertex {
+    float position[3];
+    float uv[2];
+};
+static_assert(sizeof(LabelVertex) == 20, "vertex layout 10");
+
 // Larger meshes cost more to move each frame than their draw saves.
 const uint32_t MOST_GROUP_VERTICES = 256;
 const uint32_t MOST_BATCH_VERTICES = 65535;
@@ -67,6 +76,10 @@ uint32_t strideOf(int vertexShader)
         return sizeof(MeshVertex);
     if (vertexShader == EN_VS_SURF)
         return sizeof(SurfVertex);
+    if (vertexShader == EN_VS_3DORIENTEDSPRITE)
+        return sizeof(LabelVertex);
+    if (vertexShader == EN_VS_BORDERMESH)
+        return sizeof(BatchVertex);
     return 0;
 }
 
@@ -80,6 +93,11 @@ bool batchable(const enShadingGroup& g)
         return false;
     // The surf program's fourth displacement scale moves w.
     if (g.VertexShader == EN_VS_SURF && g.DisplacementScales[3] != 0.0f)
+        return false;
+    // The border-mesh program turns a normal with the world's translation
+    // too: only a group the sun does not light draws the same from world space.
+    const D3DCOLORVALUE& lit = g.MaterialColors.Diffuse;
+    if (g.VertexShader == EN_VS_BORDERMESH && (lit.r != 0.0f || lit.g != 0.0f || lit.b != 0.0f || lit.a != 0.0f))
         return false;
     // An affine world transform (kept transposed: its last row).
     const D3DXMATRIX& w = g.Matrices[2];
@@ -147,6 +165,12 @@ bool sameCamera(const enShadingGroup& g, const D3DXMATRIX& viewProjection)
 // strip's foam faded by its band's displacement).
 void groupColour(const enShadingGroup& g, float colour[4])
 {
+    // The sprite program's colour is the emissive alone.
+    if (g.VertexShader == EN_VS_3DORIENTEDSPRITE) {
+        const D3DCOLORVALUE& e = g.MaterialColors.Emissive;
+        colour[0] = e.r, colour[1] = e.g, colour[2] = e.b, colour[3] = e.a;
+        return;
+    }
     float diffuse[4];
     enVertexShader::SunColours(g.MaterialColors, diffuse, colour);
     if (g.VertexShader == EN_VS_SURF)
@@ -306,8 +330,20 @@ bool enRenderer::writeBatch(int q, uint32_t first, uint32_t end, enVertexBuffer*
         groupColour(g, colour);
         const unsigned char* data = g.pVB->GetData() + size_t(g.MinIndex) * strideOf(g.VertexShader);
         for (uint32_t v = 0; v < g.NumVertices; ++v, ++out) {
-            float p[3], n[3] = {0, 0, 0};
-            if (g.VertexShader == EN_VS_SURF) {
+            float p[3], n[3] = {0, 0, 0}, tint[4] = {1, 1, 1, 1};
+            if (g.VertexShader == EN_VS_3DORIENTEDSPRITE) {
+                LabelVertex in;
+                std::memcpy(&in, data + size_t(v) * sizeof in, sizeof in);
+                std::memcpy(p, in.position, sizeof p);
+                std::memcpy(out->uv, in.uv, sizeof out->uv);
+            } else if (g.VertexShader == EN_VS_BORDERMESH) {
+                BatchVertex in;
+                std::memcpy(&in, data + size_t(v) * sizeof in, sizeof in);
+                std::memcpy(p, in.position, sizeof p);
+                std::memcpy(n, in.normal, sizeof n);
+                std::memcpy(tint, in.colour, sizeof tint);
+                std::memcpy(out->uv, in.uv, sizeof out->uv);
+            } else if (g.VertexShader == EN_VS_SURF) {
                 SurfVertex in;
                 std::memcpy(&in, data + size_t(v) * sizeof in, sizeof in);
                 const float* k = g.DisplacementScales;
@@ -327,7 +363,8 @@ bool enRenderer::writeBatch(int q, uint32_t first, uint32_t end, enVertexBuffer*
                 out->position[k] = p[0] * m(0, k) + p[1] * m(1, k) + p[2] * m(2, k) + m(3, k);
                 out->normal[k] = n[0] * w(k, 0) + n[1] * w(k, 1) + n[2] * w(k, 2);
             }
-            std::memcpy(out->colour, colour, sizeof colour);
+            for (int c = 0; c < 4; ++c)
+                out->colour[c] = tint[c] * colour[c];
         }
         const auto* from = reinterpret_cast<const uint16_t*>(g.pIB->GetData()) + g.StartIndex;
         for (uint32_t k = 0; k < 3 * g.PrimCount; ++k) {

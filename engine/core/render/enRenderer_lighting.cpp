@@ -342,29 +342,6 @@ enTexture* enRenderer::PrepareLightingForPatch(int column, int row, int forTerra
     return pLandLighting[index];
 }
 
-int enRenderer::drawCasters(int column, int row, int forTerrain)
-{
-    enDevice* d = enEngine::currentDevice();
-    int lastMaterial = -1, drawn = 0;
-    for (uint32_t i = 0; i < nCount[1]; ++i) {
-        enShadingGroup* g = pQueues[1][i];
-        if (int(g->PatchColumn) != column || int(g->PatchRow) != row)
-            continue;
-        float shade = 0.0f;
-        if (!casterShade(*g, forTerrain, &shade))
-            continue;
-        if (g->Material != MAT_SHADOW_MESH)
-            g->MaterialColors.Emissive.r = g->MaterialColors.Emissive.g = g->MaterialColors.Emissive.b = shade;
-        if (g->Material != lastMaterial) {
-            d->apiSetShader(g);
-            lastMaterial = g->Material;
-        }
-        d->apiDrawShadingGroup(g);
-        ++drawn;
-    }
-    return drawn;
-}
-
 namespace {
 
 struct Digest {

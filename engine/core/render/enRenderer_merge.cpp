@@ -134,15 +134,7 @@ bool enRenderer::writeMerged(int q, uint32_t first, uint32_t end, uint32_t verti
     enResourceManager* rm = enEngine::currentResourceManager();
     slot->key.clear();
     slot->hash = 0;
-    if (slot->vb && slot->vb->GetType() != vbType)
-        SAFE_RELEASE(slot->vb);
-    // Room for a quarter more, so a run that grows a little keeps its buffers.
-    if (!slot->vb && rm->CreateResourceVB(&slot->vb, vbType, vertices + vertices / 4, false) != 0)
-        SAFE_RELEASE(slot->vb);
-    if (!slot->ib && rm->CreateResourceIB(&slot->ib, 0, indices + indices / 4, false) != 0)
-        SAFE_RELEASE(slot->ib);
-    if (!slot->vb || !slot->ib || (slot->vb->GetCount() < vertices && slot->vb->apiSetSize(vertices, 0) != 0) ||
-        (slot->ib->GetSize() < indices && slot->ib->apiSetSize(indices, 0) != 0))
+    if (!keptBuffers(rm, vbType, vertices, indices, &slot->vb, &slot->ib))
         return false;
     void* vbData = nullptr;
     void* ibData = nullptr;
@@ -156,17 +148,37 @@ bool enRenderer::writeMerged(int q, uint32_t first, uint32_t end, uint32_t verti
         const enShadingGroup& g = *pQueues[q][i];
         std::memcpy(out + size_t(base) * stride, g.pVB->GetData() + size_t(g.MinIndex) * stride,
                     size_t(g.NumVertices) * stride);
-        const auto* from = reinterpret_cast<const uint16_t*>(g.pIB->GetData()) + g.StartIndex;
-        for (uint32_t k = 0; k < 3 * g.PrimCount; ++k) {
-            // An index outside the group's vertices takes its first.
-            const uint32_t at = from[k] >= g.MinIndex && from[k] - g.MinIndex < g.NumVertices ? from[k] - g.MinIndex : 0;
-            *outIndices++ = uint16_t(base + at);
-        }
+        outIndices = copyIndices(g, base, outIndices);
         base += g.NumVertices;
     }
     slot->vb->apiUnlock(1);
     slot->ib->apiUnlock(1);
     return true;
+}
+
+bool enRenderer::keptBuffers(enResourceManager* rm, uint32_t vbType, uint32_t vertices, uint32_t indices,
+                             enVertexBuffer** vb, enIndexBuffer** ib)
+{
+    if (*vb && (*vb)->GetType() != vbType)
+        SAFE_RELEASE(*vb);
+    // Room for a quarter more, so a run that grows a little keeps its buffers.
+    if (!*vb && rm->CreateResourceVB(vb, vbType, vertices + vertices / 4, false) != 0)
+        SAFE_RELEASE(*vb);
+    if (!*ib && rm->CreateResourceIB(ib, 0, indices + indices / 4, false) != 0)
+        SAFE_RELEASE(*ib);
+    return *vb && *ib && ((*vb)->GetCount() >= vertices || (*vb)->apiSetSize(vertices, 0) == 0) &&
+           ((*ib)->GetSize() >= indices || (*ib)->apiSetSize(indices, 0) == 0);
+}
+
+uint16_t* enRenderer::copyIndices(const enShadingGroup& g, uint32_t base, uint16_t* out)
+{
+    const auto* from = reinterpret_cast<const uint16_t*>(g.pIB->GetData()) + g.StartIndex;
+    for (uint32_t k = 0; k < 3 * g.PrimCount; ++k) {
+        // An index outside the group's vertices takes its first.
+        const uint32_t at = from[k] >= g.MinIndex && from[k] - g.MinIndex < g.NumVertices ? from[k] - g.MinIndex : 0;
+        *out++ = uint16_t(base + at);
+    }
+    return out;
 }
 
 void enRenderer::releaseMerged()

@@ -215,3 +215,87 @@ TEST_F(BlendedQueue, OverlapsLookAsInTheirSubmittedOrder)
     EXPECT_NEAR(double((blend >> 8) & 0xFF), 128.0, 12.0) << std::hex << blend;
     EXPECT_NEAR(double(blend & 0xFF), 128.0, 12.0) << std::hex << blend;
 }
+
+namespace {
+
+// The units' labels (the sprite program, layout 10: position, texture
+// coordinates) and track marks (the border-mesh program, layout 11:
+// position, colour, normal, texture coordinates).
+struct SmallKind {
+    const char* name;
+    int vertexShader;
+    uint32_t layout;
+    int material;
+};
+const SmallKind SMALL_KINDS[2] = {{"labels", EN_VS_3DORIENTEDSPRITE, 10, DEPTH_WRITER},
+                                  {"track marks", EN_VS_BORDERMESH, 11, BLENDED}};
+
+class SmallGroups : public BlendedQueue {
+protected:
+    // The tree's triangle in the kind's layout; a track mark's vertex
+    // colour is half green.
+    void reshape(const SmallKind& kind)
+    {
+        enVertexBuffer* vb = nullptr;
+        ASSERT_EQ(engine->pResourceManager->CreateResourceVB(&vb, kind.layout, 3, true), 0);
+        held.push_back(vb);
+        float* v = nullptr;
+        vb->apiLock(reinterpret_cast<void**>(&v));
+        const float corners[3][2] = {{0, 0}, {0.25f, 0}, {0, 0.25f}};
+        for (int i = 0; i < 3; ++i) {
+            const float x = corners[i][0], y = corners[i][1];
+            if (kind.layout == 10) {
+                const float label[5] = {x, y, 0.5f, x * 4, y * 4};
+                std::memcpy(v + 5 * i, label, sizeof label);
+            } else {
+                const float mark[12] = {x, y, 0.5f, 1, 0.5f, 1, 1, 0, 0, -1, x * 4, y * 4};
+                std::memcpy(v + 12 * i, mark, sizeof mark);
+            }
+        }
+        vb->apiUnlock(1);
+        for (enShadingGroup& g : groups) {
+            g.pVB = vb;
+            g.VertexShader = kind.vertexShader;
+            g.MaterialColors.Diffuse = D3DCOLORVALUE{0, 0, 0, 0};
+        }
+    }
+};
+
+} // namespace
+
+// A run of labels or track marks is one draw, each group's pixels and
+// triangles those it gives drawn alone; a track mark the sun lights (the
+// border-mesh program turns its normal with the world's translation) is
+// drawn alone.
+TEST_F(SmallGroups, LabelsAndTrackMarksAreOneDrawAndLookAsDrawnAlone)
+{
+    for (const SmallKind& kind : SMALL_KINDS) {
+        SCOPED_TRACE(kind.name);
+        groups.clear();
+        groups.reserve(4);
+        const float xs[4] = {-0.9f, -0.5f, -0.1f, 0.3f};
+        const D3DCOLORVALUE colours[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0.2f, 0.4f, 1, 1}, {1, 1, 0, 1}};
+        for (int i = 0; i < 4; ++i)
+            at(xs[i], 0.5f, kind.material, white).MaterialColors.Emissive = colours[i];
+        reshape(kind);
+        if (kind.layout == 11)
+            groups[3].MaterialColors.Diffuse = D3DCOLORVALUE{0.5f, 0.5f, 0.5f, 1};
+        drawAll();
+        EXPECT_EQ(owner->Stats[enDevice::STAT_INDEXED_DRAWS], kind.layout == 11 ? 2u : 1u);
+        const uint32_t triangles = owner->Stats[enDevice::STAT_PRIMITIVES];
+        uint32_t together[4];
+        for (int i = 0; i < 4; ++i)
+            together[i] = at(xs[i] + 0.05f);
+
+        const std::vector<enShadingGroup> all = groups;
+        uint32_t alone = 0;
+        for (int i = 0; i < 4; ++i) {
+            groups.assign(1, all[size_t(i)]);
+            drawAll();
+            alone += owner->Stats[enDevice::STAT_PRIMITIVES];
+            EXPECT_NE(at(xs[i] + 0.05f), 0u) << i;
+            EXPECT_EQ(together[i], at(xs[i] + 0.05f)) << i;
+        }
+        EXPECT_EQ(triangles, alone);
+    }
+}

@@ -4,9 +4,12 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "RendererGLFixture.h"
+#include "engine/core/device/enDevice.h"
+#include "engine/core/resources/enResourceManager.h"
 #include "engine/core/terrain/enMap.h"
 
 using namespace Windows;
@@ -74,6 +77,24 @@ protected:
         SAFE_RELEASE(surface);
         SAFE_RELEASE(target);
         SAFE_RELEASE(depth);
+    }
+
+    // Level 0 of the texture, RGBA rows from the bottom.
+    std::vector<unsigned char> pixels(enTexture* t)
+    {
+        IDirect3DSurface8* surface = nullptr;
+        IDirect3DSurface8 *target = nullptr, *depth = nullptr;
+        device->GetRenderTarget(&target);
+        device->GetDepthStencilSurface(&depth);
+        EXPECT_EQ(0, t->GetD3DTexture()->GetSurfaceLevel(0, &surface));
+        owner->apiSetRenderTarget(surface, nullptr);
+        std::vector<unsigned char> rgba(size_t(t->GetWidth()) * t->GetHeight() * 4);
+        glReadPixels(0, 0, GLsizei(t->GetWidth()), GLsizei(t->GetHeight()), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        owner->apiSetRenderTarget(target, depth);
+        SAFE_RELEASE(surface);
+        SAFE_RELEASE(target);
+        SAFE_RELEASE(depth);
+        return rgba;
     }
 
     // The lighting texture's first texel, as 0xRRGGBB.
@@ -258,18 +279,8 @@ TEST_F(LightingGL, AnOwnTextureShapedToThePatchKeepsItsCastersWhereTheyStand)
     EXPECT_TRUE(float(h) <= deep * 1.42f && float(h) * 1.42f >= deep) << w << " x " << h;
     EXPECT_LT(h, w) << "the sample map's patches are wider than deep";
 
-    IDirect3DSurface8* surface = nullptr;
-    IDirect3DSurface8 *target = nullptr, *depth = nullptr;
-    device->GetRenderTarget(&target);
-    device->GetDepthStencilSurface(&depth);
-    ASSERT_EQ(0, own->GetD3DTexture()->GetSurfaceLevel(0, &surface));
-    owner->apiSetRenderTarget(surface, nullptr);
-    std::vector<unsigned char> rgba(size_t(w) * h * 4);
-    glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    owner->apiSetRenderTarget(target, depth);
-    SAFE_RELEASE(surface);
-    SAFE_RELEASE(target);
-    SAFE_RELEASE(depth);
+    const std::vector<unsigned char> rgba = pixels(own);
+    ASSERT_EQ(size_t(w) * h * 4, rgba.size());
     auto red_at = [&](unsigned x, unsigned y) { return rgba[(size_t(y) * w + x) * 4]; };
     auto green_at = [&](unsigned x, unsigned y) { return rgba[(size_t(y) * w + x) * 4 + 1]; };
     for (unsigned y : {0u, h / 2, h - 1}) {
@@ -280,4 +291,129 @@ TEST_F(LightingGL, AnOwnTextureShapedToThePatchKeepsItsCastersWhereTheyStand)
         EXPECT_EQ(0x80, red_at(w / 2 + 1, y)) << "row " << y;
     }
     endFrame();
+}
+
+namespace {
+
+// A skinned model of two bones: a square on each, both windings, in the
+// skinning program's layout (the bone's first register last).
+enVertexBuffer* twoBoneSquares(enResourceManager* rm, enIndexBuffer** ib)
+{
+    enVertexBuffer* vb = nullptr;
+    EXPECT_EQ(0, rm->CreateResourceVB(&vb, 3, 8, true));
+    EXPECT_EQ(0, rm->CreateResourceIB(ib, 0, 24, true));
+    float* v = nullptr;
+    vb->apiLock(reinterpret_cast<void**>(&v));
+    for (int bone = 0; bone < 2; ++bone)
+        for (int corner = 0; corner < 4; ++corner) {
+            const float x = float(corner & 1), y = float(corner >> 1);
+            const float vertex[9] = {x, y, 0, 0, 1, 0, x, y, 4.0f * float(bone)};
+            std::memcpy(v + 9 * (4 * bone + corner), vertex, sizeof vertex);
+        }
+    vb->apiUnlock(1);
+    uint16_t* idx = nullptr;
+    (*ib)->apiLock(reinterpret_cast<void**>(&idx));
+    for (uint16_t bone = 0; bone < 2; ++bone) {
+        const uint16_t b = uint16_t(4 * bone);
+        const uint16_t square[12] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1),
+                                     uint16_t(b + 3), b, uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 2),
+                                     uint16_t(b + 3), uint16_t(b + 1)};
+        std::memcpy(idx + 12 * bone, square, sizeof square);
+    }
+    (*ib)->apiUnlock(1);
+    return vb;
+}
+
+// A bone's palette entry: the model scaled and moved into the lighting
+// texture's clip space, transposed (its origin in the fourth column).
+void placeBone(float* entry, float scale, float x, float y)
+{
+    const float m[16] = {scale, 0, 0, x, 0, scale, 0, y, 0, 0, 1, 0.5f, 0, 0, 0, 1};
+    std::memcpy(entry, m, sizeof m);
+}
+
+} // namespace
+
+// Skinned shadow models alike but for their palettes are one draw into a
+// patch's lighting texture, and the texture is the one they give drawn one
+// by one; a caster of another colour, one whose palette does not keep w,
+// and one lit by the sun are each drawn alone, in their places in the order.
+TEST_F(LightingGL, AlikeSkinnedCastersAreOneDrawAndLookAsDrawnOneByOne)
+{
+    ScopedChdir cwd(resourcesDir());
+    renderer->setShadowsLevel(3, 1);
+    const enMap* map = enEngine::currentMap();
+    ASSERT_TRUE(map);
+    enIndexBuffer* ib = nullptr;
+    enVertexBuffer* vb = twoBoneSquares(engine->pResourceManager, &ib);
+    held.push_back(vb);
+    held.push_back(ib);
+    enTexture* white = texture(0xFFFFFFFFu);
+    const int casters = 7;
+    float palettes[casters][32] = {};
+    groups.reserve(casters); // the queue holds pointers into it
+    for (int c = 0; c < casters; ++c) {
+        placeBone(palettes[c], 0.2f, -0.9f + 0.25f * float(c), -0.8f);
+        placeBone(palettes[c] + 16, 0.1f + 0.02f * float(c), -0.9f + 0.25f * float(c), 0.1f + 0.05f * float(c));
+        groups.emplace_back();
+        enShadingGroup& g = groups.back();
+        g.pVB = vb;
+        g.pIB = ib;
+        g.pTextures[0] = white;
+        g.Material = 26;
+        g.VertexShader = EN_VS_RIGIDSKINNING;
+        g.NumVertices = 8;
+        g.PrimCount = 8;
+        g.pBones = palettes[c];
+        g.nBones = 2;
+        // Standing on the land: the ground's shade.
+        D3DXMatrixIdentity(&g.Matrices[2]);
+        g.Matrices[2]._24 = map->getLandGeometryLevel(0, 0);
+    }
+    // Casters 0 to 2 alike; 3 of another colour, 4 with a palette that
+    // does not keep w, 5 lit by the sun; 6 alike again.
+    groups[3].MaterialColors.Ambient = D3DCOLORVALUE{0.2f, 0.0f, 0.0f, 0.0f};
+    palettes[4][28] = 0.001f;
+    groups[5].MaterialColors.Diffuse = D3DCOLORVALUE{0.1f, 0.1f, 0.1f, 0.0f};
+    struct Drawn {
+        std::vector<unsigned char> pixels;
+        uint32_t draws = 0;
+        uint32_t triangles = 0;
+    };
+    auto draw = [&](bool merge) {
+        renderer->bMergeCasters = merge;
+        for (enShadingGroup& g : groups)
+            renderer->apiAddShadingGroup(&g, 1, 0);
+        Drawn out;
+        const uint32_t draws = owner->Stats[enDevice::STAT_INDEXED_DRAWS];
+        const uint32_t triangles = owner->Stats[enDevice::STAT_PRIMITIVES];
+        enTexture* lighting = renderer->PrepareLightingForPatch(0, 0, 1);
+        out.draws = owner->Stats[enDevice::STAT_INDEXED_DRAWS] - draws;
+        out.triangles = owner->Stats[enDevice::STAT_PRIMITIVES] - triangles;
+        EXPECT_TRUE(lighting);
+        if (lighting)
+            out.pixels = pixels(lighting);
+        endFrame();
+        return out;
+    };
+    const Drawn alone = draw(false);
+    const uint64_t merges = renderer->nMergedCasterDraws;
+    const Drawn merged = draw(true);
+    EXPECT_EQ(1u, renderer->nMergedCasterDraws - merges);
+    EXPECT_EQ(uint32_t(casters), alone.draws);
+    EXPECT_EQ(5u, merged.draws) << "0 to 2, then 3, 4, 5 and 6 alone";
+    EXPECT_EQ(alone.triangles, merged.triangles);
+    ASSERT_FALSE(merged.pixels.empty());
+    size_t shaded = 0;
+    for (size_t i = 0; i < merged.pixels.size(); i += 4)
+        shaded += merged.pixels[i] != 0x80;
+    EXPECT_GT(shaded, merged.pixels.size() / 4 / 20) << "the casters' shadows";
+    EXPECT_TRUE(alone.pixels == merged.pixels);
+    // Drawn again from the kept buffers with the casters moved.
+    for (float(&p)[32] : palettes)
+        p[3] += 0.05f;
+    const Drawn moved = draw(true);
+    const Drawn movedAlone = draw(false);
+    EXPECT_TRUE(moved.pixels == movedAlone.pixels);
+    EXPECT_FALSE(moved.pixels == merged.pixels);
 }
