@@ -181,6 +181,18 @@ look_around() {
     near_mean "${means[*]:15:3}" "${LOBBY_COLOUR[@]}" && seen_lobby=1
     return 0
 }
+# Sets `state` to the first of the kinds named (message, question, briefing,
+# own-turn, lobby) that the last shot shows, else to "other".
+screen_state() {
+    local kind flag
+    state=other
+    look_around || return 0
+    for kind; do
+        flag=seen_${kind//-/_}
+        [ "${!flag}" -eq 1 ] && state=$kind && return 0
+    done
+    return 0
+}
 # The in-game menu's panel, as tall as the shortest menu.
 game_menu() { near 282 132 290 468 59 74 90; }
 # The picture is there and the map is drawn: many colours in the middle.
@@ -544,17 +556,7 @@ play_turns() {
             last=$now
             [ -z "$on_autosave" ] || $on_autosave
         fi
-        look_around
-        state=other
-        if [ "$seen_message" -eq 1 ]; then
-            state=message
-        elif [ "$seen_question" -eq 1 ]; then
-            state=question
-        elif [ "$seen_briefing" -eq 1 ]; then
-            state=briefing
-        elif [ "$seen_own_turn" -eq 1 ]; then
-            state=own-turn
-        fi
+        screen_state message question briefing own-turn
         [ "$state" != "$last_state" ] && echo "turn $((turns + 1)): $state after $(($(date +%s) - started)) s"
         last_state=$state
         if [ "$state" = message ]; then

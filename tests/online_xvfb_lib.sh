@@ -453,17 +453,7 @@ play_turn() {
         kill -0 "$pid" 2>/dev/null || fail "client $current ended during its turn"
         sleep 0.5
         shot || continue
-        look_around
-        state=other
-        if [ "$seen_message" -eq 1 ]; then
-            state=message
-        elif [ "$seen_question" -eq 1 ]; then
-            state=question
-        elif [ "$seen_own_turn" -eq 1 ]; then
-            state=own-turn
-        elif [ "$seen_lobby" -eq 1 ]; then
-            state=lobby
-        fi
+        screen_state message question own-turn lobby
         [ "$state" != "$last_state" ] && say "client $current: $state"
         last_state=$state
         case $state in
