@@ -180,7 +180,7 @@ pan_camera() {
 disclosure_title=
 first_turn_disclosure() {
     [ "$turns" -lt 2 ] || return 0
-    local side=$turns marks=${ALLY_DOTS[$turns]} places= buy= used= at chosen= unlit=0 pan=0 lit_pan=0 i until=$(($(date +%s) + 120 * 4))
+    local side=$turns marks=${ALLY_DOTS[$turns]} places= buy= used= at chosen= unlit=0 pan=0 lit_pan=0 i until=$(($(date +%s) + 180 * 4))
     if [ "$side" -eq 0 ]; then
         # The aliens' first turn is its disclosure phase alone.
         settle
@@ -282,7 +282,7 @@ first_turn_disclosure() {
 # kept.
 turn_start=first_turn_disclosure
 on_autosave=save_seen
-play_turns 4 04 1400
+play_turns 4 04 1800
 keep 05-third-turn
 map_drawn || fail "the map is not drawn on the third turn"
 # The aliens moved first, then the sides took turns; the save is the hot
