@@ -8,9 +8,10 @@
 
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/program_settings_lib.sh"
-# In memory where the machine has a shared-memory folder: a screenshot is
-# written there twice a second, several megabytes each.
-work=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+work=$(mktemp -d)
+# The screenshots, several megabytes each, written twice a second: in memory
+# where the machine has a shared-memory folder.
+snaps=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 config=$work/config
 log=$work/stderr
 resources=$work/resources
@@ -28,7 +29,7 @@ extra_dialogs=${extra_dialogs:-}
 cleanup() {
     [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
     cp "$log" "$shots/stderr.txt" 2>/dev/null
-    rm -rf "$work"
+    rm -rf "$work" "$snaps"
 }
 trap cleanup EXIT
 
@@ -45,7 +46,7 @@ fail() {
             echo "(the program ended with status $status)"
         fi
     fi
-    [ -f "$work/shot.xwd" ] && "$probe" "$work/shot.xwd" png "$shots/failed.png"
+    [ -f "$snaps/shot.xwd" ] && "$probe" "$snaps/shot.xwd" png "$shots/failed.png"
     echo "--- the program's standard error (first lines):"
     head -n 40 "$log" 2>/dev/null
     exit 1
@@ -105,9 +106,9 @@ PLIST
 
 shot() {
     [ -n "$window" ] || window=$(xdotool search --onlyvisible --name Korvane 2>/dev/null | head -n 1)
-    [ -n "$window" ] && xwd -id "$window" -silent >"$work/shot.xwd" 2>/dev/null
+    [ -n "$window" ] && xwd -id "$window" -silent >"$snaps/shot.xwd" 2>/dev/null
 }
-probe() { "$probe" "$work/shot.xwd" "$@"; }
+probe() { "$probe" "$snaps/shot.xwd" "$@"; }
 keep() { probe png "$shots/$1.png"; }
 
 # The checks below compare in the shell itself: under load each further

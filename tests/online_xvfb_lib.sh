@@ -33,7 +33,7 @@ cleanup() {
     done
     [ -n "$server_pid" ] && kill -TERM "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
     cp "$work/server.log" "$SHOTS/server.txt" 2>/dev/null
-    rm -rf "$work"
+    rm -rf "$work" "$snaps"
 }
 trap cleanup EXIT
 
@@ -168,7 +168,7 @@ shot() {
     fi
     [ -n "$window" ] && xwd -id "$window" -silent >"$(shot_file)" 2>/dev/null
 }
-shot_file() { echo "$work/shot-$current.xwd"; }
+shot_file() { echo "$snaps/shot-$current.xwd"; }
 probe() { "$probe" "$(shot_file)" "$@"; }
 
 # Waits up to $1 seconds for the check in the other arguments on the
