@@ -101,10 +101,22 @@ ALLY_DOTS=("225,145,85" "60,210,60")
 # then the dots of the colours given in the rectangle, as dots finds them.
 #   look X0 Y0 X1 Y1 [R,G,B ...]
 look() {
-    local m=0 l=0 c=0
-    message && m=1
-    purchase_list && l=1 && c=$(dearest_card)
-    echo "$m $l $c $(dots "$@")"
+    local m=0 l=0 c=0 y queries=(-- mean "${MESSAGE_AREA[@]}" -- mean "${PURCHASE_AREAS[@]:0:4}" -- mean "${PURCHASE_AREAS[@]:4}") found
+    for y in "${CARDS_BY_PRICE[@]}"; do
+        queries+=(-- mean $(card_area "$y"))
+    done
+    dot_queries "$@"
+    # One probe run: the means, one a line, then the dots.
+    mapfile -t found < <(probe "${queries[@]:1}")
+    [ "${#found[@]}" -ge $((3 + ${#CARDS_BY_PRICE[@]})) ] || { echo "0 0 0"; return; }
+    light_mean "${found[0]}" && m=1
+    if light_mean "${found[1]}" || light_mean "${found[2]}"; then
+        l=1
+        for y in "${!CARDS_BY_PRICE[@]}"; do
+            ((${found[3 + y]%% *} > 190)) && c=${CARDS_BY_PRICE[$y]} && break
+        done
+    fi
+    echo "$m $l $c $(printf '%s\n' "${found[@]:$((3 + ${#CARDS_BY_PRICE[@]}))}" | tr ' \n' ', ')"
 }
 # A click at a point of the game's picture, the window's scale (in
 # thousandths) and margins taken once.
@@ -168,7 +180,7 @@ pan_camera() {
 disclosure_title=
 first_turn_disclosure() {
     [ "$turns" -lt 2 ] || return 0
-    local side=$turns marks=${ALLY_DOTS[$turns]} places= buy= used= at chosen= unlit=0 pan=0 lit_pan=0 i until=$(($(date +%s) + 120 * 4))
+    local side=$turns marks=${ALLY_DOTS[$turns]} places= buy= used= at chosen= unlit=0 pan=0 lit_pan=0 i until=$(($(date +%s) + 180 * 4))
     if [ "$side" -eq 0 ]; then
         # The aliens' first turn is its disclosure phase alone.
         settle
@@ -270,7 +282,7 @@ first_turn_disclosure() {
 # kept.
 turn_start=first_turn_disclosure
 on_autosave=save_seen
-play_turns 4 04 1400
+play_turns 4 04 1800
 keep 05-third-turn
 map_drawn || fail "the map is not drawn on the third turn"
 # The aliens moved first, then the sides took turns; the save is the hot

@@ -9,6 +9,9 @@
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/program_settings_lib.sh"
 work=$(mktemp -d)
+# The screenshots, several megabytes each, written twice a second: in memory
+# where the machine has a shared-memory folder.
+snaps=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 config=$work/config
 log=$work/stderr
 resources=$work/resources
@@ -26,7 +29,7 @@ extra_dialogs=${extra_dialogs:-}
 cleanup() {
     [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
     cp "$log" "$shots/stderr.txt" 2>/dev/null
-    rm -rf "$work"
+    rm -rf "$work" "$snaps"
 }
 trap cleanup EXIT
 
@@ -43,7 +46,7 @@ fail() {
             echo "(the program ended with status $status)"
         fi
     fi
-    [ -f "$work/shot.xwd" ] && "$probe" "$work/shot.xwd" png "$shots/failed.png"
+    [ -f "$snaps/shot.xwd" ] && "$probe" "$snaps/shot.xwd" png "$shots/failed.png"
     echo "--- the program's standard error (first lines):"
     head -n 40 "$log" 2>/dev/null
     exit 1
@@ -103,19 +106,23 @@ PLIST
 
 shot() {
     [ -n "$window" ] || window=$(xdotool search --onlyvisible --name Korvane 2>/dev/null | head -n 1)
-    [ -n "$window" ] && xwd -id "$window" -silent >"$work/shot.xwd" 2>/dev/null
+    [ -n "$window" ] && xwd -id "$window" -silent >"$snaps/shot.xwd" 2>/dev/null
 }
-probe() { "$probe" "$work/shot.xwd" "$@"; }
+probe() { "$probe" "$snaps/shot.xwd" "$@"; }
 keep() { probe png "$shots/$1.png"; }
 
 # The checks below compare in the shell itself: under load each further
 # process a look starts costs it more time than the probe's reading.
 # Whether the mean colour of a rectangle is within 10 of r g b.
 near() {
-    local mean r g b
+    local mean
     mean=$(probe mean "$1" "$2" "$3" "$4") || return 1
-    read -r r g b <<<"$mean"
-    ((r >= $5 - 10 && r <= $5 + 10 && g >= $6 - 10 && g <= $6 + 10 && b >= $7 - 10 && b <= $7 + 10))
+    near_mean "$mean" "$5" "$6" "$7"
+}
+near_mean() {
+    local r g b
+    read -r r g b <<<"$1"
+    ((r >= $2 - 10 && r <= $2 + 10 && g >= $3 - 10 && g <= $3 + 10 && b >= $4 - 10 && b <= $4 + 10))
 }
 at_least() {
     local n
@@ -123,22 +130,70 @@ at_least() {
     [ "${n%% *}" -ge "$LEAST" ]
 }
 light() {
-    local mean r g b
+    local mean
     mean=$(probe mean "$@") || return 1
-    read -r r g b <<<"$mean"
+    light_mean "$mean"
+}
+light_mean() {
+    local r g b
+    read -r r g b <<<"$1"
     ((r > 180 && g > 180 && b > 170))
 }
 
 # What the screen shows, by the toolkit's pictures at their places.
 main_menu() { near 560 235 790 262 62 76 91 && LEAST=10 at_least bright 590 278 760 294; }
 single_menu() { light 330 175 505 255; }
-message() { light 210 190 590 305; }
+MESSAGE_AREA=(210 190 590 305)
+message() { light "${MESSAGE_AREA[@]}"; }
 # The question at the bottom left about units that could still act; its
 # middle button ends the phase.
-question() { light 60 360 440 470; }
+QUESTION_AREA=(60 360 440 470)
+question() { light "${QUESTION_AREA[@]}"; }
 file_dialog() { light 305 407 462 423; }
-briefing() { near 592 553 672 578 64 75 88 && near 697 553 777 578 64 75 88; }
-own_turn() { near 714 482 792 512 74 84 96; }
+# The briefing's two buttons, in their colour.
+BRIEFING_AREAS=(592 553 672 578 697 553 777 578)
+BRIEFING_COLOUR=(64 75 88)
+briefing() {
+    near "${BRIEFING_AREAS[@]:0:4}" "${BRIEFING_COLOUR[@]}" && near "${BRIEFING_AREAS[@]:4}" "${BRIEFING_COLOUR[@]}"
+}
+OWN_TURN_AREA=(714 482 792 512)
+OWN_TURN_COLOUR=(74 84 96)
+own_turn() { near "${OWN_TURN_AREA[@]}" "${OWN_TURN_COLOUR[@]}"; }
+# The online lobby (online_xvfb_lib.sh).
+LOBBY_AREA=(80 300 460 420)
+LOBBY_COLOUR=(19 27 36)
+
+# What the last shot shows, read by one probe run where a look would run
+# one a check: seen_message, seen_question, seen_briefing, seen_own_turn
+# and seen_lobby set to 1 or 0, as message, question, briefing, own_turn
+# and lobby (online_xvfb_lib.sh) would answer.
+seen_message=0 seen_question=0 seen_briefing=0 seen_own_turn=0 seen_lobby=0
+look_around() {
+    local means
+    seen_message=0 seen_question=0 seen_briefing=0 seen_own_turn=0 seen_lobby=0
+    means=($(probe mean "${MESSAGE_AREA[@]}" -- mean "${QUESTION_AREA[@]}" -- mean "${BRIEFING_AREAS[@]:0:4}" \
+        -- mean "${BRIEFING_AREAS[@]:4}" -- mean "${OWN_TURN_AREA[@]}" -- mean "${LOBBY_AREA[@]}")) || return 1
+    [ "${#means[@]}" -eq 18 ] || return 1
+    light_mean "${means[*]:0:3}" && seen_message=1
+    light_mean "${means[*]:3:3}" && seen_question=1
+    near_mean "${means[*]:6:3}" "${BRIEFING_COLOUR[@]}" && near_mean "${means[*]:9:3}" "${BRIEFING_COLOUR[@]}" &&
+        seen_briefing=1
+    near_mean "${means[*]:12:3}" "${OWN_TURN_COLOUR[@]}" && seen_own_turn=1
+    near_mean "${means[*]:15:3}" "${LOBBY_COLOUR[@]}" && seen_lobby=1
+    return 0
+}
+# Sets `state` to the first of the kinds named (message, question, briefing,
+# own-turn, lobby) that the last shot shows, else to "other".
+screen_state() {
+    local kind flag
+    state=other
+    look_around || return 0
+    for kind; do
+        flag=seen_${kind//-/_}
+        [ "${!flag}" -eq 1 ] && state=$kind && return 0
+    done
+    return 0
+}
 # The in-game menu's panel, as tall as the shortest menu.
 game_menu() { near 282 132 290 468 59 74 90; }
 # The picture is there and the map is drawn: many colours in the middle.
@@ -147,8 +202,8 @@ map_drawn() { LEAST=500 at_least lit && LEAST=120 at_least colours 100 100 500 4
 # Waits for the check in the other arguments, taking a screenshot each
 # time: up to $1 seconds on a quiet machine, four times that here, where the
 # tests share the processors with many builds. A look (a screenshot and a
-# few probe runs) costs about a fifth of a second of processor time, so the
-# waits look twice a second, not flat out.
+# probe run) costs about a tenth of a second of processor time at load 40,
+# most of it the screenshot, so the waits look twice a second, not flat out.
 wait_for() {
     local until=$(($(date +%s) + $1 * 4))
     shift
@@ -247,11 +302,13 @@ python=python3
 find_colour() { probe patches "$@"; }
 
 # The phase's title in the right panel, by its mean colour.
-phase_title() { probe mean 590 350 790 364; }
+PHASE_TITLE_AREA=(590 350 790 364)
+phase_title() { probe mean "${PHASE_TITLE_AREA[@]}"; }
 # Points of the mini map the camera is moved to while looking for allies.
 MINIMAP_POINTS=(700 40 760 40 700 100 760 100 680 70 730 70 780 70 730 20 730 120 690 120 770 120)
 # The purchase list: unit cards down the left edge, light at their tops.
-purchase_list() { light 10 2 110 8 || light 10 123 110 127; }
+PURCHASE_AREAS=(10 2 110 8 10 123 110 127)
+purchase_list() { light "${PURCHASE_AREAS[@]:0:4}" || light "${PURCHASE_AREAS[@]:4}"; }
 # The list's cards by price, dearest first: the fifth, second and first
 # card cost 4, 2 and 1 for either race.
 CARDS_BY_PRICE=(540 180 60)
@@ -288,13 +345,21 @@ camera_still() {
 # hex seen from afar), as x,y words, the densest first for each colour.
 #   dots X0 Y0 X1 Y1 R,G,B...
 dots() {
+    local queries=()
+    dot_queries "$@"
+    dots_found
+}
+# The probe's queries for those dots, added to the caller's `queries`, so
+# that one reading of the shot answers several rectangles and colours.
+dot_queries() {
     local x0=$1 y0=$2 x1=$3 y1=$4 colour
     shift 4
     for colour; do
         # shellcheck disable=SC2086
-        find_colour "$x0" "$y0" "$x1" "$y1" ${colour//,/ } 40 12 3
-    done | tr ' \n' ', '
+        queries+=(-- patches "$x0" "$y0" "$x1" "$y1" ${colour//,/ } 40 12 3)
+    done
 }
+dots_found() { probe "${queries[@]:1}" | tr ' \n' ', '; }
 
 # The words of $2 (x,y) not within $3 pixels (default 12) of a point in $1:
 # a click already given there did not help, or must not be repeated (a
@@ -338,10 +403,12 @@ LIT_COLOURS="200,210,45 20,160,20"
 # Those in sight: the map right of the cards, up to the small map above the
 # right panel.
 lit_dots() {
+    local queries=()
     # shellcheck disable=SC2086
-    dots 130 40 660 335 $LIT_COLOURS
+    dot_queries 130 40 660 335 $LIT_COLOURS
     # shellcheck disable=SC2086
-    dots 130 335 570 490 $LIT_COLOURS
+    dot_queries 130 335 570 490 $LIT_COLOURS
+    dots_found
 }
 lit_hexes() { fresh "$bought" "$(lit_dots)"; }
 lit_hex() {
@@ -351,9 +418,10 @@ lit_hex() {
     echo "${found%% *}"
 }
 # A card the money does not pay for is greyed: its left edge darker.
+card_area() { echo 4 $(($1 - 50)) 10 $(($1 + 40)); }
 card_affordable() {
     local mean
-    mean=$(probe mean 4 $(($1 - 50)) 10 $(($1 + 40))) || return 1
+    mean=$(probe mean $(card_area "$1")) || return 1
     ((${mean%% *} > 190))
 }
 # The dearest card the money pays for, by its place (CARDS_BY_PRICE), or 0.
@@ -422,16 +490,19 @@ disclose_allies() {
         # The turn ended (the game saved itself): the caller counts it.
         [ "$(autosaves)" = "$saved" ] || return 0
         shot || continue
-        if message; then
+        local means
+        means=($(probe mean "${MESSAGE_AREA[@]}" -- mean "${PHASE_TITLE_AREA[@]}" -- mean "${PURCHASE_AREAS[@]:0:4}" \
+            -- mean "${PURCHASE_AREAS[@]:4}")) && [ "${#means[@]}" -eq 12 ] || continue
+        if light_mean "${means[*]:0:3}"; then
             [ -f "$shots/disclosure.png" ] || keep disclosure
             click 320 338
             sleep 0.7
             shot && message && click 398 338 && sleep 0.7
             continue
         fi
-        [ -n "$title" ] || title=$(phase_title)
-        [ "$(phase_title)" != "$title" ] && return 0
-        if purchase_list; then
+        [ -n "$title" ] || title=${means[*]:3:3}
+        [ "${means[*]:3:3}" != "$title" ] && return 0
+        if light_mean "${means[*]:6:3}" || light_mean "${means[*]:9:3}"; then
             spend_money
         elif [ "$ended" -eq 0 ]; then
             click 752 498
@@ -474,7 +545,8 @@ play_turns() {
     local want=$1 prefix=$2 turns=0 last seen_map=0 state last_state= now messages=0 started_turn=
     last=$(autosaves)
     local until=$(($(date +%s) + ${3:-400}))
-    while [ "$turns" -lt "$want" ] || ! own_turn || message; do
+    seen_own_turn=0 seen_message=0
+    while [ "$turns" -lt "$want" ] || [ "$seen_own_turn" -eq 0 ] || [ "$seen_message" -eq 1 ]; do
         [ "$(date +%s)" -le "$until" ] || fail "$want turns not played within the time ($turns done)"
         kill -0 "$pid" 2>/dev/null || fail "the program ended during the game"
         sleep 0.3
@@ -485,11 +557,7 @@ play_turns() {
             last=$now
             [ -z "$on_autosave" ] || $on_autosave
         fi
-        state=other
-        message && state=message
-        [ "$state" = other ] && question && state=question
-        [ "$state" = other ] && briefing && state=briefing
-        [ "$state" = other ] && own_turn && state=own-turn
+        screen_state message question briefing own-turn
         [ "$state" != "$last_state" ] && echo "turn $((turns + 1)): $state after $(($(date +%s) - started)) s"
         last_state=$state
         if [ "$state" = message ]; then

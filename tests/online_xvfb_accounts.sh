@@ -60,8 +60,7 @@ check_models() {
 mkdir -p "$work/server"
 MESSAGE_ID=7
 start_server --admin admin:k0r --store "$work/server" --message "bob:$MESSAGE_ID:Maintenance tonight at 23:00."
-start_client A
-start_client B
+start_clients A B
 both_register "A amy pa1 Amyrel 01-new-player" "B bob pb2 Bobcat"
 
 # The challenge: bob picked in the players list, his card looked at, the

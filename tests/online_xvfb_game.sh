@@ -23,8 +23,7 @@ GAME=7
 SCENARIO=miravel_duel
 mkdir -p "$work/server"
 start_server --admin admin:k0r --game "$GAME:amy:bob:$SCENARIO" --store "$work/server"
-start_client A
-start_client B
+start_clients A B
 both_register "A amy pa1 Amyrel" "B bob pb2 Bobcat"
 
 # The game's folder in a client's cache (one profile a client).

@@ -33,7 +33,7 @@ cleanup() {
     done
     [ -n "$server_pid" ] && kill -TERM "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
     cp "$work/server.log" "$SHOTS/server.txt" 2>/dev/null
-    rm -rf "$work"
+    rm -rf "$work" "$snaps"
 }
 trap cleanup EXIT
 
@@ -77,16 +77,34 @@ start_server() {
     say "test server on port $PORT"
 }
 
-# Starts client $1 on an X server of its own with its own settings, data
-# folder (profiles, online cache) and the build's resources linked in; the settings point at the test server. The menu demo battle is off:
+# Starts the clients named (letters) each on an X server of its own, the
+# servers started side by side, with its own settings, data folder
+# (profiles, online cache) and the build's resources linked in; the
+# settings point at the test server. The menu demo battle is off:
 # each round of it ends by removing a unit it never set up, which the view
 # logs as an error, and every error line of the programs is to count here.
 # The frame loop sleeps 20 ms a pass ("CPUSharing"), read with the preset's
 # settings as in game_program_lib.sh.
 # ONLINE_LOG_LEVEL, when set, is the programs' logging level (1 adds the
 # debug lines; they reach the standard error with KORVANE_LOG_STDERR set).
-start_client() {
-    local c=$1 dir=$work/$1 entry name display
+start_clients() {
+    local c
+    for c; do
+        prepare_client "$c"
+        launch_xvfb "$work/$c" 1024x768x24
+        eval "xvfb_$c=$XVFB_PID pid_$c= display_$c= window_$c="
+        clients="$clients $c"
+    done
+    for c; do
+        eval "XVFB_PID=\${xvfb_$c}"
+        await_xvfb "$work/$c" 1024x768x24 || fail "no X server client $c could open"
+        eval "xvfb_$c=$XVFB_PID"
+        start_program_of "$c" "$XVFB_DISPLAY"
+    done
+}
+# The settings and folders of client $1.
+prepare_client() {
+    local c=$1 dir=$work/$1 entry name
     mkdir -p "$dir/config/korvane" "$dir/resources" "$dir/data"
     for entry in "$KORVANE_RESOURCES"/*; do
         name=$(basename "$entry")
@@ -124,13 +142,13 @@ $(preset_entries 20)
 </dict>
 </plist>
 PLIST
-    start_xvfb "$dir" 1024x768x24 || fail "no X server client $c could open"
-    eval "xvfb_$c=$XVFB_PID"
-    display=$XVFB_DISPLAY
+}
+# The program of client $1 on display $2.
+start_program_of() {
+    local c=$1 dir=$work/$1 display=$2
     (cd "$dir/resources" && DISPLAY=:$display KORVANE_RESOURCES=$dir/resources XDG_CONFIG_HOME=$dir/config XDG_DATA_HOME=$dir/data \
         exec "$PROGRAM" 2>"$dir/stderr") &
     eval "pid_$c=$! display_$c=$display window_$c="
-    clients="$clients $c"
     say "client $c on display :$display"
 }
 
@@ -150,7 +168,7 @@ shot() {
     fi
     [ -n "$window" ] && xwd -id "$window" -silent >"$(shot_file)" 2>/dev/null
 }
-shot_file() { echo "$work/shot-$current.xwd"; }
+shot_file() { echo "$snaps/shot-$current.xwd"; }
 probe() { "$probe" "$(shot_file)" "$@"; }
 
 # Waits up to $1 seconds for the check in the other arguments on the
@@ -231,7 +249,7 @@ answer() {
 }
 
 # The front end's online screens.
-lobby() { near 80 300 460 420 19 27 36; }
+lobby() { near "${LOBBY_AREA[@]}" "${LOBBY_COLOUR[@]}"; }
 first_entry() { ! near 90 62 450 80 19 27 36; }
 # The chosen game's Play button (the face of a button, lighter than the
 # empty panel it stands on).
@@ -435,11 +453,7 @@ play_turn() {
         kill -0 "$pid" 2>/dev/null || fail "client $current ended during its turn"
         sleep 0.5
         shot || continue
-        state=other
-        message && state=message
-        [ "$state" = other ] && question && state=question
-        [ "$state" = other ] && own_turn && state=own-turn
-        [ "$state" = other ] && lobby && state=lobby
+        screen_state message question own-turn lobby
         [ "$state" != "$last_state" ] && say "client $current: $state"
         last_state=$state
         case $state in

@@ -73,6 +73,13 @@ for scale in 1 2; do
     expect_patches "only in the rectangle (x$scale)" 0 "506,406" "$shot" patches 300 300 800 600 $yellow 3 10
     expect_patches "none dense enough (x$scale)" 1 "" "$shot" patches 0 0 800 600 $yellow 3 1000
     expect_patches "another colour (x$scale)" 1 "" "$shot" patches 380 80 440 140 $yellow
+    # Queries read from one reading, their answers in order; the status is
+    # the worst (a colour not found), a bad query fails the whole.
+    expect_patches "one reading, several queries (x$scale)" 1 "506,406 212,112" "$shot" \
+        patches 300 300 800 600 $yellow -- patches 380 80 440 140 $yellow -- patches 0 0 800 600 $yellow
+    "$probe" "$shot" patches 0 0 800 600 $yellow -- mean 0 0 >/dev/null 2>&1
+    rc=$?
+    [ "$rc" -eq 2 ] || { echo "FAILED a bad query among good ones (x$scale): status $rc"; failures=$((failures + 1)); }
     # What each field shows: "GLYPHS CARET".
     for answer in "${field_answers[@]}"; do
         set -- $answer

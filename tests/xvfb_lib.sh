@@ -7,13 +7,22 @@
 # ended and another started, three times at most; then the servers' logs
 # go to the standard error and the status is 1. The server does not reset
 # when its last client leaves (each screenshot is a client of its own) and
-# never blanks its screen.
+# never blanks its screen. Several servers start side by side when each is
+# launched (launch_xvfb DIR SCREEN, its XVFB_PID kept) before the first is
+# awaited (await_xvfb DIR SCREEN with that XVFB_PID set again).
 start_xvfb() {
+    launch_xvfb "$1" "$2"
+    await_xvfb "$1" "$2"
+}
+launch_xvfb() {
+    rm -f "$1/display"
+    Xvfb -displayfd 9 -screen 0 "$2" -nolisten tcp -noreset -s 0 9>"$1/display" 2>"$1/xvfb.log" &
+    XVFB_PID=$!
+}
+await_xvfb() {
     local dir=$1 screen=$2 try i
     for try in 1 2 3; do
-        rm -f "$dir/display"
-        Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp -noreset -s 0 9>"$dir/display" 2>"$dir/xvfb.log" &
-        XVFB_PID=$!
+        [ "$try" -eq 1 ] || launch_xvfb "$dir" "$screen"
         XVFB_DISPLAY=
         for i in $(seq 600); do
             XVFB_DISPLAY=$(cat "$dir/display" 2>/dev/null)

@@ -23,6 +23,10 @@
 //       0. A column counts when it holds more dark pixels than the emptiest
 //       column of the rectangle (the field's border rows).
 //
+//   korvane_screen_probe SHOT.xwd QUERY -- QUERY ...
+//       several of the above read from one reading of the shot, their
+//       answers in order; the status is the highest of theirs.
+//
 // Shares are printed as whole percents. A damaged dump fails with status 2.
 
 #include <algorithm>
@@ -32,45 +36,88 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "tools/mapgen/PngImage.h"
 
 namespace {
 
+// The dump, mapped: its pixels are looked up where they lie (a look reads a
+// few rectangles, not the whole window, and the file is not copied).
 struct Shot {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgb; // rows from the top
+    const uint8_t* data = nullptr;
+    size_t size = 0, pixels = 0, bytesPerLine = 0;
+    bool lsbFirst = true;
+    Shot() = default;
+    Shot(const Shot&) = delete;
+    Shot& operator=(const Shot&) = delete;
+    ~Shot()
+    {
+        if (data)
+            munmap(const_cast<uint8_t*>(data), size);
+    }
+    // The pixel at x y (rows from the top) as red, green, blue.
+    void rgb(int x, int y, uint8_t out[3]) const
+    {
+        const uint8_t* p = &data[pixels + size_t(y) * bytesPerLine + size_t(x) * 4];
+        // Least significant byte first: blue, green, red.
+        out[0] = lsbFirst ? p[2] : p[1];
+        out[1] = lsbFirst ? p[1] : p[2];
+        out[2] = lsbFirst ? p[0] : p[3];
+    }
 };
 
-uint32_t bigEndian(const std::vector<uint8_t>& d, size_t at)
+uint32_t bigEndian(const uint8_t* d, size_t at)
 {
     return (uint32_t(d[at]) << 24) | (uint32_t(d[at + 1]) << 16) | (uint32_t(d[at + 2]) << 8) | d[at + 3];
+}
+
+// Maps the file whole; a folder, an empty file or one too large is refused.
+bool mapFile(const char* path, Shot& shot, std::string& why)
+{
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            close(fd);
+        why = "cannot read the window dump";
+        return false;
+    }
+    // The largest dump read is 8192 x 8192 at 4 bytes a pixel.
+    if (st.st_size > (off_t(1) << 28) + 65536 * 12 + 4096) {
+        close(fd);
+        why = "too large for a window dump";
+        return false;
+    }
+    if (st.st_size < 100) {
+        close(fd);
+        why = "too short for a window dump";
+        return false;
+    }
+    void* map = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) {
+        why = "cannot map the window dump";
+        return false;
+    }
+    shot.data = static_cast<const uint8_t*>(map);
+    shot.size = size_t(st.st_size);
+    return true;
 }
 
 // Reads a 24- or 32-bit TrueColor dump.
 bool readShot(const char* path, Shot& shot, std::string& why)
 {
-    // Read whole in one call: the scripts run a probe several times a second.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::vector<uint8_t> d;
-    const std::streamoff size = in ? std::streamoff(in.tellg()) : 0;
-    // The largest dump read is 8192 x 8192 at 4 bytes a pixel; a folder
-    // reports a size beyond any file.
-    if (size > (std::streamoff(1) << 28) + 65536 * 12 + 4096) {
-        why = "too large for a window dump";
+    if (!mapFile(path, shot, why))
         return false;
-    }
-    if (size > 0) {
-        d.resize(size_t(size));
-        in.seekg(0);
-        if (!in.read(reinterpret_cast<char*>(d.data()), size))
-            d.clear();
-    }
-    if (d.size() < 100) {
-        why = "too short for a window dump";
-        return false;
-    }
+    const uint8_t* d = shot.data;
     const uint32_t header = bigEndian(d, 0), width = bigEndian(d, 16), height = bigEndian(d, 20);
     const uint32_t bitsPerPixel = bigEndian(d, 44), bytesPerLine = bigEndian(d, 48);
     const uint32_t colourCount = bigEndian(d, 76);
@@ -81,22 +128,15 @@ bool readShot(const char* path, Shot& shot, std::string& why)
         return false;
     }
     const size_t pixels = size_t(header) + size_t(colourCount) * 12;
-    if (d.size() < pixels + size_t(bytesPerLine) * height) {
+    if (shot.size < pixels + size_t(bytesPerLine) * height) {
         why = "the dump is cut short";
         return false;
     }
     shot.width = int(width);
     shot.height = int(height);
-    shot.rgb.resize(size_t(width) * height * 3);
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x) {
-            const uint8_t* p = &d[pixels + size_t(y) * bytesPerLine + size_t(x) * 4];
-            uint8_t* out = &shot.rgb[(size_t(y) * width + x) * 3];
-            // Least significant byte first: blue, green, red.
-            out[0] = byteOrder == 0 ? p[2] : p[1];
-            out[1] = byteOrder == 0 ? p[1] : p[2];
-            out[2] = byteOrder == 0 ? p[0] : p[3];
-        }
+    shot.pixels = pixels;
+    shot.bytesPerLine = bytesPerLine;
+    shot.lsbFirst = byteOrder == 0;
     return true;
 }
 
@@ -132,9 +172,12 @@ template <class F>
 long each(const Shot& s, const Area& a, F f)
 {
     long n = 0;
+    uint8_t p[3];
     for (int y = a.y0; y < a.y1; ++y)
-        for (int x = a.x0; x < a.x1; ++x, ++n)
-            f(&s.rgb[(size_t(y) * s.width + x) * 3]);
+        for (int x = a.x0; x < a.x1; ++x, ++n) {
+            s.rgb(x, y, p);
+            f(p);
+        }
     return n;
 }
 
@@ -147,7 +190,8 @@ int patches(const Shot& s, const Area& a, const int rgb[3], int most, int least,
     std::vector<int> seen;
     for (int y = a.y0; y < a.y1; y += 2)
         for (int x = a.x0; x < a.x1; x += 2) {
-            const uint8_t* p = &s.rgb[(size_t(y) * s.width + x) * 3];
+            uint8_t p[3];
+            s.rgb(x, y, p);
             if (std::abs(p[0] - rgb[0]) < 40 && std::abs(p[1] - rgb[1]) < 40 && std::abs(p[2] - rgb[2]) < 40) {
                 const int cell = (y / 8) * across + x / 8;
                 if (count[size_t(cell)]++ == 0)
@@ -194,7 +238,8 @@ void field(const Shot& s, const Area& a)
     for (int x = a.x0; x < a.x1; ++x) {
         int n = 0;
         for (int y = a.y0; y < a.y1; ++y) {
-            const uint8_t* p = &s.rgb[(size_t(y) * s.width + x) * 3];
+            uint8_t p[3];
+            s.rgb(x, y, p);
             n += p[0] + p[1] + p[2] < 300;
         }
         counts.push_back(n);
@@ -218,62 +263,60 @@ void field(const Shot& s, const Area& a)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: korvane_screen_probe SHOT.xwd png OUT | lit | bright|mean|colours|field X0 Y0 X1 Y1"
-                         " | patches X0 Y0 X1 Y1 R G B [MOST [LEAST [APART]]]\n");
+    std::fprintf(stderr, "usage: korvane_screen_probe SHOT.xwd QUERY [-- QUERY]...; a QUERY is png OUT | lit"
+                         " | bright|mean|colours|field X0 Y0 X1 Y1 | patches X0 Y0 X1 Y1 R G B [MOST [LEAST [APART]]]\n");
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Writes the shot as a PNG.
+int writePng(const Shot& shot, const char* path)
 {
-    if (argc < 3)
-        return usage();
-    Shot shot;
+    MapGen::PngImage image(shot.width, shot.height, MapGen::Rgb{0, 0, 0});
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            uint8_t p[3];
+            shot.rgb(x, y, p);
+            image.Set(x, y, MapGen::Rgb{p[0], p[1], p[2]});
+        }
+    std::vector<unsigned char> bytes;
     std::string why;
-    if (!readShot(argv[1], shot, why)) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], why.c_str());
+    if (!image.Encode(bytes, why)) {
+        std::fprintf(stderr, "%s\n", why.c_str());
         return 2;
     }
-    const std::string what = argv[2];
-    if (what == "png" && argc == 4) {
-        MapGen::PngImage image(shot.width, shot.height, MapGen::Rgb{0, 0, 0});
-        for (int y = 0; y < shot.height; ++y)
-            for (int x = 0; x < shot.width; ++x) {
-                const uint8_t* p = &shot.rgb[(size_t(y) * shot.width + x) * 3];
-                image.Set(x, y, MapGen::Rgb{p[0], p[1], p[2]});
-            }
-        std::vector<unsigned char> bytes;
-        if (!image.Encode(bytes, why)) {
-            std::fprintf(stderr, "%s\n", why.c_str());
-            return 2;
-        }
-        std::ofstream out(argv[3], std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return out ? 0 : 2;
-    }
-    if (what == "lit") {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return out ? 0 : 2;
+}
+
+// One query: its name and arguments (argv[0] the name); its status.
+int query(const Shot& shot, int argc, char** argv)
+{
+    if (argc < 1)
+        return usage();
+    const std::string what = argv[0];
+    if (what == "png" && argc == 2)
+        return writePng(shot, argv[1]);
+    if (what == "lit" && argc == 1) {
         long lit = 0;
         const long n = each(shot, {0, 0, shot.width, shot.height},
                             [&](const uint8_t* p) { lit += p[0] + p[1] + p[2] > 30; });
         std::printf("%ld\n", n ? lit * 1000 / n : 0);
         return 0;
     }
-    if (argc < 7)
+    if (argc < 5)
         return usage();
-    const Area a = toWindow(shot, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
-    if (what == "patches" && argc >= 10 && argc <= 13) {
-        const int rgb[3] = {std::atoi(argv[7]), std::atoi(argv[8]), std::atoi(argv[9])};
+    const Area a = toWindow(shot, std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    if (what == "patches" && argc >= 8 && argc <= 11) {
+        const int rgb[3] = {std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7])};
         auto optional = [&](int i, int otherwise) { return argc > i ? std::atoi(argv[i]) : otherwise; };
-        return patches(shot, a, rgb, optional(10, 1), optional(11, 30), optional(12, 5));
+        return patches(shot, a, rgb, optional(8, 1), optional(9, 30), optional(10, 5));
     }
-    if (argc != 7)
+    if (argc != 5)
         return usage();
     if (what == "field") {
         field(shot, a);
-        return 0;
-    }
-    if (what == "bright") {
+    } else if (what == "bright") {
         long bright = 0;
         const long n = each(shot, a, [&](const uint8_t* p) { bright += p[0] + p[1] + p[2] > 3 * 170; });
         std::printf("%ld\n", n ? bright * 100 / n : 0);
@@ -292,4 +335,30 @@ int main(int argc, char** argv)
         return usage();
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return usage();
+    Shot shot;
+    std::string why;
+    if (!readShot(argv[1], shot, why)) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], why.c_str());
+        return 2;
+    }
+    int status = 0;
+    for (int first = 2; first < argc;) {
+        int end = first;
+        while (end < argc && std::string(argv[end]) != "--")
+            ++end;
+        const int answer = query(shot, end - first, argv + first);
+        if (answer == 2)
+            return 2;
+        status = std::max(status, answer);
+        first = end + 1;
+    }
+    return status;
 }
