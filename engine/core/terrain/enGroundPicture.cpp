@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-
+#include <functional>
+#include <list>
+#include <mutex>
+#include <string_view>
 
 namespace Windows {
 
@@ -110,7 +113,116 @@ float Grain(const Channels& detail, const Channels& shares)
     return g;
 }
 
+// A kept ground picture and what it was made from.
+struct KeptPicture {
+    size_t hash = 0;
+    std::vector<unsigned char> colour, shares;
+    std::shared_ptr<const std::vector<unsigned char>> detail;
+    enGroundPlace place;
+    int width = 0, height = 0;
+    std::shared_ptr<const DecodedPicture> picture;
+    size_t bytes = 0;
+};
+
+struct Kept {
+    std::mutex lock;
+    // The most recently used first.
+    std::list<KeptPicture> pictures;
+    size_t bytes = 0;
+};
+
+Kept& kept()
+{
+    static Kept k;
+    return k;
+}
+
+size_t HashBytes(const std::vector<unsigned char>& bytes)
+{
+    return std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+size_t HashOf(const enGroundPictureCache::Sources& s)
+{
+    size_t h = HashBytes(s.colour);
+    for (const size_t part : {HashBytes(s.shares), HashBytes(s.detail), size_t(s.width), size_t(s.height)})
+        h = h * 1000003u ^ part;
+    return h;
+}
+
+bool SamePlace(const enGroundPlace& a, const enGroundPlace& b)
+{
+    return a.detailU == b.detailU && a.detailV == b.detailV && a.detailAcross == b.detailAcross &&
+           a.detailDown == b.detailDown;
+}
+
+bool Matches(const KeptPicture& k, size_t hash, const enGroundPictureCache::Sources& s)
+{
+    return k.hash == hash && k.width == s.width && k.height == s.height && SamePlace(k.place, s.place) &&
+           k.colour == s.colour && k.shares == s.shares && *k.detail == s.detail;
+}
+
 } // namespace
+
+std::shared_ptr<const DecodedPicture> enGroundPictureCache::Find(const Sources& sources)
+{
+    const size_t hash = HashOf(sources);
+    Kept& k = kept();
+    std::lock_guard<std::mutex> hold(k.lock);
+    for (auto it = k.pictures.begin(); it != k.pictures.end(); ++it) {
+        if (Matches(*it, hash, sources)) {
+            k.pictures.splice(k.pictures.begin(), k.pictures, it);
+            return it->picture;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const DecodedPicture> enGroundPictureCache::Keep(const Sources& sources, DecodedPicture&& picture)
+{
+    KeptPicture entry;
+    entry.hash = HashOf(sources);
+    entry.colour = sources.colour;
+    entry.shares = sources.shares;
+    entry.place = sources.place;
+    entry.width = sources.width;
+    entry.height = sources.height;
+    entry.picture = std::make_shared<const DecodedPicture>(std::move(picture));
+    std::shared_ptr<const DecodedPicture> made = entry.picture;
+    Kept& k = kept();
+    std::lock_guard<std::mutex> hold(k.lock);
+    // The patches of a map share one detail picture: kept once.
+    if (!k.pictures.empty() && *k.pictures.front().detail == sources.detail)
+        entry.detail = k.pictures.front().detail;
+    else
+        entry.detail = std::make_shared<const std::vector<unsigned char>>(sources.detail);
+    entry.bytes = made->texels.size() * sizeof(uint32_t) + entry.colour.size() + entry.shares.size();
+    if (entry.bytes > KEPT_BYTES)
+        return made;
+    k.bytes += entry.bytes;
+    k.pictures.push_front(std::move(entry));
+    while (k.bytes > KEPT_BYTES) {
+        k.bytes -= k.pictures.back().bytes;
+        k.pictures.pop_back();
+    }
+    return made;
+}
+
+void enGroundPictureCache::Clear()
+{
+    Kept& k = kept();
+    std::lock_guard<std::mutex> hold(k.lock);
+    k.pictures.clear();
+    k.bytes = 0;
+}
+
+size_t enGroundPictureCache::KeptBytes()
+{
+    Kept& k = kept();
+    std::lock_guard<std::mutex> hold(k.lock);
+    return k.bytes;
+}
 
 bool enGroundPicture::Make(const DecodedPicture& colour, const DecodedPicture* shares, const DecodedPicture* detail,
                            const enGroundPlace& place, int width, int height, DecodedPicture& out)

@@ -6,7 +6,9 @@
 // alpha the grain's brightness factor times GRAIN_ONE (128 leaves the
 // colour as it is, 0 black, 255 nearly twice as bright).
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Shared/DirectXCompat/Direct3D/PictureReaders.h"
@@ -36,6 +38,33 @@ public:
     static bool Make(const Quorvel::DecodedPicture& colour, const Quorvel::DecodedPicture* shares,
                      const Quorvel::DecodedPicture* detail, const enGroundPlace& place, int width,
                      int height, Quorvel::DecodedPicture& out);
+};
+
+// Ground pictures made before in this process, found by their sources'
+// bytes (the patch's colour and shares pictures and the detail's picture
+// file as the map holds them), place and size: a map loaded again takes
+// its ground pictures from here instead of decoding and sampling its
+// pictures again. It keeps at most KEPT_BYTES of pictures (and their
+// patches' pictures), dropping the longest unused first. Safe to use from several threads.
+class enGroundPictureCache {
+public:
+    static constexpr size_t KEPT_BYTES = size_t(96) << 20;
+    struct Sources {
+        const std::vector<unsigned char>& colour;
+        // Empty for a picture made without grain.
+        const std::vector<unsigned char>& shares;
+        const std::vector<unsigned char>& detail;
+        enGroundPlace place;
+        int width = 0, height = 0;
+    };
+    // The picture kept for these sources, or null.
+    static std::shared_ptr<const Quorvel::DecodedPicture> Find(const Sources& sources);
+    // Keeps the picture made from these sources; returns it.
+    static std::shared_ptr<const Quorvel::DecodedPicture> Keep(const Sources& sources,
+                                                                Quorvel::DecodedPicture&& picture);
+    // Drops every kept picture; the bytes kept now.
+    static void Clear();
+    static size_t KeptBytes();
 };
 
 } // namespace Windows

@@ -2,6 +2,7 @@
 // against its limit and every read against the end of the stream.
 
 #include <cstring>
+#include <memory>
 
 #include "Shared/Elements/QVAssert.h"
 #include "Shared/Host/HostPicture.h"
@@ -542,6 +543,23 @@ bool Decode(const std::vector<unsigned char>& bytes, Quorvel::DecodedPicture& ou
     return !bytes.empty() && Quorvel::PictureReaders::read(bytes.data(), bytes.size(), out, error);
 }
 
+// A patch's ground picture: kept from an earlier load of the same
+// pictures, else made (grained with the detail when there is one).
+std::shared_ptr<const Quorvel::DecodedPicture> GroundPicture(const enGroundPictureCache::Sources& sources,
+                                                             const Quorvel::DecodedPicture* detail)
+{
+    if (std::shared_ptr<const Quorvel::DecodedPicture> found = enGroundPictureCache::Find(sources))
+        return found;
+    Quorvel::DecodedPicture colour, shares, ground;
+    if (!Decode(sources.colour, colour))
+        return nullptr;
+    const bool hasShares = detail && Decode(sources.shares, shares);
+    if (!enGroundPicture::Make(colour, hasShares ? &shares : nullptr, detail, sources.place, sources.width,
+                               sources.height, ground))
+        return nullptr;
+    return enGroundPictureCache::Keep(sources, std::move(ground));
+}
+
 } // namespace
 
 bool enMap::MakeGroundPictures(const std::vector<unsigned char>* detailFile)
@@ -551,22 +569,23 @@ bool enMap::MakeGroundPictures(const std::vector<unsigned char>* detailFile)
     if (across <= 0 || down <= 0 || sources.size() != size_t(across) * size_t(down))
         return false;
     // Without a detail texture the ground keeps its colour ungrained.
+    const std::vector<unsigned char>& detailBytes = detailFile ? *detailFile : detailPicture;
     Quorvel::DecodedPicture detail;
-    const bool grained = Decode(detailFile ? *detailFile : detailPicture, detail);
+    const std::vector<unsigned char> none;
+    const bool grained = Decode(detailBytes, detail);
     const float k = enGroundPicture::DETAIL_PER_UNIT;
     const float sizeX = GetWorldWidth() / float(across), sizeZ = GetWorldDepth() / float(down);
     for (int x = 0; x < across; ++x) {
         for (int y = 0; y < down; ++y) {
             const GroundSources& source = sources[size_t(x * down + y)];
-            Quorvel::DecodedPicture colour, shares, ground;
-            if (!Decode(source.colour, colour))
+            const enGroundPictureCache::Sources key{
+                source.colour, grained ? source.shares : none, grained ? detailBytes : none,
+                enGroundPlace{float(x) * sizeX * k, float(y) * sizeZ * k, sizeX * k, sizeZ * k},
+                enGroundPicture::WIDTH, enGroundPicture::HEIGHT};
+            const std::shared_ptr<const Quorvel::DecodedPicture> ground = GroundPicture(key, grained ? &detail : nullptr);
+            if (!ground)
                 return false;
-            const bool hasShares = grained && Decode(source.shares, shares);
-            const enGroundPlace place{float(x) * sizeX * k, float(y) * sizeZ * k, sizeX * k, sizeZ * k};
-            if (!enGroundPicture::Make(colour, hasShares ? &shares : nullptr, grained ? &detail : nullptr, place,
-                                       enGroundPicture::WIDTH, enGroundPicture::HEIGHT, ground))
-                return false;
-            enTexture* texture = MakeTexture(ground, PATCH_TEXTURE);
+            enTexture* texture = MakeTexture(*ground, PATCH_TEXTURE);
             if (!texture)
                 return false;
             tblPatches(x, y)->setGroundTexture(texture);

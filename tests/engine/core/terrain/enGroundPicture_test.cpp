@@ -132,3 +132,47 @@ TEST(GroundPicture, RefusesEmptyOrMismatchedPicturesAndSizesOutOfRange)
         EXPECT_FALSE(enGroundPicture::Make(good, nullptr, nullptr, enGroundPlace{}, side, 4, out)) << side;
     EXPECT_TRUE(enGroundPicture::Make(good, &good, &good, enGroundPlace{}, 4, 4, out));
 }
+
+// A kept picture is found only by the same bytes, place and size; the
+// longest unused is dropped once the pictures pass the limit.
+TEST(GroundPictureCache, FindsOnlyTheSameSourcesAndDropsTheLongestUnused)
+{
+    enGroundPictureCache::Clear();
+    const std::vector<unsigned char> colour{1, 2, 3}, shares{4, 5}, detail{6, 7, 8, 9}, none;
+    const enGroundPictureCache::Sources kept{colour, shares, detail, enGroundPlace{0.5f, 0.0f, 1.0f, 1.0f}, 8, 4};
+    EXPECT_FALSE(enGroundPictureCache::Find(kept));
+    const auto made = enGroundPictureCache::Keep(kept, GroundFlat(8, 4, GroundTexel(1, 2, 3, 4)));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made, enGroundPictureCache::Find(kept));
+    const std::vector<unsigned char> colourChanged{1, 2, 4}, detailLonger{6, 7, 8, 9, 0};
+    const enGroundPictureCache::Sources others[] = {
+        {colourChanged, shares, detail, kept.place, 8, 4},
+        {colour, none, detail, kept.place, 8, 4},
+        {colour, shares, detailLonger, kept.place, 8, 4},
+        {colour, shares, detail, enGroundPlace{0.5f, 0.25f, 1.0f, 1.0f}, 8, 4},
+        {colour, shares, detail, kept.place, 4, 8},
+    };
+    for (size_t i = 0; i < std::size(others); ++i)
+        EXPECT_FALSE(enGroundPictureCache::Find(others[i])) << i;
+
+    // Two pictures of half the limit each, then a third: the first goes,
+    // unless it was used since the second was kept.
+    const int SIDE = 2048;
+    const size_t half = enGroundPictureCache::KEPT_BYTES / 2 - 1024;
+    const int rows = int(half / (sizeof(uint32_t) * SIDE));
+    const std::vector<unsigned char> big[3] = {{10}, {11}, {12}};
+    auto sources = [&](int i) {
+        return enGroundPictureCache::Sources{big[i], none, none, enGroundPlace{}, SIDE, rows};
+    };
+    enGroundPictureCache::Clear();
+    enGroundPictureCache::Keep(sources(0), GroundFlat(SIDE, rows, 0));
+    enGroundPictureCache::Keep(sources(1), GroundFlat(SIDE, rows, 0));
+    EXPECT_TRUE(enGroundPictureCache::Find(sources(0)));
+    enGroundPictureCache::Keep(sources(2), GroundFlat(SIDE, rows, 0));
+    EXPECT_TRUE(enGroundPictureCache::Find(sources(0)));
+    EXPECT_FALSE(enGroundPictureCache::Find(sources(1)));
+    EXPECT_TRUE(enGroundPictureCache::Find(sources(2)));
+    EXPECT_LE(enGroundPictureCache::KeptBytes(), enGroundPictureCache::KEPT_BYTES);
+    enGroundPictureCache::Clear();
+    EXPECT_EQ(0u, enGroundPictureCache::KeptBytes());
+}

@@ -231,3 +231,24 @@ TEST_F(TerrainMap, EachPatchHasAGroundPictureOfItsColourAndGrain)
         EXPECT_EQ(uint8_t(c.alpha), pixels[3]);
     }
 }
+
+// A map loaded again takes its ground pictures from those kept at the first
+// load, texel for texel.
+TEST_F(TerrainMap, LoadedAgainTheGroundPicturesAreTheKeptOnes)
+{
+    enGroundPictureCache::Clear();
+    TerrainSpec spec;
+    spec.texturesPerPatch = 2;
+    ASSERT_EQ(0, Load(spec)) << map.GetLastError();
+    const size_t kept = enGroundPictureCache::KeptBytes();
+    EXPECT_GT(kept, size_t(4 * enGroundPicture::WIDTH * enGroundPicture::HEIGHT * 4 - 1));
+    const std::vector<uint8_t> first = texturePixels(map.GetPatch(1, 0)->GetGroundTexture());
+    ASSERT_FALSE(first.empty());
+    enMap again;
+    XMemoryStream stream;
+    terrain_test::Fill(stream, terrain_test::Build(spec));
+    ASSERT_EQ(0, again.Load(&stream)) << again.GetLastError();
+    EXPECT_EQ(kept, enGroundPictureCache::KeptBytes());
+    EXPECT_EQ(first, texturePixels(again.GetPatch(1, 0)->GetGroundTexture()));
+    enGroundPictureCache::Clear();
+}
