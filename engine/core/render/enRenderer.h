@@ -24,6 +24,8 @@ class enVertexBuffer;
 class enIndexBuffer;
 class enLightSource;
 class enMap;
+class enMapPatch;
+class enDevice;
 class XCountry;
 class XCountryList;
 class XLogicMap;
@@ -310,12 +312,42 @@ private:
     bool mergedGroup(int q, uint32_t first, uint32_t end, enShadingGroup* out);
     bool writeMerged(int q, uint32_t first, uint32_t end, uint32_t vertices, uint32_t indices, uint32_t vbType,
                      Merged* slot);
+    // The kept slot written from batchKey (whose hash is given), else one
+    // to write (*fresh set); null when none can be had.
+    Merged* mergedSlot(uint64_t hash, bool* fresh);
+    // The slot's buffers, made or grown to hold the counts; its key cleared.
+    bool reserveMerged(uint32_t vertices, uint32_t indices, uint32_t vbType, Merged* slot);
     void releaseMerged();
     // Before the frame's world: where queue 8's screen pictures will be
     // opaque, the depth is written, so the world's pixels under them fail
     // the depth test instead of being shaded and then painted over.
     void maskUnderOpaqueWindows();
+    // A land patch as it is drawn this frame: its lighting texture (lit:
+    // more than the clear grey), its level triangles (they lead its list)
+    // and whether it is drawn with others.
+    struct LandDraw {
+        enShadingGroup* g = nullptr;
+        const enMapPatch* patch = nullptr;
+        enTexture* lighting = nullptr;
+        bool lit = false;
+        bool program = false;
+        bool together = false;
+        uint32_t level = 0;
+    };
     void drawTerrain();
+    // The patch's lighting texture and program, set on its group.
+    LandDraw landDraw(enShadingGroup* g, enTexture* own) const;
+    // Whether the patch can be drawn with the others like head (none: the
+    // first); sets p.together.
+    bool landMergeable(LandDraw& p, const enShadingGroup* head) const;
+    static void bindLandLighting(enDevice* d, enTexture* lighting);
+    void drawPatch(enDevice* d, const LandDraw& p);
+    // The patches as a few draws; false (nothing drawn) when the buffers
+    // of one run of them cannot be had.
+    bool drawLandTogether(enDevice* d, const std::vector<LandDraw>& patches);
+    bool landRun(const LandDraw* const* first, const LandDraw* const* end, enShadingGroup* out, uint32_t* level);
+    bool writeLandRun(const LandDraw* const* first, const LandDraw* const* end, uint32_t vertices, uint32_t indices,
+                      uint32_t levels, uint32_t vbType, Merged* slot);
     void drawWater(int q);
     void drawWaterLighting(int q);
     // The reflective sea's programs on the group.
@@ -375,6 +407,7 @@ private:
     };
     std::map<std::pair<int, int>, OwnLighting> ownLighting;
     std::vector<enTexture*> ownLightingOfPatches;
+    std::vector<LandDraw> landDraws;
     // The eye's distance to the patch's centre on the land.
     static float patchDistance(enMap* map, int column, int row);
     // Frames with land lighting so far, and the patches drawn again in this

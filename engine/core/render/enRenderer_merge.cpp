@@ -18,8 +18,8 @@ namespace Windows {
 namespace {
 
 const uint32_t MOST_MERGED_VERTICES = 65535;
-// Buffers kept: more runs in one frame share them.
-const uint32_t MOST_MERGED = 8;
+// Buffers kept: more runs in one frame share them (the sea's and the land's).
+const uint32_t MOST_MERGED = 16;
 
 bool mergeable(const enShadingGroup& g)
 {
@@ -97,19 +97,11 @@ bool enRenderer::mergedGroup(int q, uint32_t first, uint32_t end, enShadingGroup
         appendMergeKey(batchKey, g);
     }
     const uint64_t hash = keyHash(batchKey);
-    Merged* slot = nullptr;
-    for (Merged& m : merged)
-        if (m.hash == hash && m.vb && m.ib && m.key == batchKey)
-            slot = &m;
-    if (!slot) {
-        // A slot not drawn this frame or the last, the oldest first.
-        for (Merged& m : merged)
-            if (m.drawnIn + 1 < nBatchFrame && (!slot || m.drawnIn < slot->drawnIn))
-                slot = &m;
-        if (!slot && merged.size() < MOST_MERGED)
-            slot = &merged.emplace_back();
-        if (!slot)
-            return false;
+    bool fresh = false;
+    Merged* slot = mergedSlot(hash, &fresh);
+    if (!slot)
+        return false;
+    if (fresh) {
         if (!writeMerged(q, first, end, vertices, indices, head.pVB->GetType(), slot))
             return false;
         slot->key = batchKey;
@@ -128,12 +120,30 @@ bool enRenderer::mergedGroup(int q, uint32_t first, uint32_t end, enShadingGroup
     return true;
 }
 
-bool enRenderer::writeMerged(int q, uint32_t first, uint32_t end, uint32_t vertices, uint32_t indices,
-                             uint32_t vbType, Merged* slot)
+enRenderer::Merged* enRenderer::mergedSlot(uint64_t hash, bool* fresh)
+{
+    *fresh = false;
+    for (Merged& m : merged)
+        if (m.hash == hash && m.vb && m.ib && m.key == batchKey)
+            return &m;
+    // A slot not drawn this frame or the last, the oldest first.
+    Merged* slot = nullptr;
+    for (Merged& m : merged)
+        if (m.drawnIn + 1 < nBatchFrame && (!slot || m.drawnIn < slot->drawnIn))
+            slot = &m;
+    if (!slot && merged.size() < MOST_MERGED)
+        slot = &merged.emplace_back();
+    *fresh = slot != nullptr;
+    return slot;
+}
+
+bool enRenderer::reserveMerged(uint32_t vertices, uint32_t indices, uint32_t vbType, Merged* slot)
 {
     enResourceManager* rm = enEngine::currentResourceManager();
     slot->key.clear();
     slot->hash = 0;
+    if (!rm)
+        return false;
     if (slot->vb && slot->vb->GetType() != vbType)
         SAFE_RELEASE(slot->vb);
     // Room for a quarter more, so a run that grows a little keeps its buffers.
@@ -141,8 +151,14 @@ bool enRenderer::writeMerged(int q, uint32_t first, uint32_t end, uint32_t verti
         SAFE_RELEASE(slot->vb);
     if (!slot->ib && rm->CreateResourceIB(&slot->ib, 0, indices + indices / 4, false) != 0)
         SAFE_RELEASE(slot->ib);
-    if (!slot->vb || !slot->ib || (slot->vb->GetCount() < vertices && slot->vb->apiSetSize(vertices, 0) != 0) ||
-        (slot->ib->GetSize() < indices && slot->ib->apiSetSize(indices, 0) != 0))
+    return slot->vb && slot->ib && (slot->vb->GetCount() >= vertices || slot->vb->apiSetSize(vertices, 0) == 0) &&
+           (slot->ib->GetSize() >= indices || slot->ib->apiSetSize(indices, 0) == 0);
+}
+
+bool enRenderer::writeMerged(int q, uint32_t first, uint32_t end, uint32_t vertices, uint32_t indices,
+                             uint32_t vbType, Merged* slot)
+{
+    if (!reserveMerged(vertices, indices, vbType, slot))
         return false;
     void* vbData = nullptr;
     void* ibData = nullptr;
