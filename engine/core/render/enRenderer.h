@@ -310,8 +310,13 @@ private:
     // Groups [first, end) of the queue as one group over kept buffers, in
     // *out; false (nothing made) when the buffers cannot be had.
     bool mergedGroup(int q, uint32_t first, uint32_t end, enShadingGroup* out);
-    bool writeMerged(int q, uint32_t first, uint32_t end, uint32_t vertices, uint32_t indices, uint32_t vbType,
-                     Merged* slot);
+    // The groups as one group over kept buffers, each group's first
+    // leading[i] triangles (all without leading) before every other.
+    bool mergeGroups(enShadingGroup* const* groups, const uint32_t* leading, uint32_t count, enShadingGroup* out);
+    // Writes the groups into the slot's buffers in order, each group's
+    // first leading[i] triangles (all without leading) before every other.
+    bool writeMerged(enShadingGroup* const* groups, const uint32_t* leading, uint32_t count, uint32_t vertices,
+                     uint32_t indices, uint32_t vbType, Merged* slot);
     // The kept slot written from batchKey (whose hash is given), else one
     // to write (*fresh set); null when none can be had.
     Merged* mergedSlot(uint64_t hash, bool* fresh);
@@ -346,8 +351,6 @@ private:
     // of one run of them cannot be had.
     bool drawLandTogether(enDevice* d, const std::vector<LandDraw>& patches);
     bool landRun(const LandDraw* const* first, const LandDraw* const* end, enShadingGroup* out, uint32_t* level);
-    bool writeLandRun(const LandDraw* const* first, const LandDraw* const* end, uint32_t vertices, uint32_t indices,
-                      uint32_t levels, uint32_t vbType, Merged* slot);
     void drawWater(int q);
     void drawWaterLighting(int q);
     // The reflective sea's programs on the group.

@@ -277,80 +277,15 @@ bool enRenderer::drawLandTogether(enDevice* d, const std::vector<LandDraw>& patc
 bool enRenderer::landRun(const LandDraw* const* first, const LandDraw* const* end, enShadingGroup* out,
                          uint32_t* level)
 {
-    uint32_t vertices = 0, indices = 0, levels = 0;
-    batchKey.clear();
-    const auto add = [this](const void* data, size_t bytes) {
-        const auto* from = static_cast<const unsigned char*>(data);
-        batchKey.insert(batchKey.end(), from, from + bytes);
-    };
+    std::vector<enShadingGroup*> groups;
+    std::vector<uint32_t> leading;
+    *level = 0;
     for (auto i = first; i != end; ++i) {
-        const enShadingGroup& g = *(*i)->g;
-        vertices += g.NumVertices;
-        indices += 3 * g.PrimCount;
-        levels += (*i)->level;
-        const void* buffers[2] = {g.pVB, g.pIB};
-        const uint64_t stamps[2] = {g.pVB->GetWriteStamp(), g.pIB->GetWriteStamp()};
-        const uint32_t range[5] = {g.MinIndex, g.NumVertices, g.StartIndex, g.PrimCount, (*i)->level};
-        add(buffers, sizeof buffers);
-        add(stamps, sizeof stamps);
-        add(range, sizeof range);
+        groups.push_back((*i)->g);
+        leading.push_back((*i)->level);
+        *level += (*i)->level;
     }
-    const uint64_t hash = keyHash(batchKey);
-    bool fresh = false;
-    Merged* slot = mergedSlot(hash, &fresh);
-    if (!slot)
-        return false;
-    if (fresh) {
-        const enShadingGroup& head = *(*first)->g;
-        if (!writeLandRun(first, end, vertices, indices, levels, head.pVB->GetType(), slot))
-            return false;
-        slot->key = batchKey;
-        slot->hash = hash;
-        ++nMergedWrites;
-    }
-    slot->drawnIn = nBatchFrame;
-    *out = *(*first)->g;
-    out->lstEffects.clear();
-    out->pVB = slot->vb;
-    out->pIB = slot->ib;
-    out->PrimitiveType = D3DPT_TRIANGLELIST;
-    out->MinIndex = 0;
-    out->NumVertices = vertices;
-    out->StartIndex = 0;
-    out->PrimCount = indices / 3;
-    *level = levels;
-    return true;
-}
-
-bool enRenderer::writeLandRun(const LandDraw* const* first, const LandDraw* const* end, uint32_t vertices,
-                              uint32_t indices, uint32_t levels, uint32_t vbType, Merged* slot)
-{
-    if (!reserveMerged(vertices, indices, vbType, slot))
-        return false;
-    void* vbData = nullptr;
-    void* ibData = nullptr;
-    if (slot->vb->apiLock(&vbData) != 0 || slot->ib->apiLock(&ibData) != 0 || !vbData || !ibData)
-        return false;
-    const uint32_t stride = slot->vb->GetStride();
-    auto* out = static_cast<unsigned char*>(vbData);
-    auto* levelOut = static_cast<uint16_t*>(ibData);
-    uint16_t* steepOut = levelOut + 3 * size_t(levels);
-    uint32_t base = 0;
-    for (auto i = first; i != end; ++i) {
-        const enShadingGroup& g = *(*i)->g;
-        std::memcpy(out + size_t(base) * stride, g.pVB->GetData() + size_t(g.MinIndex) * stride,
-                    size_t(g.NumVertices) * stride);
-        const auto* from = reinterpret_cast<const uint16_t*>(g.pIB->GetData()) + g.StartIndex;
-        for (uint32_t k = 0; k < 3 * g.PrimCount; ++k) {
-            // An index outside the group's vertices takes its first.
-            const uint32_t at = from[k] >= g.MinIndex && from[k] - g.MinIndex < g.NumVertices ? from[k] - g.MinIndex : 0;
-            *(k < 3 * (*i)->level ? levelOut++ : steepOut++) = uint16_t(base + at);
-        }
-        base += g.NumVertices;
-    }
-    slot->vb->apiUnlock(1);
-    slot->ib->apiUnlock(1);
-    return true;
+    return !groups.empty() && mergeGroups(groups.data(), leading.data(), uint32_t(groups.size()), out);
 }
 
 } // namespace Windows

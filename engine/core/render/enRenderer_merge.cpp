@@ -4,6 +4,7 @@
 // vertices. Their vertices are copied as they are (no transform: the
 // matrices are the same) into one kept buffer and their indices moved onto
 // it, in queue order, so the picture is the one the separate draws give.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/device/enIndexBuffer.h"
@@ -84,17 +85,25 @@ uint32_t enRenderer::mergeRun(int q, uint32_t first) const
 
 bool enRenderer::mergedGroup(int q, uint32_t first, uint32_t end, enShadingGroup* out)
 {
-    enResourceManager* rm = enEngine::currentResourceManager();
-    const enShadingGroup& head = *pQueues[q][first];
-    if (!rm || end <= first + 1)
+    return end > first + 1 && mergeGroups(pQueues[q] + first, nullptr, end - first, out);
+}
+
+bool enRenderer::mergeGroups(enShadingGroup* const* groups, const uint32_t* leading, uint32_t count,
+                             enShadingGroup* out)
+{
+    if (!enEngine::currentResourceManager() || count == 0)
         return false;
+    const enShadingGroup& head = *groups[0];
     uint32_t vertices = 0, indices = 0;
     batchKey.clear();
-    for (uint32_t i = first; i < end; ++i) {
-        const enShadingGroup& g = *pQueues[q][i];
+    for (uint32_t i = 0; i < count; ++i) {
+        const enShadingGroup& g = *groups[i];
         vertices += g.NumVertices;
         indices += 3 * g.PrimCount;
         appendMergeKey(batchKey, g);
+        if (leading)
+            batchKey.insert(batchKey.end(), reinterpret_cast<const unsigned char*>(leading + i),
+                            reinterpret_cast<const unsigned char*>(leading + i + 1));
     }
     const uint64_t hash = keyHash(batchKey);
     bool fresh = false;
@@ -102,7 +111,7 @@ bool enRenderer::mergedGroup(int q, uint32_t first, uint32_t end, enShadingGroup
     if (!slot)
         return false;
     if (fresh) {
-        if (!writeMerged(q, first, end, vertices, indices, head.pVB->GetType(), slot))
+        if (!writeMerged(groups, leading, count, vertices, indices, head.pVB->GetType(), slot))
             return false;
         slot->key = batchKey;
         slot->hash = hash;
@@ -155,8 +164,8 @@ bool enRenderer::reserveMerged(uint32_t vertices, uint32_t indices, uint32_t vbT
            (slot->ib->GetSize() >= indices || slot->ib->apiSetSize(indices, 0) == 0);
 }
 
-bool enRenderer::writeMerged(int q, uint32_t first, uint32_t end, uint32_t vertices, uint32_t indices,
-                             uint32_t vbType, Merged* slot)
+bool enRenderer::writeMerged(enShadingGroup* const* groups, const uint32_t* leading, uint32_t count,
+                             uint32_t vertices, uint32_t indices, uint32_t vbType, Merged* slot)
 {
     if (!reserveMerged(vertices, indices, vbType, slot))
         return false;
@@ -166,17 +175,22 @@ bool enRenderer::writeMerged(int q, uint32_t first, uint32_t end, uint32_t verti
         return false;
     const uint32_t stride = slot->vb->GetStride();
     auto* out = static_cast<unsigned char*>(vbData);
-    auto* outIndices = static_cast<uint16_t*>(ibData);
+    size_t leads = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        leads += leading ? std::min(leading[i], groups[i]->PrimCount) : groups[i]->PrimCount;
+    auto* lead = static_cast<uint16_t*>(ibData);
+    uint16_t* rest = lead + 3 * leads;
     uint32_t base = 0;
-    for (uint32_t i = first; i < end; ++i) {
-        const enShadingGroup& g = *pQueues[q][i];
+    for (uint32_t i = 0; i < count; ++i) {
+        const enShadingGroup& g = *groups[i];
         std::memcpy(out + size_t(base) * stride, g.pVB->GetData() + size_t(g.MinIndex) * stride,
                     size_t(g.NumVertices) * stride);
         const auto* from = reinterpret_cast<const uint16_t*>(g.pIB->GetData()) + g.StartIndex;
+        const uint32_t split = 3 * (leading ? std::min(leading[i], g.PrimCount) : g.PrimCount);
         for (uint32_t k = 0; k < 3 * g.PrimCount; ++k) {
             // An index outside the group's vertices takes its first.
             const uint32_t at = from[k] >= g.MinIndex && from[k] - g.MinIndex < g.NumVertices ? from[k] - g.MinIndex : 0;
-            *outIndices++ = uint16_t(base + at);
+            *(k < split ? lead++ : rest++) = uint16_t(base + at);
         }
         base += g.NumVertices;
     }
