@@ -25,6 +25,8 @@ class enResourceManager;
 class enIndexBuffer;
 class enLightSource;
 class enMap;
+class enMapPatch;
+class enDevice;
 class XCountry;
 class XCountryList;
 class XLogicMap;
@@ -335,8 +337,18 @@ private:
     // Groups [first, end) of the queue as one group over kept buffers, in
     // *out; false (nothing made) when the buffers cannot be had.
     bool mergedGroup(int q, uint32_t first, uint32_t end, enShadingGroup* out);
-    bool writeMerged(int q, uint32_t first, uint32_t end, uint32_t vertices, uint32_t indices, uint32_t vbType,
-                     Merged* slot);
+    // The groups as one group over kept buffers, each group's first
+    // leading[i] triangles (all without leading) before every other.
+    bool mergeGroups(enShadingGroup* const* groups, const uint32_t* leading, uint32_t count, enShadingGroup* out);
+    // Writes the groups into the slot's buffers in order, each group's
+    // first leading[i] triangles (all without leading) before every other.
+    bool writeMerged(enShadingGroup* const* groups, const uint32_t* leading, uint32_t count, uint32_t vertices,
+                     uint32_t indices, uint32_t vbType, Merged* slot);
+    // The kept slot written from batchKey (whose hash is given), else one
+    // to write (*fresh set); null when none can be had.
+    Merged* mergedSlot(uint64_t hash, bool* fresh);
+    // The slot's buffers, made or grown to hold the counts; its key cleared.
+    bool reserveMerged(uint32_t vertices, uint32_t indices, uint32_t vbType, Merged* slot);
     void releaseMerged();
     // Makes or grows a kept buffer pair for a run (a vertex buffer of the
     // type); false when it cannot be had.
@@ -345,11 +357,36 @@ private:
     // The group's indices moved onto its vertices at `base` of a run's
     // buffer; the end of what was written.
     static uint16_t* copyIndices(const enShadingGroup& g, uint32_t base, uint16_t* out);
+    // Indices [begin, end) of the group's, moved to start at base.
+    static uint16_t* copyIndices(const enShadingGroup& g, uint32_t base, uint32_t begin, uint32_t end, uint16_t* out);
     // Before the frame's world: where queue 8's screen pictures will be
     // opaque, the depth is written, so the world's pixels under them fail
     // the depth test instead of being shaded and then painted over.
     void maskUnderOpaqueWindows();
+    // A land patch as it is drawn this frame: its lighting texture (lit:
+    // more than the clear grey), its level triangles (they lead its list)
+    // and whether it is drawn with others.
+    struct LandDraw {
+        enShadingGroup* g = nullptr;
+        const enMapPatch* patch = nullptr;
+        enTexture* lighting = nullptr;
+        bool lit = false;
+        bool program = false;
+        bool together = false;
+        uint32_t level = 0;
+    };
     void drawTerrain();
+    // The patch's lighting texture and program, set on its group.
+    LandDraw landDraw(enShadingGroup* g, enTexture* own) const;
+    // Whether the patch can be drawn with the others like head (none: the
+    // first); sets p.together.
+    bool landMergeable(LandDraw& p, const enShadingGroup* head) const;
+    static void bindLandLighting(enDevice* d, enTexture* lighting);
+    void drawPatch(enDevice* d, const LandDraw& p);
+    // The patches as a few draws; false (nothing drawn) when the buffers
+    // of one run of them cannot be had.
+    bool drawLandTogether(enDevice* d, const std::vector<LandDraw>& patches);
+    bool landRun(const LandDraw* const* first, const LandDraw* const* end, enShadingGroup* out, uint32_t* level);
     void drawWater(int q);
     // The water's land lighting multiplied over it; with castersOnly just
     // the map's patches with a caster over the sea (the reflective sea's
@@ -418,6 +455,7 @@ private:
     };
     std::map<std::pair<int, int>, OwnLighting> ownLighting;
     std::vector<enTexture*> ownLightingOfPatches;
+    std::vector<LandDraw> landDraws;
     // The eye's distance to the patch's centre on the land.
     static float patchDistance(enMap* map, int column, int row);
     // Frames with land lighting so far, and the patches drawn again in this

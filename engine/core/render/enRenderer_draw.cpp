@@ -10,9 +10,7 @@
 #include "engine/core/framework/enGUI.h"
 #include "engine/core/render/enComplexSprite.h"
 #include "engine/core/render/enVertexShader.h"
-#include "engine/core/terrain/enGroundPicture.h"
 #include "engine/core/terrain/enMap.h"
-#include "engine/core/terrain/enMapPatch.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/text/enTextString.h"
 #include "engine/core/texture/enTexture.h"
@@ -53,24 +51,6 @@ bool opaqueWaterPicture(const enTexture* t)
     const enMap* map = enEngine::theEngine ? enEngine::theEngine->pMap : nullptr;
     return t && map &&
            ((t == map->pWaterTexture && map->bWaterOpaque) || (t == map->pOuterWaterTexture && map->bOuterWaterOpaque));
-}
-
-// c50: patch-local texture coordinates; c51: the detail texture's.
-void setPatchConstants(enDevice* d, const enShadingGroup& g)
-{
-    const enMap* map = enEngine::theEngine->pMap;
-    if (!map || map->GetPatchesAcross() <= 0 || map->GetPatchesDown() <= 0)
-        return;
-    const float sizeX = map->GetWorldWidth() / float(map->GetPatchesAcross());
-    const float sizeZ = map->GetWorldDepth() / float(map->GetPatchesDown());
-    if (sizeX <= 0 || sizeZ <= 0)
-        return;
-    const float col = -float(g.PatchColumn), row = -float(g.PatchRow);
-    const float patch[4] = {1.0f / sizeX, 1.0f / sizeZ, col, row};
-    const float k = enGroundPicture::DETAIL_PER_UNIT;
-    const float detail[4] = {k, k, col, row};
-    d->apiSetVertexShaderConstant(50, patch, 1);
-    d->apiSetVertexShaderConstant(51, detail, 1);
 }
 
 void draw(enDevice* d, enShadingGroup* g)
@@ -267,100 +247,6 @@ void enRenderer::depthWritersFirst(int q, uint32_t first)
     };
     std::stable_sort(pQueues[q] + first, pQueues[q] + nCount[q],
                      [&rank](const enShadingGroup* a, const enShadingGroup* b) { return rank(a) < rank(b); });
-}
-
-void enRenderer::drawTerrain()
-{
-    enDevice* d = enEngine::currentDevice();
-    const uint32_t units = d->GetCaps().MaxSimultaneousTextures;
-    uint32_t most = 0;
-    // Nearest first: land that nearer land hides fails the depth test
-    // before it is textured.
-    std::stable_sort(pQueues[0], pQueues[0] + nCount[0],
-                     [](const enShadingGroup* a, const enShadingGroup* b) { return a->SortDepth < b->SortDepth; });
-    // The patches' own lighting is drawn before the land: each switch of
-    // target between the land's draws costs the rasteriser a flush.
-    std::vector<enTexture*>& own = ownLightingOfPatches;
-    own.assign(nCount[0], nullptr);
-    // A shared lighting texture holding only the clear grey.
-    auto isBlankLighting = [this](const enTexture* t) {
-        for (uint32_t k = 0; t && k < nLandLighting && k < std::size(pLandLighting); ++k)
-            if (pLandLighting[k] == t)
-                return isLightingBlank(k);
-        return false;
-    };
-    if (bShadowsEnabled) {
-        ++nLightingFrame;
-        nPosedRedraws = 0;
-        for (uint32_t i = 0; i < nCount[0]; ++i)
-            own[i] = PrepareOwnLandLighting(int(pQueues[0][i]->PatchColumn), int(pQueues[0][i]->PatchRow));
-        releaseOwnLighting(true);
-    }
-    for (uint32_t i = 0; i < nCount[0]; ++i) {
-        enShadingGroup* g = pQueues[0][i];
-        enTexture* lighting = !bShadowsEnabled ? nullptr
-                              : own[i]        ? own[i]
-                                              : PrepareLightingForPatch(int(g->PatchColumn), int(g->PatchRow), 1);
-        // The land's program reads the lighting only where it holds more
-        // than the clear grey (which doubles the colour by one), and the
-        // steep faces' side texture only on the patch's steep triangles
-        // (its level ones lead its list and are drawn first).
-        const auto* patch = dynamic_cast<const enMapPatch*>(g->pOwner);
-        const bool program = g->PixelShader == EN_PS_LAND || g->PixelShader == EN_PS_LAND_UNLIT ||
-                             g->PixelShader == EN_PS_LAND_LEVEL || g->PixelShader == EN_PS_LAND_LEVEL_UNLIT;
-        const bool lit = lighting && !isBlankLighting(lighting);
-        const uint32_t level = program && patch ? std::min(patch->LevelTriangles(*g), g->PrimCount) : 0;
-        if (program)
-            g->PixelShader = level > 0 ? (lit ? EN_PS_LAND_LEVEL : EN_PS_LAND_LEVEL_UNLIT)
-                                       : (lit ? EN_PS_LAND : EN_PS_LAND_UNLIT);
-        d->apiSetShader(g);
-        d->apiSetRenderState(D3DRS_ALPHABLENDENABLE, patch && patch->IsOpaque() ? 0u : 1u);
-        setPatchConstants(d, *g);
-        if (lighting) {
-            d->apiSetTexture(1, lighting);
-            if (auto* t = static_cast<Quorvel::ID3DXTextureImp*>(lighting->GetD3DTexture()))
-                t->UpdateVertexRegisterAddress(81);
-        } else if (units >= 3) {
-            enResourceManager* cache = enEngine::theEngine->pResourceManager;
-            enResource* halftone = nullptr;
-            if (cache && cache->GetResource("halftone.tga", &halftone, 0, true) == 0) {
-                d->apiSetTexture(1, static_cast<enTexture*>(halftone));
-                SAFE_RELEASE(halftone);
-            }
-        } else {
-            d->apiSetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-            d->apiSetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-        }
-        if (!lighting)
-            Quorvel::ID3DXTextureImp::DefaultVertexRegisterAddress(81);
-        if (units > 2)
-            d->apiSetTexture(2, g->pTextures[2]);
-        if (units > 3)
-            d->apiSetTexture(3, g->pTextures[3]);
-        if (level > 0 && level < g->PrimCount) {
-            const uint32_t start = g->StartIndex, count = g->PrimCount;
-            g->PrimCount = level;
-            d->apiDrawShadingGroup(g);
-            g->PixelShader = lit ? EN_PS_LAND : EN_PS_LAND_UNLIT;
-            d->apiSetPixelShader(g);
-            g->StartIndex = start + 3 * level;
-            g->PrimCount = count - level;
-            d->apiDrawShadingGroup(g);
-            g->StartIndex = start;
-            g->PrimCount = count;
-        } else {
-            d->apiDrawShadingGroup(g);
-        }
-        most = std::max(most, g->PrimCount);
-    }
-    // The device's states match the land's material again; the ground
-    // pictures are the land's alone.
-    if (nCount[0] > 0)
-        d->apiSetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-    if (nCount[0] > 0 && units > 3)
-        d->apiSetTexture(3, static_cast<enTexture*>(nullptr));
-    d->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES] = std::max(d->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES], most);
-    resetCount(0, true);
 }
 
 // Water of the map (3) and beyond it (4); drawn only over a loaded map.

@@ -4,6 +4,7 @@
 // vertices. Their vertices are copied as they are (no transform: the
 // matrices are the same) into one kept buffer and their indices moved onto
 // it, in queue order, so the picture is the one the separate draws give.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/device/enIndexBuffer.h"
@@ -18,8 +19,8 @@ namespace Windows {
 namespace {
 
 const uint32_t MOST_MERGED_VERTICES = 65535;
-// Buffers kept: more runs in one frame share them.
-const uint32_t MOST_MERGED = 8;
+// Buffers kept: more runs in one frame share them (the sea's and the land's).
+const uint32_t MOST_MERGED = 16;
 
 bool mergeable(const enShadingGroup& g)
 {
@@ -84,33 +85,33 @@ uint32_t enRenderer::mergeRun(int q, uint32_t first) const
 
 bool enRenderer::mergedGroup(int q, uint32_t first, uint32_t end, enShadingGroup* out)
 {
-    enResourceManager* rm = enEngine::currentResourceManager();
-    const enShadingGroup& head = *pQueues[q][first];
-    if (!rm || end <= first + 1)
+    return end > first + 1 && mergeGroups(pQueues[q] + first, nullptr, end - first, out);
+}
+
+bool enRenderer::mergeGroups(enShadingGroup* const* groups, const uint32_t* leading, uint32_t count,
+                             enShadingGroup* out)
+{
+    if (!enEngine::currentResourceManager() || count == 0)
         return false;
+    const enShadingGroup& head = *groups[0];
     uint32_t vertices = 0, indices = 0;
     batchKey.clear();
-    for (uint32_t i = first; i < end; ++i) {
-        const enShadingGroup& g = *pQueues[q][i];
+    for (uint32_t i = 0; i < count; ++i) {
+        const enShadingGroup& g = *groups[i];
         vertices += g.NumVertices;
         indices += 3 * g.PrimCount;
         appendMergeKey(batchKey, g);
+        if (leading)
+            batchKey.insert(batchKey.end(), reinterpret_cast<const unsigned char*>(leading + i),
+                            reinterpret_cast<const unsigned char*>(leading + i + 1));
     }
     const uint64_t hash = keyHash(batchKey);
-    Merged* slot = nullptr;
-    for (Merged& m : merged)
-        if (m.hash == hash && m.vb && m.ib && m.key == batchKey)
-            slot = &m;
-    if (!slot) {
-        // A slot not drawn this frame or the last, the oldest first.
-        for (Merged& m : merged)
-            if (m.drawnIn + 1 < nBatchFrame && (!slot || m.drawnIn < slot->drawnIn))
-                slot = &m;
-        if (!slot && merged.size() < MOST_MERGED)
-            slot = &merged.emplace_back();
-        if (!slot)
-            return false;
-        if (!writeMerged(q, first, end, vertices, indices, head.pVB->GetType(), slot))
+    bool fresh = false;
+    Merged* slot = mergedSlot(hash, &fresh);
+    if (!slot)
+        return false;
+    if (fresh) {
+        if (!writeMerged(groups, leading, count, vertices, indices, head.pVB->GetType(), slot))
             return false;
         slot->key = batchKey;
         slot->hash = hash;
@@ -128,13 +129,37 @@ bool enRenderer::mergedGroup(int q, uint32_t first, uint32_t end, enShadingGroup
     return true;
 }
 
-bool enRenderer::writeMerged(int q, uint32_t first, uint32_t end, uint32_t vertices, uint32_t indices,
-                             uint32_t vbType, Merged* slot)
+enRenderer::Merged* enRenderer::mergedSlot(uint64_t hash, bool* fresh)
+{
+    *fresh = false;
+    for (Merged& m : merged)
+        if (m.hash == hash && m.vb && m.ib && m.key == batchKey)
+            return &m;
+    // A slot not drawn this frame or the last, the oldest first.
+    Merged* slot = nullptr;
+    for (Merged& m : merged)
+        if (m.drawnIn + 1 < nBatchFrame && (!slot || m.drawnIn < slot->drawnIn))
+            slot = &m;
+    if (!slot && merged.size() < MOST_MERGED)
+        slot = &merged.emplace_back();
+    *fresh = slot != nullptr;
+    return slot;
+}
+
+bool enRenderer::reserveMerged(uint32_t vertices, uint32_t indices, uint32_t vbType, Merged* slot)
 {
     enResourceManager* rm = enEngine::currentResourceManager();
     slot->key.clear();
     slot->hash = 0;
-    if (!keptBuffers(rm, vbType, vertices, indices, &slot->vb, &slot->ib))
+    if (!rm || !keptBuffers(rm, vbType, vertices, indices, &slot->vb, &slot->ib))
+        return false;
+    return true;
+}
+
+bool enRenderer::writeMerged(enShadingGroup* const* groups, const uint32_t* leading, uint32_t count,
+                             uint32_t vertices, uint32_t indices, uint32_t vbType, Merged* slot)
+{
+    if (!reserveMerged(vertices, indices, vbType, slot))
         return false;
     void* vbData = nullptr;
     void* ibData = nullptr;
@@ -142,13 +167,19 @@ bool enRenderer::writeMerged(int q, uint32_t first, uint32_t end, uint32_t verti
         return false;
     const uint32_t stride = slot->vb->GetStride();
     auto* out = static_cast<unsigned char*>(vbData);
-    auto* outIndices = static_cast<uint16_t*>(ibData);
+    size_t leads = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        leads += leading ? std::min(leading[i], groups[i]->PrimCount) : groups[i]->PrimCount;
+    auto* lead = static_cast<uint16_t*>(ibData);
+    uint16_t* rest = lead + 3 * leads;
     uint32_t base = 0;
-    for (uint32_t i = first; i < end; ++i) {
-        const enShadingGroup& g = *pQueues[q][i];
+    for (uint32_t i = 0; i < count; ++i) {
+        const enShadingGroup& g = *groups[i];
         std::memcpy(out + size_t(base) * stride, g.pVB->GetData() + size_t(g.MinIndex) * stride,
                     size_t(g.NumVertices) * stride);
-        outIndices = copyIndices(g, base, outIndices);
+        const uint32_t split = 3 * (leading ? std::min(leading[i], g.PrimCount) : g.PrimCount);
+        lead = copyIndices(g, base, 0, split, lead);
+        rest = copyIndices(g, base, split, 3 * g.PrimCount, rest);
         base += g.NumVertices;
     }
     slot->vb->apiUnlock(1);
@@ -172,8 +203,13 @@ bool enRenderer::keptBuffers(enResourceManager* rm, uint32_t vbType, uint32_t ve
 
 uint16_t* enRenderer::copyIndices(const enShadingGroup& g, uint32_t base, uint16_t* out)
 {
+    return copyIndices(g, base, 0, 3 * g.PrimCount, out);
+}
+
+uint16_t* enRenderer::copyIndices(const enShadingGroup& g, uint32_t base, uint32_t begin, uint32_t end, uint16_t* out)
+{
     const auto* from = reinterpret_cast<const uint16_t*>(g.pIB->GetData()) + g.StartIndex;
-    for (uint32_t k = 0; k < 3 * g.PrimCount; ++k) {
+    for (uint32_t k = begin; k < end; ++k) {
         // An index outside the group's vertices takes its first.
         const uint32_t at = from[k] >= g.MinIndex && from[k] - g.MinIndex < g.NumVertices ? from[k] - g.MinIndex : 0;
         *out++ = uint16_t(base + at);

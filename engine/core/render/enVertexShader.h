@@ -22,6 +22,9 @@ enum : int {
     CV_PROJECTOR_WORLDVIEWPROJ = 20,
     CV_MAP_DIMS1 = 50,
     CV_MAP_DIMS2 = 51,
+    // The land's ground picture coordinates from world x and -z (scale,
+    // offset): the patch's own (as CV_MAP_DIMS1) or the map's one texture's.
+    CV_MAP_GROUND = 52,
     VSR_TEXTURECOORDMODIFIERS = 80,
     CV_TEX_DIMS = 81,
     CV_RIGIDBUMP1 = 82,

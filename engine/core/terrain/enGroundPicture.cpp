@@ -267,4 +267,43 @@ bool enGroundPicture::Make(const DecodedPicture& colour, const DecodedPicture* s
     return true;
 }
 
+bool enGroundPicture::AtlasSize(int across, int down, int* width, int* height)
+{
+    const int most = Quorvel::PictureReaders::MAX_SIDE;
+    if (across < 1 || down < 1 || across > most / WIDTH || down > most / HEIGHT)
+        return false;
+    int w = 1, h = 1;
+    while (w < across * WIDTH)
+        w *= 2;
+    while (h < down * HEIGHT)
+        h *= 2;
+    if (w > most || h > most)
+        return false;
+    *width = w;
+    *height = h;
+    return true;
+}
+
+void enGroundPicture::Place(const Quorvel::DecodedPicture& picture, int x, int y, Quorvel::DecodedPicture& atlas)
+{
+    if (x < 0 || y < 0 || x + picture.width > atlas.width || y + picture.height > atlas.height)
+        return;
+    for (int row = 0; row < picture.height; ++row)
+        std::copy_n(picture.texels.begin() + ptrdiff_t(row) * picture.width, picture.width,
+                    atlas.texels.begin() + ptrdiff_t(y + row) * atlas.width + x);
+}
+
+void enGroundPicture::Extend(int width, int height, Quorvel::DecodedPicture& atlas)
+{
+    if (width < 1 || height < 1 || width > atlas.width || height > atlas.height)
+        return;
+    for (int row = 0; row < height; ++row) {
+        auto line = atlas.texels.begin() + ptrdiff_t(row) * atlas.width;
+        std::fill(line + width, line + atlas.width, line[width - 1]);
+    }
+    for (int row = height; row < atlas.height; ++row)
+        std::copy_n(atlas.texels.begin() + ptrdiff_t(height - 1) * atlas.width, atlas.width,
+                    atlas.texels.begin() + ptrdiff_t(row) * atlas.width);
+}
+
 } // namespace Windows

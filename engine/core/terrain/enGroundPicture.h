@@ -38,6 +38,18 @@ public:
     static bool Make(const Quorvel::DecodedPicture& colour, const Quorvel::DecodedPicture* shares,
                      const Quorvel::DecodedPicture* detail, const enGroundPlace& place, int width,
                      int height, Quorvel::DecodedPicture& out);
+
+    // One texture for a map's patches, each picture at (column x WIDTH, row
+    // x HEIGHT), so that patches drawn together read one texture: its
+    // width and height (powers of two, as a texture is made); false when
+    // it would be wider or higher than a texture can be.
+    static bool AtlasSize(int across, int down, int* width, int* height);
+    // Copies the picture into the atlas with its top-left texel at (x, y).
+    static void Place(const Quorvel::DecodedPicture& picture, int x, int y, Quorvel::DecodedPicture& atlas);
+    // Repeats the last column and row of the atlas's used width x height
+    // to its edges, so the filters and mipmaps at the map's edge read the
+    // edge's texels as a patch's own picture gave them.
+    static void Extend(int width, int height, Quorvel::DecodedPicture& atlas);
 };
 
 // Ground pictures made before in this process, found by their sources'

@@ -121,9 +121,10 @@ public:
     void Draw();
     // Makes each patch's ground picture (enGroundPicture) again from the
     // pictures it was read with and a detail picture file (the map's own
-    // when null); false, the pictures kept as they were from the first
-    // patch that fails, when one cannot be made.
-    bool MakeGroundPictures(const std::vector<unsigned char>* detail = nullptr);
+    // when null): one texture for the whole map where it fits one and
+    // oneTexture is set, else a texture a patch; false, the pictures kept
+    // as they were, when one cannot be made.
+    bool MakeGroundPictures(const std::vector<unsigned char>* detail = nullptr, bool oneTexture = true);
 
     float GetWorldWidth() const { return static_cast<float>(nWidth) * fHexWidth; }
     float GetWorldDepth() const { return static_cast<float>(nHeight) * fHexHeight; }
@@ -151,6 +152,9 @@ public:
     // opaque: the water's program then leaves out the read of its alpha.
     bool bWaterOpaque = false;
     bool bOuterWaterOpaque = false;
+    // The share of the patches' one ground texture (across, down) that the
+    // map covers, from its top-left corner; 0 while each patch has its own.
+    float fGroundShare[2] = {};
     // Light-map effects of the map; not owned.
     std::list<enLigtMapEffect*> lstLightMaps;
 

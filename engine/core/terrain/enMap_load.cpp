@@ -560,9 +560,19 @@ std::shared_ptr<const Quorvel::DecodedPicture> GroundPicture(const enGroundPictu
     return enGroundPictureCache::Keep(sources, std::move(ground));
 }
 
+// False, the textures made so far let go.
+bool ReleaseAll(std::vector<enTexture*>& made)
+{
+    for (enTexture* t : made)
+        if (t)
+            intrusive_ptr_release(t);
+    made.clear();
+    return false;
+}
+
 } // namespace
 
-bool enMap::MakeGroundPictures(const std::vector<unsigned char>* detailFile)
+bool enMap::MakeGroundPictures(const std::vector<unsigned char>* detailFile, bool oneTexture)
 {
     const int across = tblPatches.width(), down = tblPatches.height();
     const std::vector<GroundSources>& sources = groundSources;
@@ -575,23 +585,46 @@ bool enMap::MakeGroundPictures(const std::vector<unsigned char>* detailFile)
     const bool grained = Decode(detailBytes, detail);
     const float k = enGroundPicture::DETAIL_PER_UNIT;
     const float sizeX = GetWorldWidth() / float(across), sizeZ = GetWorldDepth() / float(down);
+    const int w = enGroundPicture::WIDTH, h = enGroundPicture::HEIGHT;
+    Quorvel::DecodedPicture atlas;
+    oneTexture = oneTexture && enGroundPicture::AtlasSize(across, down, &atlas.width, &atlas.height);
+    if (oneTexture)
+        atlas.texels.assign(size_t(atlas.width) * size_t(atlas.height), 0);
+    std::vector<enTexture*> made;
     for (int x = 0; x < across; ++x) {
         for (int y = 0; y < down; ++y) {
             const GroundSources& source = sources[size_t(x * down + y)];
             const enGroundPictureCache::Sources key{
                 source.colour, grained ? source.shares : none, grained ? detailBytes : none,
-                enGroundPlace{float(x) * sizeX * k, float(y) * sizeZ * k, sizeX * k, sizeZ * k},
-                enGroundPicture::WIDTH, enGroundPicture::HEIGHT};
+                enGroundPlace{float(x) * sizeX * k, float(y) * sizeZ * k, sizeX * k, sizeZ * k}, w, h};
             const std::shared_ptr<const Quorvel::DecodedPicture> ground = GroundPicture(key, grained ? &detail : nullptr);
             if (!ground)
-                return false;
-            enTexture* texture = MakeTexture(*ground, PATCH_TEXTURE);
-            if (!texture)
-                return false;
+                return ReleaseAll(made);
+            if (oneTexture) {
+                enGroundPicture::Place(*ground, x * w, y * h, atlas);
+                continue;
+            }
+            made.push_back(MakeTexture(*ground, PATCH_TEXTURE));
+            if (!made.back())
+                return ReleaseAll(made);
+        }
+    }
+    if (oneTexture) {
+        enGroundPicture::Extend(across * w, down * h, atlas);
+        made.assign(size_t(across) * size_t(down), MakeTexture(atlas, PATCH_TEXTURE));
+        if (!made.front())
+            return false;
+        for (size_t i = 1; i < made.size(); ++i)
+            intrusive_ptr_add_ref(made[i]);
+    }
+    fGroundShare[0] = oneTexture ? float(across * w) / float(atlas.width) : 0.0f;
+    fGroundShare[1] = oneTexture ? float(down * h) / float(atlas.height) : 0.0f;
+    for (int x = 0; x < across; ++x)
+        for (int y = 0; y < down; ++y) {
+            enTexture* texture = made[size_t(x * down + y)];
             tblPatches(x, y)->setGroundTexture(texture);
             intrusive_ptr_release(texture);
         }
-    }
     return true;
 }
 

@@ -2,6 +2,8 @@
 // camera on a 400 x 300 window, averaged to 200 x 150, compared with a
 // reference picture and checked for land shaded by its relief. Run with
 // KORVANE_UPDATE_REFERENCE=1 to write the reference picture again.
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -105,9 +107,9 @@ TEST_F(PlanetGL, SmallMapPlanetMatchesTheReferencePicture)
     engine->pRenderer->setShadowsLevel(4, 1);
     ASSERT_EQ(6u, engine->pRenderer->nLandLighting);
     const BlockFrame frame = drawFrame();
-    // Every patch of the 3 x 4 grid is in view and drawn (a patch of level
-    // and steep triangles in two draws).
-    EXPECT_GE(owner->Stats[enDevice::STAT_INDEXED_DRAWS], 12u);
+    // Every patch of the 3 x 4 grid is in view and drawn (the unlit ones
+    // together, their level and their steep triangles in two draws).
+    EXPECT_GE(owner->Stats[enDevice::STAT_INDEXED_DRAWS], 2u);
     EXPECT_GT(owner->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES], 0u);
     expectPixelsMatchReference(frame.pixels, frame.width, frame.height, referencePath(), 64, 4);
 }
@@ -136,6 +138,8 @@ TEST_F(PlanetGL, TheLandIsShadedByItsReliefAndNotWashedOut)
 TEST_F(PlanetGL, LevelTrianglesLeaveOutTheSteepFacesAndLookTheSame)
 {
     placeCamera();
+    // A ground texture a patch: each patch drawn alone.
+    ASSERT_TRUE(map->MakeGroundPictures(nullptr, false));
     std::vector<enMapPatch*> patches;
     for (int r = 0; r < map->GetPatchesDown(); ++r)
         for (int c = 0; c < map->GetPatchesAcross(); ++c)
@@ -174,6 +178,51 @@ TEST_F(PlanetGL, LevelTrianglesLeaveOutTheSteepFacesAndLookTheSame)
     ASSERT_NE(dwLevelLandPixelShader, nullptr);
     EXPECT_EQ(std::string(dwLevelLandPixelShader).find("texcoord[3]"), std::string::npos);
     EXPECT_NE(std::string(dwLandPixelShaderPixelShader).find("texcoord[3]"), std::string::npos);
+}
+
+// Over the map's one ground texture the unlit patches are drawn together,
+// a draw for their level triangles and one for their steep ones, and look
+// as each patch drawn alone over its own ground texture (the two differ
+// only where a texel's filter reaches across a patch's edge): the same
+// triangles in fewer draws.
+TEST_F(PlanetGL, ThePatchesDrawTogetherAndLookAsDrawnOneByOne)
+{
+    placeCamera();
+    for (unsigned long shadows : {1ul, 0ul}) {
+        SCOPED_TRACE(shadows ? "shadows on" : "shadows off");
+        engine->pRenderer->setShadowsLevel(4, shadows);
+        struct Drawn {
+            BlockFrame frame;
+            uint32_t draws, triangles;
+        } drawn[2];
+        for (bool one : {true, false}) {
+            ASSERT_TRUE(map->MakeGroundPictures(nullptr, one));
+            drawFrame();
+            const uint32_t draws = owner->Stats[enDevice::STAT_INDEXED_DRAWS];
+            const uint32_t triangles = owner->Stats[enDevice::STAT_PRIMITIVES];
+            Drawn& d = drawn[one ? 0 : 1];
+            d.frame = drawFrame();
+            d.draws = owner->Stats[enDevice::STAT_INDEXED_DRAWS] - draws;
+            d.triangles = owner->Stats[enDevice::STAT_PRIMITIVES] - triangles;
+        }
+        EXPECT_EQ(drawn[0].triangles, drawn[1].triangles);
+        EXPECT_LE(drawn[0].draws, 4u);
+        EXPECT_GE(drawn[1].draws, 12u);
+        ASSERT_EQ(drawn[0].frame.pixels.size(), drawn[1].frame.pixels.size());
+        int most = 0;
+        double sum = 0;
+        for (size_t i = 0; i < drawn[0].frame.pixels.size(); ++i)
+            for (int k = 0; k < 3; ++k) {
+                const int diff = std::abs(drawn[0].frame.channel(int(i), k) - drawn[1].frame.channel(int(i), k));
+                most = std::max(most, diff);
+                sum += diff;
+            }
+        const double mean = sum / double(3 * drawn[0].frame.pixels.size());
+        std::printf("merged land against one by one: largest difference %d, mean %.4f; draws %u / %u\n", most,
+                    mean, drawn[0].draws, drawn[1].draws);
+        EXPECT_LE(most, 16);
+        EXPECT_LT(mean, 0.05);
+    }
 }
 
 // The reflection's test of a box: a low box over land with land all around

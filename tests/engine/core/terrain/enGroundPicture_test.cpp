@@ -176,3 +176,53 @@ TEST(GroundPictureCache, FindsOnlyTheSameSourcesAndDropsTheLongestUnused)
     enGroundPictureCache::Clear();
     EXPECT_EQ(0u, enGroundPictureCache::KeptBytes());
 }
+
+// The map's one texture: sized to powers of two holding every patch's
+// picture in its place, refused past a texture's side; its unused edge
+// repeats the map's last column and row.
+TEST(GroundPicture, TheMapsPicturesInOneTextureEachInItsPlace)
+{
+    struct Case {
+        int across, down, width, height;
+        bool fits;
+    };
+    const int W = enGroundPicture::WIDTH, H = enGroundPicture::HEIGHT;
+    const int most = Quorvel::PictureReaders::MAX_SIDE;
+    for (const Case c : {Case{1, 1, W, H, true}, Case{2, 2, 2 * W, 2 * H, true}, Case{3, 5, 4 * W, 8 * H, true},
+                         Case{most / W, most / H, most, most, true}, Case{most / W + 1, 1, 0, 0, false},
+                         Case{1, most / H + 1, 0, 0, false}, Case{0, 1, 0, 0, false}, Case{1, -1, 0, 0, false}}) {
+        SCOPED_TRACE(std::to_string(c.across) + " x " + std::to_string(c.down));
+        int w = 0, h = 0;
+        EXPECT_EQ(c.fits, enGroundPicture::AtlasSize(c.across, c.down, &w, &h));
+        if (c.fits) {
+            EXPECT_EQ((std::vector<int>{c.width, c.height}), (std::vector<int>{w, h}));
+        }
+    }
+    // Three by two pictures of 2 x 1 texels in a 8 x 2 atlas.
+    DecodedPicture atlas = GroundFlat(8, 2, 0);
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 2; ++y) {
+            DecodedPicture p = GroundFlat(2, 1, GroundTexel(10 * x + y, 0, 0, 255));
+            p.texels[1] = GroundTexel(10 * x + y, 1, 0, 255);
+            enGroundPicture::Place(p, 2 * x, y, atlas);
+        }
+    // Out of the atlas: left as it is.
+    enGroundPicture::Place(GroundFlat(2, 1, GroundTexel(99, 0, 0, 0)), 7, 0, atlas);
+    enGroundPicture::Extend(6, 2, atlas);
+    std::vector<int> red, green;
+    for (uint32_t t : atlas.texels) {
+        red.push_back(GroundRed(t));
+        green.push_back(int((t / 256u) % 256u));
+    }
+    EXPECT_EQ((std::vector<int>{0, 0, 10, 10, 20, 20, 20, 20, 1, 1, 11, 11, 21, 21, 21, 21}), red);
+    EXPECT_EQ((std::vector<int>{0, 1, 0, 1, 0, 1, 1, 1, 0, 1, 0, 1, 0, 1, 1, 1}), green);
+    // A used height short of the atlas's repeats the last used row.
+    DecodedPicture tall = GroundFlat(2, 3, GroundTexel(5, 0, 0, 255));
+    tall.texels[2] = GroundTexel(7, 0, 0, 255);
+    tall.texels[3] = GroundTexel(8, 0, 0, 255);
+    enGroundPicture::Extend(1, 2, tall);
+    std::vector<int> tallRed;
+    for (uint32_t t : tall.texels)
+        tallRed.push_back(GroundRed(t));
+    EXPECT_EQ((std::vector<int>{5, 5, 7, 7, 7, 7}), tallRed);
+}

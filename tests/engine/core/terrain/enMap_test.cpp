@@ -196,7 +196,8 @@ TEST_F(TerrainMap, ReloadRefillsTexturesInPlace)
 }
 
 // Each patch gets one ground picture (its colour, and the grain where the
-// patch has grain shares), made again by a reload; an older map with the
+// patch has grain shares), in its place in the map's one ground texture or
+// a texture of its own, made again by a reload; an older map with the
 // colour picture alone keeps its colour ungrained.
 TEST_F(TerrainMap, EachPatchHasAGroundPictureOfItsColourAndGrain)
 {
@@ -205,30 +206,48 @@ TEST_F(TerrainMap, EachPatchHasAGroundPictureOfItsColourAndGrain)
     };
     // The stream's shares give rock, sand and forest floor full shares and
     // its detail's full alpha doubles the brightness: clamped at 255.
+    const unsigned W = enGroundPicture::WIDTH, H = enGroundPicture::HEIGHT;
+    // The first texel of patch (x, y)'s picture.
+    auto texel = [&](int x, int y) {
+        const enTexture* ground = map.GetPatch(x, y)->GetGroundTexture();
+        const std::vector<uint8_t> pixels = ground ? texturePixels(ground) : std::vector<uint8_t>();
+        const size_t at = 4 * ((map.fGroundShare[0] > 0 ? size_t(y) * H * ground->GetWidth() + size_t(x) * W : 0));
+        return pixels.size() >= at + 4 ? std::vector<uint8_t>(pixels.begin() + ptrdiff_t(at),
+                                                              pixels.begin() + ptrdiff_t(at) + 4)
+                                       : std::vector<uint8_t>();
+    };
     for (const Case c : {Case{1, 128}, Case{2, 255}}) {
         SCOPED_TRACE(c.textures);
         TerrainSpec spec;
         spec.texturesPerPatch = c.textures;
         ASSERT_EQ(0, Load(spec)) << map.GetLastError();
+        const enTexture* one = map.GetPatch(0, 0)->GetGroundTexture();
+        ASSERT_TRUE(one);
+        EXPECT_EQ(2 * W, one->GetWidth());
+        EXPECT_EQ(2 * H, one->GetHeight());
+        EXPECT_EQ((std::vector<float>{1, 1}), (std::vector<float>{map.fGroundShare[0], map.fGroundShare[1]}));
+        for (int x = 0; x < 2; ++x)
+            for (int y = 0; y < 2; ++y) {
+                EXPECT_EQ(one, map.GetPatch(x, y)->GetGroundTexture());
+                EXPECT_EQ((std::vector<uint8_t>{10, 200, 30, uint8_t(c.alpha)}), texel(x, y));
+            }
+        // A texture a patch, as for a map too large for one.
+        ASSERT_TRUE(map.MakeGroundPictures(nullptr, false));
+        EXPECT_EQ(0.0f, map.fGroundShare[0]);
         for (int x = 0; x < 2; ++x)
             for (int y = 0; y < 2; ++y) {
                 const enTexture* ground = map.GetPatch(x, y)->GetGroundTexture();
                 ASSERT_TRUE(ground);
-                EXPECT_EQ(unsigned(enGroundPicture::WIDTH), ground->GetWidth());
-                EXPECT_EQ(unsigned(enGroundPicture::HEIGHT), ground->GetHeight());
-                const std::vector<uint8_t> pixels = texturePixels(ground);
-                ASSERT_FALSE(pixels.empty());
-                EXPECT_EQ((std::vector<uint8_t>{10, 200, 30, uint8_t(c.alpha)}),
-                          std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4));
+                EXPECT_EQ(W, ground->GetWidth());
+                EXPECT_EQ(H, ground->GetHeight());
+                EXPECT_EQ((std::vector<uint8_t>{10, 200, 30, uint8_t(c.alpha)}), texel(x, y));
             }
         spec.patchColour = {99, 1, 1};
         XMemoryStream stream;
         terrain_test::Fill(stream, terrain_test::Build(spec));
         ASSERT_EQ(0, map.reLoad(&stream)) << map.GetLastError();
-        const std::vector<uint8_t> pixels = texturePixels(map.GetPatch(1, 1)->GetGroundTexture());
-        ASSERT_FALSE(pixels.empty());
-        EXPECT_EQ(99, pixels[0]);
-        EXPECT_EQ(uint8_t(c.alpha), pixels[3]);
+        EXPECT_GT(map.fGroundShare[0], 0.0f);
+        EXPECT_EQ((std::vector<uint8_t>{99, 1, 1, uint8_t(c.alpha)}), texel(1, 1));
     }
 }
 

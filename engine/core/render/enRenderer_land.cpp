@@ -1,0 +1,291 @@
+// The land's patches, nearest first. A patch lit by its own lighting
+// texture is drawn alone (its texture and its patch constants); the others
+// read the map's one ground texture and no lighting texture, so they differ
+// only in their geometry: their vertices are copied into kept buffers and
+// drawn as one draw for their level triangles and one for their steep ones,
+// for the opaque patches and again for those blended over the sea floor.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
+#include "engine/core/device/enDevice.h"
+#include "engine/core/device/enIndexBuffer.h"
+#include "engine/core/device/enVertexBuffer.h"
+#include "engine/core/framework/enEngine.h"
+#include "engine/core/render/enRenderer.h"
+#include "engine/core/render/enVertexShader.h"
+#include "engine/core/resources/enResourceManager.h"
+#include "engine/core/terrain/enGroundPicture.h"
+#include "engine/core/terrain/enMap.h"
+#include "engine/core/terrain/enMapPatch.h"
+#include "engine/core/texture/enTexture.h"
+#include "include/helpers.h"
+
+namespace Windows {
+
+namespace {
+
+const uint32_t MOST_LAND_VERTICES = 65535;
+
+bool landProgram(int shader)
+{
+    return shader == EN_PS_LAND || shader == EN_PS_LAND_UNLIT || shader == EN_PS_LAND_LEVEL ||
+           shader == EN_PS_LAND_LEVEL_UNLIT;
+}
+
+// c50: patch-local texture coordinates; c51: the detail texture's; c52: the
+// ground picture's, the map's one texture's where the land's program reads
+// it, else the patch's own.
+void setLandConstants(enDevice* d, const enShadingGroup& g)
+{
+    const enMap* map = enEngine::theEngine->pMap;
+    if (!map || map->GetPatchesAcross() <= 0 || map->GetPatchesDown() <= 0)
+        return;
+    const float sizeX = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float sizeZ = map->GetWorldDepth() / float(map->GetPatchesDown());
+    if (sizeX <= 0 || sizeZ <= 0)
+        return;
+    const float col = -float(g.PatchColumn), row = -float(g.PatchRow);
+    const float patch[4] = {1.0f / sizeX, 1.0f / sizeZ, col, row};
+    const float k = enGroundPicture::DETAIL_PER_UNIT;
+    const float detail[4] = {k, k, col, row};
+    const bool shared = map->fGroundShare[0] > 0 && landProgram(g.PixelShader);
+    const float whole[4] = {map->fGroundShare[0] / map->GetWorldWidth(), map->fGroundShare[1] / map->GetWorldDepth(),
+                            0.0f, 0.0f};
+    d->apiSetVertexShaderConstant(50, patch, 1);
+    d->apiSetVertexShaderConstant(51, detail, 1);
+    d->apiSetVertexShaderConstant(CV_MAP_GROUND, shared ? whole : patch, 1);
+}
+
+// Patches drawn together: one vertex type, triangle lists held in memory.
+bool landGeometryMergeable(const enShadingGroup& g)
+{
+    return g.pVB && g.pIB && !g.pVB2 && !g.pBones && !g.bFrameWeights && g.PrimitiveType == D3DPT_TRIANGLELIST &&
+           g.PrimCount > 0 && g.NumVertices > 0 && g.NumVertices <= MOST_LAND_VERTICES && g.pVB->GetData() &&
+           g.pIB->GetData() && uint64_t(g.MinIndex) + g.NumVertices <= g.pVB->GetCount() &&
+           uint64_t(g.StartIndex) + 3ull * g.PrimCount <= g.pIB->GetSize();
+}
+
+template <class T>
+bool sameBytes(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+} // namespace
+
+void enRenderer::drawTerrain()
+{
+    enDevice* d = enEngine::currentDevice();
+    uint32_t most = 0;
+    // Nearest first: land that nearer land hides fails the depth test
+    // before it is textured.
+    std::stable_sort(pQueues[0], pQueues[0] + nCount[0],
+                     [](const enShadingGroup* a, const enShadingGroup* b) { return a->SortDepth < b->SortDepth; });
+    // The patches' own lighting is drawn before the land: each switch of
+    // target between the land's draws costs the rasteriser a flush.
+    std::vector<enTexture*>& own = ownLightingOfPatches;
+    own.assign(nCount[0], nullptr);
+    if (bShadowsEnabled) {
+        ++nLightingFrame;
+        nPosedRedraws = 0;
+        for (uint32_t i = 0; i < nCount[0]; ++i)
+            own[i] = PrepareOwnLandLighting(int(pQueues[0][i]->PatchColumn), int(pQueues[0][i]->PatchRow));
+        releaseOwnLighting(true);
+    }
+    landDraws.clear();
+    std::vector<LandDraw> together;
+    for (uint32_t i = 0; i < nCount[0]; ++i) {
+        LandDraw p = landDraw(pQueues[0][i], own[i]);
+        most = std::max(most, p.g->PrimCount);
+        if (landMergeable(p, together.empty() ? nullptr : together.front().g))
+            together.push_back(p);
+        landDraws.push_back(p);
+    }
+    const bool merged = together.size() > 1 && drawLandTogether(d, together);
+    for (const LandDraw& p : landDraws)
+        if (!merged || !p.together)
+            drawPatch(d, p);
+    // The device's states match the land's material again; the ground
+    // pictures are the land's alone.
+    const uint32_t units = d->GetCaps().MaxSimultaneousTextures;
+    if (nCount[0] > 0)
+        d->apiSetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    if (nCount[0] > 0 && units > 3)
+        d->apiSetTexture(3, static_cast<enTexture*>(nullptr));
+    d->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES] = std::max(d->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES], most);
+    resetCount(0, true);
+}
+
+// The patch's lighting texture and program: the land's program reads the
+// lighting only where it holds more than the clear grey (which doubles the
+// colour by one), and the steep faces' side texture only on the patch's
+// steep triangles (its level ones lead its list).
+enRenderer::LandDraw enRenderer::landDraw(enShadingGroup* g, enTexture* own) const
+{
+    LandDraw p;
+    p.g = g;
+    p.lighting = !bShadowsEnabled ? nullptr
+                 : own            ? own
+                                  : const_cast<enRenderer*>(this)->PrepareLightingForPatch(int(g->PatchColumn),
+                                                                                          int(g->PatchRow), 1);
+    bool blank = false;
+    for (uint32_t k = 0; p.lighting && k < nLandLighting && k < std::size(pLandLighting); ++k)
+        if (pLandLighting[k] == p.lighting)
+            blank = isLightingBlank(k);
+    p.lit = p.lighting && !blank;
+    p.patch = dynamic_cast<const enMapPatch*>(g->pOwner);
+    p.program = landProgram(g->PixelShader);
+    p.level = p.program && p.patch ? std::min(p.patch->LevelTriangles(*g), g->PrimCount) : 0;
+    if (p.program)
+        g->PixelShader = p.level > 0 ? (p.lit ? EN_PS_LAND_LEVEL : EN_PS_LAND_LEVEL_UNLIT)
+                                     : (p.lit ? EN_PS_LAND : EN_PS_LAND_UNLIT);
+    return p;
+}
+
+// Unlit patches of the land's program over the map's one ground texture,
+// alike in all but their geometry and the patch constants the unlit
+// program does not read.
+bool enRenderer::landMergeable(LandDraw& p, const enShadingGroup* head) const
+{
+    const enMap* map = enEngine::theEngine ? enEngine::theEngine->pMap : nullptr;
+    const enShadingGroup& g = *p.g;
+    p.together = map && map->fGroundShare[0] > 0 && p.program && p.patch && !p.lit && landGeometryMergeable(g);
+    if (p.together && head)
+        p.together = g.VertexShader == head->VertexShader && g.Material == head->Material &&
+                     g.pVB->GetType() == head->pVB->GetType() && g.pVB->GetStride() == head->pVB->GetStride() &&
+                     g.pTextures[2] == head->pTextures[2] && g.pTextures[3] == head->pTextures[3] &&
+                     sameBytes(g.MaterialColors, head->MaterialColors) && sameBytes(g.Matrices, head->Matrices);
+    return p.together;
+}
+
+// The lighting texture in stage 1 with its size in c81, else the halftone
+// (or stage 1 off where the device has too few stages).
+void enRenderer::bindLandLighting(enDevice* d, enTexture* lighting)
+{
+    const uint32_t units = d->GetCaps().MaxSimultaneousTextures;
+    if (lighting) {
+        d->apiSetTexture(1, lighting);
+        if (auto* t = static_cast<Quorvel::ID3DXTextureImp*>(lighting->GetD3DTexture()))
+            t->UpdateVertexRegisterAddress(81);
+        return;
+    }
+    if (units >= 3) {
+        enResourceManager* cache = enEngine::theEngine->pResourceManager;
+        enResource* halftone = nullptr;
+        if (cache && cache->GetResource("halftone.tga", &halftone, 0, true) == 0) {
+            d->apiSetTexture(1, static_cast<enTexture*>(halftone));
+            SAFE_RELEASE(halftone);
+        }
+    } else {
+        d->apiSetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+        d->apiSetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    }
+    Quorvel::ID3DXTextureImp::DefaultVertexRegisterAddress(81);
+}
+
+// The patch's state, then its level triangles and its steep ones.
+void enRenderer::drawPatch(enDevice* d, const LandDraw& p)
+{
+    enShadingGroup* g = p.g;
+    const uint32_t units = d->GetCaps().MaxSimultaneousTextures;
+    d->apiSetShader(g);
+    d->apiSetRenderState(D3DRS_ALPHABLENDENABLE, p.patch && p.patch->IsOpaque() ? 0u : 1u);
+    setLandConstants(d, *g);
+    bindLandLighting(d, p.lighting);
+    if (units > 2)
+        d->apiSetTexture(2, g->pTextures[2]);
+    if (units > 3)
+        d->apiSetTexture(3, g->pTextures[3]);
+    if (p.level > 0 && p.level < g->PrimCount) {
+        const uint32_t start = g->StartIndex, count = g->PrimCount;
+        g->PrimCount = p.level;
+        d->apiDrawShadingGroup(g);
+        g->PixelShader = p.lit ? EN_PS_LAND : EN_PS_LAND_UNLIT;
+        d->apiSetPixelShader(g);
+        g->StartIndex = start + 3 * p.level;
+        g->PrimCount = count - p.level;
+        d->apiDrawShadingGroup(g);
+        g->StartIndex = start;
+        g->PrimCount = count;
+    } else {
+        d->apiDrawShadingGroup(g);
+    }
+}
+
+// The patches in runs of one opacity and at most MOST_LAND_VERTICES
+// vertices, each drawn as its level triangles and then its steep ones;
+// false (nothing drawn) when a run's buffers cannot be had.
+bool enRenderer::drawLandTogether(enDevice* d, const std::vector<LandDraw>& patches)
+{
+    std::vector<const LandDraw*> runs[2];
+    for (const LandDraw& p : patches)
+        runs[p.patch->IsOpaque() ? 0 : 1].push_back(&p);
+    struct Made {
+        enShadingGroup group;
+        uint32_t level = 0;
+        bool opaque = false;
+    };
+    std::vector<Made> made;
+    for (int kind = 0; kind < 2; ++kind) {
+        const std::vector<const LandDraw*>& run = runs[kind];
+        for (size_t first = 0; first < run.size();) {
+            size_t end = first;
+            uint32_t vertices = 0;
+            while (end < run.size() && vertices + run[end]->g->NumVertices <= MOST_LAND_VERTICES)
+                vertices += run[end++]->g->NumVertices;
+            Made m;
+            m.opaque = kind == 0;
+            if (!landRun(run.data() + first, run.data() + end, &m.group, &m.level))
+                return false;
+            made.push_back(m);
+            first = end;
+        }
+    }
+    for (Made& m : made) {
+        enShadingGroup& g = m.group;
+        const uint32_t count = g.PrimCount;
+        g.PixelShader = m.level > 0 ? EN_PS_LAND_LEVEL_UNLIT : EN_PS_LAND_UNLIT;
+        LandDraw p;
+        p.g = &g;
+        p.level = m.level;
+        d->apiSetShader(&g);
+        d->apiSetRenderState(D3DRS_ALPHABLENDENABLE, m.opaque ? 0u : 1u);
+        setLandConstants(d, g);
+        bindLandLighting(d, nullptr);
+        if (d->GetCaps().MaxSimultaneousTextures > 3) {
+            d->apiSetTexture(2, g.pTextures[2]);
+            d->apiSetTexture(3, g.pTextures[3]);
+        }
+        if (m.level > 0 && m.level < count) {
+            g.PrimCount = m.level;
+            d->apiDrawShadingGroup(&g);
+            g.PixelShader = EN_PS_LAND_UNLIT;
+            d->apiSetPixelShader(&g);
+            g.StartIndex = 3 * m.level;
+            g.PrimCount = count - m.level;
+        }
+        d->apiDrawShadingGroup(&g);
+    }
+    return true;
+}
+
+// One run's kept buffers: the patches' vertices in order, their level
+// triangles first and then their steep ones; *out the head patch's group
+// over them, *level its level triangles.
+bool enRenderer::landRun(const LandDraw* const* first, const LandDraw* const* end, enShadingGroup* out,
+                         uint32_t* level)
+{
+    std::vector<enShadingGroup*> groups;
+    std::vector<uint32_t> leading;
+    *level = 0;
+    for (auto i = first; i != end; ++i) {
+        groups.push_back((*i)->g);
+        leading.push_back((*i)->level);
+        *level += (*i)->level;
+    }
+    return !groups.empty() && mergeGroups(groups.data(), leading.data(), uint32_t(groups.size()), out);
+}
+
+} // namespace Windows
