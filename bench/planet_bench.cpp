@@ -110,6 +110,7 @@ void BM_PlanetFrame(benchmark::State& state, const char* map, int shadowsLevel)
     uint32_t* stats = gEngine->pDevice->Stats;
     const uint32_t draws = stats[enDevice::STAT_INDEXED_DRAWS], triangles = stats[enDevice::STAT_PRIMITIVES];
     const double cpuAtStart = processCpuMs();
+    const uint64_t writes = gEngine->pRenderer->nMergedWrites;
     for (auto _ : state)
         gEngine->pRenderer->renderFrame();
     // The GL's own threads finish the last frame inside the counted time.
@@ -121,6 +122,7 @@ void BM_PlanetFrame(benchmark::State& state, const char* map, int shadowsLevel)
     state.counters["draws"] = double(stats[enDevice::STAT_INDEXED_DRAWS] - draws) / frames;
     state.counters["triangles"] = double(stats[enDevice::STAT_PRIMITIVES] - triangles) / frames;
     state.counters["all_cpu_ms"] = cpu / frames;
+    state.counters["merged_writes"] = double(gEngine->pRenderer->nMergedWrites - writes) / frames;
 }
 
 void registerFrames()

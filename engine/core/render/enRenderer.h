@@ -386,6 +386,7 @@ private:
     // The patches as a few draws; false (nothing drawn) when the buffers
     // of one run of them cannot be had.
     bool drawLandTogether(enDevice* d, const std::vector<LandDraw>& patches);
+    static bool keepLandOrder(std::vector<const LandDraw*>& run, std::vector<uint32_t>& order, uint32_t* steady);
     bool landRun(const LandDraw* const* first, const LandDraw* const* end, enShadingGroup* out, uint32_t* level);
     void drawWater(int q);
     // The water's land lighting multiplied over it; with castersOnly just
@@ -456,6 +457,11 @@ private:
     std::map<std::pair<int, int>, OwnLighting> ownLighting;
     std::vector<enTexture*> ownLightingOfPatches;
     std::vector<LandDraw> landDraws;
+    // The patches of the opaque and the blended merged land in the order
+    // their kept buffers were written.
+    std::vector<uint32_t> landOrder[2];
+    // Frames in a row each has had the same patches.
+    uint32_t landSteady[2] = {0, 0};
     // The eye's distance to the patch's centre on the land.
     static float patchDistance(enMap* map, int column, int row);
     // Frames with land lighting so far, and the patches drawn again in this

@@ -27,6 +27,8 @@ namespace Windows {
 namespace {
 
 const uint32_t MOST_LAND_VERTICES = 65535;
+// Frames a run's patches stay the same before they are drawn together.
+const uint32_t STEADY_FRAMES = 3;
 
 bool landProgram(int shader)
 {
@@ -222,6 +224,12 @@ bool enRenderer::drawLandTogether(enDevice* d, const std::vector<LandDraw>& patc
     std::vector<const LandDraw*> runs[2];
     for (const LandDraw& p : patches)
         runs[p.patch->IsOpaque() ? 0 : 1].push_back(&p);
+    // Patches coming and going every frame (a turning or scrolling camera)
+    // are drawn one by one rather than written into the kept buffers anew.
+    const bool steady0 = keepLandOrder(runs[0], landOrder[0], &landSteady[0]);
+    const bool steady1 = keepLandOrder(runs[1], landOrder[1], &landSteady[1]);
+    if (!steady0 || !steady1)
+        return false;
     struct Made {
         enShadingGroup group;
         uint32_t level = 0;
@@ -269,6 +277,39 @@ bool enRenderer::drawLandTogether(enDevice* d, const std::vector<LandDraw>& patc
         d->apiDrawShadingGroup(&g);
     }
     return true;
+}
+
+// While the same patches are merged, they keep the order their buffers were
+// written in (nearest first then), so a turning camera does not rewrite
+// them every frame; a patch coming or going takes the new order. True when
+// the run is empty or has had the same patches for STEADY_FRAMES frames.
+bool enRenderer::keepLandOrder(std::vector<const LandDraw*>& run, std::vector<uint32_t>& order, uint32_t* steady)
+{
+    auto id = [](const LandDraw* p) { return (p->g->PatchRow << 16) | (p->g->PatchColumn & 0xffffu); };
+    // (patch, place in the kept order), by patch.
+    std::vector<std::pair<uint32_t, uint32_t>> kept;
+    for (uint32_t i = 0; i < order.size(); ++i)
+        kept.emplace_back(order[i], i);
+    std::sort(kept.begin(), kept.end());
+    std::vector<uint32_t> now, sorted;
+    for (const LandDraw* p : run)
+        now.push_back(id(p));
+    sorted = now;
+    std::sort(sorted.begin(), sorted.end());
+    bool same = sorted.size() == kept.size();
+    for (size_t i = 0; same && i < sorted.size(); ++i)
+        same = sorted[i] == kept[i].first;
+    if (!same) {
+        order = std::move(now);
+        *steady = 1;
+        return run.empty();
+    }
+    *steady = std::min(*steady + 1, STEADY_FRAMES);
+    auto place = [&](const LandDraw* p) {
+        return std::lower_bound(kept.begin(), kept.end(), std::make_pair(id(p), 0u))->second;
+    };
+    std::stable_sort(run.begin(), run.end(), [&](const LandDraw* a, const LandDraw* b) { return place(a) < place(b); });
+    return run.empty() || *steady >= STEADY_FRAMES;
 }
 
 // One run's kept buffers: the patches' vertices in order, their level

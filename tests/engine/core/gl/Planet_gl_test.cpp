@@ -197,7 +197,10 @@ TEST_F(PlanetGL, ThePatchesDrawTogetherAndLookAsDrawnOneByOne)
         } drawn[2];
         for (bool one : {true, false}) {
             ASSERT_TRUE(map->MakeGroundPictures(nullptr, one));
-            drawFrame();
+            // The land draws together once its patches have stayed the
+            // same for a few frames.
+            for (int i = 0; i < 4; ++i)
+                drawFrame();
             const uint32_t draws = owner->Stats[enDevice::STAT_INDEXED_DRAWS];
             const uint32_t triangles = owner->Stats[enDevice::STAT_PRIMITIVES];
             Drawn& d = drawn[one ? 0 : 1];

@@ -991,7 +991,10 @@ TEST_F(ReflectiveSea, ThePatchesAreOneDrawAndLookAsDrawnOneByOne)
         glBindTexture(mirror->mTarget, 0);
         return out;
     };
-    draw();
+    // The land draws together once its patches have stayed the same for a
+    // few frames.
+    for (int i = 0; i < 4; ++i)
+        draw();
     const Drawn merged = draw();
     const uint32_t patches = client->framed[3];
     ASSERT_GT(patches, 4u) << "the sea's patches in the frame";
