@@ -350,6 +350,16 @@ private:
     // The slot's buffers, made or grown to hold the counts; its key cleared.
     bool reserveMerged(uint32_t vertices, uint32_t indices, uint32_t vbType, Merged* slot);
     void releaseMerged();
+    // Lets go of kept buffer pairs.
+    template <class Kept>
+    static void releaseKept(std::vector<Kept>& kept)
+    {
+        for (Kept& k : kept) {
+            SAFE_RELEASE(k.vb);
+            SAFE_RELEASE(k.ib);
+        }
+        kept.clear();
+    }
     // Makes or grows a kept buffer pair for a run (a vertex buffer of the
     // type); false when it cannot be had.
     static bool keptBuffers(enResourceManager* rm, uint32_t vbType, uint32_t vertices, uint32_t indices,

@@ -270,11 +270,7 @@ bool enRenderer::writeCasters(size_t first, size_t end, CasterBuffers* slot)
 
 void enRenderer::releaseCasterBuffers()
 {
-    for (CasterBuffers& c : casterBuffers) {
-        SAFE_RELEASE(c.vb);
-        SAFE_RELEASE(c.ib);
-    }
-    casterBuffers.clear();
+    releaseKept(casterBuffers);
 }
 
 } // namespace Windows

@@ -219,11 +219,7 @@ uint16_t* enRenderer::copyIndices(const enShadingGroup& g, uint32_t base, uint32
 
 void enRenderer::releaseMerged()
 {
-    for (Merged& m : merged) {
-        SAFE_RELEASE(m.vb);
-        SAFE_RELEASE(m.ib);
-    }
-    merged.clear();
+    releaseKept(merged);
 }
 
 } // namespace Windows
