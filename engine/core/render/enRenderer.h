@@ -350,6 +350,9 @@ private:
     // The slot's buffers, made or grown to hold the counts; its key cleared.
     bool reserveMerged(uint32_t vertices, uint32_t indices, uint32_t vbType, Merged* slot);
     void releaseMerged();
+    // *out is head drawn from the kept buffers' first vertices and indices.
+    static void overKeptBuffers(const enShadingGroup& head, enVertexBuffer* vb, enIndexBuffer* ib,
+                                uint32_t vertices, uint32_t indices, enShadingGroup* out);
     // Lets go of kept buffer pairs.
     template <class Kept>
     static void releaseKept(std::vector<Kept>& kept)

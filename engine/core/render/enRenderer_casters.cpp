@@ -189,14 +189,7 @@ bool enRenderer::mergedCasters(size_t first, size_t end, enShadingGroup* out)
         !writeCasters(first, end, slot))
         return false;
     slot->drawnIn = nBatchFrame;
-    *out = head;
-    out->lstEffects.clear();
-    out->pVB = slot->vb;
-    out->pIB = slot->ib;
-    out->MinIndex = 0;
-    out->NumVertices = vertices;
-    out->StartIndex = 0;
-    out->PrimCount = indices / 3;
+    overKeptBuffers(head, slot->vb, slot->ib, vertices, indices, out);
     // One bone: the world to the patch's texture, transposed as a palette
     // entry is.
     D3DXMatrixTranspose(&casterPalette, &casterViewProjection);

@@ -118,15 +118,21 @@ bool enRenderer::mergeGroups(enShadingGroup* const* groups, const uint32_t* lead
         ++nMergedWrites;
     }
     slot->drawnIn = nBatchFrame;
+    overKeptBuffers(head, slot->vb, slot->ib, vertices, indices, out);
+    return true;
+}
+
+void enRenderer::overKeptBuffers(const enShadingGroup& head, enVertexBuffer* vb, enIndexBuffer* ib,
+                                 uint32_t vertices, uint32_t indices, enShadingGroup* out)
+{
     *out = head;
     out->lstEffects.clear();
-    out->pVB = slot->vb;
-    out->pIB = slot->ib;
+    out->pVB = vb;
+    out->pIB = ib;
     out->MinIndex = 0;
     out->NumVertices = vertices;
     out->StartIndex = 0;
     out->PrimCount = indices / 3;
-    return true;
 }
 
 enRenderer::Merged* enRenderer::mergedSlot(uint64_t hash, bool* fresh)

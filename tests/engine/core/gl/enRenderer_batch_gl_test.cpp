@@ -158,6 +158,26 @@ protected:
     }
 
     static uint32_t at(float x) { return pixel(int((x + 1) * SIZE / 2), int((1 - -0.05f) * SIZE / 2)) & 0xFFFFFF; }
+
+    // The groups just drawn together (with these triangles) drawn one by
+    // one: each shows and gives the pixel it gave together, and their
+    // triangles add up.
+    void expectAloneAsTogether(const float* xs, int n, uint32_t triangles)
+    {
+        std::vector<uint32_t> together;
+        for (int i = 0; i < n; ++i)
+            together.push_back(at(xs[i] + 0.05f));
+        const std::vector<enShadingGroup> all = groups;
+        uint32_t alone = 0;
+        for (int i = 0; i < n; ++i) {
+            groups.assign(1, all[size_t(i)]);
+            drawAll();
+            alone += owner->Stats[enDevice::STAT_PRIMITIVES];
+            EXPECT_NE(at(xs[i] + 0.05f), 0u) << i;
+            EXPECT_EQ(together[size_t(i)], at(xs[i] + 0.05f)) << i;
+        }
+        EXPECT_EQ(triangles, alone);
+    }
 };
 
 } // namespace
@@ -176,21 +196,7 @@ TEST_F(BlendedQueue, ABlendedRunSplitByDepthWritersIsOneDrawAndLooksTheSame)
         at(xs[i], 0.5f, materials[i], materials[i] == BLENDED ? white : red);
     drawAll();
     EXPECT_EQ(owner->Stats[enDevice::STAT_INDEXED_DRAWS], 2u) << "each material's groups as one run, not five";
-    const uint32_t triangles = owner->Stats[enDevice::STAT_PRIMITIVES];
-    uint32_t together[5];
-    for (int i = 0; i < 5; ++i)
-        together[i] = at(xs[i] + 0.05f);
-
-    const std::vector<enShadingGroup> all = groups;
-    uint32_t alone = 0;
-    for (int i = 0; i < 5; ++i) {
-        groups.assign(1, all[size_t(i)]);
-        drawAll();
-        alone += owner->Stats[enDevice::STAT_PRIMITIVES];
-        EXPECT_NE(at(xs[i] + 0.05f), 0u) << i;
-        EXPECT_EQ(together[i], at(xs[i] + 0.05f)) << i;
-    }
-    EXPECT_EQ(triangles, alone);
+    expectAloneAsTogether(xs, 5, owner->Stats[enDevice::STAT_PRIMITIVES]);
 }
 
 // Where they overlap the picture is the submission order's: a depth writer
@@ -282,20 +288,6 @@ TEST_F(SmallGroups, LabelsAndTrackMarksAreOneDrawAndLookAsDrawnAlone)
             groups[3].MaterialColors.Diffuse = D3DCOLORVALUE{0.5f, 0.5f, 0.5f, 1};
         drawAll();
         EXPECT_EQ(owner->Stats[enDevice::STAT_INDEXED_DRAWS], kind.layout == 11 ? 2u : 1u);
-        const uint32_t triangles = owner->Stats[enDevice::STAT_PRIMITIVES];
-        uint32_t together[4];
-        for (int i = 0; i < 4; ++i)
-            together[i] = at(xs[i] + 0.05f);
-
-        const std::vector<enShadingGroup> all = groups;
-        uint32_t alone = 0;
-        for (int i = 0; i < 4; ++i) {
-            groups.assign(1, all[size_t(i)]);
-            drawAll();
-            alone += owner->Stats[enDevice::STAT_PRIMITIVES];
-            EXPECT_NE(at(xs[i] + 0.05f), 0u) << i;
-            EXPECT_EQ(together[i], at(xs[i] + 0.05f)) << i;
-        }
-        EXPECT_EQ(triangles, alone);
+        expectAloneAsTogether(xs, 4, owner->Stats[enDevice::STAT_PRIMITIVES]);
     }
 }
