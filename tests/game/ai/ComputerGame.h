@@ -28,6 +28,7 @@
 #include "support/Bytes.h"
 #include "support/HistoryAccess.h"
 #include "support/LogCapture.h"
+#include "support/Sanitizers.h"
 #include "support/TestDisplay.h"
 #include "support/TestSupport.h"
 #include "support/TurnTestPlay.h"
@@ -36,7 +37,7 @@ namespace korvane_test {
 
 // Whole games are long under the sanitizers; there a few turns stand for
 // them and only the per-turn checks apply.
-#if defined(__SANITIZE_ADDRESS__)
+#if KORVANE_TEST_UNDER_ASAN
 const int kGameTurns = 3;
 const bool kWholeGames = false;
 #else

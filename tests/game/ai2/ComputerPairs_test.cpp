@@ -21,6 +21,7 @@
 #include "game/rules/XPlayer.h"
 #include "include/enVuzazuProfile.h"
 #include "support/PrefsTestEnv.h"
+#include "support/Sanitizers.h"
 
 using namespace Windows;
 using namespace korvane_test;
@@ -28,7 +29,7 @@ using namespace korvane_test;
 namespace {
 
 // Fewer turns under the sanitizers, as in the other whole-game tests.
-#if defined(__SANITIZE_ADDRESS__)
+#if KORVANE_TEST_UNDER_ASAN
 const int kPairTurns = 1;
 const int kOrdinaryTurns = 1;
 const int kTransportTurns = 3;
@@ -171,7 +172,7 @@ TEST_P(ComputerPairs, OrdinaryGamesOnTheOtherSampleScenariosWriteNoAssertion)
 // (several seconds a side-turn; not under the sanitizers).
 TEST(ComputerPairsLargeMap, BothPlayersPlayCorrandelWithoutAnAssertion)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if KORVANE_TEST_UNDER_ASAN
     GTEST_SKIP() << "too slow under the sanitizers";
 #else
     PairRecord r;

@@ -17,6 +17,7 @@
 #include "include/enVuzazuProfile.h"
 #include "support/PacketRecords.h"
 #include "support/PrefsTestEnv.h"
+#include "support/Sanitizers.h"
 #include "support/SeriesRecorder.h"
 #include "support/TestSupport.h"
 
@@ -29,7 +30,7 @@ namespace {
 const int kGames = 2;
 // The games are long under the sanitizers; there three turn pairs stand
 // for them.
-#if defined(__SANITIZE_ADDRESS__)
+#if KORVANE_TEST_UNDER_ASAN
 const int kTurns = 3;
 #else
 const int kTurns = 10;

@@ -58,6 +58,7 @@
 #include "tests/engine/core/gl/ReferenceFrame.h"
 #include "support/LogCapture.h"
 #include "support/PrefsTestEnv.h"
+#include "support/Sanitizers.h"
 #include "support/TestSupport.h"
 #include "support/TurnTestPlay.h"
 #include "tests/ui/UIFrames.h"
@@ -70,7 +71,7 @@ namespace korvane_test {
 
 // Whole games are long under the sanitizers; there a few turns stand for
 // them, and the game is not played to its decision.
-#if defined(__SANITIZE_ADDRESS__)
+#if KORVANE_TEST_UNDER_ASAN
 constexpr int kPlayedTurns = 3;
 constexpr int kHotSeatHandOvers = 4;
 constexpr bool kToTheDecision = false;
