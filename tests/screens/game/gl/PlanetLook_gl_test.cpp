@@ -403,21 +403,47 @@ FaceSteps stepsOnSteepFaces(const enMap& map, const enCamera& camera, const Bloc
 
 // For each pixel of the frame that shows the sea's plane, how far its
 // point lies from the nearest land above the water (searched to 80 units
-// on a 2-unit grid, 80 beyond); -1 where the pixel misses the plane.
+// on a 2-unit grid, 80 beyond); -1 where the pixel misses the plane. The
+// search takes each row of the grid's nearest land cell in that row
+// (the nearest in a row is the nearest of the row), found once for the map.
 std::vector<float> distanceFromLand(const enMap& map, const enCamera& camera, const BlockFrame& f)
 {
     const float CELL = 2.0f, REACH = 80.0f;
     const float w = map.GetWorldWidth(), d = map.GetWorldDepth(), y = map.fWaterLevel + 1.0f;
     const int across = int(w / CELL) + 1, down = int(d / CELL) + 1;
-    std::vector<char> land(size_t(across) * size_t(down));
-    for (int j = 0; j < down; ++j)
+    const int reach = int(REACH / CELL), none = reach + 1;
+    // For each cell, how many cells away the nearest land of its row lies
+    // (none beyond reach); and each row's first and last land cell.
+    std::vector<int> gap(size_t(across) * size_t(down), none);
+    std::vector<int> first(size_t(down), -1), last(size_t(down), -1);
+    for (int j = 0; j < down; ++j) {
+        int* row = &gap[size_t(j) * size_t(across)];
         for (int i = 0; i < across; ++i)
-            land[size_t(j * across + i)] = map.getLandGeometryLevel(float(i) * CELL, -float(j) * CELL) > map.fWaterLevel;
+            if (map.getLandGeometryLevel(float(i) * CELL, -float(j) * CELL) > map.fWaterLevel) {
+                row[i] = 0;
+                last[size_t(j)] = i;
+                if (first[size_t(j)] < 0)
+                    first[size_t(j)] = i;
+            }
+        for (int i = 1; i < across; ++i)
+            row[i] = std::min(row[i], row[i - 1] + 1);
+        for (int i = across - 2; i >= 0; --i)
+            row[i] = std::min(row[i], row[i + 1] + 1);
+    }
+    // The cells' distance in row j from column ci, which may lie off the grid.
+    auto rowGap = [&](int j, int ci) {
+        if (first[size_t(j)] < 0)
+            return none;
+        if (ci < 0)
+            return first[size_t(j)] - ci;
+        if (ci >= across)
+            return ci - last[size_t(j)];
+        return gap[size_t(j) * size_t(across) + size_t(ci)];
+    };
     D3DXMATRIX vp, inverse;
     D3DXMatrixMultiply(&vp, &camera.ViewMatrix, &camera.ProjectionMatrix);
     D3DXMatrixInverse(&inverse, nullptr, &vp);
     std::vector<float> out(f.pixels.size(), -1.0f);
-    const int reach = int(REACH / CELL);
     for (int py = 0; py < f.height; ++py)
         for (int px = 0; px < f.width; ++px) {
             const float sx = (float(px) + 0.5f) / float(f.width) * 2.0f - 1.0f;
@@ -434,12 +460,14 @@ std::vector<float> distanceFromLand(const enMap& map, const enCamera& camera, co
                 continue;
             const float t = (y - ends[0].y) / (ends[1].y - ends[0].y);
             const float x = ends[0].x + t * (ends[1].x - ends[0].x), z = ends[0].z + t * (ends[1].z - ends[0].z);
-            const int ci = int(std::lround(x / CELL)), cj = int(std::lround(-z / CELL));
+            const long ci = std::lround(x / CELL), cj = std::lround(-z / CELL);
             float nearest = REACH;
-            for (int j = std::max(0, cj - reach); j <= std::min(down - 1, cj + reach); ++j)
-                for (int i = std::max(0, ci - reach); i <= std::min(across - 1, ci + reach); ++i)
-                    if (land[size_t(j * across + i)])
-                        nearest = std::min(nearest, CELL * std::hypot(float(i - ci), float(j - cj)));
+            if (ci >= -reach && ci < across + reach && cj >= -reach && cj < down + reach)
+                for (int j = std::max(0, int(cj) - reach); j <= std::min(down - 1, int(cj) + reach); ++j) {
+                    const int g = rowGap(j, int(ci));
+                    if (g <= reach)
+                        nearest = std::min(nearest, CELL * std::hypot(float(g), float(j - int(cj))));
+                }
             out[size_t(py * f.width + px)] = nearest;
         }
     return out;
