@@ -139,6 +139,14 @@ function(korvane_register_tests name)
       set_tests_properties(${name}/${k} PROPERTIES ${ARGN})
       set_property(TEST ${name}/${k} APPEND PROPERTY ENVIRONMENT
         GTEST_TOTAL_SHARDS=${KORVANE_TEST_SHARDS} GTEST_SHARD_INDEX=${k})
+      if(KORVANE_SANITIZE)
+        # The sanitizer's allocator keeps freed memory mapped instead of
+        # handing it back every few seconds: a shard loading maps case after
+        # case spends a quarter of its time in the kernel otherwise. Added
+        # to the options a test sets, or a program's own defaults.
+        set_property(TEST ${name}/${k} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+          "ASAN_OPTIONS=string_append::allocator_release_to_os_interval_ms=-1")
+      endif()
     endforeach()
   else()
     # A sanitizer's program on a busy machine can take longer than the
