@@ -270,7 +270,8 @@ uint32_t enRenderer::LightingIndexForDistance(float d) const
 
 bool enRenderer::CasterShade(float y, float geometry, float land, int forTerrain, float* shade)
 {
-    // The water takes the shade a caster standing on land gives: a black
+    // The water (land is then the water's level) takes the shade a caster
+    // standing on land gives, from a caster over the sea only: a black
     // shadow on the lit sea reads as a hole in it.
     if (!forTerrain) {
         *shade = GROUND_SHADE;
@@ -524,7 +525,11 @@ bool enRenderer::casterShade(const enShadingGroup& g, int forTerrain, float* sha
         return forTerrain != 0;
     const enMap* map = enEngine::currentMap();
     const float x = g.Matrices[2]._14, y = g.Matrices[2]._24, z = g.Matrices[2]._34;
-    return CasterShade(y, map->getLandGeometryLevel(x, z), map->getLandLevel(x, z), forTerrain, shade);
+    // The water is shaded only by casters standing over it: a caster's
+    // shadow drawn down to the water's plane from the land falls on the
+    // open sea off the coast, far from the caster.
+    const float ground = forTerrain ? map->getLandLevel(x, z) : map->fWaterLevel;
+    return CasterShade(y, map->getLandGeometryLevel(x, z), ground, forTerrain, shade);
 }
 
 bool enRenderer::hasCasters(int column, int row, int forTerrain) const

@@ -266,6 +266,13 @@ protected:
     // Plain water with a caster over the west of patch (2, 3), seen from
     // the fixed camera's farthest view over it.
     void shadeWestOfPatchTwoThree();
+    // The mean colours over the middle of that patch's western and eastern
+    // halves, drawn without shadows and with them.
+    struct Halves {
+        double without[2][3], with[2][3];
+    };
+    // For the plain water (0) and the reflective water (1).
+    void patchHalvesWithoutAndWithShadows(Halves out[2]);
     // Where the point (u, v) of that patch's water (each 0 to 1, west to
     // east and north to south) falls in the compared frame.
     bool patchTwoThreePlace(float u, float v, int* x, int* y) const
@@ -580,14 +587,8 @@ void ReflectiveSea::shadeWestOfPatchTwoThree()
     casters.push_back(&caster);
 }
 
-// Plain and reflective water under shadows: the land-lighting pass darkens
-// the part of a patch's sea that a caster shades as a shadow darkens the
-// land (to 0.7 of its light), never to a black hole, and leaves the rest of
-// it blue water, as without shadows.
-TEST_F(ReflectiveSea, WaterTakesTheShadowsOfItsPatch)
+void ReflectiveSea::patchHalvesWithoutAndWithShadows(Halves out[2])
 {
-    shadeWestOfPatchTwoThree();
-    // The mean colour over the middle of the patch's western or eastern half.
     auto mean = [&](const BlockFrame& frame, float west, double out[3]) {
         int n = 0;
         out[0] = out[1] = out[2] = 0;
@@ -605,18 +606,33 @@ TEST_F(ReflectiveSea, WaterTakesTheShadowsOfItsPatch)
             out[k] /= n;
     };
     for (int shading : {0, 1}) {
-        SCOPED_TRACE(shading ? "reflective water" : "plain water");
         engine->pRenderer->setShadowsLevel(4, 0);
         drawFrame(shading);
         const BlockFrame plain = drawFrame(shading);
         engine->pRenderer->setShadowsLevel(4, 1);
         drawFrame(shading);
         const BlockFrame shadowed = drawFrame(shading);
-        double before[2][3], after[2][3];
         for (int half = 0; half < 2; ++half) {
-            mean(plain, 0.5f * float(half), before[half]);
-            mean(shadowed, 0.5f * float(half), after[half]);
+            mean(plain, 0.5f * float(half), out[shading].without[half]);
+            mean(shadowed, 0.5f * float(half), out[shading].with[half]);
         }
+    }
+}
+
+// Plain and reflective water under shadows: the land-lighting pass darkens
+// the part of a patch's sea that a caster shades as a shadow darkens the
+// land (to 0.7 of its light), never to a black hole, and leaves the rest of
+// it blue water, as without shadows.
+TEST_F(ReflectiveSea, WaterTakesTheShadowsOfItsPatch)
+{
+    shadeWestOfPatchTwoThree();
+    Halves halves[2];
+    patchHalvesWithoutAndWithShadows(halves);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int shading : {0, 1}) {
+        SCOPED_TRACE(shading ? "reflective water" : "plain water");
+        const auto& before = halves[shading].without;
+        const auto& after = halves[shading].with;
         for (int k = 0; k < 3; ++k) {
             SCOPED_TRACE(k);
             // Out of the shadow the water is as without shadows; in it, darker.
@@ -627,6 +643,32 @@ TEST_F(ReflectiveSea, WaterTakesTheShadowsOfItsPatch)
         EXPECT_GT(after[1][2], after[1][0] + 20.0) << "blue water";
         EXPECT_GT(after[0][2], after[0][0] + 15.0) << "blue water in the shadow too";
     }
+}
+
+// A caster standing on land gives the water no shadow: drawn down to the
+// water's plane it fell on the open sea off the coast, away from the caster
+// (the dark unit shapes seen on the sea beside the training game's coast).
+TEST_F(ReflectiveSea, WaterTakesNoShadowOfACasterOnLand)
+{
+    shadeWestOfPatchTwoThree();
+    D3DXVECTOR3 land(0, 0, 0);
+    for (float x = 5; x < map->GetWorldWidth() && land.x == 0; x += 10)
+        for (float z = -5; z > -map->GetWorldDepth() && land.x == 0; z -= 10)
+            if (map->getLandGeometryLevel(x, z) > map->fWaterLevel + 5)
+                land = D3DXVECTOR3(x, map->getLandGeometryLevel(x, z), z);
+    ASSERT_NE(land.x, 0.0f) << "land on the map";
+    enShadingGroup& caster = *casters.front();
+    caster.Matrices[2]._14 = land.x;
+    caster.Matrices[2]._24 = land.y;
+    caster.Matrices[2]._34 = land.z;
+    Halves halves[2];
+    patchHalvesWithoutAndWithShadows(halves);
+    ASSERT_FALSE(HasFatalFailure());
+    for (int shading = 0; shading < 2; ++shading)
+        for (int half = 0; half < 2; ++half)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(halves[shading].with[half][k], halves[shading].without[half][k], 4.0)
+                    << (shading ? "reflective" : "plain") << " water, half " << half << ", channel " << k;
 }
 
 // A light's glow on the land (a magenta plasma light here) leaves the plain
