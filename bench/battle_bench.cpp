@@ -9,6 +9,9 @@
 // KORVANE_BENCH_SHOT=FILE.ppm takes a picture instead of the time: the
 // engine's clock steps 1/30 s a frame, the random generator is seeded with
 // 1, and frame SHOT_FRAME of the battle is written to FILE.ppm.
+// KORVANE_BENCH_STEPPED=N times N frames of the battle with the clock stepped
+// so and the generator seeded so: every run draws the same frames, whatever
+// their speed.
 
 #include <algorithm>
 #include <cstdint>
@@ -58,6 +61,19 @@ const double RUN_SECONDS = 10.0;
 const int SHOT_FRAME = 75;
 
 enEngine* gEngine = nullptr;
+// The engine's clock when it is stepped a frame at a time (a picture, or
+// KORVANE_BENCH_STEPPED).
+long long gClockMs = 1000;
+bool gStepped = false;
+// The frames timed with the stepped clock (KORVANE_BENCH_STEPPED), 0 for ten
+// seconds of wall time.
+long gSteppedFrames = 0;
+
+long long benchClock()
+{
+    return gClockMs;
+}
+
 std::unique_ptr<X3DViewport> gView;
 
 struct UnitSpec {
@@ -304,16 +320,23 @@ void keepActorsBusy()
     }
 }
 
+// One frame of the battle, the stepped clock moved on after it.
+void battleFrame()
+{
+    keepActorsBusy();
+    gEngine->pRenderer->renderFrame();
+    if (gStepped)
+        gClockMs += 33;
+}
+
 void BM_Battle(benchmark::State& state)
 {
     if (gUnits.empty()) {
         state.SkipWithError("no unit could be set up");
         return;
     }
-    for (int i = 0; i < WARM_UP_FRAMES; ++i) {
-        keepActorsBusy();
-        gEngine->pRenderer->renderFrame();
-    }
+    for (int i = 0; i < WARM_UP_FRAMES; ++i)
+        battleFrame();
     std::vector<int> perSecond;
     long frames = 0;
     double cpu = 0.0;
@@ -328,9 +351,9 @@ void BM_Battle(benchmark::State& state)
         const double start = nowMs();
         int inSecond = 0;
         double secondStart = start;
-        for (double t = start; t - start < RUN_SECONDS * 1000.0; t = nowMs()) {
-            keepActorsBusy();
-            gEngine->pRenderer->renderFrame();
+        for (double t = start; gSteppedFrames ? frames < gSteppedFrames : t - start < RUN_SECONDS * 1000.0;
+             t = nowMs()) {
+            battleFrame();
             ++frames;
             ++inSecond;
             if (nowMs() - secondStart >= 1000.0) {
@@ -373,13 +396,7 @@ void BM_Battle(benchmark::State& state)
 // The picture (KORVANE_BENCH_SHOT): its file, the engine's clock and
 // whether the frame about to be presented is the one to keep.
 std::string gShotFile;
-long long gClockMs = 1000;
 bool gShotNow = false;
-
-long long benchClock()
-{
-    return gClockMs;
-}
 
 void writeShot()
 {
@@ -394,10 +411,8 @@ void writeShot()
 int takeShot()
 {
     for (int i = 0; i <= SHOT_FRAME; ++i) {
-        keepActorsBusy();
         gShotNow = i == SHOT_FRAME;
-        gEngine->pRenderer->renderFrame();
-        gClockMs += 33;
+        battleFrame();
     }
     gShotNow = false;
     std::printf("frame %d written to %s\n", SHOT_FRAME, gShotFile.c_str());
@@ -424,8 +439,18 @@ int main(int argc, char** argv)
         return 1;
     if (const char* shot = std::getenv("KORVANE_BENCH_SHOT"); shot && *shot) {
         gShotFile = shot;
-        enTimer::ReadCounter = benchClock;
+        gStepped = true;
     }
+    if (const char* stepped = std::getenv("KORVANE_BENCH_STEPPED"); stepped && *stepped) {
+        gSteppedFrames = std::strtol(stepped, nullptr, 10);
+        if (gSteppedFrames < 1 || gSteppedFrames > 100000) {
+            std::fprintf(stderr, "KORVANE_BENCH_STEPPED: a count of frames from 1 to 100000\n");
+            return 1;
+        }
+        gStepped = true;
+    }
+    if (gStepped)
+        enTimer::ReadCounter = benchClock;
     gEngine = new enEngine();
     if (gEngine->Initialize() != 0 || !gEngine->pEffectsFactory) {
         std::fprintf(stderr, "engine not ready\n");
@@ -442,7 +467,7 @@ int main(int argc, char** argv)
     }
     const int made = setUpUnits();
     chooseActors();
-    if (!gShotFile.empty())
+    if (gStepped)
         std::srand(1);
     std::printf("%d units set up, %zu moving or firing; land lighting %s\n", made, gActors.size(),
                 gEngine->pRenderer->nLandLighting ? "on" : "off");
