@@ -236,6 +236,11 @@ public:
     Windows::HWND mWindow = nullptr;
     Windows::DWORD mBehaviorFlags = 0;
     int mDisplay = 0;
+    // Whether unchanging draws are recorded into display lists and replayed.
+    // Off: Mesa replays a list no faster than it draws from the kept buffer
+    // objects, and a recording costs as much as several draws (the battle's
+    // main thread a quarter dearer with lists).
+    bool mRecordLists = false;
 
     // The framebuffer the back buffer is drawn into when the window is not of
     // its size (a full screen on a desktop of another mode); 0 when drawing

@@ -1,5 +1,6 @@
 // Draw calls: the vertex layout of the draw, client arrays over buffer
-// objects or vertices one by one, and display lists of unchanging draws.
+// objects or vertices one by one, and (when the device records them)
+// display lists of unchanging draws.
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -206,14 +207,15 @@ HRESULT IDirect3DDeviceImp::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT min
         key.program = now.program;
 
         guard.textureMatrix = !now.program && pushTextureMatrix(fvf);
-        bool unchanged = !ib->mChanged && ib->mRecordedVB == vb && ib->mRecordedGeneration == vb->mGeneration;
+        bool unchanged = mRecordLists && !ib->mChanged && ib->mRecordedVB == vb &&
+                         ib->mRecordedGeneration == vb->mGeneration;
         if (unchanged) {
             if (unsigned list = ib->findList(key)) {
                 glCallList(list);
                 return 0;
             }
         }
-        bool record = !layout.screen && !ib->mSequential &&
+        bool record = mRecordLists && !layout.screen && !ib->mSequential &&
                       (unchanged || ib->AllowRecreateRegistration(vb, std::time(nullptr)));
         unsigned list = record ? ib->newList(key) : 0;
         glColor3f(1, 1, 1);

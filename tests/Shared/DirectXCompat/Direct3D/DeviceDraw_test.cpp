@@ -111,15 +111,18 @@ TEST_F(DeviceDraw, ScreenFormatsDrawTexturesAndColours)
 }
 
 // Every program layout, recorded on its first draw, replayed on the second,
-// drawn from arrays after a change.
+// drawn from arrays after a change; and from arrays every time when the
+// device records no lists (its default).
 TEST_F(DeviceDraw, EveryProgramLayoutDrawsOnEveryPath)
 {
     ID3DXTextureImp* t = texture(2, 1, halves);
+    for (bool lists : {true, false})
     for (const VertexRenderRow* row = gVertexShaderRenderList; row->layout; ++row) {
         if (row->fvf)
             continue;
         const VertexLayout& layout = *row->layout;
-        SCOPED_TRACE(layout.name);
+        SCOPED_TRACE(std::string(layout.name) + (lists ? " with lists" : " without lists"));
+        device->mRecordLists = lists;
         bool tex = hasTex0(layout);
         showTexture(tex ? t : nullptr);
         DWORD handle = program(row->tokens);
@@ -141,6 +144,7 @@ TEST_F(DeviceDraw, EveryProgramLayoutDrawsOnEveryPath)
             device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
             ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2), 0) << path;
             EXPECT_TRUE(near(pixel(32, 32), expected)) << path << " " << std::hex << pixel(32, 32);
+            EXPECT_EQ(static_cast<IDirect3DIndexBufferImp*>(ib)->mLists.size(), lists ? 1u : 0u) << path;
         }
         device->SetIndices(nullptr, 0);
         ib->Release();
@@ -154,6 +158,7 @@ TEST_F(DeviceDraw, EveryProgramLayoutDrawsOnEveryPath)
 
 TEST_F(DeviceDraw, RecordedDrawsAreKeptApartByTheirRange)
 {
+    device->mRecordLists = true;
     const VertexLayout& layout = *DXVertexRenderer::getEntryForDesc(gVertexShaderRenderList[7].tokens)->layout;
     const float two[8][2] = {{-1, -1}, {0, -1}, {-1, 1}, {0, 1}, {0, -1}, {1, -1}, {0, 1}, {1, 1}};
     showTexture(nullptr);
