@@ -352,6 +352,14 @@ private:
     // A fill over the caller's soft table, starts included.
     const myList<PandR>& KeptFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, int b, bool reverse,
                                   const myTable<bool>& soft);
+    const myList<PandR>& KeptFill(UNIT_ABILITY ua, const XPOS& start, int a, int b, bool reverse,
+                                  const myTable<bool>& soft);
+    // The fills' key, built in one kept buffer: found without allocating.
+    std::vector<int> vecFillKey;
+    void BeginFillKey(UNIT_ABILITY ua, int a, int b, bool reverse);
+    const myList<PandR>* FoundFill() const;
+    const myList<PandR>& NewFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, int b, bool reverse,
+                                 const myTable<bool>& soft);
     // The target's land widened by `rings` rings.
     const myList<XPOS>& TargetArea(int rings, const myTable<bool>& soft);
     // Every reach searched, with the blocked marks of the cells its search

@@ -129,7 +129,7 @@ void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, my
         nBuildLo = kept.lo <= kept.hi ? kept.lo : std::numeric_limits<int>::max();
         nBuildHi = kept.hi;
         aiMyUnit* u = pMyUnits[i];
-        BuildNegative(i, KeptFill(u->GetAbility(), myList<XPOS>{start}, u->GetMaxMP(), vecMP[i], false, soft),
+        BuildNegative(i, KeptFill(u->GetAbility(), start, u->GetMaxMP(), vecMP[i], false, soft),
                       enProhibited);
         kept.lo = nBuildLo;
         kept.hi = nBuildHi;
@@ -242,7 +242,7 @@ void aiMoveOptimizer2::BuildDesirability(int i, const myTable<bool>& soft, myTab
 {
     aiMyUnit* u = pMyUnits[i];
     const myList<PandR>& reach =
-        KeptFill(u->GetAbility(), myList<XPOS>{vecStart[i]}, u->GetMaxMP(), vecMP[i], false, soft);
+        KeptFill(u->GetAbility(), vecStart[i], u->GetMaxMP(), vecMP[i], false, soft);
     BuildNegative(i, reach, enProhibited);
     u->nTaskValue = 10;
     for (int e = 0; e < pEnUnits.size(); ++e)
@@ -468,7 +468,7 @@ void aiMoveOptimizer2::AddTargetCountry(int i, const myList<PandR>& reach, const
         lay(KeptFill(u->GetAbility(), area, 10, 8421504, true, soft), value * 500.0);
     const aiMyGroup* group = u->GetGroup();
     if (pMap->IsValidXY(capital.x, capital.y) && !(group && group->GetTask() == TSK_AVOID))
-        lay(KeptFill(u->GetAbility(), myList<XPOS>{capital}, u->GetMaxMP(), 8421504, true, soft), value * 1000.0);
+        lay(KeptFill(u->GetAbility(), capital, u->GetMaxMP(), 8421504, true, soft), value * 1000.0);
     if (u->GetKind() != UK_ARTI)
         for (const XPOS& p : pTarget->lstLand) {
             pos(p.x, p.y) += 0.03 * u->GetHP();
@@ -476,19 +476,42 @@ void aiMoveOptimizer2::AddTargetCountry(int i, const myList<PandR>& reach, const
         }
 }
 
+void aiMoveOptimizer2::BeginFillKey(UNIT_ABILITY ua, int a, int b, bool reverse)
+{
+    vecFillKey.assign({static_cast<int>(ua), a, b, reverse ? 1 : 0});
+}
+
+const myList<PandR>* aiMoveOptimizer2::FoundFill() const
+{
+    const auto it = mapFills.find(vecFillKey);
+    return it == mapFills.end() ? nullptr : &it->second;
+}
+
+const myList<PandR>& aiMoveOptimizer2::NewFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, int b,
+                                               bool reverse, const myTable<bool>& soft)
+{
+    myList<PandR> out;
+    pMap->GetNearestAreas(out, ua, starts, a, b, reverse, soft, true, false);
+    return mapFills.emplace(vecFillKey, std::move(out)).first->second;
+}
+
 const myList<PandR>& aiMoveOptimizer2::KeptFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, int b,
                                                 bool reverse, const myTable<bool>& soft)
 {
-    std::vector<int> key{static_cast<int>(ua), a, b, reverse ? 1 : 0};
+    BeginFillKey(ua, a, b, reverse);
     for (const XPOS& p : starts)
-        key.insert(key.end(), {p.x, p.y});
-    auto it = mapFills.find(key);
-    if (it == mapFills.end()) {
-        myList<PandR> out;
-        pMap->GetNearestAreas(out, ua, starts, a, b, reverse, soft, true, false);
-        it = mapFills.emplace(std::move(key), std::move(out)).first;
-    }
-    return it->second;
+        vecFillKey.insert(vecFillKey.end(), {p.x, p.y});
+    const myList<PandR>* kept = FoundFill();
+    return kept ? *kept : NewFill(ua, starts, a, b, reverse, soft);
+}
+
+const myList<PandR>& aiMoveOptimizer2::KeptFill(UNIT_ABILITY ua, const XPOS& start, int a, int b, bool reverse,
+                                                const myTable<bool>& soft)
+{
+    BeginFillKey(ua, a, b, reverse);
+    vecFillKey.insert(vecFillKey.end(), {start.x, start.y});
+    const myList<PandR>* kept = FoundFill();
+    return kept ? *kept : NewFill(ua, myList<XPOS>{start}, a, b, reverse, soft);
 }
 
 const myList<XPOS>& aiMoveOptimizer2::TargetArea(int rings, const myTable<bool>& soft)
@@ -577,7 +600,7 @@ void aiMoveOptimizer2::ApplyTargetPull(double pull, const myTable<bool>& soft)
     if (kept < 0)
         return;
     const aiMyUnit* u = pMyUnits[kept];
-    const myList<PandR>& reached = KeptFill(u->GetAbility(), myList<XPOS>{capital}, u->GetMaxMP(), u->GetMP(15), true,
+    const myList<PandR>& reached = KeptFill(u->GetAbility(), capital, u->GetMaxMP(), u->GetMP(15), true,
                                             soft);
     const bool pursuing = u->GetGroup() && u->GetGroup()->GetTask() == TSK_PURSUE;
     for (const PandR& h : reached) {

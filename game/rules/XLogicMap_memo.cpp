@@ -130,9 +130,9 @@ void XLogicMap::SearchMemo::Keep(int cost, const myList<PandR>* steps, const myL
     Answer& answer = mapAnswers[vecKey];
     answer.cost = cost;
     if (steps)
-        answer.steps = *steps;
+        answer.steps.assign(steps->begin(), steps->end());
     if (hexes)
-        answer.hexes = *hexes;
+        answer.hexes.assign(hexes->begin(), hexes->end());
     nKeptCells += cells;
 }
 

@@ -21,10 +21,12 @@ public:
         HEXES_FROM_LIST,
         HEXES_FROM_HEX,
     };
+    // Kept in one block each: a list would allocate every hex of every
+    // answer kept and free them all when the memo goes.
     struct Answer {
         int cost = 0;
-        myList<PandR> steps;
-        myList<XPOS> hexes;
+        std::vector<PandR> steps;
+        std::vector<XPOS> hexes;
     };
 
     // Starts the question's key; false when the memo cannot hold it.

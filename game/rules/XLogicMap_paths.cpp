@@ -655,12 +655,12 @@ std::span<const XPOS> One(const XPOS& p)
 
 // The memo's part of an answer for each kind of result list.
 template <class Answer>
-const myList<PandR>& Stored(const Answer& answer, const myList<PandR>&)
+const std::vector<PandR>& Stored(const Answer& answer, const myList<PandR>&)
 {
     return answer.steps;
 }
 template <class Answer>
-const myList<XPOS>& Stored(const Answer& answer, const myList<XPOS>&)
+const std::vector<XPOS>& Stored(const Answer& answer, const myList<XPOS>&)
 {
     return answer.hexes;
 }
@@ -677,7 +677,8 @@ int Remembered(Memo* memo, List& out, Ask ask, Search search)
 {
     if (memo && ask(*memo)) {
         if (const auto* answer = memo->Find()) {
-            out = Stored(*answer, out);
+            const auto& kept = Stored(*answer, out);
+            out.assign(kept.begin(), kept.end());
             return answer->cost;
         }
     } else {
