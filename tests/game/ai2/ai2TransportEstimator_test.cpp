@@ -451,3 +451,78 @@ TEST(ai2TransportEstimator, LeastTripsAreTheCheapestFillFromTheTarget)
             }
     }
 }
+
+TEST(ai2TransportEstimator, ACostsOnlyConvoyFillGivesTheSameAnswers)
+{
+    // The plans ask without the final hex, and the convoy fill is then one
+    // of costs only. On mixed terrain with closed hexes, carriers whose
+    // target tables reach different hexes, and equal costs, every other
+    // answer is the one given with the final hex; and a kept fill of costs
+    // only never serves a question that asks for the final hex.
+    TinyMap map;
+    map.width = 14;
+    map.height = 12;
+    map.terrain = [](int x, int y) { return (x * 7 + y * 3 + x * y) % TERRAIN_COUNT; };
+    Ai2Side side(map, 1);
+    XLogicMap* logic = side.game.data.logic_map;
+    ai2TransportEstimator shared(logic, &side.typer, &side.pre, true);
+    uint32_t seed = 4242;
+    auto next = [&seed](int below) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(below));
+    };
+    const int w = map.width, h = map.height;
+    int answered = 0;
+    for (int round = 0; round < 60; ++round) {
+        const int n = 1 + round % 4;
+        // Every other round a closed band down the middle, with a gap now
+        // and then: the targets west of it, the unit and carriers east.
+        const bool band = round % 2 == 1;
+        auto west = [&] { return band ? next(w / 2) : next(w); };
+        auto east = [&] { return band ? w / 2 + 1 + next(w - w / 2 - 1) : next(w); };
+        myTable<int> loads[4], targets[4], own(w, h);
+        myTable<bool> closed(w, h);
+        own.fill(kFar);
+        closed.fill(false);
+        ai2TransportUnitStruc s;
+        s.nTransports = n;
+        s.aKind[4] = UK_TANK;
+        s.aLoadTbl[4] = &own;
+        for (int i = 0; i < n; ++i) {
+            loads[i].resize(w, h);
+            loads[i].fill(kFar);
+            targets[i].resize(w, h);
+            targets[i].fill(kFar);
+            for (int k = 0; k < 12; ++k)
+                loads[i](east(), next(h)) = 10 + 20 * next(3);
+            // A wide target most of the time, so that the carriers' tables
+            // overlap in part.
+            const int spots = round % 3 == 0 ? 6 : w * h / 2;
+            for (int k = 0; k < spots; ++k)
+                targets[i](west(), next(h)) = 25 * next(4);
+            s.aKind[i] = i % 2 ? UK_NTRN : UK_LTRN;
+            s.aLoadTbl[i] = &loads[i];
+            s.aTargetTbl[i] = &targets[i];
+        }
+        for (int k = 0; k < 3; ++k)
+            own(east(), next(h)) = 5 * next(3);
+        for (int y = 0; y < h && band; ++y)
+            closed(w / 2, y) = y != next(2 * h);
+        ai2TransportUnitStruc costsOnly = s, withFinal = s, fresh = s;
+        shared.GetTurnsToTarget(costsOnly, UK_TANK, closed, 0, false);
+        shared.GetTurnsToTarget(withFinal, UK_TANK, closed);
+        ai2TransportEstimator(logic, &side.typer, &side.pre, true).GetTurnsToTarget(fresh, UK_TANK, closed);
+        const std::string at = std::to_string(round);
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(costsOnly.aTurns[i], fresh.aTurns[i]) << at;
+            EXPECT_EQ(costsOnly.aPos[i], fresh.aPos[i]) << at;
+            EXPECT_EQ(costsOnly.aOrder[i], fresh.aOrder[i]) << at;
+            EXPECT_EQ(withFinal.aTurns[i], fresh.aTurns[i]) << at;
+            answered += fresh.aTurns[i] < 1000.0 ? 1 : 0;
+        }
+        EXPECT_EQ(costsOnly.aStart[4], fresh.aStart[4]) << at;
+        EXPECT_EQ(withFinal.aPos[4], fresh.aPos[4]) << at;
+        EXPECT_EQ(withFinal.aStart[4], fresh.aStart[4]) << at;
+    }
+    EXPECT_GT(answered, 40);
+}
