@@ -48,6 +48,26 @@ struct Trip {
     ai2TransportUnitStruc s;
 };
 
+// Mixed terrain: sea, coast and several land kinds.
+TinyMap MixedMap()
+{
+    TinyMap map;
+    map.width = 14;
+    map.height = 12;
+    map.terrain = [](int x, int y) { return (x * 7 + y * 3 + x * y) % TERRAIN_COUNT; };
+    return map;
+}
+
+// Numbers below `below` from a fixed seed.
+struct Draw {
+    uint32_t seed;
+    int operator()(int below)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(below));
+    }
+};
+
 } // namespace
 
 TEST(ai2TransportEstimator, NoSearchWithoutOneToFourMovingTransports)
@@ -391,18 +411,11 @@ TEST(ai2TransportEstimator, LeastTripsAreTheCheapestFillFromTheTarget)
     // Mixed terrain (sea, coast and several land kinds) and target tables
     // with spread, equal and out-of-bound values: every hex's least trip is
     // a plain fill's, less the hex's own step.
-    TinyMap map;
-    map.width = 14;
-    map.height = 12;
-    map.terrain = [](int x, int y) { return (x * 7 + y * 3 + x * y) % TERRAIN_COUNT; };
+    const TinyMap map = MixedMap();
     Ai2Side side(map, 1);
     XLogicMap* logic = side.game.data.logic_map;
     ai2TransportEstimator estimator(logic, &side.typer, &side.pre, true);
-    uint32_t seed = 777;
-    auto next = [&seed](int below) {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(below));
-    };
+    Draw next{777};
     const int w = map.width, h = map.height;
     for (int round = 0; round < 12; ++round) {
         myTable<int> target(w, h);
@@ -459,18 +472,11 @@ TEST(ai2TransportEstimator, ACostsOnlyConvoyFillGivesTheSameAnswers)
     // target tables reach different hexes, and equal costs, every other
     // answer is the one given with the final hex; and a kept fill of costs
     // only never serves a question that asks for the final hex.
-    TinyMap map;
-    map.width = 14;
-    map.height = 12;
-    map.terrain = [](int x, int y) { return (x * 7 + y * 3 + x * y) % TERRAIN_COUNT; };
+    const TinyMap map = MixedMap();
     Ai2Side side(map, 1);
     XLogicMap* logic = side.game.data.logic_map;
     ai2TransportEstimator shared(logic, &side.typer, &side.pre, true);
-    uint32_t seed = 4242;
-    auto next = [&seed](int below) {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(below));
-    };
+    Draw next{4242};
     const int w = map.width, h = map.height;
     int answered = 0;
     for (int round = 0; round < 60; ++round) {
