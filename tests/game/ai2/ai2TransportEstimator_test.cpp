@@ -58,6 +58,19 @@ TinyMap MixedMap()
     return map;
 }
 
+// A side on the mixed-terrain map and an estimator on it.
+struct Mixed {
+    Mixed() : map(MixedMap()), side(map, 1), logic(side.game.data.logic_map),
+              estimator(logic, &side.typer, &side.pre, true)
+    {
+    }
+
+    TinyMap map;
+    Ai2Side side;
+    XLogicMap* logic;
+    ai2TransportEstimator estimator;
+};
+
 // Numbers below `below` from a fixed seed.
 struct Draw {
     uint32_t seed;
@@ -411,12 +424,9 @@ TEST(ai2TransportEstimator, LeastTripsAreTheCheapestFillFromTheTarget)
     // Mixed terrain (sea, coast and several land kinds) and target tables
     // with spread, equal and out-of-bound values: every hex's least trip is
     // a plain fill's, less the hex's own step.
-    const TinyMap map = MixedMap();
-    Ai2Side side(map, 1);
-    XLogicMap* logic = side.game.data.logic_map;
-    ai2TransportEstimator estimator(logic, &side.typer, &side.pre, true);
+    Mixed mixed;
     Draw next{777};
-    const int w = map.width, h = map.height;
+    const int w = mixed.map.width, h = mixed.map.height;
     for (int round = 0; round < 12; ++round) {
         myTable<int> target(w, h);
         target.fill(kFar);
@@ -424,16 +434,16 @@ TEST(ai2TransportEstimator, LeastTripsAreTheCheapestFillFromTheTarget)
             target(next(w), next(h)) = round % 3 == 0 ? 40 : next(round % 2 ? 900 : 60);
         const AI_UNIT_KIND carrier = round % 2 ? UK_NTRN : UK_LTRN;
         std::vector<int> trips;
-        estimator.FillLeastTrips(trips, target, UK_TANK, carrier);
-        const UNIT_ABILITY ua = side.typer.GetAbility(carrier);
+        mixed.estimator.FillLeastTrips(trips, target, UK_TANK, carrier);
+        const UNIT_ABILITY ua = mixed.side.typer.GetAbility(carrier);
         std::vector<long> plain(static_cast<size_t>(w * h), -1);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (logic->IsValidXY(x, y) && target(x, y) <= 100000)
+                if (mixed.logic->IsValidXY(x, y) && target(x, y) <= 100000)
                     plain[static_cast<size_t>(x + y * w)] =
-                        static_cast<int>(side.typer.GetMP(carrier) * (static_cast<double>(target(x, y)) /
-                                                                      side.typer.GetMP(UK_TANK)));
-        auto stepAt = [&](int x, int y) { return logic->GetCostOfMovingNOVALIDCHECK(XPOS(x, y), ua); };
+                        static_cast<int>(mixed.side.typer.GetMP(carrier) *
+                                         (static_cast<double>(target(x, y)) / mixed.side.typer.GetMP(UK_TANK)));
+        auto stepAt = [&](int x, int y) { return mixed.logic->GetCostOfMovingNOVALIDCHECK(XPOS(x, y), ua); };
         // Relax until nothing changes: a plain fill.
         for (bool changed = true; changed;) {
             changed = false;
@@ -444,7 +454,7 @@ TEST(ai2TransportEstimator, LeastTripsAreTheCheapestFillFromTheTarget)
                         continue;
                     for (int s = 0; s < 6; ++s) {
                         const XPOS m(x + XLogicMap::pShifts[s].x, y + XLogicMap::pShifts[s].y);
-                        if (!logic->IsValidXY(m.x, m.y) || stepAt(m.x, m.y) >= IMPASSABLE_COST)
+                        if (!mixed.logic->IsValidXY(m.x, m.y) || stepAt(m.x, m.y) >= IMPASSABLE_COST)
                             continue;
                         long& to = plain[static_cast<size_t>(m.x + m.y * w)];
                         if (to < 0 || from + stepAt(m.x, m.y) < to) {
@@ -457,7 +467,7 @@ TEST(ai2TransportEstimator, LeastTripsAreTheCheapestFillFromTheTarget)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const long p = plain[static_cast<size_t>(x + y * w)];
-                const int want = p < 0 || !logic->IsValidXY(x, y) || stepAt(x, y) >= IMPASSABLE_COST
+                const int want = p < 0 || !mixed.logic->IsValidXY(x, y) || stepAt(x, y) >= IMPASSABLE_COST
                                      ? IMPASSABLE_COST
                                      : static_cast<int>(p - stepAt(x, y));
                 EXPECT_EQ(trips[static_cast<size_t>(x + y * w)], want) << round << " " << x << "," << y;
@@ -472,12 +482,9 @@ TEST(ai2TransportEstimator, ACostsOnlyConvoyFillGivesTheSameAnswers)
     // target tables reach different hexes, and equal costs, every other
     // answer is the one given with the final hex; and a kept fill of costs
     // only never serves a question that asks for the final hex.
-    const TinyMap map = MixedMap();
-    Ai2Side side(map, 1);
-    XLogicMap* logic = side.game.data.logic_map;
-    ai2TransportEstimator shared(logic, &side.typer, &side.pre, true);
+    Mixed shared;
     Draw next{4242};
-    const int w = map.width, h = map.height;
+    const int w = shared.map.width, h = shared.map.height;
     int answered = 0;
     for (int round = 0; round < 60; ++round) {
         const int n = 1 + round % 4;
@@ -528,21 +535,22 @@ TEST(ai2TransportEstimator, ACostsOnlyConvoyFillGivesTheSameAnswers)
         }
         for (int y = 0; y < h && band; ++y)
             closed(w / 2, y) = y != next(2 * h);
-        ai2TransportUnitStruc costsOnly = s, withFinal = s, fresh = s;
-        shared.GetTurnsToTarget(costsOnly, UK_TANK, closed, 0, false);
-        shared.GetTurnsToTarget(withFinal, UK_TANK, closed);
-        ai2TransportEstimator(logic, &side.typer, &side.pre, true).GetTurnsToTarget(fresh, UK_TANK, closed);
+        ai2TransportUnitStruc costsOnly = s, withFinal = s, alone = s;
+        shared.estimator.GetTurnsToTarget(costsOnly, UK_TANK, closed, 0, false);
+        shared.estimator.GetTurnsToTarget(withFinal, UK_TANK, closed);
+        ai2TransportEstimator(shared.logic, &shared.side.typer, &shared.side.pre, true)
+            .GetTurnsToTarget(alone, UK_TANK, closed);
         const std::string at = std::to_string(round);
         for (int i = 0; i < n; ++i) {
-            EXPECT_EQ(costsOnly.aTurns[i], fresh.aTurns[i]) << at;
-            EXPECT_EQ(costsOnly.aPos[i], fresh.aPos[i]) << at;
-            EXPECT_EQ(costsOnly.aOrder[i], fresh.aOrder[i]) << at;
-            EXPECT_EQ(withFinal.aTurns[i], fresh.aTurns[i]) << at;
-            answered += fresh.aTurns[i] < 1000.0 ? 1 : 0;
+            EXPECT_EQ(costsOnly.aTurns[i], alone.aTurns[i]) << at;
+            EXPECT_EQ(costsOnly.aPos[i], alone.aPos[i]) << at;
+            EXPECT_EQ(costsOnly.aOrder[i], alone.aOrder[i]) << at;
+            EXPECT_EQ(withFinal.aTurns[i], alone.aTurns[i]) << at;
+            answered += alone.aTurns[i] < 1000.0 ? 1 : 0;
         }
-        EXPECT_EQ(costsOnly.aStart[4], fresh.aStart[4]) << at;
-        EXPECT_EQ(withFinal.aPos[4], fresh.aPos[4]) << at;
-        EXPECT_EQ(withFinal.aStart[4], fresh.aStart[4]) << at;
+        EXPECT_EQ(costsOnly.aStart[4], alone.aStart[4]) << at;
+        EXPECT_EQ(withFinal.aPos[4], alone.aPos[4]) << at;
+        EXPECT_EQ(withFinal.aStart[4], alone.aStart[4]) << at;
     }
     EXPECT_GT(answered, 25) << answered;
 }
