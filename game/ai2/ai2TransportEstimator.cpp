@@ -192,11 +192,11 @@ void ai2TransportEstimator::UseMarking(UNIT_ABILITY ua, const myTable<bool>& pro
     keyMarked = keyClosed;
 }
 
-void ai2TransportEstimator::UseConvoy(const ai2TransportUnitStruc& s)
+void ai2TransportEstimator::UseConvoy(const ai2TransportUnitStruc& s, bool origins)
 {
     ConvoyFill* use = nullptr;
     for (ConvoyFill& f : aConvoys)
-        if (f.nUsed != 0 && f.key == keyConvoy) {
+        if (f.nUsed != 0 && f.key == keyConvoy && (f.bOrigins || !origins)) {
             use = &f;
             break;
         }
@@ -205,24 +205,21 @@ void ai2TransportEstimator::UseConvoy(const ai2TransportUnitStruc& s)
         for (ConvoyFill& f : aConvoys)
             if (f.nUsed < use->nUsed)
                 use = &f;
-        BuildConvoy(s, *use);
+        BuildConvoy(s, *use, origins);
         use->key = keyConvoy;
     }
     use->nUsed = ++nConvoyClock;
     pConvoy = use->vecConvoy.data();
-    pOrigin = use->vecOrigin.data();
+    pOrigin = use->bOrigins ? use->vecOrigin.data() : nullptr;
 }
 
-void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFill& fill)
+void ai2TransportEstimator::SeedConvoy(const ai2TransportUnitStruc& s, std::vector<int>& convoy)
 {
     const int w = pMap->GetWidth(), h = pMap->GetHeight(), n = s.nTransports;
     const size_t cells = static_cast<size_t>(w) * h;
     const double unitMP = pTyper->GetMP(s.aKind[UNIT_SLOT]);
-    std::vector<int>& vecConvoy = fill.vecConvoy;
-    std::vector<int>& vecOrigin = fill.vecOrigin;
-    vecConvoy.assign(cells, IMPASSABLE_COST);
+    convoy.assign(cells, IMPASSABLE_COST);
     vecCoverage.assign(cells, 0);
-    vecOrigin.assign(cells, -1);
     for (int i = 0; i < n; ++i) {
         const TableView target(s.aTargetTbl[i], w, h);
         const double Mi = pTyper->GetMP(s.aKind[i]);
@@ -236,10 +233,30 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFi
                     continue;
                 ++vecCoverage[at];
                 const int wv = static_cast<int>(unitMP * (static_cast<double>(v) / Mi));
-                int& f = vecConvoy[at];
+                int& f = convoy[at];
                 f = f >= IMPASSABLE_COST ? wv : (wv > f ? wv : f);
             }
     }
+}
+
+void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFill& fill, bool origins)
+{
+    SeedConvoy(s, fill.vecConvoy);
+    fill.bOrigins = origins;
+    if (origins)
+        SpreadConvoyWithOrigins(fill, s.nTransports);
+    else {
+        std::vector<int>().swap(fill.vecOrigin);
+        SpreadConvoy(fill.vecConvoy, s.nTransports);
+    }
+}
+
+void ai2TransportEstimator::SpreadConvoyWithOrigins(ConvoyFill& fill, int seedCount)
+{
+    const int w = pMap->GetWidth(), h = pMap->GetHeight();
+    std::vector<int>& vecConvoy = fill.vecConvoy;
+    std::vector<int>& vecOrigin = fill.vecOrigin;
+    vecOrigin.assign(vecConvoy.size(), -1);
     if (nSeedCapacity != 7 * w * h + 1) {
         nSeedCapacity = 7 * w * h + 1;
         heapSeeds.resize(nSeedCapacity);
@@ -248,7 +265,7 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFi
     // Seeds go in column order: the heap breaks ties by it.
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y)
-            if ((pFlags[x + y * w] & ai2StepCosts::VALID) && vecCoverage[x + y * w] == n) {
+            if ((pFlags[x + y * w] & ai2StepCosts::VALID) && vecCoverage[x + y * w] == seedCount) {
                 vecOrigin[x + y * w] = x + y * w;
                 heapSeeds.Put(PandR{x, y, vecConvoy[x + y * w]});
             }
@@ -271,6 +288,22 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFi
             }
         }
     }
+}
+
+void ai2TransportEstimator::SpreadConvoy(std::vector<int>& convoy, int seedCount)
+{
+    const size_t cells = convoy.size();
+    std::vector<int64_t>& least = vecLeast;
+    least.assign(convoy.begin(), convoy.end());
+    std::vector<std::pair<int64_t, int>>& seeds = vecTripSeeds;
+    seeds.clear();
+    for (size_t i = 0; i < cells; ++i)
+        if ((pFlags[i] & ai2StepCosts::VALID) && vecCoverage[i] == seedCount)
+            seeds.emplace_back(least[i], static_cast<int>(i));
+    std::sort(seeds.begin(), seeds.end());
+    SpreadTrips(least, seeds, pStep, [this](int to) { return vecEnterable[to] != 0; });
+    for (size_t i = 0; i < cells; ++i)
+        convoy[i] = static_cast<int>(least[i]);
 }
 
 void ai2TransportEstimator::ReleaseScratch()
@@ -320,7 +353,8 @@ void ai2TransportEstimator::ResetStates(int masks)
 }
 
 bool ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
-                                             const myTable<bool>& prohibited, int giveUpAt)
+                                             const myTable<bool>& prohibited, int giveUpAt,
+                                             bool finalHex)
 {
     const int n = s.nTransports;
     if (n < 1 || n > ai2TransportUnitStruc::MAX_TRANSPORTS)
@@ -340,7 +374,7 @@ bool ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
             s.aTurns[i] = kLoadBound;
         return true;
     }
-    const Key key = MakeKey(s, kind, prohibited, keyConvoy, keyClosed);
+    const Key key = MakeKey(s, kind, prohibited, finalHex, keyConvoy, keyClosed);
     auto found = mapAnswers.find(key);
     if (found == mapAnswers.end()) {
         // A search given up is not an answer; only the cost it passed is kept.
@@ -348,7 +382,7 @@ bool ai2TransportEstimator::GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_K
         if (giveUpAt > 0 && passed != mapGivenUp.end() && giveUpAt <= passed->second)
             return false;
         bool given = false;
-        Answer a = Search(s, kind, prohibited, M, U, A, giveUpAt, given);
+        Answer a = Search(s, kind, prohibited, M, U, A, giveUpAt, finalHex, given);
         if (given) {
             if (mapGivenUp.size() >= kAnswersKept)
                 mapGivenUp.clear();
@@ -479,7 +513,7 @@ void ai2TransportEstimator::Arrive(Frame& f, int cost, int at, const Route& rout
     if (cost + trip >= f.best)
         return;
     f.best = cost + trip;
-    out.final = pOrigin[at] < 0 ? NO_XPOS : XPOS(pOrigin[at] % f.w, pOrigin[at] / f.w);
+    out.final = !pOrigin || pOrigin[at] < 0 ? NO_XPOS : XPOS(pOrigin[at] % f.w, pOrigin[at] / f.w);
     out.start = start;
     const int fewest = (f.best - 1) / f.U;
     for (int i = 0; i < f.n; ++i) {
@@ -549,7 +583,7 @@ inline void ai2TransportEstimator::Walk(int cost, int mask, int at, int route, i
 ai2TransportEstimator::Answer ai2TransportEstimator::Search(
     const ai2TransportUnitStruc& s, AI_UNIT_KIND, const myTable<bool>& prohibited,
     const int (&M)[ai2TransportUnitStruc::MAX_TRANSPORTS], int U, UNIT_ABILITY A, int giveUpAt,
-    bool& given)
+    bool finalHex, bool& given)
 {
     given = false;
     const int n = s.nTransports;
@@ -560,7 +594,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(
         out.aOrder[i] = -1;
     }
     UseMarking(A, prohibited);
-    UseConvoy(s);
+    UseConvoy(s, finalHex);
 
     // Every state of every transport set, all unreached.
     const int w = pMap->GetWidth(), h = pMap->GetHeight(), masks = 1 << n;
@@ -632,7 +666,7 @@ void ai2TransportEstimator::FillLeastTrips(std::vector<int>& out, const myTable<
             seeds.emplace_back(least[at], at);
         }
     std::sort(seeds.begin(), seeds.end());
-    SpreadTrips(least, seeds, step);
+    SpreadTrips(least, seeds, step, [step](int to) { return step[to] < IMPASSABLE_COST; });
     // A route walked from a start to where the convoy's trip begins pays
     // every step but the start's own.
     for (size_t i = 0; i < cells; ++i)
@@ -642,9 +676,10 @@ void ai2TransportEstimator::FillLeastTrips(std::vector<int>& out, const myTable<
         }
 }
 
+template <class Enter>
 void ai2TransportEstimator::SpreadTrips(std::vector<int64_t>& least,
                                         const std::vector<std::pair<int64_t, int>>& seeds,
-                                        const int* step)
+                                        const int* step, Enter enter)
 {
     // Step costs are small integers: a ring of one bucket per cost over the
     // dearest step, the sorted seeds joining it as the cost reaches theirs.
@@ -680,7 +715,7 @@ void ai2TransportEstimator::SpreadTrips(std::vector<int64_t>& least,
             const int* around = sides + static_cast<size_t>(from) * 6;
             for (int side = 0; side < 6; ++side) {
                 const int to = around[side];
-                if (to < 0 || step[to] >= IMPASSABLE_COST)
+                if (to < 0 || !enter(to))
                     continue;
                 const int64_t c = cost + step[to];
                 if (c < least[static_cast<size_t>(to)]) {
@@ -776,7 +811,7 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
             own(p.x, p.y) = unit->m_info->mp - unit->GetMP(0);
         s.aLoadTbl[UNIT_SLOT] = &own;
     }
-    GetTurnsToTarget(s, s.aKind[UNIT_SLOT], prohibited);
+    GetTurnsToTarget(s, s.aKind[UNIT_SLOT], prohibited, 0, false);
     for (int k = 0; k < s.nTransports; ++k)
         answers.push_back(s.aTurns[k]);
 }
@@ -792,7 +827,7 @@ XPOS ai2TransportEstimator::GetTurnsToTargetRealUnitsVirtTrans(
         return NO_XPOS;
     s.aKind[UNIT_SLOT] = kind;
     s.aLoadTbl[UNIT_SLOT] = own;
-    if (!GetTurnsToTarget(s, kind, prohibited, giveUpAt))
+    if (!GetTurnsToTarget(s, kind, prohibited, giveUpAt, false))
         return NO_XPOS;
     for (int k = 0; k < s.nTransports; ++k)
         answers.push_back(s.aTurns[k]);

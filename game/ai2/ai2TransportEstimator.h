@@ -149,17 +149,19 @@ public:
     // The search; nothing happens unless 1..4 transports are asked about.
     // With `giveUpAt` above 0 the search may stop once every answer is known
     // to be at least (giveUpAt - 1) / (the unit's movement points) turns;
-    // then it returns false and leaves the question as it was.
+    // then it returns false and leaves the question as it was. Without
+    // `finalHex` the final hex (the unit's slot of aPos) is not looked for:
+    // the convoy fill then needs only its costs, which no order among equal
+    // costs changes, so the other answers are the same.
     bool GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
-                          const myTable<bool>& prohibited, int giveUpAt = 0);
+                          const myTable<bool>& prohibited, int giveUpAt = 0, bool finalHex = true);
     // One answer per transport for a real unit; more than four transports
-    // are refused with 1000000 each.
+    // are refused with 1000000 each. These two ask without the final hex.
     void GetTurnsToTargetRealUnits(myList<double>& answers,
                                    const myList<const myTable<int>*>& targets, const XUnit* unit,
                                    const myList<XUnit*>& transports,
                                    const myTable<bool>& prohibited);
     // The same for a planned unit of the kind starting from its own table;
-    // the hex where its route starts.
     // the hex where its route starts. A search given up (above) gives no
     // answers.
     XPOS GetTurnsToTargetRealUnitsVirtTrans(myList<double>& answers,
@@ -237,23 +239,27 @@ private:
         XPOS start = NO_XPOS;
     };
     using Key = std::pair<uint64_t, uint64_t>;
-    // The convoy's movement points to the target by hex and the hex its
-    // trip there starts from. The plans try passenger sets in turn, from
-    // each country's closed hexes, so the last 64 fills are kept (16 were
-    // refilled for half the fills); the least recently used one is refilled.
+    // The convoy's movement points to the target by hex and, for a question
+    // with the final hex, the hex its trip there starts from (the plans'
+    // questions need the costs alone). The plans try passenger sets in
+    // turn, from each country's closed hexes, so the last 64 fills are kept
+    // (16 were refilled for half the fills); the least recently used one is
+    // refilled.
     struct ConvoyFill {
         Key key{};
         uint64_t nUsed = 0;
         std::vector<int> vecConvoy;
-        // By hex: the index of the hex the trip starts from (-1: none).
+        // By hex: the index of the hex the trip starts from (-1: none);
+        // empty in a fill of costs only.
         std::vector<int> vecOrigin;
+        bool bOrigins = false;
     };
 
     // The question's contents: kinds, flags and every table it reads.
     // `convoy`: the part of the question the convoy fill reads.
     // `closed`: the prohibited table's alone.
     Key MakeKey(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
-                const myTable<bool>& prohibited, Key& convoy, Key& closed);
+                const myTable<bool>& prohibited, bool finalHex, Key& convoy, Key& closed);
     // A table's digest by its contents; tables seen lately are compared
     // with a copy instead of hashed again.
     template <class T>
@@ -269,7 +275,7 @@ private:
     Answer Search(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
                   const myTable<bool>& prohibited,
                   const int (&M)[ai2TransportUnitStruc::MAX_TRANSPORTS], int U, UNIT_ABILITY A,
-                  int giveUpAt, bool& given);
+                  int giveUpAt, bool finalHex, bool& given);
     // The steps of a search (the inner ones inline: they run for every
     // state). Frame: its question, its bounds and its best answer so far.
     struct Frame;
@@ -306,10 +312,21 @@ private:
     Entry HeapGet();
     // The state, open, is reached at the cost: it goes into the heap.
     void HeapLower(int index, int cost);
-    // Movement points from every hex to the target, through the seed used.
-    void BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFill& fill);
-    // The fill of this question's convoy key, built when not kept.
-    void UseConvoy(const ai2TransportUnitStruc& s);
+    // Movement points from every hex to the target, with the seed used
+    // when `origins` is set.
+    void BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFill& fill, bool origins);
+    // The convoy's seeds' costs in fill.vecConvoy: each hex every
+    // passenger's table reaches is a seed; a hex only some reach holds the
+    // dearest of theirs as a bound, never a seed.
+    void SeedConvoy(const ai2TransportUnitStruc& s, std::vector<int>& convoy);
+    // From the seeds (the hexes `seedCount` tables reach), in the heap's
+    // order, each hex's seed in vecOrigin.
+    void SpreadConvoyWithOrigins(ConvoyFill& fill, int seedCount);
+    // The same, costs only: any exact fill gives them.
+    void SpreadConvoy(std::vector<int>& convoy, int seedCount);
+    // The fill of this question's convoy key, built when not kept; a fill
+    // of costs only serves a question that needs no final hex.
+    void UseConvoy(const ai2TransportUnitStruc& s, bool origins);
     // Fills the transport slots; false, with the answers given, when there
     // are too many transports or one cannot move.
     bool TakeTransports(ai2TransportUnitStruc& s, myList<double>& answers,
@@ -319,9 +336,10 @@ private:
     void BuildLoadTable(myTable<int>& out, const XUnit* transport,
                         const myTable<bool>& prohibited) const;
     // The least costs from the seeds (sorted by cost, set in `least`) over
-    // the steps; a hex whose step is impassable is never entered.
+    // the steps; only a hex `enter` takes is entered.
+    template <class Enter>
     void SpreadTrips(std::vector<int64_t>& least, const std::vector<std::pair<int64_t, int>>& seeds,
-                     const int* step);
+                     const int* step, Enter enter);
 
     XLogicMap* pMap;
     bool bUsePrecalculator;

@@ -71,7 +71,7 @@ ai2TransportEstimator::Key ai2TransportEstimator::TableDigest(const void* table,
 ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnitStruc& s,
                                                           AI_UNIT_KIND kind,
                                                           const myTable<bool>& prohibited,
-                                                          Key& convoy, Key& closed)
+                                                          bool finalHex, Key& convoy, Key& closed)
 {
     closed = Digest(&prohibited);
     // First what the convoy fill reads, then the rest of the question.
@@ -92,6 +92,7 @@ ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnit
     }
     keyOwn = Digest(s.aLoadTbl[UNIT_SLOT]);
     mix.Add(keyOwn);
+    mix.Add(finalHex ? 1u : 0u);
     return mix.Get();
 }
 

@@ -48,6 +48,39 @@ struct Trip {
     ai2TransportUnitStruc s;
 };
 
+// Mixed terrain: sea, coast and several land kinds.
+TinyMap MixedMap()
+{
+    TinyMap map;
+    map.width = 14;
+    map.height = 12;
+    map.terrain = [](int x, int y) { return (x * 7 + y * 3 + x * y) % TERRAIN_COUNT; };
+    return map;
+}
+
+// A side on the mixed-terrain map and an estimator on it.
+struct Mixed {
+    Mixed() : map(MixedMap()), side(map, 1), logic(side.game.data.logic_map),
+              estimator(logic, &side.typer, &side.pre, true)
+    {
+    }
+
+    TinyMap map;
+    Ai2Side side;
+    XLogicMap* logic;
+    ai2TransportEstimator estimator;
+};
+
+// Numbers below `below` from a fixed seed.
+struct Draw {
+    uint32_t seed;
+    int operator()(int below)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(below));
+    }
+};
+
 } // namespace
 
 TEST(ai2TransportEstimator, NoSearchWithoutOneToFourMovingTransports)
@@ -391,19 +424,9 @@ TEST(ai2TransportEstimator, LeastTripsAreTheCheapestFillFromTheTarget)
     // Mixed terrain (sea, coast and several land kinds) and target tables
     // with spread, equal and out-of-bound values: every hex's least trip is
     // a plain fill's, less the hex's own step.
-    TinyMap map;
-    map.width = 14;
-    map.height = 12;
-    map.terrain = [](int x, int y) { return (x * 7 + y * 3 + x * y) % TERRAIN_COUNT; };
-    Ai2Side side(map, 1);
-    XLogicMap* logic = side.game.data.logic_map;
-    ai2TransportEstimator estimator(logic, &side.typer, &side.pre, true);
-    uint32_t seed = 777;
-    auto next = [&seed](int below) {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(below));
-    };
-    const int w = map.width, h = map.height;
+    Mixed mixed;
+    Draw next{777};
+    const int w = mixed.map.width, h = mixed.map.height;
     for (int round = 0; round < 12; ++round) {
         myTable<int> target(w, h);
         target.fill(kFar);
@@ -411,16 +434,16 @@ TEST(ai2TransportEstimator, LeastTripsAreTheCheapestFillFromTheTarget)
             target(next(w), next(h)) = round % 3 == 0 ? 40 : next(round % 2 ? 900 : 60);
         const AI_UNIT_KIND carrier = round % 2 ? UK_NTRN : UK_LTRN;
         std::vector<int> trips;
-        estimator.FillLeastTrips(trips, target, UK_TANK, carrier);
-        const UNIT_ABILITY ua = side.typer.GetAbility(carrier);
+        mixed.estimator.FillLeastTrips(trips, target, UK_TANK, carrier);
+        const UNIT_ABILITY ua = mixed.side.typer.GetAbility(carrier);
         std::vector<long> plain(static_cast<size_t>(w * h), -1);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (logic->IsValidXY(x, y) && target(x, y) <= 100000)
+                if (mixed.logic->IsValidXY(x, y) && target(x, y) <= 100000)
                     plain[static_cast<size_t>(x + y * w)] =
-                        static_cast<int>(side.typer.GetMP(carrier) * (static_cast<double>(target(x, y)) /
-                                                                      side.typer.GetMP(UK_TANK)));
-        auto stepAt = [&](int x, int y) { return logic->GetCostOfMovingNOVALIDCHECK(XPOS(x, y), ua); };
+                        static_cast<int>(mixed.side.typer.GetMP(carrier) *
+                                         (static_cast<double>(target(x, y)) / mixed.side.typer.GetMP(UK_TANK)));
+        auto stepAt = [&](int x, int y) { return mixed.logic->GetCostOfMovingNOVALIDCHECK(XPOS(x, y), ua); };
         // Relax until nothing changes: a plain fill.
         for (bool changed = true; changed;) {
             changed = false;
@@ -431,7 +454,7 @@ TEST(ai2TransportEstimator, LeastTripsAreTheCheapestFillFromTheTarget)
                         continue;
                     for (int s = 0; s < 6; ++s) {
                         const XPOS m(x + XLogicMap::pShifts[s].x, y + XLogicMap::pShifts[s].y);
-                        if (!logic->IsValidXY(m.x, m.y) || stepAt(m.x, m.y) >= IMPASSABLE_COST)
+                        if (!mixed.logic->IsValidXY(m.x, m.y) || stepAt(m.x, m.y) >= IMPASSABLE_COST)
                             continue;
                         long& to = plain[static_cast<size_t>(m.x + m.y * w)];
                         if (to < 0 || from + stepAt(m.x, m.y) < to) {
@@ -444,10 +467,90 @@ TEST(ai2TransportEstimator, LeastTripsAreTheCheapestFillFromTheTarget)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const long p = plain[static_cast<size_t>(x + y * w)];
-                const int want = p < 0 || !logic->IsValidXY(x, y) || stepAt(x, y) >= IMPASSABLE_COST
+                const int want = p < 0 || !mixed.logic->IsValidXY(x, y) || stepAt(x, y) >= IMPASSABLE_COST
                                      ? IMPASSABLE_COST
                                      : static_cast<int>(p - stepAt(x, y));
                 EXPECT_EQ(trips[static_cast<size_t>(x + y * w)], want) << round << " " << x << "," << y;
             }
     }
+}
+
+TEST(ai2TransportEstimator, ACostsOnlyConvoyFillGivesTheSameAnswers)
+{
+    // The plans ask without the final hex, and the convoy fill is then one
+    // of costs only. On mixed terrain with closed hexes, carriers whose
+    // target tables reach different hexes, and equal costs, every other
+    // answer is the one given with the final hex; and a kept fill of costs
+    // only never serves a question that asks for the final hex.
+    Mixed shared;
+    Draw next{4242};
+    const int w = shared.map.width, h = shared.map.height;
+    int answered = 0;
+    for (int round = 0; round < 60; ++round) {
+        const int n = 1 + round % 4;
+        // Every other round a closed band down the middle, with a gap now
+        // and then: the targets west of it, the unit and carriers east.
+        const bool band = round % 2 == 1;
+        // Each hex drawn x first: the draws are sequenced whatever the
+        // compiler's order of arguments.
+        auto west = [&] {
+            const int x = band ? next(w / 2) : next(w);
+            return XPOS(x, next(h));
+        };
+        auto east = [&] {
+            const int x = band ? w / 2 + 1 + next(w - w / 2 - 1) : next(w);
+            return XPOS(x, next(h));
+        };
+        myTable<int> loads[4], targets[4], own(w, h);
+        myTable<bool> closed(w, h);
+        own.fill(kFar);
+        closed.fill(false);
+        ai2TransportUnitStruc s;
+        s.nTransports = n;
+        s.aKind[4] = UK_TANK;
+        s.aLoadTbl[4] = &own;
+        for (int i = 0; i < n; ++i) {
+            loads[i].resize(w, h);
+            loads[i].fill(kFar);
+            targets[i].resize(w, h);
+            targets[i].fill(kFar);
+            for (int k = 0; k < 12; ++k) {
+                const XPOS p = east();
+                loads[i](p.x, p.y) = 10 + 20 * next(3);
+            }
+            // A wide target most of the time, so that the carriers' tables
+            // overlap in part.
+            const int spots = round % 3 == 0 ? 6 : w * h / 2;
+            for (int k = 0; k < spots; ++k) {
+                const XPOS p = west();
+                targets[i](p.x, p.y) = 25 * next(4);
+            }
+            s.aKind[i] = i % 2 ? UK_NTRN : UK_LTRN;
+            s.aLoadTbl[i] = &loads[i];
+            s.aTargetTbl[i] = &targets[i];
+        }
+        for (int k = 0; k < 3; ++k) {
+            const XPOS p = east();
+            own(p.x, p.y) = 5 * next(3);
+        }
+        for (int y = 0; y < h && band; ++y)
+            closed(w / 2, y) = y != next(2 * h);
+        ai2TransportUnitStruc costsOnly = s, withFinal = s, alone = s;
+        shared.estimator.GetTurnsToTarget(costsOnly, UK_TANK, closed, 0, false);
+        shared.estimator.GetTurnsToTarget(withFinal, UK_TANK, closed);
+        ai2TransportEstimator(shared.logic, &shared.side.typer, &shared.side.pre, true)
+            .GetTurnsToTarget(alone, UK_TANK, closed);
+        const std::string at = std::to_string(round);
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(costsOnly.aTurns[i], alone.aTurns[i]) << at;
+            EXPECT_EQ(costsOnly.aPos[i], alone.aPos[i]) << at;
+            EXPECT_EQ(costsOnly.aOrder[i], alone.aOrder[i]) << at;
+            EXPECT_EQ(withFinal.aTurns[i], alone.aTurns[i]) << at;
+            answered += alone.aTurns[i] < 1000.0 ? 1 : 0;
+        }
+        EXPECT_EQ(costsOnly.aStart[4], alone.aStart[4]) << at;
+        EXPECT_EQ(withFinal.aPos[4], alone.aPos[4]) << at;
+        EXPECT_EQ(withFinal.aStart[4], alone.aStart[4]) << at;
+    }
+    EXPECT_GT(answered, 25) << answered;
 }
