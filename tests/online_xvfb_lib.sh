@@ -176,12 +176,13 @@ probe() { "$probe" "$(shot_file)" "$@"; }
 wait_for() {
     local until=$(($(date +%s) + $1))
     shift
+    last_seen=
     while [ "$(date +%s)" -le "$until" ]; do
         kill -0 "$pid" 2>/dev/null || fail "client $current ended while waiting for: $*"
         shot && "$@" && return 0
         sleep 0.5
     done
-    fail "client $current: not seen within the time: $*"
+    fail "client $current: not seen within the time: $*${last_seen:+ (the last reading: $last_seen)}"
 }
 
 # A frame apart even under load: a key pressed twice within one frame
@@ -272,11 +273,12 @@ refresh() {
 # every character typed before it, and the next characters are typed only
 # once the caret stands in the next field.
 field_text() { probe field "$@"; }
-# The field at x0 y0 x1 y1 shows $5 characters.
+# The field at x0 y0 x1 y1 shows $5 characters (the reading kept for a
+# failure's message).
+last_seen=
 shows_text() {
-    local seen
-    seen=$(field_text "$1" "$2" "$3" "$4") || return 1
-    [ "${seen%% *}" = "$5" ]
+    last_seen=$(field_text "$1" "$2" "$3" "$4") || return 1
+    [ "${last_seen%% *}" = "$5" ]
 }
 # The empty field at x0 y0 x1 y1 has the caret; it blinks, so it is looked
 # for five times a second, up to a minute (a look takes seconds at load 50).

@@ -7,7 +7,9 @@
 # ended and another started, three times at most; then the servers' logs
 # go to the standard error and the status is 1. The server does not reset
 # when its last client leaves (each screenshot is a client of its own) and
-# never blanks its screen. Several servers start side by side when each is
+# never blanks its screen. Its keys do not repeat: a synthetic key press
+# held up by a busy machine past the repeat delay would type its character
+# again. Several servers start side by side when each is
 # launched (launch_xvfb DIR SCREEN, its XVFB_PID kept) before the first is
 # awaited (await_xvfb DIR SCREEN with that XVFB_PID set again).
 start_xvfb() {
@@ -16,7 +18,7 @@ start_xvfb() {
 }
 launch_xvfb() {
     rm -f "$1/display"
-    Xvfb -displayfd 9 -screen 0 "$2" -nolisten tcp -noreset -s 0 9>"$1/display" 2>"$1/xvfb.log" &
+    Xvfb -displayfd 9 -screen 0 "$2" -nolisten tcp -noreset -s 0 -r 9>"$1/display" 2>"$1/xvfb.log" &
     XVFB_PID=$!
 }
 await_xvfb() {
