@@ -3,7 +3,8 @@
 # start, screenshots read by korvane_screen_probe in the game's own 800 x 600
 # coordinates, clicks and keys by xdotool, the checks of what the menus
 # show, and the clean end. A script sets `program`, `probe`, `shots` and
-# `name`, may set `extra_settings` (plist entries), then calls
+# `name`, may set `extra_settings` (plist entries; the "misc" section's in
+# `extra_misc`), then calls
 # `start_program`.
 
 set -u
@@ -25,6 +26,7 @@ pid=
 window=
 extra_settings=${extra_settings:-}
 extra_dialogs=${extra_dialogs:-}
+extra_misc=${extra_misc:-}
 
 cleanup() {
     [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
@@ -82,16 +84,19 @@ make_resources() {
 # it draws a battle a frame and loads its map at each return to the menus,
 # and the demo path checks it. Errors are logged (to the standard error
 # too). A script may turn off more dialogs in `extra_dialogs` (entries of
-# the "dialogs" section).
+# the "dialogs" section) and set more of the "misc" section in
+# `extra_misc`: the program finds a section by its name in any case, the
+# first of two spellings alone.
 write_settings() {
     cat >"$config/korvane/preferences.plist" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0">
 <dict>
 $(preset_entries "${frame_sleep_ms:-40}")
-<key>settings.ini#Misc</key>
+<key>settings.ini#misc</key>
 <dict>
 <key>ShowIntro</key><string>${menu_demo:-0}</string>
+$extra_misc
 </dict>
 <key>settings.ini#dialogs</key>
 <dict>
