@@ -14,10 +14,7 @@ name=hotseat
 extra_dialogs='<key>SureDisclose</key><string>0</string>
 <key>ExplainWrongDsclClicks</key><string>0</string>
 <key>EnemyDisclose</key><string>0</string>'
-extra_settings='<key>settings.ini#misc</key>
-<dict>
-<key>combat_speed</key><string>3</string>
-</dict>'
+extra_misc='<key>combat_speed</key><string>3</string>'
 . "$(dirname "$0")/game_program_lib.sh"
 
 names() { light 215 303 355 322 && light 400 303 540 322; }

@@ -3,7 +3,8 @@
 # start, screenshots read by korvane_screen_probe in the game's own 800 x 600
 # coordinates, clicks and keys by xdotool, the checks of what the menus
 # show, and the clean end. A script sets `program`, `probe`, `shots` and
-# `name`, may set `extra_settings` (plist entries), then calls
+# `name`, may set `extra_settings` (plist entries; the "misc" section's in
+# `extra_misc`), then calls
 # `start_program`.
 
 set -u
@@ -25,6 +26,7 @@ pid=
 window=
 extra_settings=${extra_settings:-}
 extra_dialogs=${extra_dialogs:-}
+extra_misc=${extra_misc:-}
 
 cleanup() {
     [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
@@ -75,17 +77,27 @@ make_resources() {
 # move or fire and of money not spent turned off as a player turns them off
 # ("do not show this again"): the phases end on the first press. The frame
 # loop sleeps `frame_sleep_ms` a pass (the player's "CPUSharing" setting,
-# 20 here: a program waiting on a script need not draw flat out beside the
+# 40 here: a program waiting on a script need not draw flat out beside the
 # other tests; -1 never sleeps), read with the preset's settings
-# (program_settings_lib.sh). Errors
-# are logged (to the standard error too). A script may turn off more
-# dialogs in `extra_dialogs` (entries of the "dialogs" section).
+# (program_settings_lib.sh). The main menu's demo battle behind the menus
+# is off as a player turns it off ("ShowIntro"), unless `menu_demo` is 1:
+# it draws a battle a frame and loads its map at each return to the menus,
+# and the demo path checks it. Errors are logged (to the standard error
+# too). A script may turn off more dialogs in `extra_dialogs` (entries of
+# the "dialogs" section) and set more of the "misc" section in
+# `extra_misc`: the program finds a section by its name in any case, the
+# first of two spellings alone.
 write_settings() {
     cat >"$config/korvane/preferences.plist" <<PLIST
 <?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0">
 <dict>
-$(preset_entries "${frame_sleep_ms:-20}")
+$(preset_entries "${frame_sleep_ms:-40}")
+<key>settings.ini#misc</key>
+<dict>
+<key>ShowIntro</key><string>${menu_demo:-0}</string>
+$extra_misc
+</dict>
 <key>settings.ini#dialogs</key>
 <dict>
 <key>ShowUnfiredUnits</key><string>0</string>

@@ -13,6 +13,8 @@ program=$1
 probe=$2
 shots=$3
 name=play
+# The main menu is seen over its demo battle.
+menu_demo=1
 . "$(dirname "$0")/game_program_lib.sh"
 # What a person hears (float32 stereo at 44.1 kHz), listened to over the
 # turns played on the game screen.

@@ -9,11 +9,8 @@ probe=$2
 shots=$3
 saved=$4
 name=second-ai
-extra_settings='<key>settings.ini#misc</key>
-<dict>
-<key>UseNewAi</key><string>1</string>
-<key>UseNewAi2</key><string>1</string>
-</dict>'
+extra_misc='<key>UseNewAi</key><string>1</string>
+<key>UseNewAi2</key><string>1</string>'
 # The computer players' progress lines are debug lines: every line is
 # logged and mirrored on standard error, where the script reads them.
 log_level=1
