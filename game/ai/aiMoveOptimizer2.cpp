@@ -15,6 +15,7 @@
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
+#include "game/rules/XUnit.h"
 
 namespace Windows {
 
@@ -26,6 +27,9 @@ const long long MAX_ALTERNATIVES = 2000;
 const long long MIN_ALTERNATIVES = 39;
 // Candidates kept per move asked for, by their value now.
 const int CANDIDATES_PER_MOVE = 4;
+// What the rules charge to board a transport (XUnit::GoIn), whatever the
+// ground; a unit needs as much left to board.
+const int BOARDING_COST = 10;
 
 template <class T>
 void Fit(myTable<T>& t, int w, int h)
@@ -51,7 +55,45 @@ bool aiMoveOptimizer2::IsTask(int i) const
 
 int aiMoveOptimizer2::CostOf(int i, const XPOS& hex) const
 {
-    return hex == vecStart[i] ? 0 : pMap->GetCostOfMovingNOVALIDCHECK(hex, pMyUnits[i]->GetAbility());
+    return hex == vecStart[i] ? 0 : StepCost(i, hex);
+}
+
+int aiMoveOptimizer2::StepCost(int i, const XPOS& hex) const
+{
+    const int ground = pMap->GetCostOfMovingNOVALIDCHECK(hex, pMyUnits[i]->GetAbility());
+    if (vecBoardCells.empty() || ground == IMPASSABLE_COST)
+        return ground;
+    const int cell = hex.y * pMap->GetWidth() + hex.x;
+    const auto it = std::lower_bound(vecBoardCells.begin(), vecBoardCells.end(), std::make_pair(cell, UNIT_TYPE(0)),
+                                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const XUnit* unit = pMyUnits[i]->GetUnit();
+    if (it == vecBoardCells.end() || it->first != cell || !unit ||
+        XUnit::CanOneTransportAnother(it->second, unit->GetType()) <= 0)
+        return ground;
+    return BOARDING_COST;
+}
+
+void aiMoveOptimizer2::FindBoardCells()
+{
+    vecSearchUnits.clear();
+    for (int i = 0; i < Count(); ++i)
+        vecSearchUnits.push_back(pMyUnits[i]->GetUnit());
+    std::sort(vecSearchUnits.begin(), vecSearchUnits.end());
+    vecBoardCells.clear();
+    for (int i = 0; i < Count(); ++i) {
+        const XPOS s = vecStart[i];
+        const XUnit* own = pMyUnits[i]->GetUnit();
+        const XUnit* there = pMap->GetUnit(s.x, s.y);
+        // A pinned unit stays; a unit outside the search is not moved by it.
+        const XUnit* stays = Pinned(i) ? own
+                             : there && there != own &&
+                                       !std::binary_search(vecSearchUnits.begin(), vecSearchUnits.end(), there)
+                                 ? there
+                                 : nullptr;
+        if (stays && stays->m_info && stays->m_info->capacity > 0)
+            vecBoardCells.emplace_back(s.y * pMap->GetWidth() + s.x, stays->GetType());
+    }
+    std::sort(vecBoardCells.begin(), vecBoardCells.end());
 }
 
 void aiMoveOptimizer2::Take(int i)
@@ -73,7 +115,6 @@ void aiMoveOptimizer2::Drop(int i)
 void aiMoveOptimizer2::GetGoodNeighbors(std::vector<XPOS>& ways, const XPOS& hex, int i, double tolerance,
                                         const myTable<bool>& blocked) const
 {
-    const UNIT_ABILITY ua = pMyUnits[i]->GetAbility();
     const int mp = vecMP[i];
     if (Pinned(i)) {
         ways.push_back(hex);
@@ -81,7 +122,7 @@ void aiMoveOptimizer2::GetGoodNeighbors(std::vector<XPOS>& ways, const XPOS& hex
         std::vector<XPOS> found{hex};
         for (int s = 0; s < 6; ++s) {
             const XPOS n(hex.x + XLogicMap::pShifts[s].x, hex.y + XLogicMap::pShifts[s].y);
-            if (pMap->IsValidXY(n.x, n.y) && !blocked(n.x, n.y) && pMap->GetCostOfMovingNOVALIDCHECK(n, ua) <= mp)
+            if (pMap->IsValidXY(n.x, n.y) && !blocked(n.x, n.y) && StepCost(i, n) <= mp)
                 found.push_back(n);
         }
         for (size_t k = 0; k < found.size(); ++k)
@@ -94,7 +135,7 @@ void aiMoveOptimizer2::GetGoodNeighbors(std::vector<XPOS>& ways, const XPOS& hex
         const double own = GetDesirability(i, hex);
         for (int s = 0; s < 6; ++s) {
             const XPOS n(hex.x + XLogicMap::pShifts[s].x, hex.y + XLogicMap::pShifts[s].y);
-            if (pMap->IsValidXY(n.x, n.y) && !blocked(n.x, n.y) && pMap->GetCostOfMoving(n, ua) <= mp &&
+            if (pMap->IsValidXY(n.x, n.y) && !blocked(n.x, n.y) && StepCost(i, n) <= mp &&
                 GetDesirability(i, n) + tolerance >= own)
                 ways.push_back(n);
         }
@@ -487,6 +528,7 @@ bool aiMoveOptimizer2::TakeRoot(const aiMove* root)
     for (int k = 1; k < count; ++k)
         if (vecCells[k] / count == vecCells[k - 1] / count)
             vecPinned[static_cast<size_t>(vecCells[k] % count)] = 1;
+    FindBoardCells();
     return true;
 }
 

@@ -23,6 +23,7 @@ class aiEnUnit;
 class aiMove;
 class aiMyGroup;
 class aiMyUnit;
+class XUnit;
 
 class aiMoveOptimizer2 {
 public:
@@ -87,6 +88,16 @@ private:
     std::vector<long long> vecCells;
     XPOS Chosen(int i) const { return vecWays[i][vecChoice[i]]; }
     int CostOf(int i, const XPOS& hex) const;
+    // A step's points: a hex where a transport stays that can carry the
+    // unit is a boarding, which the rules charge a flat sum whatever the
+    // ground.
+    int StepCost(int i, const XPOS& hex) const;
+    // Hexes of this root where a transport stays (one outside the search,
+    // or one aboard which another unit moves for the hex), by cell, with
+    // the transport's type.
+    void FindBoardCells();
+    std::vector<std::pair<int, UNIT_TYPE>> vecBoardCells;
+    std::vector<const XUnit*> vecSearchUnits;
     void Take(int i);
     void Drop(int i);
 

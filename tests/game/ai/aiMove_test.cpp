@@ -559,6 +559,51 @@ TEST(aiMoveOptimizer2, UnitsSharingAHexMoveOneAHex)
     }
 }
 
+// A step onto a hex where a transport stays is a boarding: the rules
+// charge it a flat 10 points and refuse it with fewer left, so a unit
+// with fewer never steps there and one with more is charged the 10, both
+// for a transport outside the search and for one in it that stays while
+// its passenger moves for the hex.
+TEST(aiMoveOptimizer2, AStepOntoAStayingTransportIsChargedAsABoarding)
+{
+    for (bool transportSearched : {false, true}) {
+        for (int points : {9, 0}) {
+            // Cheap ground under the transport: a light unit's step costs 5.
+            AITestGame game(16, 16, [](int x, int y) { return x == 4 && y == 6 ? 4 : 2; });
+            XUnit* transport = game.place(U_LTRANSP, 4, 6);
+            XUnit* passenger = game.place(U_TANK, 1, 1);
+            ASSERT_TRUE(passenger->GoIn(transport));
+            passenger->mp_left = passenger->m_info->mp;
+            XUnit* walker = game.place(U_LBOT, 4, 4);
+            const int full = walker->m_info->mp;
+            ASSERT_GE(full, 10);
+            walker->mp_left = points > 0 ? points : full;
+            ASSERT_EQ(game.data.logic_map->GetCostOfMoving(XPOS(4, 6), walker->m_info->ability), 5);
+            Search search(game);
+            // The passenger comes first, so it moves for the hex and the
+            // transport in the search stays.
+            if (transportSearched)
+                search.Units({passenger, walker, transport}, {game.enemy(U_LBOT_A, 4, 9)});
+            else
+                search.Units({passenger, walker}, {game.enemy(U_LBOT_A, 4, 9)});
+            myList<aiMove*> out = search.Generate(60, 1e9);
+            ASSERT_FALSE(out.empty());
+            int boarded = 0;
+            for (const aiMove* m : out) {
+                if (m->vecPos[1] != transport->GetPos())
+                    continue;
+                ++boarded;
+                EXPECT_EQ(m->vecMP[1], walker->mp_left - 10) << transportSearched << ' ' << points;
+            }
+            if (points > 0)
+                EXPECT_EQ(boarded, 0) << transportSearched << '\n' << MovesText(out);
+            else
+                EXPECT_GT(boarded, 0) << transportSearched << '\n' << MovesText(out);
+            DeleteAll(out);
+        }
+    }
+}
+
 TEST(aiFireOptimizer, ShootsOnlyLivingEnemiesInRangeAndCountsAKillOnce)
 {
     AITestGame game;
