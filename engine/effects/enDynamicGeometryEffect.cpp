@@ -358,7 +358,10 @@ int enDynamicGeometryEffect::apiRenderEffect()
     }
     if (enEngine::drawingCache() && (!VB || !IB))
         g.PrimCount = 0;
-    renderer->apiAddShadingGroup(&g, nFlags != 0, 1);
+    // A mark whose mirror image cannot reach the water is left out of the
+    // reflection.
+    const bool queued = nFlags != 0 && enMeshInstance::BoxMayShowInWater(*renderer, pBBox);
+    renderer->apiAddShadingGroup(&g, queued ? 1 : 0, 1);
     return 0;
 }
 

@@ -2,7 +2,9 @@
 #include "engine/core/render/enRenderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <tuple>
 
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
 #include "engine/core/device/enDevice.h"
@@ -63,6 +65,18 @@ bool depthTested(const enDevice* d, const enShadingGroup* g)
 {
     return g->Material < 0 || g->Material >= EN_MATERIAL_COUNT ||
            d->GetMaterial(g->Material).renderStates[D3DRS_ZENABLE] != 0;
+}
+
+// An order of the groups by material, programs and diffuse colour, so
+// groups alike come together (their order otherwise kept). The colour is
+// compared by its bits: any value, a NaN too, has its place.
+bool lookBefore(const enShadingGroup& a, const enShadingGroup& b)
+{
+    uint32_t ca[4], cb[4];
+    std::memcpy(ca, &a.MaterialColors.Diffuse, sizeof ca);
+    std::memcpy(cb, &b.MaterialColors.Diffuse, sizeof cb);
+    return std::tie(a.Material, a.VertexShader, a.PixelShader, ca[0], ca[1], ca[2], ca[3]) <
+           std::tie(b.Material, b.VertexShader, b.PixelShader, cb[0], cb[1], cb[2], cb[3]);
 }
 
 // A window's picture large enough to pay for its mask's draw (a panel, a
@@ -228,7 +242,8 @@ void enRenderer::drawQueue(int q, uint32_t first)
 }
 
 // The queue comes in the world tree's order, not by depth. Its groups that
-// write the depth (alpha-tested labels) are drawn first; a blended group
+// write the depth (alpha-tested labels) are drawn first, those alike
+// together (the two sides' labels in two runs, not in turn); a blended group
 // behind one then fails the depth test where it would have been painted
 // over, and one in front still blends over it. The blended groups follow
 // by material, each material's in their order, so a material's run (the
@@ -246,7 +261,10 @@ void enRenderer::depthWritersFirst(int q, uint32_t first)
         return g->Material;
     };
     std::stable_sort(pQueues[q] + first, pQueues[q] + nCount[q],
-                     [&rank](const enShadingGroup* a, const enShadingGroup* b) { return rank(a) < rank(b); });
+                     [&rank](const enShadingGroup* a, const enShadingGroup* b) {
+                         const int64_t ra = rank(a), rb = rank(b);
+                         return ra != rb ? ra < rb : ra < 0 && lookBefore(*a, *b);
+                     });
 }
 
 // Water of the map (3) and beyond it (4); drawn only over a loaded map.

@@ -291,3 +291,22 @@ TEST_F(SmallGroups, LabelsAndTrackMarksAreOneDrawAndLookAsDrawnAlone)
         expectAloneAsTogether(xs, 4, owner->Stats[enDevice::STAT_PRIMITIVES]);
     }
 }
+
+// Labels of two looks (their diffuse colours, one a side) submitted in
+// turn, as the world tree gives them, are drawn as two runs, not four, each
+// group's pixels and triangles those it gives drawn alone.
+TEST_F(SmallGroups, DepthWritersOfTwoLooksInTurnAreTwoDraws)
+{
+    const SmallKind& kind = SMALL_KINDS[0];
+    groups.clear();
+    groups.reserve(4);
+    const float xs[4] = {-0.9f, -0.5f, -0.1f, 0.3f};
+    for (int i = 0; i < 4; ++i)
+        at(xs[i], 0.5f, kind.material, white).MaterialColors.Emissive = D3DCOLORVALUE{1, float(i % 2), 0, 1};
+    reshape(kind);
+    for (int i = 0; i < 4; ++i)
+        groups[size_t(i)].MaterialColors.Diffuse = i % 2 ? D3DCOLORVALUE{1, 0, 0, 1} : D3DCOLORVALUE{0, 1, 0, 1};
+    drawAll();
+    EXPECT_EQ(owner->Stats[enDevice::STAT_INDEXED_DRAWS], 2u) << "each look's labels as one run";
+    expectAloneAsTogether(xs, 4, owner->Stats[enDevice::STAT_PRIMITIVES]);
+}
