@@ -46,8 +46,9 @@ set_source_files_properties(${korvane_unity_alone}
 # The test programs' files likewise (their targets live in tests/): the GL
 # tests' frame sizes, colours and reference pictures; the height map's test
 # names the terrain tests' byte writer where the mesh and font tests name
-# the asset generators', and the particles' test has the renderer test's
-# window size (batches of sixteen hold them together).
+# the asset generators', the particles' test has the renderer test's
+# window size and the map reader's test a map writer of the same name as
+# the money test's (batches of thirty-two hold them together).
 set(korvane_unity_alone_tests
   Shared/DirectXCompat/Direct3D/DeviceDraw_test.cpp
   Shared/DirectXCompat/Direct3D/TextureFiles_test.cpp
@@ -58,6 +59,7 @@ set(korvane_unity_alone_tests
   engine/effects/gl/SceneBattle_gl_test.cpp
   engine/effects/gl/SceneGeometry_gl_test.cpp
   engine/effects/gl/SceneSprites_gl_test.cpp
+  game/rules/XMap_test.cpp
   screens/game/gl/OnlineLobby_gl_test.cpp
   screens/game/gl/XGameEnd_gl_test.cpp
   screens/game/gl/XGame_demo_gl_test.cpp
