@@ -83,7 +83,7 @@ start_server() {
 # settings point at the test server. The menu demo battle is off:
 # each round of it ends by removing a unit it never set up, which the view
 # logs as an error, and every error line of the programs is to count here.
-# The frame loop sleeps 20 ms a pass ("CPUSharing"), read with the preset's
+# The frame loop sleeps 40 ms a pass ("CPUSharing"), read with the preset's
 # settings as in game_program_lib.sh.
 # ONLINE_LOG_LEVEL, when set, is the programs' logging level (1 adds the
 # debug lines; they reach the standard error with KORVANE_LOG_STDERR set).
@@ -117,7 +117,7 @@ prepare_client() {
 <?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0">
 <dict>
-$(preset_entries 20)
+$(preset_entries 40)
 <key>settings.ini#Misc</key>
 <dict>
 <key>ShowIntro</key><string>0</string>
