@@ -217,7 +217,7 @@ TEST_F(Menus, LogoSitsInTheLowerLeftCorner)
     logo->MoveTo(300, 300);
     ASSERT_NE(logo->pLogo, nullptr);
     logo->onDraw();
-    const enSpriteVertex* quad = logo->pLogo->GetQuad();
+    const enComplexSpriteVertex* quad = logo->pLogo->GetQuad();
     EXPECT_FLOAT_EQ(quad[0].x, 5.0f);
     EXPECT_FLOAT_EQ(quad[0].y, 500.0f);
 }

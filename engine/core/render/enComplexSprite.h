@@ -22,7 +22,7 @@ struct enRect {
 };
 
 // The 36-byte vertex of a sprite.
-struct enSpriteVertex {
+struct enComplexSpriteVertex {
     float x, y, z, rhw;
     D3DCOLOR color;
     float u0, v0, u1, v1;
@@ -66,7 +66,7 @@ public:
     enTexture* GetSecondTexture() const { return pSecond; }
     float GetWidth() const { return fWidth; }
     float GetHeight() const { return fHeight; }
-    const enSpriteVertex* GetQuad() const { return quad; }
+    const enComplexSpriteVertex* GetQuad() const { return quad; }
     const uint16_t* GetIndices() const { return indices; }
     enVertexBuffer* GetVertexBuffer() const { return pVB; }
     enIndexBuffer* GetIndexBuffer() const { return pIB; }
@@ -89,7 +89,7 @@ private:
     enVertexBuffer* pVB = nullptr;
     enIndexBuffer* pIB = nullptr;
     // The quad as last written; the vertex buffer gets a copy.
-    enSpriteVertex quad[4];
+    enComplexSpriteVertex quad[4];
     uint16_t indices[4] = {0, 1, 2, 3};
     bool bQuadValid = false;
     float fQuadX = 0.0f, fQuadY = 0.0f, fQuadAlpha = 0.0f;

@@ -88,7 +88,7 @@ bool hidesWhereOpaque(const enDevice* d, const enShadingGroup* g)
     const auto* sprite = dynamic_cast<const enComplexSprite*>(g->pOwner);
     if (!sprite || g->VertexShader != EN_VS_PRETRANSFORMED2 || g->PrimCount != 2 || depthTested(d, g))
         return false;
-    const enSpriteVertex* q = sprite->GetQuad();
+    const enComplexSpriteVertex* q = sprite->GetQuad();
     const D3DVIEWPORT8& screen = d->GetViewport();
     if ((q[3].x - q[0].x) * (q[3].y - q[0].y) * 64.0f < float(screen.Width) * float(screen.Height))
         return false;

@@ -33,7 +33,7 @@ TEST_F(SpriteTest, RewritesTheQuadOnlyWhenPositionOrAlphaChange)
     sprite.Draw(10, 20);
     EXPECT_EQ(sprite.GetQuadWrites(), 1u);
     EXPECT_EQ(sprite.GetSubmitted(), 2u);
-    const enSpriteVertex* q = sprite.GetQuad();
+    const enComplexSpriteVertex* q = sprite.GetQuad();
     EXPECT_EQ(q[3].x, 74.0f);
     EXPECT_EQ(q[3].y, 52.0f);
     EXPECT_EQ(q[0].z, 0.7f);
@@ -54,7 +54,7 @@ TEST_F(SpriteTest, ClipsAndTilesThePicture)
 {
     const enRect clip{20, 0, 1000, 1000};
     sprite.Draw(10, 5, &clip, nullptr);   // 10 pixels cut off the left
-    const enSpriteVertex* q = sprite.GetQuad();
+    const enComplexSpriteVertex* q = sprite.GetQuad();
     EXPECT_EQ(q[0].x, 20.0f);
     EXPECT_FLOAT_EQ(q[0].u0, 10.0f / 64.0f);
     EXPECT_EQ(q[1].x, 74.0f);
