@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/device/enDevice.h"
 #include "engine/core/device/enVertexBuffer.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/framework/enTimer.h"
@@ -69,6 +70,31 @@ double slotsNeeded(const enParticleLayer& l, double c)
         need = double(enSimpleParticleSystemEffect::MAX_SLOTS);
     const double burst = double(l.burstCount);
     return need > burst * c + 10.0 ? need : burst + 10.0;
+}
+
+// How much of a quad a layer's material can show of the texture: all of
+// it, unless the material reads the nearest texel of the base level with
+// the vertex alpha times the texel's and drops by its alpha test every
+// alpha of ALPHAREF or less. Then no pixel outside the texture's centred
+// extent passes, and the quad is cut to it (the same pixels shown).
+float shownExtent(int material, enTexture* texture)
+{
+    const uint32_t POINT = 1, NO_MIPMAPS = 0, GREATER = 5;
+    const enEngine* engine = enEngine::theEngine;
+    if (!texture || !engine || !engine->pDevice || material < 0 || material >= EN_MATERIAL_COUNT)
+        return 1.0f;
+    const enMaterialRecord& m = engine->pDevice->GetMaterial(material);
+    const uint32_t* stage = m.stageStates[0];
+    const uint32_t* states = m.renderStates;
+    const bool nearest = stage[D3DTSS_MAGFILTER] == POINT && stage[D3DTSS_MINFILTER] == POINT &&
+                         stage[D3DTSS_MIPFILTER] == NO_MIPMAPS;
+    const uint32_t a1 = stage[D3DTSS_ALPHAARG1], a2 = stage[D3DTSS_ALPHAARG2];
+    const bool texelTimesVertex = stage[D3DTSS_ALPHAOP] == D3DTOP_MODULATE &&
+                                  ((a1 == D3DTA_TEXTURE && a2 == D3DTA_DIFFUSE) ||
+                                   (a1 == D3DTA_DIFFUSE && a2 == D3DTA_TEXTURE));
+    if (!nearest || !texelTimesVertex || !states[D3DRS_ALPHATESTENABLE] || states[D3DRS_ALPHAFUNC] != GREATER)
+        return 1.0f;
+    return texture->GetCentredAlphaExtent(states[D3DRS_ALPHAREF] & 0xFFu);
 }
 
 } // namespace
@@ -142,6 +168,7 @@ int enSimpleParticleSystemEffect::Initialize(const enParticleEmitter* emitter)
         s.LayerIntensity = float(c);
         SAFE_RELEASE(s.LayerBox);
         s.LayerBox = new enBoundingBox();
+        s.ShownExtent = shownExtent(l.material, s.LayerTexture);
     }
 
     Particles.assign(State.TotalParticles, enSimpleParticle{});

@@ -78,6 +78,9 @@ struct enParticleLayerState {
     enShadingGroup LayerShadingGroup;
     float LayerIntensity = 0.0f;
     enBoundingBox* LayerBox = nullptr;  // world box of the layer's particles, owned
+    // The share of each quad's half-size that can show: texels beyond the
+    // texture's centred extent never pass the layer material's alpha test.
+    float ShownExtent = 1.0f;
 };
 
 struct enParticleEmitterState {

@@ -22,14 +22,20 @@ uint32_t enSimpleParticleSystemEffect::writeLayer(uint32_t k, float* vertices, u
     const enParticleLayerState& s = State.Layers[k];
     // Corners in projection units, turned in the screen plane.
     static const float corner[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
+    // A quad cut to the part of its texture that can show keeps every
+    // shown pixel where it was: its corners and their texture coordinates
+    // move towards the centre by the same share.
+    const float e = s.ShownExtent;
     for (uint32_t j = 0; j < s.ParticleCount; ++j) {
         const enSimpleParticle& p = Particles[s.FirstParticle + j];
         if (p.FreeSlot)
             continue;
         const float c = std::cos(p.ParticleAngle), sn = std::sin(p.ParticleAngle);
+        const float* t = p.CornerTexCoords;
+        const float cu = 0.25f * (t[0] + t[2] + t[4] + t[6]), cv = 0.25f * (t[1] + t[3] + t[5] + t[7]);
         float* v = vertices + size_t(4) * q * VERTEX_FLOATS;
         for (int i = 0; i < 4; ++i, v += VERTEX_FLOATS) {
-            const float x = corner[i][0] * p.ParticleSize, y = corner[i][1] * p.ParticleSize;
+            const float x = corner[i][0] * p.ParticleSize * e, y = corner[i][1] * p.ParticleSize * e;
             v[0] = p.ParticlePosition.x;
             v[1] = p.ParticlePosition.y;
             v[2] = p.ParticlePosition.z;
@@ -39,8 +45,8 @@ uint32_t enSimpleParticleSystemEffect::writeLayer(uint32_t k, float* vertices, u
             v[6] = p.ParticleColour[3];
             v[7] = (x * c + y * sn) * aspect;
             v[8] = y * c - x * sn;
-            v[9] = p.CornerTexCoords[2 * i];
-            v[10] = p.CornerTexCoords[2 * i + 1];
+            v[9] = e < 1.0f ? cu + e * (t[2 * i] - cu) : t[2 * i];
+            v[10] = e < 1.0f ? cv + e * (t[2 * i + 1] - cv) : t[2 * i + 1];
         }
         ++q;
     }

@@ -1,5 +1,6 @@
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -293,6 +294,41 @@ int ID3DXTextureImp::uploadToGL(MipRecord* first, unsigned target)
             break;
     }
     return highest;
+}
+
+float ID3DXTextureImp::CentredAlphaExtent(unsigned ref)
+{
+    if (mCube || !mName || mTarget != GL_TEXTURE_2D || !Host::HostGL::currentContext().context ||
+        !Host::HostGL::loadEntryPoints())
+        return 1.0f;
+    GLint unit = 0, bound = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &unit);
+    Host::gl::ActiveTextureARB(GL_TEXTURE0_ARB);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, mName);
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    std::vector<uint8_t> alpha;
+    if (w > 0 && h > 0 && w <= MAX_SIDE && h <= MAX_SIDE) {
+        alpha.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    Host::gl::ActiveTextureARB(static_cast<GLenum>(unit));
+    if (alpha.empty() || QV_GL_ERRORS("CentredAlphaExtent") != 0)
+        return 1.0f;
+    // Texel i spans [i, i + 1] / n of the range: its far edge from the
+    // centre, in half-sizes.
+    auto reach = [](int i, int n) { return std::max(std::abs(2 * i - n), std::abs(2 * i + 2 - n)) / float(n); };
+    float extent = 0.0f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (alpha[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] > ref)
+                extent = std::max({extent, reach(x, w), reach(y, h)});
+    return extent > 0.0f ? std::min(extent, 1.0f) : 1.0f;
 }
 
 void ID3DXTextureImp::UploadBaseMipmap()

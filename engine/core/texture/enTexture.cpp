@@ -80,9 +80,24 @@ int enTexture::CreateFromPicture(const Quorvel::DecodedPicture& picture, EN_TEXT
     return create(Source{nullptr, 0, &picture}, type);
 }
 
+float enTexture::GetCentredAlphaExtent(uint32_t ref)
+{
+    if (nFramesCount > 1 || fUExtent < 1.0f || fVExtent < 1.0f)
+        return 1.0f;
+    if (fAlphaExtent <= 0.0f || nAlphaExtentRef != ref) {
+        auto* texels = dynamic_cast<Quorvel::ID3DXTextureImp*>(pTexture);
+        if (!texels)
+            return 1.0f;
+        fAlphaExtent = texels->CentredAlphaExtent(ref);
+        nAlphaExtentRef = ref;
+    }
+    return fAlphaExtent;
+}
+
 int enTexture::create(const Source& source, EN_TEXTURE_TYPE type)
 {
     SAFE_RELEASE(pTexture);
+    fAlphaExtent = 0.0f;
     if (nUsageType == EN_TEXTURE_TYPE_NOT_SET)
         nUsageType = type;
     if (nUsageType < 0 || nUsageType >= USAGE_TYPES)

@@ -101,6 +101,11 @@ public:
     float GetVExtent() const { return fVExtent; }
     uint32_t GetLevelCount() const { return nLevels; }
     uint32_t GetFramesCount() const { return nFramesCount; }
+    // The half-size (above 0, at most 1) of the centred square outside
+    // which every texel's alpha is ref or less, in texture coordinates; 1
+    // for an animated or padded picture, or texels that cannot be read.
+    // Read once for a ref and kept until the texture is made again.
+    float GetCentredAlphaExtent(uint32_t ref);
     // A number of its own, in order of creation; orders textures in a queue.
     uint32_t GetSerial() const { return nSerial; }
     // The frame shown at the time.
@@ -132,6 +137,8 @@ private:
     uint32_t nHorizontalFrames = 0;
     uint32_t nVerticalFrames = 0;
     uint32_t nSerial;
+    float fAlphaExtent = 0.0f; // 0: not read yet
+    uint32_t nAlphaExtentRef = 0;
 };
 
 // A texture that plays a list of separate textures as its frames (".fat").

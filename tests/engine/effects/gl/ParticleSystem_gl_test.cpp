@@ -5,6 +5,7 @@
 // picture. Run with KORVANE_UPDATE_REFERENCE=1 to write the picture again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -222,4 +223,66 @@ TEST_F(ParticleGL, SmokeAndAnExplosionMatchTheReferencePicture)
     std::set<uint32_t> colours(frame.pixels.begin(), frame.pixels.end());
     EXPECT_GT(colours.size(), 250u);
     expectMatchesReference(frame, reference, 64, 6);
+}
+
+// Layers whose material reads the nearest texel and drops low alpha draw
+// their quads cut to the texture's part that can show: the frame is the
+// same as with whole quads. Layers read with filtering keep whole quads.
+TEST_F(ParticleGL, QuadsCutToTheirTexturesShownPartDrawTheSameFrame)
+{
+    ScopedChdir cwd(resourcesDir());
+    engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
+    engine->pEffectsFactory = new enEffectsFactory();
+    std::srand(99);
+    enTimer::m_lastFrameTime = 0.0f;
+    for (int type : {130, 133}) {
+        System* system = keep(engine->pEffectsFactory->CreateEffect(type, nullptr, nullptr));
+        ASSERT_NE(system, nullptr);
+        system->setLocalPosition(type == 130 ? -20.0f : 20.0f, 0, 0);
+        system->resetLastFrameMotion();
+        for (float t = 0; t < 1.0f; t += 0.05f)
+            system->apiUpdate(0.05f);
+    }
+    engine->pMainCamera = fixedCamera(D3DXVECTOR3(0, 30, -90), D3DXVECTOR3(0, 20, 0), WINDOW);
+    engine->pMainCamera->apiUpdate(0.0f);
+    auto draw = [&] {
+        owner->apiBeginScene();
+        owner->apiClear();
+        for (System* s : systems)
+            EXPECT_EQ(s->apiRenderEffect(), 0);
+        renderer->apiDrawScene(0);
+        return readSmallFrame(WINDOW, WINDOW);
+    };
+    int cut = 0;
+    for (System* s : systems)
+        for (uint32_t k = 0; k < s->Emitter.layerCount; ++k) {
+            const float e = s->State.Layers[k].ShownExtent;
+            SCOPED_TRACE(s->Emitter.Layers[k].textureName);
+            EXPECT_GT(e, 0.5f);
+            EXPECT_LE(e, 1.0f);
+            if (s->Emitter.Layers[k].material == 18) {
+                EXPECT_EQ(e, 1.0f);
+            }
+            cut += e < 1.0f;
+        }
+    EXPECT_GT(cut, 0);
+    // The fixture's first frame is not compared: it differs from the ones
+    // after it with the same particles.
+    draw();
+    const SmallFrame shown = draw();
+    for (System* s : systems)
+        for (uint32_t k = 0; k < s->Emitter.layerCount; ++k)
+            s->State.Layers[k].ShownExtent = 1.0f;
+    const SmallFrame whole = draw();
+    std::set<uint32_t> colours(whole.pixels.begin(), whole.pixels.end());
+    EXPECT_GT(colours.size(), 100u);
+    int differ = 0, worst = 0;
+    for (size_t i = 0; i < whole.pixels.size(); ++i)
+        for (int c = 0; c < 3; ++c) {
+            const int d = std::abs(shown.channel(int(i), c) - whole.channel(int(i), c));
+            worst = std::max(worst, d);
+            differ += d > 0;
+        }
+    EXPECT_LE(worst, 1);
+    EXPECT_LT(differ, 20);
 }
