@@ -102,17 +102,17 @@ D3DXVECTOR3 surfEnd(const std::vector<StripPoint>& q, size_t i)
     return D3DXVECTOR3(0, 0, 0);
 }
 
-// The band's points with the corners cut twice (each segment's quarter
-// points kept, the two ends where they were), each side the mitre its
-// neighbours gave it: the points and sides mix alike, so wherever the surf
-// program moves the band it is the rounded band of the coast's own
+// The band's points with the corners cut `rounds` times (each segment's
+// quarter points kept, the two ends where they were), each side the mitre
+// its neighbours gave it: the points and sides mix alike, so wherever the
+// surf program moves the band it is the rounded band of the coast's own
 // corners, never folded back on a corner's inner side.
-std::vector<StripPoint> roundedSurf(const std::vector<StripPoint>& line)
+std::vector<StripPoint> roundedSurf(const std::vector<StripPoint>& line, int rounds)
 {
     std::vector<StripPoint> q = line;
     for (size_t i = 0; i < q.size(); ++i)
         q[i].Side = surfSide(line, i);
-    for (int round = 0; round < 2 && q.size() > 2; ++round) {
+    for (int round = 0; round < rounds && q.size() > 2; ++round) {
         std::vector<StripPoint> cut{q.front()};
         auto mix = [](const StripPoint& a, const StripPoint& b, float t) {
             return StripPoint{a.Inner * (1 - t) + b.Inner * t, a.Outer * (1 - t) + b.Outer * t,
@@ -171,12 +171,13 @@ enBuiltMesh<enBorderMeshVertex> enBuildBorderStrips(const enOutlines& outlines, 
 }
 
 enBuiltMesh<enSurfVertex> enBuildSurfStrips(const enOutlines& outlines, float innerOffset, float width,
-                                            bool followLand, float heightOffset, const enGroundLevel& ground)
+                                            bool followLand, float heightOffset, const enGroundLevel& ground,
+                                            int rounds)
 {
     enBuiltMesh<enSurfVertex> mesh;
     for (const std::list<D3DXVECTOR3>& outline : outlines) {
-        const std::vector<StripPoint> q =
-            roundedSurf(stripPoints(outline, innerOffset, width, followLand, heightOffset, ground, true));
+        const std::vector<StripPoint> q = roundedSurf(
+            stripPoints(outline, innerOffset, width, followLand, heightOffset, ground, true), rounds);
         if (q.size() < 2)
             continue;
         const std::vector<float> along = surfAlong(q);
@@ -201,6 +202,29 @@ enBuiltMesh<enSurfVertex> enBuildSurfStrips(const enOutlines& outlines, float in
         }
     }
     return mesh;
+}
+
+enSurfLevels enBuildSurfLevels(const enOutlines& outlines, float innerOffset, float width, bool followLand,
+                               float heightOffset, const enGroundLevel& ground)
+{
+    enSurfLevels out;
+    for (int level = 0; level < enSurfLevels::COUNT; ++level) {
+        const enBuiltMesh<enSurfVertex> band = enBuildSurfStrips(
+            outlines, innerOffset, width, followLand, heightOffset, ground, enSurfLevels::COUNT - 1 - level);
+        enSurfLevels::Range& r = out.Levels[level];
+        r.FirstVertex = uint32_t(out.Mesh.Vertices.size());
+        r.Vertices = uint32_t(band.Vertices.size());
+        r.FirstIndex = uint32_t(out.Mesh.Indices.size());
+        r.Indices = uint32_t(band.Indices.size());
+        out.Mesh.Vertices.insert(out.Mesh.Vertices.end(), band.Vertices.begin(), band.Vertices.end());
+        for (uint32_t index : band.Indices)
+            out.Mesh.Indices.push_back(r.FirstVertex + index);
+    }
+    if (out.Mesh.Vertices.size() > EN_MAX_INDEXED_VERTICES) {
+        out = enSurfLevels{};
+        out.Mesh.TooLarge = true;
+    }
+    return out;
 }
 
 enBuiltMesh<enBorderMeshVertex> enBuildTerritoryMarkers(const std::list<enSimpleEffectsContainerData>& entries,

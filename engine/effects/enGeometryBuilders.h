@@ -68,9 +68,25 @@ enBuiltMesh<enBorderMeshVertex> enBuildBorderStrips(const enOutlines& outlines, 
 // A surf strip is one band along its outline: each point carries the side
 // its segments share (the surf program moves the band off the coast along
 // it), v runs 0 to 1 along the whole outline and only its two ends carry an
-// edge direction.
+// edge direction. Each round cuts the band's corners once more (a point
+// becomes two).
 enBuiltMesh<enSurfVertex> enBuildSurfStrips(const enOutlines& outlines, float innerOffset, float width,
-                                            bool followLand, float heightOffset, const enGroundLevel& ground);
+                                            bool followLand, float heightOffset, const enGroundLevel& ground,
+                                            int rounds = 2);
+
+// The surf bands of the outlines in one mesh, by level of detail: level 0
+// cut twice, 1 once, 2 not at all; each level's vertices and indices
+// follow the one before, its indices into the whole mesh.
+struct enSurfLevels {
+    static const int COUNT = 3;
+    struct Range {
+        uint32_t FirstVertex = 0, Vertices = 0, FirstIndex = 0, Indices = 0;
+    };
+    enBuiltMesh<enSurfVertex> Mesh;
+    Range Levels[COUNT];
+};
+enSurfLevels enBuildSurfLevels(const enOutlines& outlines, float innerOffset, float width, bool followLand,
+                               float heightOffset, const enGroundLevel& ground);
 
 // One size x size square per entry, in the entry's colour.
 enBuiltMesh<enBorderMeshVertex> enBuildTerritoryMarkers(const std::list<enSimpleEffectsContainerData>& entries,

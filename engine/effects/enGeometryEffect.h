@@ -37,6 +37,11 @@ public:
     static const unsigned long DISPLACEMENT_TARGET = 100;
     // How far a ground-following node moves before it is fitted again.
     static constexpr float REFIT_DISTANCE = 2.0f;
+    // A surf band's corners are cut twice within the first distance of the
+    // eye, once within the second, not at all beyond it (the distance to
+    // the nearest point of the band's box).
+    static constexpr float SURF_ROUNDED_REACH = 350.0f;
+    static constexpr float SURF_CUT_ONCE_REACH = 700.0f;
 
     enGeometryEffect();
     // Drops the mesh.
@@ -109,10 +114,17 @@ private:
     void addSurfInterpolators(float phase);
     // Draws the group in land region (column, row) through `group`.
     void drawInRegion(enShadingGroup& group, unsigned long column, unsigned long row, int queueIt);
+    // The surf's level of detail by the eye's distance, into the group's
+    // range; false in the reflection pass, which draws no surf (the foam
+    // lies on the water, over its own mirror image).
+    bool chooseSurfLevel(enShadingGroup& group) const;
 
     enStaticMesh* Mesh = nullptr;
     // The flat positions of a ring as built, which ground fitting starts from.
     std::vector<D3DXVECTOR3> SourcePositions;
+    // A surf mesh's ranges by level of detail (enBuildSurfLevels); empty
+    // for any other mesh.
+    std::vector<enSurfLevels::Range> SurfLevels;
     unsigned long nRegionColumn = 0;
     unsigned long nRegionRow = 0;
 };

@@ -1,6 +1,7 @@
 // The geometry effect's builders: meshes made in code and filed in the
 // resource cache.
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -133,11 +134,13 @@ void enGeometryEffect::addSurfInterpolators(float phase)
 void enGeometryEffect::InitializeAsSurf(const enOutlines& outlines, float innerOffset, float width,
                                         const char* textureName, int followLand, float heightOffset, float phase)
 {
-    const auto built =
-        enBuildSurfStrips(outlines, innerOffset, width, followLand != 0, heightOffset, fallLevel(this));
+    const enSurfLevels built =
+        enBuildSurfLevels(outlines, innerOffset, width, followLand != 0, heightOffset, fallLevel(this));
     nEffectType = SURF_TYPE;
-    if (!build(built, EN_VB_SURF, textureName, SURF_SHADER))
+    SurfLevels.clear();
+    if (!build(built.Mesh, EN_VB_SURF, textureName, SURF_SHADER))
         return;
+    SurfLevels.assign(std::begin(built.Levels), std::end(built.Levels));
     D3DMATERIAL8 m{};
     InitializeMaterial(&m, 0, 0, 0, 0, 0, 0, 0, 1, 0.5f, 0.5f, 0.5f, 0.3f);
     setMaterial(m);

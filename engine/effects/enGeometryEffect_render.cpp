@@ -1,5 +1,6 @@
-// The geometry effect's drawing: the group in the main view, or for render
-// type 1 in the land regions its bounding circle reaches.
+// The geometry effect's drawing: the group in the main view (a surf band at
+// its level of detail by the eye's distance), or for render type 1 in the
+// land regions its bounding circle reaches.
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +10,7 @@
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/texture/enTexture.h"
 #include "engine/effects/enBoundingBox.h"
+#include "engine/effects/enCamera.h"
 #include "engine/effects/enGeometryEffect.h"
 #include "engine/scene/enSceneClient.h"
 
@@ -55,6 +57,33 @@ void enGeometryEffect::drawInRegion(enShadingGroup& group, unsigned long column,
         renderer->apiAddShadingGroup(&group, queueIt, 0);
 }
 
+bool enGeometryEffect::chooseSurfLevel(enShadingGroup& group) const
+{
+    const enRenderer* renderer = enEngine::currentRenderer();
+    if (renderer && renderer->bSubmittingReflection)
+        return false;
+    size_t level = 0;
+    const enCamera* camera = enEngine::currentMainCamera();
+    if (camera && pBBox) {
+        D3DXVECTOR3 eye, lo, hi;
+        camera->getWorldPosition(&eye);
+        pBBox->getWorldMinMax(&lo, &hi);
+        const D3DXVECTOR3 nearest(std::clamp(eye.x, lo.x, hi.x), std::clamp(eye.y, lo.y, hi.y),
+                                  std::clamp(eye.z, lo.z, hi.z));
+        const D3DXVECTOR3 d = eye - nearest;
+        const float distance = D3DXVec3Length(&d);
+        level = distance < SURF_ROUNDED_REACH ? 0 : distance < SURF_CUT_ONCE_REACH ? 1 : 2;
+    }
+    const enSurfLevels::Range& r = SurfLevels[std::min(level, SurfLevels.size() - 1)];
+    group.MinIndex = r.FirstVertex;
+    group.NumVertices = r.Vertices;
+    group.StartIndex = r.FirstIndex;
+    // A mesh the device has no buffers for stays undrawn.
+    if (group.PrimCount != 0)
+        group.PrimCount = r.Indices / 3;
+    return true;
+}
+
 int enGeometryEffect::apiRenderEffect()
 {
     enRenderer* renderer = enEngine::currentRenderer();
@@ -67,6 +96,11 @@ int enGeometryEffect::apiRenderEffect()
         g.PrimCount = 0;
     if (!(nFlags & 1)) {
         // Hidden: nothing of its own, but its children are drawn.
+        g.PrimCount = 0;
+        renderer->apiAddShadingGroup(&g, 0, 1);
+        return 0;
+    }
+    if (!SurfLevels.empty() && !chooseSurfLevel(g)) {
         g.PrimCount = 0;
         renderer->apiAddShadingGroup(&g, 0, 1);
         return 0;

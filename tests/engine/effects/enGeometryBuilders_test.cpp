@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <list>
 #include <vector>
 
@@ -211,6 +212,38 @@ TEST(GeometryBuilders, SurfBandIsTheMitredBandRounded)
         EXPECT_NEAR(at.z, expected[i][1], 1e-3f);
         EXPECT_NEAR(at.y, 1.0f, 1e-5f);
     }
+}
+
+// The surf's levels of detail in one mesh: the bands cut twice, once and
+// not at all, one after the other, each level's indices moved past the
+// levels before it.
+TEST(GeometryBuilders, SurfLevelsAreTheBandsCutTwiceOnceAndNotAtAllInOneMesh)
+{
+    const enOutlines coast = hexEdges({0, 60, -60});
+    const enSurfLevels levels = enBuildSurfLevels(coast, 0, 0, false, 1, nullptr);
+    uint32_t vertices = 0, indices = 0;
+    for (int level = 0; level < enSurfLevels::COUNT; ++level) {
+        SCOPED_TRACE(level);
+        const auto band = enBuildSurfStrips(coast, 0, 0, false, 1, nullptr, 2 - level);
+        const enSurfLevels::Range& r = levels.Levels[level];
+        EXPECT_EQ(r.FirstVertex, vertices);
+        EXPECT_EQ(r.FirstIndex, indices);
+        ASSERT_EQ(r.Vertices, band.Vertices.size());
+        ASSERT_EQ(r.Indices, band.Indices.size());
+        for (uint32_t i = 0; i < r.Vertices; ++i)
+            EXPECT_EQ(std::memcmp(&levels.Mesh.Vertices[r.FirstVertex + i], &band.Vertices[i], sizeof band.Vertices[i]),
+                      0);
+        for (uint32_t i = 0; i < r.Indices; ++i)
+            EXPECT_EQ(levels.Mesh.Indices[r.FirstIndex + i], r.FirstVertex + band.Indices[i]);
+        vertices += r.Vertices;
+        indices += r.Indices;
+    }
+    // Four points: 2 + 2 x 3 cut once, 2 + 2 x 7 twice.
+    EXPECT_EQ(levels.Levels[0].Vertices, 2u * 16);
+    EXPECT_EQ(levels.Levels[1].Vertices, 2u * 8);
+    EXPECT_EQ(levels.Levels[2].Vertices, 2u * 4);
+    EXPECT_EQ(levels.Mesh.Vertices.size(), vertices);
+    EXPECT_EQ(levels.Mesh.Indices.size(), indices);
 }
 
 TEST(GeometryBuilders, StripsFollowTheLandWhenAsked)

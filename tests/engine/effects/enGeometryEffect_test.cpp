@@ -115,7 +115,7 @@ TEST_F(GeometryEffects, EachBuilderFilesItsMeshAndMarksItsEffect)
         {"border", [](enGeometryEffect& e) { e.InitializeAsBorder(twoSegments(), 1, 3, "border.txs", 0, 2.5f); },
          125, 9, 1, 8, 11, 1},
         {"surf", [](enGeometryEffect& e) { e.InitializeAsSurf(twoSegments(), 0, 0, "surf.txs", 0, 1, 3); }, 303, 11,
-         1, 24, 12, 0.5f}, // three points rounded to twelve
+         1, 42, 12, 0.5f}, // three points rounded to twelve, to six, and as they are
         {"markers",
          [&](enGeometryEffect& e) { e.InitializeAsTerritoryMarker(&entries, 20, "territory_marker.txs", 1, 1.5f); },
          226, 9, 1, 12, 11, 1},
@@ -270,6 +270,49 @@ TEST_F(GeometryEffects, RenderTypeOneDrawsCopiesInTheRegionsItsCircleReaches)
         EXPECT_EQ(e.getRegionColumn(), c.column) << c.what;
         EXPECT_EQ(e.getRegionRow(), c.row) << c.what;
     }
+}
+
+// The surf's corners are rounded where the eye is near; farther off a
+// band of fewer points stands for it (cut once, then not at all), and the
+// reflection pass draws none (the foam lies on the water, over its mirror
+// image).
+TEST_F(GeometryEffects, SurfIsRoundedNearTheEyeOnlyAndLeftOutOfTheReflection)
+{
+    const struct {
+        float height;
+        bool reflecting;
+        int groups;
+        unsigned first, vertices, startIndex, primitives;
+    } cases[] = {
+        {100, false, 1, 0, 24, 0, 22},  // twelve points, eleven quads
+        {500, false, 1, 24, 12, 66, 10}, // six points
+        {1000, false, 1, 36, 6, 96, 4},  // the three of the line
+        {100, true, 0, 0, 0, 0, 0},
+    };
+    enGeometryEffect& e = make();
+    e.InitializeAsSurf(twoSegments(), 0, 0, "surf.txs", 0, 1, 0);
+    const enShadingGroup& g = e.ShadingGroup;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        engine.pRenderer->flushScene();
+        engine.pMainCamera->setLocalPosition(25, 1 + c.height, -25);
+        engine.pRenderer->bSubmittingReflection = c.reflecting;
+        EXPECT_EQ(e.apiRenderEffect(), 0);
+        EXPECT_EQ(queued(), c.groups);
+        if (c.groups == 0)
+            continue;
+        EXPECT_EQ(g.MinIndex, c.first);
+        EXPECT_EQ(g.NumVertices, c.vertices);
+        EXPECT_EQ(g.StartIndex, c.startIndex);
+        EXPECT_EQ(g.PrimCount, c.primitives);
+        const auto& indices = e.GetMesh()->GetIndices()->indices;
+        ASSERT_LE(g.StartIndex + 3 * g.PrimCount, indices.size());
+        for (unsigned i = g.StartIndex; i < g.StartIndex + 3 * g.PrimCount; ++i) {
+            EXPECT_GE(indices[i], g.MinIndex);
+            EXPECT_LT(indices[i], g.MinIndex + g.NumVertices);
+        }
+    }
+    engine.pRenderer->bSubmittingReflection = false;
 }
 
 TEST_F(GeometryEffects, SurfRunsItsElevenSecondCycleFromItsPhase)
