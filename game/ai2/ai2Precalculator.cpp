@@ -18,8 +18,13 @@ const double dMaxTurns = 15.0;
 namespace {
 
 // Movement points of turn searches kept by the searches' contents: 512
-// tables of 64 x 64 hexes, fewer of a larger map (8 MB in all).
+// tables of 64 x 64 hexes, fewer of a larger map (8 MB in all)...
 const size_t kTurnsKeptCells = size_t{512} * 64 * 128;
+// ...and twice as many on a map up to that size: a side-turn on 64 x 64
+// reads 400 to 500 tables, each pass most of them again, and at 512 the
+// second pass found half of them pushed out. On 128 x 128 twice the tables
+// spared a twentieth of the searches for 8 MB near the memory's limit.
+const size_t kTurnsKeptDoubledUpTo = size_t{64} * 128;
 const size_t kTurnsKeptLeast = 16;
 
 int IdOf(const XCountry* c)
@@ -180,7 +185,8 @@ const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
         w > 0 && limited.width() == w && limited.height() == h ? &limited(0, 0) : nullptr;
     auto zoneOf = [&](int i) { return zone ? zone[i] : limited(i % w, i / w); };
     const int* sides = steps.Neighbours();
-    ai2TurnTable& kept = KeptFor(key, std::max(kTurnsKeptLeast, kTurnsKeptCells / cells));
+    const size_t bound = std::max(kTurnsKeptLeast, kTurnsKeptCells / cells);
+    ai2TurnTable& kept = KeptFor(key, cells <= kTurnsKeptDoubledUpTo ? 2 * bound : bound);
     // Only hexes are searched: a hex's points are at its half index, in a
     // work table kept from search to search.
     vecSearchPoints.assign((cells + 1) / 2, IMPASSABLE_COST);

@@ -204,6 +204,10 @@ private:
     std::vector<int32_t> vecSearchPoints;
     ai2TurnTable& KeptFor(const std::pair<uint64_t, uint64_t>& key, size_t bound);
     Zones aMyZones1, aMyZones2, aEnZones1, aEnZones2;
+    // The nodes of the zones rebuilt, taken again by the next ones: a pass
+    // rebuilds every zone, and freeing and allocating their nodes one by
+    // one cost more than the marking.
+    myList<XPOS> lstZoneNodes;
     UnitLists vecEnHolders, vecMyHolders, vecMyFireMans, vecEnFireMans;
     UnitLists vecMyBomderTargets;
 

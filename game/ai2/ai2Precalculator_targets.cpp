@@ -129,7 +129,7 @@ void ai2Precalculator::ResetZone(myList<XPOS>& zone)
         tblZoneMarks.fill(0);
         nZoneStamp = 1;
     }
-    zone.clear();
+    lstZoneNodes.splice(lstZoneNodes.end(), zone);
 }
 
 void ai2Precalculator::AddHex(myList<XPOS>& zone, const XPOS& p)
@@ -137,7 +137,12 @@ void ai2Precalculator::AddHex(myList<XPOS>& zone, const XPOS& p)
     if (!pGameData->logic_map->IsValidXY(p.x, p.y) || tblZoneMarks(p.x, p.y) == nZoneStamp)
         return;
     tblZoneMarks(p.x, p.y) = nZoneStamp;
-    zone.push_back(p);
+    if (lstZoneNodes.empty()) {
+        zone.push_back(p);
+        return;
+    }
+    lstZoneNodes.front() = p;
+    zone.splice(zone.end(), lstZoneNodes, lstZoneNodes.begin());
 }
 
 void ai2Precalculator::AddDisc(myList<XPOS>& zone, const myList<XPOS>& starts, int range)
