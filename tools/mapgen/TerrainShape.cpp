@@ -198,28 +198,37 @@ void PaintGround(const std::vector<Rgb>& painted, const std::vector<Texel>& texe
         }
 }
 
-// Along the terrain's edge pack ice breaks into floes: leads of open
-// water, in the colour the open sea beyond the map shows under the land's
-// light, take more of it toward the edge, so that the white ends in a
-// broken line short of the edge, not along it.
+// Along the terrain's edge pack ice breaks into floes: how much of a
+// texel is a lead of open water, more of it toward the edge, so that the
+// white ends in a broken line short of the edge, not along it. A lead
+// wears the sea floor's fine grit, not the ice's grain.
+float LeadAt(const TerrainSection& section, const TerrainPaint::Mix& kinds, float above, float x, float z)
+{
+    const float RIM = 26.0f;
+    float total = 0.0f;
+    for (float w : kinds.weight)
+        total += w;
+    const float ice = total > 0.0f ? kinds.weight[PACK_ICE] / total : 0.0f;
+    const float edge = EdgeDistance(section, x, z);
+    if (ice <= 0.0f || edge >= RIM || above < 0.0f)
+        return 0.0f;
+    const float threshold = 0.1f + 0.75f * edge / RIM;
+    const float n = TerrainPaint::Fractal(x * 0.07f, z * 0.07f, 141, 3);
+    return ice * std::clamp((n - threshold) / 0.06f + 0.5f, 0.0f, 1.0f);
+}
+
+// The leads in the colour the open sea beyond the map shows under the
+// land's light.
 void BreakIceAtEdge(const TerrainSection& section, const std::vector<Texel>& texels, PngImage& picture)
 {
-    const Rgb LEAD{22, 50, 78};
-    const float RIM = 26.0f;
+    const Rgb LEAD{26, 57, 88};
     const int side = picture.Width();
     for (int b = 0; b < side; ++b)
         for (int a = 0; a < side; ++a) {
             const Texel& t = texels[size_t(b * side + a)];
-            float total = 0.0f;
-            for (float w : t.kinds.weight)
-                total += w;
-            const float ice = total > 0.0f ? t.kinds.weight[PACK_ICE] / total : 0.0f;
-            const float edge = EdgeDistance(section, t.x, t.z);
-            if (ice <= 0.0f || edge >= RIM || t.above < 0.0f)
+            const float open = LeadAt(section, t.kinds, t.above, t.x, t.z);
+            if (open <= 0.0f)
                 continue;
-            const float threshold = 0.1f + 0.75f * edge / RIM;
-            const float n = TerrainPaint::Fractal(t.x * 0.07f, t.z * 0.07f, 141, 3);
-            const float open = ice * std::clamp((n - threshold) / 0.06f + 0.5f, 0.0f, 1.0f);
             const Rgb c = picture.Get(a, b);
             auto mix = [&](unsigned char from, unsigned char to) {
                 return (unsigned char)std::lround(float(from) + (float(to) - float(from)) * open);
@@ -450,7 +459,8 @@ bool TerrainShape::Patch(const MapDescription& map, TerrainSection& section, int
                 continue;
             texels[size_t(b * SIDE + a)] = Texel{kinds, above, wx, -wz};
             unsigned char g[4];
-            TerrainPaint::GrainBytes(TerrainPaint::GrainsAt(kinds, above, wx, -wz), g);
+            const float lead = LeadAt(section, kinds, above, wx, -wz);
+            TerrainPaint::GrainBytes(TerrainPaint::GrainsAt(kinds, above - 3.0f * lead, wx, -wz), g);
             grains.Set(a, b, Rgb{g[0], g[1], g[2]}, g[3]);
         }
     }
