@@ -54,6 +54,25 @@ int pixelDifference(const Quorvel::Host::HostPicture& a, int ax, int ay, const Q
     return worst;
 }
 
+// The terrain of resources/maps/NAME.txt as the generator shapes it, with
+// its height map's sample spacing across and down.
+struct ShapedMap {
+    MapGen::MapDescription map;
+    TerrainSection section{1, 1};
+    float dx = 0.0f, dz = 0.0f;
+};
+
+void shapeSampleMap(const char* name, ShapedMap& out)
+{
+    std::string error;
+    ASSERT_TRUE(out.map.Parse(korvane_test::readFile(korvane_test::resourcesDir() + "/maps/" + name + ".txt"), error))
+        << error;
+    out.section = TerrainSection(out.map.Width(), out.map.Height());
+    ASSERT_TRUE(TerrainShape::Shape(out.map, out.section, error)) << error;
+    out.dx = out.section.columnStep / TerrainShape::SAMPLES_PER_COLUMN;
+    out.dz = out.section.halfRowStep / TerrainShape::SAMPLES_PER_HALF_ROW;
+}
+
 } // namespace
 
 TEST_F(SampleTerrain, NeighbouringPatchPicturesEndInTheSameColours)
@@ -124,15 +143,12 @@ TEST(SampleTerrainSea, TheFloorRisesAtTheCoastsAndLiesOutOfSightOnTheOpenSea)
     // Kaldris has land beside the terrain's edge.
     for (const char* name : {"miravel", "kaldris"}) {
         SCOPED_TRACE(name);
-        MapGen::MapDescription map;
-        std::string error;
-        ASSERT_TRUE(map.Parse(korvane_test::readFile(korvane_test::resourcesDir() + "/maps/" + name + ".txt"), error))
-            << error;
-        TerrainSection section(map.Width(), map.Height());
-        ASSERT_TRUE(TerrainShape::Shape(map, section, error)) << error;
+        ShapedMap shaped;
+        shapeSampleMap(name, shaped);
+        ASSERT_FALSE(HasFatalFailure());
+        const TerrainSection& section = shaped.section;
         const MapGen::HeightMap& hm = section.heightMap;
-        const float dx = section.columnStep / TerrainShape::SAMPLES_PER_COLUMN;
-        const float dz = section.halfRowStep / TerrainShape::SAMPLES_PER_HALF_ROW;
+        const float dx = shaped.dx, dz = shaped.dz;
         auto at = [&](int i, int j) { return hm.samples[size_t(j * hm.width + i)]; };
         auto land = [&](int i, int j) { return at(i, j) > section.waterLevel; };
         // Land within twice the shelf's width along each axis.
@@ -195,21 +211,17 @@ TEST(SampleTerrainIce, PolarIceMeetsTheSeaAsASlopeNotAWall)
 {
     for (const char* name : {"orvanth", "kaldris"}) {
         SCOPED_TRACE(name);
-        MapGen::MapDescription map;
-        std::string error;
-        ASSERT_TRUE(map.Parse(korvane_test::readFile(korvane_test::resourcesDir() + "/maps/" + name + ".txt"), error))
-            << error;
-        TerrainSection section(map.Width(), map.Height());
-        ASSERT_TRUE(TerrainShape::Shape(map, section, error)) << error;
-        const MapGen::HeightMap& hm = section.heightMap;
-        const float dx = section.columnStep / TerrainShape::SAMPLES_PER_COLUMN;
-        const float dz = section.halfRowStep / TerrainShape::SAMPLES_PER_HALF_ROW;
-        const float water = section.waterLevel;
+        ShapedMap shaped;
+        shapeSampleMap(name, shaped);
+        ASSERT_FALSE(HasFatalFailure());
+        const MapGen::MapDescription& map = shaped.map;
+        const MapGen::HeightMap& hm = shaped.section.heightMap;
+        const float dx = shaped.dx, dz = shaped.dz, water = shaped.section.waterLevel;
         auto at = [&](int i, int j) { return hm.samples[size_t(j * hm.width + i)]; };
         std::vector<char> ice(hm.samples.size()), byEdge(hm.samples.size());
         for (int j = 0; j < hm.height; ++j)
             for (int i = 0; i < hm.width; ++i) {
-                const Windows::XPOS hex = TerrainShape::IceOutline(map, section, float(i) * dx, float(j) * dz);
+                const Windows::XPOS hex = TerrainShape::IceOutline(map, shaped.section, float(i) * dx, float(j) * dz);
                 ice[size_t(j * hm.width + i)] = hex != Windows::NO_XPOS && map.Terrain(hex.x, hex.y) == 5 &&
                                                 at(i, j) > water;
                 const bool edge = i == 0 || j == 0 || i == hm.width - 1 || j == hm.height - 1;
