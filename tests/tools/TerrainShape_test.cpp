@@ -54,6 +54,25 @@ int pixelDifference(const Quorvel::Host::HostPicture& a, int ax, int ay, const Q
     return worst;
 }
 
+// The terrain of resources/maps/NAME.txt as the generator shapes it, with
+// its height map's sample spacing across and down.
+struct ShapedMap {
+    MapGen::MapDescription map;
+    TerrainSection section{1, 1};
+    float dx = 0.0f, dz = 0.0f;
+};
+
+void shapeSampleMap(const char* name, ShapedMap& out)
+{
+    std::string error;
+    ASSERT_TRUE(out.map.Parse(korvane_test::readFile(korvane_test::resourcesDir() + "/maps/" + name + ".txt"), error))
+        << error;
+    out.section = TerrainSection(out.map.Width(), out.map.Height());
+    ASSERT_TRUE(TerrainShape::Shape(out.map, out.section, error)) << error;
+    out.dx = out.section.columnStep / TerrainShape::SAMPLES_PER_COLUMN;
+    out.dz = out.section.halfRowStep / TerrainShape::SAMPLES_PER_HALF_ROW;
+}
+
 } // namespace
 
 TEST_F(SampleTerrain, NeighbouringPatchPicturesEndInTheSameColours)
@@ -124,15 +143,12 @@ TEST(SampleTerrainSea, TheFloorRisesAtTheCoastsAndLiesOutOfSightOnTheOpenSea)
     // Kaldris has land beside the terrain's edge.
     for (const char* name : {"miravel", "kaldris"}) {
         SCOPED_TRACE(name);
-        MapGen::MapDescription map;
-        std::string error;
-        ASSERT_TRUE(map.Parse(korvane_test::readFile(korvane_test::resourcesDir() + "/maps/" + name + ".txt"), error))
-            << error;
-        TerrainSection section(map.Width(), map.Height());
-        ASSERT_TRUE(TerrainShape::Shape(map, section, error)) << error;
+        ShapedMap shaped;
+        shapeSampleMap(name, shaped);
+        ASSERT_FALSE(HasFatalFailure());
+        const TerrainSection& section = shaped.section;
         const MapGen::HeightMap& hm = section.heightMap;
-        const float dx = section.columnStep / TerrainShape::SAMPLES_PER_COLUMN;
-        const float dz = section.halfRowStep / TerrainShape::SAMPLES_PER_HALF_ROW;
+        const float dx = shaped.dx, dz = shaped.dz;
         auto at = [&](int i, int j) { return hm.samples[size_t(j * hm.width + i)]; };
         auto land = [&](int i, int j) { return at(i, j) > section.waterLevel; };
         // Land within twice the shelf's width along each axis.
@@ -179,5 +195,70 @@ TEST(SampleTerrainSea, TheFloorRisesAtTheCoastsAndLiesOutOfSightOnTheOpenSea)
         EXPECT_GT(shallows * 10, coast * 8);
         EXPECT_GT(open, 0);
         EXPECT_GT(border, 0);
+    }
+}
+
+// Polar pack ice meets the sea as a low sheet over a sloping sea floor, not
+// as a wall: no triangle with a corner on the ice above the water stands
+// steeper than 55 degrees (52 and 51 here; the wall of hex-sized steps
+// stood at 83, the sea floor beside the ice forced to the edge's depth
+// within a sample).
+// Left out: triangles with a corner on or beside a sample of the terrain's
+// edge under the water, which keeps the open sea's depth (where the ice
+// leaves the edge at a map's corner, 77 to 83 degrees). Every ice hex's
+// centre stays above the water (the map tests check every hex).
+TEST(SampleTerrainIce, PolarIceMeetsTheSeaAsASlopeNotAWall)
+{
+    for (const char* name : {"orvanth", "kaldris"}) {
+        SCOPED_TRACE(name);
+        ShapedMap shaped;
+        shapeSampleMap(name, shaped);
+        ASSERT_FALSE(HasFatalFailure());
+        const MapGen::MapDescription& map = shaped.map;
+        const MapGen::HeightMap& hm = shaped.section.heightMap;
+        const float dx = shaped.dx, dz = shaped.dz, water = shaped.section.waterLevel;
+        auto at = [&](int i, int j) { return hm.samples[size_t(j * hm.width + i)]; };
+        std::vector<char> ice(hm.samples.size()), byEdge(hm.samples.size());
+        for (int j = 0; j < hm.height; ++j)
+            for (int i = 0; i < hm.width; ++i) {
+                const Windows::XPOS hex = TerrainShape::IceOutline(map, shaped.section, float(i) * dx, float(j) * dz);
+                ice[size_t(j * hm.width + i)] = hex != Windows::NO_XPOS && map.Terrain(hex.x, hex.y) == 5 &&
+                                                at(i, j) > water;
+                const bool edge = i == 0 || j == 0 || i == hm.width - 1 || j == hm.height - 1;
+                if (!edge || at(i, j) > water)
+                    continue;
+                for (int b = std::max(j - 1, 0); b <= std::min(j + 1, hm.height - 1); ++b)
+                    for (int a = std::max(i - 1, 0); a <= std::min(i + 1, hm.width - 1); ++a)
+                        byEdge[size_t(b * hm.width + a)] = 1;
+            }
+        // The patches' triangles: each cell cut from its north-west corner
+        // to its south-east one, as the strips run.
+        const int corners[2][3][2] = {{{0, 0}, {0, 1}, {1, 1}}, {{0, 0}, {1, 1}, {1, 0}}};
+        float steepest = 0.0f;
+        int where[2] = {-1, -1}, onIce = 0;
+        for (int j = 0; j + 1 < hm.height; ++j)
+            for (int i = 0; i + 1 < hm.width; ++i)
+                for (const auto& t : corners) {
+                    bool touches = false, edge = false;
+                    float p[3][3];
+                    for (int v = 0; v < 3; ++v) {
+                        const int a = i + t[v][0], b = j + t[v][1];
+                        touches = touches || ice[size_t(b * hm.width + a)];
+                        edge = edge || byEdge[size_t(b * hm.width + a)];
+                        p[v][0] = float(a) * dx, p[v][1] = at(a, b), p[v][2] = -float(b) * dz;
+                    }
+                    if (!touches || edge)
+                        continue;
+                    ++onIce;
+                    const float u[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+                    const float w[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+                    const float n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+                    const float tilt = std::acos(std::fabs(n[1]) / std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2])) *
+                                       180.0f / 3.14159265f;
+                    if (tilt > steepest)
+                        steepest = tilt, where[0] = i, where[1] = j;
+                }
+        EXPECT_GT(onIce, 1000);
+        EXPECT_LE(steepest, 55.0f) << "at sample " << where[0] << "," << where[1];
     }
 }

@@ -121,6 +121,34 @@ bool IsIceOrSea(const MapDescription& map, const XPOS& p)
     return p == Windows::NO_XPOS || TerrainLegend::IsSea(map.Terrain(p.x, p.y)) || map.Terrain(p.x, p.y) == PACK_ICE;
 }
 
+bool IsIce(const MapDescription& map, const XPOS& p)
+{
+    return p != Windows::NO_XPOS && map.Terrain(p.x, p.y) == PACK_ICE;
+}
+
+// The distance from world (x, -z) to the terrain's nearest edge.
+float EdgeDistance(const TerrainSection& section, float x, float z)
+{
+    const float lastX = float(section.heightMap.width - 1) * section.columnStep / TerrainShape::SAMPLES_PER_COLUMN;
+    const float lastZ = float(section.heightMap.height - 1) * section.halfRowStep / TerrainShape::SAMPLES_PER_HALF_ROW;
+    return std::min(std::min(x, lastX - x), std::min(z, lastZ - z));
+}
+
+// The hex under world (x, -z); between the edge's hexes, off the map but
+// inside the terrain, the nearest hex inward where that is pack ice, so
+// that the polar ice runs on to the terrain's edge without notches.
+XPOS GroundHexAt(const MapDescription& map, const TerrainSection& section, float x, float z)
+{
+    const XPOS hex = TerrainShape::HexAt(map, section, x, -z);
+    if (hex != Windows::NO_XPOS)
+        return hex;
+    const float w = section.columnStep, h = section.halfRowStep;
+    const float cx = std::clamp(x, 2.0f * w / 3.0f, float(map.Width() - 1) * w + 2.0f * w / 3.0f);
+    const float cz = std::clamp(z, h, float(map.Height()) * h);
+    const XPOS inward = TerrainShape::HexAt(map, section, cx, -cz);
+    return IsIce(map, inward) ? inward : Windows::NO_XPOS;
+}
+
 // Where a patch picture's kinds are read around a texel: the centre and two
 // rings around it, in hexes.
 const float REACH[13][2] = {{0, 0},
@@ -170,6 +198,45 @@ void PaintGround(const std::vector<Rgb>& painted, const std::vector<Texel>& texe
         }
 }
 
+// Along the terrain's edge pack ice breaks into floes: how much of a
+// texel is a lead of open water, more of it toward the edge, so that the
+// white ends in a broken line short of the edge, not along it. A lead
+// wears the sea floor's fine grit, not the ice's grain.
+float LeadAt(const TerrainSection& section, const TerrainPaint::Mix& kinds, float above, float x, float z)
+{
+    const float RIM = 26.0f;
+    float total = 0.0f;
+    for (float w : kinds.weight)
+        total += w;
+    const float ice = total > 0.0f ? kinds.weight[PACK_ICE] / total : 0.0f;
+    const float edge = EdgeDistance(section, x, z);
+    if (ice <= 0.0f || edge >= RIM || above < 0.0f)
+        return 0.0f;
+    const float threshold = 0.1f + 0.75f * edge / RIM;
+    const float n = TerrainPaint::Fractal(x * 0.07f, z * 0.07f, 141, 3);
+    return ice * std::clamp((n - threshold) / 0.06f + 0.5f, 0.0f, 1.0f);
+}
+
+// The leads in the colour the open sea beyond the map shows under the
+// land's light.
+void BreakIceAtEdge(const TerrainSection& section, const std::vector<Texel>& texels, PngImage& picture)
+{
+    const Rgb LEAD{26, 57, 88};
+    const int side = picture.Width();
+    for (int b = 0; b < side; ++b)
+        for (int a = 0; a < side; ++a) {
+            const Texel& t = texels[size_t(b * side + a)];
+            const float open = LeadAt(section, t.kinds, t.above, t.x, t.z);
+            if (open <= 0.0f)
+                continue;
+            const Rgb c = picture.Get(a, b);
+            auto mix = [&](unsigned char from, unsigned char to) {
+                return (unsigned char)std::lround(float(from) + (float(to) - float(from)) * open);
+            };
+            picture.Set(a, b, Rgb{mix(c.r, LEAD.r), mix(c.g, LEAD.g), mix(c.b, LEAD.b)});
+        }
+}
+
 } // namespace
 
 XPOS TerrainShape::IceOutline(const MapDescription& map, const TerrainSection& section, float x, float z)
@@ -177,12 +244,15 @@ XPOS TerrainShape::IceOutline(const MapDescription& map, const TerrainSection& s
     // Pack ice breaks up where it meets the sea: between ice and sea the
     // hex is read at a point shifted by noise, so bays and floes take the
     // place of the hexes' straight edges.
-    const XPOS hex = HexAt(map, section, x, -z);
-    if (!IsIceOrSea(map, hex) || NearHexCentre(map, section, hex, x, z))
+    // Along the terrain's edge the ice stays whole: the sea breaking into
+    // it there would meet the open sea's depth at the edge as a wall.
+    const XPOS hex = GroundHexAt(map, section, x, z);
+    if (!IsIceOrSea(map, hex) || NearHexCentre(map, section, hex, x, z) ||
+        (IsIce(map, hex) && EdgeDistance(section, x, z) < ICE_BREAK))
         return hex;
     const float sx = (TerrainPaint::Fractal(x * 0.03f, z * 0.03f, 113, 3) - 0.5f) * 2.5f * ICE_BREAK;
     const float sz = (TerrainPaint::Fractal(x * 0.03f, z * 0.03f, 127, 3) - 0.5f) * 2.5f * ICE_BREAK;
-    const XPOS shifted = HexAt(map, section, x + sx, -(z + sz));
+    const XPOS shifted = GroundHexAt(map, section, x + sx, z + sz);
     return IsIceOrSea(map, shifted) ? shifted : hex;
 }
 
@@ -190,21 +260,15 @@ bool TerrainShape::SunkAtEdge(const TerrainSection& section, float x, float z)
 {
     // Land reaching the terrain's edge ends in a broken line short of it
     // and goes down into the open sea there, never as a wall at the edge.
-    const float lastX = float(section.heightMap.width - 1) * section.columnStep / SAMPLES_PER_COLUMN;
-    const float lastZ = float(section.heightMap.height - 1) * section.halfRowStep / SAMPLES_PER_HALF_ROW;
-    const float border = std::min(std::min(x, lastX - x), std::min(z, lastZ - z));
     const float reach = EDGE_DEEP * (0.1f + 1.2f * TerrainPaint::Fractal(x * 0.04f, z * 0.04f, 131, 3));
-    return border < reach;
+    return EdgeDistance(section, x, z) < reach;
 }
 
 float TerrainShape::SeaCeiling(const TerrainSection& section, float x, float z)
 {
     // Along the terrain's edge the open sea continues beyond the map: the
     // floor lies out of sight there whatever land stands near.
-    const float lastX = float(section.heightMap.width - 1) * section.columnStep / SAMPLES_PER_COLUMN;
-    const float lastZ = float(section.heightMap.height - 1) * section.halfRowStep / SAMPLES_PER_HALF_ROW;
-    const float border = std::min(std::min(x, lastX - x), std::min(z, lastZ - z));
-    const float t = std::clamp((border - EDGE_DEEP) / (EDGE_SHELF - EDGE_DEEP), 0.0f, 1.0f);
+    const float t = std::clamp((EdgeDistance(section, x, z) - EDGE_DEEP) / (EDGE_SHELF - EDGE_DEEP), 0.0f, 1.0f);
     return SEA_FLOOR + (section.waterLevel - LAND_MIN - SEA_FLOOR) * t;
 }
 
@@ -231,37 +295,26 @@ void TerrainShape::Heights(const MapDescription& map, TerrainSection& section)
     const float dz = section.halfRowStep / SAMPLES_PER_HALF_ROW;
     std::vector<float> raw((size_t)hm.width * hm.height), rough(raw.size());
     std::vector<int> land(raw.size());
+    std::vector<char> ice(raw.size());
     for (int j = 0; j < hm.height; ++j) {
         for (int i = 0; i < hm.width; ++i) {
             const XPOS hex = IceOutline(map, section, i * dx, j * dz);
             const size_t k = (size_t)i + (size_t)hm.width * j;
             const int kind = hex == Windows::NO_XPOS ? -1 : map.Terrain(hex.x, hex.y);
-            land[k] = IsLandHex(map, hex) &&
-                      (NearHexCentre(map, section, hex, i * dx, j * dz) || !SunkAtEdge(section, i * dx, j * dz));
+            // Pack ice runs on to the terrain's edge as a low sheet; other
+            // land ends short of it.
+            ice[k] = IsIce(map, hex);
+            land[k] = IsLandHex(map, hex) && (ice[k] || NearHexCentre(map, section, hex, i * dx, j * dz) ||
+                                              !SunkAtEdge(section, i * dx, j * dz));
             raw[k] = hex == Windows::NO_XPOS ? SEA_FLOOR : KindHeight(kind);
             rough[k] = TerrainPaint::Roughness(kind);
         }
     }
-    // The sea floor falls from the coast's shallows to the open sea's
-    // floor across a shelf, by the distance to the nearest land.
-    const int reachX = (int)std::ceil(SHELF / dx), reachZ = (int)std::ceil(SHELF / dz);
-    for (int j = 0; j < hm.height; ++j) {
-        for (int i = 0; i < hm.width; ++i) {
-            const size_t k = (size_t)i + (size_t)hm.width * j;
-            if (land[k])
-                continue;
-            float nearest = SHELF;
-            for (int b = std::max(j - reachZ, 0); b <= std::min(j + reachZ, hm.height - 1); ++b)
-                for (int a = std::max(i - reachX, 0); a <= std::min(i + reachX, hm.width - 1); ++a)
-                    if (land[(size_t)a + (size_t)hm.width * b])
-                        nearest = std::min(nearest, std::hypot((a - i) * dx, (b - j) * dz));
-            const float t = nearest / SHELF;
-            raw[k] = section.waterLevel - LAND_MIN + (SEA_FLOOR - section.waterLevel + LAND_MIN) * t * t * (3 - 2 * t);
-        }
-    }
+    const std::vector<float> ceilings = SeaFloor(section, land, ice, raw);
     // Soften the steps between kinds into slopes, then give the ground its
     // kind's roughness (ridged on the rough kinds), keeping every sample on
-    // its side of the water.
+    // its side of the water; pack ice comes down to a low rim at the
+    // terrain's edge, where the open sea beyond the map meets it.
     raw = Softened(hm, Softened(hm, raw));
     rough = Softened(hm, rough);
     hm.samples.resize(raw.size());
@@ -272,11 +325,54 @@ void TerrainShape::Heights(const MapDescription& map, TerrainSection& section)
             const float bumps = TerrainPaint::Fractal(x * 0.025f, z * 0.025f, 5, 4) - 0.5f;
             const float ridges = 0.5f - std::fabs(TerrainPaint::Fractal(x * 0.018f, z * 0.018f, 9, 3) - 0.5f);
             const float ridged = std::clamp((rough[k] - 8.0f) / 20.0f, 0.0f, 1.0f);
-            const float h = raw[k] + rough[k] * ((1.0f - ridged) * 2.0f * bumps + ridged * (2.4f * ridges - 0.5f));
-            hm.samples[k] = land[k] ? std::max(h, section.waterLevel + LAND_MIN)
-                                    : std::min(h, SeaCeiling(section, i * dx, j * dz));
+            float h = raw[k] + rough[k] * ((1.0f - ridged) * 2.0f * bumps + ridged * (2.4f * ridges - 0.5f));
+            if (ice[k])
+                h = std::min(h, section.waterLevel + LAND_MIN + ICE_RIM_RISE * EdgeDistance(section, x, z));
+            hm.samples[k] = land[k] ? std::max(h, section.waterLevel + LAND_MIN) : std::min(h, ceilings[k]);
         }
     }
+}
+
+std::vector<float> TerrainShape::SeaFloor(const TerrainSection& section, const std::vector<int>& land,
+                                          const std::vector<char>& ice, std::vector<float>& raw)
+{
+    // The sea floor falls from the coast's shallows to the open sea's
+    // floor across a shelf, by the distance to the nearest land. Near the
+    // terrain's edge it lies deeper (SeaCeiling), save beside pack ice,
+    // where it rises to meet the ice as along any coast, coming down to
+    // the edge's depth only at the edge itself.
+    const HeightMap& hm = section.heightMap;
+    const float dx = section.columnStep / SAMPLES_PER_COLUMN;
+    const float dz = section.halfRowStep / SAMPLES_PER_HALF_ROW;
+    auto shelf = [&](float distance) {
+        const float t = distance / SHELF;
+        return section.waterLevel - LAND_MIN + (SEA_FLOOR - section.waterLevel + LAND_MIN) * t * t * (3 - 2 * t);
+    };
+    std::vector<float> ceilings(raw.size(), section.waterLevel);
+    const int reachX = (int)std::ceil(SHELF / dx), reachZ = (int)std::ceil(SHELF / dz);
+    for (int j = 0; j < hm.height; ++j) {
+        for (int i = 0; i < hm.width; ++i) {
+            const size_t k = (size_t)i + (size_t)hm.width * j;
+            if (land[k])
+                continue;
+            float nearest = SHELF, nearestIce = SHELF;
+            for (int b = std::max(j - reachZ, 0); b <= std::min(j + reachZ, hm.height - 1); ++b)
+                for (int a = std::max(i - reachX, 0); a <= std::min(i + reachX, hm.width - 1); ++a) {
+                    const size_t n = (size_t)a + (size_t)hm.width * b;
+                    if (!land[n])
+                        continue;
+                    const float d = std::hypot((a - i) * dx, (b - j) * dz);
+                    nearest = std::min(nearest, d);
+                    if (ice[n])
+                        nearestIce = std::min(nearestIce, d);
+                }
+            raw[k] = shelf(nearest);
+            const float x = i * dx, z = j * dz;
+            const float edge = std::clamp(EdgeDistance(section, x, z) / (0.5f * EDGE_DEEP), 0.0f, 1.0f);
+            ceilings[k] = std::max(SeaCeiling(section, x, z), SEA_FLOOR + (shelf(nearestIce) - SEA_FLOOR) * edge);
+        }
+    }
+    return ceilings;
 }
 
 bool TerrainShape::Patch(const MapDescription& map, TerrainSection& section, int px, int py,
@@ -352,8 +448,8 @@ bool TerrainShape::Patch(const MapDescription& map, TerrainSection& section, int
             const float wx = fi * dx, wz = -fj * dz;
             TerrainPaint::Mix kinds;
             for (const auto& r : REACH) {
-                const XPOS hex = HexAt(map, section, wx + r[0] * section.columnStep,
-                                       wz + r[1] * 2 * section.halfRowStep);
+                const XPOS hex = GroundHexAt(map, section, wx + r[0] * section.columnStep,
+                                             -(wz + r[1] * 2 * section.halfRowStep));
                 kinds.Add(hex == Windows::NO_XPOS ? -1 : map.Terrain(hex.x, hex.y), r[0] == 0 ? 3.0f : 1.0f);
             }
             const float ground = Highest(hm, fi, fj, (i1 - i0) / last);
@@ -363,11 +459,13 @@ bool TerrainShape::Patch(const MapDescription& map, TerrainSection& section, int
                 continue;
             texels[size_t(b * SIDE + a)] = Texel{kinds, above, wx, -wz};
             unsigned char g[4];
-            TerrainPaint::GrainBytes(TerrainPaint::GrainsAt(kinds, above, wx, -wz), g);
+            const float lead = LeadAt(section, kinds, above, wx, -wz);
+            TerrainPaint::GrainBytes(TerrainPaint::GrainsAt(kinds, above - 3.0f * lead, wx, -wz), g);
             grains.Set(a, b, Rgb{g[0], g[1], g[2]}, g[3]);
         }
     }
     PaintGround(painted, texels, picture);
+    BreakIceAtEdge(section, texels, picture);
     // The picture, then its grains.
     for (const PngImage* image : {&picture, &grains}) {
         patch.textures.emplace_back();

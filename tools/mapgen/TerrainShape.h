@@ -40,6 +40,9 @@ public:
     static constexpr int PATCH_TEXTURE_SIDE = 64;
     // How far pack ice's outline strays from its hexes' edges.
     static constexpr float ICE_BREAK = 22.0f;
+    // Pack ice rises from a rim just over the water at the terrain's edge
+    // by this much a unit inward.
+    static constexpr float ICE_RIM_RISE = 0.5f;
 
     // Fills the section's height map and patches; false with the reason.
     static bool Shape(const MapDescription& map, TerrainSection& section, std::string& error);
@@ -61,6 +64,10 @@ public:
 
 private:
     static void Heights(const MapDescription& map, TerrainSection& section);
+    // The sea samples' floor before softening (into raw) and the highest
+    // each may lie after it; `land` and `ice` mark the samples.
+    static std::vector<float> SeaFloor(const TerrainSection& section, const std::vector<int>& land,
+                                       const std::vector<char>& ice, std::vector<float>& raw);
     static bool Patch(const MapDescription& map, TerrainSection& section, int px, int py,
                       std::string& error);
     // The edges between land and sea hexes, joined end to end into lines.
