@@ -156,6 +156,12 @@ protected:
         }
         cwd.reset();
         EngineRendererGL::CleanUp();
+    }
+    // The mixer's buses go only after the engine: its resource manager
+    // still holds sound buffers that give their buses back.
+    void TearDown() override
+    {
+        EngineRendererGL::TearDown();
         Quorvel::IDirectSoundBufferImp::resetGlobalsForTest();
         Quorvel::Host::HostAudioOutput::setPulledByCaller(false);
     }
