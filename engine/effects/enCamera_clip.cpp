@@ -83,7 +83,10 @@ void enCamera::setFrustum(const D3DXVECTOR3 p[4])
         g[i] = q[i] * 0.5f;
     }
     // The far plane through the first corner, the near plane half way to it.
-    D3DXMatrixPerspectiveOffCenterLH(&ProjectionMatrix, g[0].x, g[1].x, g[3].y, g[0].y, g[0].z, q[0].z);
+    // The region is drawn into a GL render target, whose first row is clip
+    // y = -1 and is read as the region's first corner's side (a patch's
+    // lighting texture: its north edge), so that side is y = -1.
+    D3DXMatrixPerspectiveOffCenterLH(&ProjectionMatrix, g[0].x, g[1].x, g[0].y, g[3].y, g[0].z, q[0].z);
     enDevice* device = enEngine::currentDevice();
     if (device && device->GetDevice())
         device->apiSetTransform(D3DTS_PROJECTION, &ProjectionMatrix);

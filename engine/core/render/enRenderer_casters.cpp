@@ -26,6 +26,8 @@ namespace {
 
 // The glows of the lights: added, not skinned.
 const int GLOW_MATERIAL = 9;
+// The device's culling of clockwise and of counter-clockwise triangles.
+const uint32_t CULL_CW = 2, CULL_CCW = 3;
 // The skinning program's vertex: position, normal, texture coordinates and
 // the first register of its bone.
 struct SkinnedVertex {
@@ -107,6 +109,17 @@ bool skinVertex(const std::vector<D3DXMATRIX>& toWorld, const SkinnedVertex& in,
     return true;
 }
 
+// The patch's camera mirrors north to south (a GL target's first row is
+// the patch's north edge), so the casters' triangles turn the other way:
+// the material's culling is turned with them while they are drawn, and
+// turned back after (the device keeps the material applied).
+void turnCulling(enDevice* d)
+{
+    const uint32_t cull = d->GetRenderState(D3DRS_CULLMODE);
+    if (cull == CULL_CW || cull == CULL_CCW)
+        d->apiSetRenderState(D3DRS_CULLMODE, cull == CULL_CW ? CULL_CCW : CULL_CW);
+}
+
 } // namespace
 
 int enRenderer::drawCasters(int column, int row, int forTerrain)
@@ -133,7 +146,10 @@ int enRenderer::drawCasters(int column, int row, int forTerrain)
         enShadingGroup merged;
         const bool one = end > i + 1 && mergedCasters(i, end, &merged);
         if (g->Material != lastMaterial) {
+            if (lastMaterial >= 0)
+                turnCulling(d);
             d->apiSetShader(g);
+            turnCulling(d);
             lastMaterial = g->Material;
         }
         if (one) {
@@ -145,6 +161,8 @@ int enRenderer::drawCasters(int column, int row, int forTerrain)
         d->apiDrawShadingGroup(g);
         ++i;
     }
+    if (lastMaterial >= 0)
+        turnCulling(d);
     return int(patchCasters.size());
 }
 

@@ -397,13 +397,15 @@ TEST_F(CameraOverMap, ALandRegionIsSeenStraightDownCornerToCorner)
     camera.setLandRegionAsFrustum(1, 0, 2, 0); // x 250..750, z 0..-400
     ExpectNear(Forward(camera), D3DXVECTOR3(0, -1, 0), 1e-5f, "down");
     EXPECT_NEAR(camera.LocalTransform._21, 0.0f, 1e-5f);
-    EXPECT_NEAR(camera.LocalTransform._23, 1.0f, 1e-5f); // +z up on the screen
+    EXPECT_NEAR(camera.LocalTransform._23, 1.0f, 1e-5f); // +z up in the view
     D3DXMATRIX viewProjection;
     D3DXMatrixMultiply(&viewProjection, &camera.ViewMatrix, &camera.ProjectionMatrix);
+    // The north edge at clip y = -1: a GL target's first row, where the land
+    // reads its lighting texture's north edge.
     const struct {
         D3DXVECTOR3 corner;
         float x, y;
-    } cases[] = {{{250, 0, 0}, -1, 1}, {{750, 0, 0}, 1, 1}, {{750, 0, -400}, 1, -1}, {{250, 0, -400}, -1, -1}};
+    } cases[] = {{{250, 0, 0}, -1, -1}, {{750, 0, 0}, 1, -1}, {{750, 0, -400}, 1, 1}, {{250, 0, -400}, -1, 1}};
     for (const auto& c : cases) {
         D3DXVECTOR3 q;
         D3DXVec3TransformCoord(&q, &c.corner, &viewProjection);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <list>
 #include <filesystem>
@@ -517,4 +518,100 @@ TEST_F(SceneBattleGL, AStandingShipKeepsOnlyItsRecentWakes)
     EXPECT_LE(most, 10u);
     EXPECT_EQ(world->getOuterObjects().size(), 0u);
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+}
+
+namespace {
+
+// The mean brightness of a pixel, 0 to 255.
+int brightness(const BlockFrame& f, int i)
+{
+    return (f.channel(i, 0) + f.channel(i, 1) + f.channel(i, 2)) / 3;
+}
+
+} // namespace
+
+// A tank standing north of its patch's middle and one standing south of
+// another's: each one's shadow darkens the land beside it, and none falls
+// where the tank would stand mirrored north to south across its patch.
+TEST_F(SceneBattleGL, ShadowsFallBesideTheirUnitsNotMirroredAcrossThePatch)
+{
+    const float sizeX = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float sizeZ = map->GetWorldDepth() / float(map->GetPatchesDown());
+    auto onLand = [&](const D3DXVECTOR3& p) { return map->getLandGeometryLevel(p.x, p.z) > map->fWaterLevel + 2; };
+    // The patch row's middle; the place mirrored across it.
+    auto mirrored = [&](const D3DXVECTOR3& p) {
+        const float row = std::floor(-p.z / sizeZ), middle = -(row + 0.5f) * sizeZ;
+        D3DXVECTOR3 m(p.x, 0, 2 * middle - p.z);
+        m.y = map->getLandLevel(m.x, m.z);
+        return m;
+    };
+    // A land hex a quarter to 0.45 of its patch's depth north (+1) or south
+    // (-1) of the middle, inside its patch's columns, with land around its
+    // mirror place; in another patch than `other`.
+    auto find = [&](float side, const D3DXVECTOR3* other) {
+        for (int y = 2; y + 2 < int(map->nHeight); ++y)
+            for (int x = 2; x + 2 < int(map->nWidth); ++x) {
+                const D3DXVECTOR3 p = hex(x, y);
+                const float row = std::floor(-p.z / sizeZ), across = p.x / sizeX - std::floor(p.x / sizeX);
+                const float north = (-p.z / sizeZ - row - 0.5f) * -1.0f;
+                if (north * side < 0.25f || north * side > 0.45f || across < 0.25f || across > 0.75f)
+                    continue;
+                if (other && std::fabs(other->x - p.x) < sizeX && std::fabs(other->z - p.z) < sizeZ)
+                    continue;
+                const D3DXVECTOR3 m = mirrored(p);
+                bool land = onLand(p) && onLand(m);
+                for (float dx : {-40.0f, 40.0f})
+                    for (float dz : {-40.0f, 40.0f})
+                        land = land && onLand(p + D3DXVECTOR3(dx, 0, dz)) && onLand(m + D3DXVECTOR3(dx, 0, dz));
+                if (land)
+                    return XPOS{x, y};
+            }
+        return XPOS{-1, -1};
+    };
+    const XPOS north = find(1.0f, nullptr);
+    ASSERT_GE(north.x, 0) << "no land hex north of a patch's middle";
+    const D3DXVECTOR3 northAt = hex(north.x, north.y);
+    const XPOS south = find(-1.0f, &northAt);
+    ASSERT_GE(south.x, 0) << "no land hex south of a patch's middle";
+    for (const XPOS& h : {north, south})
+        ASSERT_TRUE(setUp(HUMAN_TANK, units.size() + 1, hex(h.x, h.y), hex(h.x + 1, h.y)));
+    ASSERT_GE(settle(), 0);
+    // Their set-up sounds end (the fixture's mixer goes before the sounds'
+    // cache).
+    run(200);
+
+    for (const XPOS& h : {north, south}) {
+        const D3DXVECTOR3 at = hex(h.x, h.y), mirror = mirrored(at);
+        SCOPED_TRACE(testing::Message() << "hex " << h.x << ", " << h.y << " at " << at.x << ", " << at.z
+                                        << "; mirrored " << mirror.z);
+        placeCamera((at + mirror) * 0.5f, 2.5f * std::fabs(at.z - mirror.z));
+        renderer->setShadowsLevel(4, 0);
+        run(1);
+        const BlockFrame bare = readBlockFrame(WINDOW, WINDOW, 1);
+        renderer->setShadowsLevel(4, 1);
+        run(1);
+        const BlockFrame shaded = readBlockFrame(WINDOW, WINDOW, 1);
+        // Pixels darkened by the shadows within 25 of a place on the land.
+        auto darkened = [&](const D3DXVECTOR3& p) {
+            D3DXMATRIX m;
+            D3DXMatrixMultiply(&m, &engine->pMainCamera->ViewMatrix, &engine->pMainCamera->ProjectionMatrix);
+            D3DXVECTOR3 c, e;
+            D3DXVec3TransformCoord(&c, &p, &m);
+            const D3DXVECTOR3 edge = p + D3DXVECTOR3(25, 0, 0);
+            D3DXVec3TransformCoord(&e, &edge, &m);
+            const float cx = (c.x + 1) * 0.5f * WINDOW, cy = (1 - c.y) * 0.5f * WINDOW;
+            const float r = std::fabs(e.x - c.x) * 0.5f * WINDOW;
+            int n = 0;
+            for (int y = 0; y < WINDOW; ++y)
+                for (int x = 0; x < WINDOW; ++x) {
+                    const int i = y * WINDOW + x;
+                    if (std::hypot(float(x) - cx, float(y) - cy) <= r && brightness(bare, i) - brightness(shaded, i) > 12)
+                        ++n;
+                }
+            return n;
+        };
+        const int beside = darkened(at), across = darkened(mirror);
+        EXPECT_GT(beside, 30) << "no shadow beside the tank";
+        EXPECT_LT(across, 5) << "a shadow across the patch (" << beside << " pixels beside the tank)";
+    }
 }
