@@ -197,7 +197,7 @@ void XAI::StageTreasure()
     GoToNextPhase(GPH_DEPLOYMENT);
     pMyForces->CreateVirtualGroups(VG_OWN);
     pMyForces->CreateVirtualGroups(VG_HIDDEN_ALLY);
-    pManager->Manage();
+    pManager->ManagePurchases();
     pMyForces->RemoveNotUsedVirtualGroups();
     PurchaseUnits(VG_OWN);
     GoToNextPhase(GPH_DISCLOSE);

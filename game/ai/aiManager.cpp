@@ -55,9 +55,8 @@ bool aiManager::HasAviation() const
     return !pAviation->IsDegenerate();
 }
 
-void aiManager::Manage()
+void aiManager::DropPlansWithoutBases()
 {
-    nDisclosuresPlanned = 0;
     for (auto it = lstPlans.begin(); it != lstPlans.end();) {
         if ((*it)->AreBasesOK()) {
             (*it)->UpdateBases();
@@ -67,6 +66,12 @@ void aiManager::Manage()
             it = lstPlans.erase(it);
         }
     }
+}
+
+void aiManager::Manage()
+{
+    nDisclosuresPlanned = 0;
+    DropPlansWithoutBases();
     UpdateEnemies();
     pMyForces->UpdateTask();
     UpdatePlans();
@@ -77,6 +82,39 @@ void aiManager::Manage()
     pMyForces->UpdateTask();
     UpdatePlans();
     ControlWildGroups();
+}
+
+void aiManager::ManagePurchases()
+{
+    nDisclosuresPlanned = 0;
+    DropPlansWithoutBases();
+    UpdateEnemies();
+    pMyForces->UpdateTask();
+    UpdatePlans();
+    ClearFinishedPlans();
+    GenerateNewPlans();
+    RefreshEnemies();
+    CoverBases();
+    {
+        struct MoneyOnly {
+            explicit MoneyOnly(bool& f) : flag(f) { flag = true; }
+            ~MoneyOnly() { flag = false; }
+            bool& flag;
+        } scope(bMoneyOnly);
+        SupportPlansWithMoney(true, false);
+        RemoveDegeneratePlans();
+        RefreshEnemies();
+        SupportAviation();
+        GenerateNewPlans();
+        RefreshEnemies();
+        SupportPlansWithMoney(true, true);
+        SupportPlansWithMoney(false, true);
+    }
+    RemoveDegeneratePlans();
+    RefreshEnemies();
+    AllocateSurplus();
+    pMyForces->UpdateTask();
+    UpdatePlans();
 }
 
 void aiManager::UpdatePlans()

@@ -33,6 +33,10 @@ public:
     bool HasAviation() const;
 
     void Manage();
+    // After the combat: the plans keep the real groups the combat's pass
+    // gave them; the money (virtual groups) and the free groups are given
+    // to the plans.
+    void ManagePurchases();
     void UpdateEnemies();
     void RefreshEnemies();
     // A plan for every country worth one that has none.
@@ -67,6 +71,9 @@ public:
 
 private:
     void ClearPlans();
+    void DropPlansWithoutBases();
+    // SupportPlans without weighing the transports each plan holds.
+    void SupportPlansWithMoney(bool limited, bool allTargets);
     void UpdatePlans();
     void ClearFinishedPlans();
     // Deletes the plans the test holds for, keeping the others' order.
@@ -94,6 +101,8 @@ private:
     aiPlan* pAviation;
     aiScripter* pScripter;
     int nDisclosuresPlanned = 0;
+    // The support passes leave the real groups that have a plan alone.
+    bool bMoneyOnly = false;
     mutable aiTurnsMemo turnsMemo;
     // TurnsOver's buffers, kept from call to call.
     mutable std::vector<int> vecTurnsKey;

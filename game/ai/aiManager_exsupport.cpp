@@ -56,12 +56,14 @@ void aiManager::GatherCandidates(myList<aiMyGroup*>& out, const aiPlan* plan, in
 {
     const XCountry* c = plan->GetTarget();
     pMyForces->GetGroups(out, false, c, nullptr, task, VG_GUERILLA, DT_ANY);
+    // After the combat, real groups that work for a plan stay with it.
+    const bool free = bMoneyOnly;
     myList<const XCountry*> supporters;
     GetSupporters(supporters, c, depth, true);
     for (const XCountry* s : supporters)
-        pMyForces->GetGroups(out, false, s, nullptr, task, VG_NONE, DT_LAND);
-    pMyForces->GetGroups(out, false, nullptr, nullptr, task, VG_NONE, DT_AMPH);
-    pMyForces->GetGroups(out, false, nullptr, nullptr, task, VG_NONE, DT_NAVAL);
+        pMyForces->GetGroups(out, free, s, nullptr, task, VG_NONE, DT_LAND);
+    pMyForces->GetGroups(out, free, nullptr, nullptr, task, VG_NONE, DT_AMPH);
+    pMyForces->GetGroups(out, free, nullptr, nullptr, task, VG_NONE, DT_NAVAL);
     pMyForces->GetGroups(out, false, nullptr, nullptr, task, VG_HIDDEN_ALLY, DT_ANY);
     pMyForces->GetGroups(out, false, nullptr, nullptr, task, VG_OWN, DT_ANY);
 }

@@ -163,6 +163,13 @@ void aiManager::SupportPlans(bool limited, bool allTargets)
     ExSupportPlans(lstPlans, 5, limited, allTargets, TSK_ANY);
 }
 
+void aiManager::SupportPlansWithMoney(bool limited, bool allTargets)
+{
+    ExSupportPlans(lstPlans, 5, limited, allTargets, TSK_ANY);
+    SupportTransports();
+    ExSupportPlans(lstPlans, 5, limited, allTargets, TSK_ANY);
+}
+
 void aiManager::AllocateSurplus()
 {
     myList<aiMyGroup*> free;

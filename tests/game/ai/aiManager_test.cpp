@@ -2,6 +2,7 @@
 // management pass and the computer player's saved state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "game/ai/AITestGame.h"
@@ -139,4 +140,54 @@ TEST(aiManager, AManagedPlayerIsSavedAndLoadedByteForByte)
             Player damaged(game);
             damaged.Load(bad);
         }
+}
+
+TEST(aiManager, AfterTheCombatOnlyTheMoneyIsGivenToThePlans)
+{
+    AITestGame game;
+    HoldWest(game);
+    XUnit* mover = game.place(U_LBOT, 3, 3);
+    game.place(U_LBOT, 4, 3);
+    game.enemy(U_LBOT_A, 8, 4);
+    game.enemy(U_TANK_A, 9, 5);
+    game.east->am.amGuerilla = 0;
+    game.east->am.amTotalRevenue = 20;
+    game.east->colAttackedBy = GREEN;
+    game.west->nBank = 12;
+    Player player(game);
+    myList<XUnit*> mine;
+    game.data.GetMyUnits(mine);
+    player.my.Group(mine);
+    player.manager.Manage();
+    const aiPlan* plan = player.manager.GetPlanForCountry(game.east);
+    ASSERT_TRUE(plan);
+    struct Kept {
+        const aiMyGroup* group;
+        const aiPlan* plan;
+        size_t members;
+    };
+    myList<Kept> before;
+    for (const aiMyGroup* g : player.my.Groups())
+        before.push_back(Kept{g, g->GetPlan(), g->lstMembers.size()});
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](const Kept& k) { return k.members == 2; }));
+    ASSERT_FALSE(plan->lstMyGroups.empty());
+    // The combat takes a unit of the pair into the target country.
+    mover->ChangePos(7, 3);
+
+    player.my.CreateVirtualGroups(VG_OWN);
+    player.manager.ManagePurchases();
+    // The real groups stay as the combat's pass left them (no holder split
+    // off in the target) ...
+    for (const Kept& k : before) {
+        EXPECT_EQ(k.group->GetPlan(), k.plan) << k.group->GetID();
+        EXPECT_EQ(k.group->lstMembers.size(), k.members) << k.group->GetID();
+    }
+    // ... and the money goes to the plan that needs support.
+    myList<aiMyGroup*> money;
+    player.my.GetVirtualGroups(money, VG_OWN);
+    ASSERT_FALSE(money.empty());
+    int placed = 0;
+    for (const aiMyGroup* v : money)
+        placed += v->GetPlan() == plan ? v->GetValue() : 0;
+    EXPECT_GT(placed, 0);
 }
