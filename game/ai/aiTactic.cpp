@@ -201,7 +201,9 @@ aiFire* aiTactic::SubOptimal(Search& search, const myVector<bool>& threats, doub
     const int n = MovesPerRoot(units.size(), naval);
     const int k = RootsKept(units.size(), naval);
     myList<aiMove*> roots{root.get()};
-    while (!roots.empty()) {
+    // A large group's search goes on from its best roots once only.
+    const int rounds = units.size() > 15 ? 2 : -1;
+    for (int round = 1; !roots.empty(); ++round) {
         myList<aiMove*> candidates;
         double threshold = 0.2;
         for (aiMove* r : roots) {
@@ -225,7 +227,8 @@ aiFire* aiTactic::SubOptimal(Search& search, const myVector<bool>& threats, doub
             candidates.insert(candidates.end(), fresh.begin(), fresh.end());
         }
         roots.clear();
-        GetBestRootMoves(roots, candidates, k);
+        if (round != rounds)
+            GetBestRootMoves(roots, candidates, k);
     }
     myList<aiMove*> best;
     GetBestMoves(best, storage.Moves(), 20, false);
