@@ -3,9 +3,33 @@
 #include "game/ai/aiMove.h"
 #include "game/ai/aiTypes.h"
 #include "game/ai/aiUnit.h"
+#include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
+#include "game/rules/XUnit.h"
 
 namespace Windows {
+
+namespace {
+
+// The rules let no unit aboard a transport shoot: one that stays aboard,
+// or one that ends its move on the hex of an own transport that stays
+// there (it boards).
+bool EndsAboard(const myVector<aiMyUnit*>& units, const aiMove* move, int i)
+{
+    const aiMyUnit* s = units[i];
+    const XPOS to = i < move->vecPos.size() ? move->vecPos[i] : s->GetPos();
+    if (to == s->GetPos())
+        return s->IsInside();
+    const XUnit* there = aiUnit::pData ? aiUnit::pData->GetUnit(to) : nullptr;
+    if (!there || !s->GetUnit() || there == s->GetUnit() || there->GetColor() != s->GetUnit()->GetColor())
+        return false;
+    for (int k = 0; k < units.size(); ++k)
+        if (units[k]->GetUnit() == there)
+            return k >= move->vecPos.size() || move->vecPos[k] == to;
+    return true;
+}
+
+} // namespace
 
 aiFire::~aiFire()
 {
@@ -87,7 +111,7 @@ aiFire* aiFireOptimizer::GetBestFire(aiMove* move)
     for (int i = 0; i < shooters; ++i) {
         const aiMyUnit* s = pMyUnits[i];
         const XPOS from = i < move->vecPos.size() ? move->vecPos[i] : s->GetPos();
-        if (!s->bFired)
+        if (!s->bFired && !EndsAboard(pMyUnits, move, i))
             for (int j = 0; j < enemies; ++j) {
                 const aiEnUnit* e = pEnUnits[j];
                 const int d = XLogicMap::GetDistance(from, e->GetPos());

@@ -642,6 +642,42 @@ TEST(aiFireOptimizer, ShootsOnlyLivingEnemiesInRangeAndCountsAKillOnce)
     EXPECT_DOUBLE_EQ(later->GetEst(), 6.0 + 1.0);
 }
 
+// The rules refuse a shot from aboard a transport: a passenger that stays
+// aboard and a unit that ends on a staying own transport's hex (it boards)
+// get none; one that unloads, or steps where the transport leaves, does.
+TEST(aiFireOptimizer, NoShotFromAboardATransport)
+{
+    AITestGame game;
+    XUnit* enemy = game.enemy(U_LBOT_A, 4, 6);
+    XUnit* transport = game.place(U_LTRANSP, 4, 4);
+    XUnit* passenger = game.place(U_HBOT, 1, 1);
+    ASSERT_TRUE(passenger->GoIn(transport));
+    XUnit* walker = game.place(U_HBOT, 3, 4);
+    Search search(game);
+    search.Units({passenger, walker, transport}, {enemy});
+    ASSERT_LE(XLogicMap::GetDistance(transport->GetPos(), enemy->GetPos()), passenger->GetMaxWR());
+    aiFireOptimizer optimizer(search.mine, search.enemies, search.targets);
+    struct Case {
+        XPOS passenger, walker, transport;
+        bool passengerShoots, walkerShoots;
+    };
+    const XPOS aboard = transport->GetPos();
+    const Case cases[] = {
+        {aboard, XPOS(3, 4), aboard, false, true},           // stays aboard
+        {XPOS(3, 4), aboard, aboard, true, false},           // unloads; the walker boards
+        {XPOS(3, 4), aboard, XPOS(5, 4), true, true},        // the transport leaves the hex
+    };
+    for (const Case& c : cases) {
+        auto* move = new aiMove(search.mine);
+        move->vecPos[0] = c.passenger;
+        move->vecPos[1] = c.walker;
+        move->vecPos[2] = c.transport;
+        std::unique_ptr<aiFire> fire(optimizer.GetBestFire(move));
+        EXPECT_EQ(fire->vecTargets[0] != nullptr, c.passengerShoots) << c.passenger.x << ',' << c.passenger.y;
+        EXPECT_EQ(fire->vecTargets[1] != nullptr, c.walkerShoots) << c.walker.x << ',' << c.walker.y;
+    }
+}
+
 TEST(aiFireOptimizer, StopsAtTheCapOfTheLevel)
 {
     AITestGame game(24, 24);
