@@ -68,7 +68,7 @@ void aiManager::DropPlansWithoutBases()
     }
 }
 
-void aiManager::Manage()
+void aiManager::BeginPass()
 {
     nDisclosuresPlanned = 0;
     DropPlansWithoutBases();
@@ -76,6 +76,11 @@ void aiManager::Manage()
     pMyForces->UpdateTask();
     UpdatePlans();
     ClearFinishedPlans();
+}
+
+void aiManager::Manage()
+{
+    BeginPass();
     UpdateEnemies();
     RebuildPlans();
     UpdateEnemies();
@@ -86,12 +91,7 @@ void aiManager::Manage()
 
 void aiManager::ManagePurchases()
 {
-    nDisclosuresPlanned = 0;
-    DropPlansWithoutBases();
-    UpdateEnemies();
-    pMyForces->UpdateTask();
-    UpdatePlans();
-    ClearFinishedPlans();
+    BeginPass();
     GenerateNewPlans();
     RefreshEnemies();
     CoverBases();

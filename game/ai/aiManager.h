@@ -72,6 +72,9 @@ public:
 private:
     void ClearPlans();
     void DropPlansWithoutBases();
+    // Both passes' start: the plans and tasks brought up to date, finished
+    // plans dropped.
+    void BeginPass();
     // SupportPlans without weighing the transports each plan holds.
     void SupportPlansWithMoney(bool limited, bool allTargets);
     void UpdatePlans();

@@ -49,6 +49,25 @@ void HoldWest(AITestGame& game)
     CommandTestGame::Conquer(game.west, GREEN);
 }
 
+// East is under the player's attack, two enemies in it.
+void AttackEast(AITestGame& game)
+{
+    game.enemy(U_LBOT_A, 8, 4);
+    game.enemy(U_TANK_A, 9, 5);
+    game.east->am.amGuerilla = 0;
+    game.east->am.amTotalRevenue = 20;
+    game.east->colAttackedBy = GREEN;
+}
+
+// The player's units grouped and one whole management pass.
+void GroupAndManage(AITestGame& game, Player& player)
+{
+    myList<XUnit*> mine;
+    game.data.GetMyUnits(mine);
+    player.my.Group(mine);
+    player.manager.Manage();
+}
+
 } // namespace
 
 TEST(aiManager, SupportersStopAtTheEnemyButListAHiddenAllyBeyond)
@@ -95,16 +114,9 @@ TEST(aiManager, AManagedPlayerIsSavedAndLoadedByteForByte)
     HoldWest(game);
     game.place(U_LBOT, 3, 3);
     game.place(U_LTRANSP, 1, 1);
-    game.enemy(U_LBOT_A, 8, 4);
-    game.enemy(U_TANK_A, 9, 5);
-    game.east->am.amGuerilla = 0;
-    game.east->am.amTotalRevenue = 20;
-    game.east->colAttackedBy = GREEN;
+    AttackEast(game);
     Player player(game);
-    myList<XUnit*> mine;
-    game.data.GetMyUnits(mine);
-    player.my.Group(mine);
-    player.manager.Manage();
+    GroupAndManage(game, player);
     ASSERT_TRUE(player.manager.GetPlanForCountry(game.east));
     for (const aiPlan* plan : player.manager.Plans())
         for (const aiMyGroup* g : plan->lstMyGroups)
@@ -148,17 +160,10 @@ TEST(aiManager, AfterTheCombatOnlyTheMoneyIsGivenToThePlans)
     HoldWest(game);
     XUnit* mover = game.place(U_LBOT, 3, 3);
     game.place(U_LBOT, 4, 3);
-    game.enemy(U_LBOT_A, 8, 4);
-    game.enemy(U_TANK_A, 9, 5);
-    game.east->am.amGuerilla = 0;
-    game.east->am.amTotalRevenue = 20;
-    game.east->colAttackedBy = GREEN;
+    AttackEast(game);
     game.west->nBank = 12;
     Player player(game);
-    myList<XUnit*> mine;
-    game.data.GetMyUnits(mine);
-    player.my.Group(mine);
-    player.manager.Manage();
+    GroupAndManage(game, player);
     const aiPlan* plan = player.manager.GetPlanForCountry(game.east);
     ASSERT_TRUE(plan);
     struct Kept {
