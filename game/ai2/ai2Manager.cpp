@@ -170,10 +170,7 @@ void ai2Manager::Proceed()
             p->UpdateGuaranteedAbsUsabilityWithoutTransports();
         DistributeTransports();
         report("Distributing Transports Is Done");
-        // After the combat the pass's plans buy only this turn's units, and
-        // the next side-turn weighs the later turns' transports again.
-        const int lastTurn = pGameData->game_phase > GPH_COMBAT ? 0 : 3;
-        for (int turn = 0; turn <= lastTurn; ++turn)
+        for (int turn = 0; turn <= 3; ++turn)
             for (int phase = MPH_GUERILLA; phase <= MPH_DISCLOSE; ++phase)
                 DistributeNewTransports(turn, static_cast<AI2_MONEY_PHASE>(phase));
         report("Distributing New Transports Is Done");

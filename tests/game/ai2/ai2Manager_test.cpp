@@ -265,38 +265,6 @@ TEST(ai2Transports, APassWithTransportsGivesEachTransportOnePlan)
     }
 }
 
-// After the combat the pass's plans buy only this turn's units: it weighs
-// new transports for this turn alone (before, it also planned one for the
-// next turn here, which the next side-turn's passes weigh again).
-TEST(ai2Transports, AfterTheCombatNewTransportsAreWeighedForThisTurnOnly)
-{
-    ManagedSide side(Stripes(16, 8, 4), 4);
-    side.Conquer(1, side.me());
-    side.country(1)->nBank = 2;
-    side.country(1)->am.amRevenueDoze = 12;
-    side.country(1)->am.amTotalRevenue = 30;
-    side.Conquer(4, side.them());
-    for (int id : {2, 3}) {
-        side.country(id)->am.amGuerilla = 0;
-        side.country(id)->colAttackedBy = side.me();
-    }
-    side.game.enemy(U_TANK_A, 13, 3);
-    for (const auto& [x, y] : {std::pair{0, 0}, {2, 2}, {0, 2}, {3, 0}, {3, 2}, {3, 4}, {1, 5},
-                               {2, 6}, {0, 6}, {3, 6}, {1, 7}, {0, 4}, {2, 4}, {1, 3}})
-        side.game.place(U_LBOT, x, y);
-    side.game.data.game_phase = GPH_DEPLOYMENT;
-    TransportSwitch on(true);
-    side.manager.Proceed();
-    myList<ai2MyVirtualUnit*> planned;
-    side.manager.GetMyVUnits(planned);
-    int now = 0, later = 0;
-    for (const ai2MyVirtualUnit* v : planned)
-        if (v->kind == UK_LTRN)
-            ++(v->nTurn == 0 ? now : later);
-    EXPECT_EQ(now, 1);
-    EXPECT_EQ(later, 0);
-}
-
 // Units of the last pass that died before the next one: the memory and the
 // saved plans go by id and never read the dead units (ASan checks).
 TEST(ai2Memory, UnitsThatDiedSinceThePassAreForgotten)
