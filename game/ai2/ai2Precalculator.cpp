@@ -287,14 +287,15 @@ const ai2Precalculator::SeaSteps& ai2Precalculator::SeaStepsFor(UNIT_ABILITY ua,
             return s;
     const int* step = steps.Get(map, ua);
     const char* flags = steps.Flags();
-    SeaSteps made{ua, seaStep, std::vector<int>(step, step + cells), std::vector<int>(step, step + cells), {}};
+    SeaSteps made{ua, seaStep, std::vector<int>(step, step + cells),
+                  std::vector<int>(step, step + cells), {}};
     const int w = map->GetWidth();
     for (size_t i = 0; i < cells; ++i) {
         if (step[i] == IMPASSABLE_COST && (flags[i] & ai2StepCosts::COASTAL_SEA)) {
             made.fromLand[i] = 10;
             made.fromSea[i] = seaStep;
         }
-        const int x = static_cast<int>(i % static_cast<size_t>(w)), y = static_cast<int>(i / static_cast<size_t>(w));
+        const size_t x = i % static_cast<size_t>(w), y = i / static_cast<size_t>(w);
         if ((flags[i] & ai2StepCosts::COASTAL_SEA) && ((x ^ y) & 1) == 0)
             made.coastal.push_back(static_cast<int>(i));
     }

@@ -171,9 +171,9 @@ private:
     std::pair<uint64_t, uint64_t> digestEnLimited = ai2Digest().Get();
     std::pair<uint64_t, uint64_t> LimitedDigest(const myTable<unsigned>& limited) const;
     // Movement points from the starts, searched straight into the table
-    // kept under the key.
-    // With `land`, the kept search of the same question whose units cannot
-    // go from sea to sea: only what the sea steps lower is searched again.
+    // kept under the key. With `land`, the kept search of the same question
+    // without steps from sea to sea: only what those steps lower is searched
+    // again.
     const ai2TurnTable& TurnSearch(const std::pair<uint64_t, uint64_t>& key,
                                    const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
                                    const myTable<unsigned>& limited, int seaStep,
