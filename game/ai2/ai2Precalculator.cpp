@@ -147,7 +147,31 @@ void ai2Precalculator::GetTblTurns(ai2TurnTable& out, const myList<XPOS>& starts
         out.Assign(myTable<int>(), mp, addend);
         return;
     }
-    // The same starts, movement and limited countries give the same table.
+    const auto key = TurnKey(starts, ua, mp, limited, seaStep);
+    const auto kept = mapTurnsKept.find(key);
+    if (kept != mapTurnsKept.end()) {
+        kept->second.nUsed = nSideTurn;
+        out.CopyWith(kept->second.table, mp, addend);
+        return;
+    }
+    // A search with sea steps differs from the same one without them only
+    // where a step from sea to sea lowers a cost.
+    const ai2TurnTable* land = nullptr;
+    if (seaStep != IMPASSABLE_COST) {
+        const auto found = mapTurnsKept.find(TurnKey(starts, ua, mp, limited, IMPASSABLE_COST));
+        if (found != mapTurnsKept.end()) {
+            found->second.nUsed = nSideTurn;
+            land = &found->second.table;
+        }
+    }
+    out.CopyWith(TurnSearch(key, starts, ua, mp, limited, seaStep, land), mp, addend);
+}
+
+// The same starts, movement and limited countries give the same table.
+std::pair<uint64_t, uint64_t> ai2Precalculator::TurnKey(const myList<XPOS>& starts, UNIT_ABILITY ua,
+                                                        int mp, const myTable<unsigned>& limited,
+                                                        int seaStep) const
+{
     ai2Digest digest;
     digest.Add(static_cast<uint64_t>(ua));
     digest.Add(static_cast<uint64_t>(static_cast<uint32_t>(mp)));
@@ -156,23 +180,14 @@ void ai2Precalculator::GetTblTurns(ai2TurnTable& out, const myList<XPOS>& starts
     for (const XPOS& p : starts)
         digest.Add(static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32 |
                    static_cast<uint32_t>(p.y));
-    const auto zones = LimitedDigest(limited);
-    digest.Add(zones.first);
-    digest.Add(zones.second);
-    const auto key = digest.Get();
-    const auto kept = mapTurnsKept.find(key);
-    if (kept != mapTurnsKept.end()) {
-        kept->second.nUsed = nSideTurn;
-        out.CopyWith(kept->second.table, mp, addend);
-        return;
-    }
-    out.CopyWith(TurnSearch(key, starts, ua, mp, limited, seaStep), mp, addend);
+    digest.Add(LimitedDigest(limited));
+    return digest.Get();
 }
 
 const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint64_t>& key,
                                                  const myList<XPOS>& starts, UNIT_ABILITY ua,
                                                  int mp, const myTable<unsigned>& limited,
-                                                 int seaStep)
+                                                 int seaStep, const ai2TurnTable* land)
 {
     const XLogicMap* map = pGameData->logic_map;
     const int w = map->GetWidth(), h = map->GetHeight();
@@ -185,26 +200,44 @@ const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
         w > 0 && limited.width() == w && limited.height() == h ? &limited(0, 0) : nullptr;
     auto zoneOf = [&](int i) { return zone ? zone[i] : limited(i % w, i / w); };
     const int* sides = steps.Neighbours();
-    const size_t bound = std::max(kTurnsKeptLeast, kTurnsKeptCells / cells);
-    ai2TurnTable& kept = KeptFor(key, cells <= kTurnsKeptDoubledUpTo ? 2 * bound : bound);
     // Only hexes are searched: a hex's points are at its half index, in a
     // work table kept from search to search.
-    vecSearchPoints.assign((cells + 1) / 2, IMPASSABLE_COST);
+    const size_t halves = (cells + 1) / 2;
+    const bool fromLand = land && land->width() == w && land->height() == h;
+    if (fromLand)
+        land->PointsInto(vecSearchPoints);
+    else
+        vecSearchPoints.assign(halves, IMPASSABLE_COST);
     int32_t* shortest = vecSearchPoints.data();
     // Costs are small integers: one bucket per cost up to the cap. A hex
     // past the cap keeps its cost but is never expanded.
     if (cap >= 0 && vecBuckets.size() < static_cast<size_t>(cap) + 1)
         vecBuckets.resize(static_cast<size_t>(cap) + 1);
     size_t queued = 0;
-    for (const XPOS& p : starts) {
-        if (!map->IsValidXY(p.x, p.y))
-            continue;
-        shortest[(p.x + p.y * w) >> 1] = 0;
-        if (cap >= 0) {
-            vecBuckets[0].push_back(p.x + p.y * w);
-            ++queued;
+    if (fromLand) {
+        // Every cost of the search without sea steps is reached with them
+        // too; only the sea steps are new, so the coastal sea hexes it
+        // expanded are expanded again, and what they lower after them.
+        for (const int at : sea.coastal) {
+            const int32_t c = shortest[at >> 1];
+            if (c <= cap) {
+                vecBuckets[static_cast<size_t>(c)].push_back(at);
+                ++queued;
+            }
+        }
+    } else {
+        for (const XPOS& p : starts) {
+            if (!map->IsValidXY(p.x, p.y))
+                continue;
+            shortest[(p.x + p.y * w) >> 1] = 0;
+            if (cap >= 0) {
+                vecBuckets[0].push_back(p.x + p.y * w);
+                ++queued;
+            }
         }
     }
+    const size_t bound = std::max(kTurnsKeptLeast, kTurnsKeptCells / cells);
+    ai2TurnTable& kept = KeptFor(key, cells <= kTurnsKeptDoubledUpTo ? 2 * bound : bound);
     for (int cost = 0; cost <= cap && queued > 0; ++cost) {
         std::vector<int>& bucket = vecBuckets[static_cast<size_t>(cost)];
         // A zero step adds to the bucket being read.
@@ -254,12 +287,18 @@ const ai2Precalculator::SeaSteps& ai2Precalculator::SeaStepsFor(UNIT_ABILITY ua,
             return s;
     const int* step = steps.Get(map, ua);
     const char* flags = steps.Flags();
-    SeaSteps made{ua, seaStep, std::vector<int>(step, step + cells), std::vector<int>(step, step + cells)};
-    for (size_t i = 0; i < cells; ++i)
+    SeaSteps made{ua, seaStep, std::vector<int>(step, step + cells),
+                  std::vector<int>(step, step + cells), {}};
+    const int w = map->GetWidth();
+    for (size_t i = 0; i < cells; ++i) {
         if (step[i] == IMPASSABLE_COST && (flags[i] & ai2StepCosts::COASTAL_SEA)) {
             made.fromLand[i] = 10;
             made.fromSea[i] = seaStep;
         }
+        const size_t x = i % static_cast<size_t>(w), y = i / static_cast<size_t>(w);
+        if ((flags[i] & ai2StepCosts::COASTAL_SEA) && ((x ^ y) & 1) == 0)
+            made.coastal.push_back(static_cast<int>(i));
+    }
     // A handful of kinds move alike; the bound only guards.
     if (vecSeaSteps.size() >= 64)
         vecSeaSteps.clear();

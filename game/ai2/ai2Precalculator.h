@@ -171,10 +171,15 @@ private:
     std::pair<uint64_t, uint64_t> digestEnLimited = ai2Digest().Get();
     std::pair<uint64_t, uint64_t> LimitedDigest(const myTable<unsigned>& limited) const;
     // Movement points from the starts, searched straight into the table
-    // kept under the key.
+    // kept under the key. With `land`, the kept search of the same question
+    // without steps from sea to sea: only what those steps lower is searched
+    // again.
     const ai2TurnTable& TurnSearch(const std::pair<uint64_t, uint64_t>& key,
                                    const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
-                                   const myTable<unsigned>& limited, int seaStep);
+                                   const myTable<unsigned>& limited, int seaStep,
+                                   const ai2TurnTable* land);
+    std::pair<uint64_t, uint64_t> TurnKey(const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
+                                          const myTable<unsigned>& limited, int seaStep) const;
     // A turn search's step onto each hex from land and from coastal sea:
     // the ability's step, or on coastal sea it cannot enter 10 from land
     // and the sea step from sea. Built once for each ability and sea step.
@@ -183,6 +188,8 @@ private:
         int seaStep;
         std::vector<int> fromLand;
         std::vector<int> fromSea;
+        // The coastal sea hexes (cells), where a sea step may start.
+        std::vector<int> coastal;
     };
     std::vector<SeaSteps> vecSeaSteps;
     const SeaSteps& SeaStepsFor(UNIT_ABILITY ua, int seaStep);

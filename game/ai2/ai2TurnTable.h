@@ -122,6 +122,14 @@ public:
         }
         std::vector<int32_t>().swap(vecCells);
     }
+    // The stored points by half index (carried ones as -1 - points).
+    void PointsInto(std::vector<int32_t>& out) const
+    {
+        const std::size_t n = Size();
+        out.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = Cell(i);
+    }
     // The cells in 16 bits when every one fits.
     void Compact()
     {

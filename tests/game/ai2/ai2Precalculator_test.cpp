@@ -177,6 +177,49 @@ TEST(ai2TurnSearch, LandUnitsStepOntoTheCoastAndFerryWithTransports)
             EXPECT_LE(trans(x, y), self(x, y));
 }
 
+TEST(ai2TurnSearch, ASeaStepSearchAfterTheLandOneGivesTheFreshSearchsCells)
+{
+    // A strait of coastal sea with rough land beside it and a land bridge
+    // at the top; country 3 (columns 8 to 11) limited in one case.
+    TinyMap map = Stripes(16, 10, 4);
+    map.terrain = [](int x, int y) {
+        if (y >= 2 && x >= 5 && x <= 9)
+            return 1;
+        return x == 3 || x == 11 ? 6 : 2;
+    };
+    myTable<unsigned> free(16, 10), limited(16, 10);
+    free.fill(0);
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 10; ++y)
+            limited(x, y) = x >= 8 && x < 12 ? 3u : 0u;
+    struct Case {
+        myList<XPOS> starts;
+        int mp;
+        const myTable<unsigned>* limited;
+    };
+    const Case cases[] = {
+        {{XPOS(2, 2)}, 20, &free},
+        {{XPOS(2, 2), XPOS(14, 8)}, 20, &free},
+        {{XPOS(2, 2)}, 20, &limited},
+        {{XPOS(9, 3)}, 20, &limited},   // a start at sea
+        {{XPOS(2, 2)}, 3, &free},       // the cap falls on the strait
+    };
+    for (const Case& c : cases) {
+        Ai2Side kept(map, 4), fresh(map, 4);
+        ai2TurnTable land, fromLand, alone;
+        kept.pre.GetSelfTblTurns(land, c.starts, UA_HEAVY, c.mp, *c.limited, 0.0);
+        kept.pre.GetTransTblTurns(fromLand, c.starts, UA_HEAVY, c.mp, *c.limited, 0.0);
+        fresh.pre.GetTransTblTurns(alone, c.starts, UA_HEAVY, c.mp, *c.limited, 0.0);
+        bool lower = false;
+        for (int x = 0; x < 16; ++x)
+            for (int y = 0; y < 10; ++y) {
+                EXPECT_EQ(fromLand(x, y), alone(x, y)) << c.mp << " " << x << "," << y;
+                lower = lower || fromLand(x, y) < land(x, y);
+            }
+        EXPECT_TRUE(lower) << c.mp;
+    }
+}
+
 TEST(ai2TurnTables, AddendsOfUnitsAndPlannedUnits)
 {
     Ai2Side side(Stripes(12, 8, 6), 2);
