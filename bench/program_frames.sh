@@ -23,8 +23,9 @@ seconds=${6:-10}
 cores=${CORES:-2,3}
 name=program_frames
 program=
-# Frames as the default settings draw them.
+# Frames as the default settings draw them, the menu over its demo battle.
 frame_sleep_ms=-1
+menu_demo=1
 . "$(dirname "$0")/../tests/game_program_lib.sh"
 export SDL_AUDIODRIVER=dummy
 

@@ -114,8 +114,12 @@ void IDirect3DDeviceImp::presentScaled()
     glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Black bars only where the picture leaves some: a clear of the whole
+    // window is a pass over every pixel that the picture covers again.
+    if (a.width < windowW || a.height < windowH) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     gl::BlitFramebuffer(0, 0, mScaled.width, mScaled.height, a.x, a.y, a.x + a.width, a.y + a.height,
                         GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glPopAttrib();

@@ -83,8 +83,8 @@ bool constantsOf(int type, float out[4])
     } rows[] = {
         {EN_VS_MAP, {0, -MAP_FADE_START, 1 / (MAP_FADE_END - MAP_FADE_START), 1}},
         {EN_VS_STATICMESH, {0, 0.005f, 70, 1}},
-        {EN_VS_BORDERMESH, {0, 0.005f, 70, 1}},    {EN_VS_WATERSURFACE, {0, 0.4f, 1, 40}},
-        {EN_VS_WATERLIGHTING, {0, 0, 100, 1}},     {EN_VS_REFLECTIVEWATER, {0, 0.4f, 1, 40}},
+        {EN_VS_BORDERMESH, {0, 0.005f, 70, 1}},    {EN_VS_WATERSURFACE, {0, 0.4f, 1, WATER_GLINT_EXPONENT}},
+        {EN_VS_WATERLIGHTING, {0, 0, 100, 1}},     {EN_VS_REFLECTIVEWATER, {0, 0.4f, 1, WATER_GLINT_EXPONENT}},
         {EN_VS_WATERCLIPPLANE, {0, 0.4f, 2, 1}},
     };
     for (const auto& r : rows)

@@ -108,6 +108,8 @@ inline float surfFoamShare(float displacement)
 // The least share of the reflective water's light that is the sky's
 // reflection (looking straight down); it grows to the whole at the horizon.
 constexpr float WATER_REFLECTION_LEAST = 0.15f;
+// The water's glint exponent (n.h to this power).
+constexpr int WATER_GLINT_EXPONENT = 40;
 
 constexpr unsigned long REFLECTION_WIDTH = 512, REFLECTION_HEIGHT = 256;
 

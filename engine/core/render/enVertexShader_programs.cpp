@@ -348,6 +348,21 @@ std::string flat(const char* name, int colour)
     return s.str();
 }
 
+// h.z = h.y to the glint's exponent where h.x (the sun on the normal) is
+// above 0, else 0, as LIT gives it, by squaring and multiplying: LIT's
+// power is a logarithm and an exponential in llvmpipe, a pixel at a time.
+std::string glintPower()
+{
+    std::string s = "MAX h.y, h.y, 0;\nMOV h.w, 1;\n";
+    for (int e = WATER_GLINT_EXPONENT; e > 0; e >>= 1) {
+        if (e & 1)
+            s += "MUL h.w, h.w, h.y;\n";
+        if (e > 1)
+            s += "MUL h.y, h.y, h.y;\n";
+    }
+    return s + "CMP h.z, -h.x, h.w, 0;\n";
+}
+
 // The reflection is read where the water point falls in it (its size in
 // texels, divided here by its w), moved by the waves' slope (the normal
 // map's 0.5 is level) as much as the distance lets (whole up to 400 units
@@ -385,9 +400,8 @@ std::string waterFragment()
            "RSQ n.w, n.w;\n"
            "MUL n.xyz, fragment.texcoord[5], n.w;\n"
            "DP3 h.x, n, fragment.texcoord[6];\n"
-           "DP3 h.y, n, h;\n"
-           "MOV h.w, fragment.texcoord[5].w;\n"
-           "LIT h, h;\n"
+           "DP3 h.y, n, h;\n" +
+           glintPower() +
            "MUL h.xyz, h.z, fragment.color;\n"
            "SUB e.x, 1, e.y;\n"
            "MUL e.x, e.x, e.x;\n"
