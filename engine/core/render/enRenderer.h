@@ -231,6 +231,8 @@ public:
     // as one, so far; false: each caster is drawn alone.
     uint64_t nMergedCasterDraws = 0;
     bool bMergeCasters = true;
+    // False: each particle layer is drawn alone.
+    bool bMergeParticles = true;
     enTexture* pLandLighting[10] = {};
     uint32_t nLandLighting = 0;
     enTexture* pReflection = nullptr;
@@ -335,7 +337,8 @@ private:
         uint32_t drawnIn = 0;
     };
     // The end of the run of groups from `first` that differ from it only in
-    // their geometry (buffers of one vertex type, ranges), in queue order.
+    // their geometry (buffers of one vertex type, ranges), in queue order;
+    // particle layers also in the world they are sorted at.
     uint32_t mergeRun(int q, uint32_t first) const;
     // Groups [first, end) of the queue as one group over kept buffers, in
     // *out; false (nothing made) when the buffers cannot be had.
