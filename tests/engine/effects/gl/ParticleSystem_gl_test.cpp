@@ -83,6 +83,15 @@ protected:
         EngineRendererGL::CleanUp();
     }
 
+    // The definitions' files and factory, the generator seeded, the clock at 0.
+    void startFactory(unsigned seed)
+    {
+        engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
+        engine->pEffectsFactory = new enEffectsFactory();
+        std::srand(seed);
+        enTimer::m_lastFrameTime = 0.0f;
+    }
+
     System* keep(enEffect* e)
     {
         auto* s = dynamic_cast<System*>(e);
@@ -195,10 +204,7 @@ TEST_F(ParticleGL, SmokeAndAnExplosionMatchTheReferencePicture)
 {
     const std::string reference = referencePath();
     ScopedChdir cwd(resourcesDir());
-    engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
-    engine->pEffectsFactory = new enEffectsFactory();
-    std::srand(1234);
-    enTimer::m_lastFrameTime = 0.0f;
+    startFactory(1234);
     // A smoke column on the left, a unit's explosion on the right.
     const struct {
         int type;
@@ -232,10 +238,7 @@ TEST_F(ParticleGL, SmokeAndAnExplosionMatchTheReferencePicture)
 TEST_F(ParticleGL, QuadsCutToTheirTexturesShownPartDrawTheSameFrame)
 {
     ScopedChdir cwd(resourcesDir());
-    engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
-    engine->pEffectsFactory = new enEffectsFactory();
-    std::srand(99);
-    enTimer::m_lastFrameTime = 0.0f;
+    startFactory(99);
     for (int type : {130, 133}) {
         System* system = keep(engine->pEffectsFactory->CreateEffect(type, nullptr, nullptr));
         ASSERT_NE(system, nullptr);
@@ -294,10 +297,7 @@ TEST_F(ParticleGL, QuadsCutToTheirTexturesShownPartDrawTheSameFrame)
 TEST_F(ParticleGL, NeighbouringLayersOfOneTextureAreOneDrawAndTheSameFrame)
 {
     ScopedChdir cwd(resourcesDir());
-    engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
-    engine->pEffectsFactory = new enEffectsFactory();
-    std::srand(7);
-    enTimer::m_lastFrameTime = 0.0f;
+    startFactory(7);
     for (int i = 0; i < 4; ++i) {
         System* system = keep(engine->pEffectsFactory->CreateEffect(130, nullptr, nullptr));
         ASSERT_NE(system, nullptr);
