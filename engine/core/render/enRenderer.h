@@ -231,6 +231,8 @@ public:
     // as one, so far; false: each caster is drawn alone.
     uint64_t nMergedCasterDraws = 0;
     bool bMergeCasters = true;
+    // False: each particle layer is drawn alone.
+    bool bMergeParticles = true;
     enTexture* pLandLighting[10] = {};
     uint32_t nLandLighting = 0;
     enTexture* pReflection = nullptr;
@@ -307,7 +309,8 @@ private:
     // first, then the rest by material, each kept in its order.
     void depthWritersFirst(int q, uint32_t first);
     // The end of the run of groups from `first` that draw as one: small
-    // static meshes of one material, textures, colour and camera, in order.
+    // static meshes of one material, textures, colour and camera, in order
+    // (or of one model-to-clip transform, for groups laid in the world).
     uint32_t batchRun(int q, uint32_t first) const;
     // Draws groups [first, end) of the queue as one group; false (nothing
     // drawn) when its buffers cannot be had.
@@ -316,8 +319,10 @@ private:
     // from the same key, else one not drawn this frame (*fresh set); -1
     // when none can be had.
     int batchSlot(uint32_t vertices, uint32_t indices, bool* fresh);
-    // Writes groups [first, end) into the buffers in world space.
-    bool writeBatch(int q, uint32_t first, uint32_t end, enVertexBuffer* vb, enIndexBuffer* ib);
+    // Writes groups [first, end) into the buffers in world space (`shared`:
+    // their vertices as they are, placed by the run's one model-to-clip
+    // transform).
+    bool writeBatch(int q, uint32_t first, uint32_t end, bool shared, enVertexBuffer* vb, enIndexBuffer* ib);
     void drawBatchGroup(const enShadingGroup& head, const D3DXMATRIX& camera, enVertexBuffer* vb,
                         enIndexBuffer* ib, uint32_t vertices, uint32_t indices);
     // FNV-1a over a run's key, 64 bits.
@@ -332,7 +337,8 @@ private:
         uint32_t drawnIn = 0;
     };
     // The end of the run of groups from `first` that differ from it only in
-    // their geometry (buffers of one vertex type, ranges), in queue order.
+    // their geometry (buffers of one vertex type, ranges), in queue order;
+    // particle layers also in the world they are sorted at.
     uint32_t mergeRun(int q, uint32_t first) const;
     // Groups [first, end) of the queue as one group over kept buffers, in
     // *out; false (nothing made) when the buffers cannot be had.

@@ -9,7 +9,8 @@
 // border-mesh program lights a static mesh as the static-mesh program does,
 // and a surf vertex or a label's, given no normal, takes only its colour, as
 // the surf and sprite programs give it. Track marks are drawn by the
-// border-mesh program itself: their vertex colours times their own.
+// border-mesh program itself: their vertex colours times their own, their
+// normals turned as that program turns them (with the translation).
 #include <cmath>
 #include <cstring>
 
@@ -94,11 +95,6 @@ bool batchable(const enShadingGroup& g)
     // The surf program's fourth displacement scale moves w.
     if (g.VertexShader == EN_VS_SURF && g.DisplacementScales[3] != 0.0f)
         return false;
-    // The border-mesh program turns a normal with the world's translation
-    // too: only a group the sun does not light draws the same from world space.
-    const D3DCOLORVALUE& lit = g.MaterialColors.Diffuse;
-    if (g.VertexShader == EN_VS_BORDERMESH && (lit.r != 0.0f || lit.g != 0.0f || lit.b != 0.0f || lit.a != 0.0f))
-        return false;
     // An affine world transform (kept transposed: its last row).
     const D3DXMATRIX& w = g.Matrices[2];
     if (w._41 != 0.0f || w._42 != 0.0f || w._43 != 0.0f || w._44 != 1.0f)
@@ -119,6 +115,12 @@ bool sameLook(const enShadingGroup& a, const enShadingGroup& b)
     a.GetTextureTransform(0, ta);
     b.GetTextureTransform(0, tb);
     return std::memcmp(ta, tb, sizeof ta) == 0;
+}
+
+template <class T>
+bool sameBytes(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // Model to world as the group's programs see it: its scale, then its world
@@ -159,6 +161,14 @@ bool sameCamera(const enShadingGroup& g, const D3DXMATRIX& viewProjection)
     return error <= 1e-5f * largest;
 }
 
+// Whether a run's groups are placed by their one model-to-clip transform,
+// their vertices taken as they are, rather than each by its world (track
+// marks: laid in the world, their node's world turns only their normals).
+bool clipShared(const enShadingGroup* const* run, uint32_t count, const D3DXMATRIX& camera)
+{
+    return count > 1 && !sameCamera(*run[1], camera) && sameBytes(run[0]->Matrices[1], run[1]->Matrices[1]);
+}
+
 // What a group's part of a run is written from: its buffers' contents,
 // range, transforms, displacement and lit colour.
 // A group's emissive and ambient colour as its program gives it (a surf
@@ -177,7 +187,7 @@ void groupColour(const enShadingGroup& g, float colour[4])
         colour[3] *= surfFoamShare(g.DisplacementScales[0]);
 }
 
-void appendKey(std::vector<unsigned char>& key, const enShadingGroup& g, const float colour[4])
+void appendKey(std::vector<unsigned char>& key, const enShadingGroup& g, const float colour[4], bool shared)
 {
     const auto add = [&key](const void* data, size_t bytes) {
         const auto* from = static_cast<const unsigned char*>(data);
@@ -193,6 +203,7 @@ void appendKey(std::vector<unsigned char>& key, const enShadingGroup& g, const f
     add(g.Extra, sizeof g.Extra);
     add(g.DisplacementScales, sizeof g.DisplacementScales);
     add(colour, 4 * sizeof(float));
+    add(&shared, sizeof shared);
 }
 
 } // namespace
@@ -212,11 +223,13 @@ uint32_t enRenderer::batchRun(int q, uint32_t first) const
     D3DXMATRIX camera;
     if (!batchable(head) || !viewProjection(head, &camera))
         return first + 1;
+    const bool shared = clipShared(pQueues[q] + first, nCount[q] - first, camera);
     uint32_t vertices = head.NumVertices, primitives = head.PrimCount, end = first + 1;
     for (; end < nCount[q]; ++end) {
         const enShadingGroup& g = *pQueues[q][end];
         if (!batchable(g) || !sameLook(head, g) || vertices + g.NumVertices > MOST_BATCH_VERTICES ||
-            primitives + g.PrimCount > MOST_BATCH_PRIMITIVES || !sameCamera(g, camera))
+            primitives + g.PrimCount > MOST_BATCH_PRIMITIVES ||
+            !(shared ? sameBytes(g.Matrices[1], head.Matrices[1]) : sameCamera(g, camera)))
             break;
         vertices += g.NumVertices;
         primitives += g.PrimCount;
@@ -287,6 +300,9 @@ bool enRenderer::drawBatch(int q, uint32_t first, uint32_t end)
     D3DXMATRIX camera;
     if (!d || !rm || !viewProjection(head, &camera))
         return false;
+    const bool shared = clipShared(pQueues[q] + first, end - first, camera);
+    if (shared)
+        D3DXMatrixTranspose(&camera, &head.Matrices[1]);
     uint32_t vertices = 0, indices = 0;
     batchKey.clear();
     for (uint32_t i = first; i < end; ++i) {
@@ -295,7 +311,7 @@ bool enRenderer::drawBatch(int q, uint32_t first, uint32_t end)
         indices += 3 * g.PrimCount;
         float colour[4];
         groupColour(g, colour);
-        appendKey(batchKey, g, colour);
+        appendKey(batchKey, g, colour, shared);
     }
     bool fresh = false;
     const int slot = batchSlot(vertices, indices, &fresh);
@@ -303,7 +319,7 @@ bool enRenderer::drawBatch(int q, uint32_t first, uint32_t end)
         return false;
     enVertexBuffer* vb = batchVertices[size_t(slot)];
     enIndexBuffer* ib = batchIndices[size_t(slot)];
-    if (fresh && !writeBatch(q, first, end, vb, ib))
+    if (fresh && !writeBatch(q, first, end, shared, vb, ib))
         return false;
     if (fresh) {
         batchKeys[size_t(slot)] = batchKey;
@@ -313,7 +329,7 @@ bool enRenderer::drawBatch(int q, uint32_t first, uint32_t end)
     return true;
 }
 
-bool enRenderer::writeBatch(int q, uint32_t first, uint32_t end, enVertexBuffer* vb, enIndexBuffer* ib)
+bool enRenderer::writeBatch(int q, uint32_t first, uint32_t end, bool shared, enVertexBuffer* vb, enIndexBuffer* ib)
 {
     void* vbData = nullptr;
     void* ibData = nullptr;
@@ -324,7 +340,11 @@ bool enRenderer::writeBatch(int q, uint32_t first, uint32_t end, enVertexBuffer*
     uint32_t base = 0;
     for (uint32_t i = first; i < end; ++i) {
         const enShadingGroup& g = *pQueues[q][i];
-        const D3DXMATRIX m = modelToWorld(g);
+        D3DXMATRIX m;
+        if (shared)
+            D3DXMatrixIdentity(&m);
+        else
+            m = modelToWorld(g);
         const D3DXMATRIX& w = g.Matrices[2]; // rows: the world transform's columns
         float colour[4];
         groupColour(g, colour);
@@ -359,9 +379,12 @@ bool enRenderer::writeBatch(int q, uint32_t first, uint32_t end, enVertexBuffer*
                 }
                 std::memcpy(out->uv, in.uv, sizeof out->uv);
             }
+            // The border-mesh program turns a normal with the world's
+            // translation too (as a point): so does its batch.
+            const float shift = g.VertexShader == EN_VS_BORDERMESH ? 1.0f : 0.0f;
             for (int k = 0; k < 3; ++k) {
                 out->position[k] = p[0] * m(0, k) + p[1] * m(1, k) + p[2] * m(2, k) + m(3, k);
-                out->normal[k] = n[0] * w(k, 0) + n[1] * w(k, 1) + n[2] * w(k, 2);
+                out->normal[k] = n[0] * w(k, 0) + n[1] * w(k, 1) + n[2] * w(k, 2) + shift * w(k, 3);
             }
             for (int c = 0; c < 4; ++c)
                 out->colour[c] = tint[c] * colour[c];

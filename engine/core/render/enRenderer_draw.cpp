@@ -232,6 +232,19 @@ void enRenderer::drawQueue(int q, uint32_t first)
         depthWritersFirst(q, first);
     enDevice* d = enEngine::currentDevice();
     for (uint32_t i = first; i < nCount[q];) {
+        // Particle layers are written anew each pass: merged as they are,
+        // not moved to the world.
+        if (q == 7) {
+            const uint32_t end = bMergeParticles ? mergeRun(q, i) : i + 1;
+            enShadingGroup run;
+            if (end - i > 1 && mergedGroup(q, i, end, &run))
+                draw(d, &run);
+            else
+                for (uint32_t k = i; k < end; ++k)
+                    draw(d, pQueues[q][k]);
+            i = end;
+            continue;
+        }
         const uint32_t end = q == 2 || q == 5 || q == 6 ? batchRun(q, i) : i + 1;
         if (end - i < 2 || !drawBatch(q, i, end))
             for (uint32_t k = i; k < end; ++k)

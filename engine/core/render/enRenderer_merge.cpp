@@ -1,7 +1,8 @@
 // Runs of groups that differ only in their geometry drawn as one: the sea's
 // patches are each a small grid drawn with the same program, textures,
-// matrices and constants, and a draw costs the GL far more than their
-// vertices. Their vertices are copied as they are (no transform: the
+// matrices and constants, and the smoke columns' particle layers neighbours
+// in depth of one texture and camera, and a draw costs the GL far more than
+// their vertices. Their vertices are copied as they are (no transform: the
 // matrices are the same) into one kept buffer and their indices moved onto
 // it, in queue order, so the picture is the one the separate draws give.
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "engine/core/device/enVertexBuffer.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/render/enRenderer.h"
+#include "engine/core/render/enVertexShader.h"
 #include "engine/core/resources/enResourceManager.h"
 #include "include/helpers.h"
 
@@ -19,8 +21,9 @@ namespace Windows {
 namespace {
 
 const uint32_t MOST_MERGED_VERTICES = 65535;
-// Buffers kept: more runs in one frame share them (the sea's and the land's).
-const uint32_t MOST_MERGED = 16;
+// Buffers kept: more runs in one frame share them (the sea's, the land's
+// and the particle layers', which are written again every pass).
+const uint32_t MOST_MERGED = 48;
 
 bool mergeable(const enShadingGroup& g)
 {
@@ -52,6 +55,16 @@ bool sameState(const enShadingGroup& a, const enShadingGroup& b)
            a.DepthBias == b.DepthBias;
 }
 
+// A particle layer's draw reads its programs, material, textures and its
+// model-to-clip transform alone: its world holds only the place it is
+// sorted at, and the particle program takes no colours or constants.
+bool sameParticleState(const enShadingGroup& a, const enShadingGroup& b)
+{
+    return a.VertexShader == EN_VS_PARTICLES && b.VertexShader == EN_VS_PARTICLES &&
+           a.PixelShader == b.PixelShader && a.Material == b.Material && a.pVB->GetStride() == b.pVB->GetStride() &&
+           a.pVB->GetType() == b.pVB->GetType() && same(a.pTextures, b.pTextures) && same(a.Matrices[1], b.Matrices[1]);
+}
+
 void appendMergeKey(std::vector<unsigned char>& key, const enShadingGroup& g)
 {
     const void* buffers[2] = {g.pVB, g.pIB};
@@ -76,7 +89,8 @@ uint32_t enRenderer::mergeRun(int q, uint32_t first) const
     uint32_t vertices = head.NumVertices, end = first + 1;
     for (; end < nCount[q]; ++end) {
         const enShadingGroup& g = *pQueues[q][end];
-        if (!mergeable(g) || !sameState(head, g) || vertices + g.NumVertices > MOST_MERGED_VERTICES)
+        const bool alike = head.VertexShader == EN_VS_PARTICLES ? sameParticleState(head, g) : sameState(head, g);
+        if (!mergeable(g) || !alike || vertices + g.NumVertices > MOST_MERGED_VERTICES)
             break;
         vertices += g.NumVertices;
     }

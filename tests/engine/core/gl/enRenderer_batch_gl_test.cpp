@@ -1,5 +1,7 @@
 // Runs of small static meshes drawn as one group, their buffers kept from
 // frame to frame while the groups they were written from stay the same.
+#include <string>
+
 #include "RendererGLFixture.h"
 
 using namespace Windows;
@@ -238,12 +240,30 @@ const SmallKind SMALL_KINDS[2] = {{"labels", EN_VS_3DORIENTEDSPRITE, 10, DEPTH_W
 
 class SmallGroups : public BlendedQueue {
 protected:
-    // The tree's triangle in the kind's layout; a track mark's vertex
-    // colour is half green.
-    void reshape(const SmallKind& kind)
+    // A sun from the side, so a lit mark's colour follows its normal as
+    // the program turns it (with the world's translation).
+    void Prepare() override
+    {
+        BlendedQueue::Prepare();
+        sun.Direction[0] = 0.6f, sun.Direction[1] = 0.0f, sun.Direction[2] = -0.8f;
+        sun.Material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+        engine->pSun = &sun;
+    }
+    void CleanUp() override
+    {
+        if (engine)
+            engine->pSun = nullptr;
+        BlendedQueue::CleanUp();
+    }
+
+    // The tree's triangle in the kind's layout, its corner at (x, y); a
+    // track mark's vertex colour is half green.
+    enVertexBuffer* triangle(const SmallKind& kind, float x0, float y0)
     {
         enVertexBuffer* vb = nullptr;
-        ASSERT_EQ(engine->pResourceManager->CreateResourceVB(&vb, kind.layout, 3, true), 0);
+        EXPECT_EQ(engine->pResourceManager->CreateResourceVB(&vb, kind.layout, 3, true), 0);
+        if (!vb)
+            return nullptr;
         held.push_back(vb);
         float* v = nullptr;
         vb->apiLock(reinterpret_cast<void**>(&v));
@@ -251,43 +271,85 @@ protected:
         for (int i = 0; i < 3; ++i) {
             const float x = corners[i][0], y = corners[i][1];
             if (kind.layout == 10) {
-                const float label[5] = {x, y, 0.5f, x * 4, y * 4};
+                const float label[5] = {x0 + x, y0 + y, 0.5f, x * 4, y * 4};
                 std::memcpy(v + 5 * i, label, sizeof label);
             } else {
-                const float mark[12] = {x, y, 0.5f, 1, 0.5f, 1, 1, 0, 0, -1, x * 4, y * 4};
+                const float mark[12] = {x0 + x, y0 + y, 0.5f, 1, 0.5f, 1, 1, 0, 0, -1, x * 4, y * 4};
                 std::memcpy(v + 12 * i, mark, sizeof mark);
             }
         }
         vb->apiUnlock(1);
+        return vb;
+    }
+
+    // Every group over the triangle at the origin, in the kind's program, unlit.
+    void reshape(const SmallKind& kind)
+    {
+        enVertexBuffer* vb = triangle(kind, 0, 0);
         for (enShadingGroup& g : groups) {
             g.pVB = vb;
             g.VertexShader = kind.vertexShader;
             g.MaterialColors.Diffuse = D3DCOLORVALUE{0, 0, 0, 0};
         }
     }
+
+    enSceneDescription sun{};
 };
 
 } // namespace
 
 // A run of labels or track marks is one draw, each group's pixels and
-// triangles those it gives drawn alone; a track mark the sun lights (the
-// border-mesh program turns its normal with the world's translation) is
-// drawn alone.
+// triangles those it gives drawn alone. A track mark the sun lights (the
+// border-mesh program turns its normal with the world's translation) joins
+// the lit marks of its diffuse colour: one lit among unlit ones is drawn
+// alone, four lit alike are one draw.
 TEST_F(SmallGroups, LabelsAndTrackMarksAreOneDrawAndLookAsDrawnAlone)
 {
-    for (const SmallKind& kind : SMALL_KINDS) {
-        SCOPED_TRACE(kind.name);
+    const struct {
+        const SmallKind& kind;
+        int lit; // the last `lit` groups take a diffuse colour
+        uint32_t draws;
+    } cases[] = {{SMALL_KINDS[0], 0, 1}, {SMALL_KINDS[1], 0, 1}, {SMALL_KINDS[1], 1, 2}, {SMALL_KINDS[1], 4, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind.name) + ", lit " + std::to_string(c.lit));
         groups.clear();
         groups.reserve(4);
         const float xs[4] = {-0.9f, -0.5f, -0.1f, 0.3f};
         const D3DCOLORVALUE colours[4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0.2f, 0.4f, 1, 1}, {1, 1, 0, 1}};
         for (int i = 0; i < 4; ++i)
-            at(xs[i], 0.5f, kind.material, white).MaterialColors.Emissive = colours[i];
-        reshape(kind);
-        if (kind.layout == 11)
-            groups[3].MaterialColors.Diffuse = D3DCOLORVALUE{0.5f, 0.5f, 0.5f, 1};
+            at(xs[i], 0.5f, c.kind.material, white).MaterialColors.Emissive = colours[i];
+        reshape(c.kind);
+        for (int i = 4 - c.lit; i < 4; ++i)
+            groups[size_t(i)].MaterialColors.Diffuse = D3DCOLORVALUE{0.5f, 0.5f, 0.5f, 1};
         drawAll();
-        EXPECT_EQ(owner->Stats[enDevice::STAT_INDEXED_DRAWS], kind.layout == 11 ? 2u : 1u);
+        EXPECT_EQ(owner->Stats[enDevice::STAT_INDEXED_DRAWS], c.draws);
+        expectAloneAsTogether(xs, 4, owner->Stats[enDevice::STAT_PRIMITIVES]);
+    }
+}
+
+// Track marks laid in the world (their vertices where they show, placed by
+// the camera alone) whose units' worlds differ (turning only their normals):
+// one draw, lit or not, each mark's pixels and triangles as drawn alone.
+TEST_F(SmallGroups, TrackMarksLaidInTheWorldAreOneDrawWhateverTheirUnits)
+{
+    const SmallKind& kind = SMALL_KINDS[1];
+    for (const bool lit : {false, true}) {
+        SCOPED_TRACE(lit ? "lit" : "unlit");
+        groups.clear();
+        groups.reserve(4);
+        const float xs[4] = {-0.9f, -0.5f, -0.1f, 0.3f};
+        for (int i = 0; i < 4; ++i)
+            at(xs[i], 0.5f, kind.material, white).MaterialColors.Emissive = D3DCOLORVALUE{1, 0, 0.2f * float(i), 1};
+        reshape(kind);
+        for (int i = 0; i < 4; ++i) {
+            enShadingGroup& g = groups[size_t(i)];
+            g.pVB = triangle(kind, xs[i], -0.1f);
+            D3DXMatrixIdentity(&g.Matrices[1]);
+            if (lit)
+                g.MaterialColors.Diffuse = D3DCOLORVALUE{0.5f, 0.5f, 0.5f, 1};
+        }
+        drawAll();
+        EXPECT_EQ(owner->Stats[enDevice::STAT_INDEXED_DRAWS], 1u);
         expectAloneAsTogether(xs, 4, owner->Stats[enDevice::STAT_PRIMITIVES]);
     }
 }

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "engine/core/device/enDevice.h"
 #include "engine/core/device/enVertexBuffer.h"
 #include "engine/core/framework/enTimer.h"
 #include "engine/core/resources/enFileSystemManager.h"
@@ -80,6 +81,15 @@ protected:
             SAFE_DELETE(engine->pFileSystemManager);
         }
         EngineRendererGL::CleanUp();
+    }
+
+    // The definitions' files and factory, the generator seeded, the clock at 0.
+    void startFactory(unsigned seed)
+    {
+        engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
+        engine->pEffectsFactory = new enEffectsFactory();
+        std::srand(seed);
+        enTimer::m_lastFrameTime = 0.0f;
     }
 
     System* keep(enEffect* e)
@@ -194,10 +204,7 @@ TEST_F(ParticleGL, SmokeAndAnExplosionMatchTheReferencePicture)
 {
     const std::string reference = referencePath();
     ScopedChdir cwd(resourcesDir());
-    engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
-    engine->pEffectsFactory = new enEffectsFactory();
-    std::srand(1234);
-    enTimer::m_lastFrameTime = 0.0f;
+    startFactory(1234);
     // A smoke column on the left, a unit's explosion on the right.
     const struct {
         int type;
@@ -231,10 +238,7 @@ TEST_F(ParticleGL, SmokeAndAnExplosionMatchTheReferencePicture)
 TEST_F(ParticleGL, QuadsCutToTheirTexturesShownPartDrawTheSameFrame)
 {
     ScopedChdir cwd(resourcesDir());
-    engine->pFileSystemManager = new enFileSystemManager("data\\*.dat");
-    engine->pEffectsFactory = new enEffectsFactory();
-    std::srand(99);
-    enTimer::m_lastFrameTime = 0.0f;
+    startFactory(99);
     for (int type : {130, 133}) {
         System* system = keep(engine->pEffectsFactory->CreateEffect(type, nullptr, nullptr));
         ASSERT_NE(system, nullptr);
@@ -285,4 +289,46 @@ TEST_F(ParticleGL, QuadsCutToTheirTexturesShownPartDrawTheSameFrame)
         }
     EXPECT_LE(worst, 1);
     EXPECT_LT(differ, 20);
+}
+
+// Layers of several systems that neighbour in depth with one texture and
+// camera (a row of smoke columns) are drawn as one: fewer draws, the same
+// triangles and the same frame as each layer drawn alone.
+TEST_F(ParticleGL, NeighbouringLayersOfOneTextureAreOneDrawAndTheSameFrame)
+{
+    ScopedChdir cwd(resourcesDir());
+    startFactory(7);
+    for (int i = 0; i < 4; ++i) {
+        System* system = keep(engine->pEffectsFactory->CreateEffect(130, nullptr, nullptr));
+        ASSERT_NE(system, nullptr);
+        system->setLocalPosition(-24.0f + 16.0f * float(i), 0, 12.0f * float(i));
+        system->resetLastFrameMotion();
+        for (float t = 0; t < 1.5f; t += 0.05f)
+            system->apiUpdate(0.05f);
+    }
+    engine->pMainCamera = fixedCamera(D3DXVECTOR3(0, 30, -90), D3DXVECTOR3(0, 20, 0), WINDOW);
+    engine->pMainCamera->apiUpdate(0.0f);
+    auto draw = [&](bool merge, uint32_t* draws, uint32_t* triangles) {
+        renderer->bMergeParticles = merge;
+        owner->apiBeginScene();
+        owner->apiClear();
+        for (System* s : systems)
+            EXPECT_EQ(s->apiRenderEffect(), 0);
+        owner->ClearStats();
+        renderer->apiDrawScene(0);
+        *draws = owner->Stats[enDevice::STAT_INDEXED_DRAWS];
+        *triangles = owner->Stats[enDevice::STAT_PRIMITIVES];
+        return readSmallFrame(WINDOW, WINDOW);
+    };
+    uint32_t draws = 0, triangles = 0, aloneDraws = 0, aloneTriangles = 0;
+    // The fixture's first frame differs from the ones after it.
+    draw(true, &draws, &triangles);
+    const SmallFrame merged = draw(true, &draws, &triangles);
+    const SmallFrame alone = draw(false, &aloneDraws, &aloneTriangles);
+    EXPECT_GE(aloneDraws, 4u);
+    EXPECT_LE(draws + 3, aloneDraws);
+    EXPECT_EQ(triangles, aloneTriangles);
+    std::set<uint32_t> colours(alone.pixels.begin(), alone.pixels.end());
+    EXPECT_GT(colours.size(), 50u);
+    EXPECT_EQ(merged.pixels, alone.pixels);
 }
