@@ -686,7 +686,9 @@ TEST_F(PlanetLookGL, SteepCoastIsNotStretched)
     const BlockFrame frame = readBlockFrame(WIDE, HIGH, 1);
     const FaceSteps steps = stepsOnSteepFaces(map, *engine->pMainCamera, frame, coast, 80.0f);
     std::printf("steep faces: %zu pixels, steps down %.2f, across %.2f\n", steps.pixels, steps.down, steps.across);
-    ASSERT_GT(steps.pixels, 400u) << "the steep coast in view";
+    // About 170 pixels since the coasts ease into the sea (over 400 when
+    // the steepest face stood on a coast).
+    ASSERT_GT(steps.pixels, 150u) << "the steep coast in view";
     EXPECT_GT(steps.down, 0.7 * steps.across) << "the land picture stretched down the face";
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
