@@ -324,7 +324,8 @@ void TerrainShape::Heights(const MapDescription& map, TerrainSection& section)
     // kind's roughness (ridged on the rough kinds), keeping every sample on
     // its side of the water; pack ice comes down to a low rim at the
     // terrain's edge, where the open sea beyond the map meets it; other
-    // land comes down toward the sea no steeper than COAST_RISE.
+    // land comes down toward the sea no steeper than COAST_RISE, from the
+    // floor the sea would have there (lower near the terrain's edge).
     raw = Softened(hm, Softened(hm, raw));
     rough = Softened(hm, rough);
     hm.samples.resize(raw.size());
@@ -339,7 +340,7 @@ void TerrainShape::Heights(const MapDescription& map, TerrainSection& section)
             if (ice[k])
                 h = std::min(h, section.waterLevel + LAND_MIN + ICE_RIM_RISE * EdgeDistance(section, x, z));
             else if (land[k])
-                h = SoftMin(h, section.waterLevel - LAND_MIN + COAST_RISE * toSea[k], 6.0f);
+                h = SoftMin(h, SeaCeiling(section, x, z) + COAST_RISE * toSea[k], 6.0f);
             hm.samples[k] = land[k] ? std::max(h, section.waterLevel + LAND_MIN) : std::min(h, ceilings[k]);
         }
     }
