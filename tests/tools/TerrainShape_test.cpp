@@ -61,6 +61,14 @@ struct ShapedMap {
     MapGen::MapDescription map;
     TerrainSection section{1, 1};
     float dx = 0.0f, dz = 0.0f;
+
+    float at(int i, int j) const { return section.heightMap.samples[size_t(j * section.heightMap.width + i)]; }
+    // The hex whose ground sample (i, j) shows is pack ice.
+    bool onIce(int i, int j) const
+    {
+        const Windows::XPOS hex = TerrainShape::IceOutline(map, section, float(i) * dx, float(j) * dz);
+        return hex != Windows::NO_XPOS && map.Terrain(hex.x, hex.y) == 5;
+    }
 };
 
 void shapeSampleMap(const char* name, ShapedMap& out)
@@ -255,25 +263,21 @@ TEST(SampleTerrainIce, PolarIceMeetsTheSeaAsASlopeNotAWall)
         ShapedMap shaped;
         shapeSampleMap(name, shaped);
         ASSERT_FALSE(HasFatalFailure());
-        const MapGen::MapDescription& map = shaped.map;
         const MapGen::HeightMap& hm = shaped.section.heightMap;
-        const float dx = shaped.dx, dz = shaped.dz, water = shaped.section.waterLevel;
-        auto at = [&](int i, int j) { return hm.samples[size_t(j * hm.width + i)]; };
+        const float water = shaped.section.waterLevel;
         std::vector<char> ice(hm.samples.size()), byEdge(hm.samples.size());
         for (int j = 0; j < hm.height; ++j)
             for (int i = 0; i < hm.width; ++i) {
-                const Windows::XPOS hex = TerrainShape::IceOutline(map, shaped.section, float(i) * dx, float(j) * dz);
-                ice[size_t(j * hm.width + i)] = hex != Windows::NO_XPOS && map.Terrain(hex.x, hex.y) == 5 &&
-                                                at(i, j) > water;
+                ice[size_t(j * hm.width + i)] = shaped.onIce(i, j) && shaped.at(i, j) > water;
                 const bool edge = i == 0 || j == 0 || i == hm.width - 1 || j == hm.height - 1;
-                if (!edge || at(i, j) > water)
+                if (!edge || shaped.at(i, j) > water)
                     continue;
                 for (int b = std::max(j - 1, 0); b <= std::min(j + 1, hm.height - 1); ++b)
                     for (int a = std::max(i - 1, 0); a <= std::min(i + 1, hm.width - 1); ++a)
                         byEdge[size_t(b * hm.width + a)] = 1;
             }
         const Steepest steepest = steepestTriangle(
-            hm, dx, dz, [&](size_t k) { return ice[k] != 0; }, [&](size_t k) { return byEdge[k] != 0; });
+            hm, shaped.dx, shaped.dz, [&](size_t k) { return ice[k] != 0; }, [&](size_t k) { return byEdge[k] != 0; });
         EXPECT_GT(steepest.counted, 1000);
         EXPECT_LE(steepest.degrees, 55.0f) << "at sample " << steepest.i << "," << steepest.j;
     }
@@ -294,21 +298,19 @@ TEST(SampleTerrainCoast, CoastsMeetTheSeaAsSlopesNotWalls)
         ShapedMap shaped;
         shapeSampleMap(name, shaped);
         ASSERT_FALSE(HasFatalFailure());
-        const MapGen::MapDescription& map = shaped.map;
         const MapGen::HeightMap& hm = shaped.section.heightMap;
         const float dx = shaped.dx, dz = shaped.dz, water = shaped.section.waterLevel;
-        auto at = [&](int i, int j) { return hm.samples[size_t(j * hm.width + i)]; };
+        // Land samples with a sea sample among their eight neighbours.
         std::vector<char> shore(hm.samples.size()), left(hm.samples.size());
         for (int j = 0; j < hm.height; ++j)
             for (int i = 0; i < hm.width; ++i) {
                 const size_t k = size_t(j * hm.width + i);
-                const Windows::XPOS hex = TerrainShape::IceOutline(map, shaped.section, float(i) * dx, float(j) * dz);
                 const float edge = std::min(std::min(float(i) * dx, float(hm.width - 1 - i) * dx),
                                             std::min(float(j) * dz, float(hm.height - 1 - j) * dz));
-                left[k] = edge < TerrainShape::EDGE_SHELF || (hex != Windows::NO_XPOS && map.Terrain(hex.x, hex.y) == 5);
-                for (int b = std::max(j - 1, 0); b <= std::min(j + 1, hm.height - 1) && at(i, j) > water; ++b)
+                left[k] = edge < TerrainShape::EDGE_SHELF || shaped.onIce(i, j);
+                for (int b = std::max(j - 1, 0); b <= std::min(j + 1, hm.height - 1) && shaped.at(i, j) > water; ++b)
                     for (int a = std::max(i - 1, 0); a <= std::min(i + 1, hm.width - 1); ++a)
-                        shore[k] = shore[k] || at(a, b) < water;
+                        shore[k] = shore[k] || shaped.at(a, b) < water;
             }
         const Steepest steepest = steepestTriangle(
             hm, dx, dz, [&](size_t k) { return shore[k] != 0; }, [&](size_t k) { return left[k] != 0; });
