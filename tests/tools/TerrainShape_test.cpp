@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -60,6 +61,14 @@ struct ShapedMap {
     MapGen::MapDescription map;
     TerrainSection section{1, 1};
     float dx = 0.0f, dz = 0.0f;
+
+    float at(int i, int j) const { return section.heightMap.samples[size_t(j * section.heightMap.width + i)]; }
+    // The hex whose ground sample (i, j) shows is pack ice.
+    bool onIce(int i, int j) const
+    {
+        const Windows::XPOS hex = TerrainShape::IceOutline(map, section, float(i) * dx, float(j) * dz);
+        return hex != Windows::NO_XPOS && map.Terrain(hex.x, hex.y) == 5;
+    }
 };
 
 void shapeSampleMap(const char* name, ShapedMap& out)
@@ -71,6 +80,46 @@ void shapeSampleMap(const char* name, ShapedMap& out)
     ASSERT_TRUE(TerrainShape::Shape(out.map, out.section, error)) << error;
     out.dx = out.section.columnStep / TerrainShape::SAMPLES_PER_COLUMN;
     out.dz = out.section.halfRowStep / TerrainShape::SAMPLES_PER_HALF_ROW;
+}
+
+// The steepest of the patches' triangles (each cell cut from its north-west
+// corner to its south-east one, as the strips run) with a corner `counted`
+// picks and none `skipped` picks (both given a sample's index), in degrees
+// from level, where it lies and how many triangles were counted.
+struct Steepest {
+    float degrees = 0.0f;
+    int i = -1, j = -1, counted = 0;
+};
+
+template <class Counted, class Skipped>
+Steepest steepestTriangle(const MapGen::HeightMap& hm, float dx, float dz, Counted counted, Skipped skipped)
+{
+    const int corners[2][3][2] = {{{0, 0}, {0, 1}, {1, 1}}, {{0, 0}, {1, 1}, {1, 0}}};
+    Steepest out;
+    for (int j = 0; j + 1 < hm.height; ++j)
+        for (int i = 0; i + 1 < hm.width; ++i)
+            for (const auto& t : corners) {
+                bool touches = false, left = false;
+                float p[3][3];
+                for (int v = 0; v < 3; ++v) {
+                    const int a = i + t[v][0], b = j + t[v][1];
+                    const size_t k = size_t(b * hm.width + a);
+                    touches = touches || counted(k);
+                    left = left || skipped(k);
+                    p[v][0] = float(a) * dx, p[v][1] = hm.samples[k], p[v][2] = -float(b) * dz;
+                }
+                if (!touches || left)
+                    continue;
+                ++out.counted;
+                const float u[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+                const float w[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+                const float n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+                const float tilt = std::acos(std::fabs(n[1]) / std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2])) *
+                                   180.0f / 3.14159265f;
+                if (tilt > out.degrees)
+                    out.degrees = tilt, out.i = i, out.j = j;
+            }
+    return out;
 }
 
 } // namespace
@@ -214,51 +263,59 @@ TEST(SampleTerrainIce, PolarIceMeetsTheSeaAsASlopeNotAWall)
         ShapedMap shaped;
         shapeSampleMap(name, shaped);
         ASSERT_FALSE(HasFatalFailure());
-        const MapGen::MapDescription& map = shaped.map;
         const MapGen::HeightMap& hm = shaped.section.heightMap;
-        const float dx = shaped.dx, dz = shaped.dz, water = shaped.section.waterLevel;
-        auto at = [&](int i, int j) { return hm.samples[size_t(j * hm.width + i)]; };
+        const float water = shaped.section.waterLevel;
         std::vector<char> ice(hm.samples.size()), byEdge(hm.samples.size());
         for (int j = 0; j < hm.height; ++j)
             for (int i = 0; i < hm.width; ++i) {
-                const Windows::XPOS hex = TerrainShape::IceOutline(map, shaped.section, float(i) * dx, float(j) * dz);
-                ice[size_t(j * hm.width + i)] = hex != Windows::NO_XPOS && map.Terrain(hex.x, hex.y) == 5 &&
-                                                at(i, j) > water;
+                ice[size_t(j * hm.width + i)] = shaped.onIce(i, j) && shaped.at(i, j) > water;
                 const bool edge = i == 0 || j == 0 || i == hm.width - 1 || j == hm.height - 1;
-                if (!edge || at(i, j) > water)
+                if (!edge || shaped.at(i, j) > water)
                     continue;
                 for (int b = std::max(j - 1, 0); b <= std::min(j + 1, hm.height - 1); ++b)
                     for (int a = std::max(i - 1, 0); a <= std::min(i + 1, hm.width - 1); ++a)
                         byEdge[size_t(b * hm.width + a)] = 1;
             }
-        // The patches' triangles: each cell cut from its north-west corner
-        // to its south-east one, as the strips run.
-        const int corners[2][3][2] = {{{0, 0}, {0, 1}, {1, 1}}, {{0, 0}, {1, 1}, {1, 0}}};
-        float steepest = 0.0f;
-        int where[2] = {-1, -1}, onIce = 0;
-        for (int j = 0; j + 1 < hm.height; ++j)
-            for (int i = 0; i + 1 < hm.width; ++i)
-                for (const auto& t : corners) {
-                    bool touches = false, edge = false;
-                    float p[3][3];
-                    for (int v = 0; v < 3; ++v) {
-                        const int a = i + t[v][0], b = j + t[v][1];
-                        touches = touches || ice[size_t(b * hm.width + a)];
-                        edge = edge || byEdge[size_t(b * hm.width + a)];
-                        p[v][0] = float(a) * dx, p[v][1] = at(a, b), p[v][2] = -float(b) * dz;
-                    }
-                    if (!touches || edge)
-                        continue;
-                    ++onIce;
-                    const float u[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
-                    const float w[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
-                    const float n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
-                    const float tilt = std::acos(std::fabs(n[1]) / std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2])) *
-                                       180.0f / 3.14159265f;
-                    if (tilt > steepest)
-                        steepest = tilt, where[0] = i, where[1] = j;
-                }
-        EXPECT_GT(onIce, 1000);
-        EXPECT_LE(steepest, 55.0f) << "at sample " << where[0] << "," << where[1];
+        const Steepest steepest = steepestTriangle(
+            hm, shaped.dx, shaped.dz, [&](size_t k) { return ice[k] != 0; }, [&](size_t k) { return byEdge[k] != 0; });
+        EXPECT_GT(steepest.counted, 1000);
+        EXPECT_LE(steepest.degrees, 55.0f) << "at sample " << steepest.i << "," << steepest.j;
+    }
+}
+
+// Coasts meet the sea as slopes, not as walls down which the land's picture
+// is smeared: no triangle with a corner on land within a sample of the
+// water stands steeper than 55 degrees (48 to 50 here; the land stood at
+// its kind's height up to the coast, 68 to 86 degrees on hills, rocks and
+// peaks there).
+// Left out: the band along the terrain's edge, where the sea floor goes
+// down to the open sea's depth whatever land stands near, and the polar
+// ice (its own test).
+TEST(SampleTerrainCoast, CoastsMeetTheSeaAsSlopesNotWalls)
+{
+    for (const char* name : {"miravel", "orvanth", "kaldris", "intro"}) {
+        SCOPED_TRACE(name);
+        ShapedMap shaped;
+        shapeSampleMap(name, shaped);
+        ASSERT_FALSE(HasFatalFailure());
+        const MapGen::HeightMap& hm = shaped.section.heightMap;
+        const float dx = shaped.dx, dz = shaped.dz, water = shaped.section.waterLevel;
+        // Land samples with a sea sample among their eight neighbours.
+        std::vector<char> shore(hm.samples.size()), left(hm.samples.size());
+        for (int j = 0; j < hm.height; ++j)
+            for (int i = 0; i < hm.width; ++i) {
+                const size_t k = size_t(j * hm.width + i);
+                const float edge = std::min(std::min(float(i) * dx, float(hm.width - 1 - i) * dx),
+                                            std::min(float(j) * dz, float(hm.height - 1 - j) * dz));
+                left[k] = edge < TerrainShape::EDGE_SHELF || shaped.onIce(i, j);
+                for (int b = std::max(j - 1, 0); b <= std::min(j + 1, hm.height - 1) && shaped.at(i, j) > water; ++b)
+                    for (int a = std::max(i - 1, 0); a <= std::min(i + 1, hm.width - 1); ++a)
+                        shore[k] = shore[k] || shaped.at(a, b) < water;
+            }
+        const Steepest steepest = steepestTriangle(
+            hm, dx, dz, [&](size_t k) { return shore[k] != 0; }, [&](size_t k) { return left[k] != 0; });
+        std::printf("%s: steepest coast triangle %.1f degrees of %d\n", name, steepest.degrees, steepest.counted);
+        EXPECT_GT(steepest.counted, 1000);
+        EXPECT_LE(steepest.degrees, 55.0f) << "at sample " << steepest.i << "," << steepest.j;
     }
 }

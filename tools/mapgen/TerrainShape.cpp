@@ -105,6 +105,13 @@ std::vector<float> Softened(const HeightMap& hm, const std::vector<float>& in)
 
 const int PACK_ICE = 5;
 
+// The lower of a and b, rounded over where they are within k of each other.
+float SoftMin(float a, float b, float k)
+{
+    const float t = std::max(k - std::fabs(a - b), 0.0f) / k;
+    return std::min(a, b) - t * t * k * 0.25f;
+}
+
 // Whether world (x, -z) lies among the samples around its hex's centre,
 // which keep the hex's own ground: units stand there.
 bool NearHexCentre(const MapDescription& map, const TerrainSection& section, const XPOS& hex, float x, float z)
@@ -267,9 +274,10 @@ bool TerrainShape::SunkAtEdge(const TerrainSection& section, float x, float z)
 float TerrainShape::SeaCeiling(const TerrainSection& section, float x, float z)
 {
     // Along the terrain's edge the open sea continues beyond the map: the
-    // floor lies out of sight there whatever land stands near.
-    const float t = std::clamp((EdgeDistance(section, x, z) - EDGE_DEEP) / (EDGE_SHELF - EDGE_DEEP), 0.0f, 1.0f);
-    return SEA_FLOOR + (section.waterLevel - LAND_MIN - SEA_FLOOR) * t;
+    // floor lies out of sight at the edge whatever land stands near and
+    // rises from there as one smooth slope to the shallows.
+    const float t = std::clamp(EdgeDistance(section, x, z) / EDGE_SHELF, 0.0f, 1.0f);
+    return SEA_FLOOR + (section.waterLevel - LAND_MIN - SEA_FLOOR) * t * t * (3 - 2 * t);
 }
 
 float TerrainShape::KindHeight(int kind)
@@ -311,10 +319,13 @@ void TerrainShape::Heights(const MapDescription& map, TerrainSection& section)
         }
     }
     const std::vector<float> ceilings = SeaFloor(section, land, ice, raw);
+    const std::vector<float> toSea = SeaDistance(section, land);
     // Soften the steps between kinds into slopes, then give the ground its
     // kind's roughness (ridged on the rough kinds), keeping every sample on
     // its side of the water; pack ice comes down to a low rim at the
-    // terrain's edge, where the open sea beyond the map meets it.
+    // terrain's edge, where the open sea beyond the map meets it; other
+    // land comes down toward the sea no steeper than COAST_RISE, from the
+    // floor the sea would have there (lower near the terrain's edge).
     raw = Softened(hm, Softened(hm, raw));
     rough = Softened(hm, rough);
     hm.samples.resize(raw.size());
@@ -328,9 +339,43 @@ void TerrainShape::Heights(const MapDescription& map, TerrainSection& section)
             float h = raw[k] + rough[k] * ((1.0f - ridged) * 2.0f * bumps + ridged * (2.4f * ridges - 0.5f));
             if (ice[k])
                 h = std::min(h, section.waterLevel + LAND_MIN + ICE_RIM_RISE * EdgeDistance(section, x, z));
+            else if (land[k])
+                h = SoftMin(h, SeaCeiling(section, x, z) + COAST_RISE * toSea[k], 6.0f);
             hm.samples[k] = land[k] ? std::max(h, section.waterLevel + LAND_MIN) : std::min(h, ceilings[k]);
         }
     }
+}
+
+std::vector<float> TerrainShape::SeaDistance(const TerrainSection& section, const std::vector<int>& land)
+{
+    // Two sweeps of a chamfer distance over the samples: steps across,
+    // down and diagonal, each its own length.
+    const HeightMap& hm = section.heightMap;
+    const float dx = section.columnStep / SAMPLES_PER_COLUMN;
+    const float dz = section.halfRowStep / SAMPLES_PER_HALF_ROW;
+    const float FAR = 1e6f;
+    std::vector<float> d(land.size());
+    for (size_t k = 0; k < d.size(); ++k)
+        d[k] = land[k] ? FAR : 0.0f;
+    const struct {
+        int di, dj;
+        float length;
+    } steps[4] = {{-1, 0, dx}, {-1, -1, std::hypot(dx, dz)}, {0, -1, dz}, {1, -1, std::hypot(dx, dz)}};
+    auto relax = [&](int i, int j, int sign) {
+        float& here = d[(size_t)i + (size_t)hm.width * j];
+        for (const auto& s : steps) {
+            const int a = i + sign * s.di, b = j + sign * s.dj;
+            if (a >= 0 && b >= 0 && a < hm.width && b < hm.height)
+                here = std::min(here, d[(size_t)a + (size_t)hm.width * b] + s.length);
+        }
+    };
+    for (int j = 0; j < hm.height; ++j)
+        for (int i = 0; i < hm.width; ++i)
+            relax(i, j, 1);
+    for (int j = hm.height - 1; j >= 0; --j)
+        for (int i = hm.width - 1; i >= 0; --i)
+            relax(i, j, -1);
+    return d;
 }
 
 std::vector<float> TerrainShape::SeaFloor(const TerrainSection& section, const std::vector<int>& land,

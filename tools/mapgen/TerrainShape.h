@@ -33,16 +33,20 @@ public:
     static constexpr float SEA_FLOOR = GROUND_BASE - 46.0f;
     // The width of the shelf from the coast down to the open sea's floor.
     static constexpr float SHELF = 60.0f;
-    // Along the terrain's edge the sea floor lies at its deepest up to
-    // EDGE_DEEP in and may rise from there to the shallows at EDGE_SHELF.
+    // Along the terrain's edge the sea floor lies at its deepest and may
+    // rise from there to the shallows EDGE_SHELF in; land there sinks into
+    // the sea within about EDGE_DEEP of the edge.
     static constexpr float EDGE_DEEP = 20.0f;
-    static constexpr float EDGE_SHELF = 50.0f;
+    static constexpr float EDGE_SHELF = 35.0f;
     static constexpr int PATCH_TEXTURE_SIDE = 64;
     // How far pack ice's outline strays from its hexes' edges.
     static constexpr float ICE_BREAK = 22.0f;
     // Pack ice rises from a rim just over the water at the terrain's edge
     // by this much a unit inward.
     static constexpr float ICE_RIM_RISE = 0.5f;
+    // Land rises from the sea's edge at most this much a unit inward, so
+    // that a coast meets the water as a slope, not a wall.
+    static constexpr float COAST_RISE = 0.8f;
 
     // Fills the section's height map and patches; false with the reason.
     static bool Shape(const MapDescription& map, TerrainSection& section, std::string& error);
@@ -64,6 +68,9 @@ public:
 
 private:
     static void Heights(const MapDescription& map, TerrainSection& section);
+    // Each sample's distance to the nearest sea sample (`land` marks the
+    // others).
+    static std::vector<float> SeaDistance(const TerrainSection& section, const std::vector<int>& land);
     // The sea samples' floor before softening (into raw) and the highest
     // each may lie after it; `land` and `ice` mark the samples.
     static std::vector<float> SeaFloor(const TerrainSection& section, const std::vector<int>& land,

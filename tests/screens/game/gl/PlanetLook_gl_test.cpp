@@ -320,18 +320,26 @@ std::vector<unsigned char> flatDetail(unsigned char rock)
     return png;
 }
 
-// The land vertex above the water with the steepest ground (its normal
-// nearest level); false when none stands over 45 degrees.
-bool steepestCoast(enMap& map, D3DXVECTOR3* found)
+// The land vertex above the water within `reach` of the sea with the
+// steepest ground (its normal nearest level); false when none stands over
+// 45 degrees.
+bool steepestCoast(enMap& map, D3DXVECTOR3* found, float reach)
 {
     float least = 0.7f;
     for (int x = 0; x < map.GetPatchesAcross(); ++x)
         for (int y = 0; y < map.GetPatchesDown(); ++y)
             if (const enMapPatch* patch = map.GetPatch(x, y)) {
                 const std::vector<float>& v = patch->GetGeometry().vertices;
+                auto bySea = [&](size_t i) {
+                    for (float dx = -reach; dx <= reach; dx += reach / 4)
+                        for (float dz = -reach; dz <= reach; dz += reach / 4)
+                            if (map.getLandGeometryLevel(v[i] + dx, v[i + 2] + dz) < map.fWaterLevel)
+                                return true;
+                    return false;
+                };
                 for (size_t i = 0; i + enMapPatchGeometry::VERTEX_FLOATS <= v.size();
                      i += enMapPatchGeometry::VERTEX_FLOATS)
-                    if (v[i + 1] > map.fWaterLevel + 2.0f && v[i + 4] < least) {
+                    if (v[i + 1] > map.fWaterLevel + 2.0f && v[i + 4] < least && bySea(i)) {
                         least = v[i + 4];
                         *found = D3DXVECTOR3(v[i], v[i + 1], v[i + 2]);
                     }
@@ -669,10 +677,12 @@ TEST_F(PlanetLookGL, RockGrainBlendsAcrossTheLandPicturesTexels)
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
 
-// From close by, a coast that falls steeply into the sea is textured as a
-// face, not with the land picture stretched down it: across the face the
-// picture and grain change from pixel to pixel, and a stretched face
-// changes little down it (vertical streaks).
+// From close by, the steepest coast shows next to no face steeper than 66
+// degrees above the water: the land eases into the sea (0 pixels here; over
+// 400 when land stood at its kind's height up to the coast and fell as a
+// wall, the land picture stretched down it). Such a face as remains is
+// textured as a face: across it the picture and grain change from pixel to
+// pixel, and a stretched face changes little down it (vertical streaks).
 TEST_F(PlanetLookGL, SteepCoastIsNotStretched)
 {
     AssertCapture asserts;
@@ -680,14 +690,16 @@ TEST_F(PlanetLookGL, SteepCoastIsNotStretched)
     ASSERT_FALSE(HasFatalFailure());
     enMap& map = *view->pMap;
     D3DXVECTOR3 coast;
-    ASSERT_TRUE(steepestCoast(map, &coast));
+    ASSERT_TRUE(steepestCoast(map, &coast, 30.0f));
     look(D3DXVECTOR3(coast.x + 40, coast.y + 60, coast.z - 90), coast);
     step();
     const BlockFrame frame = readBlockFrame(WIDE, HIGH, 1);
     const FaceSteps steps = stepsOnSteepFaces(map, *engine->pMainCamera, frame, coast, 80.0f);
     std::printf("steep faces: %zu pixels, steps down %.2f, across %.2f\n", steps.pixels, steps.down, steps.across);
-    ASSERT_GT(steps.pixels, 400u) << "the steep coast in view";
-    EXPECT_GT(steps.down, 0.7 * steps.across) << "the land picture stretched down the face";
+    EXPECT_LT(steps.pixels, 100u) << "a steep wall on the coast";
+    if (steps.pixels >= 100u) {
+        EXPECT_GT(steps.down, 0.7 * steps.across) << "the land picture stretched down the face";
+    }
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
 
