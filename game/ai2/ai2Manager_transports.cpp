@@ -174,8 +174,10 @@ bool ai2Manager::EvaluateNewTransport(AI_UNIT_KIND kind, const XCountry* c, int 
             const double slack = 1e-9 * (scale + (lost > 0.0 ? lost : -lost) + 1.0);
             if (most + slack <= kChosen) {
                 row[y] = 0.0;
-            } else if (most + slack > best) {
-                row[y] = (*it)->GetMyTransportUsability(probe) - lost;
+            } else if (double gain = 0.0;
+                       most + slack > best &&
+                       (*it)->GetMyTransportUsabilityAbove(probe, best + lost, gain)) {
+                row[y] = gain - lost;
                 weighed[y] = true;
                 best = row[y] > best ? row[y] : best;
             }
