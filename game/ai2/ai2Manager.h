@@ -137,9 +137,12 @@ private:
     XCountry* ActiveCountry(int id) const;
     struct Offer;
     // The value of buying the kind in the country for each plan; false when
-    // the country cannot gather its price.
+    // the country cannot gather its price. A cell whose bound cannot pass
+    // `best` (the sweep's highest value so far) is not weighed: `weighed`
+    // says which were, and `best` rises with them.
     bool EvaluateNewTransport(AI_UNIT_KIND kind, const XCountry* c, int turn,
-                              AI2_MONEY_PHASE phase, std::vector<double>& row, Offer& offer);
+                              AI2_MONEY_PHASE phase, std::vector<double>& row,
+                              std::vector<bool>& weighed, double& best, Offer& offer);
     void BuyNewTransport(AI_UNIT_KIND kind, const XCountry* c, ai2Plan* plan, int turn,
                          AI2_MONEY_PHASE phase, const Offer& offer, double value);
 

@@ -97,8 +97,9 @@ void ai2Manager::DistributeTransports()
 
 bool ai2Manager::EvaluateNewTransport(AI_UNIT_KIND kind, const XCountry* c, int turn,
                                       AI2_MONEY_PHASE phase, std::vector<double>& row,
-                                      Offer& offer)
+                                      std::vector<bool>& weighed, double& best, Offer& offer)
 {
+    weighed.assign(row.size(), false);
     const int K = pTyper->GetValue(kind);
     int money = 0;
     double lost = 0.0;
@@ -164,11 +165,22 @@ bool ai2Manager::EvaluateNewTransport(AI_UNIT_KIND kind, const XCountry* c, int 
             std::advance(it, static_cast<long>(y));
             // A cell whose bound cannot pass the least worth bought from
             // needs no passenger search: its value is neither bought from
-            // this sweep nor weighed in the next, as 0 is.
+            // this sweep nor weighed in the next, as 0 is. One that cannot
+            // pass the sweep's best so far is not bought this sweep either
+            // (the best came first, so it keeps an equal value's tie): it
+            // keeps its last value, to be weighed again in the next.
             double scale = 0.0;
             const double most = (*it)->GetMostTransportUsability(probe, scale) - lost;
             const double slack = 1e-9 * (scale + (lost > 0.0 ? lost : -lost) + 1.0);
-            row[y] = most + slack <= kChosen ? 0.0 : (*it)->GetMyTransportUsability(probe) - lost;
+            if (most + slack <= kChosen) {
+                row[y] = 0.0;
+            } else if (double gain = 0.0;
+                       most + slack > best &&
+                       (*it)->GetMyTransportUsabilityAbove(probe, best + lost, gain)) {
+                row[y] = gain - lost;
+                weighed[y] = true;
+                best = row[y] > best ? row[y] : best;
+            }
             delete probe;
         }
     }
@@ -243,24 +255,27 @@ void ai2Manager::DistributeNewTransports(int turn, AI2_MONEY_PHASE phase)
         if (!RoomForLandTransport(turn))
             landDone.assign(land.size(), true);
         std::vector<Offer> navalOffers(naval.size()), landOffers(land.size());
+        std::vector<std::vector<bool>> navalW(naval.size()), landW(land.size());
+        // Weighed in the order the scan below reads them.
+        double lead = kChosen;
         for (size_t i = 0; i < naval.size(); ++i)
-            if (!navalDone[i] &&
-                !EvaluateNewTransport(UK_NTRN, naval[i], turn, phase, navalT[i], navalOffers[i]))
+            if (!navalDone[i] && !EvaluateNewTransport(UK_NTRN, naval[i], turn, phase, navalT[i],
+                                                       navalW[i], lead, navalOffers[i]))
                 navalDone[i] = true;
         for (size_t i = 0; i < land.size(); ++i)
-            if (!landDone[i] &&
-                !EvaluateNewTransport(UK_LTRN, land[i], turn, phase, landT[i], landOffers[i]))
+            if (!landDone[i] && !EvaluateNewTransport(UK_LTRN, land[i], turn, phase, landT[i],
+                                                      landW[i], lead, landOffers[i]))
                 landDone[i] = true;
         double best = kChosen;
         bool isNaval = false, found = false;
         size_t row = 0, col = 0;
         auto scan = [&](const std::vector<std::vector<double>>& t, const std::vector<bool>& done,
-                        bool navalKind) {
+                        const std::vector<std::vector<bool>>& weighed, bool navalKind) {
             for (size_t i = 0; i < t.size(); ++i) {
                 if (done[i])
                     continue;
                 for (size_t y = 0; y < plans; ++y)
-                    if (t[i][y] > best) {
+                    if (weighed[i][y] && t[i][y] > best) {
                         best = t[i][y];
                         row = i;
                         col = y;
@@ -269,8 +284,8 @@ void ai2Manager::DistributeNewTransports(int turn, AI2_MONEY_PHASE phase)
                     }
             }
         };
-        scan(navalT, navalDone, true);
-        scan(landT, landDone, false);
+        scan(navalT, navalDone, navalW, true);
+        scan(landT, landDone, landW, false);
         if (!found)
             return;
         auto it = lstPlans.begin();

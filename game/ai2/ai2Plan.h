@@ -144,10 +144,19 @@ public:
     void GetMyCombatUnits(myList<XUnit*>& out) const;
     // Chooses passengers for the transport; their total absolute usability.
     double GetBestPassangers(myList<XUnit*>& passengers, const XUnit* transport) const;
-    double GetBestPassangers(myList<XUnit*>& passengers, const ai2MyVirtualUnit* transport) const;
+    // A planned transport's choice stops once the gain it can still reach
+    // is no more than `beaten`: then `stopped` is set and the total is
+    // what was chosen so far.
+    static constexpr double NO_BOUND = -1e300;
+    double GetBestPassangers(myList<XUnit*>& passengers, const ai2MyVirtualUnit* transport,
+                             double beaten = NO_BOUND, bool* stopped = nullptr) const;
     // What the transport adds to the plan.
     double GetMyTransportUsability(const XUnit* transport) const;
     double GetMyTransportUsability(const ai2MyVirtualUnit* transport) const;
+    // The same, or false when the passenger choice shows it cannot add
+    // more than `beaten` (then nothing is kept in the memo).
+    bool GetMyTransportUsabilityAbove(const ai2MyVirtualUnit* transport, double beaten,
+                                      double& gain) const;
     // At least what the planned transport adds, without a convoy search:
     // its best passengers, each at the fewest turns any convoy gives it.
     // `scale`: the size of the terms summed, for the rounding of the total.
@@ -276,6 +285,11 @@ private:
     // A planned transport starts on the free hexes of its country at its
     // ready turn's points, no answer under one turn less.
     TurnsFloor FloorOf(const ai2MyVirtualUnit* transport) const;
+    // Each own combat unit a transport may carry and its most: its
+    // usability at its fewest turns (a little above) over what it is
+    // guaranteed. The answer is the size of the terms, for rounding.
+    double PassengerTerms(std::vector<std::pair<const XUnit*, double>>& terms,
+                          TurnsFloor& floor) const;
 };
 
 } // namespace Windows

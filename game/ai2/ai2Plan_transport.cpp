@@ -311,7 +311,29 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
     return S;
 }
 
-double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v) const
+namespace {
+
+// The most the candidates not chosen can add in `slots` more places: the
+// largest of their terms.
+double MostOfTheRest(const std::vector<std::pair<const XUnit*, double>>& terms, size_t slots)
+{
+    std::vector<double> rest;
+    for (const auto& [u, term] : terms)
+        if (u && term > 0.0)
+            rest.push_back(term);
+    const size_t n = std::min(slots, rest.size());
+    std::partial_sort(rest.begin(), rest.begin() + static_cast<long>(n), rest.end(),
+                      [](double a, double b) { return a > b; });
+    double sum = 0.0;
+    for (size_t i = 0; i < n; ++i)
+        sum += rest[i];
+    return sum;
+}
+
+} // namespace
+
+double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v, double beaten,
+                                  bool* stopped) const
 {
     myList<XUnit*> C;
     GetMyCombatUnits(C);
@@ -337,6 +359,13 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v) 
     TurnsFloor floor = FloorOf(v);
     floor.fewest = bounded ? fewest : kHalfTurn;
     double chosen = floor.fewest;
+    // Each candidate's most (a later passenger only slows the set).
+    std::vector<std::pair<const XUnit*, double>> terms;
+    double gain = 0.0, scale = 0.0;
+    if (stopped) {
+        *stopped = false;
+        scale = PassengerTerms(terms, floor);
+    }
     while (P.size() < capacity) {
         trials.clear();
         size_t order = 0;
@@ -383,6 +412,17 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v) 
         chosen = least > chosen ? least : chosen;
         S += GetGuaranteedAbsUsability(best);
         C.remove(best);
+        if (stopped && P.size() < capacity) {
+            gain = S;
+            for (const XUnit* p : P)
+                gain -= GetGuaranteedAbsUsability(p);
+            for (auto& t : terms)
+                t.first = t.first == best ? nullptr : t.first;
+            if (gain + MostOfTheRest(terms, capacity - P.size()) + 1e-9 * (scale + 1.0) <= beaten) {
+                *stopped = true;
+                break;
+            }
+        }
     }
     return S;
 }
@@ -441,35 +481,34 @@ ai2Plan::TurnsFloor ai2Plan::FloorOf(const ai2MyVirtualUnit* v) const
     return floor;
 }
 
-double ai2Plan::GetMostTransportUsability(const ai2MyVirtualUnit* v, double& scale) const
+double ai2Plan::PassengerTerms(std::vector<std::pair<const XUnit*, double>>& terms,
+                               TurnsFloor& floor) const
 {
-    TurnsFloor floor = FloorOf(v);
     myList<XUnit*> C;
     GetMyCombatUnits(C);
     const double fast = _GetEfficiency(GetGamePhase(pGameData->game_phase) == MPH_GUERILLA ? 1.0 : 2.0);
     const double margin = 1.0 + 1e-9;
-    // Each passenger adds its usability with the transport less what it is
-    // guaranteed, and a set holds at most `capacity` of them: the largest
-    // such terms bound the gain.
-    std::vector<double> terms;
-    scale = 0.0;
+    double scale = 0.0;
     for (const XUnit* u : C) {
         if (MoveOf(u) == 0 || GetEfficiency(u, false) >= fast)
             continue;
         const double most = GetMyAbsUsability(u, FewestTurns(floor, pTyper->GetKind(u->GetType())));
         const double kept = GetGuaranteedAbsUsability(u);
         scale += (most > 0.0 ? most : -most) + (kept > 0.0 ? kept : -kept);
-        const double term = (most > 0.0 ? most * margin : 0.0) - kept;
-        if (term > 0.0)
-            terms.push_back(term);
+        terms.emplace_back(u, (most > 0.0 ? most * margin : 0.0) - kept);
     }
-    const size_t n = std::min(static_cast<size_t>(pTyper->GetTransportCapacity(v->kind)), terms.size());
-    std::partial_sort(terms.begin(), terms.begin() + static_cast<long>(n), terms.end(),
-                      [](double a, double b) { return a > b; });
-    double sum = 0.0;
-    for (size_t i = 0; i < n; ++i)
-        sum += terms[i];
-    return sum;
+    return scale;
+}
+
+double ai2Plan::GetMostTransportUsability(const ai2MyVirtualUnit* v, double& scale) const
+{
+    TurnsFloor floor = FloorOf(v);
+    // Each passenger adds its usability with the transport less what it is
+    // guaranteed, and a set holds at most `capacity` of them: the largest
+    // such terms bound the gain.
+    std::vector<std::pair<const XUnit*, double>> terms;
+    scale = PassengerTerms(terms, floor);
+    return MostOfTheRest(terms, static_cast<size_t>(pTyper->GetTransportCapacity(v->kind)));
 }
 
 template <class Transport>
@@ -489,6 +528,14 @@ double ai2Plan::GetMyTransportUsability(const XUnit* transport) const
 
 double ai2Plan::GetMyTransportUsability(const ai2MyVirtualUnit* transport) const
 {
+    double gain = 0.0;
+    GetMyTransportUsabilityAbove(transport, NO_BOUND, gain);
+    return gain;
+}
+
+bool ai2Plan::GetMyTransportUsabilityAbove(const ai2MyVirtualUnit* transport, double beaten,
+                                           double& gain) const
+{
     GainKey key(transport->kind, transport->pCountry ? transport->pCountry->nID : 0u,
                 transport->nReadyTurn, static_cast<int>(pGameData->game_phase), {});
     std::vector<std::pair<int, int>>& hexes = std::get<4>(key);
@@ -496,11 +543,19 @@ double ai2Plan::GetMyTransportUsability(const ai2MyVirtualUnit* transport) const
     for (const XPOS& p : transport->lstTerritory)
         hexes.emplace_back(p.x, p.y);
     auto found = mapVTransportGain.find(key);
-    if (found != mapVTransportGain.end())
-        return found->second;
-    const double gain = TransportGain(transport);
+    if (found != mapVTransportGain.end()) {
+        gain = found->second;
+        return true;
+    }
+    myList<XUnit*> P;
+    bool stopped = false;
+    gain = GetBestPassangers(P, transport, beaten, beaten > NO_BOUND ? &stopped : nullptr);
+    if (stopped)
+        return false;
+    for (const XUnit* p : P)
+        gain -= GetGuaranteedAbsUsability(p);
     mapVTransportGain.emplace(std::move(key), gain);
-    return gain;
+    return true;
 }
 
 void ai2Plan::UpdateGuaranteedAbsUsabilityForBestPassangers(const XUnit* transport)

@@ -218,9 +218,12 @@ TEST(ai2Transports, EnemiesCannotEnterTowersOrUntouchedCountries)
     EXPECT_TRUE(closed(8, 0));
 }
 
-TEST(ai2Transports, APassWithTransportsGivesEachTransportOnePlan)
+namespace {
+
+// Four stripes: mine with a land transport and enough units for a second,
+// two open to pass through, the enemy's.
+XUnit* SetUpTransportPass(ManagedSide& side)
 {
-    ManagedSide side(Stripes(16, 8, 4), 4);
     side.Conquer(1, side.me());
     side.country(1)->nBank = 12;
     side.Conquer(4, side.them());
@@ -237,6 +240,15 @@ TEST(ai2Transports, APassWithTransportsGivesEachTransportOnePlan)
     // Enough units for a second land transport.
     for (const auto& [x, y] : {std::pair{3, 0}, {3, 2}, {3, 4}, {1, 5}, {2, 6}, {0, 6}, {3, 6}, {1, 7}})
         side.game.place(U_LBOT, x, y);
+    return carrier;
+}
+
+} // namespace
+
+TEST(ai2Transports, APassWithTransportsGivesEachTransportOnePlan)
+{
+    ManagedSide side(Stripes(16, 8, 4), 4);
+    XUnit* carrier = SetUpTransportPass(side);
     TransportSwitch on(true);
     AssertCapture asserts;
     side.manager.Proceed();
@@ -263,6 +275,44 @@ TEST(ai2Transports, APassWithTransportsGivesEachTransportOnePlan)
             EXPECT_EQ(side.manager.GetVUnitsTbl()(v->pos.x, v->pos.y), v);
         }
     }
+}
+
+// A new transport's weighing that stops by its bound could not have passed
+// the value it was asked to pass; one that answers gives the whole value.
+TEST(ai2Transports, AWeighingStoppedByItsBoundCouldNotHavePassedIt)
+{
+    ManagedSide side(Stripes(16, 8, 4), 4);
+    SetUpTransportPass(side);
+    TransportSwitch on(true);
+    side.manager.Proceed();
+    ai2Factory factory(&side.typer);
+    int stops = 0, answers = 0;
+    for (const ai2Plan* p : side.manager.GetPlans()) {
+        if (!p->bTransportAccepted || p->GetMyUnits().empty())
+            continue;
+        const XUnit* any = p->GetMyUnits().front();
+        // Keeps every value and forgets the plan's weighings.
+        auto forget = [&] {
+            const_cast<ai2Plan*>(p)->SetGuaranteedAbsUsability(any, p->GetGuaranteedAbsUsability(any));
+        };
+        ai2MyVirtualUnit* probe = factory.CreateMyVirtualUnit(UK_LTRN, side.country(1), MPH_DEPLOYMENT, 0);
+        forget();
+        const double whole = p->GetMyTransportUsability(probe);
+        for (double beaten : {whole - 1.0, whole - 1e-3, whole, whole + 1e-3, whole + 1.0, whole + 100.0}) {
+            forget();
+            double gain = -1.0;
+            if (p->GetMyTransportUsabilityAbove(probe, beaten, gain)) {
+                EXPECT_EQ(gain, whole) << beaten;
+                ++answers;
+            } else {
+                EXPECT_LE(whole, beaten) << beaten;
+                ++stops;
+            }
+        }
+        delete probe;
+    }
+    EXPECT_GT(answers, 0);
+    EXPECT_GT(stops, 0);
 }
 
 // Units of the last pass that died before the next one: the memory and the
