@@ -41,7 +41,7 @@ public:
     // eye, once within the second, not at all beyond it (the distance to
     // the nearest point of the band's box).
     static constexpr float SURF_ROUNDED_REACH = 350.0f;
-    static constexpr float SURF_CUT_ONCE_REACH = 700.0f;
+    static constexpr float SURF_CUT_ONCE_REACH = 500.0f;
 
     enGeometryEffect();
     // Drops the mesh.

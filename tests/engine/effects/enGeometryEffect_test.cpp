@@ -285,8 +285,9 @@ TEST_F(GeometryEffects, SurfIsRoundedNearTheEyeOnlyAndLeftOutOfTheReflection)
         unsigned first, vertices, startIndex, primitives;
     } cases[] = {
         {100, false, 1, 0, 24, 0, 22},  // twelve points, eleven quads
-        {500, false, 1, 24, 12, 66, 10}, // six points
-        {1000, false, 1, 36, 6, 96, 4},  // the three of the line
+        {450, false, 1, 24, 12, 66, 10}, // six points
+        {550, false, 1, 36, 6, 96, 4},   // the three of the line
+        {1000, false, 1, 36, 6, 96, 4},
         {100, true, 0, 0, 0, 0, 0},
     };
     enGeometryEffect& e = make();
