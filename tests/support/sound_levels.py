@@ -7,7 +7,8 @@ RMS, the peak and the share of samples at or above 0.99 of full scale.
 
 The line before the last reads "quiet Q loud L": the RMS of the quietest
 quarter of the seconds heard (music alone, where a game is heard; silent
-seconds, the gaps between pieces, left out) and of the
+seconds, the gaps between pieces, left out with the seconds beside them,
+which a gap fills in part) and of the
 loudest tenth (where effects sound over it). The last line reads
 "rms R peak P full F" (F a fraction of the samples).
 """
@@ -52,9 +53,16 @@ def main():
         energies.append(energy / len(second))
         peak = max(peak, top)
         print("second %d rms %.4f peak %.4f" % (first + start // step, math.sqrt(energy / len(second)), top))
+    # The gaps between two pieces of music are not the music's level, nor
+    # the seconds a gap begins or ends in.
+    silent = [e < SILENT * SILENT for e in energies]
+    heard = [
+        e
+        for i, e in enumerate(energies)
+        if not any(silent[j] for j in range(max(0, i - 1), min(len(energies), i + 2)))
+    ] or [e for e in energies if e >= SILENT * SILENT] or energies
+    heard.sort()
     energies.sort()
-    # The gaps between two pieces of music are not the music's level.
-    heard = [e for e in energies if e >= SILENT * SILENT] or energies
     quiet = heard[: max(1, len(heard) // 4)]
     loud = energies[-max(1, len(energies) // 10) :]
     print("quiet %.5f loud %.5f" % (math.sqrt(sum(quiet) / len(quiet)), math.sqrt(sum(loud) / len(loud))))
