@@ -8,6 +8,22 @@
 
 namespace Windows {
 
+namespace {
+
+// Calls open(to) for each side of `from` on the map and not closed.
+template <class Open>
+void EachOpenSide(const int* sides, const bool* closed, int from, Open open)
+{
+    const int* next = sides + static_cast<size_t>(from) * 6;
+    for (int side = 0; side < 6; ++side) {
+        const int to = next[side];
+        if (to >= 0 && !closed[to])
+            open(to);
+    }
+}
+
+} // namespace
+
 bool ai2StepSearch::Run(const XLogicMap* map, UNIT_ABILITY ua, const myList<XPOS>& starts,
                         int budget, const myTable<bool>& closedTable)
 {
@@ -61,14 +77,10 @@ bool ai2StepSearch::Run(const XLogicMap* map, UNIT_ABILITY ua, const myList<XPOS
             --open;
             if (vecCost[static_cast<size_t>(from)] != cost)
                 continue;
-            const int* next = sides + static_cast<size_t>(from) * 6;
-            for (int side = 0; side < 6; ++side) {
-                const int to = next[side];
-                if (to < 0 || closed[to])
-                    continue;
+            EachOpenSide(sides, closed, from, [&](int to) {
                 const long long c = cost + step[to];
                 if (c > budget)
-                    continue;
+                    return;
                 int& best = vecCost[static_cast<size_t>(to)];
                 if (c < best) {
                     if (best == INT_MAX)
@@ -77,7 +89,7 @@ bool ai2StepSearch::Run(const XLogicMap* map, UNIT_ABILITY ua, const myList<XPOS
                     vecRing[static_cast<size_t>(c % static_cast<long long>(ring))].push_back(to);
                     ++open;
                 }
-            }
+            });
         }
         bucket.clear();
     }
@@ -125,22 +137,18 @@ bool ai2StepSearch::Widen(const XLogicMap* map, UNIT_ABILITY ua, int budget,
     std::make_heap(heap.begin(), heap.end(), later);
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), later);
-        const auto [at, from] = heap.back();
+        const int at = heap.back().first, from = heap.back().second;
         heap.pop_back();
         if (cost[from] != at)
             continue;
-        const int* next = sides + static_cast<size_t>(from) * 6;
-        for (int side = 0; side < 6; ++side) {
-            const int to = next[side];
-            if (to < 0 || closed[to])
-                continue;
+        EachOpenSide(sides, closed, from, [&](int to) {
             const long long c = static_cast<long long>(at) + step[to];
             if (c > budget || c >= cost[to])
-                continue;
+                return;
             cost[to] = static_cast<int>(c);
             heap.emplace_back(cost[to], to);
             std::push_heap(heap.begin(), heap.end(), later);
-        }
+        });
     }
     return true;
 }
