@@ -71,8 +71,10 @@ int ai2GuerillaExpert::BestPlaces(myList<XPOS>& places, const XCountry* country,
         tblMinTurns.resize(map->GetWidth(), map->GetHeight());
     tblMinTurns.fill(IMPASSABLE_COST);
     Fills& fills = FillsFor(side.attackersMine, closed);
-    AddPresentAttackers(tblMinTurns, country, attackers, fills);
-    AddBoughtAttackers(tblMinTurns, country, side, fills);
+    Widening widening;
+    WideningFor(widening, fills);
+    AddPresentAttackers(tblMinTurns, country, attackers, fills, widening);
+    AddBoughtAttackers(tblMinTurns, country, side, fills, widening);
 
     int best = -1;
     XPOS place = NO_XPOS;
@@ -112,8 +114,42 @@ ai2GuerillaExpert::Fills& ai2GuerillaExpert::FillsFor(bool attackersMine,
     return f;
 }
 
+void ai2GuerillaExpert::WideningFor(Widening& widening, const Fills& fills)
+{
+    const int side = fills.attackersMine ? 1 : 0;
+    tblBaseClosed = myTable<bool>();
+    if (fills.attackersMine) {
+        pGameData->BuildSoftProhibitedTbl(tblBaseClosed, pGameData->player->color);
+        pUtil->FillMyInvasionProhibitedTbl(tblBaseClosed);
+    } else {
+        pGameData->BuildSoftProhibitedTbl(tblBaseClosed, pGameData->opponent->color);
+        pUtil->FillEnInvasionProhibitedTbl(tblBaseClosed);
+    }
+    std::unique_ptr<Fills>& base = baseFills[side];
+    if (!base || !ai2SameTable(base->closed, tblBaseClosed)) {
+        base = std::make_unique<Fills>();
+        base->attackersMine = fills.attackersMine;
+        base->closed = tblBaseClosed;
+    }
+    const myTable<bool>& wide = fills.closed;
+    if (wide.width() != tblBaseClosed.width() || wide.height() != tblBaseClosed.height() ||
+        wide.width() == 0 || wide.height() == 0)
+        return;
+    const bool* b = &tblBaseClosed(0, 0);
+    const bool* c = &wide(0, 0);
+    const int cells = wide.width() * wide.height();
+    for (int i = 0; i < cells; ++i) {
+        if (c[i] && !b[i])
+            return;
+        if (b[i] && !c[i])
+            widening.opened.push_back(i);
+    }
+    widening.base = base.get();
+}
+
 void ai2GuerillaExpert::AddPresentAttackers(myTable<int>& minTurns, const XCountry* country,
-                                            const myList<XUnit*>& attackers, Fills& fills)
+                                            const myList<XUnit*>& attackers, Fills& fills,
+                                            const Widening& widening)
 {
     for (int k = UK_INFA; k <= UK_BTSH; ++k) {
         const AI_UNIT_KIND kind = static_cast<AI_UNIT_KIND>(k);
@@ -126,15 +162,15 @@ void ai2GuerillaExpert::AddPresentAttackers(myTable<int>& minTurns, const XCount
             for (const XUnit* u : attackers)
                 if (pTyper->GetKind(u->GetType()) == kind)
                     starts.push_back(u->GetPos());
-            Fill(cost, pTyper->GetAbility(kind), starts, M, 20 * M, fills);
-            fills.filled[k] = true;
+            FillSlot(k, pTyper->GetAbility(kind), starts, M, 20 * M, fills, widening);
         }
         LowerFrom(minTurns, country, cost, k, 0);
     }
 }
 
 void ai2GuerillaExpert::AddBoughtAttackers(myTable<int>& minTurns, const XCountry* country,
-                                           const Side& side, Fills& fills)
+                                           const Side& side, Fills& fills,
+                                           const Widening& widening)
 {
     const int M = pTyper->GetMP(UK_TANK);
     if (M == 0)
@@ -147,20 +183,42 @@ void ai2GuerillaExpert::AddBoughtAttackers(myTable<int>& minTurns, const XCountr
             if (c && side.canBuyIn(pGameData, c) && c->am.amTotalRevenue != 0)
                 starts.insert(starts.end(), c->lstLand.begin(), c->lstLand.end());
         }
-        Fill(cost, pTyper->GetAbility(UK_TANK), starts, M, 20 * M, fills);
-        fills.filled[BOUGHT_SLOT] = true;
+        FillSlot(BOUGHT_SLOT, pTyper->GetAbility(UK_TANK), starts, M, 20 * M, fills, widening);
     }
     LowerFrom(minTurns, country, cost, UK_TANK, 1);
 }
 
-void ai2GuerillaExpert::Fill(myTable<int>& cost, UNIT_ABILITY ua, const myList<XPOS>& starts, int M,
+bool ai2GuerillaExpert::Fill(myTable<int>& cost, UNIT_ABILITY ua, const myList<XPOS>& starts, int M,
                              int budget, const Fills& fills)
 {
     XLogicMap* map = pGameData->logic_map;
-    if (stepSearch.Run(map, ua, starts, budget, fills.closed))
+    if (stepSearch.Run(map, ua, starts, budget, fills.closed)) {
         stepSearch.WriteTable(map, cost);
-    else
-        map->GetNearestAreas(cost, ua, starts, M, budget, false, fills.closed, IMPASSABLE_COST);
+        return true;
+    }
+    map->GetNearestAreas(cost, ua, starts, M, budget, false, fills.closed, IMPASSABLE_COST);
+    return false;
+}
+
+void ai2GuerillaExpert::FillSlot(int slot, UNIT_ABILITY ua, const myList<XPOS>& starts, int M,
+                                 int budget, Fills& fills, const Widening& widening)
+{
+    Fills* base = widening.base;
+    fills.filled[slot] = true;
+    if (base && base != &fills) {
+        if (!base->filled[slot]) {
+            base->stepped[slot] = Fill(base->cost[slot], ua, starts, M, budget, *base);
+            base->filled[slot] = true;
+        }
+        if (base->stepped[slot]) {
+            fills.cost[slot] = base->cost[slot];
+            fills.stepped[slot] = stepSearch.Widen(pGameData->logic_map, ua, budget, fills.closed,
+                                                   widening.opened, fills.cost[slot]);
+            if (fills.stepped[slot])
+                return;
+        }
+    }
+    fills.stepped[slot] = Fill(fills.cost[slot], ua, starts, M, budget, fills);
 }
 
 const ai2GuerillaExpert::Rings& ai2GuerillaExpert::RingsOf(const XCountry* country, int minWR,

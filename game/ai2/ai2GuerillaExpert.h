@@ -38,30 +38,44 @@ private:
     struct Side;
     // The attackers' cost tables from one side's starts with one set of
     // closed hexes; many countries close the same hexes. The last slot is
-    // the units the attackers can buy.
+    // the units the attackers can buy; `stepped` where the step search made
+    // the table.
     struct Fills {
         bool attackersMine = false;
         myTable<bool> closed;
         myTable<int> cost[AI_UNIT_KIND_COUNT + 1];
         bool filled[AI_UNIT_KIND_COUNT + 1] = {};
+        bool stepped[AI_UNIT_KIND_COUNT + 1] = {};
+    };
+    // A country's fills are widened from one side's fills with every
+    // guerilla country closed: the hexes the country opens are `opened`.
+    struct Widening {
+        Fills* base = nullptr;
+        std::vector<int> opened;
     };
     static const int BOUGHT_SLOT = AI_UNIT_KIND_COUNT;
     // Kept for the expert's life, at most this many sets.
     static const size_t MAX_FILLS = 8;
     Fills& FillsFor(bool attackersMine, const myTable<bool>& closed);
+    // Null base where the country's closed hexes are not within the base's.
+    void WideningFor(Widening& widening, const Fills& fills);
 
     int BestPlaces(myList<XPOS>& places, const XCountry* country, const Side& side);
     void AddPresentAttackers(myTable<int>& minTurns, const XCountry* country,
-                             const myList<XUnit*>& attackers, Fills& fills);
+                             const myList<XUnit*>& attackers, Fills& fills,
+                             const Widening& widening);
     void AddBoughtAttackers(myTable<int>& minTurns, const XCountry* country, const Side& side,
-                            Fills& fills);
+                            Fills& fills, const Widening& widening);
     // Lowers minTurns on the country's land from a cost table of kind k.
     void LowerFrom(myTable<int>& minTurns, const XCountry* country, const myTable<int>& cost,
                    int kind, int extra);
     // The cost of every hex within `budget` from the starts, the closed
-    // hexes of `fills` left out.
-    void Fill(myTable<int>& cost, UNIT_ABILITY ua, const myList<XPOS>& starts, int M, int budget,
+    // hexes of `fills` left out; true where the step search made it.
+    bool Fill(myTable<int>& cost, UNIT_ABILITY ua, const myList<XPOS>& starts, int M, int budget,
               const Fills& fills);
+    // Slot `slot` of `fills` filled, widened from the base's where it can be.
+    void FillSlot(int slot, UNIT_ABILITY ua, const myList<XPOS>& starts, int M, int budget,
+                  Fills& fills, const Widening& widening);
 
     XGameData* pGameData;
     ai2Util* pUtil;
@@ -69,6 +83,9 @@ private:
     ai2StepSearch& stepSearch;
     myTable<int> tblMinTurns;
     std::vector<std::unique_ptr<Fills>> vecFills;
+    // By side (attackers mine at 1), with every guerilla country closed.
+    std::unique_ptr<Fills> baseFills[2];
+    myTable<bool> tblBaseClosed;
     // The hexes at weapon range of every land hex of a country, by country
     // id and range; hex i's ring ends at end[i].
     struct Rings {

@@ -1,10 +1,28 @@
 #include "game/ai2/ai2StepSearch.h"
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "game/rules/XLogicMap.h"
 
 namespace Windows {
+
+namespace {
+
+// Calls open(to) for each side of `from` on the map and not closed.
+template <class Open>
+void EachOpenSide(const int* sides, const bool* closed, int from, Open open)
+{
+    const int* next = sides + static_cast<size_t>(from) * 6;
+    for (int side = 0; side < 6; ++side) {
+        const int to = next[side];
+        if (to >= 0 && !closed[to])
+            open(to);
+    }
+}
+
+} // namespace
 
 bool ai2StepSearch::Run(const XLogicMap* map, UNIT_ABILITY ua, const myList<XPOS>& starts,
                         int budget, const myTable<bool>& closedTable)
@@ -59,14 +77,10 @@ bool ai2StepSearch::Run(const XLogicMap* map, UNIT_ABILITY ua, const myList<XPOS
             --open;
             if (vecCost[static_cast<size_t>(from)] != cost)
                 continue;
-            const int* next = sides + static_cast<size_t>(from) * 6;
-            for (int side = 0; side < 6; ++side) {
-                const int to = next[side];
-                if (to < 0 || closed[to])
-                    continue;
+            EachOpenSide(sides, closed, from, [&](int to) {
                 const long long c = cost + step[to];
                 if (c > budget)
-                    continue;
+                    return;
                 int& best = vecCost[static_cast<size_t>(to)];
                 if (c < best) {
                     if (best == INT_MAX)
@@ -75,7 +89,7 @@ bool ai2StepSearch::Run(const XLogicMap* map, UNIT_ABILITY ua, const myList<XPOS
                     vecRing[static_cast<size_t>(c % static_cast<long long>(ring))].push_back(to);
                     ++open;
                 }
-            }
+            });
         }
         bucket.clear();
     }
@@ -93,6 +107,50 @@ void ai2StepSearch::WriteTable(const XLogicMap* map, myTable<int>& out) const
     int* cells = &out(0, 0);
     for (const int at : vecReached)
         cells[at] = vecCost[static_cast<size_t>(at)];
+}
+
+bool ai2StepSearch::Widen(const XLogicMap* map, UNIT_ABILITY ua, int budget,
+                          const myTable<bool>& closedTable, const std::vector<int>& opened,
+                          myTable<int>& costTable)
+{
+    const int w = map->GetWidth(), h = map->GetHeight();
+    if (ua == UA_HOP || ua == UA_HOP2 || ua < 0 || ua >= UNIT_ABILITY_COUNT || w <= 0 || h <= 0 ||
+        closedTable.width() != w || closedTable.height() != h || costTable.width() != w ||
+        costTable.height() != h || budget >= IMPASSABLE_COST)
+        return false;
+    const int* step = steps.Get(map, ua);
+    const int* sides = steps.Neighbours();
+    const bool* closed = &closedTable(0, 0);
+    int* cost = &costTable(0, 0);
+    // Every other hex's cost already holds for paths that avoid the opened
+    // ones; a shorter path enters one from a hex beside it (sides go both
+    // ways), so those hexes start the search again.
+    std::vector<std::pair<int, int>>& heap = vecHeap;
+    heap.clear();
+    const auto later = std::greater<std::pair<int, int>>();
+    for (const int at : opened)
+        for (int side = 0; side < 6; ++side) {
+            const int from = sides[static_cast<size_t>(at) * 6 + side];
+            if (from >= 0 && cost[from] <= budget)
+                heap.emplace_back(cost[from], from);
+        }
+    std::make_heap(heap.begin(), heap.end(), later);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const int at = heap.back().first, from = heap.back().second;
+        heap.pop_back();
+        if (cost[from] != at)
+            continue;
+        EachOpenSide(sides, closed, from, [&](int to) {
+            const long long c = static_cast<long long>(at) + step[to];
+            if (c > budget || c >= cost[to])
+                return;
+            cost[to] = static_cast<int>(c);
+            heap.emplace_back(cost[to], to);
+            std::push_heap(heap.begin(), heap.end(), later);
+        });
+    }
+    return true;
 }
 
 } // namespace Windows

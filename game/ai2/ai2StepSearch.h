@@ -27,12 +27,20 @@ public:
     // The logic map's fill table: the map's size, IMPASSABLE_COST where no
     // cost was reached.
     void WriteTable(const XLogicMap* map, myTable<int>& out) const;
+    // `cost`, a fill of this ability and budget from the same starts with
+    // the `opened` cells (x + y * width) closed as well, made the fill with
+    // them open: the search goes on from the hexes beside them. False, with
+    // `cost` untouched, where Run would be false or `cost` is not the map's
+    // size.
+    bool Widen(const XLogicMap* map, UNIT_ABILITY ua, int budget, const myTable<bool>& closed,
+               const std::vector<int>& opened, myTable<int>& cost);
 
 private:
     ai2StepCosts steps;
     // INT_MAX where unreached; reset by the next run.
     std::vector<int> vecCost;
     std::vector<int> vecReached;
+    std::vector<std::pair<int, int>> vecHeap;
     std::vector<std::vector<int>> vecRing;
     size_t nDearestCells = 0;
     int aDearest[UNIT_ABILITY_COUNT] = {};

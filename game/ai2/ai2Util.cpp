@@ -189,4 +189,14 @@ void ai2Util::FillEnInvasionProhibitedTbl(myTable<bool>& table, const XCountry* 
     });
 }
 
+void ai2Util::FillMyInvasionProhibitedTbl(myTable<bool>& table) const
+{
+    FillProhibited(table, [&](const XCountry* c) { return !pGameData->IsDisclosedAlly(c); });
+}
+
+void ai2Util::FillEnInvasionProhibitedTbl(myTable<bool>& table) const
+{
+    FillProhibited(table, [&](const XCountry* c) { return !pGameData->IsDisclosedEnemy(c); });
+}
+
 } // namespace Windows

@@ -57,6 +57,9 @@ public:
     void FillMyInvasionProhibitedTbl(myTable<bool>& table, const XCountry* except) const;
     void FillMyInvasionProhibitedTbl(myTable<bool>& table, const myVector<bool>& allowed) const;
     void FillEnInvasionProhibitedTbl(myTable<bool>& table, const XCountry* except) const;
+    // The same with no country excepted.
+    void FillMyInvasionProhibitedTbl(myTable<bool>& table) const;
+    void FillEnInvasionProhibitedTbl(myTable<bool>& table) const;
 
 private:
     static int IdOf(const XCountry* country);

@@ -178,6 +178,44 @@ TEST(ai2StepSearch, TablesEqualTheLogicMapFill)
     EXPECT_FALSE(search.Run(&logic, UA_LIGHT, starts[0], 100, myTable<bool>(3, 3)));
 }
 
+TEST(ai2StepSearch, WidenedTablesEqualAFreshFill)
+{
+    const TinyMap map = ScrambledMap(21, 19, 6151, 98317, 2246822519u, 11);
+    Ai2Side side(map, 1);
+    XLogicMap& logic = *side.game.data.logic_map;
+    const myTable<bool> wide = ClosedEvery(map, 1, 3, 4);
+    // A band of the closed hexes opened, a start among them.
+    myTable<bool> narrow = wide;
+    std::vector<int> opened;
+    for (int y = 0; y < map.height; ++y)
+        for (int x = 6; x < 14; ++x)
+            if (wide(x, y)) {
+                narrow(x, y) = false;
+                opened.push_back(x + y * map.width);
+            }
+    ai2StepSearch search;
+    const std::vector<myList<XPOS>> starts{{XPOS(2, 6)}, {XPOS(0, 0), XPOS(8, 0)}, {}};
+    for (const UNIT_ABILITY ua : {UA_LIGHT, UA_HEAVY, UA_NAVAL})
+        for (const myList<XPOS>& from : starts)
+            for (const int budget : {0, 35, 200, 10000000}) {
+                ASSERT_TRUE(search.Run(&logic, ua, from, budget, wide));
+                myTable<int> got, expected;
+                search.WriteTable(&logic, got);
+                ASSERT_TRUE(search.Widen(&logic, ua, budget, narrow, opened, got));
+                ASSERT_TRUE(search.Run(&logic, ua, from, budget, narrow));
+                search.WriteTable(&logic, expected);
+                for (int y = 0; y < map.height; ++y)
+                    for (int x = 0; x < map.width; ++x)
+                        ASSERT_EQ(got(x, y), expected(x, y))
+                            << "ability " << ua << " budget " << budget << " at " << x << "," << y;
+            }
+    myTable<int> other(3, 3);
+    other.fill(7);
+    EXPECT_FALSE(search.Widen(&logic, UA_HOP, 100, narrow, opened, other));
+    EXPECT_FALSE(search.Widen(&logic, UA_LIGHT, 100, narrow, opened, other));
+    EXPECT_EQ(other(1, 1), 7);
+}
+
 TEST(ai2GuerillaPlaces, FreeHexesFirstInListAndMoneyNeighbours)
 {
     Ai2Side side(Stripes(12, 4, 4), 3);
