@@ -4,6 +4,7 @@
 // tanks in place of infantry where the enemy fire allows. The budgets of
 // the paying countries are visited in country id order.
 
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -55,9 +56,14 @@ private:
 
     // Money of the phase and of turns up to `turn`.
     Budgets CountMoney(const ai2Plan* plan, AI2_MONEY_PHASE phase, int turn = 0) const;
-    // Six movement tables from a zone: own, by land transport, by sea.
+    // Three movement tables from a zone: own, by land transport, by sea.
     struct Reach;
     void BuildReach(Reach& r, const myList<XPOS>& zone, AI_UNIT_KIND kind);
+    // A reverse fill from the zone under tblIsMySoftProhibited (its digest
+    // `closed`), kept for the purchaser's life: countries of one plan that
+    // the invasion rule treats alike ask for the same fills.
+    const myTable<int>& ReachFill(const myList<XPOS>& zone, UNIT_ABILITY ua, int mp, int seaCost,
+                                  const std::pair<uint64_t, uint64_t>& closed);
     double Score(const Reach& r, const XPOS& h, AI_UNIT_KIND kind) const;
     // The zone-weighted score of every land hex of c (in its list order)
     // for a unit of the kind bought there for the plan. The tables behind it
@@ -82,6 +88,8 @@ private:
     myTable<unsigned> tblIsSrc;
     // By plan id, paying country id and kind.
     std::map<std::tuple<unsigned, unsigned, int>, std::vector<double>> mapDistantScores;
+    // The reach fills by the digest of their question.
+    std::map<std::pair<uint64_t, uint64_t>, myTable<int>> mapReachFills;
 };
 
 } // namespace Windows

@@ -3,6 +3,8 @@
 #include "game/ai2/ai2Purchaser.h"
 
 #include "game/ai2/ai2Plan.h"
+#include "game/ai2/ai2Precalculator.h"
+#include "game/ai2/ai2TransportEstimator.h"
 #include "game/ai2/ai2Typer.h"
 #include "game/ai2/ai2Util.h"
 #include "game/rules/XCountry.h"
@@ -12,8 +14,18 @@
 namespace Windows {
 
 struct ai2Purchaser::Reach {
-    myTable<int> own, land, sea;
+    const myTable<int>* own = nullptr;
+    const myTable<int>* land = nullptr;
+    const myTable<int>* sea = nullptr;
+    std::pair<uint64_t, uint64_t> closed;
 };
+
+namespace {
+
+// Fills kept by one purchaser (16 KB each on 64 x 64, 64 KB on 128 x 128).
+const size_t kReachFillsKept = 96;
+
+} // namespace
 
 void ai2Purchaser::ScheduleDistantPurchases(const myList<ai2Plan*>& plans, AI_UNIT_KIND kind,
                                             int first, int end)
@@ -40,28 +52,54 @@ void ai2Purchaser::ScheduleSurplusPurchases(const myList<ai2Plan*>& plans, AI_UN
 
 void ai2Purchaser::BuildReach(Reach& r, const myList<XPOS>& zone, AI_UNIT_KIND kind)
 {
-    XLogicMap* map = pGameData->logic_map;
+    const UNIT_ABILITY ua = pTyper->GetAbility(kind);
     const int Mk = pTyper->GetMP(kind), MN = pTyper->GetMP(UK_NTRN);
     const int seaCost = MN > 0 ? Mk * 10 / MN + 1 : IMPASSABLE_COST;
-    map->GetNearestAreas(r.own, pTyper->GetAbility(kind), zone, Mk, IMPASSABLE_COST, true,
-                         tblIsMySoftProhibited, IMPASSABLE_COST);
+    r.own = &ReachFill(zone, ua, Mk, IMPASSABLE_COST, r.closed);
     // Without transports the score reads only the unit's own way.
     if (!bUseTransports)
         return;
-    map->GetNearestAreas(r.land, pTyper->GetAbility(UK_LTRN), zone, pTyper->GetMP(UK_LTRN),
-                         IMPASSABLE_COST, true, tblIsMySoftProhibited, IMPASSABLE_COST);
-    map->GetNearestAreas(r.sea, pTyper->GetAbility(kind), zone, Mk, IMPASSABLE_COST, true,
-                         tblIsMySoftProhibited, seaCost);
+    r.land = &ReachFill(zone, pTyper->GetAbility(UK_LTRN), pTyper->GetMP(UK_LTRN), IMPASSABLE_COST,
+                        r.closed);
+    r.sea = &ReachFill(zone, ua, Mk, seaCost, r.closed);
+}
+
+const myTable<int>& ai2Purchaser::ReachFill(const myList<XPOS>& zone, UNIT_ABILITY ua, int mp,
+                                            int seaCost,
+                                            const std::pair<uint64_t, uint64_t>& closed)
+{
+    ai2Digest digest;
+    digest.Add(static_cast<uint64_t>(ua));
+    digest.Add(static_cast<uint64_t>(static_cast<uint32_t>(mp)));
+    digest.Add(static_cast<uint64_t>(static_cast<uint32_t>(seaCost)));
+    digest.Add(zone.size());
+    for (const XPOS& p : zone)
+        digest.Add(static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32 |
+                   static_cast<uint32_t>(p.y));
+    digest.Add(closed);
+    const auto key = digest.Get();
+    auto found = mapReachFills.find(key);
+    if (found != mapReachFills.end())
+        return found->second;
+    // A hex more than the last turn of worth away scores 0, as an unreached
+    // one does: a step search need not go past it. Hops count their budget
+    // by turns, so they search the whole map.
+    const bool hops = ua == UA_HOP || ua == UA_HOP2;
+    const int budget = mp > 0 && !hops ? static_cast<int>(dMaxTurns) * mp : IMPASSABLE_COST;
+    myTable<int>& out = mapReachFills[key];
+    pGameData->logic_map->GetNearestAreas(out, ua, zone, mp, budget, true, tblIsMySoftProhibited,
+                                          seaCost);
+    return out;
 }
 
 double ai2Purchaser::Score(const Reach& r, const XPOS& h, AI_UNIT_KIND kind) const
 {
     const double Mk = pTyper->GetMP(kind), ML = pTyper->GetMP(UK_LTRN);
-    const double e = _GetEfficiency(r.own(h.x, h.y) / Mk);
+    const double e = _GetEfficiency((*r.own)(h.x, h.y) / Mk);
     if (!bUseTransports)
         return e;
-    const double byLand = ML > 0 ? _GetEfficiency(r.land(h.x, h.y) / ML) : 0.0;
-    const double bySea = _GetEfficiency(r.sea(h.x, h.y) / Mk);
+    const double byLand = ML > 0 ? _GetEfficiency((*r.land)(h.x, h.y) / ML) : 0.0;
+    const double bySea = _GetEfficiency((*r.sea)(h.x, h.y) / Mk);
     const double u = byLand > bySea ? byLand : bySea;
     const double p = GetProbabilityOfTransporting(pTyper->GetValue(kind) * u);
     return (1.0 - p) * e + p * u;
@@ -75,7 +113,13 @@ const std::vector<double>& ai2Purchaser::DistantScores(const ai2Plan* plan, cons
     if (found != mapDistantScores.end())
         return found->second;
     BuildProhibited(plan->GetTarget(), c);
+    // Fills are handed out by reference below, so the bound is kept here.
+    if (mapReachFills.size() + 6 > kReachFillsKept)
+        mapReachFills.clear();
     Reach first, second;
+    ai2Digest closed;
+    closed.AddTable(&tblIsMySoftProhibited);
+    first.closed = second.closed = closed.Get();
     BuildReach(first, plan->Get1LstTo(kind, true), kind);
     BuildReach(second, plan->Get2LstTo(kind, true), kind);
     const double w = plan->GetZoneWeight();
