@@ -105,12 +105,28 @@ ai2GuerillaExpert::Fills& ai2GuerillaExpert::FillsFor(bool attackersMine,
     for (auto& f : vecFills)
         if (f->attackersMine == attackersMine && ai2SameTable(f->closed, closed))
             return *f;
-    if (vecFills.size() >= MAX_FILLS)
+    if (vecFills.size() >= MAX_FILLS) {
+        vecSpareFills.push_back(std::move(vecFills.front()));
         vecFills.erase(vecFills.begin());
-    vecFills.push_back(std::make_unique<Fills>());
+    }
+    vecFills.push_back(NewFills());
     Fills& f = *vecFills.back();
     f.attackersMine = attackersMine;
     f.closed = closed;
+    return f;
+}
+
+std::unique_ptr<ai2GuerillaExpert::Fills> ai2GuerillaExpert::NewFills()
+{
+    if (vecSpareFills.empty())
+        return std::make_unique<Fills>();
+    std::unique_ptr<Fills> f = std::move(vecSpareFills.back());
+    vecSpareFills.pop_back();
+    // The cost tables keep their cells: a fill rewrites every one.
+    for (bool& b : f->filled)
+        b = false;
+    for (bool& b : f->stepped)
+        b = false;
     return f;
 }
 
@@ -127,7 +143,9 @@ void ai2GuerillaExpert::WideningFor(Widening& widening, const Fills& fills)
     }
     std::unique_ptr<Fills>& base = baseFills[side];
     if (!base || !ai2SameTable(base->closed, tblBaseClosed)) {
-        base = std::make_unique<Fills>();
+        if (base)
+            vecSpareFills.push_back(std::move(base));
+        base = NewFills();
         base->attackersMine = fills.attackersMine;
         base->closed = tblBaseClosed;
     }

@@ -83,6 +83,9 @@ private:
     ai2StepSearch& stepSearch;
     myTable<int> tblMinTurns;
     std::vector<std::unique_ptr<Fills>> vecFills;
+    // Fills pushed out, their tables taken again by the next fills.
+    std::vector<std::unique_ptr<Fills>> vecSpareFills;
+    std::unique_ptr<Fills> NewFills();
     // By side (attackers mine at 1), with every guerilla country closed.
     std::unique_ptr<Fills> baseFills[2];
     myTable<bool> tblBaseClosed;
