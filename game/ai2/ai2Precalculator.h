@@ -6,8 +6,10 @@
 // management pass refreshes them; every other module only reads them.
 // Tables of units and planned purchases are keyed by id.
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "game/ai2/ai2Kinds.h"
@@ -154,6 +156,8 @@ private:
     void AddHex(myList<XPOS>& zone, const XPOS& p);
     void AddDisc(myList<XPOS>& zone, const myList<XPOS>& starts, int range);
     void AddDiscs(myList<XPOS>& zone, const myList<XUnit*>& units, int range);
+    // The hexes of AddDisc from one hex, in its order; kept.
+    const std::vector<XPOS>& DiscOf(const XPOS& at, int range);
     void AddLand(myList<XPOS>& zone, const XCountry* country);
     void AddMoneyBoundaries(myList<XPOS>& zone, const XCountry* country, bool mySide);
 
@@ -248,6 +252,11 @@ private:
     myTable<int> tblShortestBV;
     myTable<unsigned> tblZoneMarks;
     unsigned nZoneStamp = 0;
+    // Discs by hex and range, for the map of this size (at most 4,096).
+    static constexpr size_t kDiscsKept = 4096;
+    std::unordered_map<uint64_t, std::vector<XPOS>> mapDiscs;
+    int nDiscsWidth = 0;
+    int nDiscsHeight = 0;
     myTable<bool> tblIsNoProhibited, tblIsMySoftProhibited, tblIsEnSoftProhibited;
 };
 

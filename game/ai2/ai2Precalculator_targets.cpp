@@ -157,7 +157,33 @@ void ai2Precalculator::AddDisc(myList<XPOS>& zone, const myList<XPOS>& starts, i
 void ai2Precalculator::AddDiscs(myList<XPOS>& zone, const myList<XUnit*>& units, int range)
 {
     for (const XUnit* u : units)
-        AddDisc(zone, myList<XPOS>{u->GetPos()}, range);
+        for (const XPOS& p : DiscOf(u->GetPos(), range))
+            AddHex(zone, p);
+}
+
+// The disc's fill has no closed hex and reads only the terrain, so the same
+// hex and range give the same hexes in the same order all game long.
+const std::vector<XPOS>& ai2Precalculator::DiscOf(const XPOS& at, int range)
+{
+    const XLogicMap* map = pGameData->logic_map;
+    if (map->GetWidth() != nDiscsWidth || map->GetHeight() != nDiscsHeight ||
+        mapDiscs.size() >= kDiscsKept) {
+        mapDiscs.clear();
+        nDiscsWidth = map->GetWidth();
+        nDiscsHeight = map->GetHeight();
+    }
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(at.x)) << 40 |
+                         static_cast<uint64_t>(static_cast<uint32_t>(at.y) & 0xFFFFFFu) << 16 |
+                         static_cast<uint16_t>(range);
+    auto found = mapDiscs.find(key);
+    if (found != mapDiscs.end())
+        return found->second;
+    myList<XPOS> disc;
+    pGameData->logic_map->GetNearestAreas(disc, UA_FLY, myList<XPOS>{at}, 10, 10 * range, false,
+                                          tblIsNoProhibited, true, false);
+    std::vector<XPOS>& kept = mapDiscs[key];
+    kept.assign(disc.begin(), disc.end());
+    return kept;
 }
 
 void ai2Precalculator::AddLand(myList<XPOS>& zone, const XCountry* country)
