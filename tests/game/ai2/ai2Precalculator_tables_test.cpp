@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "game/ai2/Ai2TestGame.h"
 #include "game/ai2/ai2StepSearch.h"
@@ -267,6 +269,44 @@ TEST(ai2Targets, ContestedZonesHoldersAndFiremen)
     }
     const myList<XUnit*>& none = side.pre.GetMyFireMans(nullptr);
     EXPECT_EQ(std::count(none.begin(), none.end(), gun), 1);
+}
+
+// Discs are kept from pass to pass by hex and range: every range's zone is
+// still the hexes within it of each holder in later passes with more
+// holders (one in the first's column, one in its row).
+TEST(ai2Targets, ZonesFromKeptDiscsHoldTheHexesWithinRangeOfEachHolder)
+{
+    TinyMap map = Stripes(12, 8, 4);
+    map.territory = [](int x, int) { return x >= 10 ? 0 : 1 + x / 4; };
+    Ai2Side side(map, 3);
+    XCountry* c = side.country(1);
+    c->colAttackedBy = side.me();
+    c->am.amGuerilla = 0;
+    myList<XPOS> holders{XPOS(2, 2)};
+    side.game.place(U_TANK, 2, 2);
+    side.game.enemy(U_TANK_A, 1, 1);
+    const XPOS later[] = {XPOS(2, 6), XPOS(0, 2)};
+    for (int pass = 0; pass < 3; ++pass) {
+        if (pass > 0) {
+            const XPOS h = later[pass - 1];
+            holders.push_back(h);
+            side.game.place(U_TANK, h.x, h.y);
+        }
+        side.pre.PrecalculateTargetsForCountries();
+        for (int range = 0; range < ai2Precalculator::RANGE_LEVELS; ++range) {
+            SCOPED_TRACE(testing::Message() << pass << " " << range);
+            std::set<std::pair<int, int>> expected{{0, 0}};   // the capital
+            for (int y = 0; y < map.height; ++y)
+                for (int x = (y & 1); x < map.width; x += 2)
+                    for (const XPOS& h : holders)
+                        if (XLogicMap::GetDistance(XPOS(x, y), h) <= range)
+                            expected.insert({x, y});
+            std::set<std::pair<int, int>> zone;
+            for (const XPOS& p : side.pre.Get1LstTo(c, range, false))
+                zone.insert({p.x, p.y});
+            EXPECT_EQ(zone, expected);
+        }
+    }
 }
 
 TEST(ai2Bases, FlightsBetweenMyCapitalsAndBomberTargets)
