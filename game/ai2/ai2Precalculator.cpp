@@ -172,6 +172,13 @@ std::pair<uint64_t, uint64_t> ai2Precalculator::TurnKey(const myList<XPOS>& star
                                                         int mp, const myTable<unsigned>& limited,
                                                         int seaStep) const
 {
+    ai2Digest digest = SearchDigest(ua, mp, seaStep, starts);
+    digest.Add(LimitedDigest(limited));
+    return digest.Get();
+}
+
+ai2Digest SearchDigest(UNIT_ABILITY ua, int mp, int seaStep, const myList<XPOS>& starts)
+{
     ai2Digest digest;
     digest.Add(static_cast<uint64_t>(ua));
     digest.Add(static_cast<uint64_t>(static_cast<uint32_t>(mp)));
@@ -180,8 +187,7 @@ std::pair<uint64_t, uint64_t> ai2Precalculator::TurnKey(const myList<XPOS>& star
     for (const XPOS& p : starts)
         digest.Add(static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32 |
                    static_cast<uint32_t>(p.y));
-    digest.Add(LimitedDigest(limited));
-    return digest.Get();
+    return digest;
 }
 
 const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint64_t>& key,

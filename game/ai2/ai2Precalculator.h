@@ -31,6 +31,9 @@ struct ai2MyVirtualUnit;
 // Caps every turn search: past 15 turns a hex has no worth (_GetEfficiency).
 extern const double dMaxTurns;
 
+// The digest of a search's question: ability, movement, sea step, starts.
+ai2Digest SearchDigest(UNIT_ABILITY ua, int mp, int seaStep, const myList<XPOS>& starts);
+
 class ai2Precalculator {
 public:
     static const int COUNTRY_SLOTS = 256;

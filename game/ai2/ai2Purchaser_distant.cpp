@@ -68,14 +68,7 @@ const myTable<int>& ai2Purchaser::ReachFill(const myList<XPOS>& zone, UNIT_ABILI
                                             int seaCost,
                                             const std::pair<uint64_t, uint64_t>& closed)
 {
-    ai2Digest digest;
-    digest.Add(static_cast<uint64_t>(ua));
-    digest.Add(static_cast<uint64_t>(static_cast<uint32_t>(mp)));
-    digest.Add(static_cast<uint64_t>(static_cast<uint32_t>(seaCost)));
-    digest.Add(zone.size());
-    for (const XPOS& p : zone)
-        digest.Add(static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 32 |
-                   static_cast<uint32_t>(p.y));
+    ai2Digest digest = SearchDigest(ua, mp, seaCost, zone);
     digest.Add(closed);
     const auto key = digest.Get();
     auto found = mapReachFills.find(key);
