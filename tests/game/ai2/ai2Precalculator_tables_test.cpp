@@ -238,16 +238,39 @@ TEST(ai2GuerillaPlaces, FreeHexesFirstInListAndMoneyNeighbours)
     EXPECT_EQ(side.pre.GetTurnToMyBestGuerilla(c), 0);
 }
 
-TEST(ai2Targets, ContestedZonesHoldersAndFiremen)
+namespace {
+
+// Country 1 (columns 0 to 3, capital at 0, 0) attacked by me, my tank on
+// 2, 2 and the enemy's on 1, 1.
+TinyMap ContestedMap()
 {
     TinyMap map = Stripes(12, 8, 4);
     map.territory = [](int x, int) { return x >= 10 ? 0 : 1 + x / 4; };
-    Ai2Side side(map, 3);
-    XCountry* c = side.country(1);
-    c->colAttackedBy = side.me();
-    c->am.amGuerilla = 0;
-    XUnit* mine = side.game.place(U_TANK, 2, 2);
-    XUnit* theirs = side.game.enemy(U_TANK_A, 1, 1);
+    return map;
+}
+
+struct Contested : Ai2Side {
+    Contested() : Ai2Side(ContestedMap(), 3), c(country(1))
+    {
+        c->colAttackedBy = me();
+        c->am.amGuerilla = 0;
+        mine = game.place(U_TANK, 2, 2);
+        theirs = game.enemy(U_TANK_A, 1, 1);
+    }
+
+    XCountry* c;
+    XUnit* mine;
+    XUnit* theirs;
+};
+
+} // namespace
+
+TEST(ai2Targets, ContestedZonesHoldersAndFiremen)
+{
+    Contested side;
+    XCountry* c = side.c;
+    XUnit* mine = side.mine;
+    XUnit* theirs = side.theirs;
     XUnit* gun = side.game.place(U_ARTILLERY, 5, 3);
     side.pre.PrecalculateTargetsForCountries();
 
@@ -276,15 +299,9 @@ TEST(ai2Targets, ContestedZonesHoldersAndFiremen)
 // holders (one in the first's column, one in its row).
 TEST(ai2Targets, ZonesFromKeptDiscsHoldTheHexesWithinRangeOfEachHolder)
 {
-    TinyMap map = Stripes(12, 8, 4);
-    map.territory = [](int x, int) { return x >= 10 ? 0 : 1 + x / 4; };
-    Ai2Side side(map, 3);
-    XCountry* c = side.country(1);
-    c->colAttackedBy = side.me();
-    c->am.amGuerilla = 0;
+    Contested side;
+    const TinyMap map = ContestedMap();
     myList<XPOS> holders{XPOS(2, 2)};
-    side.game.place(U_TANK, 2, 2);
-    side.game.enemy(U_TANK_A, 1, 1);
     const XPOS later[] = {XPOS(2, 6), XPOS(0, 2)};
     for (int pass = 0; pass < 3; ++pass) {
         if (pass > 0) {
@@ -302,7 +319,7 @@ TEST(ai2Targets, ZonesFromKeptDiscsHoldTheHexesWithinRangeOfEachHolder)
                         if (XLogicMap::GetDistance(XPOS(x, y), h) <= range)
                             expected.insert({x, y});
             std::set<std::pair<int, int>> zone;
-            for (const XPOS& p : side.pre.Get1LstTo(c, range, false))
+            for (const XPOS& p : side.pre.Get1LstTo(side.c, range, false))
                 zone.insert({p.x, p.y});
             EXPECT_EQ(zone, expected);
         }
