@@ -122,14 +122,14 @@ const myTable<int>& ai2Plan::GetTblMPsToTarget(AI_UNIT_KIND kind) const
 }
 
 myList<double> ai2Plan::GetMyTurnsToTarget(const XUnit* transport,
-                                           const myList<XUnit*>& passengers) const
+                                           const myList<XUnit*>& passengers, int giveUpAt) const
 {
     myList<const myTable<int>*> targets;
     for (const XUnit* p : passengers)
         targets.push_back(&GetTblMPsToTarget(pTyper->GetKind(p->GetType())));
     myList<double> answers;
     pPrecalculator->GetEstimator().GetTurnsToTargetRealUnits(answers, targets, transport,
-                                                             passengers, ClosedOnTheWay());
+                                                             passengers, ClosedOnTheWay(), giveUpAt);
     for (double& a : answers)
         a += kHalfTurn;
     return answers;
@@ -229,16 +229,23 @@ double TrialBound(const Plan& plan, const myList<XUnit*>& trial, double fewestTu
 // beat `best`: every passenger then takes at least k turns and a half.
 // 0 when there is none.
 // With `tie` set an equal total wins as well, so only a lower one is beaten.
+// With `dropped` the new passenger must also be worth no more than `worth`
+// at those turns: the caller then drops it as its answer would.
 template <class Plan>
 int GiveUpAt(const Plan& plan, const myList<XUnit*>& trial, double worth, double best, bool tie,
-             int mp)
+             int mp, const XUnit* dropped = nullptr)
 {
     const int kMostTurns = 64;
+    const double margin = 1.0 + 1e-9;
     if (mp <= 0)
         return 0;
     for (int k = 0; k < kMostTurns; ++k) {
         const double most = TrialBound(plan, trial, k + kHalfTurn) - worth;
-        if (tie ? most < best : most <= best)
+        if (!(tie ? most < best : most <= best))
+            continue;
+        // At more turns a usability only nears 0: a negative one is bounded by 0.
+        const double mine = dropped ? plan.GetMyAbsUsability(dropped, k + kHalfTurn) * margin : 0.0;
+        if (!dropped || (mine > 0.0 ? mine : 0.0) <= worth)
             return k * mp + 1;
     }
     return 0;
@@ -274,33 +281,63 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
         if (MoveOf(p) == 0)
             floor.starts.clear();
     const double margin = 1.0 + 1e-9;
+    const int mp = pTyper->GetMP(floor.transport);
+    // The best set is the first in the units' order with the highest
+    // total. Trials are searched most promising first, so the best so far
+    // rises early and the later searches stop sooner; a unit earlier in the
+    // order than the best so far wins with an equal total too.
+    struct Trial {
+        XUnit* unit;
+        size_t order;
+        double most;
+    };
+    std::vector<Trial> trials;
     while (P.size() < capacity) {
-        XUnit* best = nullptr;
+        trials.clear();
+        size_t order = 0;
         for (auto it = C.begin(); it != C.end();) {
             XUnit* u = *it;
+            ++order;
             if (MoveOf(u) == 0 || GetEfficiency(u, false) >= fast) {
                 ++it;
                 continue;
             }
-            const double most = GetMyAbsUsability(u, FewestTurns(floor, pTyper->GetKind(u->GetType())));
+            const double least = FewestTurns(floor, pTyper->GetKind(u->GetType()));
+            const double most = GetMyAbsUsability(u, least);
             if (most >= 0.0 && most * margin <= GetGuaranteedAbsUsability(u)) {
                 it = C.erase(it);
                 continue;
             }
             myList<XUnit*> trial = P;
             trial.push_back(u);
-            const myList<double> turns = GetMyTurnsToTarget(t, trial);
+            trials.push_back({u, order, TrialBound(*this, trial, least) - GetGuaranteedAbsUsability(u)});
+            ++it;
+        }
+        std::stable_sort(trials.begin(), trials.end(),
+                         [](const Trial& a, const Trial& b) { return a.most > b.most; });
+        XUnit* best = nullptr;
+        size_t bestOrder = 0;
+        for (const Trial& trialOf : trials) {
+            XUnit* u = trialOf.unit;
+            const bool tie = best && trialOf.order < bestOrder;
+            myList<XUnit*> trial = P;
+            trial.push_back(u);
+            // The search stops where the trial can neither beat the best so
+            // far nor leave the candidate worth more than it is guaranteed:
+            // no turns, and the candidate is dropped as its answer would drop it.
+            const int giveUpAt = GiveUpAt(*this, trial, GetGuaranteedAbsUsability(u), S, tie, mp, u);
+            const myList<double> turns = GetMyTurnsToTarget(t, trial, giveUpAt);
             const double mine = turns.size() == trial.size() ? GetMyAbsUsability(u, turns.back()) : 0.0;
-            if (mine <= GetGuaranteedAbsUsability(u)) {
-                it = C.erase(it);
+            if (turns.empty() || mine <= GetGuaranteedAbsUsability(u)) {
+                C.remove(u);
                 continue;
             }
             const double N = TrialValue(*this, trial, turns) - GetGuaranteedAbsUsability(u);
-            if (N > S) {
+            if (N > S || (tie && N == S)) {
                 best = u;
+                bestOrder = trialOf.order;
                 S = N;
             }
-            ++it;
         }
         if (!best)
             break;

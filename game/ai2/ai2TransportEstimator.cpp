@@ -793,7 +793,8 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
                                                       const myList<const myTable<int>*>& targets,
                                                       const XUnit* unit,
                                                       const myList<XUnit*>& transports,
-                                                      const myTable<bool>& prohibited)
+                                                      const myTable<bool>& prohibited,
+                                                      int giveUpAt)
 {
     ai2TransportUnitStruc s;
     myTable<int> built[ai2TransportUnitStruc::SLOTS];
@@ -811,7 +812,8 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
             own(p.x, p.y) = unit->m_info->mp - unit->GetMP(0);
         s.aLoadTbl[UNIT_SLOT] = &own;
     }
-    GetTurnsToTarget(s, s.aKind[UNIT_SLOT], prohibited, 0, false);
+    if (!GetTurnsToTarget(s, s.aKind[UNIT_SLOT], prohibited, giveUpAt, false))
+        return;
     for (int k = 0; k < s.nTransports; ++k)
         answers.push_back(s.aTurns[k]);
 }

@@ -156,11 +156,12 @@ public:
     bool GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
                           const myTable<bool>& prohibited, int giveUpAt = 0, bool finalHex = true);
     // One answer per transport for a real unit; more than four transports
-    // are refused with 1000000 each. These two ask without the final hex.
+    // are refused with 1000000 each; a search given up (above) gives no
+    // answers. These two ask without the final hex.
     void GetTurnsToTargetRealUnits(myList<double>& answers,
                                    const myList<const myTable<int>*>& targets, const XUnit* unit,
                                    const myList<XUnit*>& transports,
-                                   const myTable<bool>& prohibited);
+                                   const myTable<bool>& prohibited, int giveUpAt = 0);
     // The same for a planned unit of the kind starting from its own table;
     // the hex where its route starts. A search given up (above) gives no
     // answers.
