@@ -194,6 +194,41 @@ void ai2Plan::GetMyCombatUnits(myList<XUnit*>& out) const
 
 namespace {
 
+// A candidate's trial in a round of the passenger choice. The best set is
+// the first in the units' order with the highest total. Trials are searched
+// most promising first, so the best so far rises early and the later
+// searches stop sooner; a unit earlier in the order than the best so far
+// wins with an equal total too.
+struct Trial {
+    XUnit* unit;
+    size_t order;
+    double most;   // the most the trial can add
+};
+
+// The best trial of a round so far.
+struct Leader {
+    XUnit* unit = nullptr;
+    size_t order = 0;
+
+    // An equal total wins for a unit earlier in the units' order.
+    bool TiedBy(const Trial& t) const { return unit && t.order < order; }
+    // The trial leads when its total passes the best (or, tied, equals it).
+    void Offer(const Trial& t, bool tie, double total, double& best)
+    {
+        if (total > best || (tie && total == best)) {
+            unit = t.unit;
+            order = t.order;
+            best = total;
+        }
+    }
+};
+
+void MostPromisingFirst(std::vector<Trial>& trials)
+{
+    std::stable_sort(trials.begin(), trials.end(),
+                     [](const Trial& a, const Trial& b) { return a.most > b.most; });
+}
+
 // The total of the trial's usabilities, each with its turns.
 template <class Plan>
 double TrialValue(const Plan& plan, const myList<XUnit*>& trial, const myList<double>& turns)
@@ -282,15 +317,7 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
             floor.starts.clear();
     const double margin = 1.0 + 1e-9;
     const int mp = pTyper->GetMP(floor.transport);
-    // The best set is the first in the units' order with the highest
-    // total. Trials are searched most promising first, so the best so far
-    // rises early and the later searches stop sooner; a unit earlier in the
-    // order than the best so far wins with an equal total too.
-    struct Trial {
-        XUnit* unit;
-        size_t order;
-        double most;
-    };
+    // Searched most promising first (see Trial).
     std::vector<Trial> trials;
     while (P.size() < capacity) {
         trials.clear();
@@ -313,13 +340,11 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
             trials.push_back({u, order, TrialBound(*this, trial, least) - GetGuaranteedAbsUsability(u)});
             ++it;
         }
-        std::stable_sort(trials.begin(), trials.end(),
-                         [](const Trial& a, const Trial& b) { return a.most > b.most; });
-        XUnit* best = nullptr;
-        size_t bestOrder = 0;
+        MostPromisingFirst(trials);
+        Leader lead;
         for (const Trial& trialOf : trials) {
             XUnit* u = trialOf.unit;
-            const bool tie = best && trialOf.order < bestOrder;
+            const bool tie = lead.TiedBy(trialOf);
             myList<XUnit*> trial = P;
             trial.push_back(u);
             // The search stops where the trial can neither beat the best so
@@ -332,13 +357,9 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
                 C.remove(u);
                 continue;
             }
-            const double N = TrialValue(*this, trial, turns) - GetGuaranteedAbsUsability(u);
-            if (N > S || (tie && N == S)) {
-                best = u;
-                bestOrder = trialOf.order;
-                S = N;
-            }
+            lead.Offer(trialOf, tie, TrialValue(*this, trial, turns) - GetGuaranteedAbsUsability(u), S);
         }
+        XUnit* best = lead.unit;
         if (!best)
             break;
         P.push_back(best);
@@ -381,15 +402,7 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v, 
     // so no passenger's answer is below one turn less (plus the half turn).
     const bool bounded = v->nReadyTurn >= 1;
     const double fewest = bounded ? v->nReadyTurn - 1 + kHalfTurn : 0.0;
-    // The best set is the first in the units' order with the highest total.
-    // Trials are searched most promising first, so the best so far rises
-    // early and the later searches stop sooner; a unit earlier in the order
-    // than the best so far wins with an equal total too.
-    struct Trial {
-        XUnit* unit;
-        size_t order;
-        double most;
-    };
+    // Searched most promising first (see Trial).
     std::vector<Trial> trials;
     // Every passenger of a set waits for the set's slowest trip: its answer
     // is no fewer turns than any member's least trip from the starts gives.
@@ -416,13 +429,11 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v, 
             trials.push_back({u, order, TrialBound(*this, trial, least > chosen ? least : chosen) -
                                             GetGuaranteedAbsUsability(u)});
         }
-        std::stable_sort(trials.begin(), trials.end(),
-                         [](const Trial& a, const Trial& b) { return a.most > b.most; });
-        XUnit* best = nullptr;
-        size_t bestOrder = 0;
+        MostPromisingFirst(trials);
+        Leader lead;
         for (const Trial& t : trials) {
             XUnit* u = t.unit;
-            const bool tie = best && t.order < bestOrder;
+            const bool tie = lead.TiedBy(t);
             // A trial that cannot beat the best so far needs no search.
             if (bounded && (tie ? t.most < S : t.most <= S))
                 continue;
@@ -435,13 +446,9 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v, 
             const myList<double> turns = GetMyTurnsToTarget(v, trial, start, giveUpAt);
             if (turns.empty())
                 continue;
-            const double N = TrialValue(*this, trial, turns) - GetGuaranteedAbsUsability(u);
-            if (N > S || (tie && N == S)) {
-                best = u;
-                bestOrder = t.order;
-                S = N;
-            }
+            lead.Offer(t, tie, TrialValue(*this, trial, turns) - GetGuaranteedAbsUsability(u), S);
         }
+        XUnit* best = lead.unit;
         if (!best)
             break;
         P.push_back(best);
