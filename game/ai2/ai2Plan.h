@@ -143,6 +143,9 @@ public:
                                       int giveUpAt = 0) const;
     // Own combat units not aboard.
     void GetMyCombatUnits(myList<XUnit*>& out) const;
+    // Of those, the ones a transport can speed up: they move, and alone
+    // they are slower than the phase's fast pace.
+    void GetMyCarriableUnits(myList<XUnit*>& out) const;
     // Chooses passengers for the transport; their total absolute usability.
     double GetBestPassangers(myList<XUnit*>& passengers, const XUnit* transport) const;
     // A planned transport's choice stops once the gain it can still reach

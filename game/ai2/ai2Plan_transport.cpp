@@ -192,6 +192,14 @@ void ai2Plan::GetMyCombatUnits(myList<XUnit*>& out) const
             out.push_back(u);
 }
 
+void ai2Plan::GetMyCarriableUnits(myList<XUnit*>& out) const
+{
+    GetMyCombatUnits(out);
+    // The same every round of a passenger choice: asked once.
+    const double fast = _GetEfficiency(GetGamePhase(pGameData->game_phase) == MPH_GUERILLA ? 1.0 : 2.0);
+    out.remove_if([&](const XUnit* u) { return MoveOf(u) == 0 || GetEfficiency(u, false) >= fast; });
+}
+
 namespace {
 
 // A candidate's trial in a round of the passenger choice. The best set is
@@ -291,10 +299,9 @@ int GiveUpAt(const Plan& plan, const myList<XUnit*>& trial, double worth, double
 double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
 {
     myList<XUnit*> C;
-    GetMyCombatUnits(C);
+    GetMyCarriableUnits(C);
     pGameData->GetPassangers(P, const_cast<XUnit*>(t));
     double S = TrialValue(*this, P, GetMyTurnsToTarget(t, P));
-    const double fast = _GetEfficiency(GetGamePhase(pGameData->game_phase) == MPH_GUERILLA ? 1.0 : 2.0);
     const size_t capacity = t->m_info && t->m_info->capacity > 0 ? t->m_info->capacity : 0;
     // A candidate that could not be worth more carried than it is
     // guaranteed even at the fewest turns a convoy gives it is dropped as
@@ -325,10 +332,6 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
         for (auto it = C.begin(); it != C.end();) {
             XUnit* u = *it;
             ++order;
-            if (MoveOf(u) == 0 || GetEfficiency(u, false) >= fast) {
-                ++it;
-                continue;
-            }
             const double least = FewestTurns(floor, pTyper->GetKind(u->GetType()));
             const double most = GetMyAbsUsability(u, least);
             if (most >= 0.0 && most * margin <= GetGuaranteedAbsUsability(u)) {
@@ -394,9 +397,8 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v, 
                                   bool* stopped) const
 {
     myList<XUnit*> C;
-    GetMyCombatUnits(C);
+    GetMyCarriableUnits(C);
     double S = 0.0;
-    const double fast = _GetEfficiency(GetGamePhase(pGameData->game_phase) == MPH_GUERILLA ? 1.0 : 2.0);
     const size_t capacity = pTyper->GetTransportCapacity(v->kind);
     // The search starts the transport at its ready turn's movement points,
     // so no passenger's answer is below one turn less (plus the half turn).
@@ -421,8 +423,6 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v, 
         size_t order = 0;
         for (XUnit* u : C) {
             ++order;
-            if (MoveOf(u) == 0 || GetEfficiency(u, false) >= fast)
-                continue;
             myList<XUnit*> trial = P;
             trial.push_back(u);
             const double least = FewestTurns(floor, pTyper->GetKind(u->GetType()));
@@ -529,13 +529,10 @@ double ai2Plan::PassengerTerms(std::vector<std::pair<const XUnit*, double>>& ter
                                TurnsFloor& floor) const
 {
     myList<XUnit*> C;
-    GetMyCombatUnits(C);
-    const double fast = _GetEfficiency(GetGamePhase(pGameData->game_phase) == MPH_GUERILLA ? 1.0 : 2.0);
+    GetMyCarriableUnits(C);
     const double margin = 1.0 + 1e-9;
     double scale = 0.0;
     for (const XUnit* u : C) {
-        if (MoveOf(u) == 0 || GetEfficiency(u, false) >= fast)
-            continue;
         const double most = GetMyAbsUsability(u, FewestTurns(floor, pTyper->GetKind(u->GetType())));
         const double kept = GetGuaranteedAbsUsability(u);
         scale += (most > 0.0 ? most : -most) + (kept > 0.0 ? kept : -kept);
