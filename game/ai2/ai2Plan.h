@@ -134,14 +134,18 @@ public:
     // Turns each passenger needs to the target with the transport (0.5
     // added); the virtual form also gives the hex to buy the transport on,
     // and gives no turns when every answer is known to reach `giveUpAt`
-    // (the transport's movement points) before the search ends.
-    myList<double> GetMyTurnsToTarget(const XUnit* transport,
-                                      const myList<XUnit*>& passengers) const;
+    // (the transport's movement points) before the search ends; so does
+    // the real one.
+    myList<double> GetMyTurnsToTarget(const XUnit* transport, const myList<XUnit*>& passengers,
+                                      int giveUpAt = 0) const;
     myList<double> GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
                                       const myList<XUnit*>& passengers, XPOS& start,
                                       int giveUpAt = 0) const;
     // Own combat units not aboard.
     void GetMyCombatUnits(myList<XUnit*>& out) const;
+    // Of those, the ones a transport can speed up: they move, and alone
+    // they are slower than the phase's fast pace.
+    void GetMyCarriableUnits(myList<XUnit*>& out) const;
     // Chooses passengers for the transport; their total absolute usability.
     double GetBestPassangers(myList<XUnit*>& passengers, const XUnit* transport) const;
     // A planned transport's choice stops once the gain it can still reach

@@ -122,14 +122,14 @@ const myTable<int>& ai2Plan::GetTblMPsToTarget(AI_UNIT_KIND kind) const
 }
 
 myList<double> ai2Plan::GetMyTurnsToTarget(const XUnit* transport,
-                                           const myList<XUnit*>& passengers) const
+                                           const myList<XUnit*>& passengers, int giveUpAt) const
 {
     myList<const myTable<int>*> targets;
     for (const XUnit* p : passengers)
         targets.push_back(&GetTblMPsToTarget(pTyper->GetKind(p->GetType())));
     myList<double> answers;
     pPrecalculator->GetEstimator().GetTurnsToTargetRealUnits(answers, targets, transport,
-                                                             passengers, ClosedOnTheWay());
+                                                             passengers, ClosedOnTheWay(), giveUpAt);
     for (double& a : answers)
         a += kHalfTurn;
     return answers;
@@ -192,7 +192,50 @@ void ai2Plan::GetMyCombatUnits(myList<XUnit*>& out) const
             out.push_back(u);
 }
 
+void ai2Plan::GetMyCarriableUnits(myList<XUnit*>& out) const
+{
+    GetMyCombatUnits(out);
+    // The same every round of a passenger choice: asked once.
+    const double fast = _GetEfficiency(GetGamePhase(pGameData->game_phase) == MPH_GUERILLA ? 1.0 : 2.0);
+    out.remove_if([&](const XUnit* u) { return MoveOf(u) == 0 || GetEfficiency(u, false) >= fast; });
+}
+
 namespace {
+
+// A candidate's trial in a round of the passenger choice. The best set is
+// the first in the units' order with the highest total. Trials are searched
+// most promising first, so the best so far rises early and the later
+// searches stop sooner; a unit earlier in the order than the best so far
+// wins with an equal total too.
+struct Trial {
+    XUnit* unit;
+    size_t order;
+    double most;   // the most the trial can add
+};
+
+// The best trial of a round so far.
+struct Leader {
+    XUnit* unit = nullptr;
+    size_t order = 0;
+
+    // An equal total wins for a unit earlier in the units' order.
+    bool TiedBy(const Trial& t) const { return unit && t.order < order; }
+    // The trial leads when its total passes the best (or, tied, equals it).
+    void Offer(const Trial& t, bool tie, double total, double& best)
+    {
+        if (total > best || (tie && total == best)) {
+            unit = t.unit;
+            order = t.order;
+            best = total;
+        }
+    }
+};
+
+void MostPromisingFirst(std::vector<Trial>& trials)
+{
+    std::stable_sort(trials.begin(), trials.end(),
+                     [](const Trial& a, const Trial& b) { return a.most > b.most; });
+}
 
 // The total of the trial's usabilities, each with its turns.
 template <class Plan>
@@ -229,16 +272,23 @@ double TrialBound(const Plan& plan, const myList<XUnit*>& trial, double fewestTu
 // beat `best`: every passenger then takes at least k turns and a half.
 // 0 when there is none.
 // With `tie` set an equal total wins as well, so only a lower one is beaten.
+// With `dropped` the new passenger must also be worth no more than `worth`
+// at those turns: the caller then drops it as its answer would.
 template <class Plan>
 int GiveUpAt(const Plan& plan, const myList<XUnit*>& trial, double worth, double best, bool tie,
-             int mp)
+             int mp, const XUnit* dropped = nullptr)
 {
     const int kMostTurns = 64;
+    const double margin = 1.0 + 1e-9;
     if (mp <= 0)
         return 0;
     for (int k = 0; k < kMostTurns; ++k) {
         const double most = TrialBound(plan, trial, k + kHalfTurn) - worth;
-        if (tie ? most < best : most <= best)
+        if (!(tie ? most < best : most <= best))
+            continue;
+        // At more turns a usability only nears 0: a negative one is bounded by 0.
+        const double mine = dropped ? plan.GetMyAbsUsability(dropped, k + kHalfTurn) * margin : 0.0;
+        if (!dropped || (mine > 0.0 ? mine : 0.0) <= worth)
             return k * mp + 1;
     }
     return 0;
@@ -249,10 +299,9 @@ int GiveUpAt(const Plan& plan, const myList<XUnit*>& trial, double worth, double
 double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
 {
     myList<XUnit*> C;
-    GetMyCombatUnits(C);
+    GetMyCarriableUnits(C);
     pGameData->GetPassangers(P, const_cast<XUnit*>(t));
     double S = TrialValue(*this, P, GetMyTurnsToTarget(t, P));
-    const double fast = _GetEfficiency(GetGamePhase(pGameData->game_phase) == MPH_GUERILLA ? 1.0 : 2.0);
     const size_t capacity = t->m_info && t->m_info->capacity > 0 ? t->m_info->capacity : 0;
     // A candidate that could not be worth more carried than it is
     // guaranteed even at the fewest turns a convoy gives it is dropped as
@@ -274,34 +323,46 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
         if (MoveOf(p) == 0)
             floor.starts.clear();
     const double margin = 1.0 + 1e-9;
+    const int mp = pTyper->GetMP(floor.transport);
+    // Searched most promising first (see Trial).
+    std::vector<Trial> trials;
     while (P.size() < capacity) {
-        XUnit* best = nullptr;
+        trials.clear();
+        size_t order = 0;
         for (auto it = C.begin(); it != C.end();) {
             XUnit* u = *it;
-            if (MoveOf(u) == 0 || GetEfficiency(u, false) >= fast) {
-                ++it;
-                continue;
-            }
-            const double most = GetMyAbsUsability(u, FewestTurns(floor, pTyper->GetKind(u->GetType())));
+            ++order;
+            const double least = FewestTurns(floor, pTyper->GetKind(u->GetType()));
+            const double most = GetMyAbsUsability(u, least);
             if (most >= 0.0 && most * margin <= GetGuaranteedAbsUsability(u)) {
                 it = C.erase(it);
                 continue;
             }
             myList<XUnit*> trial = P;
             trial.push_back(u);
-            const myList<double> turns = GetMyTurnsToTarget(t, trial);
-            const double mine = turns.size() == trial.size() ? GetMyAbsUsability(u, turns.back()) : 0.0;
-            if (mine <= GetGuaranteedAbsUsability(u)) {
-                it = C.erase(it);
-                continue;
-            }
-            const double N = TrialValue(*this, trial, turns) - GetGuaranteedAbsUsability(u);
-            if (N > S) {
-                best = u;
-                S = N;
-            }
+            trials.push_back({u, order, TrialBound(*this, trial, least) - GetGuaranteedAbsUsability(u)});
             ++it;
         }
+        MostPromisingFirst(trials);
+        Leader lead;
+        for (const Trial& trialOf : trials) {
+            XUnit* u = trialOf.unit;
+            const bool tie = lead.TiedBy(trialOf);
+            myList<XUnit*> trial = P;
+            trial.push_back(u);
+            // The search stops where the trial can neither beat the best so
+            // far nor leave the candidate worth more than it is guaranteed:
+            // no turns, and the candidate is dropped as its answer would drop it.
+            const int giveUpAt = GiveUpAt(*this, trial, GetGuaranteedAbsUsability(u), S, tie, mp, u);
+            const myList<double> turns = GetMyTurnsToTarget(t, trial, giveUpAt);
+            const double mine = turns.size() == trial.size() ? GetMyAbsUsability(u, turns.back()) : 0.0;
+            if (turns.empty() || mine <= GetGuaranteedAbsUsability(u)) {
+                C.remove(u);
+                continue;
+            }
+            lead.Offer(trialOf, tie, TrialValue(*this, trial, turns) - GetGuaranteedAbsUsability(u), S);
+        }
+        XUnit* best = lead.unit;
         if (!best)
             break;
         P.push_back(best);
@@ -336,23 +397,14 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v, 
                                   bool* stopped) const
 {
     myList<XUnit*> C;
-    GetMyCombatUnits(C);
+    GetMyCarriableUnits(C);
     double S = 0.0;
-    const double fast = _GetEfficiency(GetGamePhase(pGameData->game_phase) == MPH_GUERILLA ? 1.0 : 2.0);
     const size_t capacity = pTyper->GetTransportCapacity(v->kind);
     // The search starts the transport at its ready turn's movement points,
     // so no passenger's answer is below one turn less (plus the half turn).
     const bool bounded = v->nReadyTurn >= 1;
     const double fewest = bounded ? v->nReadyTurn - 1 + kHalfTurn : 0.0;
-    // The best set is the first in the units' order with the highest total.
-    // Trials are searched most promising first, so the best so far rises
-    // early and the later searches stop sooner; a unit earlier in the order
-    // than the best so far wins with an equal total too.
-    struct Trial {
-        XUnit* unit;
-        size_t order;
-        double most;
-    };
+    // Searched most promising first (see Trial).
     std::vector<Trial> trials;
     // Every passenger of a set waits for the set's slowest trip: its answer
     // is no fewer turns than any member's least trip from the starts gives.
@@ -371,21 +423,17 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v, 
         size_t order = 0;
         for (XUnit* u : C) {
             ++order;
-            if (MoveOf(u) == 0 || GetEfficiency(u, false) >= fast)
-                continue;
             myList<XUnit*> trial = P;
             trial.push_back(u);
             const double least = FewestTurns(floor, pTyper->GetKind(u->GetType()));
             trials.push_back({u, order, TrialBound(*this, trial, least > chosen ? least : chosen) -
                                             GetGuaranteedAbsUsability(u)});
         }
-        std::stable_sort(trials.begin(), trials.end(),
-                         [](const Trial& a, const Trial& b) { return a.most > b.most; });
-        XUnit* best = nullptr;
-        size_t bestOrder = 0;
+        MostPromisingFirst(trials);
+        Leader lead;
         for (const Trial& t : trials) {
             XUnit* u = t.unit;
-            const bool tie = best && t.order < bestOrder;
+            const bool tie = lead.TiedBy(t);
             // A trial that cannot beat the best so far needs no search.
             if (bounded && (tie ? t.most < S : t.most <= S))
                 continue;
@@ -398,13 +446,9 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v, 
             const myList<double> turns = GetMyTurnsToTarget(v, trial, start, giveUpAt);
             if (turns.empty())
                 continue;
-            const double N = TrialValue(*this, trial, turns) - GetGuaranteedAbsUsability(u);
-            if (N > S || (tie && N == S)) {
-                best = u;
-                bestOrder = t.order;
-                S = N;
-            }
+            lead.Offer(t, tie, TrialValue(*this, trial, turns) - GetGuaranteedAbsUsability(u), S);
         }
+        XUnit* best = lead.unit;
         if (!best)
             break;
         P.push_back(best);
@@ -485,13 +529,10 @@ double ai2Plan::PassengerTerms(std::vector<std::pair<const XUnit*, double>>& ter
                                TurnsFloor& floor) const
 {
     myList<XUnit*> C;
-    GetMyCombatUnits(C);
-    const double fast = _GetEfficiency(GetGamePhase(pGameData->game_phase) == MPH_GUERILLA ? 1.0 : 2.0);
+    GetMyCarriableUnits(C);
     const double margin = 1.0 + 1e-9;
     double scale = 0.0;
     for (const XUnit* u : C) {
-        if (MoveOf(u) == 0 || GetEfficiency(u, false) >= fast)
-            continue;
         const double most = GetMyAbsUsability(u, FewestTurns(floor, pTyper->GetKind(u->GetType())));
         const double kept = GetGuaranteedAbsUsability(u);
         scale += (most > 0.0 ? most : -most) + (kept > 0.0 ? kept : -kept);

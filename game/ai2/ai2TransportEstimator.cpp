@@ -68,11 +68,16 @@ void ai2TransportEstimator::FreshNode(int index)
     vecNodes[index] = Node{vecRank[cell] < 0 ? -1 : 0, IMPASSABLE_COST, nStamp, -1};
 }
 
+static_assert(int64_t{XLogicMap::MAX_SIDE} * XLogicMap::MAX_SIDE <=
+                  int64_t{1} << ai2TransportEstimator::RANK_BITS,
+              "a hex's place fits the entry key's low bits");
+
 // Lower first: the cost, the transport set, then the hex's place in column
-// order, so equal costs leave in one order whatever came before.
+// order, so equal costs leave in one order whatever came before. One key
+// holds all three: a single comparison.
 bool ai2TransportEstimator::Later(const Entry& a, const Entry& b)
 {
-    return a.nKey != b.nKey ? a.nKey > b.nKey : a.nOrder > b.nOrder;
+    return a.nKey > b.nKey;
 }
 
 ai2TransportEstimator::Entry ai2TransportEstimator::HeapGet()
@@ -94,7 +99,7 @@ void ai2TransportEstimator::HeapLower(int index, int cost)
         cell -= nCells;
         ++mask;
     }
-    vecHeap.push_back(Entry{HeapKey(cost, mask), index, vecRank[cell]});
+    vecHeap.push_back(Entry{EntryKey(cost, mask, vecRank[cell]), index});
     std::push_heap(vecHeap.begin(), vecHeap.end(), Later);
 }
 
@@ -793,7 +798,8 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
                                                       const myList<const myTable<int>*>& targets,
                                                       const XUnit* unit,
                                                       const myList<XUnit*>& transports,
-                                                      const myTable<bool>& prohibited)
+                                                      const myTable<bool>& prohibited,
+                                                      int giveUpAt)
 {
     ai2TransportUnitStruc s;
     myTable<int> built[ai2TransportUnitStruc::SLOTS];
@@ -811,7 +817,8 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
             own(p.x, p.y) = unit->m_info->mp - unit->GetMP(0);
         s.aLoadTbl[UNIT_SLOT] = &own;
     }
-    GetTurnsToTarget(s, s.aKind[UNIT_SLOT], prohibited, 0, false);
+    if (!GetTurnsToTarget(s, s.aKind[UNIT_SLOT], prohibited, giveUpAt, false))
+        return;
     for (int k = 0; k < s.nTransports; ++k)
         answers.push_back(s.aTurns[k]);
 }

@@ -143,6 +143,9 @@ private:
 
 class ai2TransportEstimator {
 public:
+    // The low bits of a search's heap key hold a hex's place on the map.
+    static constexpr int RANK_BITS = 24;
+
     ai2TransportEstimator(XLogicMap* map, ai2Typer* typer, const ai2Precalculator* precalc,
                           bool usePrecalculator);
 
@@ -156,11 +159,12 @@ public:
     bool GetTurnsToTarget(ai2TransportUnitStruc& s, AI_UNIT_KIND kind,
                           const myTable<bool>& prohibited, int giveUpAt = 0, bool finalHex = true);
     // One answer per transport for a real unit; more than four transports
-    // are refused with 1000000 each. These two ask without the final hex.
+    // are refused with 1000000 each; a search given up (above) gives no
+    // answers. These two ask without the final hex.
     void GetTurnsToTargetRealUnits(myList<double>& answers,
                                    const myList<const myTable<int>*>& targets, const XUnit* unit,
                                    const myList<XUnit*>& transports,
-                                   const myTable<bool>& prohibited);
+                                   const myTable<bool>& prohibited, int giveUpAt = 0);
     // The same for a planned unit of the kind starting from its own table;
     // the hex where its route starts. A search given up (above) gives no
     // answers.
@@ -211,22 +215,26 @@ private:
         int aOrder[ai2TransportUnitStruc::SLOTS];
         int nLoads;
     };
-    // A heap entry: the cost and then the transport set in one key (lower
-    // first), the state's index and its hex's place in column order.
+    // A heap entry: the cost, the transport set and the hex's place in
+    // column order in one key (lower first), and the state's index.
     struct Entry {
         int64_t nKey;
         int nState;
-        int nOrder;
     };
-    // The transport set takes the key's low bits, one bit a transport.
+    // The transport set takes the cost's low bits, one bit a transport; the
+    // place takes the lowest bits of the entry's key (a map has fewer hexes).
     static constexpr int MASK_BITS = ai2TransportUnitStruc::MAX_TRANSPORTS;
     static constexpr int64_t MASK_PART = (int64_t{1} << MASK_BITS) - 1;
     static int64_t HeapKey(int cost, int mask)
     {
         return static_cast<int64_t>(cost) * (MASK_PART + 1) + mask;
     }
-    static int CostOfKey(int64_t key) { return static_cast<int>(key >> MASK_BITS); }
-    static int MaskOfKey(int64_t key) { return static_cast<int>(key & MASK_PART); }
+    static int64_t EntryKey(int cost, int mask, int rank)
+    {
+        return HeapKey(cost, mask) * (int64_t{1} << RANK_BITS) + rank;
+    }
+    static int CostOfKey(int64_t key) { return static_cast<int>(key >> (RANK_BITS + MASK_BITS)); }
+    static int MaskOfKey(int64_t key) { return static_cast<int>((key >> RANK_BITS) & MASK_PART); }
 
     // What a search leaves in the question; `written` is false when it left
     // the question as it was.

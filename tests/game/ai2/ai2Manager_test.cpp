@@ -315,6 +315,93 @@ TEST(ai2Transports, AWeighingStoppedByItsBoundCouldNotHavePassedIt)
     EXPECT_GT(stops, 0);
 }
 
+namespace {
+
+// An own transport's passengers chosen from whole searches: every candidate
+// searched, dropped when its answer leaves it worth no more than it is
+// guaranteed, the first best trial taken each round.
+double ChoiceFromWholeSearches(const ai2Plan& p, const XUnit* carrier, const GAME_PHASE phase,
+                               myList<XUnit*>& P)
+{
+    myList<XUnit*> C;
+    p.GetMyCombatUnits(C);
+    const double fast = _GetEfficiency(GetGamePhase(phase) == MPH_GUERILLA ? 1.0 : 2.0);
+    double S = 0.0;
+    while (P.size() < static_cast<size_t>(carrier->m_info->capacity)) {
+        XUnit* best = nullptr;
+        for (auto it = C.begin(); it != C.end();) {
+            XUnit* u = *it;
+            if (!u->m_info || u->m_info->mp == 0 || p.GetEfficiency(u, false) >= fast) {
+                ++it;
+                continue;
+            }
+            myList<XUnit*> trial = P;
+            trial.push_back(u);
+            const myList<double> turns = p.GetMyTurnsToTarget(carrier, trial);
+            if (p.GetMyAbsUsability(u, turns.back()) <= p.GetGuaranteedAbsUsability(u)) {
+                it = C.erase(it);
+                continue;
+            }
+            double N = -p.GetGuaranteedAbsUsability(u);
+            auto t = turns.begin();
+            for (const XUnit* x : trial)
+                N += p.GetMyAbsUsability(x, *t++);
+            if (N > S) {
+                best = u;
+                S = N;
+            }
+            ++it;
+        }
+        if (!best)
+            break;
+        P.push_back(best);
+        S += p.GetGuaranteedAbsUsability(best);
+        C.remove(best);
+    }
+    return S;
+}
+
+} // namespace
+
+// An own transport's trial searches stop where the trial can neither win
+// nor keep its candidate: the same passengers and total as whole searches,
+// whatever each unit is guaranteed.
+TEST(ai2Transports, AnOwnTransportsStoppedTrialsChooseAsWholeSearches)
+{
+    int compared = 0;
+    // Each unit guaranteed what it brings in this many turns alone.
+    for (const double turns : {0.5, 1.5, 2.5, 4.0, 8.0}) {
+        ManagedSide side(Stripes(16, 8, 4), 4);
+        XUnit* carrier = SetUpTransportPass(side);
+        {
+            // A pass without transports: no trial is answered before.
+            TransportSwitch off(false);
+            side.manager.Proceed();
+        }
+        TransportSwitch on(true);
+        side.pre.PrecalculateMPsForMyTransports();
+        side.pre.PrecalculateMPsToLoadForMyUnits();
+        for (const ai2Plan* p : side.manager.GetPlans()) {
+            if (!p->bTransportAccepted || p->GetMyUnits().empty())
+                continue;
+            ai2Plan* plan = const_cast<ai2Plan*>(p);
+            myList<XUnit*> units;
+            p->GetMyCombatUnits(units);
+            int k = 0;
+            for (const XUnit* u : units)
+                plan->SetGuaranteedAbsUsability(u, p->GetMyAbsUsability(u, turns + 0.5 * (k++ % 3)));
+            // The stopped searches first: the whole ones keep their answers.
+            myList<XUnit*> whole, chosen;
+            const double total = p->GetBestPassangers(chosen, carrier);
+            EXPECT_EQ(total, ChoiceFromWholeSearches(*p, carrier, side.game.data.game_phase, whole))
+                << turns;
+            EXPECT_EQ(chosen, whole) << turns;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 0);
+}
+
 // Units of the last pass that died before the next one: the memory and the
 // saved plans go by id and never read the dead units (ASan checks).
 TEST(ai2Memory, UnitsThatDiedSinceThePassAreForgotten)
