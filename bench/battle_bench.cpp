@@ -345,6 +345,7 @@ void BM_Battle(benchmark::State& state)
     const uint32_t draws = stats[enDevice::STAT_INDEXED_DRAWS], triangles = stats[enDevice::STAT_PRIMITIVES];
     const uint64_t lightingDraws = gEngine->pRenderer->nOwnLightingDraws;
     const uint64_t casterMerges = gEngine->pRenderer->nMergedCasterDraws;
+    const uint64_t reflections = gEngine->pRenderer->nReflectionDraws;
     gCounting = true;
     for (auto _ : state) {
         const double cpuAtStart = processCpuMs();
@@ -378,7 +379,10 @@ void BM_Battle(benchmark::State& state)
     state.counters["draws"] = frames ? double(stats[enDevice::STAT_INDEXED_DRAWS] - draws) / double(frames) : 0.0;
     state.counters["triangles"] =
         frames ? double(stats[enDevice::STAT_PRIMITIVES] - triangles) / double(frames) : 0.0;
-    // The land patches' own lighting textures drawn a frame.
+    // The water's reflection drawn a frame (left as it was in the others).
+    state.counters["reflections"] =
+        frames ? double(gEngine->pRenderer->nReflectionDraws - reflections) / double(frames) : 0.0;
+    // The land's and the water's own lighting textures drawn a frame.
     state.counters["lighting_draws"] =
         frames ? double(gEngine->pRenderer->nOwnLightingDraws - lightingDraws) / double(frames) : 0.0;
     // Runs of shadow casters drawn as one a frame.

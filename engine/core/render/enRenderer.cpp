@@ -101,7 +101,8 @@ enRenderer::~enRenderer()
 {
     for (enTexture*& t : pLandLighting)
         SAFE_RELEASE(t);
-    releaseOwnLighting(false);
+    releaseOwnLighting(false, 1);
+    releaseOwnLighting(false, 0);
     SAFE_RELEASE(pReflection);
     SAFE_RELEASE(pReflectionDepth);
     for (enTexture*& t : pSmallMap)

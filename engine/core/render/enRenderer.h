@@ -184,6 +184,8 @@ public:
     // casters moved or changed; null when the patch needs none (the shared
     // clear grey will do) or none can be made.
     enTexture* PrepareOwnLandLighting(int column, int row);
+    // The water's the same way, from the casters standing over the sea.
+    enTexture* PrepareOwnWaterLighting(int column, int row);
     // Lighting texture of a patch d units from the camera.
     uint32_t LightingIndexForDistance(float d) const;
     uint32_t LightingIndexForPatch(enMap* map, int column, int row) const;
@@ -233,6 +235,12 @@ public:
     bool bMergeCasters = true;
     // False: each particle layer is drawn alone.
     bool bMergeParticles = true;
+    // While the camera stands still the frame leaves the reflection as the
+    // last frame drew it, at most one frame in two; false: drawn every frame.
+    bool bReflectionAtHalfRate = true;
+    // Reflections the frames drew so far, and the ones they left as they were.
+    uint64_t nReflectionDraws = 0;
+    uint64_t nReflectionsKept = 0;
     enTexture* pLandLighting[10] = {};
     uint32_t nLandLighting = 0;
     enTexture* pReflection = nullptr;
@@ -291,10 +299,10 @@ private:
         uint64_t shape = 0;
         std::vector<float> places;
     };
-    void castersOf(int column, int row, Casters* out) const;
+    void castersOf(int column, int row, int forTerrain, Casters* out) const;
     // Whether a patch whose casters only changed pose is drawn again now.
     bool redrawPosed(uint64_t drawnFrame);
-    void releaseOwnLighting(bool unusedOnly);
+    void releaseOwnLighting(bool unusedOnly, int forTerrain);
     // The map's light maps over a patch, added into the current target;
     // how many were drawn.
     int drawLightMaps(int column, int row, enTexture* target);
@@ -474,6 +482,15 @@ private:
         bool used = false;
     };
     std::map<std::pair<int, int>, OwnLighting> ownLighting;
+    std::map<std::pair<int, int>, OwnLighting> ownWaterLighting;
+    // Whether this frame draws the reflection: what it was drawn from last
+    // (camera, projection, viewport, texture, device resets, map), and
+    // whether the frame before left it.
+    bool reflectionDue();
+    std::vector<unsigned char> reflectionView;
+    bool bReflectionKept = false;
+    enTexture* prepareOwnLighting(int column, int row, int forTerrain);
+    static enTexture* ownLightingTexture(OwnLighting& own, unsigned long columns, unsigned long rows);
     std::vector<enTexture*> ownLightingOfPatches;
     std::vector<LandDraw> landDraws;
     // The patches of the opaque and the blended merged land in the order

@@ -130,7 +130,7 @@ void enRenderer::renderFrame()
     enGUI* gui = enEngine::GetGUI();
     bWorldHidden = !engine->bUiOnly && gui && gui->CoversScreen();
     bCovered = false;
-    if (waterShading() && mapLoaded() && !engine->bUiOnly)
+    if (waterShading() && mapLoaded() && !engine->bUiOnly && reflectionDue())
         renderReflection();
     engine->drawStats();
     if (!engine->bUiOnly) {
@@ -334,7 +334,11 @@ void enRenderer::drawWaterLighting(int q, bool castersOnly)
         enShadingGroup* g = pQueues[q][i];
         if (castersOnly && !hasCastersOverWater(int(g->PatchColumn), int(g->PatchRow)))
             continue;
-        enTexture* t = q == 3 ? PrepareLightingForPatch(int(g->PatchColumn), int(g->PatchRow), 0) : outer;
+        // A patch with casters keeps its own texture, drawn again only when
+        // they change; the others take the shared one.
+        enTexture* t = outer;
+        if (q == 3 && !(t = PrepareOwnWaterLighting(int(g->PatchColumn), int(g->PatchRow))))
+            t = PrepareLightingForPatch(int(g->PatchColumn), int(g->PatchRow), 0);
         if (!t)
             continue;
         if (auto* imp = static_cast<Quorvel::ID3DXTextureImp*>(t->GetD3DTexture()))
@@ -350,6 +354,8 @@ void enRenderer::drawWaterLighting(int q, bool castersOnly)
         d->apiDrawShadingGroup(g);
         g->PixelShader = program;
     }
+    if (q == 3)
+        releaseOwnLighting(true, 0);
 }
 
 void enRenderer::prepareReflectiveWater(enShadingGroup* g)

@@ -94,7 +94,7 @@ void enRenderer::drawTerrain()
         nPosedRedraws = 0;
         for (uint32_t i = 0; i < nCount[0]; ++i)
             own[i] = PrepareOwnLandLighting(int(pQueues[0][i]->PatchColumn), int(pQueues[0][i]->PatchRow));
-        releaseOwnLighting(true);
+        releaseOwnLighting(true, 1);
     }
     landDraws.clear();
     std::vector<LandDraw> together;

@@ -86,7 +86,8 @@ void enRenderer::setShadowsLevel(int level, unsigned long enabled)
     const int n = 10 - level;
     for (enTexture*& t : pLandLighting)
         SAFE_RELEASE(t);
-    releaseOwnLighting(false);
+    releaseOwnLighting(false, 1);
+    releaseOwnLighting(false, 0);
     nLandLighting = 0;
     for (LightingBlank& b : lightingBlank)
         b = LightingBlank{};
@@ -212,6 +213,46 @@ void enRenderer::renderReflection()
     d->apiSetRenderTarget(target, depth);
     SAFE_RELEASE(target);
     SAFE_RELEASE(depth);
+}
+
+bool enRenderer::reflectionDue()
+{
+    enDevice* d = enEngine::currentDevice();
+    enCamera* camera = enEngine::currentMainCamera();
+    if (!d || !camera)
+        return true;
+    D3DXMATRIX local;
+    camera->getLocalTransform(&local);
+    const D3DVIEWPORT8 viewport = d->GetViewport();
+    const uint64_t texture = creationOf(pReflection);
+    const int resets = Quorvel::IDirect3DDeviceImp::resetCount();
+    const enMap* map = enEngine::currentMap();
+    std::vector<unsigned char> view;
+    auto add = [&view](const auto& v) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&v);
+        view.insert(view.end(), p, p + sizeof v);
+    };
+    add(local);
+    add(camera->ProjectionMatrix);
+    add(viewport.X);
+    add(viewport.Y);
+    add(viewport.Width);
+    add(viewport.Height);
+    add(texture);
+    add(resets);
+    add(map);
+    const bool same = view == reflectionView;
+    // The scene moves under a still camera: the reflection lags it by a
+    // frame at most, as a reflection drawn before the frame's update does.
+    if (bReflectionAtHalfRate && same && !bReflectionKept) {
+        bReflectionKept = true;
+        ++nReflectionsKept;
+        return false;
+    }
+    reflectionView = std::move(view);
+    bReflectionKept = false;
+    ++nReflectionDraws;
+    return true;
 }
 
 bool enRenderer::beginOffscreen(enTexture* target)
@@ -363,7 +404,7 @@ struct Digest {
 
 } // namespace
 
-void enRenderer::castersOf(int column, int row, Casters* out) const
+void enRenderer::castersOf(int column, int row, int forTerrain, Casters* out) const
 {
     Digest k, shape;
     out->key = 0;
@@ -372,7 +413,7 @@ void enRenderer::castersOf(int column, int row, Casters* out) const
     for (uint32_t i = 0; i < nCount[1]; ++i) {
         const enShadingGroup& g = *pQueues[1][i];
         float shade = 0.0f;
-        if (int(g.PatchColumn) != column || int(g.PatchRow) != row || !casterShade(g, 1, &shade))
+        if (int(g.PatchColumn) != column || int(g.PatchRow) != row || !casterShade(g, forTerrain, &shade))
             continue;
         // Only skinned shadow models: their buffers are the models' own and
         // the palette says where they stand.
@@ -413,7 +454,7 @@ void enRenderer::castersOf(int column, int row, Casters* out) const
     for (uint32_t i = 0; i < nCount[1]; ++i) {
         const enShadingGroup& g = *pQueues[1][i];
         float shade = 0.0f;
-        if (int(g.PatchColumn) == column && int(g.PatchRow) == row && casterShade(g, 1, &shade)) {
+        if (int(g.PatchColumn) == column && int(g.PatchRow) == row && casterShade(g, forTerrain, &shade)) {
             k.add(g.Matrices);
             k.add(g.pBones, sizeof(float) * 16 * g.nBones);
         }
@@ -435,39 +476,62 @@ bool enRenderer::redrawPosed(uint64_t drawnFrame)
 
 enTexture* enRenderer::PrepareOwnLandLighting(int column, int row)
 {
-    enMap* map = enEngine::currentMap();
+    return prepareOwnLighting(column, row, 1);
+}
+
+enTexture* enRenderer::PrepareOwnWaterLighting(int column, int row)
+{
+    return prepareOwnLighting(column, row, 0);
+}
+
+// The patch's own texture of its size, made again when the size changed;
+// null when none can be made.
+enTexture* enRenderer::ownLightingTexture(OwnLighting& own, unsigned long columns, unsigned long rows)
+{
     enResourceManager* rm = enEngine::currentResourceManager();
-    if (!map || !rm || nLandLighting == 0 || map->GetPatchesAcross() <= 0 || map->GetPatchesDown() <= 0)
-        return nullptr;
-    const bool lit = hasLightMaps(column, row);
-    // The shared clear grey needs no texture of the patch's own.
-    if (!lit && !hasCasters(column, row, 1))
-        return nullptr;
-    const float distance = patchDistance(map, column, row);
-    const uint32_t index = LightingIndexForDistance(distance);
-    const unsigned long largest = pLandLighting[index] ? pLandLighting[index]->GetWidth() : 0;
-    unsigned long columns = 0, rows = 0;
-    OwnLightingSize(largest, patchPixelsAcross(map, distance), map->GetWorldWidth() / float(map->GetPatchesAcross()),
-                    map->GetWorldDepth() / float(map->GetPatchesDown()), &columns, &rows);
-    OwnLighting& own = ownLighting[{column, row}];
-    own.used = true;
     if (own.texture && (own.columns != columns || own.rows != rows))
         SAFE_RELEASE(own.texture);
     if (!own.texture) {
-        if (largest == 0 || rm->CreateResourceTexture(&own.texture, LIGHTING_TARGET, columns, rows, true) != 0 ||
+        if (!rm || columns == 0 || rm->CreateResourceTexture(&own.texture, LIGHTING_TARGET, columns, rows, true) != 0 ||
             !own.texture) {
             SAFE_RELEASE(own.texture);
-            ownLighting.erase({column, row});
             return nullptr;
         }
         own.columns = columns;
         own.rows = rows;
         own.key = 0;
     }
+    return own.texture;
+}
+
+enTexture* enRenderer::prepareOwnLighting(int column, int row, int forTerrain)
+{
+    enMap* map = enEngine::currentMap();
+    if (!map || nLandLighting == 0 || map->GetPatchesAcross() <= 0 || map->GetPatchesDown() <= 0)
+        return nullptr;
+    const bool lit = forTerrain && hasLightMaps(column, row);
+    // The shared clear grey needs no texture of the patch's own.
+    if (!lit && !hasCasters(column, row, forTerrain))
+        return nullptr;
+    const float distance = patchDistance(map, column, row);
+    const uint32_t index = LightingIndexForDistance(distance);
+    const unsigned long largest = pLandLighting[index] ? pLandLighting[index]->GetWidth() : 0;
+    // The water's is the shared texture's size, as its shadows were drawn.
+    unsigned long columns = largest, rows = largest;
+    if (forTerrain)
+        OwnLightingSize(largest, patchPixelsAcross(map, distance), map->GetWorldWidth() / float(map->GetPatchesAcross()),
+                        map->GetWorldDepth() / float(map->GetPatchesDown()), &columns, &rows);
+    auto& textures = forTerrain ? ownLighting : ownWaterLighting;
+    OwnLighting& own = textures[{column, row}];
+    own.used = true;
+    if (!ownLightingTexture(own, columns, rows)) {
+        textures.erase({column, row});
+        return nullptr;
+    }
     // Light maps glow and flicker: a patch with any is drawn every frame.
     Casters casters;
     if (!lit)
-        castersOf(column, row, &casters);
+        castersOf(column, row, forTerrain, &casters);
     const uint64_t key = casters.key;
     const int resets = Quorvel::IDirect3DDeviceImp::resetCount();
     const bool kept = own.key != 0 && own.creation == creationOf(own.texture) && own.resets == resets;
@@ -491,7 +555,7 @@ enTexture* enRenderer::PrepareOwnLandLighting(int column, int row)
     d->GetDevice()->Clear(0, nullptr, D3DCLEAR_TARGET, NO_SHADOW_GREY, 1.0f, 0);
     if (lit)
         drawLightMaps(column, row, own.texture);
-    drawCasters(column, row, 1);
+    drawCasters(column, row, forTerrain);
     endOffscreen();
     ++nOwnLightingDraws;
     own.key = key;
@@ -503,16 +567,17 @@ enTexture* enRenderer::PrepareOwnLandLighting(int column, int row)
     return own.texture;
 }
 
-void enRenderer::releaseOwnLighting(bool unusedOnly)
+void enRenderer::releaseOwnLighting(bool unusedOnly, int forTerrain)
 {
-    for (auto i = ownLighting.begin(); i != ownLighting.end();) {
+    auto& textures = forTerrain ? ownLighting : ownWaterLighting;
+    for (auto i = textures.begin(); i != textures.end();) {
         if (unusedOnly && i->second.used) {
             i->second.used = false;
             ++i;
             continue;
         }
         SAFE_RELEASE(i->second.texture);
-        i = ownLighting.erase(i);
+        i = textures.erase(i);
     }
 }
 

@@ -1058,3 +1058,39 @@ TEST_F(ReflectiveSea, ThePatchesAreOneDrawAndLookAsDrawnOneByOne)
     EXPECT_TRUE(apart.reflection == merged.reflection);
     EXPECT_TRUE(apart.frame.pixels == merged.frame.pixels);
 }
+
+// While the camera stands still a frame leaves the reflection as the one
+// before drew it, never two frames in a row; a moved camera draws it at
+// once. A frame over the kept reflection looks as one that drew it.
+TEST_F(ReflectiveSea, AStillCameraDrawsTheReflectionEveryOtherFrameAndAMovedOneAtOnce)
+{
+    ScopedChdir cwd(resourcesDir());
+    placeCamera();
+    engine->Params.WaterShading = 1;
+    engine->pRenderer->setShadowsLevel(4, 0);
+    auto frame = [&] {
+        const uint64_t drawn = renderer->nReflectionDraws;
+        renderer->renderFrame();
+        return renderer->nReflectionDraws != drawn;
+    };
+    EXPECT_TRUE(frame());
+    const BlockFrame drawnFrame = readBlockFrame(WIDTH, HEIGHT, BLOCK);
+    EXPECT_FALSE(frame());
+    const BlockFrame keptFrame = readBlockFrame(WIDTH, HEIGHT, BLOCK);
+    EXPECT_TRUE(frame());
+    EXPECT_FALSE(frame());
+    EXPECT_EQ(2u, renderer->nReflectionsKept);
+    EXPECT_EQ(drawnFrame.pixels, keptFrame.pixels) << "the kept reflection shows as drawn";
+
+    D3DXMATRIX placement;
+    engine->pMainCamera->getLocalTransform(&placement);
+    for (int i = 0; i < 2; ++i) {
+        placement._41 += 1.0f;
+        engine->pMainCamera->setLocalTransform(&placement);
+        EXPECT_TRUE(frame()) << "moved " << i;
+    }
+    renderer->bReflectionAtHalfRate = false;
+    EXPECT_TRUE(frame());
+    EXPECT_TRUE(frame());
+    EXPECT_EQ(2u, renderer->nReflectionsKept);
+}

@@ -18,6 +18,8 @@ using namespace korvane_test;
 namespace {
 
 const int MAT_SHADOW_MESH = 9;
+// A shadow model's material: queue 1, no glow.
+const int SHADOW_MODEL = 26;
 
 class LightingGL : public RendererGL {
 protected:
@@ -181,6 +183,63 @@ TEST_F(LightingGL, EachLitPatchOwnsATextureDrawnAgainOnlyWhenItsCastersChange)
     enTexture* remade = renderer->PrepareOwnLandLighting(0, 0);
     ASSERT_TRUE(remade);
     EXPECT_EQ(0xFF8080u, texel(remade));
+}
+
+// The water's patches keep their own textures too, from the casters over
+// the sea only: a glow (which lights the land alone) gives the water none.
+TEST_F(LightingGL, TheWaterKeepsItsOwnTextureWhileItsCastersStandStill)
+{
+    ScopedChdir cwd(resourcesDir());
+    groups.reserve(4); // the queue holds pointers into it
+    const enMap& map = *engine->pMap;
+    const float sizeX = map.GetWorldWidth() / float(map.GetPatchesAcross());
+    const float sizeZ = map.GetWorldDepth() / float(map.GetPatchesDown());
+    D3DXVECTOR3 sea(-1, 0, 0);
+    for (float x = 5; x < map.GetWorldWidth() && sea.x < 0; x += 10)
+        for (float z = -5; z > -map.GetWorldDepth() && sea.x < 0; z -= 10)
+            if (map.getLandGeometryLevel(x, z) < map.fWaterLevel - 5)
+                sea = D3DXVECTOR3(x, map.fWaterLevel + 2, z);
+    ASSERT_GE(sea.x, 0.0f) << "sea on the map";
+    const auto column = uint32_t(sea.x / sizeX), row = uint32_t(-sea.z / sizeZ);
+    float pose[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    enShadingGroup& ship = queueSkinnedCaster(column, row, 0xFF000000u, pose);
+    enShadingGroup& glow = queueSkinnedCaster(column + 1, row, 0xFFFF0000u, pose);
+    // Where a shadow model stands, set each frame as the game sets it.
+    auto place = [&](enShadingGroup& g) {
+        g.Matrices[2]._14 = sea.x;
+        g.Matrices[2]._24 = sea.y;
+        g.Matrices[2]._34 = sea.z;
+    };
+    place(glow);
+    auto prepare = [&](uint64_t* draws) {
+        ship.Material = SHADOW_MODEL;
+        place(ship);
+        const uint64_t before = renderer->nOwnLightingDraws;
+        enTexture* t = renderer->PrepareOwnWaterLighting(int(column), int(row));
+        *draws = renderer->nOwnLightingDraws - before;
+        return t;
+    };
+    uint64_t draws = 0;
+    enTexture* own = prepare(&draws);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(1u, draws);
+    EXPECT_EQ(nullptr, renderer->PrepareOwnWaterLighting(int(column + 1), int(row))) << "a glow";
+    endFrame();
+    // Drawn, the caster holds its shade: from the next frame on it is the same.
+    renderer->apiAddShadingGroup(&ship, 1, 0);
+    EXPECT_EQ(own, prepare(&draws));
+    endFrame();
+
+    renderer->apiAddShadingGroup(&ship, 1, 0);
+    EXPECT_EQ(own, prepare(&draws));
+    EXPECT_EQ(0u, draws) << "standing still";
+    endFrame();
+
+    renderer->apiAddShadingGroup(&ship, 1, 0);
+    pose[3] = 5.0f;
+    EXPECT_EQ(own, prepare(&draws));
+    EXPECT_EQ(1u, draws) << "moved";
+    endFrame();
 }
 
 TEST_F(LightingGL, CastersThatOnlyChangePoseAreDrawnAgainStaggeredAndAMoveOrANewCasterAtOnce)
