@@ -1,5 +1,7 @@
 #include "game/ai2/ai2Plan.h"
 
+#include <algorithm>
+
 #include "Shared/Elements/QVAssert.h"
 #include "game/ai2/ai2Precalculator.h"
 #include "game/ai2/ai2Resource.h"
@@ -260,6 +262,9 @@ const ai2Plan::ZoneCells& ai2Plan::CellsOf(int which, AI_UNIT_KIND kind, bool mi
             map->GetTerritory(p) == id)
             z.cells.push_back(((p.x ^ p.y) & 1) ? -1 : ai2TurnTable::HalfIndex(p.x, p.y, w));
     }
+    // Only the least is read: each cell once, in the table's order.
+    std::sort(z.cells.begin(), z.cells.end());
+    z.cells.erase(std::unique(z.cells.begin(), z.cells.end()), z.cells.end());
     return z;
 }
 

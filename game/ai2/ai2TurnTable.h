@@ -40,14 +40,11 @@ public:
     double Least(const std::vector<int>& halves, double start) const
     {
         int32_t own = INT32_MAX, carried = INT32_MAX;
-        for (int k : halves) {
-            const int32_t c = k >= 0 ? Cell(static_cast<std::size_t>(k)) : nBetween;
-            if (c >= 0) {
-                if (c < own)
-                    own = c;
-            } else if (-1 - c < carried)
-                carried = -1 - c;
-        }
+        if (vecCells.empty())
+            LeastPoints(
+                halves, [this](std::size_t k) { return Decode(vecSmall[k]); }, own, carried);
+        else
+            LeastPoints(halves, [this](std::size_t k) { return vecCells[k]; }, own, carried);
         double t = start;
         if (own != INT32_MAX && Turns(own) < t)
             t = Turns(own);
@@ -177,6 +174,20 @@ public:
     }
 
 private:
+    // The least points of either movement at the half indexes.
+    template <class CellAt>
+    void LeastPoints(const std::vector<int>& halves, CellAt cellAt, int32_t& own,
+                     int32_t& carried) const
+    {
+        for (int k : halves) {
+            const int32_t c = k >= 0 ? cellAt(static_cast<std::size_t>(k)) : nBetween;
+            if (c >= 0) {
+                if (c < own)
+                    own = c;
+            } else if (-1 - c < carried)
+                carried = -1 - c;
+        }
+    }
     void TakeQuickerWide(const ai2TurnTable& carried)
     {
         const std::size_t n = Size();
