@@ -332,7 +332,7 @@ void aiMoveOptimizer2::AddEnemyThreat(int i, const myList<PandR>& reach, int j, 
         const std::array<long long, 16> key = FireKeyOf(pData, e, nEnStamp, pMap->GetWidth(), pMap->GetHeight());
         const bool kept = e->pFireTable && e->aFireKey == key;
         if (!e->pFireTable)
-            e->pFireTable = new myTable<int>(pMap->GetWidth(), pMap->GetHeight());
+            e->pFireTable = aiEnUnit::NewFireTable(pMap->GetWidth(), pMap->GetHeight());
         else if (e->pFireTable->width() != pMap->GetWidth() || e->pFireTable->height() != pMap->GetHeight())
             e->pFireTable->resize(pMap->GetWidth(), pMap->GetHeight());
         e->bFireTableSet = true;
@@ -373,7 +373,7 @@ void aiMoveOptimizer2::AddEnemyTarget(int i, const myList<PandR>& reach, int j, 
 {
     aiMyUnit* u = pMyUnits[i];
     aiEnUnit* e = pEnUnits[j];
-    e->CalcFireRange(e->GetPos(), u, soft, nSoftStamp, pMap);
+    e->CalcFireRange(e->GetPos(), u, reach, soft, nSoftStamp, pMap);
     const double v = GetRiskFor(e, u->GetWD());
     const double perTurn = PerTurn(u);
     for (const PandR& h : reach) {

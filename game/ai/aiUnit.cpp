@@ -131,23 +131,91 @@ double aiMyUnit::GetRiskKoeff() const
     return aRK[GetKind()];
 }
 
+namespace {
+
+// Fire range tables given back by the enemies' views, taken by later fills
+// on the same thread instead of new tables allocated and cleared: every
+// fill clears its table first. Bounded; gone with the thread.
+constexpr size_t MAX_SPARE_FIRE_TABLES = 64;
+thread_local bool bSpareFireTablesGone = false;
+
+struct SpareFireTables {
+    std::vector<myTable<int>*> tables;
+    ~SpareFireTables()
+    {
+        for (myTable<int>* t : tables)
+            delete t;
+        tables.clear();
+        bSpareFireTablesGone = true;
+    }
+};
+
+SpareFireTables& Spares()
+{
+    static thread_local SpareFireTables spares;
+    return spares;
+}
+
+void GiveBack(myTable<int>*& table)
+{
+    if (!table)
+        return;
+    if (bSpareFireTablesGone || Spares().tables.size() >= MAX_SPARE_FIRE_TABLES)
+        delete table;
+    else
+        Spares().tables.push_back(table);
+    table = nullptr;
+}
+
+// A table of the map's size, its cells left as they are.
+myTable<int>* TakeSpare(int width, int height)
+{
+    if (bSpareFireTablesGone || Spares().tables.empty())
+        return new myTable<int>(width, height);
+    myTable<int>* t = Spares().tables.back();
+    Spares().tables.pop_back();
+    if (t->width() != width || t->height() != height)
+        t->resize(width, height);
+    return t;
+}
+
+} // namespace
+
+myTable<int>* aiEnUnit::NewFireTable(int width, int height)
+{
+    return TakeSpare(width, height);
+}
+
 aiEnUnit::~aiEnUnit()
 {
     FlushFireRangeBuffer();
-    SAFE_DELETE(pFireTable);
+    GiveBack(pFireTable);
 }
 
 void aiEnUnit::FlushFireRangeBuffer()
 {
     for (FireRange& r : aFireRange) {
-        SAFE_DELETE(r.table);
+        GiveBack(r.table);
         r = FireRange{};
     }
     aLastFireRange.fill(0);
 }
 
-void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& prohibited, long long stamp,
-                             XLogicMap* map)
+namespace {
+
+// Whether every hex of the reach is settled in a stopped fill's table.
+bool Settled(const myTable<int>& table, const myList<PandR>& reach)
+{
+    for (const PandR& h : reach)
+        if (table(h.x, h.y) == IMPASSABLE_COST)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myList<PandR>& reach, const myTable<bool>& prohibited,
+                             long long stamp, XLogicMap* map)
 {
     const UNIT_ABILITY ua = unit->GetAbility();
     const int a = unit->GetMaxMP();
@@ -171,6 +239,7 @@ void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& proh
             range = &r;
             break;
         }
+    bool fill = !range;
     if (!range) {
         // The same key with a narrower budget, else the least recently used.
         for (FireRange& r : aFireRange)
@@ -193,6 +262,17 @@ void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& proh
         range->key = key;
         range->budget = budget;
         range->cut = cut;
+        range->goals.clear();
+    } else if (!range->whole && !Settled(*range->table, reach)) {
+        // A stopped fill filled again for its earlier callers' hexes and these.
+        fill = true;
+    }
+    if (fill) {
+        const int w = map->GetWidth();
+        for (const PandR& h : reach)
+            range->goals.push_back(h.y * w + h.x);
+        std::sort(range->goals.begin(), range->goals.end());
+        range->goals.erase(std::unique(range->goals.begin(), range->goals.end()), range->goals.end());
         myList<XPOS> around;
         const int minWR = unit->GetMinWR() > 0 ? unit->GetMinWR() : 0;
         map->GetCircumferenceHexes(pos, minWR, unit->GetMaxWR(), around);
@@ -201,13 +281,17 @@ void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& proh
             if (!prohibited(p.x, p.y) && map->GetCostOfMoving(p, ua) != IMPASSABLE_COST)
                 ring.push_back(p);
         if (!range->table)
-            range->table = new myTable<int>(map->GetWidth(), map->GetHeight());
+            range->table = NewFireTable(map->GetWidth(), map->GetHeight());
         else if (range->table->width() != map->GetWidth() || range->table->height() != map->GetHeight())
             range->table->resize(map->GetWidth(), map->GetHeight());
         myTable<int>& cache = *range->table;
-        cache.fill(IMPASSABLE_COST);
-        if (!ring.empty())
-            map->GetNearestAreas(cache, ua, ring, a, budget, true, prohibited, IMPASSABLE_COST);
+        if (ring.empty()) {
+            cache.fill(IMPASSABLE_COST);
+            range->whole = true;
+        } else {
+            range->whole = map->GetNearestAreas(cache, ua, ring, a, range->budget, true, prohibited,
+                                                IMPASSABLE_COST, range->goals);
+        }
     }
     range->used = nFireRangeUse;
     aLastFireRange[unit->GetKind()] = static_cast<int>(range - aFireRange.data()) + 1;

@@ -3,6 +3,7 @@
 // these, never on XUnit directly.
 
 #include <array>
+#include <vector>
 
 #include "game/ai/aiTypes.h"
 #include "game/rules/RulesTypes.h"
@@ -104,14 +105,20 @@ public:
     // equal stamp). A walking unit's costs do not depend on its points:
     // one table, filled to the widest budget asked, answers every shooter
     // of the same ability and ranges, each cut at its own budget. Hopping
-    // and immobile shooters keep a table per points as well.
-    void CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& prohibited, long long stamp, XLogicMap* map);
-    // The last CalcFireRange's answer for the unit's kind at `pos`; -1
-    // while there is none (none yet, or its table was taken for another).
+    // and immobile shooters keep a table per points as well. The fill
+    // stops once the hexes of `reach` are settled (only they are read).
+    void CalcFireRange(XPOS pos, aiMyUnit* unit, const myList<PandR>& reach, const myTable<bool>& prohibited,
+                       long long stamp, XLogicMap* map);
+    // The last CalcFireRange's answer for the unit's kind at `pos`, a hex
+    // of its reach; -1 while there is none (none yet, or its table was
+    // taken for another).
     int GetFBR(XPOS pos, aiMyUnit* unit) const;
     // The move search's fire table of this enemy, owned here: the next
     // search refills it (the cells are kept for it).
     void FreeFireTable() { bFireTableSet = false; }
+    // A map-sized table for a fire fill, cells as last left: a spare one
+    // given back by a view on this thread when there is one.
+    static myTable<int>* NewFireTable(int width, int height);
 
     aiEnUnit* pTransport = nullptr;     // the view of the transport it rides in
     aiEnGroup* pGroup = nullptr;        // its group at the last regrouping
@@ -127,6 +134,8 @@ private:
         std::array<long long, 8> key{};
         int budget = 0;         // the budget the table was filled to
         bool cut = false;       // a caller reads it cut at its own budget
+        bool whole = false;     // the fill ran to its end
+        std::vector<int> goals; // the cells a stopped fill settled for its callers
         unsigned long long used = 0;
     };
     static constexpr int FIRE_RANGES_KEPT = 6;
