@@ -110,29 +110,24 @@ void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, my
             kept.neg.resize(pMap->GetWidth(), pMap->GetHeight());
             kept.pos.fill(-1000.0);
             kept.neg.fill(0.0);
-        } else if (kept.lo <= kept.hi) {
+        } else {
             // Only the cells the last build wrote differ from the fill.
-            std::fill(&kept.pos(0, 0) + kept.lo, &kept.pos(0, 0) + kept.hi + 1, -1000.0);
-            std::fill(&kept.neg(0, 0) + kept.lo, &kept.neg(0, 0) + kept.hi + 1, 0.0);
+            ResetCells(kept.pos, kept, -1000.0);
+            ResetCells(kept.neg, kept, 0.0);
         }
-        nBuildLo = std::numeric_limits<int>::max();
-        nBuildHi = -1;
+        BeginTouch({}, false);
         BuildDesirability(i, soft, enProhibited);
-        kept.lo = nBuildLo;
-        kept.hi = nBuildHi;
+        EndTouch(kept);
         kept.task = pMyUnits[i]->nTaskValue;
         kept.threats = nThreatsGen;
     } else if (kept.threats != nThreatsGen) {
         // Other threat flags: only the negative table is built again.
-        if (kept.lo <= kept.hi)
-            std::fill(&kept.neg(0, 0) + kept.lo, &kept.neg(0, 0) + kept.hi + 1, 0.0);
-        nBuildLo = kept.lo <= kept.hi ? kept.lo : std::numeric_limits<int>::max();
-        nBuildHi = kept.hi;
+        ResetCells(kept.neg, kept, 0.0);
+        BeginTouch(kept.cells, kept.all);
         aiMyUnit* u = pMyUnits[i];
         BuildNegative(i, KeptFill(u->GetAbility(), start, u->GetMaxMP(), vecMP[i], false, soft),
                       enProhibited);
-        kept.lo = nBuildLo;
-        kept.hi = nBuildHi;
+        EndTouch(kept);
         kept.threats = nThreatsGen;
     }
     pMyUnits[i]->nTaskValue = kept.task;
@@ -167,14 +162,46 @@ aiMoveOptimizer2::~aiMoveOptimizer2()
     ReturnLinks();
 }
 
+void aiMoveOptimizer2::ResetCells(myTable<double>& table, const KeptDes& kept, double fill)
+{
+    if (kept.all) {
+        table.fill(fill);
+        return;
+    }
+    double* cells = &table(0, 0);
+    for (int c : kept.cells)
+        cells[c] = fill;
+}
+
+void aiMoveOptimizer2::BeginTouch(const std::vector<int>& cells, bool all)
+{
+    const int w = pMap->GetWidth();
+    if (tblTouched.width() != w || tblTouched.height() != pMap->GetHeight() ||
+        nTouched == std::numeric_limits<int>::max()) {
+        tblTouched.resize(w, pMap->GetHeight());
+        tblTouched.fill(0);
+        nTouched = 0;
+    }
+    ++nTouched;
+    vecBuildCells.clear();
+    bBuildAll = all;
+    for (int c : cells)
+        Touch(c % w, c / w);
+}
+
+void aiMoveOptimizer2::EndTouch(KeptDes& kept)
+{
+    kept.cells.swap(vecBuildCells);
+    kept.all = bBuildAll;
+}
+
 void aiMoveOptimizer2::Touch(int x, int y)
 {
     const int w = pMap->GetWidth();
-    if (x < 0 || y < 0 || x >= w || y >= pMap->GetHeight())
+    if (x < 0 || y < 0 || x >= w || y >= pMap->GetHeight() || tblTouched(x, y) == nTouched)
         return;
-    const int c = y * w + x;
-    nBuildLo = std::min(nBuildLo, c);
-    nBuildHi = std::max(nBuildHi, c);
+    tblTouched(x, y) = nTouched;
+    vecBuildCells.push_back(y * w + x);
 }
 
 void aiMoveOptimizer2::DropKeptDes()
@@ -296,8 +323,7 @@ void aiMoveOptimizer2::BuildNegative(int i, const myList<PandR>& reach, myTable<
         for (int y = 0; y < neg.height(); ++y)
             for (int x = 0; x < neg.width(); ++x)
                 clamp(neg(x, y));
-        Touch(0, 0);
-        Touch(w - 1, neg.height() - 1);
+        bBuildAll = true;
     }
 }
 

@@ -135,12 +135,14 @@ namespace {
 
 // Fire range tables given back by the enemies' views, taken by later fills
 // on the same thread instead of new tables allocated and cleared: every
-// fill clears its table first. Bounded; gone with the thread.
-constexpr size_t MAX_SPARE_FIRE_TABLES = 64;
+// fill clears its table first. Bounded (4 MB of cells); gone with the
+// thread.
+constexpr size_t MAX_SPARE_FIRE_CELLS = size_t{1} << 20;
 thread_local bool bSpareFireTablesGone = false;
 
 struct SpareFireTables {
     std::vector<myTable<int>*> tables;
+    size_t cells = 0;
     ~SpareFireTables()
     {
         for (myTable<int>* t : tables)
@@ -160,10 +162,13 @@ void GiveBack(myTable<int>*& table)
 {
     if (!table)
         return;
-    if (bSpareFireTablesGone || Spares().tables.size() >= MAX_SPARE_FIRE_TABLES)
+    const size_t cells = static_cast<size_t>(table->width()) * static_cast<size_t>(table->height());
+    if (bSpareFireTablesGone || Spares().cells + cells > MAX_SPARE_FIRE_CELLS) {
         delete table;
-    else
+    } else {
         Spares().tables.push_back(table);
+        Spares().cells += cells;
+    }
     table = nullptr;
 }
 
@@ -174,6 +179,7 @@ myTable<int>* TakeSpare(int width, int height)
         return new myTable<int>(width, height);
     myTable<int>* t = Spares().tables.back();
     Spares().tables.pop_back();
+    Spares().cells -= static_cast<size_t>(t->width()) * static_cast<size_t>(t->height());
     if (t->width() != width || t->height() != height)
         t->resize(width, height);
     return t;
