@@ -136,7 +136,7 @@ void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, my
 // Bounds the spare tables one thread keeps between searches: 64 entries
 // of a 64 x 64 map, at least 32 of a larger one.
 constexpr size_t MAX_SPARE_DES_CELLS = size_t{1} << 19;
-constexpr size_t MIN_SPARE_DES = 32;
+constexpr size_t MIN_SPARE_DES = 128;
 
 struct aiMoveOptimizer2::SpareDes {
     std::vector<KeptDesMap::node_type> nodes;
