@@ -200,25 +200,16 @@ aiEnUnit::~aiEnUnit()
 
 void aiEnUnit::FlushFireRangeBuffer()
 {
-    for (FireRange& r : aFireRange) {
-        GiveBack(r.table);
+    for (FireRange& r : aFireRange)
         r = FireRange{};
-    }
     aLastFireRange.fill(0);
 }
 
-namespace {
-
-// Whether every hex of the reach is settled in a stopped fill's table.
-bool Settled(const myTable<int>& table, const myList<PandR>& reach)
+int aiEnUnit::FireRange::CostAt(int cell) const
 {
-    for (const PandR& h : reach)
-        if (table(h.x, h.y) == IMPASSABLE_COST)
-            return false;
-    return true;
+    const auto it = std::lower_bound(cells.begin(), cells.end(), cell);
+    return it != cells.end() && *it == cell ? costs[static_cast<size_t>(it - cells.begin())] : -1;
 }
-
-} // namespace
 
 void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myList<PandR>& reach, const myTable<bool>& prohibited,
                              long long stamp, XLogicMap* map)
@@ -241,15 +232,23 @@ void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myList<PandR>& reac
     ++nFireRangeUse;
     FireRange* range = nullptr;
     for (FireRange& r : aFireRange)
-        if (r.table && r.key == key && (!cut || r.budget >= b)) {
+        if (r.set && r.key == key && (!cut || r.budget >= b)) {
             range = &r;
             break;
         }
+    const int w = map->GetWidth();
+    if (w != nFireRangeWidth) {
+        for (FireRange& r : aFireRange)
+            r = FireRange{};
+        aLastFireRange.fill(0);
+        nFireRangeWidth = w;
+        range = nullptr;
+    }
     bool fill = !range;
     if (!range) {
         // The same key with a narrower budget, else the least recently used.
         for (FireRange& r : aFireRange)
-            if (r.table && r.key == key)
+            if (r.set && r.key == key)
                 range = &r;
         if (!range) {
             range = &aFireRange[0];
@@ -257,50 +256,58 @@ void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myList<PandR>& reac
                 if (r.used < range->used)
                     range = &r;
         }
-        // A kind whose last answer was this table has none now.
+        // A kind whose last answer was this range has none now.
         const int slot = static_cast<int>(range - aFireRange.data()) + 1;
         for (int& last : aLastFireRange)
             if (last == slot)
                 last = 0;
         // Twenty-one turns cover any points a unit of the type has left.
-        const int budget =
+        range->budget =
             cut ? static_cast<int>(std::clamp<long long>(21LL * a, b, std::numeric_limits<int>::max())) : b;
+        range->set = true;
         range->key = key;
-        range->budget = budget;
         range->cut = cut;
-        range->goals.clear();
-    } else if (!range->whole && !Settled(*range->table, reach)) {
-        // A stopped fill filled again for its earlier callers' hexes and these.
-        fill = true;
-    }
-    if (fill) {
-        const int w = map->GetWidth();
+        range->cells.clear();
+    } else {
         for (const PandR& h : reach)
-            range->goals.push_back(h.y * w + h.x);
-        std::sort(range->goals.begin(), range->goals.end());
-        range->goals.erase(std::unique(range->goals.begin(), range->goals.end()), range->goals.end());
-        myList<XPOS> around;
-        const int minWR = unit->GetMinWR() > 0 ? unit->GetMinWR() : 0;
-        map->GetCircumferenceHexes(pos, minWR, unit->GetMaxWR(), around);
-        myList<XPOS> ring;
-        for (const XPOS& p : around)
-            if (!prohibited(p.x, p.y) && map->GetCostOfMoving(p, ua) != IMPASSABLE_COST)
-                ring.push_back(p);
-        if (!range->table)
-            range->table = NewFireTable(map->GetWidth(), map->GetHeight());
-        else if (range->table->width() != map->GetWidth() || range->table->height() != map->GetHeight())
-            range->table->resize(map->GetWidth(), map->GetHeight());
-        myTable<int>& cache = *range->table;
-        if (ring.empty()) {
-            cache.fill(IMPASSABLE_COST);
-            range->whole = true;
-        } else {
-            range->whole = map->GetNearestAreas(cache, ua, ring, a, range->budget, true, prohibited,
-                                                IMPASSABLE_COST, range->goals);
-        }
+            if (range->CostAt(h.y * w + h.x) < 0) {
+                // Filled again for its earlier callers' hexes and these.
+                fill = true;
+                break;
+            }
     }
+    if (fill)
+        FillFireRange(*range, pos, unit, reach, prohibited, map);
     range->used = nFireRangeUse;
     aLastFireRange[unit->GetKind()] = static_cast<int>(range - aFireRange.data()) + 1;
+}
+
+void aiEnUnit::FillFireRange(FireRange& range, XPOS pos, aiMyUnit* unit, const myList<PandR>& reach,
+                             const myTable<bool>& prohibited, XLogicMap* map)
+{
+    const UNIT_ABILITY ua = unit->GetAbility();
+    const int w = map->GetWidth();
+    for (const PandR& h : reach)
+        if (map->IsValidXY(h.x, h.y))
+            range.cells.push_back(h.y * w + h.x);
+    std::sort(range.cells.begin(), range.cells.end());
+    range.cells.erase(std::unique(range.cells.begin(), range.cells.end()), range.cells.end());
+    myList<XPOS> around;
+    const int minWR = unit->GetMinWR() > 0 ? unit->GetMinWR() : 0;
+    map->GetCircumferenceHexes(pos, minWR, unit->GetMaxWR(), around);
+    myList<XPOS> ring;
+    for (const XPOS& p : around)
+        if (!prohibited(p.x, p.y) && map->GetCostOfMoving(p, ua) != IMPASSABLE_COST)
+            ring.push_back(p);
+    range.costs.assign(range.cells.size(), IMPASSABLE_COST);
+    if (ring.empty())
+        return;
+    // One table a thread serves every fill; only the kept cells are read.
+    static thread_local myTable<int> scratch;
+    map->GetNearestAreas(scratch, ua, ring, unit->GetMaxMP(), range.budget, true, prohibited, IMPASSABLE_COST,
+                         range.cells);
+    for (size_t k = 0; k < range.cells.size(); ++k)
+        range.costs[k] = scratch(range.cells[k] % w, range.cells[k] / w);
 }
 
 int aiEnUnit::GetFBR(XPOS pos, aiMyUnit* unit) const
@@ -309,7 +316,11 @@ int aiEnUnit::GetFBR(XPOS pos, aiMyUnit* unit) const
     if (last == 0)
         return -1;
     const FireRange& range = aFireRange[last - 1];
-    const int cost = (*range.table)(pos.x, pos.y);
+    if (pos.x < 0 || pos.x >= nFireRangeWidth)
+        return -1;
+    const int cost = range.CostAt(pos.y * nFireRangeWidth + pos.x);
+    if (cost < 0)
+        return -1;
     return range.cut && cost > unit->GetMP(20) ? IMPASSABLE_COST : cost;
 }
 

@@ -129,15 +129,23 @@ public:
     std::array<long long, 16> aFireKey{};
 
 private:
+    // A fill's costs on the cells its callers read (their reaches), by
+    // cell in order: a fill stops once those are settled, so the rest of
+    // the map is neither filled nor kept.
     struct FireRange {
-        myTable<int>* table = nullptr;
+        bool set = false;
         std::array<long long, 8> key{};
-        int budget = 0;         // the budget the table was filled to
+        int budget = 0;         // the budget the fill went to
         bool cut = false;       // a caller reads it cut at its own budget
-        bool whole = false;     // the fill ran to its end
-        std::vector<int> goals; // the cells a stopped fill settled for its callers
+        std::vector<int> cells;
+        std::vector<int> costs;
         unsigned long long used = 0;
+        // The cost at the cell, or -1 when it is not kept.
+        int CostAt(int cell) const;
     };
+    void FillFireRange(FireRange& range, XPOS pos, aiMyUnit* unit, const myList<PandR>& reach,
+                       const myTable<bool>& prohibited, XLogicMap* map);
+    int nFireRangeWidth = 0;    // the map's, for the kept cells
     static constexpr int FIRE_RANGES_KEPT = 6;
     std::array<FireRange, FIRE_RANGES_KEPT> aFireRange{};
     unsigned long long nFireRangeUse = 0;

@@ -19,7 +19,8 @@ myList<PandR> EveryHex(const XLogicMap* map)
     myList<PandR> all;
     for (int y = 0; y < map->GetHeight(); ++y)
         for (int x = 0; x < map->GetWidth(); ++x)
-            all.push_back(PandR{x, y, 0});
+            if (map->IsValidXY(x, y))
+                all.push_back(PandR{x, y, 0});
     return all;
 }
 
@@ -127,10 +128,9 @@ TEST(aiEnUnit, FireRangeSharedByBudgetsMatchesEachShootersOwnFill)
             for (aiMyUnit* u : order) {
                 view.CalcFireRange(target->GetPos(), u, EveryHex(map), open, 1, map);
                 const myTable<int>& want = u == &rested ? restedOwn : spentOwn;
-                for (int y = 0; y < map->GetHeight(); ++y)
-                    for (int x = 0; x < map->GetWidth(); ++x)
-                        ASSERT_EQ(view.GetFBR(XPOS(x, y), u), want(x, y))
-                            << x << "," << y << " spent first " << spentFirst;
+                for (const PandR& h : EveryHex(map))
+                    ASSERT_EQ(view.GetFBR(XPOS(h.x, h.y), u), want(h.x, h.y))
+                        << h.x << "," << h.y << " spent first " << spentFirst;
             }
     }
 }
