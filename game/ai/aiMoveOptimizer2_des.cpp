@@ -36,6 +36,18 @@ double PerTurn(const aiUnit* u)
     return u->GetMaxMP() > 0 ? u->GetMaxMP() : 1.0;
 }
 
+// Starts a new mark on a stamp table of the map's size: a table of
+// another size, or one whose stamps ran out, is cleared first.
+void NextStamp(myTable<int>& table, int& stamp, int width, int height)
+{
+    if (table.width() != width || table.height() != height || stamp == std::numeric_limits<int>::max()) {
+        table.resize(width, height);
+        table.fill(0);
+        stamp = 0;
+    }
+    ++stamp;
+}
+
 double ValueOf(const aiUnit* u)
 {
     return u->GetValue() > 0 ? u->GetValue() : 1.0;
@@ -176,13 +188,7 @@ void aiMoveOptimizer2::ResetCells(myTable<double>& table, const KeptDes& kept, d
 void aiMoveOptimizer2::BeginTouch(const std::vector<int>& cells, bool all)
 {
     const int w = pMap->GetWidth();
-    if (tblTouched.width() != w || tblTouched.height() != pMap->GetHeight() ||
-        nTouched == std::numeric_limits<int>::max()) {
-        tblTouched.resize(w, pMap->GetHeight());
-        tblTouched.fill(0);
-        nTouched = 0;
-    }
-    ++nTouched;
+    NextStamp(tblTouched, nTouched, w, pMap->GetHeight());
     vecBuildCells.clear();
     bBuildAll = all;
     for (int c : cells)
@@ -330,13 +336,7 @@ void aiMoveOptimizer2::BuildNegative(int i, const myList<PandR>& reach, myTable<
 void aiMoveOptimizer2::BeginNegMarks()
 {
     vecNegMarked.clear();
-    if (tblNegMark.width() != pMap->GetWidth() || tblNegMark.height() != pMap->GetHeight() ||
-        nNegMark == std::numeric_limits<int>::max()) {
-        tblNegMark.resize(pMap->GetWidth(), pMap->GetHeight());
-        tblNegMark.fill(0);
-        nNegMark = 0;
-    }
-    ++nNegMark;
+    NextStamp(tblNegMark, nNegMark, pMap->GetWidth(), pMap->GetHeight());
 }
 
 void aiMoveOptimizer2::MarkNeg(int x, int y)
@@ -458,13 +458,7 @@ void aiMoveOptimizer2::AddTargetCountry(int i, const myList<PandR>& reach, const
             --rings;
     }
     const int w = pMap->GetWidth();
-    if (tblReachSeen.width() != w || tblReachSeen.height() != pMap->GetHeight() ||
-        nReachSeen == std::numeric_limits<int>::max()) {
-        tblReachSeen.resize(w, pMap->GetHeight());
-        tblReachSeen.fill(0);
-        nReachSeen = 0;
-    }
-    ++nReachSeen;
+    NextStamp(tblReachSeen, nReachSeen, w, pMap->GetHeight());
     vecReachOnce.clear();
     for (const PandR& h : reach)
         if (tblReachSeen(h.x, h.y) != nReachSeen) {

@@ -111,12 +111,12 @@ TEST(LogicMapFillReuse, ANewTableInTheOldOnesPlaceIsClearedWhole)
 // needed cell out of reach), and a whole fill is then the same table.
 TEST(LogicMapFillReuse, AStoppedFillHoldsTheWholeFillsValuesWhereItWrote)
 {
-    XLogicMap map;
-    XLogicMap other;
-    LoadMixedMap(map);
-    LoadMixedMap(other);
-    myTable<bool> none(map.GetWidth(), map.GetHeight());
-    none.fill(false);
+    XLogicMap maps[2];   // the stopped fills, the whole ones
+    for (XLogicMap& m : maps)
+        LoadMixedMap(m);
+    XLogicMap& map = maps[0];
+    XLogicMap& other = maps[1];
+    const myTable<bool> none(map.GetWidth(), map.GetHeight());   // new cells are false
     std::mt19937 random(23);
     const int cells = map.GetWidth() * map.GetHeight();
     int stopped = 0, ranOut = 0;
