@@ -201,8 +201,14 @@ aiEnUnit::~aiEnUnit()
 void aiEnUnit::FlushFireRangeBuffer()
 {
     for (FireRange& r : aFireRange)
-        r = FireRange{};
+        DropFireRange(r);
     aLastFireRange.fill(0);
+}
+
+void aiEnUnit::DropFireRange(FireRange& range)
+{
+    GiveBack(range.table);
+    range = FireRange{};
 }
 
 int aiEnUnit::FireRange::CostAt(int cell) const
@@ -239,7 +245,7 @@ void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myList<PandR>& reac
     const int w = map->GetWidth();
     if (w != nFireRangeWidth) {
         for (FireRange& r : aFireRange)
-            r = FireRange{};
+            DropFireRange(r);
         aLastFireRange.fill(0);
         nFireRangeWidth = w;
         range = nullptr;
@@ -264,34 +270,33 @@ void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myList<PandR>& reac
         // Twenty-one turns cover any points a unit of the type has left.
         range->budget =
             cut ? static_cast<int>(std::clamp<long long>(21LL * a, b, std::numeric_limits<int>::max())) : b;
-        range->set = true;
         range->key = key;
         range->cut = cut;
         range->cells.clear();
-    } else {
+        GiveBack(range->table);
+    } else if (!range->table) {
         for (const PandR& h : reach)
             if (range->CostAt(h.y * w + h.x) < 0) {
-                // Filled again for its earlier callers' hexes and these.
                 fill = true;
                 break;
             }
     }
+    // A range that serves a second reach is filled whole.
     if (fill)
-        FillFireRange(*range, pos, unit, reach, prohibited, map);
+        FillFireRange(*range, pos, unit, reach, prohibited, map, range->set && !range->cells.empty());
+    range->set = true;
     range->used = nFireRangeUse;
     aLastFireRange[unit->GetKind()] = static_cast<int>(range - aFireRange.data()) + 1;
 }
 
 void aiEnUnit::FillFireRange(FireRange& range, XPOS pos, aiMyUnit* unit, const myList<PandR>& reach,
-                             const myTable<bool>& prohibited, XLogicMap* map)
+                             const myTable<bool>& prohibited, XLogicMap* map, bool whole)
 {
     const UNIT_ABILITY ua = unit->GetAbility();
     const int w = map->GetWidth();
-    for (const PandR& h : reach)
-        if (map->IsValidXY(h.x, h.y))
-            range.cells.push_back(h.y * w + h.x);
-    std::sort(range.cells.begin(), range.cells.end());
-    range.cells.erase(std::unique(range.cells.begin(), range.cells.end()), range.cells.end());
+    const int h = map->GetHeight();
+    range.cells.clear();
+    range.costs.clear();
     myList<XPOS> around;
     const int minWR = unit->GetMinWR() > 0 ? unit->GetMinWR() : 0;
     map->GetCircumferenceHexes(pos, minWR, unit->GetMaxWR(), around);
@@ -299,13 +304,34 @@ void aiEnUnit::FillFireRange(FireRange& range, XPOS pos, aiMyUnit* unit, const m
     for (const XPOS& p : around)
         if (!prohibited(p.x, p.y) && map->GetCostOfMoving(p, ua) != IMPASSABLE_COST)
             ring.push_back(p);
-    range.costs.assign(range.cells.size(), IMPASSABLE_COST);
-    if (ring.empty())
+    if (whole || ring.empty()) {
+        if (!range.table)
+            range.table = NewFireTable(w, h);
+        if (ring.empty())
+            range.table->fill(IMPASSABLE_COST);
+        else
+            map->GetNearestAreas(*range.table, ua, ring, unit->GetMaxMP(), range.budget, true, prohibited,
+                                 IMPASSABLE_COST);
         return;
-    // One table a thread serves every fill; only the kept cells are read.
+    }
+    for (const PandR& c : reach)
+        if (map->IsValidXY(c.x, c.y))
+            range.cells.push_back(c.y * w + c.x);
+    std::sort(range.cells.begin(), range.cells.end());
+    range.cells.erase(std::unique(range.cells.begin(), range.cells.end()), range.cells.end());
+    // One table a thread serves every stopped fill.
     static thread_local myTable<int> scratch;
-    map->GetNearestAreas(scratch, ua, ring, unit->GetMaxMP(), range.budget, true, prohibited, IMPASSABLE_COST,
-                         range.cells);
+    const bool ran = map->GetNearestAreas(scratch, ua, ring, unit->GetMaxMP(), range.budget, true, prohibited,
+                                          IMPASSABLE_COST, range.cells);
+    if (ran) {
+        // The whole fill: kept whole.
+        range.table = NewFireTable(w, h);
+        std::copy(&scratch(0, 0), &scratch(0, 0) + static_cast<size_t>(w) * static_cast<size_t>(h),
+                  &(*range.table)(0, 0));
+        range.cells.clear();
+        return;
+    }
+    range.costs.resize(range.cells.size());
     for (size_t k = 0; k < range.cells.size(); ++k)
         range.costs[k] = scratch(range.cells[k] % w, range.cells[k] / w);
 }
@@ -318,7 +344,7 @@ int aiEnUnit::GetFBR(XPOS pos, aiMyUnit* unit) const
     const FireRange& range = aFireRange[last - 1];
     if (pos.x < 0 || pos.x >= nFireRangeWidth)
         return -1;
-    const int cost = range.CostAt(pos.y * nFireRangeWidth + pos.x);
+    const int cost = range.table ? (*range.table)(pos.x, pos.y) : range.CostAt(pos.y * nFireRangeWidth + pos.x);
     if (cost < 0)
         return -1;
     return range.cut && cost > unit->GetMP(20) ? IMPASSABLE_COST : cost;

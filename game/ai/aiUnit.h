@@ -129,11 +129,13 @@ public:
     std::array<long long, 16> aFireKey{};
 
 private:
-    // A fill's costs on the cells its callers read (their reaches), by
-    // cell in order: a fill stops once those are settled, so the rest of
-    // the map is neither filled nor kept.
+    // A fill's costs on the cells its first caller reads (its reach), by
+    // cell in order: the fill stops once those are settled, so the rest of
+    // the map is neither filled nor kept. A later caller that reads other
+    // cells, or a fill that ran to its end, keeps the whole fill's table.
     struct FireRange {
         bool set = false;
+        myTable<int>* table = nullptr;
         std::array<long long, 8> key{};
         int budget = 0;         // the budget the fill went to
         bool cut = false;       // a caller reads it cut at its own budget
@@ -144,7 +146,8 @@ private:
         int CostAt(int cell) const;
     };
     void FillFireRange(FireRange& range, XPOS pos, aiMyUnit* unit, const myList<PandR>& reach,
-                       const myTable<bool>& prohibited, XLogicMap* map);
+                       const myTable<bool>& prohibited, XLogicMap* map, bool whole);
+    void DropFireRange(FireRange& range);
     int nFireRangeWidth = 0;    // the map's, for the kept cells
     static constexpr int FIRE_RANGES_KEPT = 6;
     std::array<FireRange, FIRE_RANGES_KEPT> aFireRange{};
