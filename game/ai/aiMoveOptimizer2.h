@@ -308,14 +308,22 @@ private:
         int task = 10;
         // The threat flags' generation its negative table was built with.
         long long threats = 0;
-        // The cells the last build wrote lie in [lo, hi]; the rest hold
-        // the fill. An empty range after a build that wrote nothing.
-        int lo = 0;
-        int hi = -1;
+        // The cells the builds wrote, each once (every cell when `all`);
+        // the rest hold the fill.
+        std::vector<int> cells;
+        bool all = false;
     };
-    // The range of cells the build in progress writes.
-    int nBuildLo = 0;
-    int nBuildHi = -1;
+    // The cells the build in progress writes, each once, marked in
+    // tblTouched with nTouched.
+    std::vector<int> vecBuildCells;
+    bool bBuildAll = false;
+    myTable<int> tblTouched;
+    int nTouched = 0;
+    // Starts a build's list of written cells with `cells`.
+    void BeginTouch(const std::vector<int>& cells, bool all);
+    void EndTouch(KeptDes& kept);
+    // Resets the written cells of the tables to their fill.
+    static void ResetCells(myTable<double>& table, const KeptDes& kept, double fill);
     void Touch(int x, int y);
     static constexpr size_t MAX_KEPT_DES_CELLS = 1u << 21;
     std::map<std::array<int, 4>, KeptDes> mapDes;

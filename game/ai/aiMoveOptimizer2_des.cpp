@@ -36,6 +36,18 @@ double PerTurn(const aiUnit* u)
     return u->GetMaxMP() > 0 ? u->GetMaxMP() : 1.0;
 }
 
+// Starts a new mark on a stamp table of the map's size: a table of
+// another size, or one whose stamps ran out, is cleared first.
+void NextStamp(myTable<int>& table, int& stamp, int width, int height)
+{
+    if (table.width() != width || table.height() != height || stamp == std::numeric_limits<int>::max()) {
+        table.resize(width, height);
+        table.fill(0);
+        stamp = 0;
+    }
+    ++stamp;
+}
+
 double ValueOf(const aiUnit* u)
 {
     return u->GetValue() > 0 ? u->GetValue() : 1.0;
@@ -110,29 +122,24 @@ void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, my
             kept.neg.resize(pMap->GetWidth(), pMap->GetHeight());
             kept.pos.fill(-1000.0);
             kept.neg.fill(0.0);
-        } else if (kept.lo <= kept.hi) {
+        } else {
             // Only the cells the last build wrote differ from the fill.
-            std::fill(&kept.pos(0, 0) + kept.lo, &kept.pos(0, 0) + kept.hi + 1, -1000.0);
-            std::fill(&kept.neg(0, 0) + kept.lo, &kept.neg(0, 0) + kept.hi + 1, 0.0);
+            ResetCells(kept.pos, kept, -1000.0);
+            ResetCells(kept.neg, kept, 0.0);
         }
-        nBuildLo = std::numeric_limits<int>::max();
-        nBuildHi = -1;
+        BeginTouch({}, false);
         BuildDesirability(i, soft, enProhibited);
-        kept.lo = nBuildLo;
-        kept.hi = nBuildHi;
+        EndTouch(kept);
         kept.task = pMyUnits[i]->nTaskValue;
         kept.threats = nThreatsGen;
     } else if (kept.threats != nThreatsGen) {
         // Other threat flags: only the negative table is built again.
-        if (kept.lo <= kept.hi)
-            std::fill(&kept.neg(0, 0) + kept.lo, &kept.neg(0, 0) + kept.hi + 1, 0.0);
-        nBuildLo = kept.lo <= kept.hi ? kept.lo : std::numeric_limits<int>::max();
-        nBuildHi = kept.hi;
+        ResetCells(kept.neg, kept, 0.0);
+        BeginTouch(kept.cells, kept.all);
         aiMyUnit* u = pMyUnits[i];
         BuildNegative(i, KeptFill(u->GetAbility(), start, u->GetMaxMP(), vecMP[i], false, soft),
                       enProhibited);
-        kept.lo = nBuildLo;
-        kept.hi = nBuildHi;
+        EndTouch(kept);
         kept.threats = nThreatsGen;
     }
     pMyUnits[i]->nTaskValue = kept.task;
@@ -141,7 +148,7 @@ void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, my
 // Bounds the spare tables one thread keeps between searches: 64 entries
 // of a 64 x 64 map, at least 32 of a larger one.
 constexpr size_t MAX_SPARE_DES_CELLS = size_t{1} << 19;
-constexpr size_t MIN_SPARE_DES = 32;
+constexpr size_t MIN_SPARE_DES = 128;
 
 struct aiMoveOptimizer2::SpareDes {
     std::vector<KeptDesMap::node_type> nodes;
@@ -167,14 +174,40 @@ aiMoveOptimizer2::~aiMoveOptimizer2()
     ReturnLinks();
 }
 
+void aiMoveOptimizer2::ResetCells(myTable<double>& table, const KeptDes& kept, double fill)
+{
+    if (kept.all) {
+        table.fill(fill);
+        return;
+    }
+    double* cells = &table(0, 0);
+    for (int c : kept.cells)
+        cells[c] = fill;
+}
+
+void aiMoveOptimizer2::BeginTouch(const std::vector<int>& cells, bool all)
+{
+    const int w = pMap->GetWidth();
+    NextStamp(tblTouched, nTouched, w, pMap->GetHeight());
+    vecBuildCells.clear();
+    bBuildAll = all;
+    for (int c : cells)
+        Touch(c % w, c / w);
+}
+
+void aiMoveOptimizer2::EndTouch(KeptDes& kept)
+{
+    kept.cells.swap(vecBuildCells);
+    kept.all = bBuildAll;
+}
+
 void aiMoveOptimizer2::Touch(int x, int y)
 {
     const int w = pMap->GetWidth();
-    if (x < 0 || y < 0 || x >= w || y >= pMap->GetHeight())
+    if (x < 0 || y < 0 || x >= w || y >= pMap->GetHeight() || tblTouched(x, y) == nTouched)
         return;
-    const int c = y * w + x;
-    nBuildLo = std::min(nBuildLo, c);
-    nBuildHi = std::max(nBuildHi, c);
+    tblTouched(x, y) = nTouched;
+    vecBuildCells.push_back(y * w + x);
 }
 
 void aiMoveOptimizer2::DropKeptDes()
@@ -296,21 +329,14 @@ void aiMoveOptimizer2::BuildNegative(int i, const myList<PandR>& reach, myTable<
         for (int y = 0; y < neg.height(); ++y)
             for (int x = 0; x < neg.width(); ++x)
                 clamp(neg(x, y));
-        Touch(0, 0);
-        Touch(w - 1, neg.height() - 1);
+        bBuildAll = true;
     }
 }
 
 void aiMoveOptimizer2::BeginNegMarks()
 {
     vecNegMarked.clear();
-    if (tblNegMark.width() != pMap->GetWidth() || tblNegMark.height() != pMap->GetHeight() ||
-        nNegMark == std::numeric_limits<int>::max()) {
-        tblNegMark.resize(pMap->GetWidth(), pMap->GetHeight());
-        tblNegMark.fill(0);
-        nNegMark = 0;
-    }
-    ++nNegMark;
+    NextStamp(tblNegMark, nNegMark, pMap->GetWidth(), pMap->GetHeight());
 }
 
 void aiMoveOptimizer2::MarkNeg(int x, int y)
@@ -332,7 +358,7 @@ void aiMoveOptimizer2::AddEnemyThreat(int i, const myList<PandR>& reach, int j, 
         const std::array<long long, 16> key = FireKeyOf(pData, e, nEnStamp, pMap->GetWidth(), pMap->GetHeight());
         const bool kept = e->pFireTable && e->aFireKey == key;
         if (!e->pFireTable)
-            e->pFireTable = new myTable<int>(pMap->GetWidth(), pMap->GetHeight());
+            e->pFireTable = aiEnUnit::NewFireTable(pMap->GetWidth(), pMap->GetHeight());
         else if (e->pFireTable->width() != pMap->GetWidth() || e->pFireTable->height() != pMap->GetHeight())
             e->pFireTable->resize(pMap->GetWidth(), pMap->GetHeight());
         e->bFireTableSet = true;
@@ -373,7 +399,7 @@ void aiMoveOptimizer2::AddEnemyTarget(int i, const myList<PandR>& reach, int j, 
 {
     aiMyUnit* u = pMyUnits[i];
     aiEnUnit* e = pEnUnits[j];
-    e->CalcFireRange(e->GetPos(), u, soft, nSoftStamp, pMap);
+    e->CalcFireRange(e->GetPos(), u, reach, soft, nSoftStamp, pMap);
     const double v = GetRiskFor(e, u->GetWD());
     const double perTurn = PerTurn(u);
     for (const PandR& h : reach) {
@@ -432,13 +458,7 @@ void aiMoveOptimizer2::AddTargetCountry(int i, const myList<PandR>& reach, const
             --rings;
     }
     const int w = pMap->GetWidth();
-    if (tblReachSeen.width() != w || tblReachSeen.height() != pMap->GetHeight() ||
-        nReachSeen == std::numeric_limits<int>::max()) {
-        tblReachSeen.resize(w, pMap->GetHeight());
-        tblReachSeen.fill(0);
-        nReachSeen = 0;
-    }
-    ++nReachSeen;
+    NextStamp(tblReachSeen, nReachSeen, w, pMap->GetHeight());
     vecReachOnce.clear();
     for (const PandR& h : reach)
         if (tblReachSeen(h.x, h.y) != nReachSeen) {

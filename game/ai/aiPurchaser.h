@@ -48,9 +48,16 @@ private:
     void BuyLand(bool extra);
     void AddThreats(myTable<double>& neg) const;
     void AddTargets(myTable<double>& pos, AI_UNIT_KIND kind, int turns, bool softRing) const;
+    // The targets' pull for the kind; with the soft ring, kept through one
+    // Proceed (its tables, target and enemies stand still while it buys).
+    const myTable<double>& TargetsFor(AI_UNIT_KIND kind, int turns, bool softRing);
 
     XGameData* pData;
     aiEnForces* pEnForces;
+    myTable<double> tblTargets;
+    bool bKeepTargets = false;
+    int nTargetsKind = -1;
+    int nTargetsTurns = -1;
 };
 
 } // namespace Windows

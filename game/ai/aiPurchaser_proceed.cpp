@@ -69,6 +69,19 @@ const myList<AI_PURCHASE>& aiPurchaser::Proceed(const XCountry* country, aiMyGro
 {
     tblIsMySoftProhibited = mySoft;
     pGroup = group;
+    struct KeepTargets {
+        explicit KeepTargets(aiPurchaser& p) : owner(p)
+        {
+            owner.bKeepTargets = true;
+            owner.nTargetsKind = -1;
+        }
+        ~KeepTargets()
+        {
+            owner.bKeepTargets = false;
+            owner.nTargetsKind = -1;
+        }
+        aiPurchaser& owner;
+    } keep(*this);
     const aiPlan* plan = group ? group->GetPlan() : nullptr;
     const myList<aiEnGroup*> enemies = plan ? plan->lstEnemies : myList<aiEnGroup*>();
     FillUpGaps(country, enemies, money, myProhibited, enProhibited);
@@ -219,19 +232,30 @@ void aiPurchaser::AddTargets(myTable<double>& pos, AI_UNIT_KIND k, int turns, bo
         pos(h.x, h.y) += (l - h.cost + 10) * 0.01 / l;
 }
 
+const myTable<double>& aiPurchaser::TargetsFor(AI_UNIT_KIND k, int turns, bool softRing)
+{
+    const bool keep = bKeepTargets && softRing;
+    if (keep && nTargetsKind == static_cast<int>(k) && nTargetsTurns == turns)
+        return tblTargets;
+    const XLogicMap* map = pData->logic_map;
+    if (tblTargets.width() != map->GetWidth() || tblTargets.height() != map->GetHeight())
+        tblTargets.resize(map->GetWidth(), map->GetHeight());
+    tblTargets.fill(0.0);
+    AddTargets(tblTargets, k, turns, softRing);
+    nTargetsKind = keep ? static_cast<int>(k) : -1;
+    nTargetsTurns = turns;
+    return tblTargets;
+}
+
 bool aiPurchaser::NormalPurchase(AI_UNIT_KIND k, int turns, bool heavyThreat, bool softRing)
 {
-    static myTable<double> tblPosDesirability;
     static myTable<double> tblNegDesirability;
     const XLogicMap* map = pData->logic_map;
-    if (tblPosDesirability.width() != map->GetWidth() || tblPosDesirability.height() != map->GetHeight()) {
-        tblPosDesirability.resize(map->GetWidth(), map->GetHeight());
+    if (tblNegDesirability.width() != map->GetWidth() || tblNegDesirability.height() != map->GetHeight())
         tblNegDesirability.resize(map->GetWidth(), map->GetHeight());
-    }
-    tblPosDesirability.fill(0.0);
     tblNegDesirability.fill(0.0);
     AddThreats(tblNegDesirability);
-    AddTargets(tblPosDesirability, k, turns, softRing);
+    const myTable<double>& tblPosDesirability = TargetsFor(k, turns, softRing);
     const aiTyper* typer = aiTyper::theTyper;
     const UNIT_ABILITY a = typer->GetAbility(k);
     const double w = heavyThreat ? 10.0 : 0.1;

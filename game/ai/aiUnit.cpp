@@ -131,23 +131,94 @@ double aiMyUnit::GetRiskKoeff() const
     return aRK[GetKind()];
 }
 
+namespace {
+
+// Fire range tables given back by the enemies' views, taken by later fills
+// on the same thread instead of new tables allocated and cleared: every
+// fill clears its table first. Bounded (4 MB of cells); gone with the
+// thread.
+constexpr size_t MAX_SPARE_FIRE_CELLS = size_t{1} << 20;
+thread_local bool bSpareFireTablesGone = false;
+
+struct SpareFireTables {
+    std::vector<myTable<int>*> tables;
+    size_t cells = 0;
+    ~SpareFireTables()
+    {
+        for (myTable<int>* t : tables)
+            delete t;
+        tables.clear();
+        bSpareFireTablesGone = true;
+    }
+};
+
+SpareFireTables& Spares()
+{
+    static thread_local SpareFireTables spares;
+    return spares;
+}
+
+void GiveBack(myTable<int>*& table)
+{
+    if (!table)
+        return;
+    const size_t cells = static_cast<size_t>(table->width()) * static_cast<size_t>(table->height());
+    if (bSpareFireTablesGone || Spares().cells + cells > MAX_SPARE_FIRE_CELLS) {
+        delete table;
+    } else {
+        Spares().tables.push_back(table);
+        Spares().cells += cells;
+    }
+    table = nullptr;
+}
+
+// A table of the map's size, its cells left as they are.
+myTable<int>* TakeSpare(int width, int height)
+{
+    if (bSpareFireTablesGone || Spares().tables.empty())
+        return new myTable<int>(width, height);
+    myTable<int>* t = Spares().tables.back();
+    Spares().tables.pop_back();
+    Spares().cells -= static_cast<size_t>(t->width()) * static_cast<size_t>(t->height());
+    if (t->width() != width || t->height() != height)
+        t->resize(width, height);
+    return t;
+}
+
+} // namespace
+
+myTable<int>* aiEnUnit::NewFireTable(int width, int height)
+{
+    return TakeSpare(width, height);
+}
+
 aiEnUnit::~aiEnUnit()
 {
     FlushFireRangeBuffer();
-    SAFE_DELETE(pFireTable);
+    GiveBack(pFireTable);
 }
 
 void aiEnUnit::FlushFireRangeBuffer()
 {
-    for (FireRange& r : aFireRange) {
-        SAFE_DELETE(r.table);
-        r = FireRange{};
-    }
+    for (FireRange& r : aFireRange)
+        DropFireRange(r);
     aLastFireRange.fill(0);
 }
 
-void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& prohibited, long long stamp,
-                             XLogicMap* map)
+void aiEnUnit::DropFireRange(FireRange& range)
+{
+    GiveBack(range.table);
+    range = FireRange{};
+}
+
+int aiEnUnit::FireRange::CostAt(int cell) const
+{
+    const auto it = std::lower_bound(cells.begin(), cells.end(), cell);
+    return it != cells.end() && *it == cell ? costs[static_cast<size_t>(it - cells.begin())] : -1;
+}
+
+void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myList<PandR>& reach, const myTable<bool>& prohibited,
+                             long long stamp, XLogicMap* map)
 {
     const UNIT_ABILITY ua = unit->GetAbility();
     const int a = unit->GetMaxMP();
@@ -167,14 +238,23 @@ void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& proh
     ++nFireRangeUse;
     FireRange* range = nullptr;
     for (FireRange& r : aFireRange)
-        if (r.table && r.key == key && (!cut || r.budget >= b)) {
+        if (r.set && r.key == key && (!cut || r.budget >= b)) {
             range = &r;
             break;
         }
+    const int w = map->GetWidth();
+    if (w != nFireRangeWidth) {
+        for (FireRange& r : aFireRange)
+            DropFireRange(r);
+        aLastFireRange.fill(0);
+        nFireRangeWidth = w;
+        range = nullptr;
+    }
+    bool fill = !range;
     if (!range) {
         // The same key with a narrower budget, else the least recently used.
         for (FireRange& r : aFireRange)
-            if (r.table && r.key == key)
+            if (r.set && r.key == key)
                 range = &r;
         if (!range) {
             range = &aFireRange[0];
@@ -182,35 +262,78 @@ void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& proh
                 if (r.used < range->used)
                     range = &r;
         }
-        // A kind whose last answer was this table has none now.
+        // A kind whose last answer was this range has none now.
         const int slot = static_cast<int>(range - aFireRange.data()) + 1;
         for (int& last : aLastFireRange)
             if (last == slot)
                 last = 0;
         // Twenty-one turns cover any points a unit of the type has left.
-        const int budget =
+        range->budget =
             cut ? static_cast<int>(std::clamp<long long>(21LL * a, b, std::numeric_limits<int>::max())) : b;
         range->key = key;
-        range->budget = budget;
         range->cut = cut;
-        myList<XPOS> around;
-        const int minWR = unit->GetMinWR() > 0 ? unit->GetMinWR() : 0;
-        map->GetCircumferenceHexes(pos, minWR, unit->GetMaxWR(), around);
-        myList<XPOS> ring;
-        for (const XPOS& p : around)
-            if (!prohibited(p.x, p.y) && map->GetCostOfMoving(p, ua) != IMPASSABLE_COST)
-                ring.push_back(p);
-        if (!range->table)
-            range->table = new myTable<int>(map->GetWidth(), map->GetHeight());
-        else if (range->table->width() != map->GetWidth() || range->table->height() != map->GetHeight())
-            range->table->resize(map->GetWidth(), map->GetHeight());
-        myTable<int>& cache = *range->table;
-        cache.fill(IMPASSABLE_COST);
-        if (!ring.empty())
-            map->GetNearestAreas(cache, ua, ring, a, budget, true, prohibited, IMPASSABLE_COST);
+        range->cells.clear();
+        GiveBack(range->table);
+    } else if (!range->table) {
+        for (const PandR& h : reach)
+            if (range->CostAt(h.y * w + h.x) < 0) {
+                fill = true;
+                break;
+            }
     }
+    // A range that serves a second reach is filled whole.
+    if (fill)
+        FillFireRange(*range, pos, unit, reach, prohibited, map, range->set && !range->cells.empty());
+    range->set = true;
     range->used = nFireRangeUse;
     aLastFireRange[unit->GetKind()] = static_cast<int>(range - aFireRange.data()) + 1;
+}
+
+void aiEnUnit::FillFireRange(FireRange& range, XPOS pos, aiMyUnit* unit, const myList<PandR>& reach,
+                             const myTable<bool>& prohibited, XLogicMap* map, bool whole)
+{
+    const UNIT_ABILITY ua = unit->GetAbility();
+    const int w = map->GetWidth();
+    const int h = map->GetHeight();
+    range.cells.clear();
+    range.costs.clear();
+    myList<XPOS> around;
+    const int minWR = unit->GetMinWR() > 0 ? unit->GetMinWR() : 0;
+    map->GetCircumferenceHexes(pos, minWR, unit->GetMaxWR(), around);
+    myList<XPOS> ring;
+    for (const XPOS& p : around)
+        if (!prohibited(p.x, p.y) && map->GetCostOfMoving(p, ua) != IMPASSABLE_COST)
+            ring.push_back(p);
+    if (whole || ring.empty()) {
+        if (!range.table)
+            range.table = NewFireTable(w, h);
+        if (ring.empty())
+            range.table->fill(IMPASSABLE_COST);
+        else
+            map->GetNearestAreas(*range.table, ua, ring, unit->GetMaxMP(), range.budget, true, prohibited,
+                                 IMPASSABLE_COST);
+        return;
+    }
+    for (const PandR& c : reach)
+        if (map->IsValidXY(c.x, c.y))
+            range.cells.push_back(c.y * w + c.x);
+    std::sort(range.cells.begin(), range.cells.end());
+    range.cells.erase(std::unique(range.cells.begin(), range.cells.end()), range.cells.end());
+    // One table a thread serves every stopped fill.
+    static thread_local myTable<int> scratch;
+    const bool ran = map->GetNearestAreas(scratch, ua, ring, unit->GetMaxMP(), range.budget, true, prohibited,
+                                          IMPASSABLE_COST, range.cells);
+    if (ran) {
+        // The whole fill: kept whole.
+        range.table = NewFireTable(w, h);
+        std::copy(&scratch(0, 0), &scratch(0, 0) + static_cast<size_t>(w) * static_cast<size_t>(h),
+                  &(*range.table)(0, 0));
+        range.cells.clear();
+        return;
+    }
+    range.costs.resize(range.cells.size());
+    for (size_t k = 0; k < range.cells.size(); ++k)
+        range.costs[k] = scratch(range.cells[k] % w, range.cells[k] / w);
 }
 
 int aiEnUnit::GetFBR(XPOS pos, aiMyUnit* unit) const
@@ -219,7 +342,11 @@ int aiEnUnit::GetFBR(XPOS pos, aiMyUnit* unit) const
     if (last == 0)
         return -1;
     const FireRange& range = aFireRange[last - 1];
-    const int cost = (*range.table)(pos.x, pos.y);
+    if (pos.x < 0 || pos.x >= nFireRangeWidth)
+        return -1;
+    const int cost = range.table ? (*range.table)(pos.x, pos.y) : range.CostAt(pos.y * nFireRangeWidth + pos.x);
+    if (cost < 0)
+        return -1;
     return range.cut && cost > unit->GetMP(20) ? IMPASSABLE_COST : cost;
 }
 

@@ -3,6 +3,7 @@
 // these, never on XUnit directly.
 
 #include <array>
+#include <vector>
 
 #include "game/ai/aiTypes.h"
 #include "game/rules/RulesTypes.h"
@@ -104,14 +105,20 @@ public:
     // equal stamp). A walking unit's costs do not depend on its points:
     // one table, filled to the widest budget asked, answers every shooter
     // of the same ability and ranges, each cut at its own budget. Hopping
-    // and immobile shooters keep a table per points as well.
-    void CalcFireRange(XPOS pos, aiMyUnit* unit, const myTable<bool>& prohibited, long long stamp, XLogicMap* map);
-    // The last CalcFireRange's answer for the unit's kind at `pos`; -1
-    // while there is none (none yet, or its table was taken for another).
+    // and immobile shooters keep a table per points as well. The fill
+    // stops once the hexes of `reach` are settled (only they are read).
+    void CalcFireRange(XPOS pos, aiMyUnit* unit, const myList<PandR>& reach, const myTable<bool>& prohibited,
+                       long long stamp, XLogicMap* map);
+    // The last CalcFireRange's answer for the unit's kind at `pos`, a hex
+    // of its reach; -1 while there is none (none yet, or its table was
+    // taken for another).
     int GetFBR(XPOS pos, aiMyUnit* unit) const;
     // The move search's fire table of this enemy, owned here: the next
     // search refills it (the cells are kept for it).
     void FreeFireTable() { bFireTableSet = false; }
+    // A map-sized table for a fire fill, cells as last left: a spare one
+    // given back by a view on this thread when there is one.
+    static myTable<int>* NewFireTable(int width, int height);
 
     aiEnUnit* pTransport = nullptr;     // the view of the transport it rides in
     aiEnGroup* pGroup = nullptr;        // its group at the last regrouping
@@ -122,13 +129,26 @@ public:
     std::array<long long, 16> aFireKey{};
 
 private:
+    // A fill's costs on the cells its first caller reads (its reach), by
+    // cell in order: the fill stops once those are settled, so the rest of
+    // the map is neither filled nor kept. A later caller that reads other
+    // cells, or a fill that ran to its end, keeps the whole fill's table.
     struct FireRange {
+        bool set = false;
         myTable<int>* table = nullptr;
         std::array<long long, 8> key{};
-        int budget = 0;         // the budget the table was filled to
+        int budget = 0;         // the budget the fill went to
         bool cut = false;       // a caller reads it cut at its own budget
+        std::vector<int> cells;
+        std::vector<int> costs;
         unsigned long long used = 0;
+        // The cost at the cell, or -1 when it is not kept.
+        int CostAt(int cell) const;
     };
+    void FillFireRange(FireRange& range, XPOS pos, aiMyUnit* unit, const myList<PandR>& reach,
+                       const myTable<bool>& prohibited, XLogicMap* map, bool whole);
+    void DropFireRange(FireRange& range);
+    int nFireRangeWidth = 0;    // the map's, for the kept cells
     static constexpr int FIRE_RANGES_KEPT = 6;
     std::array<FireRange, FIRE_RANGES_KEPT> aFireRange{};
     unsigned long long nFireRangeUse = 0;

@@ -148,6 +148,13 @@ public:
     // to reach the starts.
     void GetNearestAreas(myTable<int>& out, UNIT_ABILITY ua, const myList<XPOS>& starts, int a,
                          int b, bool reverse, const myTable<bool>& prohibited, int seaCost);
+    // The same fill stopped once every cell of `needed` (cell indices) is
+    // settled: those cells, and every other one written, hold what the whole
+    // fill writes there; the rest hold IMPASSABLE_COST. True when it ran to
+    // its end (a needed cell out of reach, or none left unsettled before).
+    bool GetNearestAreas(myTable<int>& out, UNIT_ABILITY ua, const myList<XPOS>& starts, int a,
+                         int b, bool reverse, const myTable<bool>& prohibited, int seaCost,
+                         const std::vector<int>& needed);
     // The same from every hex whose start cost is reachable, at that cost.
     void GetNearestAreas(myTable<int>& out, UNIT_ABILITY ua, const myTable<int>& startCosts,
                          int a, int b, bool reverse, const myTable<bool>& prohibited,
@@ -251,6 +258,8 @@ private:
     const myTable<int>* pFillTable = nullptr;
     const int* pFillCells = nullptr;
     std::vector<FillCell> vecFillWritten;
+    // The needed cells of a stopping fill, all clear between calls.
+    std::vector<char> vecFillWanted;
 };
 
 // Keeps a map's search answers for its own lifetime.

@@ -68,6 +68,7 @@ public:
     int ToGoals(myList<PandR>& res, const Starts& starts, const myTable<bool>& goals,
                 bool skipStarts);
     void FillFromStarts(myTable<int>& out, const myList<XPOS>& starts);
+    bool FillUntil(myTable<int>& out, const myList<XPOS>& starts, const std::vector<int>& needed);
     void FillFromCosts(myTable<int>& out, const myTable<int>& startCosts);
     template <class Out, class Starts>
     void List(Out& out, const Starts& starts, bool includeStarts, bool needExit);
@@ -81,6 +82,7 @@ private:
     struct TargetForm;
     struct GoalForm;
     struct TableForm;
+    struct UntilForm;
     template <class Out>
     struct ListForm;
 
@@ -533,6 +535,60 @@ void XLogicMap::PathSearch::FillFromStarts(myTable<int>& out, const myList<XPOS>
     Run(form);
 }
 
+// The table form that stops once its needed cells are settled. A cell is
+// settled once, at its final cost, so the cells written before the stop
+// hold what the whole fill writes there.
+struct XLogicMap::PathSearch::UntilForm {
+    TableForm table;
+    std::vector<char>& want;
+    int left;
+
+    Verdict Settle(PathSearch& s, const PandR& e)
+    {
+        table.Settle(s, e);
+        char& w = want[static_cast<size_t>(s.Index(XPOS(e.x, e.y)))];
+        if (w) {
+            w = 0;
+            if (--left == 0)
+                return STOP;
+        }
+        return EXPAND;
+    }
+    void Expanded(PathSearch&, const PandR&, const Expansion&) {}
+};
+
+bool XLogicMap::PathSearch::FillUntil(myTable<int>& out, const myList<XPOS>& starts,
+                                      const std::vector<int>& needed)
+{
+    const size_t cells = (size_t)m_map.GetWidth() * (size_t)m_map.GetHeight();
+    std::vector<char>& want = m_map.vecFillWanted;
+    if (want.size() != cells)
+        want.assign(cells, 0);
+    int left = 0;
+    for (int c : needed)
+        if (c >= 0 && (size_t)c < cells && !want[(size_t)c]) {
+            want[(size_t)c] = 1;
+            ++left;
+        }
+    if (Trivial() || left == 0) {
+        for (int c : needed)
+            if (c >= 0 && (size_t)c < cells)
+                want[(size_t)c] = 0;
+        FillFromStarts(out, starts);
+        return true;
+    }
+    m_map.PrepareFillTable(out);
+    Begin();
+    SeedStarts(starts);
+    UntilForm form{TableForm{out}, want, left};
+    Run(form);
+    // Cells never settled keep their marks: clear them for the next call.
+    for (int c : needed)
+        if (c >= 0 && (size_t)c < cells)
+            want[(size_t)c] = 0;
+    return form.left > 0;
+}
+
 void XLogicMap::PathSearch::FillFromCosts(myTable<int>& out, const myTable<int>& startCosts)
 {
     m_map.PrepareFillTable(out);
@@ -841,6 +897,18 @@ void XLogicMap::GetNearestAreas(myTable<int>& out, UNIT_ABILITY ua, const myList
     }
     PathSearch search(*this, ua, a, b, prohibited, reverse, seaCost);
     search.FillFromStarts(out, starts);
+}
+
+bool XLogicMap::GetNearestAreas(myTable<int>& out, UNIT_ABILITY ua, const myList<XPOS>& starts,
+                                int a, int b, bool reverse, const myTable<bool>& prohibited,
+                                int seaCost, const std::vector<int>& needed)
+{
+    if (!IsAbility(ua)) {
+        PrepareFillTable(out);
+        return true;
+    }
+    PathSearch search(*this, ua, a, b, prohibited, reverse, seaCost);
+    return search.FillUntil(out, starts, needed);
 }
 
 void XLogicMap::GetNearestAreas(myTable<int>& out, UNIT_ABILITY ua,

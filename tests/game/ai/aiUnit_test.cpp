@@ -11,6 +11,21 @@
 using namespace Windows;
 using namespace korvane_test;
 
+namespace {
+
+// Every hex of the map as a reach, so a fire range answers everywhere.
+myList<PandR> EveryHex(const XLogicMap* map)
+{
+    myList<PandR> all;
+    for (int y = 0; y < map->GetHeight(); ++y)
+        for (int x = 0; x < map->GetWidth(); ++x)
+            if (map->IsValidXY(x, y))
+                all.push_back(PandR{x, y, 0});
+    return all;
+}
+
+} // namespace
+
 TEST(aiUnit, ValuesAndTurnsOfTheViews)
 {
     AITestGame game;
@@ -53,24 +68,25 @@ TEST(aiEnUnit, FireRangeFollowsEachCallersTableAndPoints)
     open.fill(false);
     myTable<bool> closed = open;
     closed.fill(true);
+    const myList<PandR> reach{PandR{from.x, from.y, 0}};
 
-    view.CalcFireRange(target->GetPos(), &shooter, open, 1, map);
+    view.CalcFireRange(target->GetPos(), &shooter, reach, open, 1, map);
     const int reachable = view.GetFBR(from, &shooter);
     EXPECT_GT(reachable, 0);
     EXPECT_LT(reachable, IMPASSABLE_COST);
     // The same table and shooter: the kept answer.
-    view.CalcFireRange(target->GetPos(), &shooter, open, 1, map);
+    view.CalcFireRange(target->GetPos(), &shooter, reach, open, 1, map);
     EXPECT_EQ(view.GetFBR(from, &shooter), reachable);
     // Every hex closed: no hex to fire from.
-    view.CalcFireRange(target->GetPos(), &shooter, closed, 2, map);
+    view.CalcFireRange(target->GetPos(), &shooter, reach, closed, 2, map);
     EXPECT_EQ(view.GetFBR(from, &shooter), IMPASSABLE_COST);
     // A tank of the same kind nearer the target, on the open table again.
     XUnit* second = game.place(U_TANK, 7, 6);
     aiMyUnit near(second);
-    view.CalcFireRange(target->GetPos(), &near, open, 1, map);
+    view.CalcFireRange(target->GetPos(), &near, reach, open, 1, map);
     EXPECT_EQ(view.GetFBR(from, &near), reachable);
     // Another hex of the enemy: the range moves with it.
-    view.CalcFireRange(XPOS(3, 6), &near, open, 1, map);
+    view.CalcFireRange(XPOS(3, 6), &near, reach, open, 1, map);
     EXPECT_NE(view.GetFBR(from, &near), reachable);
 }
 
@@ -110,13 +126,47 @@ TEST(aiEnUnit, FireRangeSharedByBudgetsMatchesEachShootersOwnFill)
             std::swap(order[0], order[1]);
         for (int round = 0; round < 2; ++round)
             for (aiMyUnit* u : order) {
-                view.CalcFireRange(target->GetPos(), u, open, 1, map);
+                view.CalcFireRange(target->GetPos(), u, EveryHex(map), open, 1, map);
                 const myTable<int>& want = u == &rested ? restedOwn : spentOwn;
-                for (int y = 0; y < map->GetHeight(); ++y)
-                    for (int x = 0; x < map->GetWidth(); ++x)
-                        ASSERT_EQ(view.GetFBR(XPOS(x, y), u), want(x, y))
-                            << x << "," << y << " spent first " << spentFirst;
+                for (const PandR& h : EveryHex(map))
+                    ASSERT_EQ(view.GetFBR(XPOS(h.x, h.y), u), want(h.x, h.y))
+                        << h.x << "," << h.y << " spent first " << spentFirst;
             }
+    }
+}
+
+// A fill stopped at its caller's reach answers a later caller whose reach
+// it did not settle by filling again: each caller, near the target or far,
+// in any order, reads the whole fill's costs on its reach.
+TEST(aiEnUnit, FireRangeStoppedAtOneReachAnswersAnotherReach)
+{
+    AITestGame game(100, 6);
+    XLogicMap* map = game.data.logic_map;
+    XUnit* target = game.enemy(U_LBOT_A, 50, 2);
+    aiMyUnit near(game.place(U_TANK, 46, 2));
+    aiMyUnit far(game.place(U_TANK, 4, 4));
+    myTable<bool> open(map->GetWidth(), map->GetHeight());
+    open.fill(false);
+    myList<XPOS> ring;
+    map->GetCircumferenceHexes(target->GetPos(), std::max(near.GetMinWR(), 0), near.GetMaxWR(), ring);
+    myTable<int> whole(map->GetWidth(), map->GetHeight());
+    map->GetNearestAreas(whole, near.GetAbility(), ring, near.GetMaxMP(), near.GetMP(20), true, open,
+                         IMPASSABLE_COST);
+    const auto reachOf = [&](const aiMyUnit& u) {
+        myList<PandR> reach;
+        map->GetNearestAreas(reach, u.GetAbility(), myList<XPOS>{u.GetPos()}, u.GetMaxMP(), u.GetMP(0), false,
+                             open, true, false);
+        return reach;
+    };
+    const myList<PandR> nearReach = reachOf(near), farReach = reachOf(far);
+    aiEnUnit view(target);
+    for (aiMyUnit* u : {&near, &far, &near, &far}) {
+        const myList<PandR>& reach = u == &near ? nearReach : farReach;
+        view.CalcFireRange(target->GetPos(), u, reach, open, 1, map);
+        for (const PandR& h : reach) {
+            const int want = whole(h.x, h.y) > u->GetMP(20) ? IMPASSABLE_COST : whole(h.x, h.y);
+            ASSERT_EQ(view.GetFBR(XPOS(h.x, h.y), u), want) << h.x << "," << h.y;
+        }
     }
 }
 
@@ -133,10 +183,10 @@ TEST(aiEnUnit, FireRangeOfAKindIsGoneWhenItsTableIsTaken)
     ASSERT_NE(tank.GetKind(), bot.GetKind());
     myTable<bool> open(map->GetWidth(), map->GetHeight());
     open.fill(false);
-    view.CalcFireRange(target->GetPos(), &tank, open, 1, map);
+    view.CalcFireRange(target->GetPos(), &tank, EveryHex(map), open, 1, map);
     EXPECT_GE(view.GetFBR(XPOS(2, 6), &tank), 0);
     for (int x = 0; x < 8; ++x)
-        view.CalcFireRange(XPOS(x, 1), &bot, open, 1, map);
+        view.CalcFireRange(XPOS(x, 1), &bot, EveryHex(map), open, 1, map);
     EXPECT_EQ(view.GetFBR(XPOS(2, 6), &tank), -1);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "support/LogicMapTestMaps.h"
 #include "game/rules/XLogicMap.h"
@@ -102,4 +103,64 @@ TEST(LogicMapFillReuse, ANewTableInTheOldOnesPlaceIsClearedWhole)
         other.GetNearestAreas(fresh, f.ua, f.starts, f.a, f.b, f.reverse, none, IMPASSABLE_COST);
         ASSERT_TRUE(SameTables(zeros, fresh));
     }
+}
+
+// A fill stopped once its needed cells are settled: every cell it wrote,
+// the needed ones among them, holds the whole fill's value, every other
+// one IMPASSABLE_COST; it says it ran to its end only when it did (a
+// needed cell out of reach), and a whole fill is then the same table.
+TEST(LogicMapFillReuse, AStoppedFillHoldsTheWholeFillsValuesWhereItWrote)
+{
+    XLogicMap maps[2];   // the stopped fills, the whole ones
+    for (XLogicMap& m : maps)
+        LoadMixedMap(m);
+    XLogicMap& map = maps[0];
+    XLogicMap& other = maps[1];
+    const myTable<bool> none(map.GetWidth(), map.GetHeight());   // new cells are false
+    std::mt19937 random(23);
+    const int cells = map.GetWidth() * map.GetHeight();
+    int stopped = 0, ranOut = 0;
+    myTable<int> reused;
+    for (int i = 0; i < 400; ++i) {
+        SCOPED_TRACE(i);
+        const Fill f = RandomFill(random);
+        myTable<int> whole;
+        other.GetNearestAreas(whole, f.ua, f.starts, f.a, f.b, f.reverse, none, IMPASSABLE_COST);
+        // Mostly cells the whole fill reaches, now and then any cell.
+        std::vector<int> reached;
+        for (int c = 0; c < cells; ++c)
+            if (whole(c % map.GetWidth(), c / map.GetWidth()) != IMPASSABLE_COST)
+                reached.push_back(c);
+        std::vector<int> needed;
+        for (int k = 0; k < 1 + static_cast<int>(random() % 4); ++k)
+            needed.push_back(random() % 5 == 0 || reached.empty()
+                                 ? static_cast<int>(random() % static_cast<unsigned>(cells))
+                                 : reached[random() % reached.size()]);
+        needed.push_back(needed.front());   // asked twice
+        const bool ran = map.GetNearestAreas(reused, f.ua, f.starts, f.a, f.b, f.reverse, none, IMPASSABLE_COST,
+                                             needed);
+        bool unreached = false;
+        for (int c : needed)
+            unreached = unreached || whole(c % map.GetWidth(), c / map.GetWidth()) == IMPASSABLE_COST;
+        int differ = 0;
+        for (int y = 0; y < map.GetHeight(); ++y)
+            for (int x = 0; x < map.GetWidth(); ++x) {
+                if (reused(x, y) != IMPASSABLE_COST) {
+                    ASSERT_EQ(reused(x, y), whole(x, y)) << x << "," << y;
+                }
+                differ += reused(x, y) != whole(x, y);
+            }
+        for (int c : needed)
+            ASSERT_EQ(reused(c % map.GetWidth(), c / map.GetWidth()), whole(c % map.GetWidth(), c / map.GetWidth()));
+        if (unreached) {
+            ASSERT_TRUE(ran);
+        }
+        if (ran) {
+            ASSERT_EQ(differ, 0);
+        }
+        stopped += differ > 0;
+        ranOut += ran && unreached;
+    }
+    EXPECT_GT(stopped, 50);   // the stop really leaves cells out
+    EXPECT_GT(ranOut, 10);
 }
