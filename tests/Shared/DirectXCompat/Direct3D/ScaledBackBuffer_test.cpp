@@ -3,6 +3,11 @@
 // with its proportions kept and centred, and pointer positions mapped back
 // onto it, so that what a player clicks is what the game draws there.
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
 #include <SDL.h>
 
 #include "DeviceFixture.h"
@@ -135,4 +140,53 @@ TEST_F(ScaledBackBuffer, ThePointerFollowsAWindowThatTakesItsSizeAfterTheReset)
     Quorvel::Host::mapPointer(&x, &y);
     EXPECT_NEAR(x, 40.0f, 0.5f);
     EXPECT_NEAR(y, 30.0f, 0.5f);
+}
+
+TEST_F(ScaledBackBuffer, ShowsTheLinearBlitsPictureAndTheNextFrameDrawsTheSame)
+{
+    using namespace Windows;
+    ASSERT_EQ(resetInLargerWindow(80, 60), 0);
+    // A checker of sharp edges, so a filter or a half-texel shift shows.
+    Quorvel::ID3DXTextureImp* checker =
+        texture(8, 8, [](int, int x, int y, int, int) { return ((x + y) & 1) ? 0xFFF0C020u : 0xFF2040E0u; });
+    auto frame = [&] {
+        device->BeginScene();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+        showTexture(checker);
+        device->SetTextureStageState(0, D3DTSS_MAGFILTER, 2); // linear
+        ASSERT_EQ(drawScreenQuad(60, 45), 0);
+        device->EndScene();
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), 0);
+    };
+    int w = 0, h = 0;
+    ASSERT_TRUE(Quorvel::Host::HostGL::windowSize(&w, &h));
+    auto window = [&] {
+        std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+        Quorvel::Host::gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    frame();
+    const std::vector<uint8_t> shownFirst = window();
+
+    // The same back buffer blitted with linear filtering into the area the
+    // picture takes (its proportions kept, centred).
+    const int areaW = std::min(w, h * 80 / 60), areaH = areaW * 60 / 80;
+    const int x0 = (w - areaW) / 2, y0 = (h - areaH) / 2;
+    Quorvel::Host::gl::BindFramebuffer(GL_READ_FRAMEBUFFER, device->scaledFramebuffer());
+    Quorvel::Host::gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Quorvel::Host::gl::BlitFramebuffer(0, 0, 80, 60, x0, y0, x0 + areaW, y0 + areaH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    const std::vector<uint8_t> blitted = window();
+    Quorvel::Host::gl::BindFramebuffer(GL_FRAMEBUFFER, device->scaledFramebuffer());
+    int worst = 0;
+    for (size_t i = 0; i < blitted.size(); ++i)
+        worst = std::max(worst, std::abs(shownFirst[i] - blitted[i]));
+    EXPECT_LE(worst, 1);
+
+    // States the device keeps are still those GL has: the same frame again.
+    frame();
+    EXPECT_TRUE(window() == shownFirst);
+    checker->Release();
 }
