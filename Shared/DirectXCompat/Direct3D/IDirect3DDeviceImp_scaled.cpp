@@ -82,7 +82,8 @@ void plainTexturedState(unsigned units)
 
 // The picture drawn as one textured quad over the area: the same pixels as a
 // linear blit, which llvmpipe draws with a general program at a quarter more
-// processor time.
+// processor time; into a window without a depth buffer llvmpipe copies the
+// quad's texels on its plain path, at a quarter of the blit's time.
 void drawPicture(GLuint texture, const Area& a, unsigned units)
 {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -111,6 +112,17 @@ void drawPicture(GLuint texture, const Area& a, unsigned units)
     glPopAttrib();
 }
 
+// Whether the window's own framebuffer has a depth buffer to draw a scene in.
+bool windowHasDepth()
+{
+    GLint draw = 0, bits = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    Host::gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_DEPTH_BITS, &bits);
+    Host::gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+    return bits > 0;
+}
+
 } // namespace
 
 void IDirect3DDeviceImp::releaseScaledBackBuffer()
@@ -128,7 +140,7 @@ void IDirect3DDeviceImp::fitBackBufferToWindow(int width, int height)
     int windowW = 0, windowH = 0;
     Host::HostGL::windowSize(&windowW, &windowH);
     const bool same = windowW <= 0 || windowH <= 0 || width <= 0 || height <= 0 ||
-                      (windowW == width && windowH == height);
+                      (windowW == width && windowH == height && windowHasDepth());
     if (same || mScaled.width != width || mScaled.height != height)
         releaseScaledBackBuffer();
     if (same) {

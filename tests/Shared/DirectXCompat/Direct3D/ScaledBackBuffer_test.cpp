@@ -190,3 +190,43 @@ TEST_F(ScaledBackBuffer, ShowsTheLinearBlitsPictureAndTheNextFrameDrawsTheSame)
     EXPECT_TRUE(window() == shownFirst);
     checker->Release();
 }
+
+namespace {
+
+// A window made without a depth buffer (a full screen that only shows the
+// game's picture) at the back buffer's own size.
+class DepthlessWindow : public DeviceFixture {
+protected:
+    DepthlessWindow() { windowDepth = false; }
+};
+
+} // namespace
+
+TEST_F(DepthlessWindow, DrawsTheBackBufferApartEvenAtItsOwnSize)
+{
+    using namespace Windows;
+    // Drawn apart, into a framebuffer that has the depth buffer the window lacks.
+    ASSERT_NE(device->scaledFramebuffer(), 0u);
+    GLint bits = 0;
+    Quorvel::Host::gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, device->scaledFramebuffer());
+    glGetIntegerv(GL_DEPTH_BITS, &bits);
+    EXPECT_GE(bits, 16);
+
+    // Shown one to one: red everywhere, blue over the top-left quarter.
+    device->BeginScene();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    showTexture(nullptr);
+    struct V {
+        float x, y, z, rhw;
+        D3DCOLOR c;
+    } quad[4] = {{0, 0, 0.5f, 1, 0xFF0000FF}, {32, 0, 0.5f, 1, 0xFF0000FF}, {0, 32, 0.5f, 1, 0xFF0000FF},
+                 {32, 32, 0.5f, 1, 0xFF0000FF}};
+    device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V)), 0);
+    device->EndScene();
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), 0);
+    Quorvel::Host::gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    EXPECT_TRUE(near(pixel(30, 30), 0xFF0000FF, 0)) << std::hex << pixel(30, 30);
+    EXPECT_TRUE(near(pixel(33, 33), 0xFFFF0000, 0)) << std::hex << pixel(33, 33);
+    EXPECT_TRUE(near(pixel(60, 2), 0xFFFF0000, 0)) << std::hex << pixel(60, 2);
+}
