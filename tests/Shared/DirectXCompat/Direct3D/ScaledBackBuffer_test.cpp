@@ -18,7 +18,30 @@ using namespace Windows;
 
 namespace {
 
-class ScaledBackBuffer : public DeviceFixture {
+// A device whose frame of width x height is red with a blue quad over its
+// top-left quarter, drawn and presented.
+class PresentFixture : public DeviceFixture {
+protected:
+    HRESULT presentBlueQuarterOnRed(float width, float height)
+    {
+        device->BeginScene();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+        showTexture(nullptr);
+        const float w = width / 2, h = height / 2;
+        struct V {
+            float x, y, z, rhw;
+            D3DCOLOR c;
+        } quad[4] = {{0, 0, 0.5f, 1, 0xFF0000FF}, {w, 0, 0.5f, 1, 0xFF0000FF}, {0, h, 0.5f, 1, 0xFF0000FF},
+                     {w, h, 0.5f, 1, 0xFF0000FF}};
+        device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        const HRESULT drawn = device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V));
+        device->EndScene();
+        const HRESULT shown = device->Present(nullptr, nullptr, nullptr, nullptr);
+        return drawn != 0 ? drawn : shown;
+    }
+};
+
+class ScaledBackBuffer : public PresentFixture {
 protected:
     ScaledBackBuffer()
     {
@@ -68,19 +91,7 @@ TEST_F(ScaledBackBuffer, IsShownScaledAndCentredWithThePointerMappedOntoIt)
     ASSERT_EQ(h, 120);
     EXPECT_NE(device->scaledFramebuffer(), 0u);
 
-    // Red everywhere, a blue quad over the top-left quarter.
-    device->BeginScene();
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
-    showTexture(nullptr);
-    struct V {
-        float x, y, z, rhw;
-        D3DCOLOR c;
-    } quad[4] = {{0, 0, 0.5f, 1, 0xFF0000FF}, {40, 0, 0.5f, 1, 0xFF0000FF}, {0, 30, 0.5f, 1, 0xFF0000FF},
-                 {40, 30, 0.5f, 1, 0xFF0000FF}};
-    device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
-    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V)), 0);
-    device->EndScene();
-    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(presentBlueQuarterOnRed(80, 60), 0);
 
     // The picture's place in the window, proportions kept.
     double scale = static_cast<double>(w) / 80.0;
@@ -195,7 +206,7 @@ namespace {
 
 // A window made without a depth buffer (a full screen that only shows the
 // game's picture) at the back buffer's own size.
-class DepthlessWindow : public DeviceFixture {
+class DepthlessWindow : public PresentFixture {
 protected:
     DepthlessWindow() { windowDepth = false; }
 };
@@ -212,19 +223,8 @@ TEST_F(DepthlessWindow, DrawsTheBackBufferApartEvenAtItsOwnSize)
     glGetIntegerv(GL_DEPTH_BITS, &bits);
     EXPECT_GE(bits, 16);
 
-    // Shown one to one: red everywhere, blue over the top-left quarter.
-    device->BeginScene();
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
-    showTexture(nullptr);
-    struct V {
-        float x, y, z, rhw;
-        D3DCOLOR c;
-    } quad[4] = {{0, 0, 0.5f, 1, 0xFF0000FF}, {32, 0, 0.5f, 1, 0xFF0000FF}, {0, 32, 0.5f, 1, 0xFF0000FF},
-                 {32, 32, 0.5f, 1, 0xFF0000FF}};
-    device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
-    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V)), 0);
-    device->EndScene();
-    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), 0);
+    // Shown one to one.
+    ASSERT_EQ(presentBlueQuarterOnRed(SIZE, SIZE), 0);
     Quorvel::Host::gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     EXPECT_TRUE(near(pixel(30, 30), 0xFF0000FF, 0)) << std::hex << pixel(30, 30);
     EXPECT_TRUE(near(pixel(33, 33), 0xFFFF0000, 0)) << std::hex << pixel(33, 33);
