@@ -6,7 +6,7 @@ namespace Quorvel::Host {
 
 namespace {
 
-void setContextAttributes(void* share)
+void setContextAttributes(void* share, bool depth)
 {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -14,18 +14,18 @@ void setContextAttributes(void* share)
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? 24 : 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depth ? 8 : 0);
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, share ? 1 : 0);
 }
 
 } // namespace
 
 std::unique_ptr<HostWindow> HostWindow::create(const char* title, int width, int height,
-                                               bool fullscreen, void* share, std::string* error)
+                                               bool fullscreen, void* share, std::string* error, bool depth)
 {
     std::unique_ptr<HostWindow> w(new HostWindow());
-    setContextAttributes(share);
+    setContextAttributes(share, depth);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

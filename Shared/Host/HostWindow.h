@@ -1,6 +1,7 @@
 #pragma once
 // One window of the game with its OpenGL compatibility-profile context
-// (double-buffered, 24-bit depth, 8-bit stencil), on SDL. Creating,
+// (double-buffered, 24-bit depth and 8-bit stencil unless asked without),
+// on SDL. Creating,
 // resizing, showing and destroying run on the main thread (the shell hands
 // them over); making the context current, swapping and the size queries
 // work on any thread.
@@ -20,8 +21,11 @@ public:
     // full screen) with a new context that shares objects with `share` when
     // given. The context is current on no thread afterwards. Null, with the
     // reason in *error, when the window or the context cannot be made.
+    // Without `depth` the window has no depth or stencil buffer: for a
+    // window whose picture is always drawn apart and only shown in it.
     static std::unique_ptr<HostWindow> create(const char* title, int width, int height,
-                                              bool fullscreen, void* share, std::string* error);
+                                              bool fullscreen, void* share, std::string* error,
+                                              bool depth = true);
     ~HostWindow();
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;

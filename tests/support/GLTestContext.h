@@ -11,7 +11,8 @@ namespace korvane_test {
 
 class GLTestContext {
 public:
-    explicit GLTestContext(int width = 64, int height = 64);
+    // Without `depth` the window has no depth or stencil buffer.
+    explicit GLTestContext(int width = 64, int height = 64, bool depth = true);
     ~GLTestContext();
     GLTestContext(const GLTestContext&) = delete;
     GLTestContext& operator=(const GLTestContext&) = delete;

@@ -243,8 +243,8 @@ public:
     bool mRecordLists = false;
 
     // The framebuffer the back buffer is drawn into when the window is not of
-    // its size (a full screen on a desktop of another mode); 0 when drawing
-    // goes to the window itself.
+    // its size (a full screen on a desktop of another mode) or has no depth
+    // buffer; 0 when drawing goes to the window itself.
     unsigned scaledFramebuffer() const { return mScaled.framebuffer; }
 
 private:

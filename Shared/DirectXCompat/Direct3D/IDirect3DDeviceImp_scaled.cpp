@@ -42,13 +42,94 @@ Area fitted(int pictureW, int pictureH, int windowW, int windowH)
     return a;
 }
 
+// The back buffer's colour: a texture read with linear filtering when shown.
+GLuint scaledColourTexture(int width, int height)
+{
+    GLuint name = 0;
+    glPushAttrib(GL_TEXTURE_BIT);
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glPopAttrib();
+    return name;
+}
+
+// Only texture unit 0 reads, its 2-D texture replacing the colour; nothing
+// else of the pipeline (programs, tests, blending, fog) touches the pixels.
+void plainTexturedState(unsigned units)
+{
+    for (GLenum cap : {GL_VERTEX_PROGRAM_ARB, GL_FRAGMENT_PROGRAM_ARB, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_BLEND,
+                       GL_ALPHA_TEST, GL_CULL_FACE, GL_LIGHTING, GL_FOG, GL_COLOR_SUM, GL_SCISSOR_TEST,
+                       GL_COLOR_LOGIC_OP, GL_POLYGON_STIPPLE, GL_CLIP_PLANE0, GL_CLIP_PLANE1, GL_CLIP_PLANE2,
+                       GL_CLIP_PLANE3, GL_CLIP_PLANE4, GL_CLIP_PLANE5})
+        glDisable(cap);
+    for (unsigned unit = units; unit-- > 0;) {
+        Host::gl::ActiveTextureARB(GL_TEXTURE0_ARB + unit);
+        for (GLenum cap : {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_RECTANGLE,
+                           GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q})
+            glDisable(cap);
+    }
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+// The picture drawn as one textured quad over the area: the same pixels as a
+// linear blit, which llvmpipe draws with a general program at a quarter more
+// processor time; into a window without a depth buffer llvmpipe copies the
+// quad's texels on its plain path, at a quarter of the blit's time.
+void drawPicture(GLuint texture, const Area& a, unsigned units)
+{
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    plainTexturedState(units);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glViewport(a.x, a.y, a.width, a.height);
+    for (GLenum mode : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
+        glMatrixMode(mode);
+        glPushMatrix();
+        glLoadIdentity();
+    }
+    glBegin(GL_TRIANGLE_STRIP);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glEnd();
+    for (GLenum mode : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
+        glMatrixMode(mode);
+        glPopMatrix();
+    }
+    glPopAttrib();
+}
+
+// Whether the window's own framebuffer has a depth buffer to draw a scene in.
+bool windowHasDepth()
+{
+    GLint draw = 0, bits = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    Host::gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_DEPTH_BITS, &bits);
+    Host::gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+    return bits > 0;
+}
+
 } // namespace
 
 void IDirect3DDeviceImp::releaseScaledBackBuffer()
 {
     if (mScaled.framebuffer && Host::HostGL::currentContext().context) {
         Host::gl::DeleteFramebuffers(1, &mScaled.framebuffer);
-        Host::gl::DeleteRenderbuffers(1, &mScaled.colour);
+        glDeleteTextures(1, &mScaled.colour);
         Host::gl::DeleteRenderbuffers(1, &mScaled.depth);
     }
     mScaled = ScaledBackBuffer{};
@@ -59,7 +140,7 @@ void IDirect3DDeviceImp::fitBackBufferToWindow(int width, int height)
     int windowW = 0, windowH = 0;
     Host::HostGL::windowSize(&windowW, &windowH);
     const bool same = windowW <= 0 || windowH <= 0 || width <= 0 || height <= 0 ||
-                      (windowW == width && windowH == height);
+                      (windowW == width && windowH == height && windowHasDepth());
     if (same || mScaled.width != width || mScaled.height != height)
         releaseScaledBackBuffer();
     if (same) {
@@ -68,16 +149,14 @@ void IDirect3DDeviceImp::fitBackBufferToWindow(int width, int height)
     }
     if (!mScaled.framebuffer) {
         namespace gl = Host::gl;
-        gl::GenRenderbuffers(1, &mScaled.colour);
-        gl::BindRenderbuffer(GL_RENDERBUFFER, mScaled.colour);
-        gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        mScaled.colour = scaledColourTexture(width, height);
         gl::GenRenderbuffers(1, &mScaled.depth);
         gl::BindRenderbuffer(GL_RENDERBUFFER, mScaled.depth);
         gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
         gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
         gl::GenFramebuffers(1, &mScaled.framebuffer);
         gl::BindFramebuffer(GL_FRAMEBUFFER, mScaled.framebuffer);
-        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mScaled.colour);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mScaled.colour, 0);
         gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, mScaled.depth);
         const GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -109,8 +188,7 @@ void IDirect3DDeviceImp::presentScaled()
     GLint read = 0, draw = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, mScaled.framebuffer);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -120,9 +198,8 @@ void IDirect3DDeviceImp::presentScaled()
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    gl::BlitFramebuffer(0, 0, mScaled.width, mScaled.height, a.x, a.y, a.x + a.width, a.y + a.height,
-                        GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glPopAttrib();
+    drawPicture(mScaled.colour, a, unitCount());
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
 }

@@ -74,8 +74,12 @@ bool BasicHWNDImpOBJC::openOnAdapter(unsigned display_, float width, float heigh
             throw osExcept("Unable to open a window of no size.", 0, __FILE__, __LINE__);
         }
         gColorBits = fullscreen ? desktopBits : mOriginalBits;
+        // A full screen of another size than the game's picture shows it
+        // drawn apart: the window needs no depth buffer, and without one
+        // Mesa's llvmpipe shows the picture on its cheaper copy path.
+        const bool drawnApart = fullscreen && (pixelW != static_cast<int>(width) || pixelH != static_cast<int>(height));
         bool created = false;
-        Host::MainThread::run([&] { created = showOnMainThread(pixelW, pixelH); });
+        Host::MainThread::run([&] { created = showOnMainThread(pixelW, pixelH, drawnApart); });
         if (created)
             startWaitState();
         drawFirstFrame(pixelW, pixelH, params);
@@ -86,7 +90,7 @@ bool BasicHWNDImpOBJC::openOnAdapter(unsigned display_, float width, float heigh
     }
 }
 
-bool BasicHWNDImpOBJC::showOnMainThread(int width, int height)
+bool BasicHWNDImpOBJC::showOnMainThread(int width, int height, bool drawnApart)
 {
     bool created = false;
     std::string error;
@@ -98,7 +102,7 @@ bool BasicHWNDImpOBJC::showOnMainThread(int width, int height)
         }
     } else {
         gWindowLog.info("creating window...");
-        window = Host::HostWindow::create("Korvane", width, height, fullscreen, nullptr, &error);
+        window = Host::HostWindow::create("Korvane", width, height, fullscreen, nullptr, &error, !drawnApart);
         if (!window) {
             gWindowLog.error("%s", error.c_str());
             throw osExcept("Unable to create an OpenGL context.", 0, __FILE__, __LINE__);

@@ -63,7 +63,8 @@ public:
 private:
     // Main thread: shows the window in the opening's mode, creating it the
     // first time; answers whether it was created, throws when it cannot be.
-    bool showOnMainThread(int width, int height);
+    // A window made `drawnApart` has no depth buffer of its own.
+    bool showOnMainThread(int width, int height, bool drawnApart);
     void drawFirstFrame(int width, int height, const OpenParams& params);
 
     bool mHasOriginalMode = false;

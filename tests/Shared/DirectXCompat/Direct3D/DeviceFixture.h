@@ -23,7 +23,7 @@ protected:
 
     void SetUp() override
     {
-        context = std::make_unique<GLTestContext>(windowWidth, windowHeight);
+        context = std::make_unique<GLTestContext>(windowWidth, windowHeight, windowDepth);
         KORVANE_REQUIRE_GL(*context);
         d3d = static_cast<Quorvel::IDirect3DImp*>(Windows::Direct3DCreate8(220));
         Windows::IDirect3DDevice8* created = nullptr;
@@ -111,6 +111,7 @@ protected:
     // The window's size; a fixture may set it in its constructor.
     int windowWidth = SIZE;
     int windowHeight = SIZE;
+    bool windowDepth = true;
     std::unique_ptr<GLTestContext> context;
     Quorvel::IDirect3DImp* d3d = nullptr;
     Quorvel::IDirect3DDeviceImp* device = nullptr;

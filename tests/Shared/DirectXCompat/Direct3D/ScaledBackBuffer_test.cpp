@@ -3,6 +3,11 @@
 // with its proportions kept and centred, and pointer positions mapped back
 // onto it, so that what a player clicks is what the game draws there.
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
 #include <SDL.h>
 
 #include "DeviceFixture.h"
@@ -13,7 +18,30 @@ using namespace Windows;
 
 namespace {
 
-class ScaledBackBuffer : public DeviceFixture {
+// A device whose frame of width x height is red with a blue quad over its
+// top-left quarter, drawn and presented.
+class PresentFixture : public DeviceFixture {
+protected:
+    HRESULT presentBlueQuarterOnRed(float width, float height)
+    {
+        device->BeginScene();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+        showTexture(nullptr);
+        const float w = width / 2, h = height / 2;
+        struct V {
+            float x, y, z, rhw;
+            D3DCOLOR c;
+        } quad[4] = {{0, 0, 0.5f, 1, 0xFF0000FF}, {w, 0, 0.5f, 1, 0xFF0000FF}, {0, h, 0.5f, 1, 0xFF0000FF},
+                     {w, h, 0.5f, 1, 0xFF0000FF}};
+        device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        const HRESULT drawn = device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V));
+        device->EndScene();
+        const HRESULT shown = device->Present(nullptr, nullptr, nullptr, nullptr);
+        return drawn != 0 ? drawn : shown;
+    }
+};
+
+class ScaledBackBuffer : public PresentFixture {
 protected:
     ScaledBackBuffer()
     {
@@ -63,19 +91,7 @@ TEST_F(ScaledBackBuffer, IsShownScaledAndCentredWithThePointerMappedOntoIt)
     ASSERT_EQ(h, 120);
     EXPECT_NE(device->scaledFramebuffer(), 0u);
 
-    // Red everywhere, a blue quad over the top-left quarter.
-    device->BeginScene();
-    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
-    showTexture(nullptr);
-    struct V {
-        float x, y, z, rhw;
-        D3DCOLOR c;
-    } quad[4] = {{0, 0, 0.5f, 1, 0xFF0000FF}, {40, 0, 0.5f, 1, 0xFF0000FF}, {0, 30, 0.5f, 1, 0xFF0000FF},
-                 {40, 30, 0.5f, 1, 0xFF0000FF}};
-    device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
-    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(V)), 0);
-    device->EndScene();
-    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(presentBlueQuarterOnRed(80, 60), 0);
 
     // The picture's place in the window, proportions kept.
     double scale = static_cast<double>(w) / 80.0;
@@ -135,4 +151,82 @@ TEST_F(ScaledBackBuffer, ThePointerFollowsAWindowThatTakesItsSizeAfterTheReset)
     Quorvel::Host::mapPointer(&x, &y);
     EXPECT_NEAR(x, 40.0f, 0.5f);
     EXPECT_NEAR(y, 30.0f, 0.5f);
+}
+
+TEST_F(ScaledBackBuffer, ShowsTheLinearBlitsPictureAndTheNextFrameDrawsTheSame)
+{
+    using namespace Windows;
+    ASSERT_EQ(resetInLargerWindow(80, 60), 0);
+    // A checker of sharp edges, so a filter or a half-texel shift shows.
+    Quorvel::ID3DXTextureImp* checker =
+        texture(8, 8, [](int, int x, int y, int, int) { return ((x + y) & 1) ? 0xFFF0C020u : 0xFF2040E0u; });
+    auto frame = [&] {
+        device->BeginScene();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+        showTexture(checker);
+        device->SetTextureStageState(0, D3DTSS_MAGFILTER, 2); // linear
+        ASSERT_EQ(drawScreenQuad(60, 45), 0);
+        device->EndScene();
+        ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), 0);
+    };
+    int w = 0, h = 0;
+    ASSERT_TRUE(Quorvel::Host::HostGL::windowSize(&w, &h));
+    auto window = [&] {
+        std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+        Quorvel::Host::gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    frame();
+    const std::vector<uint8_t> shownFirst = window();
+
+    // The same back buffer blitted with linear filtering into the area the
+    // picture takes (its proportions kept, centred).
+    const int areaW = std::min(w, h * 80 / 60), areaH = areaW * 60 / 80;
+    const int x0 = (w - areaW) / 2, y0 = (h - areaH) / 2;
+    Quorvel::Host::gl::BindFramebuffer(GL_READ_FRAMEBUFFER, device->scaledFramebuffer());
+    Quorvel::Host::gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Quorvel::Host::gl::BlitFramebuffer(0, 0, 80, 60, x0, y0, x0 + areaW, y0 + areaH, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    const std::vector<uint8_t> blitted = window();
+    Quorvel::Host::gl::BindFramebuffer(GL_FRAMEBUFFER, device->scaledFramebuffer());
+    int worst = 0;
+    for (size_t i = 0; i < blitted.size(); ++i)
+        worst = std::max(worst, std::abs(shownFirst[i] - blitted[i]));
+    EXPECT_LE(worst, 1);
+
+    // States the device keeps are still those GL has: the same frame again.
+    frame();
+    EXPECT_TRUE(window() == shownFirst);
+    checker->Release();
+}
+
+namespace {
+
+// A window made without a depth buffer (a full screen that only shows the
+// game's picture) at the back buffer's own size.
+class DepthlessWindow : public PresentFixture {
+protected:
+    DepthlessWindow() { windowDepth = false; }
+};
+
+} // namespace
+
+TEST_F(DepthlessWindow, DrawsTheBackBufferApartEvenAtItsOwnSize)
+{
+    using namespace Windows;
+    // Drawn apart, into a framebuffer that has the depth buffer the window lacks.
+    ASSERT_NE(device->scaledFramebuffer(), 0u);
+    GLint bits = 0;
+    Quorvel::Host::gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, device->scaledFramebuffer());
+    glGetIntegerv(GL_DEPTH_BITS, &bits);
+    EXPECT_GE(bits, 16);
+
+    // Shown one to one.
+    ASSERT_EQ(presentBlueQuarterOnRed(SIZE, SIZE), 0);
+    Quorvel::Host::gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    EXPECT_TRUE(near(pixel(30, 30), 0xFF0000FF, 0)) << std::hex << pixel(30, 30);
+    EXPECT_TRUE(near(pixel(33, 33), 0xFFFF0000, 0)) << std::hex << pixel(33, 33);
+    EXPECT_TRUE(near(pixel(60, 2), 0xFFFF0000, 0)) << std::hex << pixel(60, 2);
 }
