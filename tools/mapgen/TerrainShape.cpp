@@ -123,6 +123,22 @@ bool NearHexCentre(const MapDescription& map, const TerrainSection& section, con
     return std::fabs(x - cx) < 0.34f * section.columnStep && std::fabs(z - cz) < 0.65f * section.halfRowStep;
 }
 
+// Whether the sample at world (x, -z) is one of those the ground at its
+// hex's centre is read between (a centre beyond the last samples read at
+// the terrain's edge).
+bool UnderHexCentre(const MapDescription& map, const TerrainSection& section, const XPOS& hex, float x, float z)
+{
+    if (hex == Windows::NO_XPOS || !map.IsValid(hex.x, hex.y))
+        return false;
+    const HeightMap& hm = section.heightMap;
+    const float dx = section.columnStep / TerrainShape::SAMPLES_PER_COLUMN;
+    const float dz = section.halfRowStep / TerrainShape::SAMPLES_PER_HALF_ROW;
+    const float cx = std::min(float(hex.x) * section.columnStep + 2.0f * section.columnStep / 3.0f,
+                              float(hm.width - 1) * dx);
+    const float cz = std::min(float(hex.y) * section.halfRowStep + section.halfRowStep, float(hm.height - 1) * dz);
+    return std::fabs(x - cx) < dx && std::fabs(z - cz) < dz;
+}
+
 bool IsIceOrSea(const MapDescription& map, const XPOS& p)
 {
     return p == Windows::NO_XPOS || TerrainLegend::IsSea(map.Terrain(p.x, p.y)) || map.Terrain(p.x, p.y) == PACK_ICE;
@@ -205,27 +221,36 @@ void PaintGround(const std::vector<Rgb>& painted, const std::vector<Texel>& texe
         }
 }
 
-// Along the terrain's edge pack ice breaks into floes: how much of a
-// texel is a lead of open water, more of it toward the edge, so that the
-// white ends in a broken line short of the edge, not along it. A lead
-// wears the sea floor's fine grit, not the ice's grain.
-float LeadAt(const TerrainSection& section, const TerrainPaint::Mix& kinds, float above, float x, float z)
+// Along the terrain's edge pack ice breaks into floes: how much of world
+// (x, -z) is a lead of open water, more of it toward the edge, so that the
+// white ends in a broken line short of the edge, not along it.
+float LeadOpening(const TerrainSection& section, float x, float z)
 {
     const float RIM = 26.0f;
+    const float edge = EdgeDistance(section, x, z);
+    if (edge >= RIM)
+        return 0.0f;
+    const float threshold = 0.1f + 0.75f * edge / RIM;
+    const float n = TerrainPaint::Fractal(x * 0.07f, z * 0.07f, 141, 3);
+    return std::clamp((n - threshold) / 0.06f + 0.5f, 0.0f, 1.0f);
+}
+
+// How much of a texel of the given kinds, this far above the water, shows
+// a lead's floor: the leads are open water (their samples lie under it),
+// and their floor wears the sea floor's fine grit, not the ice's grain.
+float LeadAt(const TerrainSection& section, const TerrainPaint::Mix& kinds, float above, float x, float z)
+{
     float total = 0.0f;
     for (float w : kinds.weight)
         total += w;
     const float ice = total > 0.0f ? kinds.weight[PACK_ICE] / total : 0.0f;
-    const float edge = EdgeDistance(section, x, z);
-    if (ice <= 0.0f || edge >= RIM || above < 0.0f)
+    if (ice <= 0.0f || above >= 0.0f)
         return 0.0f;
-    const float threshold = 0.1f + 0.75f * edge / RIM;
-    const float n = TerrainPaint::Fractal(x * 0.07f, z * 0.07f, 141, 3);
-    return ice * std::clamp((n - threshold) / 0.06f + 0.5f, 0.0f, 1.0f);
+    return ice * LeadOpening(section, x, z);
 }
 
-// The leads in the colour the open sea beyond the map shows under the
-// land's light.
+// The leads' floor in the colour that, under the land's light and the
+// water, shows as the open sea beyond the map does.
 void BreakIceAtEdge(const TerrainSection& section, const std::vector<Texel>& texels, PngImage& picture)
 {
     const Rgb LEAD{26, 57, 88};
@@ -309,16 +334,21 @@ void TerrainShape::Heights(const MapDescription& map, TerrainSection& section)
             const XPOS hex = IceOutline(map, section, i * dx, j * dz);
             const size_t k = (size_t)i + (size_t)hm.width * j;
             const int kind = hex == Windows::NO_XPOS ? -1 : map.Terrain(hex.x, hex.y);
-            // Pack ice runs on to the terrain's edge as a low sheet; other
-            // land ends short of it.
-            ice[k] = IsIce(map, hex);
-            land[k] = IsLandHex(map, hex) && (ice[k] || NearHexCentre(map, section, hex, i * dx, j * dz) ||
-                                              !SunkAtEdge(section, i * dx, j * dz));
+            // Pack ice runs on to the terrain's edge as a low sheet broken
+            // by leads of open water; other land ends short of it.
+            // The leads close up only where the ground at an ice hex's
+            // centre is read.
+            const float x = i * dx, z = j * dz;
+            ice[k] = IsIce(map, hex) &&
+                     (LeadOpening(section, x, z) < 0.5f || UnderHexCentre(map, section, hex, x, z));
+            land[k] = IsLandHex(map, hex) &&
+                      (ice[k] || (!IsIce(map, hex) &&
+                                  (NearHexCentre(map, section, hex, x, z) || !SunkAtEdge(section, x, z))));
             raw[k] = hex == Windows::NO_XPOS ? SEA_FLOOR : KindHeight(kind);
             rough[k] = TerrainPaint::Roughness(kind);
         }
     }
-    const std::vector<float> ceilings = SeaFloor(section, land, ice, raw);
+    const std::vector<float> ceilings = SeaFloor(section, land, raw);
     const std::vector<float> toSea = SeaDistance(section, land);
     // Soften the steps between kinds into slopes, then give the ground its
     // kind's roughness (ridged on the rough kinds), keeping every sample on
@@ -379,13 +409,14 @@ std::vector<float> TerrainShape::SeaDistance(const TerrainSection& section, cons
 }
 
 std::vector<float> TerrainShape::SeaFloor(const TerrainSection& section, const std::vector<int>& land,
-                                          const std::vector<char>& ice, std::vector<float>& raw)
+                                          std::vector<float>& raw)
 {
     // The sea floor falls from the coast's shallows to the open sea's
     // floor across a shelf, by the distance to the nearest land. Near the
-    // terrain's edge it lies deeper (SeaCeiling), save beside pack ice,
-    // where it rises to meet the ice as along any coast, coming down to
-    // the edge's depth only at the edge itself.
+    // terrain's edge it lies deeper (SeaCeiling), but never falls from land
+    // or from the polar ice's floes steeper than EDGE_FALL: the leads
+    // between the floes and the sea by land near the edge go down toward
+    // the open sea's depth as slopes, not walls.
     const HeightMap& hm = section.heightMap;
     const float dx = section.columnStep / SAMPLES_PER_COLUMN;
     const float dz = section.halfRowStep / SAMPLES_PER_HALF_ROW;
@@ -400,7 +431,7 @@ std::vector<float> TerrainShape::SeaFloor(const TerrainSection& section, const s
             const size_t k = (size_t)i + (size_t)hm.width * j;
             if (land[k])
                 continue;
-            float nearest = SHELF, nearestIce = SHELF;
+            float nearest = SHELF;
             for (int b = std::max(j - reachZ, 0); b <= std::min(j + reachZ, hm.height - 1); ++b)
                 for (int a = std::max(i - reachX, 0); a <= std::min(i + reachX, hm.width - 1); ++a) {
                     const size_t n = (size_t)a + (size_t)hm.width * b;
@@ -408,13 +439,10 @@ std::vector<float> TerrainShape::SeaFloor(const TerrainSection& section, const s
                         continue;
                     const float d = std::hypot((a - i) * dx, (b - j) * dz);
                     nearest = std::min(nearest, d);
-                    if (ice[n])
-                        nearestIce = std::min(nearestIce, d);
                 }
             raw[k] = shelf(nearest);
-            const float x = i * dx, z = j * dz;
-            const float edge = std::clamp(EdgeDistance(section, x, z) / (0.5f * EDGE_DEEP), 0.0f, 1.0f);
-            ceilings[k] = std::max(SeaCeiling(section, x, z), SEA_FLOOR + (shelf(nearestIce) - SEA_FLOOR) * edge);
+            ceilings[k] = std::max(SeaCeiling(section, i * dx, j * dz),
+                                   section.waterLevel + LAND_MIN - EDGE_FALL * nearest);
         }
     }
     return ceilings;
