@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "Shared/Host/HostPicture.h"
@@ -269,8 +270,8 @@ TEST(SampleTerrainSea, TheFloorRisesAtTheCoastsAndLiesOutOfSightOnTheOpenSea)
 // Polar pack ice meets the sea as a low sheet over a sloping sea floor, not
 // as a wall: no triangle with a corner on the ice, or on a lead of open
 // water between its floes, stands steeper than 55 degrees away from the
-// terrain's edge (51 and 54 here), nor steeper than 66 by it, where the
-// floor falls from the floes to the open sea's depth (65 here; with that
+// terrain's edge (51 and 54 here), nor steeper than 68 by it, where the
+// floor falls from the floes to the open sea's depth (67 here; with that
 // depth forced within a sample of the edge, where the ice leaves the edge
 // at a map's corner, 77 to 83). Every ice hex's centre stays above the
 // water (the map tests check every hex).
@@ -303,7 +304,60 @@ TEST(SampleTerrainIce, PolarIceMeetsTheSeaAsASlopeNotAWall)
         EXPECT_GT(edge.counted, 1000);
         EXPECT_GT(leads, 50) << "the ice breaks into floes and leads along the edge";
         EXPECT_LE(inward.degrees, 55.0f) << "at sample " << inward.i << "," << inward.j;
-        EXPECT_LE(edge.degrees, 66.0f) << "by the edge, at sample " << edge.i << "," << edge.j;
+        EXPECT_LE(edge.degrees, 68.0f) << "by the edge, at sample " << edge.i << "," << edge.j;
+    }
+}
+
+// The polar ice along the terrain's edge reads as one ragged sheet, not as
+// a dotted row of floes: on the way between neighbouring ice hexes'
+// centres near the edge, out of the ragged margin the ice ends short of
+// the edge by, few samples lie under the water (SHARE_UNDER of them at
+// most: 0.5 and 0.9 % here; with leads opened wherever the noise fell
+// near the edge, 23 and 21 %).
+TEST(SampleTerrainIce, TheEdgeRowOfIceHexesStaysOneSheet)
+{
+    const float SHARE_UNDER = 0.05f;
+    for (const char* name : {"orvanth", "kaldris"}) {
+        SCOPED_TRACE(name);
+        ShapedMap shaped;
+        shapeSampleMap(name, shaped);
+        ASSERT_FALSE(HasFatalFailure());
+        const MapGen::HeightMap& hm = shaped.section.heightMap;
+        const float w = shaped.section.columnStep, h = shaped.section.halfRowStep;
+        const float lastX = float(hm.width - 1) * shaped.dx, lastZ = float(hm.height - 1) * shaped.dz;
+        auto centre = [&](int x, int y, float& cx, float& cz) {
+            cx = std::min(float(x) * w + 2.0f * w / 3.0f, lastX);
+            cz = std::min(float(y) * h + h, lastZ);
+        };
+        auto isIce = [&](int x, int y) { return shaped.map.IsValid(x, y) && shaped.map.Terrain(x, y) == 5; };
+        int between = 0, under = 0;
+        for (int y = 0; y < shaped.map.Height(); ++y)
+            for (int x = 0; x < shaped.map.Width(); ++x) {
+                float cx = 0.0f, cz = 0.0f;
+                centre(x, y, cx, cz);
+                if (!isIce(x, y) || std::min(std::min(cx, lastX - cx), std::min(cz, lastZ - cz)) > 26.0f)
+                    continue;
+                for (const auto& [a, b] : {std::pair{x + 1, y - 1}, std::pair{x + 1, y + 1}, std::pair{x, y + 2}}) {
+                    if (!isIce(a, b))
+                        continue;
+                    float nx = 0.0f, nz = 0.0f;
+                    centre(a, b, nx, nz);
+                    for (int s = 1; s < 16; ++s) {
+                        const float t = float(s) / 16.0f;
+                        const int i = int(std::lround((cx + t * (nx - cx)) / shaped.dx));
+                        const int j = int(std::lround((cz + t * (nz - cz)) / shaped.dz));
+                        const float edge = std::min(std::min(float(i) * shaped.dx, lastX - float(i) * shaped.dx),
+                                                    std::min(float(j) * shaped.dz, lastZ - float(j) * shaped.dz));
+                        if (edge < 6.0f)
+                            continue;
+                        ++between;
+                        under += shaped.at(i, j) < shaped.section.waterLevel;
+                    }
+                }
+            }
+        std::printf("%s: %d of %d samples between the edge's ice hexes under the water\n", name, under, between);
+        EXPECT_GT(between, 500);
+        EXPECT_LE(float(under), SHARE_UNDER * float(between));
     }
 }
 

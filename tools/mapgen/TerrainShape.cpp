@@ -123,6 +123,16 @@ bool NearHexCentre(const MapDescription& map, const TerrainSection& section, con
     return std::fabs(x - cx) < 0.34f * section.columnStep && std::fabs(z - cz) < 0.65f * section.halfRowStep;
 }
 
+// A hex's centre in world units, held inside the terrain.
+void HexCentre(const TerrainSection& section, const XPOS& hex, float& cx, float& cz)
+{
+    const HeightMap& hm = section.heightMap;
+    cx = std::min(float(hex.x) * section.columnStep + 2.0f * section.columnStep / 3.0f,
+                  float(hm.width - 1) * section.columnStep / TerrainShape::SAMPLES_PER_COLUMN);
+    cz = std::min(float(hex.y) * section.halfRowStep + section.halfRowStep,
+                  float(hm.height - 1) * section.halfRowStep / TerrainShape::SAMPLES_PER_HALF_ROW);
+}
+
 // Whether the sample at world (x, -z) is one of those the ground at its
 // hex's centre is read between (a centre beyond the last samples read at
 // the terrain's edge).
@@ -130,12 +140,10 @@ bool UnderHexCentre(const MapDescription& map, const TerrainSection& section, co
 {
     if (hex == Windows::NO_XPOS || !map.IsValid(hex.x, hex.y))
         return false;
-    const HeightMap& hm = section.heightMap;
     const float dx = section.columnStep / TerrainShape::SAMPLES_PER_COLUMN;
     const float dz = section.halfRowStep / TerrainShape::SAMPLES_PER_HALF_ROW;
-    const float cx = std::min(float(hex.x) * section.columnStep + 2.0f * section.columnStep / 3.0f,
-                              float(hm.width - 1) * dx);
-    const float cz = std::min(float(hex.y) * section.halfRowStep + section.halfRowStep, float(hm.height - 1) * dz);
+    float cx = 0.0f, cz = 0.0f;
+    HexCentre(section, hex, cx, cz);
     return std::fabs(x - cx) < dx && std::fabs(z - cz) < dz;
 }
 
@@ -156,6 +164,42 @@ float EdgeDistance(const TerrainSection& section, float x, float z)
     const float lastZ = float(section.heightMap.height - 1) * section.halfRowStep / TerrainShape::SAMPLES_PER_HALF_ROW;
     return std::min(std::min(x, lastX - x), std::min(z, lastZ - z));
 }
+
+// Whether world (x, -z) on an ice hex lies on the hex's body: around its
+// centre out to most of the hex, or on the way to a neighbouring ice hex's
+// centre, so that a row of ice hexes stays one ragged sheet; the hexes by
+// the terrain's edge all of it, short of the edge by a ragged margin.
+bool OnIceBody(const MapDescription& map, const TerrainSection& section, const XPOS& hex, float x, float z)
+{
+    const float margin = std::max(20.0f * TerrainPaint::Fractal(x * 0.06f, z * 0.06f, 151, 2) - 9.0f, 0.0f);
+    if (EdgeDistance(section, x, z) < margin)
+        return false;
+    float cx = 0.0f, cz = 0.0f;
+    HexCentre(section, hex, cx, cz);
+    // The edge's row runs on to the margin whole.
+    if (EdgeDistance(section, cx, cz) < 1.2f * section.halfRowStep)
+        return true;
+    const float ragged = TerrainPaint::Fractal(x * 0.08f, z * 0.08f, 157, 2) - 0.5f;
+    if (std::hypot(x - cx, z - cz) < (0.78f + 0.3f * ragged) * section.halfRowStep)
+        return true;
+    const float width = (0.45f + 0.3f * ragged) * section.halfRowStep;
+    for (int a = hex.x - 1; a <= hex.x + 1; ++a)
+        for (int b = hex.y - 2; b <= hex.y + 2; ++b) {
+            const XPOS n{a, b};
+            if ((a == hex.x && b == hex.y) || !map.IsValid(a, b) || !IsIce(map, n))
+                continue;
+            float nx = 0.0f, nz = 0.0f;
+            HexCentre(section, n, nx, nz);
+            const float ux = nx - cx, uz = nz - cz, len2 = ux * ux + uz * uz;
+            if (len2 <= 0.0f || len2 > 4.5f * section.halfRowStep * section.halfRowStep)
+                continue;
+            const float t = std::clamp(((x - cx) * ux + (z - cz) * uz) / len2, 0.0f, 1.0f);
+            if (std::hypot(x - cx - t * ux, z - cz - t * uz) < width)
+                return true;
+        }
+    return false;
+}
+
 
 // The hex under world (x, -z); between the edge's hexes, off the map but
 // inside the terrain, the nearest hex inward where that is pack ice, so
@@ -336,11 +380,12 @@ void TerrainShape::Heights(const MapDescription& map, TerrainSection& section)
             const int kind = hex == Windows::NO_XPOS ? -1 : map.Terrain(hex.x, hex.y);
             // Pack ice runs on to the terrain's edge as a low sheet broken
             // by leads of open water; other land ends short of it.
-            // The leads close up only where the ground at an ice hex's
-            // centre is read.
+            // The leads open only off the ice hexes' bodies, so that a
+            // single row of ice hexes stays whole, and never where the
+            // ground at an ice hex's centre is read.
             const float x = i * dx, z = j * dz;
-            ice[k] = IsIce(map, hex) &&
-                     (LeadOpening(section, x, z) < 0.5f || UnderHexCentre(map, section, hex, x, z));
+            ice[k] = IsIce(map, hex) && (LeadOpening(section, x, z) < 0.5f || UnderHexCentre(map, section, hex, x, z) ||
+                                         OnIceBody(map, section, hex, x, z));
             land[k] = IsLandHex(map, hex) &&
                       (ice[k] || (!IsIce(map, hex) &&
                                   (NearHexCentre(map, section, hex, x, z) || !SunkAtEdge(section, x, z))));
