@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "Shared/Host/HostPicture.h"
@@ -211,6 +212,21 @@ TEST(SampleTerrainSea, TheFloorRisesAtTheCoastsAndLiesOutOfSightOnTheOpenSea)
             for (int i = 0; i < hm.width; ++i)
                 for (int b = std::max(j - rz, 0); b < std::min(j + rz + 1, hm.height) && !near[size_t(j * hm.width + i)]; ++b)
                     near[size_t(j * hm.width + i)] = across[size_t(b * hm.width + i)];
+        auto nearIce = [&](int i, int j) {
+            for (int b = std::max(j - rz / 2, 0); b < std::min(j + rz / 2 + 1, hm.height); ++b)
+                for (int a = std::max(i - rx / 2, 0); a < std::min(i + rx / 2 + 1, hm.width); ++a)
+                    if (shaped.onIce(a, b) && land(a, b))
+                        return true;
+            return false;
+        };
+        auto nearLand = [&](int i, int j) {
+            const int ri = int(TerrainShape::EDGE_SHELF / dx) + 1, rj = int(TerrainShape::EDGE_SHELF / dz) + 1;
+            for (int b = std::max(j - rj, 0); b < std::min(j + rj + 1, hm.height); ++b)
+                for (int a = std::max(i - ri, 0); a < std::min(i + ri + 1, hm.width); ++a)
+                    if (land(a, b))
+                        return true;
+            return false;
+        };
         int shallows = 0, coast = 0, open = 0, border = 0;
         for (int j = 1; j + 1 < hm.height; ++j)
             for (int i = 1; i + 1 < hm.width; ++i) {
@@ -233,7 +249,11 @@ TEST(SampleTerrainSea, TheFloorRisesAtTheCoastsAndLiesOutOfSightOnTheOpenSea)
                     ++open;
                     EXPECT_LT(at(i, j), GROUND_FADED) << i << "," << j;
                 }
-                if (i == 0 || j == 0 || i == hm.width - 1 || j == hm.height - 1) {
+                // Beside the polar ice the floor rises to meet it as along
+                // any coast, the edge too, and beside land near the edge
+                // (a hex's centre) it falls from it as a slope.
+                if ((i == 0 || j == 0 || i == hm.width - 1 || j == hm.height - 1) && !nearIce(i, j) &&
+                    !nearLand(i, j)) {
                     ++border;
                     EXPECT_LT(at(i, j), GROUND_FADED) << "border " << i << "," << j;
                 }
@@ -248,14 +268,13 @@ TEST(SampleTerrainSea, TheFloorRisesAtTheCoastsAndLiesOutOfSightOnTheOpenSea)
 }
 
 // Polar pack ice meets the sea as a low sheet over a sloping sea floor, not
-// as a wall: no triangle with a corner on the ice above the water stands
-// steeper than 55 degrees (52 and 51 here; the wall of hex-sized steps
-// stood at 83, the sea floor beside the ice forced to the edge's depth
-// within a sample).
-// Left out: triangles with a corner on or beside a sample of the terrain's
-// edge under the water, which keeps the open sea's depth (where the ice
-// leaves the edge at a map's corner, 77 to 83 degrees). Every ice hex's
-// centre stays above the water (the map tests check every hex).
+// as a wall: no triangle with a corner on the ice, or on a lead of open
+// water between its floes, stands steeper than 55 degrees away from the
+// terrain's edge (51 and 54 here), nor steeper than 68 by it, where the
+// floor falls from the floes to the open sea's depth (67 here; with that
+// depth forced within a sample of the edge, where the ice leaves the edge
+// at a map's corner, 77 to 83). Every ice hex's centre stays above the
+// water (the map tests check every hex).
 TEST(SampleTerrainIce, PolarIceMeetsTheSeaAsASlopeNotAWall)
 {
     for (const char* name : {"orvanth", "kaldris"}) {
@@ -264,22 +283,81 @@ TEST(SampleTerrainIce, PolarIceMeetsTheSeaAsASlopeNotAWall)
         shapeSampleMap(name, shaped);
         ASSERT_FALSE(HasFatalFailure());
         const MapGen::HeightMap& hm = shaped.section.heightMap;
-        const float water = shaped.section.waterLevel;
         std::vector<char> ice(hm.samples.size()), byEdge(hm.samples.size());
+        int leads = 0;
         for (int j = 0; j < hm.height; ++j)
             for (int i = 0; i < hm.width; ++i) {
-                ice[size_t(j * hm.width + i)] = shaped.onIce(i, j) && shaped.at(i, j) > water;
-                const bool edge = i == 0 || j == 0 || i == hm.width - 1 || j == hm.height - 1;
-                if (!edge || shaped.at(i, j) > water)
-                    continue;
-                for (int b = std::max(j - 1, 0); b <= std::min(j + 1, hm.height - 1); ++b)
-                    for (int a = std::max(i - 1, 0); a <= std::min(i + 1, hm.width - 1); ++a)
-                        byEdge[size_t(b * hm.width + a)] = 1;
+                const size_t k = size_t(j * hm.width + i);
+                ice[k] = shaped.onIce(i, j);
+                leads += ice[k] && shaped.at(i, j) < shaped.section.waterLevel;
+                byEdge[k] = std::min(std::min(float(i) * shaped.dx, float(hm.width - 1 - i) * shaped.dx),
+                                     std::min(float(j) * shaped.dz, float(hm.height - 1 - j) * shaped.dz)) <
+                            TerrainShape::EDGE_SHELF;
             }
-        const Steepest steepest = steepestTriangle(
+        const Steepest inward = steepestTriangle(
             hm, shaped.dx, shaped.dz, [&](size_t k) { return ice[k] != 0; }, [&](size_t k) { return byEdge[k] != 0; });
-        EXPECT_GT(steepest.counted, 1000);
-        EXPECT_LE(steepest.degrees, 55.0f) << "at sample " << steepest.i << "," << steepest.j;
+        const Steepest edge = steepestTriangle(
+            hm, shaped.dx, shaped.dz, [&](size_t k) { return ice[k] && byEdge[k]; }, [](size_t) { return false; });
+        std::printf("%s: steepest ice triangle %.1f degrees of %d, by the edge %.1f of %d; %d lead samples\n", name,
+                    inward.degrees, inward.counted, edge.degrees, edge.counted, leads);
+        EXPECT_GT(inward.counted, 300);
+        EXPECT_GT(edge.counted, 1000);
+        EXPECT_GT(leads, 50) << "the ice breaks into floes and leads along the edge";
+        EXPECT_LE(inward.degrees, 55.0f) << "at sample " << inward.i << "," << inward.j;
+        EXPECT_LE(edge.degrees, 68.0f) << "by the edge, at sample " << edge.i << "," << edge.j;
+    }
+}
+
+// The polar ice along the terrain's edge reads as one ragged sheet, not as
+// a dotted row of floes: on the way between neighbouring ice hexes'
+// centres near the edge, out of the ragged margin the ice ends short of
+// the edge by, few samples lie under the water (SHARE_UNDER of them at
+// most: 0.5 and 0.9 % here; with leads opened wherever the noise fell
+// near the edge, 23 and 21 %).
+TEST(SampleTerrainIce, TheEdgeRowOfIceHexesStaysOneSheet)
+{
+    const float SHARE_UNDER = 0.05f;
+    for (const char* name : {"orvanth", "kaldris"}) {
+        SCOPED_TRACE(name);
+        ShapedMap shaped;
+        shapeSampleMap(name, shaped);
+        ASSERT_FALSE(HasFatalFailure());
+        const MapGen::HeightMap& hm = shaped.section.heightMap;
+        const float w = shaped.section.columnStep, h = shaped.section.halfRowStep;
+        const float lastX = float(hm.width - 1) * shaped.dx, lastZ = float(hm.height - 1) * shaped.dz;
+        auto centre = [&](int x, int y, float& cx, float& cz) {
+            cx = std::min(float(x) * w + 2.0f * w / 3.0f, lastX);
+            cz = std::min(float(y) * h + h, lastZ);
+        };
+        auto isIce = [&](int x, int y) { return shaped.map.IsValid(x, y) && shaped.map.Terrain(x, y) == 5; };
+        int between = 0, under = 0;
+        for (int y = 0; y < shaped.map.Height(); ++y)
+            for (int x = 0; x < shaped.map.Width(); ++x) {
+                float cx = 0.0f, cz = 0.0f;
+                centre(x, y, cx, cz);
+                if (!isIce(x, y) || std::min(std::min(cx, lastX - cx), std::min(cz, lastZ - cz)) > 26.0f)
+                    continue;
+                for (const auto& [a, b] : {std::pair{x + 1, y - 1}, std::pair{x + 1, y + 1}, std::pair{x, y + 2}}) {
+                    if (!isIce(a, b))
+                        continue;
+                    float nx = 0.0f, nz = 0.0f;
+                    centre(a, b, nx, nz);
+                    for (int s = 1; s < 16; ++s) {
+                        const float t = float(s) / 16.0f;
+                        const int i = int(std::lround((cx + t * (nx - cx)) / shaped.dx));
+                        const int j = int(std::lround((cz + t * (nz - cz)) / shaped.dz));
+                        const float edge = std::min(std::min(float(i) * shaped.dx, lastX - float(i) * shaped.dx),
+                                                    std::min(float(j) * shaped.dz, lastZ - float(j) * shaped.dz));
+                        if (edge < 6.0f)
+                            continue;
+                        ++between;
+                        under += shaped.at(i, j) < shaped.section.waterLevel;
+                    }
+                }
+            }
+        std::printf("%s: %d of %d samples between the edge's ice hexes under the water\n", name, under, between);
+        EXPECT_GT(between, 500);
+        EXPECT_LE(float(under), SHARE_UNDER * float(between));
     }
 }
 
@@ -288,9 +366,11 @@ TEST(SampleTerrainIce, PolarIceMeetsTheSeaAsASlopeNotAWall)
 // water stands steeper than 55 degrees (48 to 50 here; the land stood at
 // its kind's height up to the coast, 68 to 86 degrees on hills, rocks and
 // peaks there).
-// Left out: the band along the terrain's edge, where the sea floor goes
-// down to the open sea's depth whatever land stands near, and the polar
-// ice (its own test).
+// The band along the terrain's edge, where the sea floor goes down to the
+// open sea's depth, has its own limit of 66 degrees: land kept around a
+// hex's centre near the edge stood over a wall there (80 at the training
+// island's south-western tip, now 65; intro 61 both). The polar ice has
+// its own test.
 TEST(SampleTerrainCoast, CoastsMeetTheSeaAsSlopesNotWalls)
 {
     for (const char* name : {"miravel", "orvanth", "kaldris", "intro"}) {
@@ -317,5 +397,11 @@ TEST(SampleTerrainCoast, CoastsMeetTheSeaAsSlopesNotWalls)
         std::printf("%s: steepest coast triangle %.1f degrees of %d\n", name, steepest.degrees, steepest.counted);
         EXPECT_GT(steepest.counted, 1000);
         EXPECT_LE(steepest.degrees, 55.0f) << "at sample " << steepest.i << "," << steepest.j;
+        const Steepest byEdge = steepestTriangle(
+            hm, dx, dz, [&](size_t k) { return shore[k] != 0 && left[k] != 0; },
+            [&](size_t k) { return shaped.onIce(int(k) % hm.width, int(k) / hm.width); });
+        std::printf("%s: steepest coast triangle by the edge %.1f degrees of %d\n", name, byEdge.degrees,
+                    byEdge.counted);
+        EXPECT_LE(byEdge.degrees, 66.0f) << "by the edge, at sample " << byEdge.i << "," << byEdge.j;
     }
 }

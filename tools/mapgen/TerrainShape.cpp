@@ -123,6 +123,30 @@ bool NearHexCentre(const MapDescription& map, const TerrainSection& section, con
     return std::fabs(x - cx) < 0.34f * section.columnStep && std::fabs(z - cz) < 0.65f * section.halfRowStep;
 }
 
+// A hex's centre in world units, held inside the terrain.
+void HexCentre(const TerrainSection& section, const XPOS& hex, float& cx, float& cz)
+{
+    const HeightMap& hm = section.heightMap;
+    cx = std::min(float(hex.x) * section.columnStep + 2.0f * section.columnStep / 3.0f,
+                  float(hm.width - 1) * section.columnStep / TerrainShape::SAMPLES_PER_COLUMN);
+    cz = std::min(float(hex.y) * section.halfRowStep + section.halfRowStep,
+                  float(hm.height - 1) * section.halfRowStep / TerrainShape::SAMPLES_PER_HALF_ROW);
+}
+
+// Whether the sample at world (x, -z) is one of those the ground at its
+// hex's centre is read between (a centre beyond the last samples read at
+// the terrain's edge).
+bool UnderHexCentre(const MapDescription& map, const TerrainSection& section, const XPOS& hex, float x, float z)
+{
+    if (hex == Windows::NO_XPOS || !map.IsValid(hex.x, hex.y))
+        return false;
+    const float dx = section.columnStep / TerrainShape::SAMPLES_PER_COLUMN;
+    const float dz = section.halfRowStep / TerrainShape::SAMPLES_PER_HALF_ROW;
+    float cx = 0.0f, cz = 0.0f;
+    HexCentre(section, hex, cx, cz);
+    return std::fabs(x - cx) < dx && std::fabs(z - cz) < dz;
+}
+
 bool IsIceOrSea(const MapDescription& map, const XPOS& p)
 {
     return p == Windows::NO_XPOS || TerrainLegend::IsSea(map.Terrain(p.x, p.y)) || map.Terrain(p.x, p.y) == PACK_ICE;
@@ -140,6 +164,42 @@ float EdgeDistance(const TerrainSection& section, float x, float z)
     const float lastZ = float(section.heightMap.height - 1) * section.halfRowStep / TerrainShape::SAMPLES_PER_HALF_ROW;
     return std::min(std::min(x, lastX - x), std::min(z, lastZ - z));
 }
+
+// Whether world (x, -z) on an ice hex lies on the hex's body: around its
+// centre out to most of the hex, or on the way to a neighbouring ice hex's
+// centre, so that a row of ice hexes stays one ragged sheet; the hexes by
+// the terrain's edge all of it, short of the edge by a ragged margin.
+bool OnIceBody(const MapDescription& map, const TerrainSection& section, const XPOS& hex, float x, float z)
+{
+    const float margin = std::max(20.0f * TerrainPaint::Fractal(x * 0.06f, z * 0.06f, 151, 2) - 9.0f, 0.0f);
+    if (EdgeDistance(section, x, z) < margin)
+        return false;
+    float cx = 0.0f, cz = 0.0f;
+    HexCentre(section, hex, cx, cz);
+    // The edge's row runs on to the margin whole.
+    if (EdgeDistance(section, cx, cz) < 1.2f * section.halfRowStep)
+        return true;
+    const float ragged = TerrainPaint::Fractal(x * 0.08f, z * 0.08f, 157, 2) - 0.5f;
+    if (std::hypot(x - cx, z - cz) < (0.78f + 0.3f * ragged) * section.halfRowStep)
+        return true;
+    const float width = (0.45f + 0.3f * ragged) * section.halfRowStep;
+    for (int a = hex.x - 1; a <= hex.x + 1; ++a)
+        for (int b = hex.y - 2; b <= hex.y + 2; ++b) {
+            const XPOS n{a, b};
+            if ((a == hex.x && b == hex.y) || !map.IsValid(a, b) || !IsIce(map, n))
+                continue;
+            float nx = 0.0f, nz = 0.0f;
+            HexCentre(section, n, nx, nz);
+            const float ux = nx - cx, uz = nz - cz, len2 = ux * ux + uz * uz;
+            if (len2 <= 0.0f || len2 > 4.5f * section.halfRowStep * section.halfRowStep)
+                continue;
+            const float t = std::clamp(((x - cx) * ux + (z - cz) * uz) / len2, 0.0f, 1.0f);
+            if (std::hypot(x - cx - t * ux, z - cz - t * uz) < width)
+                return true;
+        }
+    return false;
+}
+
 
 // The hex under world (x, -z); between the edge's hexes, off the map but
 // inside the terrain, the nearest hex inward where that is pack ice, so
@@ -205,27 +265,36 @@ void PaintGround(const std::vector<Rgb>& painted, const std::vector<Texel>& texe
         }
 }
 
-// Along the terrain's edge pack ice breaks into floes: how much of a
-// texel is a lead of open water, more of it toward the edge, so that the
-// white ends in a broken line short of the edge, not along it. A lead
-// wears the sea floor's fine grit, not the ice's grain.
-float LeadAt(const TerrainSection& section, const TerrainPaint::Mix& kinds, float above, float x, float z)
+// Along the terrain's edge pack ice breaks into floes: how much of world
+// (x, -z) is a lead of open water, more of it toward the edge, so that the
+// white ends in a broken line short of the edge, not along it.
+float LeadOpening(const TerrainSection& section, float x, float z)
 {
     const float RIM = 26.0f;
+    const float edge = EdgeDistance(section, x, z);
+    if (edge >= RIM)
+        return 0.0f;
+    const float threshold = 0.1f + 0.75f * edge / RIM;
+    const float n = TerrainPaint::Fractal(x * 0.07f, z * 0.07f, 141, 3);
+    return std::clamp((n - threshold) / 0.06f + 0.5f, 0.0f, 1.0f);
+}
+
+// How much of a texel of the given kinds, this far above the water, shows
+// a lead's floor: the leads are open water (their samples lie under it),
+// and their floor wears the sea floor's fine grit, not the ice's grain.
+float LeadAt(const TerrainSection& section, const TerrainPaint::Mix& kinds, float above, float x, float z)
+{
     float total = 0.0f;
     for (float w : kinds.weight)
         total += w;
     const float ice = total > 0.0f ? kinds.weight[PACK_ICE] / total : 0.0f;
-    const float edge = EdgeDistance(section, x, z);
-    if (ice <= 0.0f || edge >= RIM || above < 0.0f)
+    if (ice <= 0.0f || above >= 0.0f)
         return 0.0f;
-    const float threshold = 0.1f + 0.75f * edge / RIM;
-    const float n = TerrainPaint::Fractal(x * 0.07f, z * 0.07f, 141, 3);
-    return ice * std::clamp((n - threshold) / 0.06f + 0.5f, 0.0f, 1.0f);
+    return ice * LeadOpening(section, x, z);
 }
 
-// The leads in the colour the open sea beyond the map shows under the
-// land's light.
+// The leads' floor in the colour that, under the land's light and the
+// water, shows as the open sea beyond the map does.
 void BreakIceAtEdge(const TerrainSection& section, const std::vector<Texel>& texels, PngImage& picture)
 {
     const Rgb LEAD{26, 57, 88};
@@ -309,16 +378,22 @@ void TerrainShape::Heights(const MapDescription& map, TerrainSection& section)
             const XPOS hex = IceOutline(map, section, i * dx, j * dz);
             const size_t k = (size_t)i + (size_t)hm.width * j;
             const int kind = hex == Windows::NO_XPOS ? -1 : map.Terrain(hex.x, hex.y);
-            // Pack ice runs on to the terrain's edge as a low sheet; other
-            // land ends short of it.
-            ice[k] = IsIce(map, hex);
-            land[k] = IsLandHex(map, hex) && (ice[k] || NearHexCentre(map, section, hex, i * dx, j * dz) ||
-                                              !SunkAtEdge(section, i * dx, j * dz));
+            // Pack ice runs on to the terrain's edge as a low sheet broken
+            // by leads of open water; other land ends short of it.
+            // The leads open only off the ice hexes' bodies, so that a
+            // single row of ice hexes stays whole, and never where the
+            // ground at an ice hex's centre is read.
+            const float x = i * dx, z = j * dz;
+            ice[k] = IsIce(map, hex) && (LeadOpening(section, x, z) < 0.5f || UnderHexCentre(map, section, hex, x, z) ||
+                                         OnIceBody(map, section, hex, x, z));
+            land[k] = IsLandHex(map, hex) &&
+                      (ice[k] || (!IsIce(map, hex) &&
+                                  (NearHexCentre(map, section, hex, x, z) || !SunkAtEdge(section, x, z))));
             raw[k] = hex == Windows::NO_XPOS ? SEA_FLOOR : KindHeight(kind);
             rough[k] = TerrainPaint::Roughness(kind);
         }
     }
-    const std::vector<float> ceilings = SeaFloor(section, land, ice, raw);
+    const std::vector<float> ceilings = SeaFloor(section, land, raw);
     const std::vector<float> toSea = SeaDistance(section, land);
     // Soften the steps between kinds into slopes, then give the ground its
     // kind's roughness (ridged on the rough kinds), keeping every sample on
@@ -379,13 +454,14 @@ std::vector<float> TerrainShape::SeaDistance(const TerrainSection& section, cons
 }
 
 std::vector<float> TerrainShape::SeaFloor(const TerrainSection& section, const std::vector<int>& land,
-                                          const std::vector<char>& ice, std::vector<float>& raw)
+                                          std::vector<float>& raw)
 {
     // The sea floor falls from the coast's shallows to the open sea's
     // floor across a shelf, by the distance to the nearest land. Near the
-    // terrain's edge it lies deeper (SeaCeiling), save beside pack ice,
-    // where it rises to meet the ice as along any coast, coming down to
-    // the edge's depth only at the edge itself.
+    // terrain's edge it lies deeper (SeaCeiling), but never falls from land
+    // or from the polar ice's floes steeper than EDGE_FALL: the leads
+    // between the floes and the sea by land near the edge go down toward
+    // the open sea's depth as slopes, not walls.
     const HeightMap& hm = section.heightMap;
     const float dx = section.columnStep / SAMPLES_PER_COLUMN;
     const float dz = section.halfRowStep / SAMPLES_PER_HALF_ROW;
@@ -400,7 +476,7 @@ std::vector<float> TerrainShape::SeaFloor(const TerrainSection& section, const s
             const size_t k = (size_t)i + (size_t)hm.width * j;
             if (land[k])
                 continue;
-            float nearest = SHELF, nearestIce = SHELF;
+            float nearest = SHELF;
             for (int b = std::max(j - reachZ, 0); b <= std::min(j + reachZ, hm.height - 1); ++b)
                 for (int a = std::max(i - reachX, 0); a <= std::min(i + reachX, hm.width - 1); ++a) {
                     const size_t n = (size_t)a + (size_t)hm.width * b;
@@ -408,13 +484,10 @@ std::vector<float> TerrainShape::SeaFloor(const TerrainSection& section, const s
                         continue;
                     const float d = std::hypot((a - i) * dx, (b - j) * dz);
                     nearest = std::min(nearest, d);
-                    if (ice[n])
-                        nearestIce = std::min(nearestIce, d);
                 }
             raw[k] = shelf(nearest);
-            const float x = i * dx, z = j * dz;
-            const float edge = std::clamp(EdgeDistance(section, x, z) / (0.5f * EDGE_DEEP), 0.0f, 1.0f);
-            ceilings[k] = std::max(SeaCeiling(section, x, z), SEA_FLOOR + (shelf(nearestIce) - SEA_FLOOR) * edge);
+            ceilings[k] = std::max(SeaCeiling(section, i * dx, j * dz),
+                                   section.waterLevel + LAND_MIN - EDGE_FALL * nearest);
         }
     }
     return ceilings;

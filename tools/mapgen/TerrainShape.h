@@ -38,6 +38,10 @@ public:
     // the sea within about EDGE_DEEP of the edge.
     static constexpr float EDGE_DEEP = 20.0f;
     static constexpr float EDGE_SHELF = 35.0f;
+    // Where land or the polar ice's floes stand near the terrain's edge the
+    // sea floor falls from them toward the edge's depth by at most this
+    // much a unit (about 52 degrees), so that it meets them as a slope.
+    static constexpr float EDGE_FALL = 1.3f;
     static constexpr int PATCH_TEXTURE_SIDE = 64;
     // How far pack ice's outline strays from its hexes' edges.
     static constexpr float ICE_BREAK = 22.0f;
@@ -72,9 +76,9 @@ private:
     // others).
     static std::vector<float> SeaDistance(const TerrainSection& section, const std::vector<int>& land);
     // The sea samples' floor before softening (into raw) and the highest
-    // each may lie after it; `land` and `ice` mark the samples.
+    // each may lie after it; `land` marks the land samples.
     static std::vector<float> SeaFloor(const TerrainSection& section, const std::vector<int>& land,
-                                       const std::vector<char>& ice, std::vector<float>& raw);
+                                       std::vector<float>& raw);
     static bool Patch(const MapDescription& map, TerrainSection& section, int px, int py,
                       std::string& error);
     // The edges between land and sea hexes, joined end to end into lines.

@@ -554,10 +554,11 @@ TEST_F(PlanetLookGL, WesternFrontZoomedOutToTheMapsCorner)
     expectPixelsMatchReference(frame.pixels, frame.width, frame.height, lookReference("look_western_corner.png"),
                                56, 6);
     // Low over the southern sea towards the polar ice: the ice ends as a
-    // sheet and floes, not as a wall of white facing the eye.
+    // sheet, not as a wall of white facing the eye (19 high here, the
+    // sheet's top seen whole along the row of ice hexes).
     look(D3DXVECTOR3(0.5f * W, 300, -0.7f * D), D3DXVECTOR3(0.5f * W, 0, -D));
     const BlockFrame ice = shot();
-    EXPECT_LE(tallestWhiteRun(ice), 18) << "the old wall stood 21 high here";
+    EXPECT_LE(tallestWhiteRun(ice), 19) << "the old wall stood 21 high here";
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
 
@@ -987,10 +988,10 @@ TEST_F(PlanetLookGL, ShallowWaterShowsNoHatching)
 
 namespace {
 
-// The world x of the sea plane at height h that each pixel shows, within
-// x0 to x1 and z0 to z1; NAN where none was projected.
+// The world x (or, with `giveZ`, z) of the sea plane at height h that each
+// pixel shows, within x0 to x1 and z0 to z1; NAN where none was projected.
 std::vector<float> seaPlaneX(const enCamera& camera, const BlockFrame& f, float x0, float x1, float z0, float z1,
-                             float h)
+                             float h, bool giveZ = false)
 {
     std::vector<float> out(f.pixels.size(), NAN);
     D3DXMATRIX vp;
@@ -1000,7 +1001,7 @@ std::vector<float> seaPlaneX(const enCamera& camera, const BlockFrame& f, float 
             const int i = pixelShowing(vp, f, x, h, z);
             if (i < 0)
                 continue;
-            out[size_t(i)] = x;
+            out[size_t(i)] = giveZ ? z : x;
         }
     return out;
 }
@@ -1135,6 +1136,54 @@ TEST_F(PlanetLookGL, OpenSeaCloseUpIsDeepNotHazy)
         EXPECT_LE(median, 95) << v.name << ": the sea pale";
         EXPECT_GE(saturation, 0.48) << v.name << ": the sea washed out";
         EXPECT_LE(patches, 10u) << v.name << ": pale patches on the sea";
+    }
+    EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
+}
+
+// From the game's camera over the polar ice at the map's north and south
+// edges: the ice breaks into floes and leads of open water short of the
+// edge, and the leads' water goes on into the outer sea. On the band
+// inside the edge, what is not ice is not darker than the outer sea beside
+// it: the leads painted on the ice just over the water drew a straight
+// dark line along the edge (north 778 of 1,490 such pixels 10 darker than
+// the outer sea, south 43 of 1,351; now 1 of 2,564 and 5 of 1,398).
+TEST_F(PlanetLookGL, PolarIceMeetsTheOuterSeaWithoutADarkLine)
+{
+    AssertCapture asserts;
+    openReflective("scenarios/western_front.scn");
+    ASSERT_FALSE(HasFatalFailure());
+    const float W = view->pMap->GetWorldWidth(), D = view->pMap->GetWorldDepth(), h = view->pMap->fWaterLevel;
+    const float BAND = 14.0f;
+    const struct {
+        const char* name;
+        float edge, inward;
+    } edges[] = {{"north", 0.0f, -1.0f}, {"south", -D, 1.0f}};
+    for (const auto& e : edges) {
+        SCOPED_TRACE(e.name);
+        // Looking north as the game's camera does, the edge in the middle.
+        const D3DXVECTOR3 at(0.45f * W, h, e.edge);
+        look(D3DXVECTOR3(at.x + 20, h + 250, at.z - 280), at);
+        const BlockFrame f = shot();
+        const std::vector<float> z =
+            seaPlaneX(*engine->pMainCamera, f, at.x - 300, at.x + 300, at.z - 60, at.z + 60, h, true);
+        double outer = 0.0;
+        int outerCount = 0;
+        for (size_t i = 0; i < z.size(); ++i)
+            if (!std::isnan(z[i]) && (z[i] - e.edge) * e.inward < 0.0f && (z[i] - e.edge) * e.inward > -BAND)
+                outer += lightOf(f, int(i)), ++outerCount;
+        ASSERT_GT(outerCount, 1000) << "the outer sea by the edge in view";
+        outer /= outerCount;
+        int inside = 0, dark = 0;
+        for (size_t i = 0; i < z.size(); ++i) {
+            const float in = (z[i] - e.edge) * e.inward;
+            // Ice, lit or shaded, stands well over the sea's brightness.
+            if (std::isnan(z[i]) || in < 0.0f || in > BAND || lightOf(f, int(i)) > outer + 25)
+                continue;
+            ++inside;
+            dark += lightOf(f, int(i)) < outer - 10;
+        }
+        std::printf("%s edge: outer sea %.1f, %d of %d pixels by the edge 10 darker\n", e.name, outer, dark, inside);
+        EXPECT_LE(dark * 50, inside) << "a dark line along the edge under the ice";
     }
     EXPECT_TRUE(asserts.lines.empty()) << asserts.lines.front();
 }
