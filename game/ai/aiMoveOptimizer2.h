@@ -126,6 +126,15 @@ private:
     // A table's stamp; each slot keeps the cells of its own last table.
     static long long StampOf(const myTable<bool>& table, int slot = 0);
     void AddEnemyTarget(int i, const myList<PandR>& reach, int e, const myTable<bool>& soft);
+    // The targets a unit's tables weigh: the nearest few (all at the same
+    // distance as the last of them) and every one within twice its reach
+    // and its range, so every target it can fire on this turn. A farther
+    // target's fire positions lie turns beyond theirs; its pull seldom
+    // passes theirs on the reach, and its fire range fill is the cost.
+    void NearTargets(int i, const myList<PandR>& reach);
+    static constexpr size_t NEAREST_TARGETS = 6;
+    std::vector<std::pair<int, int>> vecTargetDist;
+    std::vector<int> vecNearTargets;
     // The enemy aviation's damage and rings, gathered at the first build.
     myList<std::pair<int, myList<XPOS>>> lstAirRings;
     bool bAirRingsKnown = false;

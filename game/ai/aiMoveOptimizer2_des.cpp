@@ -278,11 +278,36 @@ void aiMoveOptimizer2::BuildDesirability(int i, const myTable<bool>& soft, myTab
         KeptFill(u->GetAbility(), vecStart[i], u->GetMaxMP(), vecMP[i], false, soft);
     BuildNegative(i, reach, enProhibited);
     u->nTaskValue = 10;
-    for (int e = 0; e < pEnUnits.size(); ++e)
-        if (e < pTargets.size() && pTargets[e])
-            AddEnemyTarget(i, reach, e, soft);
+    NearTargets(i, reach);
+    for (int e : vecNearTargets)
+        AddEnemyTarget(i, reach, e, soft);
     if (pTarget)
         AddTargetCountry(i, reach, soft);
+}
+
+void aiMoveOptimizer2::NearTargets(int i, const myList<PandR>& reach)
+{
+    const XPOS start = vecStart[i];
+    int radius = 0;
+    for (const PandR& h : reach)
+        radius = std::max(radius, XLogicMap::GetDistance(start, XPOS(h.x, h.y)));
+    const int near = 2 * radius + pMyUnits[i]->GetMaxWR() + 1;
+    vecTargetDist.clear();
+    for (int e = 0; e < pEnUnits.size(); ++e)
+        if (e < pTargets.size() && pTargets[e])
+            vecTargetDist.emplace_back(XLogicMap::GetDistance(start, pEnUnits[e]->GetPos()), e);
+    vecNearTargets.clear();
+    if (vecTargetDist.size() > NEAREST_TARGETS) {
+        std::nth_element(vecTargetDist.begin(), vecTargetDist.begin() + (NEAREST_TARGETS - 1), vecTargetDist.end());
+        const int nth = vecTargetDist[NEAREST_TARGETS - 1].first;
+        for (const auto& [d, e] : vecTargetDist)
+            if (d <= std::max(nth, near))
+                vecNearTargets.push_back(e);
+    } else {
+        for (const auto& de : vecTargetDist)
+            vecNearTargets.push_back(de.second);
+    }
+    std::sort(vecNearTargets.begin(), vecNearTargets.end());
 }
 
 // The threats: enemy aviation and the flagged enemies' fire, clamped.

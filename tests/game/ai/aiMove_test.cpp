@@ -488,6 +488,38 @@ TEST(aiMoveOptimizer2, TheTargetsPullOnTheReachIsTheWholeFills)
     }
 }
 
+// A unit's tables weigh its nearest six targets (and any within twice its
+// reach and range): targets beyond them leave the tables as they are, and a
+// target that is the only one still pulls however far it stands.
+TEST(aiMoveOptimizer2, AUnitsTablesWeighItsNearestTargets)
+{
+    AITestGame game(16, 16);
+    XUnit* own = game.place(U_TANK, 2, 8);
+    // Six valuable targets turns away, and cheap ones farther still whose
+    // pull, weighed, would pass theirs somewhere on the reach.
+    XUnit* near[] = {game.enemy(U_HBOT_A, 9, 5),  game.enemy(U_HBOT_A, 9, 11), game.enemy(U_HBOT_A, 10, 8),
+                     game.enemy(U_HBOT_A, 10, 4), game.enemy(U_HBOT_A, 10, 12), game.enemy(U_HBOT_A, 9, 8)};
+    XUnit* far[] = {game.enemy(U_LBOT_A, 15, 2), game.enemy(U_LBOT_A, 15, 14)};
+    XUnit* lone = game.enemy(U_LBOT_A, 14, 2);
+    const int w = game.data.logic_map->GetWidth();
+    const int h = game.data.logic_map->GetHeight();
+    const auto tables = [&](std::initializer_list<XUnit*> en) {
+        Search search(game);
+        search.Units({own}, en);
+        myList<aiMove*> moves = search.Generate();
+        DeleteAll(moves);
+        std::vector<double> pos;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                pos.push_back(search.optimizer->GetPosDesirability(0, XPOS(x, y)));
+        return pos;
+    };
+    const std::vector<double> nearOnly = tables({near[0], near[1], near[2], near[3], near[4], near[5]});
+    EXPECT_EQ(tables({near[0], near[1], near[2], near[3], near[4], near[5], far[0], far[1]}), nearOnly);
+    EXPECT_NE(tables({lone}), tables({}));
+    EXPECT_NE(nearOnly, tables({}));
+}
+
 // The task placement memo keeps, per state, the few marks the units left,
 // not every cell the placement reads: a large group's memo kept thousands
 // of cells per state and grew by hundreds of megabytes in one side-turn.
