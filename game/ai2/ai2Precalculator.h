@@ -117,7 +117,11 @@ public:
     }
     const myTable<int>& GetTblMPs(const XUnit* unit) const;
 
-    // Best guerilla places.
+    // Best guerilla places of the countries with guerillas. The target
+    // zones read both sides' places of untouched countries only, the
+    // purchases my guerillas' places of undisclosed ones only; the pass
+    // weighs just those (another country keeps the places last weighed;
+    // a country once attacked or disclosed stays so).
     void PrecalculateBestGuerillaPosesForCountries();
     const myList<XPOS>& GetMyBestGuerillaPoses(const XCountry* country) const;
     const myList<XPOS>& GetEnBestGuerillaPoses(const XCountry* country) const;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "game/ai2/Ai2TestGame.h"
+#include "game/ai2/ai2GuerillaExpert.h"
 #include "game/ai2/ai2StepSearch.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XLogicMap.h"
@@ -278,6 +279,27 @@ TEST(ai2GuerillaPlaces, FreeHexesFirstInListAndMoneyNeighbours)
     expected.insert(expected.end(), boundary.begin(), boundary.end());
     EXPECT_EQ(side.pre.GetMyBestGuerillaPoses(c), expected);
     EXPECT_EQ(side.pre.GetTurnToMyBestGuerilla(c), 0);
+}
+
+TEST(ai2GuerillaPlaces, AnAttackedUndisclosedCountryKeepsMyPlacesWeighedEveryPass)
+{
+    // The purchases read my guerillas' places of an attacked country that
+    // is not disclosed: they follow the attackers from pass to pass.
+    Ai2Side side(Stripes(12, 4, 4), 3);
+    XCountry* c = side.country(2);
+    c->colAttackedBy = side.them();
+    c->am.amGuerilla = 3;
+    XUnit* bot = side.game.enemy(U_LBOT, 0, 0);
+    ai2StepSearch steps;
+    for (const XPOS at : {XPOS(0, 0), XPOS(10, 2)}) {
+        bot->SetPos(at.x, at.y);
+        side.pre.PrecalculateBestGuerillaPosesForCountries();
+        myList<XPOS> places;
+        const int turns = ai2GuerillaExpert(&side.game.data, &side.util, &side.typer, steps)
+                              .GetBestPlacesForMyGuerilla(places, c);
+        EXPECT_EQ(side.pre.GetMyBestGuerillaPoses(c), places) << at.x;
+        EXPECT_EQ(side.pre.GetTurnToMyBestGuerilla(c), turns) << at.x;
+    }
 }
 
 namespace {
