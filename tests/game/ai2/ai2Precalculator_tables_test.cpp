@@ -358,6 +358,22 @@ TEST(ai2Targets, ContestedZonesHoldersAndFiremen)
     EXPECT_EQ(std::count(none.begin(), none.end(), gun), 1);
 }
 
+TEST(ai2Targets, ZonesAskedLaterAreThoseOfThePassesHolders)
+{
+    // Zones are built when first asked for, from the holders the pass
+    // collected: a holder that moves after the pass does not move them,
+    // the next pass does.
+    Contested side;
+    XCountry* c = side.c;
+    side.pre.PrecalculateTargetsForCountries();
+    const myList<XPOS> first = side.pre.Get2LstTo(c, 1, true);
+    side.pre.PrecalculateTargetsForCountries();
+    side.theirs->SetPos(3, 1);
+    EXPECT_EQ(side.pre.Get2LstTo(c, 1, true), first);
+    side.pre.PrecalculateTargetsForCountries();
+    EXPECT_NE(side.pre.Get2LstTo(c, 1, true), first);
+}
+
 // Discs are kept from pass to pass by hex and range: every range's zone is
 // still the hexes within it of each holder in later passes with more
 // holders (one in the first's column, one in its row).
