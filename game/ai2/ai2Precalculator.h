@@ -101,6 +101,8 @@ public:
     void PrecalculateEnemyFire(const myList<ai2MyVirtualUnit*>& units);
     const myTable<int>& GetEnFireTbl() const { return tblEnFire; }
     const myTable<int>& GetDirectEnFireTbl() const { return tblDirectEnFire; }
+    // Notes where each own unit stands and what closes the way; a unit's
+    // loading table is built when first asked for (only transports' are).
     void PrecalculateMPsToLoadForMyUnits();
     void PrecalculateMPsForMyTransports();
     const myTable<int>& GetTblMPsToLoad(const XUnit* unit) const;
@@ -109,10 +111,17 @@ public:
     // the offset (raised to a whole turn when a last step of 10 would split
     // across two), its open neighbours at that plus 10; the start at 10.
     void FillMPsToLoad(myTable<int>& t, UNIT_ABILITY ua, const XPOS& start, int M, int offset,
-                       const myTable<bool>& soft);
+                       const myTable<bool>& soft)
+    {
+        FillLoad(t, ua, start, M, offset, soft);
+    }
     const myTable<int>& GetTblMPs(const XUnit* unit) const;
 
-    // Best guerilla places.
+    // Best guerilla places of the countries with guerillas. The target
+    // zones read both sides' places of untouched countries only, the
+    // purchases my guerillas' places of undisclosed ones only; the pass
+    // weighs just those (another country keeps the places last weighed;
+    // a country once attacked or disclosed stays so).
     void PrecalculateBestGuerillaPosesForCountries();
     const myList<XPOS>& GetMyBestGuerillaPoses(const XCountry* country) const;
     const myList<XPOS>& GetEnBestGuerillaPoses(const XCountry* country) const;
@@ -235,7 +244,22 @@ private:
     std::map<unsigned, myList<XPOS>> mapMyBestGuerillaPoses, mapEnBestGuerillaPoses;
     std::map<unsigned, int> mapTurnToMyBestGuerilla, mapTurnToEnBestGuerilla;
 
-    std::map<unsigned, myTable<int>> mapMPsToLoad, mapMPs;
+    std::map<unsigned, myTable<int>> mapMPs;
+    // The loading tables' questions as the pass saw them, and the tables
+    // built from them so far.
+    struct LoadQuestion {
+        XPOS start;
+        UNIT_ABILITY ua;
+        int mp;
+    };
+    std::map<unsigned, LoadQuestion> mapLoadQuestions;
+    myTable<bool> tblLoadSoft;
+    bool bLoadAfterCombat = false;
+    mutable std::map<unsigned, myTable<int>> mapMPsToLoad;
+    // The loading and guerilla searches.
+    mutable ai2StepSearch stepSearch;
+    void FillLoad(myTable<int>& t, UNIT_ABILITY ua, const XPOS& start, int M, int offset,
+                  const myTable<bool>& soft) const;
 
     myTable<bool> tblPossibleBorderViolations;
     myTable<int> tblEnFire;
@@ -247,8 +271,6 @@ private:
     mutable std::unique_ptr<ai2TransportEstimator> pEstimator;
     // Hexes by cost, for the turn searches.
     std::vector<std::vector<int>> vecBuckets;
-    // The loading and guerilla searches.
-    ai2StepSearch stepSearch;
     // Scratch: the carried turns of the transport rule.
     ai2TurnTable tblCarried;
     ai2StepCosts steps;

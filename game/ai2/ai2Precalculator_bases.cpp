@@ -43,8 +43,12 @@ void ai2Precalculator::PrecalculateBestGuerillaPosesForCountries()
         if (!c || c->am.amGuerilla <= 0)
             continue;
         const unsigned key = static_cast<unsigned>(id);
-        mapTurnToMyBestGuerilla[key] = expert.GetBestPlacesForMyGuerilla(mapMyBestGuerillaPoses[key], c);
-        mapTurnToEnBestGuerilla[key] = expert.GetBestPlacesForEnGuerilla(mapEnBestGuerillaPoses[key], c);
+        // Only the places read (the header says which): a country once
+        // attacked or disclosed stays so; the rest keep their last places.
+        if (!c->isDisclosed())
+            mapTurnToMyBestGuerilla[key] = expert.GetBestPlacesForMyGuerilla(mapMyBestGuerillaPoses[key], c);
+        if (c->isVirgin())
+            mapTurnToEnBestGuerilla[key] = expert.GetBestPlacesForEnGuerilla(mapEnBestGuerillaPoses[key], c);
     }
 }
 

@@ -33,7 +33,24 @@ void MarkClosed(myTable<bool>& table, const XPOS& p)
 
 const myTable<int>& ai2Precalculator::GetTblMPsToLoad(const XUnit* unit) const
 {
-    return FindTable(mapMPsToLoad, unit);
+    static const myTable<int> empty;
+    if (!unit)
+        return empty;
+    const unsigned id = static_cast<unsigned>(unit->GetID());
+    const auto built = mapMPsToLoad.find(id);
+    if (built != mapMPsToLoad.end())
+        return built->second;
+    const auto asked = mapLoadQuestions.find(id);
+    if (asked == mapLoadQuestions.end())
+        return empty;
+    const LoadQuestion& q = asked->second;
+    const XLogicMap* map = pGameData->logic_map;
+    myTable<int>& t = mapMPsToLoad[id];
+    t.resize(map->GetWidth(), map->GetHeight());
+    t.fill(IMPASSABLE_COST);
+    if (map->IsValidXY(q.start.x, q.start.y))
+        FillLoad(t, q.ua, q.start, q.mp, bLoadAfterCombat ? q.mp : 0, tblLoadSoft);
+    return t;
 }
 
 const myTable<int>& ai2Precalculator::GetTblMPs(const XUnit* unit) const
@@ -121,28 +138,21 @@ void ai2Precalculator::PrecalculateMPsForMyTransports()
 void ai2Precalculator::PrecalculateMPsToLoadForMyUnits()
 {
     mapMPsToLoad.clear();
-    const XLogicMap* map = pGameData->logic_map;
-    myTable<bool> soft;
-    pGameData->BuildSoftProhibitedTbl(soft, pGameData->player->color);
-    const bool afterCombat = GetGamePhase(pGameData->game_phase) > MPH_GUERILLA;
+    mapLoadQuestions.clear();
+    pGameData->BuildSoftProhibitedTbl(tblLoadSoft, pGameData->player->color);
+    bLoadAfterCombat = GetGamePhase(pGameData->game_phase) > MPH_GUERILLA;
     myList<XUnit*> my;
     pGameData->GetMyUnits(my);
     for (const XUnit* u : my) {
         const int M = u->m_info ? u->m_info->mp : 0;
-        if (M == 0)
-            continue;
-        myTable<int>& t = mapMPsToLoad[static_cast<unsigned>(u->GetID())];
-        t.resize(map->GetWidth(), map->GetHeight());
-        t.fill(IMPASSABLE_COST);
-        const XPOS start = u->GetPos();
-        if (!map->IsValidXY(start.x, start.y))
-            continue;
-        FillMPsToLoad(t, u->m_info->ability, start, M, afterCombat ? M : 0, soft);
+        if (M != 0)
+            mapLoadQuestions[static_cast<unsigned>(u->GetID())] =
+                LoadQuestion{u->GetPos(), u->m_info->ability, M};
     }
 }
 
-void ai2Precalculator::FillMPsToLoad(myTable<int>& t, UNIT_ABILITY ua, const XPOS& start, int M,
-                                     int offset, const myTable<bool>& soft)
+void ai2Precalculator::FillLoad(myTable<int>& t, UNIT_ABILITY ua, const XPOS& start, int M,
+                                int offset, const myTable<bool>& soft) const
 {
     XLogicMap* map = pGameData->logic_map;
     const int w = map->GetWidth();

@@ -114,6 +114,7 @@ void ai2Precalculator::FreePassTables()
         map->clear();
     std::vector<TurnMap::node_type>().swap(vecSpareTables);
     mapMPsToLoad.clear();
+    mapLoadQuestions.clear();
     mapMPs.clear();
     if (pEstimator)
         pEstimator->ReleaseScratch();

@@ -161,10 +161,12 @@ public:
         if (vecCells.empty() && carried.vecCells.empty() && carried.vecSmall.size() == n) {
             // Both in 16 bits: either one's points fit as the carried ones.
             nCarriedMP = carried.nMP;
+            // Each code's turns worked out once, by the same expression.
+            const CodeTurns mine(*this), theirs(carried);
             for (std::size_t i = 0; i < n; ++i) {
-                const int32_t c = Decode(carried.vecSmall[i]);
-                if (carried.Turns(c) <= Turns(Decode(vecSmall[i])))
-                    vecSmall[i] = Encode(-1 - c);
+                const int16_t c = carried.vecSmall[i];
+                if (theirs.Of(c) <= mine.Of(vecSmall[i]))
+                    vecSmall[i] = Encode(-1 - Decode(c));
             }
         } else {
             TakeQuickerWide(carried);
@@ -174,6 +176,36 @@ public:
     }
 
 private:
+    // The turns of a 16-bit table's codes: the points 0 up to its largest
+    // and the own unreached kept, any other code worked out when read.
+    class CodeTurns {
+    public:
+        explicit CodeTurns(const ai2TurnTable& t) : table(t)
+        {
+            int32_t hi = -1;
+            for (const int16_t v : t.vecSmall)
+                if (v != OWN_UNREACHED && v > hi)
+                    hi = v;
+            byPoints.resize(static_cast<std::size_t>(hi + 1));
+            for (int32_t p = 0; p <= hi; ++p)
+                byPoints[static_cast<std::size_t>(p)] = t.Turns(p);
+            unreached = t.Turns(IMPASSABLE_COST);
+        }
+        double Of(int16_t code) const
+        {
+            if (code == OWN_UNREACHED)
+                return unreached;
+            if (code >= 0)
+                return byPoints[static_cast<std::size_t>(code)];
+            return table.Turns(Decode(code));
+        }
+
+    private:
+        const ai2TurnTable& table;
+        std::vector<double> byPoints;
+        double unreached = 0.0;
+    };
+
     // The least points of either movement at the half indexes.
     template <class CellAt>
     void LeastPoints(const std::vector<int>& halves, CellAt cellAt, int32_t& own,

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "game/ai2/Ai2TestGame.h"
+#include "game/ai2/ai2GuerillaExpert.h"
 #include "game/ai2/ai2StepSearch.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XLogicMap.h"
@@ -151,6 +152,48 @@ TEST(ai2LoadingTables, BucketSearchEqualsTheListedSearch)
     EXPECT_EQ(compared, 6 * 4 * 3 * 2);
 }
 
+TEST(ai2LoadingTables, AskedLaterTheyAreThoseOfWhatThePassSaw)
+{
+    // The tables are built when first asked for: one asked after its unit
+    // moved, an enemy came beside it or the phase turned is still the one
+    // of the hex, the closed hexes and the phase the pass noted.
+    const TinyMap map = ScrambledMap(19, 15, 7919, 104729, 2654435761u, 13);
+    Ai2Side side(map, 1);
+    XLogicMap& logic = *side.game.data.logic_map;
+    XUnit* bot = side.game.place(U_LBOT, 4, 6);
+    XUnit* tank = side.game.place(U_TANK, 12, 8);
+    side.game.data.game_phase = GPH_DEPLOYMENT;
+    side.pre.PrecalculateMPsToLoadForMyUnits();
+    myTable<bool> soft;
+    side.game.data.BuildSoftProhibitedTbl(soft, side.me());
+    auto expected = [&](const XUnit* u, const XPOS& start) {
+        const int M = u->m_info->mp;
+        return ReferenceLoadTable(logic, u->m_info->ability, start, M, M, soft);
+    };
+    const myTable<int> botWanted = expected(bot, XPOS(4, 6));
+    const myTable<int> tankWanted = expected(tank, XPOS(12, 8));
+
+    const myTable<int>& first = side.pre.GetTblMPsToLoad(bot);
+    bot->SetPos(6, 6);
+    side.game.enemy(U_LBOT, 11, 9);
+    XUnit* late = side.game.place(U_LBOT, 2, 2);
+    side.game.data.game_phase = GPH_GUERILLA;
+    const myTable<int>& tankTable = side.pre.GetTblMPsToLoad(tank);
+    const myTable<int>& again = side.pre.GetTblMPsToLoad(bot);
+    EXPECT_EQ(&first, &again);
+    for (int y = 0; y < map.height; ++y)
+        for (int x = 0; x < map.width; ++x) {
+            ASSERT_EQ(again(x, y), botWanted(x, y)) << x << "," << y;
+            ASSERT_EQ(tankTable(x, y), tankWanted(x, y)) << x << "," << y;
+        }
+    // A unit the pass did not see has none, until the next pass.
+    EXPECT_EQ(side.pre.GetTblMPsToLoad(late).width(), 0);
+    side.pre.PrecalculateMPsToLoadForMyUnits();
+    EXPECT_EQ(side.pre.GetTblMPsToLoad(late).width(), map.width);
+    side.pre.FreePassTables();
+    EXPECT_EQ(side.pre.GetTblMPsToLoad(bot).width(), 0);
+}
+
 TEST(ai2StepSearch, TablesEqualTheLogicMapFill)
 {
     const TinyMap map = ScrambledMap(21, 19, 6151, 98317, 2246822519u, 11);
@@ -238,6 +281,27 @@ TEST(ai2GuerillaPlaces, FreeHexesFirstInListAndMoneyNeighbours)
     EXPECT_EQ(side.pre.GetTurnToMyBestGuerilla(c), 0);
 }
 
+TEST(ai2GuerillaPlaces, AnAttackedUndisclosedCountryKeepsMyPlacesWeighedEveryPass)
+{
+    // The purchases read my guerillas' places of an attacked country that
+    // is not disclosed: they follow the attackers from pass to pass.
+    Ai2Side side(Stripes(12, 4, 4), 3);
+    XCountry* c = side.country(2);
+    c->colAttackedBy = side.them();
+    c->am.amGuerilla = 3;
+    XUnit* bot = side.game.enemy(U_LBOT, 0, 0);
+    ai2StepSearch steps;
+    for (const XPOS at : {XPOS(0, 0), XPOS(10, 2)}) {
+        bot->SetPos(at.x, at.y);
+        side.pre.PrecalculateBestGuerillaPosesForCountries();
+        myList<XPOS> places;
+        const int turns = ai2GuerillaExpert(&side.game.data, &side.util, &side.typer, steps)
+                              .GetBestPlacesForMyGuerilla(places, c);
+        EXPECT_EQ(side.pre.GetMyBestGuerillaPoses(c), places) << at.x;
+        EXPECT_EQ(side.pre.GetTurnToMyBestGuerilla(c), turns) << at.x;
+    }
+}
+
 namespace {
 
 // Country 1 (columns 0 to 3, capital at 0, 0) attacked by me, my tank on
@@ -292,6 +356,22 @@ TEST(ai2Targets, ContestedZonesHoldersAndFiremen)
     }
     const myList<XUnit*>& none = side.pre.GetMyFireMans(nullptr);
     EXPECT_EQ(std::count(none.begin(), none.end(), gun), 1);
+}
+
+TEST(ai2Targets, ZonesAskedLaterAreThoseOfThePassesHolders)
+{
+    // Zones are built when first asked for, from the holders the pass
+    // collected: a holder that moves after the pass does not move them,
+    // the next pass does.
+    Contested side;
+    XCountry* c = side.c;
+    side.pre.PrecalculateTargetsForCountries();
+    const myList<XPOS> first = side.pre.Get2LstTo(c, 1, true);
+    side.pre.PrecalculateTargetsForCountries();
+    side.theirs->SetPos(3, 1);
+    EXPECT_EQ(side.pre.Get2LstTo(c, 1, true), first);
+    side.pre.PrecalculateTargetsForCountries();
+    EXPECT_NE(side.pre.Get2LstTo(c, 1, true), first);
 }
 
 // Discs are kept from pass to pass by hex and range: every range's zone is

@@ -36,5 +36,36 @@ TEST(ai2TurnTable, EveryPointValueReadsBackAsAssigned)
         }
 }
 
+// The quicker of two searches over whole tables, against the turns read
+// cell by cell: ties go to the carried, addends that round alike too.
+TEST(ai2TurnTable, TheQuickerOfTwoSearchesCellByCell)
+{
+    unsigned seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    for (const double addend : {0.0, 0.5, 1.0, 7.25})
+        for (const int mp : {10, 20, 30, 35}) {
+            myTable<int> a(9, 8), b(9, 8);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 9; ++x) {
+                    a(x, y) = next(7) == 0 ? IMPASSABLE_COST : next(40);
+                    b(x, y) = next(7) == 0 ? IMPASSABLE_COST : next(80);
+                }
+            ai2TurnTable t, c;
+            t.Assign(a, mp, addend);
+            c.Assign(b, 60, addend);
+            t.TakeQuicker(c);
+            for (int y = 0; y < 8; ++y)
+                for (int x = (y & 1); x < 9; x += 2) {
+                    const double own = static_cast<double>(a(x, y)) / mp + addend;
+                    const double carried = static_cast<double>(b(x, y)) / 60 + addend;
+                    ASSERT_EQ(t(x, y), carried <= own ? carried : own)
+                        << x << "," << y << " mp " << mp << " addend " << addend;
+                }
+        }
+}
+
 } // namespace
 } // namespace Windows
