@@ -238,6 +238,9 @@ public:
     // While the camera stands still the frame leaves the reflection as the
     // last frame drew it, at most one frame in two; false: drawn every frame.
     bool bReflectionAtHalfRate = true;
+    // Water farther than WATER_FAR_DISTANCE from the eye is drawn by the far
+    // water's programs, apart from the near; false: all by the full ones.
+    bool bFarWater = true;
     // Reflections the frames drew so far, and the ones they left as they were.
     uint64_t nReflectionDraws = 0;
     uint64_t nReflectionsKept = 0;

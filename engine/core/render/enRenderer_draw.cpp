@@ -17,6 +17,7 @@
 #include "engine/core/text/enTextString.h"
 #include "engine/core/texture/enTexture.h"
 #include "engine/core/framework/enTimer.h"
+#include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enCamera.h"
 #include "include/helpers.h"
 
@@ -53,6 +54,28 @@ bool opaqueWaterPicture(const enTexture* t)
     const enMap* map = enEngine::theEngine ? enEngine::theEngine->pMap : nullptr;
     return t && map &&
            ((t == map->pWaterTexture && map->bWaterOpaque) || (t == map->pOuterWaterTexture && map->bOuterWaterOpaque));
+}
+
+bool reflectiveWaterProgram(int shader)
+{
+    return shader == EN_PS_WATER || shader == EN_PS_WATER_OPAQUE || shader == EN_PS_WATER_FAR ||
+           shader == EN_PS_WATER_FAR_OPAQUE;
+}
+
+// Whether the group's owner lies wholly farther from the main camera's eye
+// than WATER_FAR_DISTANCE (its box in world units); not without either.
+bool farWater(const enShadingGroup& g)
+{
+    const enCamera* camera = enEngine::theEngine ? enEngine::theEngine->pMainCamera : nullptr;
+    const enBoundingBox* box = g.pOwner ? g.pOwner->getBoundingBox() : nullptr;
+    if (!camera || !box)
+        return false;
+    D3DXVECTOR3 eye;
+    camera->getWorldPosition(&eye);
+    const D3DXVECTOR3 &lo = box->MinCorner, &hi = box->MaxCorner;
+    const D3DXVECTOR3 away(std::clamp(eye.x, lo.x, hi.x) - eye.x, std::clamp(eye.y, lo.y, hi.y) - eye.y,
+                           std::clamp(eye.z, lo.z, hi.z) - eye.z);
+    return away.x * away.x + away.y * away.y + away.z * away.z > WATER_FAR_DISTANCE * WATER_FAR_DISTANCE;
 }
 
 void draw(enDevice* d, enShadingGroup* g)
@@ -297,6 +320,11 @@ void enRenderer::drawWater(int q)
     } else {
         for (uint32_t i = 0; i < nCount[q]; ++i)
             prepareReflectiveWater(pQueues[q][i]);
+        // The near water first, the far after it, so each runs together
+        // (the sea's patches never overlap).
+        std::stable_partition(pQueues[q], pQueues[q] + nCount[q], [](const enShadingGroup* g) {
+            return g->PixelShader != EN_PS_WATER_FAR && g->PixelShader != EN_PS_WATER_FAR_OPAQUE;
+        });
         // Patches alike but for their grids are drawn as one.
         for (uint32_t i = 0; i < nCount[q];) {
             const uint32_t end = mergeRun(q, i);
@@ -361,8 +389,13 @@ void enRenderer::drawWaterLighting(int q, bool castersOnly)
 void enRenderer::prepareReflectiveWater(enShadingGroup* g)
 {
     g->VertexShader = VS_REFLECTIVE_WATER;
-    if (g->PixelShader == EN_PS_WATER || g->PixelShader == EN_PS_WATER_OPAQUE)
-        g->PixelShader = opaqueWaterPicture(g->pTextures[1]) ? EN_PS_WATER_OPAQUE : EN_PS_WATER;
+    if (!reflectiveWaterProgram(g->PixelShader))
+        return;
+    const bool opaque = opaqueWaterPicture(g->pTextures[1]);
+    if (bFarWater && farWater(*g))
+        g->PixelShader = opaque ? EN_PS_WATER_FAR_OPAQUE : EN_PS_WATER_FAR;
+    else
+        g->PixelShader = opaque ? EN_PS_WATER_OPAQUE : EN_PS_WATER;
 }
 
 void enRenderer::drawReflectiveWater(enShadingGroup* g)

@@ -148,6 +148,8 @@ int enVertexShader::Initialize(int type)
     if (type >= EN_PS_WATER) {
         const char* fp = type == EN_PS_WATER              ? dwPixelShaderPixelShader
                          : type == EN_PS_WATER_OPAQUE     ? dwOpaqueWaterPixelShader
+                         : type == EN_PS_WATER_FAR        ? dwFarWaterPixelShader
+                         : type == EN_PS_WATER_FAR_OPAQUE ? dwFarOpaqueWaterPixelShader
                          : type == EN_PS_BUMP             ? dwBumpPixelShaderPixelShader
                          : type == EN_PS_LAND             ? dwLandPixelShaderPixelShader
                          : type == EN_PS_PLAIN_WATER      ? dwPlainWaterPixelShader
@@ -166,7 +168,8 @@ int enVertexShader::Initialize(int type)
         addConstant(VSR_GLIGHT_POSITION, 0, 0, 0, 20);
     if (type != EN_VS_RIGIDSKINNING && type != EN_VS_NONE && type < EN_PS_WATER)
         addConstant(CV_CLEAN_CONSTS, 0, 0, 0, 1);
-    if (type == EN_PS_WATER || type == EN_PS_WATER_OPAQUE) {
+    if (type == EN_PS_WATER || type == EN_PS_WATER_OPAQUE || type == EN_PS_WATER_FAR ||
+        type == EN_PS_WATER_FAR_OPAQUE) {
         addConstant(0, 0.6f, 0.6f, 0.6f, 1.0f);
         addConstant(1, 0.5f, 0.5f, 0.65f, 0.58f);
     }

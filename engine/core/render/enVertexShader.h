@@ -41,7 +41,7 @@ enum : int {
 };
 
 // The shader types: vertex programs 0, 1, 4 to 15; pretransformed formats 2
-// and 3; none 16; fragment programs 17 to 24.
+// and 3; none 16; fragment programs 17 to 26.
 enum : int {
     EN_VS_RIGIDSKINNING = 0,
     EN_VS_MAP = 1,
@@ -76,7 +76,16 @@ enum : int {
     // steep faces' side read and tint (with and without the lighting).
     EN_PS_LAND_LEVEL = 23,
     EN_PS_LAND_LEVEL_UNLIT = 24,
+    // The water's programs (over any picture, over an opaque one) for water
+    // far from the eye: without the ripples' read.
+    EN_PS_WATER_FAR = 25,
+    EN_PS_WATER_FAR_OPAQUE = 26,
 };
+
+// Water whose nearest point lies farther from the eye is drawn by the far
+// water's programs: there the ripples move a reflection of the open sky's
+// smooth haze (the battle's view: the same picture within a level or two).
+constexpr float WATER_FAR_DISTANCE = 400.0f;
 
 // A land vertex is steep (the land's program textures it from the side)
 // where its world normal's height is below this.
@@ -135,6 +144,8 @@ extern char* dwFlatCoveringVertexShader;
 extern char* dwLandPixelShaderPixelShader;
 extern char* dwUnlitLandPixelShaderPixelShader;
 extern char* dwOpaqueWaterPixelShader;
+extern char* dwFarWaterPixelShader;
+extern char* dwFarOpaqueWaterPixelShader;
 extern char* dwLevelLandPixelShader;
 extern char* dwLevelUnlitLandPixelShader;
 

@@ -29,6 +29,8 @@ char* dwFlatCoveringVertexShader = nullptr;
 char* dwLandPixelShaderPixelShader = nullptr;
 char* dwUnlitLandPixelShaderPixelShader = nullptr;
 char* dwOpaqueWaterPixelShader = nullptr;
+char* dwFarWaterPixelShader = nullptr;
+char* dwFarOpaqueWaterPixelShader = nullptr;
 char* dwLevelLandPixelShader = nullptr;
 char* dwLevelUnlitLandPixelShader = nullptr;
 
@@ -378,16 +380,22 @@ std::string glintPower()
 // brightness and its spread halved about the horizon's haze, so the sky's
 // clouds show on the water as a paler blue, not as white patches. Far water
 // fades into the linear fog's colour (the device keeps that range out of
-// sight while no fog is on).
-std::string waterFragment()
+// sight while no fog is on). The far water's program (`far`) reads the
+// reflection where the point falls, unmoved by the ripples: a read fewer.
+std::string waterFragment(bool far = false)
 {
     const std::string size = std::to_string(REFLECTION_WIDTH) + ", " + std::to_string(REFLECTION_HEIGHT);
-    return "!!ARBfp1.0\n# 2.1 dwPixelShaderPixelShader\n"
-           "TEMP t0, t1, t2, t3, t4, uv, off, r, f, p, e, h, n;\n"
+    const std::string ripples = far ? "MOV off, p;\n"
+                                    : "TEX t0, fragment.texcoord[0], texture[0], 2D;\n"
+                                      "SUB t0.xy, t0, {0.5, 0.5, 0, 0};\n"
+                                      "MUL t0.xy, t0, p.z;\n"
+                                      "MAD off, t0, {0.07, 0.07, 0, 0}, p;\n";
+    return std::string(far ? "!!ARBfp1.0\n# far water\n" : "!!ARBfp1.0\n# 2.1 dwPixelShaderPixelShader\n") +
+           (far ? "TEMP t1, t2, t3, t4, uv, off, r, f, p, e, h, n;\n"
+                : "TEMP t0, t1, t2, t3, t4, uv, off, r, f, p, e, h, n;\n") +
            "RCP p.w, fragment.texcoord[1].w;\n"
-           "MUL p.xy, fragment.texcoord[1], p.w;\n"
-           "MUL p.z, p.w, 400;\n"
-           "MIN p.z, p.z, fragment.texcoord[1].z;\n"
+           "MUL p.xy, fragment.texcoord[1], p.w;\n" +
+           (far ? "MOV p.z, 0;\n" : "MUL p.z, p.w, 400;\nMIN p.z, p.z, fragment.texcoord[1].z;\n") +
            "DP3 e.w, fragment.texcoord[4], fragment.texcoord[4];\n"
            "RSQ e.w, e.w;\n"
            "MUL h.xyz, fragment.texcoord[4], e.w;\n"
@@ -407,11 +415,7 @@ std::string waterFragment()
            "MUL e.x, e.x, e.x;\n"
            "MUL e.x, e.x, e.x;\n"
            "MAD e.w, e.x, " + std::to_string(1.0f - WATER_REFLECTION_LEAST) + ", " +
-           std::to_string(WATER_REFLECTION_LEAST) + ";\n"
-           "TEX t0, fragment.texcoord[0], texture[0], 2D;\n"
-           "SUB t0.xy, t0, {0.5, 0.5, 0, 0};\n"
-           "MUL t0.xy, t0, p.z;\n"
-           "MAD off, t0, {0.07, 0.07, 0, 0}, p;\n"
+           std::to_string(WATER_REFLECTION_LEAST) + ";\n" + ripples +
            "MUL off, off, {" + size + ", 0, 1};\n"
            "TEX t1, off, texture[1], RECT;\n"
            "MIN t1.xyz, t1, {0.62, 0.7, 0.86, 1};\n"
@@ -527,6 +531,8 @@ void initShaderPrograms()
     store(&dwPixelShaderPixelShader, waterFragment());
     store(&dwPlainWaterPixelShader, plainWaterFragment());
     store(&dwOpaqueWaterPixelShader, opaqueWaterFragment(waterFragment()));
+    store(&dwFarWaterPixelShader, waterFragment(true));
+    store(&dwFarOpaqueWaterPixelShader, opaqueWaterFragment(waterFragment(true)));
     store(&dwFlatCoveringVertexShader, flat("1.16 dwFlatCoveringVertexShader", VSR_SPRITECOLOR));
     store(&dwLandPixelShaderPixelShader, landFragmentProgram(true));
     store(&dwUnlitLandPixelShaderPixelShader, landFragmentProgram(false));

@@ -394,26 +394,38 @@ TEST_F(ReflectiveSea, TheReflectionQueuesNoLandButKeepsWhatStandsAtTheWater)
 }
 
 // The sample map's water pictures are opaque in every texel, so the sea's
-// program leaves out their alpha; the frame is the one the full program
-// draws.
+// programs (the near water's and, the band being far, the far water's)
+// leave out their alpha; the frame is the one the full programs draw.
 TEST_F(ReflectiveSea, OverOpaquePicturesTheSeaLeavesOutTheirAlphaAndLooksTheSame)
 {
     placeCamera();
     engine->pRenderer->setShadowsLevel(4, 0);
     ASSERT_TRUE(map->bWaterOpaque);
     ASSERT_TRUE(map->bOuterWaterOpaque);
-    std::vector<size_t> sea;
-    const BlockFrame opaque = drawSea(&sea);
-    ASSERT_GT(sea.size(), size_t(200 * 150 / 4));
-    EXPECT_EQ(band->ShadingGroup.PixelShader, EN_PS_WATER_OPAQUE);
-    // The opaque program really is the one without the read.
-    ASSERT_NE(dwOpaqueWaterPixelShader, nullptr);
-    EXPECT_EQ(std::string(dwOpaqueWaterPixelShader).find("texture[2]"), std::string::npos);
+    const struct {
+        bool farWater;
+        int opaque, read;
+    } programs[] = {{false, EN_PS_WATER_OPAQUE, EN_PS_WATER}, {true, EN_PS_WATER_FAR_OPAQUE, EN_PS_WATER_FAR}};
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.farWater ? "far water" : "all near");
+        renderer->bFarWater = p.farWater;
+        map->bWaterOpaque = map->bOuterWaterOpaque = true;
+        std::vector<size_t> sea;
+        const BlockFrame opaque = drawSea(&sea);
+        ASSERT_GT(sea.size(), size_t(200 * 150 / 4));
+        EXPECT_EQ(band->ShadingGroup.PixelShader, p.opaque);
+        map->bWaterOpaque = map->bOuterWaterOpaque = false;
+        const BlockFrame read = drawSea(&sea);
+        EXPECT_EQ(band->ShadingGroup.PixelShader, p.read);
+        EXPECT_TRUE(opaque.pixels == read.pixels);
+    }
+    // The opaque programs really are the ones without the read.
+    for (const char* program : {dwOpaqueWaterPixelShader, dwFarOpaqueWaterPixelShader}) {
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(std::string(program).find("texture[2]"), std::string::npos);
+    }
     EXPECT_NE(std::string(dwPixelShaderPixelShader).find("texture[2]"), std::string::npos);
-    map->bWaterOpaque = map->bOuterWaterOpaque = false;
-    const BlockFrame read = drawSea(&sea);
-    EXPECT_EQ(band->ShadingGroup.PixelShader, EN_PS_WATER);
-    EXPECT_TRUE(opaque.pixels == read.pixels);
+    EXPECT_NE(std::string(dwFarWaterPixelShader).find("texture[2]"), std::string::npos);
 }
 
 // Facing the sun over the open sea west of Miravel, where the mirrored sun
@@ -1093,4 +1105,55 @@ TEST_F(ReflectiveSea, AStillCameraDrawsTheReflectionEveryOtherFrameAndAMovedOneA
     EXPECT_TRUE(frame());
     EXPECT_TRUE(frame());
     EXPECT_EQ(2u, renderer->nReflectionsKept);
+}
+
+// Water wholly farther than WATER_FAR_DISTANCE from the eye is drawn by the
+// far program, without the ripples' read, the near water by the full one;
+// the frame is the one the full program draws everywhere, within a few
+// levels.
+TEST_F(ReflectiveSea, FarWaterTakesTheCheaperProgramAndLooksAsTheFullOne)
+{
+    placeCamera();
+    engine->pRenderer->setShadowsLevel(4, 0);
+    std::vector<size_t> sea;
+    const BlockFrame split = drawSea(&sea);
+    ASSERT_GT(sea.size(), size_t(200 * 150 / 4));
+    D3DXVECTOR3 eye;
+    engine->pMainCamera->getWorldPosition(&eye);
+    int near = 0, far = 0;
+    for (enWaterSurface* s : surfaces) {
+        const int program = s->ShadingGroup.PixelShader;
+        if (program != EN_PS_WATER_OPAQUE && program != EN_PS_WATER_FAR_OPAQUE)
+            continue; // not in the frame
+        const enBoundingBox* box = s->getBoundingBox();
+        ASSERT_NE(box, nullptr);
+        const D3DXVECTOR3 &lo = box->MinCorner, &hi = box->MaxCorner;
+        const D3DXVECTOR3 away(std::clamp(eye.x, lo.x, hi.x) - eye.x, std::clamp(eye.y, lo.y, hi.y) - eye.y,
+                               std::clamp(eye.z, lo.z, hi.z) - eye.z);
+        const float distance = D3DXVec3Length(&away);
+        EXPECT_EQ(program == EN_PS_WATER_FAR_OPAQUE, distance > WATER_FAR_DISTANCE) << distance;
+        ++(program == EN_PS_WATER_FAR_OPAQUE ? far : near);
+    }
+    EXPECT_GT(near, 0);
+    EXPECT_GT(far, 4);
+    for (const char* program : {dwFarWaterPixelShader, dwFarOpaqueWaterPixelShader}) {
+        ASSERT_NE(program, nullptr);
+        const std::string text = program;
+        EXPECT_EQ(text.find("texture[0]"), std::string::npos) << "the ripples' read";
+    }
+
+    renderer->bFarWater = false;
+    const BlockFrame full = drawSea(&sea);
+    for (enWaterSurface* s : surfaces)
+        EXPECT_NE(s->ShadingGroup.PixelShader, EN_PS_WATER_FAR_OPAQUE);
+    int most = 0;
+    size_t over4 = 0;
+    for (size_t i = 0; i < full.pixels.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            const int d = std::abs(full.channel(int(i), k) - split.channel(int(i), k));
+            most = std::max(most, d);
+            over4 += k == 0 && d > 4;
+        }
+    EXPECT_LE(most, 8);
+    EXPECT_LT(over4, full.pixels.size() / 1000);
 }
