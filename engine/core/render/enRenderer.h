@@ -263,6 +263,22 @@ private:
     void endOffscreen();
     static bool inOffscreen();
 
+    // Queue 1's groups filed under a patch, in queue order: (key, place in
+    // the queue) pairs by the patch's key, built at the first look after
+    // the queue changed, so each patch's look is not a walk of the queue.
+    using CasterEntry = std::pair<uint64_t, uint32_t>;
+    struct CasterRange {
+        const CasterEntry* first;
+        const CasterEntry* last;
+        const CasterEntry* begin() const { return first; }
+        const CasterEntry* end() const { return last; }
+    };
+    CasterRange castersUnder(int column, int row) const;
+    mutable std::vector<CasterEntry> casterIndex;
+    mutable uint64_t nCasterIndexBuilt = 0;
+    // Changes of queue 1 (filed, sorted, emptied, retained groups let go).
+    uint64_t nCasterQueueChanges = 1;
+
     // The caster test of a queue-1 group over its ground.
     bool casterShade(const enShadingGroup& group, int forTerrain, float* shade) const;
     bool hasCasters(int column, int row, int forTerrain) const;

@@ -410,10 +410,10 @@ void enRenderer::castersOf(int column, int row, int forTerrain, Casters* out) co
     out->key = 0;
     out->shape = 0;
     out->places.clear();
-    for (uint32_t i = 0; i < nCount[1]; ++i) {
-        const enShadingGroup& g = *pQueues[1][i];
+    for (const CasterEntry& e : castersUnder(column, row)) {
+        const enShadingGroup& g = *pQueues[1][e.second];
         float shade = 0.0f;
-        if (int(g.PatchColumn) != column || int(g.PatchRow) != row || !casterShade(g, forTerrain, &shade))
+        if (!casterShade(g, forTerrain, &shade))
             continue;
         // Only skinned shadow models: their buffers are the models' own and
         // the palette says where they stand.
@@ -451,10 +451,10 @@ void enRenderer::castersOf(int column, int row, int forTerrain, Casters* out) co
         out->places.push_back(y / float(g.nBones));
     }
     k = shape;
-    for (uint32_t i = 0; i < nCount[1]; ++i) {
-        const enShadingGroup& g = *pQueues[1][i];
+    for (const CasterEntry& e : castersUnder(column, row)) {
+        const enShadingGroup& g = *pQueues[1][e.second];
         float shade = 0.0f;
-        if (int(g.PatchColumn) == column && int(g.PatchRow) == row && casterShade(g, forTerrain, &shade)) {
+        if (casterShade(g, forTerrain, &shade)) {
             k.add(g.Matrices);
             k.add(g.pBones, sizeof(float) * 16 * g.nBones);
         }
@@ -599,21 +599,36 @@ bool enRenderer::casterShade(const enShadingGroup& g, int forTerrain, float* sha
 
 bool enRenderer::hasCasters(int column, int row, int forTerrain) const
 {
-    for (uint32_t i = 0; i < nCount[1]; ++i) {
-        const enShadingGroup& g = *pQueues[1][i];
+    for (const CasterEntry& e : castersUnder(column, row)) {
         float shade = 0.0f;
-        if (int(g.PatchColumn) == column && int(g.PatchRow) == row && casterShade(g, forTerrain, &shade))
+        if (casterShade(*pQueues[1][e.second], forTerrain, &shade))
             return true;
     }
     return false;
 }
 
+enRenderer::CasterRange enRenderer::castersUnder(int column, int row) const
+{
+    auto key = [](uint32_t c, uint32_t r) { return (uint64_t(r) << 32) | c; };
+    if (nCasterIndexBuilt != nCasterQueueChanges) {
+        casterIndex.clear();
+        for (uint32_t i = 0; i < nCount[1]; ++i)
+            casterIndex.emplace_back(key(pQueues[1][i]->PatchColumn, pQueues[1][i]->PatchRow), i);
+        std::sort(casterIndex.begin(), casterIndex.end());
+        nCasterIndexBuilt = nCasterQueueChanges;
+    }
+    const uint64_t k = key(uint32_t(column), uint32_t(row));
+    const auto first = std::lower_bound(casterIndex.begin(), casterIndex.end(), CasterEntry(k, 0));
+    const auto last = std::upper_bound(first, casterIndex.end(), CasterEntry(k, UINT32_MAX));
+    return {casterIndex.data() + (first - casterIndex.begin()), casterIndex.data() + (last - casterIndex.begin())};
+}
+
 bool enRenderer::hasCastersOverWater(int column, int row) const
 {
     const enMap* map = enEngine::currentMap();
-    for (uint32_t i = 0; i < nCount[1] && map; ++i) {
-        const enShadingGroup& g = *pQueues[1][i];
-        if (int(g.PatchColumn) != column || int(g.PatchRow) != row || g.Material == MAT_SHADOW_MESH)
+    for (const CasterEntry& e : castersUnder(column, row)) {
+        const enShadingGroup& g = *pQueues[1][e.second];
+        if (!map || g.Material == MAT_SHADOW_MESH)
             continue;
         if (map->getLandGeometryLevel(g.Matrices[2]._14, g.Matrices[2]._34) < map->fWaterLevel)
             return true;
