@@ -506,7 +506,17 @@ private:
     std::vector<unsigned char> reflectionView;
     bool bReflectionKept = false;
     enTexture* prepareOwnLighting(int column, int row, int forTerrain);
-    static enTexture* ownLightingTexture(OwnLighting& own, unsigned long columns, unsigned long rows);
+    enTexture* ownLightingTexture(OwnLighting& own, unsigned long columns, unsigned long rows);
+    // Own lighting textures a patch let go of (it left the view, or needs
+    // another size), kept for the next patch that needs one of their size:
+    // a moving camera or ship would otherwise make one a frame.
+    struct SpareLighting {
+        enTexture* texture = nullptr;
+        unsigned long columns = 0, rows = 0;
+    };
+    static const size_t MOST_SPARE_LIGHTING = 8;
+    std::vector<SpareLighting> spareLighting;
+    void spareOwnLighting(OwnLighting& own);
     std::vector<enTexture*> ownLightingOfPatches;
     std::vector<LandDraw> landDraws;
     // The patches of the opaque and the blended merged land in the order

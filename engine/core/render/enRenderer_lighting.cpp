@@ -484,23 +484,40 @@ enTexture* enRenderer::PrepareOwnWaterLighting(int column, int row)
     return prepareOwnLighting(column, row, 0);
 }
 
-// The patch's own texture of its size, made again when the size changed;
-// null when none can be made.
+// The spares hold the texture's reference; a full set lets it go.
+void enRenderer::spareOwnLighting(OwnLighting& own)
+{
+    if (own.texture && spareLighting.size() < MOST_SPARE_LIGHTING) {
+        spareLighting.push_back({own.texture, own.columns, own.rows});
+        own.texture = nullptr;
+    }
+    SAFE_RELEASE(own.texture);
+}
+
+// The patch's own texture of its size, another when the size changed (a
+// spare of that size, else a new one; its picture is drawn again: the key
+// is cleared); null when none can be had.
 enTexture* enRenderer::ownLightingTexture(OwnLighting& own, unsigned long columns, unsigned long rows)
 {
     enResourceManager* rm = enEngine::currentResourceManager();
     if (own.texture && (own.columns != columns || own.rows != rows))
+        spareOwnLighting(own);
+    if (own.texture)
+        return own.texture;
+    const auto spare = std::find_if(spareLighting.begin(), spareLighting.end(), [&](const SpareLighting& s) {
+        return s.columns == columns && s.rows == rows;
+    });
+    if (spare != spareLighting.end()) {
+        own.texture = spare->texture;
+        spareLighting.erase(spare);
+    } else if (!rm || columns == 0 ||
+               rm->CreateResourceTexture(&own.texture, LIGHTING_TARGET, columns, rows, true) != 0 || !own.texture) {
         SAFE_RELEASE(own.texture);
-    if (!own.texture) {
-        if (!rm || columns == 0 || rm->CreateResourceTexture(&own.texture, LIGHTING_TARGET, columns, rows, true) != 0 ||
-            !own.texture) {
-            SAFE_RELEASE(own.texture);
-            return nullptr;
-        }
-        own.columns = columns;
-        own.rows = rows;
-        own.key = 0;
+        return nullptr;
     }
+    own.columns = columns;
+    own.rows = rows;
+    own.key = 0;
     return own.texture;
 }
 
@@ -576,8 +593,15 @@ void enRenderer::releaseOwnLighting(bool unusedOnly, int forTerrain)
             ++i;
             continue;
         }
+        if (unusedOnly)
+            spareOwnLighting(i->second);
         SAFE_RELEASE(i->second.texture);
         i = textures.erase(i);
+    }
+    if (!unusedOnly) {
+        for (SpareLighting& s : spareLighting)
+            SAFE_RELEASE(s.texture);
+        spareLighting.clear();
     }
 }
 
