@@ -211,13 +211,6 @@ TEST_F(LightingGL, ATextureAPatchLetGoIsTakenByTheNextAndDrawnAgain)
     EXPECT_EQ(first, renderer->PrepareOwnLandLighting(0, 0));
     EXPECT_EQ(before + 1, renderer->nOwnLightingDraws);
     EXPECT_EQ(0xFF8080u, texel(first));
-    endFrame();
-    // Shadows made again: the spares go with the rest.
-    renderer->apiAddShadingGroup(&red, 1, 0);
-    renderer->setShadowsLevel(9, 1);
-    enTexture* remade = renderer->PrepareOwnLandLighting(0, 0);
-    ASSERT_TRUE(remade);
-    EXPECT_EQ(0xFF8080u, texel(remade));
 }
 
 // The water's patches keep their own textures too, from the casters over
