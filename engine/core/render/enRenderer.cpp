@@ -193,6 +193,8 @@ int enRenderer::apiAddShadingGroup(enShadingGroup* g, int addToQueue, int render
 
 void enRenderer::append(int q, enShadingGroup* g)
 {
+    if (q == 1)
+        ++nCasterQueueChanges;
     pQueues[q][nCount[q]++] = g;
     if (nCount[q] < nCapacity[q])
         return;
@@ -232,6 +234,8 @@ int enRenderer::compareZdepth(const void* a, const void* b)
 // Stable, so groups with equal keys keep their submission order.
 void enRenderer::sortQueue(int q, int (*compare)(const void*, const void*))
 {
+    if (q == 1)
+        ++nCasterQueueChanges;
     std::stable_sort(pQueues[q], pQueues[q] + nCount[q],
                      [compare](enShadingGroup* const& a, enShadingGroup* const& b) {
                          return compare(&a, &b) < 0;
@@ -240,8 +244,11 @@ void enRenderer::sortQueue(int q, int (*compare)(const void*, const void*))
 
 void enRenderer::resetCount(int q, bool keepWhileUiOnly)
 {
-    if (!keepWhileUiOnly || !uiOnly())
+    if (!keepWhileUiOnly || !uiOnly()) {
         nCount[q] = 0;
+        if (q == 1)
+            ++nCasterQueueChanges;
+    }
 }
 
 // Entering the UI-only mode holds copies of what queues 0 to 8 hold;
@@ -268,6 +275,7 @@ void enRenderer::retainQueues()
 void enRenderer::releaseRetained()
 {
     bHolding = false;
+    ++nCasterQueueChanges;
     for (int q = 0; q < 9; ++q) {
         enShadingGroup** end = std::remove_if(pQueues[q], pQueues[q] + nCount[q],
                                               [this](enShadingGroup* g) { return isRetained(g); });

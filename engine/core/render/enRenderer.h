@@ -266,6 +266,22 @@ private:
     void endOffscreen();
     static bool inOffscreen();
 
+    // Queue 1's groups filed under a patch, in queue order: (key, place in
+    // the queue) pairs by the patch's key, built at the first look after
+    // the queue changed, so each patch's look is not a walk of the queue.
+    using CasterEntry = std::pair<uint64_t, uint32_t>;
+    struct CasterRange {
+        const CasterEntry* first;
+        const CasterEntry* last;
+        const CasterEntry* begin() const { return first; }
+        const CasterEntry* end() const { return last; }
+    };
+    CasterRange castersUnder(int column, int row) const;
+    mutable std::vector<CasterEntry> casterIndex;
+    mutable uint64_t nCasterIndexBuilt = 0;
+    // Changes of queue 1 (filed, sorted, emptied, retained groups let go).
+    uint64_t nCasterQueueChanges = 1;
+
     // The caster test of a queue-1 group over its ground.
     bool casterShade(const enShadingGroup& group, int forTerrain, float* shade) const;
     bool hasCasters(int column, int row, int forTerrain) const;
@@ -493,7 +509,17 @@ private:
     std::vector<unsigned char> reflectionView;
     bool bReflectionKept = false;
     enTexture* prepareOwnLighting(int column, int row, int forTerrain);
-    static enTexture* ownLightingTexture(OwnLighting& own, unsigned long columns, unsigned long rows);
+    enTexture* ownLightingTexture(OwnLighting& own, unsigned long columns, unsigned long rows);
+    // Own lighting textures a patch let go of (it left the view, or needs
+    // another size), kept for the next patch that needs one of their size:
+    // a moving camera or ship would otherwise make one a frame.
+    struct SpareLighting {
+        enTexture* texture = nullptr;
+        unsigned long columns = 0, rows = 0;
+    };
+    static const size_t MOST_SPARE_LIGHTING = 8;
+    std::vector<SpareLighting> spareLighting;
+    void spareOwnLighting(OwnLighting& own);
     std::vector<enTexture*> ownLightingOfPatches;
     std::vector<LandDraw> landDraws;
     // The patches of the opaque and the blended merged land in the order

@@ -127,10 +127,8 @@ int enRenderer::drawCasters(int column, int row, int forTerrain)
     casterColumn = column;
     casterRow = row;
     patchCasters.clear();
-    for (uint32_t i = 0; i < nCount[1]; ++i) {
-        enShadingGroup* g = pQueues[1][i];
-        if (int(g->PatchColumn) != column || int(g->PatchRow) != row)
-            continue;
+    for (const CasterEntry& e : castersUnder(column, row)) {
+        enShadingGroup* g = pQueues[1][e.second];
         float shade = 0.0f;
         if (!casterShade(*g, forTerrain, &shade))
             continue;

@@ -410,10 +410,10 @@ void enRenderer::castersOf(int column, int row, int forTerrain, Casters* out) co
     out->key = 0;
     out->shape = 0;
     out->places.clear();
-    for (uint32_t i = 0; i < nCount[1]; ++i) {
-        const enShadingGroup& g = *pQueues[1][i];
+    for (const CasterEntry& e : castersUnder(column, row)) {
+        const enShadingGroup& g = *pQueues[1][e.second];
         float shade = 0.0f;
-        if (int(g.PatchColumn) != column || int(g.PatchRow) != row || !casterShade(g, forTerrain, &shade))
+        if (!casterShade(g, forTerrain, &shade))
             continue;
         // Only skinned shadow models: their buffers are the models' own and
         // the palette says where they stand.
@@ -451,10 +451,10 @@ void enRenderer::castersOf(int column, int row, int forTerrain, Casters* out) co
         out->places.push_back(y / float(g.nBones));
     }
     k = shape;
-    for (uint32_t i = 0; i < nCount[1]; ++i) {
-        const enShadingGroup& g = *pQueues[1][i];
+    for (const CasterEntry& e : castersUnder(column, row)) {
+        const enShadingGroup& g = *pQueues[1][e.second];
         float shade = 0.0f;
-        if (int(g.PatchColumn) == column && int(g.PatchRow) == row && casterShade(g, forTerrain, &shade)) {
+        if (casterShade(g, forTerrain, &shade)) {
             k.add(g.Matrices);
             k.add(g.pBones, sizeof(float) * 16 * g.nBones);
         }
@@ -484,23 +484,40 @@ enTexture* enRenderer::PrepareOwnWaterLighting(int column, int row)
     return prepareOwnLighting(column, row, 0);
 }
 
-// The patch's own texture of its size, made again when the size changed;
-// null when none can be made.
+// The spares hold the texture's reference; a full set lets it go.
+void enRenderer::spareOwnLighting(OwnLighting& own)
+{
+    if (own.texture && spareLighting.size() < MOST_SPARE_LIGHTING) {
+        spareLighting.push_back({own.texture, own.columns, own.rows});
+        own.texture = nullptr;
+    }
+    SAFE_RELEASE(own.texture);
+}
+
+// The patch's own texture of its size, another when the size changed (a
+// spare of that size, else a new one; its picture is drawn again: the key
+// is cleared); null when none can be had.
 enTexture* enRenderer::ownLightingTexture(OwnLighting& own, unsigned long columns, unsigned long rows)
 {
     enResourceManager* rm = enEngine::currentResourceManager();
     if (own.texture && (own.columns != columns || own.rows != rows))
+        spareOwnLighting(own);
+    if (own.texture)
+        return own.texture;
+    const auto spare = std::find_if(spareLighting.begin(), spareLighting.end(), [&](const SpareLighting& s) {
+        return s.columns == columns && s.rows == rows;
+    });
+    if (spare != spareLighting.end()) {
+        own.texture = spare->texture;
+        spareLighting.erase(spare);
+    } else if (!rm || columns == 0 ||
+               rm->CreateResourceTexture(&own.texture, LIGHTING_TARGET, columns, rows, true) != 0 || !own.texture) {
         SAFE_RELEASE(own.texture);
-    if (!own.texture) {
-        if (!rm || columns == 0 || rm->CreateResourceTexture(&own.texture, LIGHTING_TARGET, columns, rows, true) != 0 ||
-            !own.texture) {
-            SAFE_RELEASE(own.texture);
-            return nullptr;
-        }
-        own.columns = columns;
-        own.rows = rows;
-        own.key = 0;
+        return nullptr;
     }
+    own.columns = columns;
+    own.rows = rows;
+    own.key = 0;
     return own.texture;
 }
 
@@ -576,8 +593,15 @@ void enRenderer::releaseOwnLighting(bool unusedOnly, int forTerrain)
             ++i;
             continue;
         }
+        if (unusedOnly)
+            spareOwnLighting(i->second);
         SAFE_RELEASE(i->second.texture);
         i = textures.erase(i);
+    }
+    if (!unusedOnly) {
+        for (SpareLighting& s : spareLighting)
+            SAFE_RELEASE(s.texture);
+        spareLighting.clear();
     }
 }
 
@@ -599,21 +623,36 @@ bool enRenderer::casterShade(const enShadingGroup& g, int forTerrain, float* sha
 
 bool enRenderer::hasCasters(int column, int row, int forTerrain) const
 {
-    for (uint32_t i = 0; i < nCount[1]; ++i) {
-        const enShadingGroup& g = *pQueues[1][i];
+    for (const CasterEntry& e : castersUnder(column, row)) {
         float shade = 0.0f;
-        if (int(g.PatchColumn) == column && int(g.PatchRow) == row && casterShade(g, forTerrain, &shade))
+        if (casterShade(*pQueues[1][e.second], forTerrain, &shade))
             return true;
     }
     return false;
 }
 
+enRenderer::CasterRange enRenderer::castersUnder(int column, int row) const
+{
+    auto key = [](uint32_t c, uint32_t r) { return (uint64_t(r) << 32) | c; };
+    if (nCasterIndexBuilt != nCasterQueueChanges) {
+        casterIndex.clear();
+        for (uint32_t i = 0; i < nCount[1]; ++i)
+            casterIndex.emplace_back(key(pQueues[1][i]->PatchColumn, pQueues[1][i]->PatchRow), i);
+        std::sort(casterIndex.begin(), casterIndex.end());
+        nCasterIndexBuilt = nCasterQueueChanges;
+    }
+    const uint64_t k = key(uint32_t(column), uint32_t(row));
+    const auto first = std::lower_bound(casterIndex.begin(), casterIndex.end(), CasterEntry(k, 0));
+    const auto last = std::upper_bound(first, casterIndex.end(), CasterEntry(k, UINT32_MAX));
+    return {casterIndex.data() + (first - casterIndex.begin()), casterIndex.data() + (last - casterIndex.begin())};
+}
+
 bool enRenderer::hasCastersOverWater(int column, int row) const
 {
     const enMap* map = enEngine::currentMap();
-    for (uint32_t i = 0; i < nCount[1] && map; ++i) {
-        const enShadingGroup& g = *pQueues[1][i];
-        if (int(g.PatchColumn) != column || int(g.PatchRow) != row || g.Material == MAT_SHADOW_MESH)
+    for (const CasterEntry& e : castersUnder(column, row)) {
+        const enShadingGroup& g = *pQueues[1][e.second];
+        if (!map || g.Material == MAT_SHADOW_MESH)
             continue;
         if (map->getLandGeometryLevel(g.Matrices[2]._14, g.Matrices[2]._34) < map->fWaterLevel)
             return true;

@@ -63,8 +63,11 @@ void enWorld::Draw(int update, float dt, int paused)
         if (pRoot)
             pRoot->maintainObjects();
     }
+    // A pass without the update (the water's reflection) only submits: the
+    // tree's nodes were updated by the frame's own pass.
     if (pRoot) {
-        pRoot->apiUpdate(dt, 1);
+        if (update)
+            pRoot->apiUpdate(dt, 1);
         pRoot->drawPatch();
     }
     for (enTransform* t : lstOuterObjects)

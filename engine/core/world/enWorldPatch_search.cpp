@@ -2,6 +2,8 @@
 
 #include "engine/core/world/enWorldPatch.h"
 
+#include <algorithm>
+
 #include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enEffect.h"
 
@@ -33,6 +35,21 @@ bool SegmentHits(enTransform* t, D3DXVECTOR3* start, D3DXVECTOR3* end, D3DXVECTO
     return box && box->IsSphereIntersected(start, end) &&
            box->getBBoxIntersectionPointWorld(&where, start, end) &&
            box->getPolygonIntersectionPointWorld(point ? point : &where, start, end);
+}
+
+// Whether the segment's bounds lie wholly apart from [lo, hi] on some axis:
+// then neither end is inside a box those bounds hold, nor does the segment
+// meet it.
+bool SegmentApart(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, const D3DXVECTOR3* start, const D3DXVECTOR3* end)
+{
+    return std::max(start->x, end->x) < lo.x || std::min(start->x, end->x) > hi.x ||
+           std::max(start->y, end->y) < lo.y || std::min(start->y, end->y) > hi.y ||
+           std::max(start->z, end->z) < lo.z || std::min(start->z, end->z) > hi.z;
+}
+
+bool Inside(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, const D3DXVECTOR3* p)
+{
+    return p->x > lo.x && p->x < hi.x && p->y > lo.y && p->y < hi.y && p->z > lo.z && p->z < hi.z;
 }
 
 } // namespace
@@ -150,7 +167,9 @@ bool enWorldPatch::SegmentMeetsMergedBox(const D3DXVECTOR3* start, const D3DXVEC
 void enWorldPatch::findNearestIntersectedTransform(enTransform** hit, D3DXVECTOR3* start,
                                                    D3DXVECTOR3* end, int classId, float* best)
 {
-    if (!SegmentMeetsMergedBox(start, end))
+    D3DXVECTOR3 lo, hi;
+    pMergedBox->getWorldMinMax(&lo, &hi);
+    if (SegmentApart(lo, hi, start, end) || !SegmentMeetsMergedBox(start, end))
         return;
     ForEachOwn([&](NodeList&, int, enTransform* t) {
         if (classId != ENCLASS_ANY && t->getClassID() != classId)
@@ -172,8 +191,12 @@ void enWorldPatch::findNearestIntersectedTransform(enTransform** hit, D3DXVECTOR
 void enWorldPatch::detectCollision(enTransform* self, enTransform** hit, D3DXVECTOR3* start,
                                    D3DXVECTOR3* end, D3DXVECTOR3* point, float* best)
 {
-    if (!pMergedBox->IsPointInside_Box(start) && !pMergedBox->IsPointInside_Box(end) &&
-        !SegmentMeetsMergedBox(start, end))
+    // The box's world bounds once: most nodes lie apart from a short
+    // segment (a fall to the land), so the box's own test is rarely needed.
+    D3DXVECTOR3 lo, hi;
+    pMergedBox->getWorldMinMax(&lo, &hi);
+    if (SegmentApart(lo, hi, start, end) ||
+        (!Inside(lo, hi, start) && !Inside(lo, hi, end) && !SegmentMeetsMergedBox(start, end)))
         return;
     ForEachOwn([&](NodeList&, int, enTransform* t) {
         if (t == self || !t->bCollision)

@@ -185,6 +185,34 @@ TEST_F(LightingGL, EachLitPatchOwnsATextureDrawnAgainOnlyWhenItsCastersChange)
     EXPECT_EQ(0xFF8080u, texel(remade));
 }
 
+// A patch's texture let go (its caster left it) is kept as a spare: the
+// next patch needing one of its size takes it, drawn again.
+TEST_F(LightingGL, ATextureAPatchLetGoIsTakenByTheNextAndDrawnAgain)
+{
+    ScopedChdir cwd(resourcesDir());
+    groups.reserve(2); // the queue holds pointers into it
+    float pose[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    enShadingGroup& red = queueSkinnedCaster(0, 0, 0xFFFF0000u, pose);
+    enTexture* first = renderer->PrepareOwnLandLighting(0, 0);
+    ASSERT_TRUE(first);
+    endFrame();
+    // The caster moves on: the first patch is asked no more.
+    red.PatchColumn = 1;
+    renderer->apiAddShadingGroup(&red, 1, 0);
+    enTexture* second = renderer->PrepareOwnLandLighting(1, 0);
+    ASSERT_TRUE(second);
+    EXPECT_NE(first, second);
+    endFrame();
+    // Back again: the spare is the patch's texture, its old picture drawn over.
+    paint(first, 0xFF0000FFu);
+    red.PatchColumn = 0;
+    renderer->apiAddShadingGroup(&red, 1, 0);
+    const uint64_t before = renderer->nOwnLightingDraws;
+    EXPECT_EQ(first, renderer->PrepareOwnLandLighting(0, 0));
+    EXPECT_EQ(before + 1, renderer->nOwnLightingDraws);
+    EXPECT_EQ(0xFF8080u, texel(first));
+}
+
 // The water's patches keep their own textures too, from the casters over
 // the sea only: a glow (which lights the land alone) gives the water none.
 TEST_F(LightingGL, TheWaterKeepsItsOwnTextureWhileItsCastersStandStill)

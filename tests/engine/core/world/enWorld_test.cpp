@@ -178,26 +178,34 @@ TEST_F(WorldTree, FrameUpdatesEachNodeOnceAndDropsTheDead)
     Hold dying(new WorldNode(200, -30, 1, 0));
     for (WorldNode* n : {always.node, idle.node, dying.node})
         world.addObject(n);
-    // Filed this frame: not updated again in it.
+    // A pass without the update (the reflection's) updates nothing, nor
+    // runs the visibility pass.
     world.Draw(0, 0.05f);
     EXPECT_EQ(0, always->updates);
     EXPECT_EQ(0, idle->updates);
 
+    // Filed this frame: the frame's update passes them, the visibility
+    // pass (its first) updates the idle node by at most a second.
     dying->dies = true;
     world.Draw(1, 0.05f);
     EXPECT_EQ(1, always->updates);
     EXPECT_FLOAT_EQ(0.05f, always->lastDt);
+    EXPECT_EQ(1, idle->updates);
+    EXPECT_FLOAT_EQ(1.0f, idle->lastDt);
     EXPECT_FALSE(dying->pWorldPatch);
     EXPECT_EQ(1u, dying->GetRefCount());
 
     // The visibility pass runs a tenth of a second on, with the time since the last one.
+    enTimer::m_lastFrameTime = 10.05f;
+    world.Draw(1, 0.05f);
+    EXPECT_EQ(1, idle->updates);
     enTimer::m_lastFrameTime = 10.5f;
     world.Draw(1, 0.05f);
-    EXPECT_EQ(2, always->updates);
-    EXPECT_EQ(1, idle->updates);
+    EXPECT_EQ(3, always->updates);
+    EXPECT_EQ(2, idle->updates);
     EXPECT_FLOAT_EQ(0.5f, idle->lastDt);
     // Every visible leaf draws its patch each frame.
-    EXPECT_EQ(3u, map.GetPatch(0, 0)->nDrawCount);
+    EXPECT_EQ(4u, map.GetPatch(0, 0)->nDrawCount);
 }
 
 // Nodes outside every patch: one report for each kind however many come,
