@@ -185,7 +185,10 @@ bool ai2Tactic::Transport::Prepare()
         load[slot](at.x, at.y) = T()->m_info->mp - T()->GetMP(0);
     question.aLoadTbl[slot] = &load[slot];
     tac.pTransportEstimator->GetTurnsToTarget(question, question.aKind[slot], tac.tblProhibited);
+    // A passenger aboard now only ever lands: it never walks to a pick-up.
     for (int i = 0; i < n; ++i) {
+        if (Aboard(i))
+            continue;
         myList<XPOS> ring;
         if (map->IsValidXY(question.aPos[i].x, question.aPos[i].y))
             map->GetCircumferenceHexes(question.aPos[i], 0, 1, ring);
