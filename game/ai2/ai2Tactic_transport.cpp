@@ -3,6 +3,7 @@
 // passengers land in the plan's target country.
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "game/ai2/ai2Plan.h"
 #include "game/ai2/ai2Tactic.h"
@@ -76,6 +77,8 @@ private:
     bool Prepare();
     void BuildLoadTable(myTable<int>& out, const XUnit* u) const;
     void Distances(myTable<int>& out, const XUnit* u, const myList<XPOS>& starts) const;
+    void DistancesAround(myTable<int>& out, const XUnit* u, const myList<XPOS>& starts,
+                         const XPOS& around) const;
     void Moved(int record, const XPOS& from);
     bool StepCloser(int record, const myTable<int>& dist);
     bool Board();
@@ -137,6 +140,25 @@ void ai2Tactic::Transport::Distances(myTable<int>& out, const XUnit* u,
                          true, tac.tblProhibited, IMPASSABLE_COST);
 }
 
+// The same fill stopped once `around` and its neighbours, the only cells a
+// single step from there reads, hold their values.
+void ai2Tactic::Transport::DistancesAround(myTable<int>& out, const XUnit* u,
+                                           const myList<XPOS>& starts, const XPOS& around) const
+{
+    if (starts.empty() || !map->IsValidXY(around.x, around.y)) {
+        Distances(out, u, starts);
+        return;
+    }
+    std::vector<int> needed{around.x + around.y * map->GetWidth()};
+    for (int side = 0; side < 6; ++side) {
+        const XPOS nb = Side(around, side);
+        if (map->IsValidXY(nb.x, nb.y))
+            needed.push_back(nb.x + nb.y * map->GetWidth());
+    }
+    map->GetNearestAreas(out, u->m_info->ability, starts, u->m_info->mp, u->GetMP(0) + 10000,
+                         true, tac.tblProhibited, IMPASSABLE_COST, needed);
+}
+
 bool ai2Tactic::Transport::Prepare()
 {
     const int w = map->GetWidth(), h = map->GetHeight();
@@ -163,7 +185,10 @@ bool ai2Tactic::Transport::Prepare()
         load[slot](at.x, at.y) = T()->m_info->mp - T()->GetMP(0);
     question.aLoadTbl[slot] = &load[slot];
     tac.pTransportEstimator->GetTurnsToTarget(question, question.aKind[slot], tac.tblProhibited);
+    // A passenger aboard now only ever lands: it never walks to a pick-up.
     for (int i = 0; i < n; ++i) {
+        if (Aboard(i))
+            continue;
         myList<XPOS> ring;
         if (map->IsValidXY(question.aPos[i].x, question.aPos[i].y))
             map->GetCircumferenceHexes(question.aPos[i], 0, 1, ring);
@@ -303,8 +328,8 @@ ai2Tactic::Transport::Cycle ai2Tactic::Transport::HeadForGoal(bool boarded)
     myList<XPOS> ring;
     if (map->IsValidXY(goal.x, goal.y))
         map->GetCircumferenceHexes(goal, 0, 1, ring);
-    Distances(transportDistance, T(), ring);
     const XPOS at = T()->GetPos();
+    DistancesAround(transportDistance, T(), ring, at);
     int best = transportDistance(at.x, at.y);
     bool closer = false;
     XPOS to = NO_XPOS;
@@ -359,7 +384,7 @@ ai2Tactic::Transport::Cycle ai2Tactic::Transport::DriveToPassenger()
     myList<XPOS> starts;
     if (map->IsValidXY(question.aPos[chosen].x, question.aPos[chosen].y))
         starts.push_back(question.aPos[chosen]);
-    Distances(transportDistance, T(), starts);
+    DistancesAround(transportDistance, T(), starts, T()->GetPos());
     return StepCloser(index, transportDistance) ? NEXT : STOP;
 }
 
