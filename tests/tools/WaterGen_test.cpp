@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <complex>
 #include <vector>
 
@@ -158,4 +159,55 @@ TEST(WaterGlints, DifferInSizeAndBrightness)
     std::vector<float> sorted = m;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_LT(sorted[sorted.size() / 2], 0.15f);
+}
+
+// The waves' light and dark fades at the picture's small mip levels, which
+// the far sea shows: averaged over blocks of 1/8 of the tile (its 8 x 8
+// level) the shade varies by at most 0.4 of its full spread (0.33 and
+// 0.31 here; with two long wave trains to the tile, 0.82: they stayed at
+// every level and repeated across the far sea as a regular pattern). It
+// tiles and loops too.
+TEST(WaterShade, FadesAtTheFarSeasMipLevelsAndTiles)
+{
+    const int N = 256, BLOCK = N / 8;
+    for (int f = 0; f < assetgen::WATER_FRAMES; f += 5) {
+        std::vector<double> shade(size_t(N) * N);
+        for (int y = 0; y < N; ++y)
+            for (int x = 0; x < N; ++x)
+                shade[size_t(y * N + x)] = assetgen::waterShade(f, float(x) / N, float(y) / N);
+        auto spread = [](const std::vector<double>& v) {
+            double sum = 0.0, square = 0.0;
+            for (double s : v)
+                sum += s, square += s * s;
+            const double mean = sum / double(v.size());
+            return std::sqrt(square / double(v.size()) - mean * mean);
+        };
+        std::vector<double> blocks;
+        for (int by = 0; by < N; by += BLOCK)
+            for (int bx = 0; bx < N; bx += BLOCK) {
+                double sum = 0.0;
+                for (int y = by; y < by + BLOCK; ++y)
+                    for (int x = bx; x < bx + BLOCK; ++x)
+                        sum += shade[size_t(y * N + x)];
+                blocks.push_back(sum / (BLOCK * BLOCK));
+            }
+        const double whole = spread(shade), far = spread(blocks);
+        std::printf("frame %d: shade spread %.3f, at the 8 x 8 level %.3f (%.2f)\n", f, whole, far, far / whole);
+        EXPECT_GT(whole, 0.15) << "the near sea shows its waves";
+        EXPECT_LT(far, 0.4 * whole);
+        double edge = 0.0, inside = 0.0;
+        for (int i = 0; i < N; ++i) {
+            edge += std::abs(shade[size_t(i * N + N - 1)] - shade[size_t(i * N)]);
+            inside += std::abs(shade[size_t(i * N + 1)] - shade[size_t(i * N)]);
+        }
+        EXPECT_LT(edge, 2.0 * inside) << "a seam where the tile repeats";
+    }
+    // The loop: the last frame runs on into the first as any two do.
+    double last = 0.0, step = 0.0;
+    for (int k = 0; k < 64; ++k) {
+        const float u = float(k) / 64.0f, v = float(k * 7 % 64) / 64.0f;
+        last += std::abs(assetgen::waterShade(assetgen::WATER_FRAMES - 1, u, v) - assetgen::waterShade(0, u, v));
+        step += std::abs(assetgen::waterShade(1, u, v) - assetgen::waterShade(0, u, v));
+    }
+    EXPECT_LT(last, 2.0 * step);
 }

@@ -104,11 +104,24 @@ float waterGlint(int frame, float u, float v)
     return std::clamp(0.08f + crest * fine * (0.45f + 0.9f * rough), 0.0f, 1.0f);
 }
 
+// The waves' light and dark: two fields of noise, fine enough that the
+// picture's small mip levels (the far sea) are nearly one colour, drifting
+// across each other over the loop. The tile's few long wave trains stayed
+// at every level and repeated across the far sea as a regular pattern.
+float waterShade(int frame, float u, float v)
+{
+    const float t = float(frame) / WATER_FRAMES;
+    const float a = u + t, b = v - 2.0f * t;
+    const float n = 0.5f * (tiledFractal(a - std::floor(a), v, 0.0f, 9, 1, 3, 61) +
+                            tiledFractal(u, b - std::floor(b), 0.0f, 13, 1, 2, 67));
+    return std::clamp(0.5f + 3.5f * (n - 0.5f), 0.0f, 1.0f);
+}
+
 namespace {
 
-// Colour: the ripple in sea blues. Plain water shows it lit by the sun
-// alone, with no ambient light: under a sample planet's sun about 0.6 of
-// its red and green and 0.45 to 0.6 of its blue come through, so the
+// Colour: the waves' shade in sea blues. Plain water shows it lit by the
+// sun alone, with no ambient light: under a sample planet's sun about 0.6
+// of its red and green and 0.45 to 0.6 of its blue come through, so the
 // texel is the lit sea's colour brightened by that much, its blue most.
 // Alpha: how much of the sun's specular light a texel shows, high only on
 // the crests of the chop, so the sun glints off the waves rather than
@@ -116,7 +129,7 @@ namespace {
 uint32_t waterColour(int frame, int x, int y)
 {
     const float u = float(x) / WATER_SIZE, v = float(y) / WATER_SIZE;
-    const float r = ripple(frame, u, v);
+    const float r = waterShade(frame, u, v);
     const uint32_t red = uint32_t(60 + 42 * r), green = uint32_t(110 + 56 * r), blue = uint32_t(205 + 50 * r);
     const uint32_t alpha = uint32_t(std::lround(255.0f * waterGlint(frame, u, v)));
     return alpha << 24 | red << 16 | green << 8 | blue;

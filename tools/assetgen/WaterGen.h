@@ -17,4 +17,9 @@ std::vector<NamedFile> waterFiles();
 // the alpha of its pixels. It tiles and loops over the frames.
 float waterGlint(int frame, float u, float v);
 
+// The waves' light and dark of a water frame at (u, v) of the tile, both in
+// [0, 1): 0 the darkest blue of its pixels, 1 the palest. It tiles and
+// loops over the frames.
+float waterShade(int frame, float u, float v);
+
 } // namespace assetgen

@@ -930,9 +930,11 @@ TEST_F(ReflectiveSea, PlainWaterAtTheGamesCameraIsSeaBlue)
 // The plain water's waves picture repeats every 500 units (a tile and its
 // mirror image). Seen from high over the sea off the map's west edge, the
 // water's fine detail (each pixel against the mean of its neighbours) at a
-// point and 500 units east or south of it is alike at most in part, and
-// about as strong; with the picture read once, as the material's own
-// stages read it, it is the same.
+// point and 500 units east or south of it is alike at most in part (0.41;
+// 0.64 while the picture's shade was two long wave trains, which stayed
+// in its small mip levels), and about as strong; with the picture read
+// once, as the material's own stages read it, it is nearly the same (0.88,
+// and 0.97 with the wave trains).
 TEST_F(ReflectiveSea, PlainWaterShowsNoRepeatOfItsTile)
 {
     makeWorld(0);
@@ -1011,8 +1013,8 @@ TEST_F(ReflectiveSea, PlainWaterShowsNoRepeatOfItsTile)
     std::printf("likeness 500 units apart (detail's spread): the water's program %.3f (%.2f), the picture read "
                 "once %.3f (%.2f)\n",
                 programmed, programmedSpread, once, spread);
-    EXPECT_GT(once, 0.9) << "the measure sees the tile's repeat";
-    EXPECT_LT(programmed, 0.75) << "the plain water's tile repeats every 500 units";
+    EXPECT_GT(once, 0.85) << "the measure sees the tile's repeat";
+    EXPECT_LT(programmed, 0.5) << "the plain water's tile repeats every 500 units";
     EXPECT_GT(programmedSpread, 0.7 * spread) << "the waves washed out";
 }
 
