@@ -521,6 +521,10 @@ private:
     std::vector<SpareLighting> spareLighting;
     void spareOwnLighting(OwnLighting& own);
     std::vector<enTexture*> ownLightingOfPatches;
+    // The sea's patches' own lighting, drawn before the land with the
+    // land's: the sea's draws then need no switch of target.
+    std::vector<std::pair<enShadingGroup*, enTexture*>> ownLightingOfWater;
+    void prepareOwnWaterLightingAhead();
     std::vector<LandDraw> landDraws;
     // The patches of the opaque and the blended merged land in the order
     // their kept buffers were written.

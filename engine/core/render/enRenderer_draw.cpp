@@ -365,7 +365,11 @@ void enRenderer::drawWaterLighting(int q, bool castersOnly)
         // A patch with casters keeps its own texture, drawn again only when
         // they change; the others take the shared one.
         enTexture* t = outer;
-        if (q == 3 && !(t = PrepareOwnWaterLighting(int(g->PatchColumn), int(g->PatchRow))))
+        if (q == 3) {
+            const bool ahead = i < ownLightingOfWater.size() && ownLightingOfWater[i].first == g;
+            t = ahead ? ownLightingOfWater[i].second : PrepareOwnWaterLighting(int(g->PatchColumn), int(g->PatchRow));
+        }
+        if (q == 3 && !t)
             t = PrepareLightingForPatch(int(g->PatchColumn), int(g->PatchRow), 0);
         if (!t)
             continue;
@@ -382,8 +386,28 @@ void enRenderer::drawWaterLighting(int q, bool castersOnly)
         d->apiDrawShadingGroup(g);
         g->PixelShader = program;
     }
-    if (q == 3)
+    if (q == 3) {
+        ownLightingOfWater.clear();
         releaseOwnLighting(true, 0);
+    }
+}
+
+// The own lighting textures of the sea's patches drawWaterLighting will
+// draw, in queue 3's order (null where a patch has none of its own).
+void enRenderer::prepareOwnWaterLightingAhead()
+{
+    ownLightingOfWater.clear();
+    if (!mapLoaded())
+        return;
+    const bool castersOnly = waterShading();
+    for (uint32_t i = 0; i < nCount[3]; ++i) {
+        enShadingGroup* g = pQueues[3][i];
+        const int column = int(g->PatchColumn), row = int(g->PatchRow);
+        if (castersOnly && !hasCastersOverWater(column, row))
+            ownLightingOfWater.emplace_back(nullptr, nullptr);
+        else
+            ownLightingOfWater.emplace_back(g, PrepareOwnWaterLighting(column, row));
+    }
 }
 
 void enRenderer::prepareReflectiveWater(enShadingGroup* g)

@@ -85,16 +85,19 @@ void enRenderer::drawTerrain()
     // before it is textured.
     std::stable_sort(pQueues[0], pQueues[0] + nCount[0],
                      [](const enShadingGroup* a, const enShadingGroup* b) { return a->SortDepth < b->SortDepth; });
-    // The patches' own lighting is drawn before the land: each switch of
-    // target between the land's draws costs the rasteriser a flush.
+    // The patches' own lighting, the land's and the sea's, is drawn before
+    // the land: each switch of target between the frame's draws costs the
+    // rasteriser a flush.
     std::vector<enTexture*>& own = ownLightingOfPatches;
     own.assign(nCount[0], nullptr);
+    ownLightingOfWater.clear();
     if (bShadowsEnabled) {
         ++nLightingFrame;
         nPosedRedraws = 0;
         for (uint32_t i = 0; i < nCount[0]; ++i)
             own[i] = PrepareOwnLandLighting(int(pQueues[0][i]->PatchColumn), int(pQueues[0][i]->PatchRow));
         releaseOwnLighting(true, 1);
+        prepareOwnWaterLightingAhead();
     }
     landDraws.clear();
     std::vector<LandDraw> together;
