@@ -77,8 +77,9 @@ double slotsNeeded(const enParticleLayer& l, double c)
 // the vertex alpha times the texel's and drops by its alpha test every
 // alpha of ALPHAREF or less. Then no pixel outside the texture's centred
 // extent passes, and the quad is cut to it (the same pixels shown).
-float shownExtent(int material, enTexture* texture)
+float shownExtent(int material, enTexture* texture, float* diagonal)
 {
+    *diagonal = 2.0f;
     const uint32_t POINT = 1, NO_MIPMAPS = 0, GREATER = 5;
     const enEngine* engine = enEngine::theEngine;
     if (!texture || !engine || !engine->pDevice || material < 0 || material >= EN_MATERIAL_COUNT)
@@ -94,7 +95,27 @@ float shownExtent(int material, enTexture* texture)
                                    (a1 == D3DTA_DIFFUSE && a2 == D3DTA_TEXTURE));
     if (!nearest || !texelTimesVertex || !states[D3DRS_ALPHATESTENABLE] || states[D3DRS_ALPHAFUNC] != GREATER)
         return 1.0f;
-    return texture->GetCentredAlphaExtent(states[D3DRS_ALPHAREF] & 0xFFu);
+    return texture->GetCentredAlphaExtent(states[D3DRS_ALPHAREF] & 0xFFu, diagonal);
+}
+
+// A quad's two triangles over each four vertices, then, for octagons, a
+// fan of six triangles over each eight.
+void writeIndices(uint16_t* index, uint32_t vertices, bool octagons)
+{
+    for (uint32_t v = 0; v + 4 <= vertices; v += 4) {
+        const uint16_t quad[6] = {uint16_t(v), uint16_t(v + 1), uint16_t(v + 2),
+                                  uint16_t(v), uint16_t(v + 2), uint16_t(v + 3)};
+        std::memcpy(index, quad, sizeof quad);
+        index += 6;
+    }
+    if (!octagons)
+        return;
+    for (uint32_t v = 0; v + 8 <= vertices; v += 8)
+        for (uint32_t i = 1; i < 7; ++i) {
+            const uint16_t fan[3] = {uint16_t(v), uint16_t(v + i), uint16_t(v + i + 1)};
+            std::memcpy(index, fan, sizeof fan);
+            index += 3;
+        }
 }
 
 } // namespace
@@ -168,29 +189,14 @@ int enSimpleParticleSystemEffect::Initialize(const enParticleEmitter* emitter)
         s.LayerIntensity = float(c);
         SAFE_RELEASE(s.LayerBox);
         s.LayerBox = new enBoundingBox();
-        s.ShownExtent = shownExtent(l.material, s.LayerTexture);
+        s.ShownExtent = shownExtent(l.material, s.LayerTexture, &s.ShownDiagonal);
+        // Octagons where their cut corners save about a twentieth of the
+        // square.
+        s.Octagons = s.ShownDiagonal <= 1.7f * s.ShownExtent;
     }
 
     Particles.assign(State.TotalParticles, enSimpleParticle{});
-    SAFE_RELEASE(ParticleVertexBuffer);
-    SAFE_RELEASE(ParticleIndexBuffer);
-    int result = -1;
-    const uint32_t slots = std::max<uint32_t>(State.TotalParticles, 1);
-    if (cache) {
-        cache->CreateResourceVB(&ParticleVertexBuffer, VERTEX_TYPE, 4ul * slots, true);
-        result = cache->CreateResourceIB(&ParticleIndexBuffer, 0, 6ul * slots, true);
-    }
-    // Each slot is one quad: two triangles over its own four vertices.
-    void* data = nullptr;
-    if (ParticleIndexBuffer && ParticleIndexBuffer->apiLock(&data) >= 0 && data) {
-        auto* index = static_cast<uint16_t*>(data);
-        for (uint32_t j = 0; j < slots; ++j) {
-            const uint16_t v = uint16_t(4 * j);
-            const uint16_t quad[6] = {v, uint16_t(v + 1), uint16_t(v + 2), v, uint16_t(v + 2), uint16_t(v + 3)};
-            std::memcpy(index + 6 * j, quad, sizeof quad);
-        }
-        ParticleIndexBuffer->apiUnlock(1);
-    }
+    const int result = makeBuffers(cache);
 
     for (uint32_t k = 0; k < Emitter.layerCount; ++k) {
         enShadingGroup& g = State.Layers[k].LayerShadingGroup;
@@ -206,6 +212,41 @@ int enSimpleParticleSystemEffect::Initialize(const enParticleEmitter* emitter)
     ShadingGroup.PrimitiveType = D3DPT_TRIANGLELIST;
 
     resetLastFrameMotion();
+    return result;
+}
+
+int enSimpleParticleSystemEffect::makeBuffers(enResourceManager* cache)
+{
+    // Vertices at most: an octagon layer's eight a slot and four to align
+    // it; past the 16-bit indices every layer draws quads.
+    uint64_t vertices = 0;
+    bool octagons = false;
+    for (uint32_t k = 0; k < Emitter.layerCount; ++k) {
+        const enParticleLayerState& s = State.Layers[k];
+        vertices += s.Octagons ? 8ull * s.ParticleCount + 4 : 4ull * s.ParticleCount;
+        octagons = octagons || s.Octagons;
+    }
+    if (vertices > 65536) {
+        for (uint32_t k = 0; k < Emitter.layerCount; ++k)
+            State.Layers[k].Octagons = false;
+        octagons = false;
+        vertices = 4ull * State.TotalParticles;
+    }
+    vertices = std::max<uint64_t>(vertices, 4);
+    SAFE_RELEASE(ParticleVertexBuffer);
+    SAFE_RELEASE(ParticleIndexBuffer);
+    int result = -1;
+    OctagonIndexStart = uint32_t(6 * (vertices / 4));
+    const uint32_t indices = OctagonIndexStart + (octagons ? uint32_t(18 * (vertices / 8)) : 0);
+    if (cache) {
+        cache->CreateResourceVB(&ParticleVertexBuffer, VERTEX_TYPE, uint32_t(vertices), true);
+        result = cache->CreateResourceIB(&ParticleIndexBuffer, 0, indices, true);
+    }
+    void* data = nullptr;
+    if (ParticleIndexBuffer && ParticleIndexBuffer->apiLock(&data) >= 0 && data) {
+        writeIndices(static_cast<uint16_t*>(data), uint32_t(vertices), octagons);
+        ParticleIndexBuffer->apiUnlock(1);
+    }
     return result;
 }
 

@@ -18,6 +18,7 @@ namespace Windows {
 
 class enBoundingBox;
 class enIndexBuffer;
+class enResourceManager;
 class enTexture;
 class enVertexBuffer;
 
@@ -81,6 +82,10 @@ struct enParticleLayerState {
     // The share of each quad's half-size that can show: texels beyond the
     // texture's centred extent never pass the layer material's alpha test.
     float ShownExtent = 1.0f;
+    // The like bound of |x| + |y| in half-sizes; below twice the extent the
+    // layer's particles are octagons (the square's empty corners cut).
+    float ShownDiagonal = 2.0f;
+    bool Octagons = false;
 };
 
 struct enParticleEmitterState {
@@ -94,7 +99,8 @@ class enSimpleParticleSystemEffect : public enEffect {
 public:
     static constexpr uint32_t STOP_EMISSION = 1;   // no new particles
     static constexpr uint32_t DIE_WHEN_EMPTY = 2;  // dies at the first update with none alive
-    // Slots of one system: six 16-bit indices and four vertices each.
+    // Slots of one system: six 16-bit indices and four vertices each (an
+    // octagon layer's eight, while the system's vertices fit the indices).
     static constexpr uint32_t MAX_SLOTS = 65536 / 6;
     // Vertex type 7 and the particle vertex program.
     static constexpr uint32_t VERTEX_TYPE = 7;
@@ -141,11 +147,17 @@ private:
     void updateLayer(uint32_t k, float dt, uint32_t& alive, D3DXVECTOR3& lo, D3DXVECTOR3& hi);
     void emit(uint32_t k, enSimpleParticle& p, float dt, float phase);
     void advance(uint32_t k, enSimpleParticle& p, float dt, D3DXVECTOR3& lo, D3DXVECTOR3& hi);
-    // Writes a layer's living particles from quad q on; the new q.
-    uint32_t writeLayer(uint32_t k, float* vertices, uint32_t q, float aspect) const;
+    // Writes a layer's living particles from vertex v on; the new v.
+    uint32_t writeLayer(uint32_t k, float* vertices, uint32_t v) const;
+    // The vertex and index buffers for the pools; the index buffer's
+    // creation result.
+    int makeBuffers(enResourceManager* cache);
 
     enVertexBuffer* ParticleVertexBuffer = nullptr;
     enIndexBuffer* ParticleIndexBuffer = nullptr;
+    // The index buffer holds a quad's six indices for every four vertices,
+    // then, from here, an octagon's eighteen for every eight.
+    uint32_t OctagonIndexStart = 0;
     std::vector<enSimpleParticle> Particles;
 };
 

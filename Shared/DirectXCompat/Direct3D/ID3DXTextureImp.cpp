@@ -296,8 +296,10 @@ int ID3DXTextureImp::uploadToGL(MipRecord* first, unsigned target)
     return highest;
 }
 
-float ID3DXTextureImp::CentredAlphaExtent(unsigned ref)
+float ID3DXTextureImp::CentredAlphaExtent(unsigned ref, float* diagonal)
 {
+    if (diagonal)
+        *diagonal = 2.0f;
     if (mCube || !mName || mTarget != GL_TEXTURE_2D || !Host::HostGL::currentContext().context ||
         !Host::HostGL::loadEntryPoints())
         return 1.0f;
@@ -323,12 +325,18 @@ float ID3DXTextureImp::CentredAlphaExtent(unsigned ref)
     // Texel i spans [i, i + 1] / n of the range: its far edge from the
     // centre, in half-sizes.
     auto reach = [](int i, int n) { return std::max(std::abs(2 * i - n), std::abs(2 * i + 2 - n)) / float(n); };
-    float extent = 0.0f;
+    float extent = 0.0f, corner = 0.0f;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (alpha[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] > ref)
+            if (alpha[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] > ref) {
                 extent = std::max({extent, reach(x, w), reach(y, h)});
-    return extent > 0.0f ? std::min(extent, 1.0f) : 1.0f;
+                corner = std::max(corner, reach(x, w) + reach(y, h));
+            }
+    if (extent <= 0.0f)
+        return 1.0f;
+    if (diagonal)
+        *diagonal = std::min(corner, 2.0f);
+    return std::min(extent, 1.0f);
 }
 
 void ID3DXTextureImp::UploadBaseMipmap()

@@ -83,7 +83,8 @@ public:
     // The half-size (above 0, at most 1) of the centred square of the base
     // level, in texture coordinates, outside which every texel's alpha is
     // ref or less; 1 where the level cannot be read (no GL texture, a cube).
-    float CentredAlphaExtent(unsigned ref);
+    // *diagonal, when given, gets the like bound of |x| + |y| (2 for none).
+    float CentredAlphaExtent(unsigned ref, float* diagonal = nullptr);
 
     // Pictures (PNG, JPEG, TGA, BMP) into 32-bit texels; throws osExcept.
     void ReadTextureFromPicture(const uint8_t* data, size_t length);

@@ -80,17 +80,21 @@ int enTexture::CreateFromPicture(const Quorvel::DecodedPicture& picture, EN_TEXT
     return create(Source{nullptr, 0, &picture}, type);
 }
 
-float enTexture::GetCentredAlphaExtent(uint32_t ref)
+float enTexture::GetCentredAlphaExtent(uint32_t ref, float* diagonal)
 {
+    if (diagonal)
+        *diagonal = 2.0f;
     if (nFramesCount > 1 || fUExtent < 1.0f || fVExtent < 1.0f)
         return 1.0f;
     if (fAlphaExtent <= 0.0f || nAlphaExtentRef != ref) {
         auto* texels = dynamic_cast<Quorvel::ID3DXTextureImp*>(pTexture);
         if (!texels)
             return 1.0f;
-        fAlphaExtent = texels->CentredAlphaExtent(ref);
+        fAlphaExtent = texels->CentredAlphaExtent(ref, &fAlphaDiagonal);
         nAlphaExtentRef = ref;
     }
+    if (diagonal)
+        *diagonal = fAlphaDiagonal;
     return fAlphaExtent;
 }
 

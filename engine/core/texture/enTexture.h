@@ -105,7 +105,9 @@ public:
     // which every texel's alpha is ref or less, in texture coordinates; 1
     // for an animated or padded picture, or texels that cannot be read.
     // Read once for a ref and kept until the texture is made again.
-    float GetCentredAlphaExtent(uint32_t ref);
+    // *diagonal, when given, gets the like bound of |u| + |v| from the
+    // centre in half-sizes (2 where nothing is cut).
+    float GetCentredAlphaExtent(uint32_t ref, float* diagonal = nullptr);
     // A number of its own, in order of creation; orders textures in a queue.
     uint32_t GetSerial() const { return nSerial; }
     // The frame shown at the time.
@@ -138,6 +140,7 @@ private:
     uint32_t nVerticalFrames = 0;
     uint32_t nSerial;
     float fAlphaExtent = 0.0f; // 0: not read yet
+    float fAlphaDiagonal = 2.0f;
     uint32_t nAlphaExtentRef = 0;
 };
 

@@ -233,8 +233,9 @@ TEST_F(ParticleGL, SmokeAndAnExplosionMatchTheReferencePicture)
 }
 
 // Layers whose material reads the nearest texel and drops low alpha draw
-// their quads cut to the texture's part that can show: the frame is the
-// same as with whole quads. Layers read with filtering keep whole quads.
+// their quads cut to the texture's part that can show, octagons where its
+// corners are empty: the frame is the same as with whole quads. Layers
+// read with filtering keep whole quads.
 TEST_F(ParticleGL, QuadsCutToTheirTexturesShownPartDrawTheSameFrame)
 {
     ScopedChdir cwd(resourcesDir());
@@ -257,26 +258,34 @@ TEST_F(ParticleGL, QuadsCutToTheirTexturesShownPartDrawTheSameFrame)
         renderer->apiDrawScene(0);
         return readSmallFrame(WINDOW, WINDOW);
     };
-    int cut = 0;
+    int cut = 0, octagons = 0;
     for (System* s : systems)
         for (uint32_t k = 0; k < s->Emitter.layerCount; ++k) {
-            const float e = s->State.Layers[k].ShownExtent;
+            const float e = s->State.Layers[k].ShownExtent, d = s->State.Layers[k].ShownDiagonal;
             SCOPED_TRACE(s->Emitter.Layers[k].textureName);
             EXPECT_GT(e, 0.5f);
             EXPECT_LE(e, 1.0f);
+            EXPECT_GE(d, e);
+            EXPECT_LE(d, 2.0f * e);
             if (s->Emitter.Layers[k].material == 18) {
                 EXPECT_EQ(e, 1.0f);
+                EXPECT_FALSE(s->State.Layers[k].Octagons);
             }
             cut += e < 1.0f;
+            octagons += s->State.Layers[k].Octagons;
         }
     EXPECT_GT(cut, 0);
+    EXPECT_GT(octagons, 0);
     // The fixture's first frame is not compared: it differs from the ones
     // after it with the same particles.
     draw();
     const SmallFrame shown = draw();
     for (System* s : systems)
-        for (uint32_t k = 0; k < s->Emitter.layerCount; ++k)
+        for (uint32_t k = 0; k < s->Emitter.layerCount; ++k) {
+            // An octagon with nothing cut is the whole quad.
             s->State.Layers[k].ShownExtent = 1.0f;
+            s->State.Layers[k].ShownDiagonal = 2.0f;
+        }
     const SmallFrame whole = draw();
     std::set<uint32_t> colours(whole.pixels.begin(), whole.pixels.end());
     EXPECT_GT(colours.size(), 100u);
