@@ -26,6 +26,7 @@
 // (and --instr-atstart=no to load at speed) only the side-turn is counted,
 // and each position's instruction count is printed.
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -629,6 +630,37 @@ bool PlayOnce(const SavedPosition& g, const Position& p, bool counted, double& c
     return true;
 }
 
+// The process's peak resident memory from here on: what the warming
+// side-turn freed goes back to the system and the peak starts again from
+// the memory still in use. False where the system cannot restart the peak.
+bool RestartPeakMemory()
+{
+    malloc_trim(0);
+    std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f)
+        return false;
+    const bool done = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && done;
+}
+
+// The peak since RestartPeakMemory (VmHWM), in kB; ru_maxrss, the whole
+// process's, where it was not restarted or cannot be read.
+long PeakMemoryKb(bool restarted)
+{
+    long kb = -1;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (restarted && kb < 0 && std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            kb = std::atol(line.c_str() + 6);
+    }
+    if (kb > 0)
+        return kb;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 // In a child: first another position's side-turn of the same player, then
 // the position's own from a fresh load, measured: as a series' side-turn,
 // it finds the process's memory and tables warm, but nothing of its own
@@ -641,16 +673,19 @@ int PlayPosition(const fs::path& folder, const Position& warm, const Position& p
         return 1;
     LoadSeriesTextTables();
     setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
-    SavedPosition first;
-    SavedPosition g;
     std::string why;
-    double coldMs = 0;
+    {
+        // A warming position that cannot be played is reported on its own line.
+        SavedPosition first;
+        double ms = 0;
+        uint64_t issued = 0;
+        if (ReadSavedPosition((folder / warm.file).string(), first, why))
+            PlayOnce(first, warm, false, ms, issued, why);
+    }
+    SavedPosition g;
     double cpuMs = 0;
-    uint64_t coldHash = 0;
     uint64_t hash = 0;
-    // A warming position that cannot be played is reported on its own line.
-    if (ReadSavedPosition((folder / warm.file).string(), first, why))
-        PlayOnce(first, warm, false, coldMs, coldHash, why);
+    const bool restarted = RestartPeakMemory();
     const bool played = ReadSavedPosition((folder / p.file).string(), g, why) &&
                         PlayOnce(g, p, true, cpuMs, hash, why);
     fs::remove_all(work);
@@ -658,11 +693,9 @@ int PlayPosition(const fs::path& folder, const Position& warm, const Position& p
         std::fprintf(stderr, "%s: %s\n", p.file.c_str(), why.c_str());
         return 1;
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     char line[160];
-    const int n = std::snprintf(line, sizeof line, "%.3f %ld %016llx\n", cpuMs, usage.ru_maxrss,
-                                static_cast<unsigned long long>(hash));
+    const int n = std::snprintf(line, sizeof line, "%.3f %ld %016llx\n", cpuMs,
+                                PeakMemoryKb(restarted), static_cast<unsigned long long>(hash));
     return write(fd, line, static_cast<size_t>(n)) == n ? 0 : 1;
 }
 
