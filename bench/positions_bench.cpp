@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "bench/SeriesFigures.h"
+#include "bench/SeriesGame.h"
 #include "bench/SeriesWorkFolder.h"
 #include "Shared/Elements/UserFolders.h"
 #include "game/ai/XAI.h"
@@ -228,6 +229,15 @@ bool WriteReplacing(const fs::path& path, const std::string& text)
     return !ec;
 }
 
+// A stream holding the bytes, read from its start.
+void FillStream(XMemoryStream& s, const std::vector<char>& bytes)
+{
+    s.Clear();
+    if (!bytes.empty())
+        s.Write(bytes.data(), static_cast<int>(bytes.size()));
+    s.Seek(0, SM_BEGIN);
+}
+
 // ---- make
 
 // What one series' child records of its game.
@@ -347,32 +357,17 @@ int MakePairing(const fs::path& folder, int index, const std::string& script,
                 const std::vector<int>& pairs)
 {
     const Pairing& pairing = kPairings[index];
-    const std::string work = MakeSeriesWorkFolder("korvane_positions");
-    if (work.empty() || chdir(work.c_str()) != 0)
+    const std::string work = EnterSeriesWorkFolder("korvane_positions");
+    if (work.empty())
         return 1;
-    LoadSeriesTextTables();
-    setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
-    enVuzazuProfile::WriteInt("misc", "AiSimulationTotalGames", 1);
-    enVuzazuProfile::WriteInt("misc", "AIvsAI_MaxTurns", pairs.back());
-    enVuzazuProfile::WriteInt("misc", "UseNewAi", pairing.newAi[0] ? 1 : 0);
-    enVuzazuProfile::WriteInt("misc", "UseNewAi2", pairing.newAi[1] ? 1 : 0);
-
     Recording r;
     r.pairs = pairs;
     r.pairing = index + 1;
     r.script = script;
     g_recording = &r;
-    XGameMaker::makeAI = [](XGameData* side, bool newAi) {
+    PlaySeriesGame(script, pairing.newAi, pairs.back(), kSeed, [](XGameData* side, bool newAi) {
         return std::make_unique<RecordingPlayer>(side, newAi);
-    };
-    std::srand(kSeed);
-    aiRandom::Seed(kSeed);
-    XGameData::ai_simulation = true;
-    XGameData* a = nullptr;
-    XGameData* b = nullptr;
-    std::vector<char> name(script.begin(), script.end());
-    name.push_back('\0');
-    XGameMaker::CreateGame(a, b, GT_DEATHMATCH, name.data(), HUMANS, true, nullptr);
+    });
     const int status = r.cpu[0].empty() && r.cpu[1].empty() ? 1 : KeepPositions(folder, pairing, r);
     fs::remove_all(work);
     return status;
@@ -437,9 +432,7 @@ bool SplitLastTurn(const std::vector<char>& bytes, int turns, XMemoryStream& bef
                    XMemoryStream& last, std::string& why)
 {
     XMemoryStream all;
-    if (!bytes.empty())
-        all.Write(bytes.data(), static_cast<int>(bytes.size()));
-    all.Seek(0, SM_BEGIN);
+    FillStream(all, bytes);
     // Bound to no side: dropping the commands touches no model.
     XHistory scratch(nullptr);
     if (!scratch.Restore(&all)) {
@@ -548,9 +541,7 @@ std::unique_ptr<XGameData> BuildMover(const SavedPosition& g, const Position& p,
         return nullptr;
     XCountryList countries;
     XMemoryStream cs;
-    if (!g.countries.empty())
-        cs.Write(g.countries.data(), static_cast<int>(g.countries.size()));
-    cs.Seek(0, SM_BEGIN);
+    FillStream(cs, g.countries);
     if (!countries.Restore(&cs) || countries.GetCountryCount() == 0) {
         why = "its country list cannot be read";
         return nullptr;
@@ -613,9 +604,7 @@ bool PlayOnce(const SavedPosition& g, const Position& p, bool counted, double& c
     XGameData::ai_simulation = true;
     std::unique_ptr<XAITemplate> player = MakePlayer(side.get(), p.player);
     XMemoryStream state;
-    if (!g.aiState.empty())
-        state.Write(g.aiState.data(), static_cast<int>(g.aiState.size()));
-    state.Seek(0, SM_BEGIN);
+    FillStream(state, g.aiState);
     player->Load(state);
 
     const double start = ProcessCpuMs();
@@ -668,11 +657,9 @@ long PeakMemoryKb(bool restarted)
 // reason on standard error.
 int PlayPosition(const fs::path& folder, const Position& warm, const Position& p, int fd)
 {
-    const std::string work = MakeSeriesWorkFolder("korvane_positions_run");
-    if (work.empty() || chdir(work.c_str()) != 0)
+    const std::string work = EnterSeriesWorkFolder("korvane_positions_run");
+    if (work.empty())
         return 1;
-    LoadSeriesTextTables();
-    setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
     std::string why;
     {
         // A warming position that cannot be played is reported on its own line.

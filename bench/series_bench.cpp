@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench/SeriesFigures.h"
+#include "bench/SeriesGame.h"
 #include "bench/SeriesWorkFolder.h"
 #include "Shared/Elements/UserFolders.h"
 #include "game/ai/aiRandom.h"
@@ -100,29 +101,15 @@ private:
 // One series in this process; prints its line.
 int RunSeries(const char* label, bool newAi0, bool newAi1, int turns, const std::string& scriptName)
 {
-    const std::string work = MakeSeriesWorkFolder("korvane_series");
-    if (work.empty() || chdir(work.c_str()) != 0)
+    const std::string work = EnterSeriesWorkFolder("korvane_series");
+    if (work.empty())
         return 1;
-    LoadSeriesTextTables();
-    setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
-    enVuzazuProfile::WriteInt("misc", "AiSimulationTotalGames", 1);
-    enVuzazuProfile::WriteInt("misc", "AIvsAI_MaxTurns", turns);
-    enVuzazuProfile::WriteInt("misc", "UseNewAi", newAi0 ? 1 : 0);
-    enVuzazuProfile::WriteInt("misc", "UseNewAi2", newAi1 ? 1 : 0);
-
     Figures figures;
     g_figures = &figures;
-    XGameMaker::makeAI = [](XGameData* side, bool newAi) {
-        return std::make_unique<TimedPlayer>(side, newAi);
-    };
-    std::srand(kSeed);
-    aiRandom::Seed(kSeed);
-    XGameData::ai_simulation = true;
-    XGameData* a = nullptr;
-    XGameData* b = nullptr;
-    std::vector<char> script(scriptName.begin(), scriptName.end());
-    script.push_back('\0');
-    XGameMaker::CreateGame(a, b, GT_DEATHMATCH, script.data(), HUMANS, true, nullptr);
+    const bool newAi[2] = {newAi0, newAi1};
+    PlaySeriesGame(scriptName, newAi, turns, kSeed, [](XGameData* side, bool second) {
+        return std::make_unique<TimedPlayer>(side, second);
+    });
 
     std::string result;
     std::FILE* f = std::fopen(Windows::UserFilePath("aires.txt").c_str(), "r");
