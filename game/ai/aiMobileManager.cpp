@@ -1,5 +1,6 @@
 #include "game/ai/aiMobileManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -439,9 +440,17 @@ bool aiMobileManager::IsMobileSaturated(const aiPlan* plan, double threshold) co
 {
     myList<aiMyUnit*> candidates;
     CandidatesOf(plan, candidates);
-    for (const aiMyUnit* u : candidates)
-        if (GetEst(plan, u, threshold) > 0.0)
+    // Any order gives the same answer; the unit that wanted a ride last
+    // time mostly still does, so it is asked first.
+    const auto keen = std::find_if(candidates.begin(), candidates.end(),
+                                   [plan](const aiMyUnit* u) { return u->GetID() == plan->nKeenUnit; });
+    if (keen != candidates.end() && GetEst(plan, *keen, threshold) > 0.0)
+        return false;
+    for (auto it = candidates.begin(); it != candidates.end(); ++it)
+        if (it != keen && GetEst(plan, *it, threshold) > 0.0) {
+            plan->nKeenUnit = (*it)->GetID();
             return false;
+        }
     return true;
 }
 

@@ -146,6 +146,9 @@ public:
     bool bChanged = false;
     myList<const XCountry*> lstBases;
     myList<aiMyGroup*> lstMyGroups;
+    // The unit that last showed the plan's transports wanting passengers:
+    // asked first the next time. Not saved: any order gives that answer.
+    mutable int nKeenUnit = -1;
 
 private:
     void BuildToTblFresh(myTable<bool>& out, const aiMyUnit* unit, int limit, bool widen,

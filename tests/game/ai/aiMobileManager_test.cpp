@@ -85,3 +85,28 @@ TEST(aiMobileManager, KeptEstimatesFollowTheTables)
     manager.RemanMobileGroups(&ride.plan, 0.0);
     EXPECT_EQ(ride.mobile->lstMembers.size(), 1u);
 }
+
+// Whether a plan's transports want passengers is the same whichever unit
+// was found wanting a ride before: one that no longer does, one gone, or
+// none.
+TEST(aiMobileManager, SaturationIsTheSameWhicheverUnitWantedARideBefore)
+{
+    AITestGame game(70, 8);
+    Ride ride(game, XPOS(0, 0), XPOS(0, 2));
+    ride.foot->Add(game.place(U_LBOT, 5, 1));   // a step from the target
+    const aiMyUnit* far = ride.foot->lstMembers.front();
+    const aiMyUnit* near = ride.foot->lstMembers.back();
+    aiMobileManager manager(game.data.logic_map, ride.std, ride.soft);
+    ASSERT_GT(manager.GetEst(&ride.plan, far, 0.0), 0.0);
+    ASSERT_DOUBLE_EQ(manager.GetEst(&ride.plan, near, 0.0), 0.0);
+    for (const int keen : {-1, far->GetID(), near->GetID(), 12345}) {
+        ride.plan.nKeenUnit = keen;
+        EXPECT_FALSE(manager.IsMobileSaturated(&ride.plan, 0.0)) << keen;
+        EXPECT_EQ(ride.plan.nKeenUnit, keen == far->GetID() ? keen : far->GetID()) << keen;
+    }
+    // The one that wanted a ride is gone.
+    aiMyUnit* gone = ride.foot->lstMembers.front();
+    ride.foot->Remove(gone);
+    EXPECT_TRUE(manager.IsMobileSaturated(&ride.plan, 0.0));
+    delete gone;
+}

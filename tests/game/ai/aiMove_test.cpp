@@ -488,6 +488,51 @@ TEST(aiMoveOptimizer2, TheTargetsPullOnTheReachIsTheWholeFills)
     }
 }
 
+// The target's pull goes to the unit with the fewest turns to the capital,
+// the first of equals, however far the others stand and whichever hexes
+// their start hexes block.
+TEST(aiMoveOptimizer2, ThePullGoesToTheUnitNearestTheCapitalTheFirstOfEquals)
+{
+    // The units whose tables a pull changes, the units on the hexes in order.
+    const auto pulled = [](std::initializer_list<XPOS> hexes) {
+        const auto tables = [&](double pull) {
+            AITestGame game(16, 16);
+            Search search(game);
+            std::vector<XUnit*> own;
+            for (const XPOS& p : hexes)
+                own.push_back(game.place(U_TANK, p.x, p.y));
+            search.Units(own, {});
+            aiMoveOptimizer2 o(search.mine, search.enemies, search.targets, search.threats, &game.data,
+                               game.data.logic_map, game.east);
+            aiMove root(search.mine);
+            myList<aiMove*> out;
+            o.GenerateGoodMoves(out, &root, 4, pull, 0.2, search.soft, search.std, search.enemyStd);
+            DeleteAll(out);
+            std::vector<std::vector<double>> des(own.size());
+            for (size_t i = 0; i < own.size(); ++i)
+                for (int y = 0; y < 16; ++y)
+                    for (int x = 0; x < 16; ++x)
+                        des[i].push_back(o.GetPosDesirability(static_cast<int>(i), XPOS(x, y)));
+            return des;
+        };
+        const auto without = tables(0.0);
+        const auto with = tables(50.0);
+        std::vector<int> changed;
+        for (size_t i = 0; i < with.size(); ++i)
+            if (with[i] != without[i])
+                changed.push_back(static_cast<int>(i));
+        return changed;
+    };
+    // The target's capital is (8, 2).
+    const XPOS farOff(0, 14), below(3, 3), above(3, 1), nearer(4, 2), behind(2, 2);
+    EXPECT_EQ(pulled({farOff, below, above}), std::vector<int>{1});
+    EXPECT_EQ(pulled({farOff, above, below}), std::vector<int>{1});
+    EXPECT_EQ(pulled({below, farOff, nearer}), std::vector<int>{2});
+    EXPECT_EQ(pulled({farOff}), std::vector<int>{0});
+    // The nearer stands in the other's way.
+    EXPECT_EQ(pulled({behind, nearer}), std::vector<int>{1});
+}
+
 // A unit's tables weigh its nearest six targets (and any within twice its
 // reach and range): targets beyond them leave the tables as they are, and a
 // target that is the only one still pulls however far it stands.
