@@ -4,6 +4,7 @@
 // empty save and replay folders (XDG_DATA_HOME names it).
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -39,4 +40,17 @@ inline void LoadSeriesTextTables()
 {
     for (const char* texts : {".\\local\\misc.txt", ".\\local\\misc01.txt", ".\\local\\macstrings.txt"})
         Windows::text_hash_table.Restore(texts);
+}
+
+// Makes the folder and enters it, keeps the settings store in it and loads
+// the text tables: the work folder of one series process. "" when it cannot
+// be made or entered.
+inline std::string EnterSeriesWorkFolder(const char* prefix)
+{
+    const std::string work = MakeSeriesWorkFolder(prefix);
+    if (work.empty() || chdir(work.c_str()) != 0)
+        return "";
+    LoadSeriesTextTables();
+    setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
+    return work;
 }

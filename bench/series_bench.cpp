@@ -14,7 +14,6 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/SeriesFigures.h"
+#include "bench/SeriesGame.h"
 #include "bench/SeriesWorkFolder.h"
 #include "Shared/Elements/UserFolders.h"
 #include "game/ai/aiRandom.h"
@@ -46,34 +47,15 @@ const char kDefaultScript[] = "scenarios/net/kaldris_war.scn";
 const uint32_t kSeed = 20261213;
 const int kDefaultTurns = 30;
 
-uint64_t Fnv1a(uint64_t h, XMemoryStream& s)
-{
-    s.Seek(0, SM_BEGIN);
-    std::vector<unsigned char> bytes(static_cast<size_t>(s.Size()));
-    if (!bytes.empty())
-        s.Read(bytes.data(), static_cast<int>(bytes.size()));
-    for (unsigned char b : bytes)
-        h = (h ^ b) * 1099511628211ull;
-    return h;
-}
-
 struct Figures {
     // Per player kind (first, second): CPU and wall milliseconds per move.
     std::vector<double> cpu[2];
     std::vector<double> wall[2];
-    uint64_t hash = 14695981039346656037ull;
+    uint64_t hash = kFnvBasis;
     int moves = 0;
 };
 
 Figures* g_figures = nullptr;
-
-// The process's CPU time: on a shared machine it counts the work, not the wait.
-double CpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
-}
 
 // Times each move; at its end folds its side's final history into the hash.
 class TimedPlayer : public XSimulatedPlayer {
@@ -90,12 +72,12 @@ public:
     }
     void MakeMove() override
     {
-        const double cpu = CpuMs();
+        const double cpu = ProcessCpuMs();
         const auto start = std::chrono::steady_clock::now();
         m_inner->MakeMove();
         const std::chrono::duration<double, std::milli> took =
             std::chrono::steady_clock::now() - start;
-        g_figures->cpu[m_kind].push_back(CpuMs() - cpu);
+        g_figures->cpu[m_kind].push_back(ProcessCpuMs() - cpu);
         g_figures->wall[m_kind].push_back(took.count());
         ++g_figures->moves;
         if (std::getenv("KORVANE_SERIES_TRACE")) {
@@ -116,39 +98,18 @@ private:
     std::unique_ptr<XSimulatedPlayer> m_inner;
 };
 
-double Percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
-
 // One series in this process; prints its line.
 int RunSeries(const char* label, bool newAi0, bool newAi1, int turns, const std::string& scriptName)
 {
-    const std::string work = MakeSeriesWorkFolder("korvane_series");
-    if (work.empty() || chdir(work.c_str()) != 0)
+    const std::string work = EnterSeriesWorkFolder("korvane_series");
+    if (work.empty())
         return 1;
-    LoadSeriesTextTables();
-    setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
-    enVuzazuProfile::WriteInt("misc", "AiSimulationTotalGames", 1);
-    enVuzazuProfile::WriteInt("misc", "AIvsAI_MaxTurns", turns);
-    enVuzazuProfile::WriteInt("misc", "UseNewAi", newAi0 ? 1 : 0);
-    enVuzazuProfile::WriteInt("misc", "UseNewAi2", newAi1 ? 1 : 0);
-
     Figures figures;
     g_figures = &figures;
-    XGameMaker::makeAI = [](XGameData* side, bool newAi) {
-        return std::make_unique<TimedPlayer>(side, newAi);
-    };
-    std::srand(kSeed);
-    aiRandom::Seed(kSeed);
-    XGameData::ai_simulation = true;
-    XGameData* a = nullptr;
-    XGameData* b = nullptr;
-    std::vector<char> script(scriptName.begin(), scriptName.end());
-    script.push_back('\0');
-    XGameMaker::CreateGame(a, b, GT_DEATHMATCH, script.data(), HUMANS, true, nullptr);
+    const bool newAi[2] = {newAi0, newAi1};
+    PlaySeriesGame(scriptName, newAi, turns, kSeed, [](XGameData* side, bool second) {
+        return std::make_unique<TimedPlayer>(side, second);
+    });
 
     std::string result;
     std::FILE* f = std::fopen(Windows::UserFilePath("aires.txt").c_str(), "r");

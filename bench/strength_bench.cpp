@@ -180,11 +180,9 @@ double Median(std::vector<double> v)
 Outcome PlayGame(const Game& game, int pairs)
 {
     Outcome out;
-    const std::string work = MakeSeriesWorkFolder("korvane_strength");
-    if (work.empty() || chdir(work.c_str()) != 0)
+    const std::string work = EnterSeriesWorkFolder("korvane_strength");
+    if (work.empty())
         return out;
-    LoadSeriesTextTables();
-    setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
     enVuzazuProfile::WriteInt("misc", "AiSimulationTotalGames", 1);
     enVuzazuProfile::WriteInt("misc", "AIvsAI_MaxTurns", pairs);
     enVuzazuProfile::WriteInt("misc", "AiLevel", game.level);
