@@ -20,6 +20,16 @@ namespace {
 
 const double kUnreached = 16843009.0;
 
+// Country 3's limited table over the columns [from, to).
+myTable<unsigned> LimitedColumns(int width, int height, int from, int to)
+{
+    myTable<unsigned> t(width, height);
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y)
+            t(x, y) = x >= from && x < to ? 3u : 0u;
+    return t;
+}
+
 } // namespace
 
 TEST(ai2TurnSearch, TurnsFromTheStartsPlusTheAddend)
@@ -129,11 +139,9 @@ TEST(ai2TurnSearch, AKeptQuickerTableAnswersOnlyItsOwnQuestion)
 {
     TinyMap map = Stripes(12, 8, 5);
     map.terrain = [](int x, int) { return x == 4 || x == 5 ? 1 : (x == 8 ? 6 : 2); };
-    myTable<unsigned> free(12, 8), limited(12, 8);
+    myTable<unsigned> free(12, 8);
     free.fill(0);
-    for (int x = 0; x < 12; ++x)
-        for (int y = 0; y < 8; ++y)
-            limited(x, y) = x >= 6 && x < 9 ? 3u : 0u;
+    const myTable<unsigned> limited = LimitedColumns(12, 8, 6, 9);
     struct Ask {
         int mp;
         double addend;
@@ -233,11 +241,9 @@ TEST(ai2TurnSearch, ASeaStepSearchAfterTheLandOneGivesTheFreshSearchsCells)
             return 1;
         return x == 3 || x == 11 ? 6 : 2;
     };
-    myTable<unsigned> free(16, 10), limited(16, 10);
+    myTable<unsigned> free(16, 10);
     free.fill(0);
-    for (int x = 0; x < 16; ++x)
-        for (int y = 0; y < 10; ++y)
-            limited(x, y) = x >= 8 && x < 12 ? 3u : 0u;
+    const myTable<unsigned> limited = LimitedColumns(16, 10, 8, 12);
     struct Case {
         myList<XPOS> starts;
         int mp;
