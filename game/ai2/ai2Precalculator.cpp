@@ -26,6 +26,8 @@ const size_t kTurnsKeptCells = size_t{512} * 64 * 128;
 // spared a twentieth of the searches for 8 MB near the memory's limit.
 const size_t kTurnsKeptDoubledUpTo = size_t{64} * 128;
 const size_t kTurnsKeptLeast = 16;
+// Marks the key of a quicker of own and carried turns.
+const uint64_t kQuickerMark = 0x51C4E5ull;
 
 int IdOf(const XCountry* c)
 {
@@ -140,7 +142,7 @@ void ai2Precalculator::SizeToMap(myTable<int>& t) const
 
 void ai2Precalculator::GetTblTurns(ai2TurnTable& out, const myList<XPOS>& starts,
                                    UNIT_ABILITY ua, int mp, const myTable<unsigned>& limited,
-                                   double addend, int seaStep)
+                                   double addend, int seaStep, bool keep)
 {
     const XLogicMap* map = pGameData->logic_map;
     if (map->GetWidth() <= 0 || map->GetHeight() <= 0) {
@@ -164,7 +166,7 @@ void ai2Precalculator::GetTblTurns(ai2TurnTable& out, const myList<XPOS>& starts
             land = &found->second.table;
         }
     }
-    out.CopyWith(TurnSearch(key, starts, ua, mp, limited, seaStep, land), mp, addend);
+    out.CopyWith(TurnSearch(key, starts, ua, mp, limited, seaStep, land, keep), mp, addend);
 }
 
 // The same starts, movement and limited countries give the same table.
@@ -193,7 +195,8 @@ ai2Digest SearchDigest(UNIT_ABILITY ua, int mp, int seaStep, const myList<XPOS>&
 const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint64_t>& key,
                                                  const myList<XPOS>& starts, UNIT_ABILITY ua,
                                                  int mp, const myTable<unsigned>& limited,
-                                                 int seaStep, const ai2TurnTable* land)
+                                                 int seaStep, const ai2TurnTable* land,
+                                                 bool keep)
 {
     const XLogicMap* map = pGameData->logic_map;
     const int w = map->GetWidth(), h = map->GetHeight();
@@ -242,8 +245,7 @@ const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
             }
         }
     }
-    const size_t bound = std::max(kTurnsKeptLeast, kTurnsKeptCells / cells);
-    ai2TurnTable& kept = KeptFor(key, cells <= kTurnsKeptDoubledUpTo ? 2 * bound : bound);
+    ai2TurnTable& kept = keep ? KeptFor(key, KeptBound()) : tblSearchScratch;
     for (int cost = 0; cost <= cap && queued > 0; ++cost) {
         std::vector<int>& bucket = vecBuckets[static_cast<size_t>(cost)];
         // A zero step adds to the bucket being read.
@@ -370,16 +372,47 @@ void ai2Precalculator::GetTransTblTurns(ai2TurnTable& out, const myList<XPOS>& s
         GetTblTurns(out, starts, ua, mp, limited, addend, IMPASSABLE_COST);
         return;
     }
-    ai2TurnTable& carried = tblCarried;
-    GetTblTurns(carried, starts, pTyper->GetAbility(UK_LTRN), pTyper->GetMP(UK_LTRN), limited,
-                addend, IMPASSABLE_COST);
+    const UNIT_ABILITY carriedUA = pTyper->GetAbility(UK_LTRN);
+    const int carriedMP = pTyper->GetMP(UK_LTRN);
     const int navalMP = pTyper->GetMP(UK_NTRN);
     const int seaStep = navalMP > 0 ? mp * 10 / navalMP + 1 : IMPASSABLE_COST;
-    GetTblTurns(out, starts, ua, mp, limited, addend, seaStep);
-    if (out.width() <= 0 || out.height() <= 0)
+    // The quicker table is kept as well, read with the addend asked for:
+    // which of the two is quicker at a hex does not hang on the addend
+    // (turns of different points lie far more than a rounding apart).
+    ai2Digest digest = SearchDigest(ua, mp, seaStep, starts);
+    digest.Add(kQuickerMark);
+    digest.Add(static_cast<uint64_t>(carriedUA));
+    digest.Add(static_cast<uint64_t>(static_cast<uint32_t>(carriedMP)));
+    digest.Add(LimitedDigest(limited));
+    const auto key = digest.Get();
+    const auto kept = mapTurnsKept.find(key);
+    if (kept != mapTurnsKept.end()) {
+        kept->second.nUsed = nSideTurn;
+        out = kept->second.table;
+        out.SetAddend(addend);
         return;
+    }
+    ai2TurnTable& carried = tblCarried;
+    // The two searches serve the quicker table alone: they are not kept.
+    GetTblTurns(carried, starts, carriedUA, carriedMP, limited, 0.0, IMPASSABLE_COST, false);
+    GetTblTurns(out, starts, ua, mp, limited, 0.0, seaStep, false);
+    if (out.width() <= 0 || out.height() <= 0) {
+        out.SetAddend(addend);
+        return;
+    }
     // Both tables have the map's size.
     out.TakeQuicker(carried);
+    KeptFor(key, KeptBound()) = out;
+    out.SetAddend(addend);
+}
+
+size_t ai2Precalculator::KeptBound() const
+{
+    const XLogicMap* map = pGameData->logic_map;
+    const size_t cells = static_cast<size_t>(std::max(map->GetWidth(), 1)) *
+                         static_cast<size_t>(std::max(map->GetHeight(), 1));
+    const size_t bound = std::max(kTurnsKeptLeast, kTurnsKeptCells / cells);
+    return cells <= kTurnsKeptDoubledUpTo ? 2 * bound : bound;
 }
 
 void ai2Precalculator::TransRule(ai2TurnTable& out, const myList<XPOS>& starts,

@@ -61,8 +61,10 @@ public:
     const myTable<unsigned>& GetEnLimitedTbl() const { return tblEnLimited; }
 
     // The turn searches: turns from the starts to every hex plus the addend.
+    // A search not kept (`keep` false) is still answered from the memo.
     void GetTblTurns(ai2TurnTable& out, const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
-                     const myTable<unsigned>& limited, double addend, int seaStep);
+                     const myTable<unsigned>& limited, double addend, int seaStep,
+                     bool keep = true);
     void GetSelfTblTurns(ai2TurnTable& out, const myList<XPOS>& starts, UNIT_ABILITY ua,
                          int mp, const myTable<unsigned>& limited, double addend);
     // Own movement or carried, whichever is quicker.
@@ -193,7 +195,7 @@ private:
     const ai2TurnTable& TurnSearch(const std::pair<uint64_t, uint64_t>& key,
                                    const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
                                    const myTable<unsigned>& limited, int seaStep,
-                                   const ai2TurnTable* land);
+                                   const ai2TurnTable* land, bool keep);
     std::pair<uint64_t, uint64_t> TurnKey(const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
                                           const myTable<unsigned>& limited, int seaStep) const;
     // A turn search's step onto each hex from land and from coastal sea:
@@ -226,6 +228,8 @@ private:
     ai2TurnTable tblSearchScratch;
     std::vector<int32_t> vecSearchPoints;
     ai2TurnTable& KeptFor(const std::pair<uint64_t, uint64_t>& key, size_t bound);
+    // How many tables the memo keeps on this map.
+    size_t KeptBound() const;
     Zones aMyZones1, aMyZones2, aEnZones1, aEnZones2;
     // The nodes of the zones rebuilt, taken again by the next ones: a pass
     // rebuilds every zone, and freeing and allocating their nodes one by

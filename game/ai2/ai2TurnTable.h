@@ -146,6 +146,8 @@ public:
         nMP = nCarriedMP = mp;
         dAddend = addend;
     }
+    // The same cells and movements read with another addend.
+    void SetAddend(double addend) { dAddend = addend; }
     // Every hex at the given points (tests).
     void Fill(int width, int height, int points, int mp, double addend)
     {

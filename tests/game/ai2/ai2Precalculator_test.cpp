@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,16 @@ using namespace korvane_test;
 namespace {
 
 const double kUnreached = 16843009.0;
+
+// Country 3's limited table over the columns [from, to).
+myTable<unsigned> LimitedColumns(int width, int height, int from, int to)
+{
+    myTable<unsigned> t(width, height);
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y)
+            t(x, y) = x >= from && x < to ? 3u : 0u;
+    return t;
+}
 
 } // namespace
 
@@ -120,6 +131,49 @@ TEST(ai2TurnSearch, AFullMemoAnswersAsFreshSearches)
     }
 }
 
+// The quicker of own and carried turns is kept whole: asked again with
+// another addend, movement or limited table, and over side-turns, each
+// answer is a fresh side's and the least of the two searches read with
+// that addend, cell by cell.
+TEST(ai2TurnSearch, AKeptQuickerTableAnswersOnlyItsOwnQuestion)
+{
+    TinyMap map = Stripes(12, 8, 5);
+    map.terrain = [](int x, int) { return x == 4 || x == 5 ? 1 : (x == 8 ? 6 : 2); };
+    myTable<unsigned> free(12, 8);
+    free.fill(0);
+    const myTable<unsigned> limited = LimitedColumns(12, 8, 6, 9);
+    struct Ask {
+        int mp;
+        double addend;
+        const myTable<unsigned>* limited;
+    };
+    const Ask asks[] = {{20, 0.0, &free},      {20, 0.1, &free}, {20, 0.7, &free},
+                        {12, 0.1, &free},      {20, 0.1, &limited}, {12, 0.7, &limited},
+                        {20, 0.0, &free}};
+    Ai2Side side(map, 3);
+    for (int turn = 0; turn < 2; ++turn) {
+        for (const Ask& a : asks) {
+            Ai2Side fresh(map, 3);
+            ai2TurnTable got, want, own, carried;
+            side.pre.GetTransTblTurns(got, {XPOS(3, 1)}, UA_HEAVY, a.mp, *a.limited, a.addend);
+            fresh.pre.GetTransTblTurns(want, {XPOS(3, 1)}, UA_HEAVY, a.mp, *a.limited, a.addend);
+            const int navalMP = fresh.typer.GetMP(UK_NTRN);
+            fresh.pre.GetTblTurns(own, {XPOS(3, 1)}, UA_HEAVY, a.mp, *a.limited, a.addend,
+                                  a.mp * 10 / navalMP + 1);
+            fresh.pre.GetTblTurns(carried, {XPOS(3, 1)}, fresh.typer.GetAbility(UK_LTRN),
+                                  fresh.typer.GetMP(UK_LTRN), *a.limited, a.addend, IMPASSABLE_COST);
+            for (int x = 0; x < 12; ++x)
+                for (int y = 0; y < 8; ++y) {
+                    ASSERT_DOUBLE_EQ(got(x, y), want(x, y))
+                        << turn << ": " << a.mp << " " << a.addend << " at " << x << "," << y;
+                    ASSERT_EQ(got(x, y), std::min(own(x, y), carried(x, y)))
+                        << turn << ": " << a.mp << " " << a.addend << " at " << x << "," << y;
+                }
+        }
+        side.pre.ReleasePassTables();
+    }
+}
+
 TEST(ai2TurnSearch, HexesPastTheCapKeepTheirFirstCostAndGoNoFurther)
 {
     // One point a turn: the cap is 15 turns (no hex further away has any
@@ -187,11 +241,9 @@ TEST(ai2TurnSearch, ASeaStepSearchAfterTheLandOneGivesTheFreshSearchsCells)
             return 1;
         return x == 3 || x == 11 ? 6 : 2;
     };
-    myTable<unsigned> free(16, 10), limited(16, 10);
+    myTable<unsigned> free(16, 10);
     free.fill(0);
-    for (int x = 0; x < 16; ++x)
-        for (int y = 0; y < 10; ++y)
-            limited(x, y) = x >= 8 && x < 12 ? 3u : 0u;
+    const myTable<unsigned> limited = LimitedColumns(16, 10, 8, 12);
     struct Case {
         myList<XPOS> starts;
         int mp;
