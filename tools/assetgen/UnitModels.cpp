@@ -662,8 +662,8 @@ const Entry ENTRIES[] = {
 
 // Shadows are drawn into the land's lighting textures at about a unit a
 // texel near the eye and coarser farther: their shapes are merged to cubes
-// of this side.
-const float SHADOW_CELL = 1.0f;
+// of this side: an outline moves by about a texel of the nearest level.
+const float SHADOW_CELL = 2.0f;
 // A unit's image in the water is drawn from a model built with lofts of at
 // most this many sides and merged to cubes of this side.
 const int FAR_SIDES = 8;
