@@ -390,7 +390,10 @@ private:
         Key digest{};
         uint64_t nUsed = 0;
     };
-    static const int TABLES_SEEN = 24;
+    // A side-turn's questions read more tables than 24 (every plan's closed
+    // hexes and targets, every passenger's loading table): with 24 kept,
+    // nearly half the hashing was of tables pushed out since last hashed.
+    static const int TABLES_SEEN = 96;
     TableSeen aSeen[TABLES_SEEN];
     uint64_t nSeenClock = 0;
     // Answers by the question's contents; the plans ask the same questions
