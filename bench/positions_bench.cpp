@@ -3,8 +3,14 @@
 // own set-up from the series' seed, the simulation switch on) and keeps, at
 // a few turn pairs, the saved games the game itself writes before each
 // side's side-turn, with an index of what that side-turn issued in the game
-// never saved. `run` loads each position afresh, as a saved game is loaded,
-// and plays that one side-turn of the side's computer player. Two programs
+// never saved; beside each, the save of its side's side-turn one pair
+// before (its lead). `run` loads the lead, as a saved game is loaded, lets
+// the side's computer player play it, hands it the other side's reply from
+// the position and times the player's next side-turn: so the player holds
+// what it kept from its last side-turn, as in the series. Without a lead
+// (pair 1), or where this program's lead side-turn goes otherwise than the
+// maker's, a fresh player loaded from the position plays it ("a fresh
+// player"), after another position's side-turn warms the process. Two programs
 // run on the same positions do the same work wherever their decisions agree,
 // so a change that alters decisions is weighed on the same positions and not
 // on another game.
@@ -154,6 +160,15 @@ std::string ScriptStem(const std::string& script)
 {
     std::string stem = fs::path(script).stem().string();
     return stem.empty() ? "scenario" : stem;
+}
+
+// A position's file: scenario, pairing, pair and side.
+std::string PositionFile(const std::string& script, int pairing, int pair, int side)
+{
+    char name[kMaxNameLength + 64];
+    std::snprintf(name, sizeof name, "%s-%s-p%02d-s%d.svg", ScriptStem(script).c_str(),
+                  kPairings[pairing - 1].tag, pair, side);
+    return name;
 }
 
 std::string PositionLine(const Position& p)
@@ -320,25 +335,37 @@ std::string SeriesNote(const Pairing& pairing, const Recording& r)
 
 // Copies the kept saves into the folder and writes the part of the index
 // this series makes (positions.partN); 0, else 1.
+// The series' save before `side`'s side-turn of `pair`, copied into the
+// folder under its position's name; false, reported, when it cannot be.
+bool KeepSave(const fs::path& folder, const Pairing& pairing, const std::string& script, int index,
+              int pair, int side)
+{
+    char save[64];
+    XGameMaker::GetSaveName(save, sizeof save, 0, pair - 1, side == 0 ? 'g' : 'r');
+    const std::string file = PositionFile(script, index, pair, side);
+    std::error_code ec;
+    const fs::path tmp = folder / (file + ".tmp");
+    fs::copy_file(UserFilePath(save), tmp, fs::copy_options::overwrite_existing, ec);
+    if (!ec)
+        fs::rename(tmp, folder / file, ec);
+    if (ec)
+        std::fprintf(stderr, "%s: the save %s could not be kept: %s\n", pairing.label, save,
+                     ec.message().c_str());
+    return !ec;
+}
+
+// Copies the kept saves into the folder, each with the save of its side's
+// side-turn before (its lead, not in the index), and writes the part of
+// the index this series makes (positions.partN); 0, else 1.
 int KeepPositions(const fs::path& folder, const Pairing& pairing, Recording& r)
 {
     std::string part = SeriesNote(pairing, r);
     int failed = 0;
     for (Position& p : r.positions) {
-        char save[64];
-        XGameMaker::GetSaveName(save, sizeof save, 0, p.pair - 1, p.side == 0 ? 'g' : 'r');
-        char name[kMaxNameLength + 64];
-        std::snprintf(name, sizeof name, "%s-%s-p%02d-s%d.svg", ScriptStem(p.script).c_str(),
-                      pairing.tag, p.pair, p.side);
-        p.file = name;
-        std::error_code ec;
-        const fs::path tmp = folder / (p.file + ".tmp");
-        fs::copy_file(UserFilePath(save), tmp, fs::copy_options::overwrite_existing, ec);
-        if (!ec)
-            fs::rename(tmp, folder / p.file, ec);
-        if (ec) {
-            std::fprintf(stderr, "%s: the save %s could not be kept: %s\n", pairing.label, save,
-                         ec.message().c_str());
+        p.file = PositionFile(p.script, r.pairing, p.pair, p.side);
+        if (p.pair > 1 && !KeepSave(folder, pairing, p.script, r.pairing, p.pair - 1, p.side))
+            ++failed;
+        if (!KeepSave(folder, pairing, p.script, r.pairing, p.pair, p.side)) {
             ++failed;
             continue;
         }
@@ -572,6 +599,7 @@ struct Sample {
     double cpuMs = 0;
     long rssKb = 0;
     uint64_t hash = 0;
+    bool afterLead = false; // played after its side's previous side-turn
     long long ir = -1;      // instructions, under callgrind only
 };
 
@@ -608,7 +636,8 @@ bool PlayOnce(const SavedPosition& g, const Position& p, bool counted, double& c
     player->Load(state);
 
     const double start = ProcessCpuMs();
-    CountSideTurn(counted);
+    if (counted)
+        CountSideTurn(true);
     player->MakeMove();
     if (counted)
         CountSideTurn(false);
@@ -650,39 +679,112 @@ long PeakMemoryKb(bool restarted)
     return usage.ru_maxrss;
 }
 
-// In a child: first another position's side-turn of the same player, then
-// the position's own from a fresh load, measured: as a series' side-turn,
-// it finds the process's memory and tables warm, but nothing of its own
-// position. The sample goes to fd as one text line. 0, else 1 with the
-// reason on standard error.
+// The side's previous side-turn played from its lead save, then the
+// position's side-turn by the same player on the same model, the other
+// side's reply received through the turn stream: as in the series, the
+// player has what it kept from its last side-turn and the process is warm.
+// False (why says) when there is no lead or its side-turn did not lead to
+// the position (a program whose decisions differ from the maker's there).
+bool PlayAfterLead(const fs::path& folder, const Position& p, const SavedPosition& g,
+                   double& cpuMs, uint64_t& hash, bool& restarted, std::string& why)
+{
+    Position lead = p;
+    lead.pair = p.pair - 1;
+    lead.file = PositionFile(p.script, p.pairing, lead.pair, p.side);
+    SavedPosition leadSave;
+    if (p.pair < 2 || !fs::exists(folder / lead.file)) {
+        why = "no save of its side's previous side-turn";
+        return false;
+    }
+    std::unique_ptr<XGameData> side;
+    if (ReadSavedPosition((folder / lead.file).string(), leadSave, why))
+        side = BuildMover(leadSave, lead, why);
+    if (!side)
+        return false;
+    std::srand(kSeed);
+    aiRandom::Seed(kSeed);
+    XGameData::ai_simulation = true;
+    std::unique_ptr<XAITemplate> player = MakePlayer(side.get(), p.player);
+    XMemoryStream state;
+    FillStream(state, leadSave.aiState);
+    player->Load(state);
+    player->MakeMove();
+
+    XMemoryStream before;
+    XMemoryStream last;
+    XMemoryStream own;
+    const int turns = p.side == 0 ? 2 * (p.pair - 1) : 2 * p.pair - 1;
+    if (!SplitLastTurn(g.history, turns, before, last, why) || !side->game_history->Store(&own))
+        return false;
+    if (Fnv1a(kFnvBasis, own) != Fnv1a(kFnvBasis, before)) {
+        why = "its side's previous side-turn went otherwise";
+        return false;
+    }
+    XMemoryStream& stream = *XGameData::pBuffer;
+    stream.Clear();
+    last.CopyTo(&stream);
+    stream.Seek(0, SM_BEGIN);
+    restarted = RestartPeakMemory();
+    const double start = ProcessCpuMs();
+    CountSideTurn(true);
+    player->MakeMove();
+    CountSideTurn(false);
+    cpuMs = ProcessCpuMs() - start;
+    hash = Fnv1a(kFnvBasis, *XGameData::pBuffer);
+    return true;
+}
+
+// Without a lead: first another position's side-turn of the same player,
+// then the position's own from a fresh load by a fresh player, measured:
+// the process is warm, the player has nothing of its last side-turn.
+bool PlayFresh(const fs::path& folder, const Position& warm, const Position& p,
+               const SavedPosition& g, double& cpuMs, uint64_t& hash, bool& restarted,
+               std::string& why)
+{
+    {
+        // A warming position that cannot be played is reported on its own line.
+        SavedPosition first;
+        double ms = 0;
+        uint64_t issued = 0;
+        std::string ignored;
+        if (ReadSavedPosition((folder / warm.file).string(), first, ignored))
+            PlayOnce(first, warm, false, ms, issued, ignored);
+    }
+    restarted = RestartPeakMemory();
+    return PlayOnce(g, p, true, cpuMs, hash, why);
+}
+
+// In a child: the position's side-turn, after its lead where the folder has
+// it (PlayAfterLead), else fresh (PlayFresh). The sample goes to fd as one
+// text line. 0, else 1 with the reason on standard error.
 int PlayPosition(const fs::path& folder, const Position& warm, const Position& p, int fd)
 {
     const std::string work = EnterSeriesWorkFolder("korvane_positions_run");
     if (work.empty())
         return 1;
     std::string why;
-    {
-        // A warming position that cannot be played is reported on its own line.
-        SavedPosition first;
-        double ms = 0;
-        uint64_t issued = 0;
-        if (ReadSavedPosition((folder / warm.file).string(), first, why))
-            PlayOnce(first, warm, false, ms, issued, why);
-    }
     SavedPosition g;
     double cpuMs = 0;
     uint64_t hash = 0;
-    const bool restarted = RestartPeakMemory();
-    const bool played = ReadSavedPosition((folder / p.file).string(), g, why) &&
-                        PlayOnce(g, p, true, cpuMs, hash, why);
+    bool restarted = false;
+    bool afterLead = false;
+    bool played = ReadSavedPosition((folder / p.file).string(), g, why);
+    if (played) {
+        afterLead = PlayAfterLead(folder, p, g, cpuMs, hash, restarted, why);
+        if (!afterLead && p.pair > 1)
+            std::fprintf(stderr, "%s: %s; played by a fresh player\n", p.file.c_str(), why.c_str());
+    }
+    if (played && !afterLead)
+        played = PlayFresh(folder, warm, p, g, cpuMs, hash, restarted, why);
     fs::remove_all(work);
     if (!played) {
         std::fprintf(stderr, "%s: %s\n", p.file.c_str(), why.c_str());
         return 1;
     }
     char line[160];
-    const int n = std::snprintf(line, sizeof line, "%.3f %ld %016llx\n", cpuMs,
-                                PeakMemoryKb(restarted), static_cast<unsigned long long>(hash));
+    const int n = std::snprintf(line, sizeof line, "%.3f %ld %016llx %d\n", cpuMs,
+                                PeakMemoryKb(restarted), static_cast<unsigned long long>(hash),
+                                afterLead ? 1 : 0);
     return write(fd, line, static_cast<size_t>(n)) == n ? 0 : 1;
 }
 
@@ -728,9 +830,12 @@ bool RunOnce(const fs::path& folder, const Position& warm, const Position& p, Sa
     const bool ended = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
                        WEXITSTATUS(status) == 0;
     unsigned long long hash = 0;
-    if (!ended || std::sscanf(line, "%lf %ld %16llx", &out.cpuMs, &out.rssKb, &hash) != 3)
+    int afterLead = 0;
+    if (!ended ||
+        std::sscanf(line, "%lf %ld %16llx %d", &out.cpuMs, &out.rssKb, &hash, &afterLead) != 4)
         return false;
     out.hash = hash;
+    out.afterLead = afterLead != 0;
     out.ir = ChildInstructions(child);
     return true;
 }
@@ -782,10 +887,12 @@ bool MeasurePosition(const fs::path& folder, const Position& warm, const Positio
     long long ir = -1;
     uint64_t hash = 0;
     bool steady = true;
+    bool afterLead = true;
     for (int r = 0; r < reps; ++r) {
         Sample s;
         if (!RunOnce(folder, warm, p, s))
             break;
+        afterLead = afterLead && s.afterLead;
         steady = steady && (cpu.empty() || s.hash == hash);
         hash = s.hash;
         cpu.push_back(s.cpuMs);
@@ -807,7 +914,7 @@ bool MeasurePosition(const fs::path& folder, const Position& warm, const Positio
         std::printf(" (%016llx)", static_cast<unsigned long long>(p.hash));
     if (ir >= 0)
         std::printf("; Ir %lld", ir);
-    std::printf("\n");
+    std::printf("%s\n", afterLead ? "" : "; a fresh player");
     for (Totals* t : {&totals[p.player - 1], &totals[2]})
         t->Add(minMs, rssKb / 1024.0, hash, same, ir);
     return true;

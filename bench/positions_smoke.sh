@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The positions yardstick end to end on the small deathmatch at two turn
 # pairs: every position's side-turn issues what the game never saved
-# issued, and a damaged position is refused with its reason.
+# issued (pair 2 after its side's pair 1), and a damaged position is
+# refused with its reason.
 #
 #   bash bench/positions_smoke.sh path/to/korvane_positions_bench
 set -euo pipefail
@@ -14,6 +15,11 @@ trap 'rm -rf "$dir"' EXIT
 out=$("$bench" run "$dir/p" 0 1)
 printf '%s\n' "$out"
 printf '%s\n' "$out" | grep -q '^all : 12 side-turns, .* 12 of 12 as the game never saved'
+# Pair 2 is played after each side's pair 1 by the same player.
+if printf '%s\n' "$out" | grep -- '-p02-' | grep -q 'a fresh player'; then
+    echo "a pair 2 position was not played after its lead" >&2
+    exit 1
+fi
 
 # A position cut short: refused, reported, and the run fails.
 save=$(ls "$dir/p"/*-p02-s1.svg | head -n 1)
