@@ -176,6 +176,14 @@ public:
     // camera mirrored in the sea: inverse(mirrored transform) x projection
     // x the clip-to-texture bias (rows up, as GL's render targets store them).
     static D3DXMATRIX ReflectionTextureMatrix(const D3DXMATRIX& cameraTransform, const D3DXMATRIX& projection);
+    // The most n.h (the water's normal on its half vector between the eye
+    // and the sun, as the water's program works it out) over water whose
+    // points lie in the box [lo, hi] seen from eye, with the sun's direction
+    // as the program takes it and normals at most acos(leastNormalY) from
+    // straight up; 1 where no bound is found (the eye on the box, values
+    // not finite).
+    static float WaterGlintBound(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, const D3DXVECTOR3& eye,
+                                 const D3DXVECTOR3& sun, float leastNormalY);
     void PrepareLandLightingRendering(unsigned long index);
     void FinishLandLightingRendering();
     // Draws the shadow casters filed under the patch; the texture holding them.
@@ -241,6 +249,9 @@ public:
     // Water farther than WATER_FAR_DISTANCE from the eye is drawn by the far
     // water's programs, apart from the near; false: all by the full ones.
     bool bFarWater = true;
+    // Water where no glint can show (WaterGlintBound) is drawn by the water's
+    // programs without the glints; false: all with them.
+    bool bDullWater = true;
     // Reflections the frames drew so far, and the ones they left as they were.
     uint64_t nReflectionDraws = 0;
     uint64_t nReflectionsKept = 0;

@@ -2,6 +2,7 @@
 #include "engine/core/render/enRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <tuple>
@@ -16,6 +17,7 @@
 #include "engine/core/resources/enResourceManager.h"
 #include "engine/core/text/enTextString.h"
 #include "engine/core/texture/enTexture.h"
+#include "engine/core/water/enWater.h"
 #include "engine/core/framework/enTimer.h"
 #include "engine/effects/enBoundingBox.h"
 #include "engine/effects/enCamera.h"
@@ -56,12 +58,6 @@ bool opaqueWaterPicture(const enTexture* t)
            ((t == map->pWaterTexture && map->bWaterOpaque) || (t == map->pOuterWaterTexture && map->bOuterWaterOpaque));
 }
 
-bool reflectiveWaterProgram(int shader)
-{
-    return shader == EN_PS_WATER || shader == EN_PS_WATER_OPAQUE || shader == EN_PS_WATER_FAR ||
-           shader == EN_PS_WATER_FAR_OPAQUE;
-}
-
 // Whether the group's owner lies wholly farther from the main camera's eye
 // than WATER_FAR_DISTANCE (its box in world units); not without either.
 bool farWater(const enShadingGroup& g)
@@ -76,6 +72,70 @@ bool farWater(const enShadingGroup& g)
     const D3DXVECTOR3 away(std::clamp(eye.x, lo.x, hi.x) - eye.x, std::clamp(eye.y, lo.y, hi.y) - eye.y,
                            std::clamp(eye.z, lo.z, hi.z) - eye.z);
     return away.x * away.x + away.y * away.y + away.z * away.z > WATER_FAR_DISTANCE * WATER_FAR_DISTANCE;
+}
+
+// Narrows the box [lo, hi] in x and z to the part the camera's frustum
+// holds between the box's heights; false when it holds none of it.
+bool narrowToView(const enCamera& camera, D3DXVECTOR3* lo, D3DXVECTOR3* hi)
+{
+    D3DXMATRIX viewProjection, inverse;
+    D3DXMatrixMultiply(&viewProjection, &camera.ViewMatrix, &camera.ProjectionMatrix);
+    if (!D3DXMatrixInverse(&inverse, nullptr, &viewProjection))
+        return true;
+    D3DXVECTOR3 corner[8];
+    for (int i = 0; i < 8; ++i) {
+        const D3DXVECTOR3 clip((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : 0.0f);
+        D3DXVec3TransformCoord(&corner[i], &clip, &inverse);
+    }
+    float x0 = INFINITY, x1 = -INFINITY, z0 = INFINITY, z1 = -INFINITY;
+    const auto take = [&](const D3DXVECTOR3& p) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
+    };
+    for (int i = 0; i < 8; ++i) {
+        if (corner[i].y >= lo->y && corner[i].y <= hi->y)
+            take(corner[i]);
+        for (int bit = 1; bit < 8; bit <<= 1) {
+            if (i & bit)
+                continue;
+            const D3DXVECTOR3 &a = corner[i], &b = corner[i | bit];
+            for (const float y : {lo->y, hi->y})
+                if ((a.y - y) * (b.y - y) < 0.0f)
+                    take(a + (b - a) * ((y - a.y) / (b.y - a.y)));
+        }
+    }
+    if (!std::isfinite(x0 + x1 + z0 + z1))
+        return !(x0 > x1);
+    lo->x = std::max(lo->x, x0), hi->x = std::min(hi->x, x1);
+    lo->z = std::max(lo->z, z0), hi->z = std::min(hi->z, z1);
+    return lo->x <= hi->x && lo->z <= hi->z;
+}
+
+// Whether no glint can show on the group's water in view: the most its
+// glints can add to a channel (the mask's two reads at their whole, the
+// sun's colour on the material, the highlight at its bound) stays under
+// WATER_GLINT_UNSEEN. Not without the sun, the camera or the surface's box.
+bool glintsUnseen(const enShadingGroup& g)
+{
+    const enEngine* engine = enEngine::theEngine;
+    const enCamera* camera = engine ? engine->pMainCamera : nullptr;
+    const auto* surface = dynamic_cast<const enWaterSurface*>(g.pOwner);
+    const enBoundingBox* box = surface ? surface->getBoundingBox() : nullptr;
+    if (!engine || !engine->pSun || !camera || !box)
+        return false;
+    float diffuse[4], ambient[4];
+    enVertexShader::SunColours(g.MaterialColors, diffuse, ambient);
+    const float colour = std::max({diffuse[0], diffuse[1], diffuse[2], 0.0f});
+    const D3DXVECTOR3 spread(0.0f, surface->GetHeightSpread(), 0.0f);
+    D3DXVECTOR3 eye;
+    camera->getLocalPosition(&eye);
+    D3DXVECTOR3 lo = box->MinCorner - spread, hi = box->MaxCorner + spread;
+    if (!narrowToView(*camera, &lo, &hi))
+        return true;
+    const float* sun = engine->pSun->Direction;
+    const float bound =
+        enRenderer::WaterGlintBound(lo, hi, eye, D3DXVECTOR3(sun[0], sun[1], sun[2]), surface->GetLeastNormalY());
+    const float most = 2.0f * WATER_GLINT_MASK_SCALE * colour * std::pow(bound, float(WATER_GLINT_EXPONENT));
+    return most < WATER_GLINT_UNSEEN;
 }
 
 void draw(enDevice* d, enShadingGroup* g)
@@ -320,10 +380,12 @@ void enRenderer::drawWater(int q)
     } else {
         for (uint32_t i = 0; i < nCount[q]; ++i)
             prepareReflectiveWater(pQueues[q][i]);
-        // The near water first, the far after it, so each runs together
-        // (the sea's patches never overlap).
-        std::stable_partition(pQueues[q], pQueues[q] + nCount[q], [](const enShadingGroup* g) {
-            return g->PixelShader != EN_PS_WATER_FAR && g->PixelShader != EN_PS_WATER_FAR_OPAQUE;
+        // The near water first, the far after it, each by its program, so
+        // each kind runs together (the sea's patches never overlap).
+        std::stable_sort(pQueues[q], pQueues[q] + nCount[q], [](const enShadingGroup* a, const enShadingGroup* b) {
+            return isFarWaterProgram(a->PixelShader) < isFarWaterProgram(b->PixelShader) ||
+                   (isFarWaterProgram(a->PixelShader) == isFarWaterProgram(b->PixelShader) &&
+                    a->PixelShader < b->PixelShader);
         });
         // Patches alike but for their grids are drawn as one.
         for (uint32_t i = 0; i < nCount[q];) {
@@ -413,13 +475,49 @@ void enRenderer::prepareOwnWaterLightingAhead()
 void enRenderer::prepareReflectiveWater(enShadingGroup* g)
 {
     g->VertexShader = VS_REFLECTIVE_WATER;
-    if (!reflectiveWaterProgram(g->PixelShader))
+    if (!isReflectiveWaterProgram(g->PixelShader))
         return;
-    const bool opaque = opaqueWaterPicture(g->pTextures[1]);
-    if (bFarWater && farWater(*g))
-        g->PixelShader = opaque ? EN_PS_WATER_FAR_OPAQUE : EN_PS_WATER_FAR;
-    else
-        g->PixelShader = opaque ? EN_PS_WATER_OPAQUE : EN_PS_WATER;
+    const bool far = bFarWater && farWater(*g);
+    const bool glints = !bDullWater || !glintsUnseen(*g);
+    g->PixelShader = reflectiveWaterProgram(far, opaqueWaterPicture(g->pTextures[1]), glints);
+}
+
+float enRenderer::WaterGlintBound(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, const D3DXVECTOR3& eye,
+                                  const D3DXVECTOR3& sun, float leastNormalY)
+{
+    // The unit vector to the eye over the box, component by component:
+    // eye - p over [eye - hi, eye - lo], its length over [nearest, farthest].
+    const float to[2][3] = {{eye.x - hi.x, eye.y - hi.y, eye.z - hi.z}, {eye.x - lo.x, eye.y - lo.y, eye.z - lo.z}};
+    float nearest = 0.0f, farthest = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float a = to[0][k], b = to[1][k];
+        const float inside = a > 0.0f ? a : b < 0.0f ? b : 0.0f;
+        nearest += inside * inside;
+        farthest += std::max(a * a, b * b);
+    }
+    nearest = std::sqrt(nearest);
+    farthest = std::sqrt(farthest);
+    const float s[3] = {sun.x, sun.y, sun.z};
+    if (!(nearest > 1e-3f) || !std::isfinite(farthest) || !std::isfinite(s[0] + s[1] + s[2]) ||
+        !(leastNormalY >= -1.0f && leastNormalY <= 1.0f))
+        return 1.0f;
+    // The half vector's unnormalised sum u = v + sun: each component's range,
+    // and the least |u|^2.
+    float uLo[3], uHi[3], least = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float a = to[0][k], b = to[1][k];
+        uLo[k] = (a >= 0.0f ? a / farthest : a / nearest) + s[k];
+        uHi[k] = (b >= 0.0f ? b / nearest : b / farthest) + s[k];
+        const float m = uLo[k] > 0.0f ? uLo[k] : uHi[k] < 0.0f ? -uHi[k] : 0.0f;
+        least += m * m;
+    }
+    if (!(least > 1e-12f))
+        return 1.0f;
+    // The half vector's height at most hy, so its angle from straight up at
+    // least acos(hy); a normal tilted by up to acos(leastNormalY) closes that.
+    const float hy = std::clamp(uHi[1] / std::sqrt(least), -1.0f, 1.0f);
+    const float apart = std::acos(hy) - std::acos(leastNormalY);
+    return apart > 0.0f ? std::max(0.0f, std::cos(apart)) : 1.0f;
 }
 
 void enRenderer::drawReflectiveWater(enShadingGroup* g)

@@ -150,6 +150,10 @@ int enVertexShader::Initialize(int type)
                          : type == EN_PS_WATER_OPAQUE     ? dwOpaqueWaterPixelShader
                          : type == EN_PS_WATER_FAR        ? dwFarWaterPixelShader
                          : type == EN_PS_WATER_FAR_OPAQUE ? dwFarOpaqueWaterPixelShader
+                         : type == EN_PS_WATER_DULL       ? dwDullWaterPixelShader
+                         : type == EN_PS_WATER_DULL_OPAQUE ? dwDullOpaqueWaterPixelShader
+                         : type == EN_PS_WATER_FAR_DULL   ? dwFarDullWaterPixelShader
+                         : type == EN_PS_WATER_FAR_DULL_OPAQUE ? dwFarDullOpaqueWaterPixelShader
                          : type == EN_PS_BUMP             ? dwBumpPixelShaderPixelShader
                          : type == EN_PS_LAND             ? dwLandPixelShaderPixelShader
                          : type == EN_PS_PLAIN_WATER      ? dwPlainWaterPixelShader
@@ -168,8 +172,7 @@ int enVertexShader::Initialize(int type)
         addConstant(VSR_GLIGHT_POSITION, 0, 0, 0, 20);
     if (type != EN_VS_RIGIDSKINNING && type != EN_VS_NONE && type < EN_PS_WATER)
         addConstant(CV_CLEAN_CONSTS, 0, 0, 0, 1);
-    if (type == EN_PS_WATER || type == EN_PS_WATER_OPAQUE || type == EN_PS_WATER_FAR ||
-        type == EN_PS_WATER_FAR_OPAQUE) {
+    if (isReflectiveWaterProgram(type)) {
         addConstant(0, 0.6f, 0.6f, 0.6f, 1.0f);
         addConstant(1, 0.5f, 0.5f, 0.65f, 0.58f);
     }

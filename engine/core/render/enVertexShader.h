@@ -80,7 +80,41 @@ enum : int {
     // far from the eye: without the ripples' read.
     EN_PS_WATER_FAR = 25,
     EN_PS_WATER_FAR_OPAQUE = 26,
+    // The four water programs above without the glints (their two reads of
+    // the mask and the highlight), for water where no glint can show.
+    EN_PS_WATER_DULL = 27,
+    EN_PS_WATER_DULL_OPAQUE = 28,
+    EN_PS_WATER_FAR_DULL = 29,
+    EN_PS_WATER_FAR_DULL_OPAQUE = 30,
 };
+
+// The reflective water's program for water near or far, over an opaque
+// picture or not, with the glints or without.
+constexpr int reflectiveWaterProgram(bool far, bool opaque, bool glints)
+{
+    if (glints)
+        return far ? (opaque ? EN_PS_WATER_FAR_OPAQUE : EN_PS_WATER_FAR) : (opaque ? EN_PS_WATER_OPAQUE : EN_PS_WATER);
+    return far ? (opaque ? EN_PS_WATER_FAR_DULL_OPAQUE : EN_PS_WATER_FAR_DULL)
+               : (opaque ? EN_PS_WATER_DULL_OPAQUE : EN_PS_WATER_DULL);
+}
+
+constexpr bool isReflectiveWaterProgram(int shader)
+{
+    return shader == EN_PS_WATER || shader == EN_PS_WATER_OPAQUE ||
+           (shader >= EN_PS_WATER_FAR && shader <= EN_PS_WATER_FAR_DULL_OPAQUE);
+}
+
+constexpr bool isFarWaterProgram(int shader)
+{
+    return shader == EN_PS_WATER_FAR || shader == EN_PS_WATER_FAR_OPAQUE || shader == EN_PS_WATER_FAR_DULL ||
+           shader == EN_PS_WATER_FAR_DULL_OPAQUE;
+}
+
+constexpr bool isOpaqueWaterProgram(int shader)
+{
+    return shader == EN_PS_WATER_OPAQUE || shader == EN_PS_WATER_FAR_OPAQUE || shader == EN_PS_WATER_DULL_OPAQUE ||
+           shader == EN_PS_WATER_FAR_DULL_OPAQUE;
+}
 
 // Water whose nearest point lies farther from the eye is drawn by the far
 // water's programs: there the ripples move a reflection of the open sky's
@@ -119,6 +153,13 @@ inline float surfFoamShare(float displacement)
 constexpr float WATER_REFLECTION_LEAST = 0.15f;
 // The water's glint exponent (n.h to this power).
 constexpr int WATER_GLINT_EXPONENT = 40;
+// The most a glint may add to a colour channel (in 0 to 1) where the water
+// is drawn without its glints: a quarter of a level.
+constexpr float WATER_GLINT_UNSEEN = 0.25f / 255.0f;
+// The glints' mask: its two reads' alphas, each at most 1, are summed and
+// scaled by this.
+constexpr float WATER_GLINT_MASK_SCALE = 0.6f;
+
 
 constexpr unsigned long REFLECTION_WIDTH = 512, REFLECTION_HEIGHT = 256;
 
@@ -146,6 +187,10 @@ extern char* dwUnlitLandPixelShaderPixelShader;
 extern char* dwOpaqueWaterPixelShader;
 extern char* dwFarWaterPixelShader;
 extern char* dwFarOpaqueWaterPixelShader;
+extern char* dwDullWaterPixelShader;
+extern char* dwDullOpaqueWaterPixelShader;
+extern char* dwFarDullWaterPixelShader;
+extern char* dwFarDullOpaqueWaterPixelShader;
 extern char* dwLevelLandPixelShader;
 extern char* dwLevelUnlitLandPixelShader;
 

@@ -31,6 +31,10 @@ char* dwUnlitLandPixelShaderPixelShader = nullptr;
 char* dwOpaqueWaterPixelShader = nullptr;
 char* dwFarWaterPixelShader = nullptr;
 char* dwFarOpaqueWaterPixelShader = nullptr;
+char* dwDullWaterPixelShader = nullptr;
+char* dwDullOpaqueWaterPixelShader = nullptr;
+char* dwFarDullWaterPixelShader = nullptr;
+char* dwFarDullOpaqueWaterPixelShader = nullptr;
 char* dwLevelLandPixelShader = nullptr;
 char* dwLevelUnlitLandPixelShader = nullptr;
 
@@ -365,6 +369,36 @@ std::string glintPower()
     return s + "CMP h.z, -h.x, h.w, 0;\n";
 }
 
+// The glints' highlight into h.xyz: h.xyz holds the unit vector to the eye.
+std::string highlight()
+{
+    return "ADD h.xyz, h, fragment.texcoord[6];\n"
+           "DP3 h.w, h, h;\n"
+           "RSQ h.w, h.w;\n"
+           "MUL h.xyz, h, h.w;\n"
+           "DP3 n.w, fragment.texcoord[5], fragment.texcoord[5];\n"
+           "RSQ n.w, n.w;\n"
+           "MUL n.xyz, fragment.texcoord[5], n.w;\n"
+           "DP3 h.x, n, fragment.texcoord[6];\n"
+           "DP3 h.y, n, h;\n" +
+           glintPower() + "MUL h.xyz, h.z, fragment.color;\n";
+}
+
+// The glints' mask, read twice, times the highlight, added to r.
+std::string glintMask()
+{
+    const std::string scale = std::to_string(WATER_GLINT_MASK_SCALE);
+    return "TXB t3, fragment.texcoord[3], texture[3], 2D;\n"
+           "MOV uv, fragment.texcoord[3];\n"
+           "DP3 uv.x, fragment.texcoord[3], {0.437, -0.563, 0, 0};\n"
+           "DP3 uv.y, fragment.texcoord[3], {0.563, 0.437, 0, 0};\n"
+           "ADD uv.xy, uv, {0.37, 0.71, 0, 0};\n"
+           "TXB t4, uv, texture[3], 2D;\n"
+           "ADD t3.w, t3.w, t4.w;\n"
+           "MUL t3.w, t3.w, {" + scale + ", " + scale + ", " + scale + ", " + scale + "};\n"
+           "MAD r.xyz, t3.w, h, r;\n";
+}
+
 // The reflection is read where the water point falls in it (its size in
 // texels, divided here by its w), moved by the waves' slope (the normal
 // map's 0.5 is level) as much as the distance lets (whole up to 400 units
@@ -382,7 +416,8 @@ std::string glintPower()
 // fades into the linear fog's colour (the device keeps that range out of
 // sight while no fog is on). The far water's program (`far`) reads the
 // reflection where the point falls, unmoved by the ripples: a read fewer.
-std::string waterFragment(bool far = false)
+// Without `glints` the mask's reads and the highlight are left out.
+std::string waterFragment(bool far = false, bool glints = true)
 {
     const std::string size = std::to_string(REFLECTION_WIDTH) + ", " + std::to_string(REFLECTION_HEIGHT);
     const std::string ripples = far ? "MOV off, p;\n"
@@ -399,18 +434,8 @@ std::string waterFragment(bool far = false)
            "DP3 e.w, fragment.texcoord[4], fragment.texcoord[4];\n"
            "RSQ e.w, e.w;\n"
            "MUL h.xyz, fragment.texcoord[4], e.w;\n"
-           "MOV_SAT e.y, h.y;\n"
-           "ADD h.xyz, h, fragment.texcoord[6];\n"
-           "DP3 h.w, h, h;\n"
-           "RSQ h.w, h.w;\n"
-           "MUL h.xyz, h, h.w;\n"
-           "DP3 n.w, fragment.texcoord[5], fragment.texcoord[5];\n"
-           "RSQ n.w, n.w;\n"
-           "MUL n.xyz, fragment.texcoord[5], n.w;\n"
-           "DP3 h.x, n, fragment.texcoord[6];\n"
-           "DP3 h.y, n, h;\n" +
-           glintPower() +
-           "MUL h.xyz, h.z, fragment.color;\n"
+           "MOV_SAT e.y, h.y;\n" +
+           (glints ? highlight() : std::string()) +
            "SUB e.x, 1, e.y;\n"
            "MUL e.x, e.x, e.x;\n"
            "MUL e.x, e.x, e.x;\n"
@@ -421,16 +446,8 @@ std::string waterFragment(bool far = false)
            "MIN t1.xyz, t1, {0.62, 0.7, 0.86, 1};\n"
            "LRP t1.xyz, 0.5, t1, {0.46, 0.54, 0.68, 1};\n"
            "TEX t2, fragment.texcoord[2], texture[2], 2D;\n"
-           "TXB t3, fragment.texcoord[3], texture[3], 2D;\n"
-           "MOV uv, fragment.texcoord[3];\n"
-           "DP3 uv.x, fragment.texcoord[3], {0.437, -0.563, 0, 0};\n"
-           "DP3 uv.y, fragment.texcoord[3], {0.563, 0.437, 0, 0};\n"
-           "ADD uv.xy, uv, {0.37, 0.71, 0, 0};\n"
-           "TXB t4, uv, texture[3], 2D;\n"
-           "ADD t3.w, t3.w, t4.w;\n"
-           "MUL t3.w, t3.w, {0.6, 0.6, 0.6, 0.6};\n"
-           "LRP r.xyz, e.w, t1, {0.08, 0.28, 0.4, 0};\n"
-           "MAD r.xyz, t3.w, h, r;\n"
+           "LRP r.xyz, e.w, t1, {0.08, 0.28, 0.4, 0};\n" +
+           (glints ? glintMask() : std::string()) +
            "MAD f.y, e.w, 0.42, 0.58;\n"
            "MUL r.w, t2.w, f.y;\n"
            "SUB f.x, state.fog.params.z, fragment.fogcoord.x;\n"
@@ -533,6 +550,10 @@ void initShaderPrograms()
     store(&dwOpaqueWaterPixelShader, opaqueWaterFragment(waterFragment()));
     store(&dwFarWaterPixelShader, waterFragment(true));
     store(&dwFarOpaqueWaterPixelShader, opaqueWaterFragment(waterFragment(true)));
+    store(&dwDullWaterPixelShader, waterFragment(false, false));
+    store(&dwDullOpaqueWaterPixelShader, opaqueWaterFragment(waterFragment(false, false)));
+    store(&dwFarDullWaterPixelShader, waterFragment(true, false));
+    store(&dwFarDullOpaqueWaterPixelShader, opaqueWaterFragment(waterFragment(true, false)));
     store(&dwFlatCoveringVertexShader, flat("1.16 dwFlatCoveringVertexShader", VSR_SPRITECOLOR));
     store(&dwLandPixelShaderPixelShader, landFragmentProgram(true));
     store(&dwUnlitLandPixelShaderPixelShader, landFragmentProgram(false));

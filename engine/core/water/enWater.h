@@ -107,6 +107,10 @@ public:
     enTexture* GetStage1Texture() const { return pStage1Texture; }
     const D3DXVECTOR3& GetBoxMin() const { return boxMin; }
     const D3DXVECTOR3& GetBoxMax() const { return boxMax; }
+    // The least height of the grid's unit normals, and how far its points lie
+    // above or below the box it was made with (the waves' heights).
+    float GetLeastNormalY() const { return fLeastNormalY; }
+    float GetHeightSpread() const { return fHeightSpread; }
 
     int nMaterial = 10;
     D3DMATERIAL8 material{};
@@ -135,6 +139,7 @@ private:
     enResource* pStage3Animation = nullptr;
     enTexture* pStage1Texture = nullptr;
     D3DXVECTOR3 boxMin{0, 0, 0}, boxMax{0, 0, 0};
+    float fLeastNormalY = 1.0f, fHeightSpread = 0.0f;
     enVertexBuffer* pVB = nullptr;
     enIndexBuffer* pIB = nullptr;
 };

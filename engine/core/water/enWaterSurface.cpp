@@ -128,6 +128,13 @@ enWaterSurface::~enWaterSurface()
 
 void enWaterSurface::publish()
 {
+    fLeastNormalY = 1.0f;
+    fHeightSpread = 0.0f;
+    for (const enWaterVertex& v : vertices) {
+        const float length = std::sqrt(v.nx * v.nx + v.ny * v.ny + v.nz * v.nz);
+        fLeastNormalY = std::min(fLeastNormalY, length > 0.0f ? v.ny / length : -1.0f);
+        fHeightSpread = std::max({fHeightSpread, boxMin.y - v.y, v.y - boxMax.y});
+    }
     enResourceManager* rm = enEngine::drawingCache();
     if (!rm)
         return;

@@ -220,6 +220,21 @@ protected:
         engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
     }
 
+    // 150 units over the open sea west of Miravel, looking down where the
+    // mirrored sun falls (toward the sun) or as far the other way.
+    void placeOverTheWestSea(bool towardTheSun)
+    {
+        const enSceneDescription* sun = engine->pSun;
+        D3DXVECTOR3 toSun(sun->Direction[0], 0.0f, sun->Direction[2]);
+        D3DXVec3Normalize(&toSun, &toSun);
+        const float sea = map->fWaterLevel, height = 150.0f;
+        const float reach = (towardTheSun ? height : -height) *
+                            std::sqrt(1.0f - sun->Direction[1] * sun->Direction[1]) / sun->Direction[1];
+        const D3DXVECTOR3 eye(map->GetWorldWidth() * 0.1f, sea + height, -map->GetWorldDepth() * 0.5f);
+        const D3DXVECTOR3 at(eye.x + toSun.x * reach, sea, eye.z + toSun.z * reach);
+        engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
+    }
+
     // One frame as the renderer draws it: the reflection, then the world.
     BlockFrame drawFrame(int waterShading)
     {
@@ -399,6 +414,7 @@ TEST_F(ReflectiveSea, TheReflectionQueuesNoLandButKeepsWhatStandsAtTheWater)
 TEST_F(ReflectiveSea, OverOpaquePicturesTheSeaLeavesOutTheirAlphaAndLooksTheSame)
 {
     placeCamera();
+    renderer->bDullWater = false;
     engine->pRenderer->setShadowsLevel(4, 0);
     ASSERT_TRUE(map->bWaterOpaque);
     ASSERT_TRUE(map->bOuterWaterOpaque);
@@ -433,14 +449,7 @@ TEST_F(ReflectiveSea, OverOpaquePicturesTheSeaLeavesOutTheirAlphaAndLooksTheSame
 // sea around the glint stays dark water, not a pale sheet.
 TEST_F(ReflectiveSea, FacingTheSunTheSeaGlintsOnItsWavesAndStaysDark)
 {
-    enSceneDescription* sun = engine->pSun;
-    D3DXVECTOR3 toSun(sun->Direction[0], 0.0f, sun->Direction[2]);
-    D3DXVec3Normalize(&toSun, &toSun);
-    const float sea = map->fWaterLevel, height = 150.0f;
-    const float reach = height * std::sqrt(1.0f - sun->Direction[1] * sun->Direction[1]) / sun->Direction[1];
-    const D3DXVECTOR3 eye(map->GetWorldWidth() * 0.1f, sea + height, -map->GetWorldDepth() * 0.5f);
-    const D3DXVECTOR3 at(eye.x + toSun.x * reach, sea, eye.z + toSun.z * reach);
-    engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
+    placeOverTheWestSea(true);
     engine->pRenderer->setShadowsLevel(4, 0);
     std::vector<size_t> water;
     const BlockFrame frame = drawSea(&water);
@@ -1116,6 +1125,7 @@ TEST_F(ReflectiveSea, AStillCameraDrawsTheReflectionEveryOtherFrameAndAMovedOneA
 TEST_F(ReflectiveSea, FarWaterTakesTheCheaperProgramAndLooksAsTheFullOne)
 {
     placeCamera();
+    renderer->bDullWater = false;
     engine->pRenderer->setShadowsLevel(4, 0);
     std::vector<size_t> sea;
     const BlockFrame split = drawSea(&sea);
@@ -1158,4 +1168,86 @@ TEST_F(ReflectiveSea, FarWaterTakesTheCheaperProgramAndLooksAsTheFullOne)
         }
     EXPECT_LE(most, 8);
     EXPECT_LT(over4, full.pixels.size() / 1000);
+}
+
+// Over random boxes of water, eyes, suns and tilted normals, n.h as the
+// water's program works it out never passes the bound; where the sun's
+// mirror image falls in the box the bound is 1.
+TEST(WaterGlintBound, HoldsEveryPointsHighlightAndReachesOneAtTheMirroredSun)
+{
+    std::srand(7);
+    const auto any = [](float lo, float hi) { return lo + (hi - lo) * float(std::rand()) / float(RAND_MAX); };
+    int tight = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        const D3DXVECTOR3 lo(any(-2000, 2000), 68, any(-2000, 2000));
+        const D3DXVECTOR3 hi(lo.x + any(10, 2400), lo.y + (trial % 4 == 0 ? any(0, 20) : 0.0f), lo.z + any(10, 2400));
+        const D3DXVECTOR3 eye(any(-3000, 3000), any(150, 900), any(-3000, 3000));
+        D3DXVECTOR3 sun(any(-1, 1), any(0.1f, 1), any(-1, 1));
+        D3DXVec3Normalize(&sun, &sun);
+        const float leastNormalY = trial % 3 == 0 ? any(0.9f, 1.0f) : 1.0f;
+        const float bound = enRenderer::WaterGlintBound(lo, hi, eye, sun, leastNormalY);
+        tight += bound < 0.85f;
+        for (int k = 0; k < 200; ++k) {
+            const D3DXVECTOR3 p(any(lo.x, hi.x), any(lo.y, hi.y), any(lo.z, hi.z));
+            const float tilt = std::acos(leastNormalY) * any(0, 1), turn = any(0, 6.2831853f);
+            const D3DXVECTOR3 n(std::sin(tilt) * std::cos(turn), std::cos(tilt), std::sin(tilt) * std::sin(turn));
+            D3DXVECTOR3 v = eye - p, h;
+            D3DXVec3Normalize(&v, &v);
+            h = v + sun;
+            D3DXVec3Normalize(&h, &h);
+            ASSERT_LE(D3DXVec3Dot(&n, &h), bound + 1e-4f) << trial << " " << k;
+        }
+    }
+    EXPECT_GT(tight, 40) << "a bound that says 1 everywhere holds too";
+    // The eye straight over the point that mirrors the sun to it.
+    const D3DXVECTOR3 sun(0.6f, 0.8f, 0.0f), eye(0, 400, 0);
+    const float reach = 400.0f * 0.6f / 0.8f;
+    EXPECT_GT(enRenderer::WaterGlintBound(D3DXVECTOR3(reach - 5, 0, -5), D3DXVECTOR3(reach + 5, 0, 5), eye, sun, 1.0f),
+              0.999f);
+    // Bounds not found: the eye on the box, a sun or normal not finite.
+    const D3DXVECTOR3 lo(-5, 0, -5), hi(5, 0, 5);
+    EXPECT_EQ(enRenderer::WaterGlintBound(lo, hi, D3DXVECTOR3(0, 0, 0), sun, 1.0f), 1.0f);
+    EXPECT_EQ(enRenderer::WaterGlintBound(lo, hi, eye, D3DXVECTOR3(NAN, 1, 0), 1.0f), 1.0f);
+    EXPECT_EQ(enRenderer::WaterGlintBound(lo, hi, eye, sun, NAN), 1.0f);
+}
+
+// Water where no glint can show is drawn without the glints' reads: looking
+// across the sea away from the sun most surfaces take those programs and
+// facing the sun those under the glint keep theirs; both frames are the
+// ones the glinting programs draw everywhere, within a level.
+TEST_F(ReflectiveSea, WaterWhereNoGlintShowsLeavesTheGlintsOutAndLooksTheSame)
+{
+    engine->pRenderer->setShadowsLevel(4, 0);
+    for (const bool towardTheSun : {false, true}) {
+        SCOPED_TRACE(towardTheSun ? "facing the sun" : "away from it");
+        placeOverTheWestSea(towardTheSun);
+        std::vector<size_t> water;
+        renderer->bDullWater = true;
+        const BlockFrame dull = drawSea(&water);
+        ASSERT_GT(water.size(), size_t(200 * 150 / 3));
+        int dullSurfaces = 0, glinting = 0;
+        for (enWaterSurface* s : surfaces) {
+            const int program = s->ShadingGroup.PixelShader;
+            dullSurfaces += program >= EN_PS_WATER_DULL && program <= EN_PS_WATER_FAR_DULL_OPAQUE;
+            glinting += program == EN_PS_WATER_OPAQUE || program == EN_PS_WATER_FAR_OPAQUE;
+        }
+        if (towardTheSun)
+            EXPECT_GT(glinting, 0);
+        else
+            EXPECT_GT(dullSurfaces, glinting);
+        renderer->bDullWater = false;
+        const BlockFrame full = drawSea(&water);
+        for (enWaterSurface* s : surfaces)
+            EXPECT_LT(s->ShadingGroup.PixelShader, int(EN_PS_WATER_DULL));
+        int most = 0;
+        for (size_t i = 0; i < full.pixels.size(); ++i)
+            for (int k = 0; k < 3; ++k)
+                most = std::max(most, std::abs(full.channel(int(i), k) - dull.channel(int(i), k)));
+        EXPECT_LE(most, 1);
+    }
+    for (const char* program : {dwDullWaterPixelShader, dwDullOpaqueWaterPixelShader, dwFarDullWaterPixelShader,
+                                dwFarDullOpaqueWaterPixelShader}) {
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(std::string(program).find("texture[3]"), std::string::npos) << "the glints' mask";
+    }
 }
