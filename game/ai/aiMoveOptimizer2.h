@@ -411,6 +411,8 @@ private:
     std::unordered_map<std::array<int, 5>, std::vector<const KeptReach*>, KeyHash> mapReachVariants;
     myTable<int> tblReachMark;
     int nReachMark = 0;
+    std::vector<int> vecNoteCells;
+    std::vector<char> vecNoteMarks;
     static constexpr size_t MAX_KEPT_REACHES = 1u << 16;
     static constexpr size_t MAX_REACH_VARIANTS = 16;
     void ClearReaches();

@@ -45,12 +45,15 @@ const aiMoveOptimizer2::KeptReach* aiMoveOptimizer2::SearchReach(int i, const XP
             nReachMark = 0;
         }
         ++nReachMark;
+        // Gathered in kept buffers, then stored at their size.
+        vecNoteCells.clear();
+        vecNoteMarks.clear();
         const auto note = [&](int x, int y) {
             if (x < 0 || y < 0 || x >= w || y >= h || tblReachMark(x, y) == nReachMark)
                 return;
             tblReachMark(x, y) = nReachMark;
-            kept->cells.push_back(y * w + x);
-            kept->marks.push_back(tblBlocked(x, y) ? 1 : 0);
+            vecNoteCells.push_back(y * w + x);
+            vecNoteMarks.push_back(tblBlocked(x, y) ? 1 : 0);
         };
         note(hex.x, hex.y);
         for (const XPOS& p : kept->reach) {
@@ -58,6 +61,8 @@ const aiMoveOptimizer2::KeptReach* aiMoveOptimizer2::SearchReach(int i, const XP
             for (int s = 0; s < 6; ++s)
                 note(p.x + XLogicMap::pShifts[s].x, p.y + XLogicMap::pShifts[s].y);
         }
+        kept->cells.assign(vecNoteCells.begin(), vecNoteCells.end());
+        kept->marks.assign(vecNoteMarks.begin(), vecNoteMarks.end());
     }
     vecReachStore.push_back(std::move(kept));
     return vecReachStore.back().get();

@@ -265,8 +265,17 @@ bool aiMoveOptimizer2::rNextMoveSpendMPForTaskMOVE(int first)
         Placement made;
         const bool ok = PlaceTaskUnits(first);
         made.ok = ok;
+        // Each list allocated once, at its size.
+        int units = 0;
+        for (int i = first; i != LAST && units < Count(); i = pNext[i])
+            ++units;
+        made.choices.reserve(units);
         for (int i = first, n = 0; i != LAST && n < Count(); i = pNext[i], ++n)
             made.choices.push_back(vecChoice[i]);
+        size_t marks = 0;
+        for (const XPOS& c : vecPlacementCells)
+            marks += tblTaken(c.x, c.y) != NO_XPOS;
+        made.taken.reserve(marks);
         for (size_t c = 0; c < vecPlacementCells.size(); ++c) {
             const XPOS mark = tblTaken(vecPlacementCells[c].x, vecPlacementCells[c].y);
             if (mark != NO_XPOS)

@@ -311,19 +311,21 @@ const aiReachMemo::Kept* aiReachMemo::Find(const myTable<bool>& table, unsigned 
 
 namespace {
 
-void Fill(aiReachMemo::Kept& kept, const XPOS& origin, const myList<XPOS>& hexes)
+// Takes the hexes over; `hexes` is left empty.
+void Fill(aiReachMemo::Kept& kept, const XPOS& origin, myList<XPOS>& hexes)
 {
-    kept.hexes = hexes;
+    kept.hexes.clear();
+    kept.hexes.swap(hexes);
     kept.origin = origin;
     kept.radius = -1;
-    for (const XPOS& p : hexes)
+    for (const XPOS& p : kept.hexes)
         kept.radius = std::max(kept.radius, XLogicMap::GetDistance(origin, p));
 }
 
 } // namespace
 
 const aiReachMemo::Kept* aiReachMemo::Keep(const myTable<bool>& table, unsigned unit, int turns,
-                                           const XPOS& origin, const myList<XPOS>& reach)
+                                           const XPOS& origin, myList<XPOS>& reach)
 {
     if (!active || active->pTable != &table)
         return nullptr;
@@ -770,7 +772,7 @@ aiTurnFills::Fill& aiTurnFills::FillFor(const XLogicMap& map, int ability, int g
             const size_t c = static_cast<size_t>(y) * f.width + x;
             if (Flagged(goalTable, x, y) && !f.blocked[c]) {
                 f.best[c] = 0;
-                f.heap.emplace_back(0, static_cast<int>(c));
+                f.heap.push_back(Fill::Key(0, static_cast<int>(c)));
             }
         }
     std::make_heap(f.heap.begin(), f.heap.end(), std::greater<>());
@@ -781,7 +783,8 @@ aiTurnFills::Fill& aiTurnFills::FillFor(const XLogicMap& map, int ability, int g
 void aiTurnFills::Step(Fill& f)
 {
     std::pop_heap(f.heap.begin(), f.heap.end(), std::greater<>());
-    const auto [r, c] = f.heap.back();
+    const int r = Fill::CostOf(f.heap.back());
+    const int c = Fill::CellOf(f.heap.back());
     f.heap.pop_back();
     if (f.through[c] != INT_MAX || r != f.best[c])
         return;
@@ -800,7 +803,7 @@ void aiTurnFills::Step(Fill& f)
         if (f.blocked[vc] || f.through[vc] != INT_MAX || capped >= f.best[vc])
             continue;
         f.best[vc] = capped;
-        f.heap.emplace_back(capped, vc);
+        f.heap.push_back(Fill::Key(capped, vc));
         std::push_heap(f.heap.begin(), f.heap.end(), std::greater<>());
     }
 }
@@ -820,7 +823,7 @@ int aiTurnFills::CostFrom(Fill& f, const myTable<bool>& goals, const XPOS& s, in
         }
         // A hex not settled yet costs at least the heap's top to leave, and
         // more to enter.
-        const int top = f.heap.empty() ? CAP : f.heap.front().first;
+        const int top = f.heap.empty() ? CAP : Fill::CostOf(f.heap.front());
         if (best <= top || top > budget)
             return best <= budget ? best : IMPASSABLE_COST;
         Step(f);

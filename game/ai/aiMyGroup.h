@@ -44,7 +44,15 @@ public:
         std::vector<int> best;      // cost from the hex on, while open
         std::vector<int> through;   // once settled: entering it and going on; INT_MAX before
         std::vector<char> blocked;
-        std::vector<std::pair<int, int>> heap;   // cost, cell
+        // Cost and cell as one key, cost in the high half: the keys order
+        // as the pairs (cost, cell) would, compared at once.
+        std::vector<uint64_t> heap;
+        static uint64_t Key(int cost, int cell)
+        {
+            return static_cast<uint64_t>(static_cast<uint32_t>(cost)) << 32 | static_cast<uint32_t>(cell);
+        }
+        static int CostOf(uint64_t key) { return static_cast<int>(key >> 32); }
+        static int CellOf(uint64_t key) { return static_cast<int>(key & 0xffffffffu); }
         const std::vector<int>* steps = nullptr; // each hex's cost to enter
     };
     // A number that stands for the table's cells: equal cells, equal number.
@@ -205,8 +213,9 @@ public:
     };
     // The kept reach of the unit id for `turns`, or null.
     static const Kept* Find(const myTable<bool>& table, unsigned unit, int turns);
+    // Takes the reach over when it keeps it (`reach` is left empty).
     static const Kept* Keep(const myTable<bool>& table, unsigned unit, int turns, const XPOS& origin,
-                            const myList<XPOS>& reach);
+                            myList<XPOS>& reach);
     // The unit's fire over `table` from where it stands: kept, or searched
     // into `scratch`. With `radius`, as for MemberReach.
     static const myList<XPOS>& Fire(myTable<bool>& table, XUnit* unit, myList<XPOS>& scratch,

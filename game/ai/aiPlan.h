@@ -40,6 +40,8 @@ public:
     // The set cells kept for the key, or null.
     const std::vector<int>* Find(const std::vector<int>& key) const;
     void Keep(const std::vector<int>& key, std::vector<int> cells);
+    // Storage for building a key, reused from call to call.
+    std::vector<int>& KeyBuffer() { return vecKey; }
 
 private:
     struct KeyHash {
@@ -52,6 +54,7 @@ private:
     int nNextStamp = 0;
     std::unordered_map<std::vector<int>, std::vector<int>, KeyHash> mapKept;
     size_t nValues = 0;
+    std::vector<int> vecKey;
 };
 
 class aiPlan {

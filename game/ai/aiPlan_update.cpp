@@ -317,11 +317,13 @@ void aiPlan::BuildToTbl(myTable<bool>& out, const aiMyUnit* unit, int turn, bool
     MapSized(out, map);
     const int limit = unit->GetMP(turn) - (unit->IsInside() ? 0 : 10);
     aiGoalsMemo* memo = aiGoalsMemo::Active();
-    std::vector<int> key;
+    std::vector<int> noKey;
+    std::vector<int>& key = memo ? memo->KeyBuffer() : noKey;
     if (memo) {
         // Everything the table is built from.
-        key = {memo->StampOf(excluded), memo->StampOf(prohibited), static_cast<int>(unit->GetAbility()),
-               unit->GetMaxMP(), limit, widen ? 1 : 0};
+        key.clear();
+        key.insert(key.end(), {memo->StampOf(excluded), memo->StampOf(prohibited),
+                               static_cast<int>(unit->GetAbility()), unit->GetMaxMP(), limit, widen ? 1 : 0});
         for (const XPOS& p : fire) {
             key.push_back(p.x);
             key.push_back(p.y);

@@ -114,24 +114,34 @@ void aiPlaneController::EstimateDesirability()
     vecDesirability.assign(AI_COUNTRY_SLOTS, 0.0);
     const XLogicMap* map = pData->logic_map;
     const int r = Radius();
+    // The hexes around a capital by their offsets, ring by ring: the
+    // rings within r, then the next two.
+    if (nDiscRadius != r) {
+        myList<XPOS> rings;
+        XLogicMap::GetCircumferenceHexesNOVALIDCHECK(XPOS(0, 0), 0, r, rings);
+        nDiscInner = rings.size();
+        XLogicMap::GetCircumferenceHexesNOVALIDCHECK(XPOS(0, 0), r + 1, r + 2, rings);
+        vecDisc.assign(rings.begin(), rings.end());
+        nDiscRadius = r;
+    }
     for (int id = 0; id < AI_COUNTRY_SLOTS; ++id) {
         const XCountry* c = pData->GetCountry(id);
         if (!IsOwn(c) || Endangered(id))
             continue;
         const XPOS s = c->capital.capital_position[0];
-        myList<XPOS> hexes;
-        map->GetCircumferenceHexes(s, 0, r, hexes);
-        for (const XPOS& h : hexes) {
-            const XUnit* u = pData->GetUnit(h);
+        for (size_t k = 0; k < nDiscInner; ++k) {
+            const XPOS h(s.x + vecDisc[k].x, s.y + vecDisc[k].y);
+            const XUnit* u = map->IsValidXY(h.x, h.y) ? pData->GetUnit(h) : nullptr;
             if (!u || !u->m_info || !pData->IsEnemy(u) || u->hp_left <= 0)
                 continue;
             const double v = u->m_info->cost * (u->m_info->mp == 0 ? 4.0 : 1.0);
             if (v > vecDesirability[id])
                 vecDesirability[id] = v;
         }
-        hexes.clear();
-        map->GetCircumferenceHexes(s, 0, r + 2, hexes);
-        for (const XPOS& h : hexes) {
+        for (const XPOS& o : vecDisc) {
+            const XPOS h(s.x + o.x, s.y + o.y);
+            if (!map->IsValidXY(h.x, h.y))
+                continue;
             const XUnit* u = pData->GetUnit(h);
             if (!u || !u->m_info || !pData->IsEnemy(u) || u->hp_left <= 0 || u->m_info->mp <= 0)
                 continue;

@@ -3,6 +3,7 @@
 // stand, which capitals the enemy reaches this turn, how good each safe
 // capital is as a base, and where aircraft should fly.
 
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,9 @@ private:
     std::vector<int> vecPlanes;
     std::vector<char> vecDanger;
     std::vector<double> vecDesirability;
+    std::vector<XPOS> vecDisc;
+    size_t nDiscInner = 0;
+    int nDiscRadius = INT_MIN;
 };
 
 } // namespace Windows

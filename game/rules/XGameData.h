@@ -4,6 +4,8 @@
 // and of the finished turns, and the current phase. Every game holds two of
 // these, one per side; the game screen owns the pair.
 
+#include <vector>
+
 #include "game/rules/RulesTypes.h"
 #include "game/rules/XPlayer.h"
 #include "game/rules/XProhibitedTables.h"
@@ -265,7 +267,14 @@ public:
     myTable<bool> tblQueryProhibited;
     // The prohibited-hex tables, kept up to date as units move.
     mutable XProhibitedTables tblProhibitedKept;
+    // Clear between calls of GetAvailFire.
     myTable<bool> tblFireMarks;
+    // The hexes within a fire range of a hex at (0, 0), ring by ring, for
+    // the range asked last.
+    const std::vector<XPOS>& FireOffsets(int minRange, int maxRange);
+    std::vector<XPOS> vecFireOffsets;
+    int nFireOffsetsMin = -1;
+    int nFireOffsetsMax = -1;
 
     // Aviation bases (XGameData_aviation.cpp). A base is a capital (its city
     // id) or a carrier (its unit id); plane n of a base is its n-th occupied

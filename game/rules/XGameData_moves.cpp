@@ -305,6 +305,18 @@ void XGameData::GetAvailMovement(myList<XPOS>& out, XUnit* unit, myTable<bool>& 
     ToPositions(reach, out);
 }
 
+const std::vector<XPOS>& XGameData::FireOffsets(int minRange, int maxRange)
+{
+    if (minRange != nFireOffsetsMin || maxRange != nFireOffsetsMax) {
+        myList<XPOS> ring;
+        XLogicMap::GetCircumferenceHexesNOVALIDCHECK(XPOS(0, 0), minRange, maxRange, ring);
+        vecFireOffsets.assign(ring.begin(), ring.end());
+        nFireOffsetsMin = minRange;
+        nFireOffsetsMax = maxRange;
+    }
+    return vecFireOffsets;
+}
+
 void XGameData::GetAvailFire(myList<XPOS>& out, XUnit* unit, myTable<bool>& prohibited,
                              int turns, bool viaTransport)
 {
@@ -312,21 +324,36 @@ void XGameData::GetAvailFire(myList<XPOS>& out, XUnit* unit, myTable<bool>& proh
         return;
     myList<PandR> reach;
     GetAvailMovement(reach, unit, prohibited, turns, viaTransport);
-    myList<XPOS> offsets;
-    XLogicMap::GetCircumferenceHexesNOVALIDCHECK(XPOS(0, 0), unit->m_info->min_wr,
-                                                 unit->GetMaxWR(), offsets);
+    const std::vector<XPOS>& offsets = FireOffsets(unit->m_info->min_wr, unit->GetMaxWR());
     const int w = logic_map->GetWidth();
     const int h = logic_map->GetHeight();
-    if (tblFireMarks.width() != w || tblFireMarks.height() != h)
+    if (tblFireMarks.width() != w || tblFireMarks.height() != h) {
         tblFireMarks.resize(w, h);
-    tblFireMarks.fill(false);
+        tblFireMarks.fill(false);
+    }
+    // The marks stand exactly on the hexes appended here; they are taken
+    // back on the way out, so the table is clear between calls.
+    struct Unmark {
+        myTable<bool>& marks;
+        myList<XPOS>& out;
+        size_t added = 0;
+        ~Unmark()
+        {
+            auto it = out.end();
+            for (size_t k = 0; k < added; ++k) {
+                --it;
+                marks(it->x, it->y) = false;
+            }
+        }
+    } unmark{tblFireMarks, out};
     for (const PandR& from : reach) {
         for (const XPOS& o : offsets) {
             const XPOS t(from.x + o.x, from.y + o.y);
             if (!IsValidXY(t.x, t.y) || tblFireMarks(t.x, t.y))
                 continue;
-            tblFireMarks(t.x, t.y) = true;
             out.push_back(t);
+            tblFireMarks(t.x, t.y) = true;
+            ++unmark.added;
         }
     }
 }
@@ -343,9 +370,7 @@ void XGameData::GetAvailFire(myTable<int>& out, XUnit* unit, myTable<bool>& proh
         return;
     myList<PandR> reach;
     GetAvailMovement(reach, unit, prohibited, turns, viaTransport);
-    myList<XPOS> offsets;
-    XLogicMap::GetCircumferenceHexesNOVALIDCHECK(XPOS(0, 0), unit->m_info->min_wr,
-                                                 unit->GetMaxWR(), offsets);
+    const std::vector<XPOS>& offsets = FireOffsets(unit->m_info->min_wr, unit->GetMaxWR());
     for (const PandR& from : reach) {
         for (const XPOS& o : offsets) {
             const XPOS t(from.x + o.x, from.y + o.y);
