@@ -108,6 +108,10 @@ public:
     void PrecalculateMPsToLoadForMyUnits();
     void PrecalculateMPsForMyTransports();
     const myTable<int>& GetTblMPsToLoad(const XUnit* unit) const;
+    // What the unit's loading table is built from (its start, ability and
+    // movement points, the phase, the closed hexes' digest) as a key; equal
+    // keys, equal tables. {0, 0} where GetTblMPsToLoad gives none.
+    std::pair<uint64_t, uint64_t> GetLoadKey(const XUnit* unit) const;
     // A unit's loading table (filled with IMPASSABLE_COST, the start valid):
     // from every hex its step search from the start settles, at cost v plus
     // the offset (raised to a whole turn when a last step of 10 would split
@@ -258,10 +262,14 @@ private:
     };
     std::map<unsigned, LoadQuestion> mapLoadQuestions;
     myTable<bool> tblLoadSoft;
+    // The digest of the closed hexes and the phase the loading tables read.
+    std::pair<uint64_t, uint64_t> keyLoadPass{};
     bool bLoadAfterCombat = false;
     mutable std::map<unsigned, myTable<int>> mapMPsToLoad;
     // The loading and guerilla searches.
     mutable ai2StepSearch stepSearch;
+    // The loading tables' neighbours by hex.
+    mutable ai2StepCosts loadSides;
     void FillLoad(myTable<int>& t, UNIT_ABILITY ua, const XPOS& start, int M, int offset,
                   const myTable<bool>& soft) const;
 

@@ -53,6 +53,23 @@ const myTable<int>& ai2Precalculator::GetTblMPsToLoad(const XUnit* unit) const
     return t;
 }
 
+std::pair<uint64_t, uint64_t> ai2Precalculator::GetLoadKey(const XUnit* unit) const
+{
+    if (!unit)
+        return {};
+    const auto asked = mapLoadQuestions.find(static_cast<unsigned>(unit->GetID()));
+    if (asked == mapLoadQuestions.end())
+        return {};
+    const LoadQuestion& q = asked->second;
+    ai2Digest key;
+    key.Add(keyLoadPass);
+    key.Add(static_cast<uint64_t>(static_cast<uint32_t>(q.start.x)) << 32 |
+            static_cast<uint32_t>(q.start.y));
+    key.Add(static_cast<uint64_t>(q.ua));
+    key.Add(static_cast<uint64_t>(static_cast<uint32_t>(q.mp)));
+    return key.Get();
+}
+
 const myTable<int>& ai2Precalculator::GetTblMPs(const XUnit* unit) const
 {
     return FindTable(mapMPs, unit);
@@ -141,6 +158,13 @@ void ai2Precalculator::PrecalculateMPsToLoadForMyUnits()
     mapLoadQuestions.clear();
     pGameData->BuildSoftProhibitedTbl(tblLoadSoft, pGameData->player->color);
     bLoadAfterCombat = GetGamePhase(pGameData->game_phase) > MPH_GUERILLA;
+    const XLogicMap* map = pGameData->logic_map;
+    ai2Digest pass;
+    pass.Add(static_cast<uint64_t>(static_cast<uint32_t>(map->GetWidth())) << 32 |
+             static_cast<uint32_t>(map->GetHeight()));
+    pass.Add(bLoadAfterCombat ? 1u : 0u);
+    pass.AddTable(&tblLoadSoft);
+    keyLoadPass = pass.Get();
     myList<XUnit*> my;
     pGameData->GetMyUnits(my);
     for (const XUnit* u : my) {
@@ -155,20 +179,24 @@ void ai2Precalculator::FillLoad(myTable<int>& t, UNIT_ABILITY ua, const XPOS& st
                                 int offset, const myTable<bool>& soft) const
 {
     XLogicMap* map = pGameData->logic_map;
-    const int w = map->GetWidth();
+    const int w = map->GetWidth(), h = map->GetHeight();
     t(start.x, start.y) = 10;
     // Boards from a hex the unit reaches at cost v: its neighbours at v + 10.
-    auto board = [&](const XPOS& at, int cost) {
+    // The last step of 10 never splits across two turns.
+    auto boarding = [&](int cost) {
         int v = cost + offset;
-        // The last step of 10 never splits across two turns.
         if ((v - 1) / M < (v + 9) / M)
             v = ((v - 1) / M + 1) * M;
+        return v + 10;
+    };
+    auto board = [&](const XPOS& at, int cost) {
+        const int v = boarding(cost);
         for (int side = 0; side < 6; ++side) {
             const XPOS n(at.x + XLogicMap::pShifts[side].x, at.y + XLogicMap::pShifts[side].y);
             if (!map->IsValidXY(n.x, n.y) || soft(n.x, n.y))
                 continue;
-            if (v + 10 < t(n.x, n.y))
-                t(n.x, n.y) = v + 10;
+            if (v < t(n.x, n.y))
+                t(n.x, n.y) = v;
         }
     };
     if (!stepSearch.Run(map, ua, myList<XPOS>{start}, kLoadBudget, soft)) {
@@ -179,8 +207,26 @@ void ai2Precalculator::FillLoad(myTable<int>& t, UNIT_ABILITY ua, const XPOS& st
             board(XPOS(e.x, e.y), e.cost);
         return;
     }
-    for (const int at : stepSearch.Reached())
-        board(XPOS(at % w, at / w), stepSearch.Cost(at));
+    if (t.width() != w || t.height() != h) {
+        for (const int at : stepSearch.Reached())
+            board(XPOS(at % w, at / w), stepSearch.Cost(at));
+        return;
+    }
+    // The search ran, so the closed table is the map's size too: the
+    // neighbours by index (-1 off the map or not valid).
+    loadSides.Get(map, ua);
+    const int* sides = loadSides.Neighbours();
+    const bool* closed = &soft(0, 0);
+    int* cells = &t(0, 0);
+    for (const int at : stepSearch.Reached()) {
+        const int v = boarding(stepSearch.Cost(at));
+        const int* next = sides + static_cast<size_t>(at) * 6;
+        for (int side = 0; side < 6; ++side) {
+            const int n = next[side];
+            if (n >= 0 && !closed[n] && v < cells[n])
+                cells[n] = v;
+        }
+    }
 }
 
 } // namespace Windows

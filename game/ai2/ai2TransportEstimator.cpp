@@ -785,6 +785,7 @@ bool ai2TransportEstimator::TakeTransports(ai2TransportUnitStruc& s, myList<doub
         s.aTargetTbl[i] = target != targets.end() ? *target++ : nullptr;
         if (bUsePrecalculator) {
             s.aLoadTbl[i] = &pPrecalculator->GetTblMPsToLoad(t);
+            s.aLoadKey[i] = pPrecalculator->GetLoadKey(t);
         } else {
             BuildLoadTable(built[i], t, prohibited);
             s.aLoadTbl[i] = &built[i];

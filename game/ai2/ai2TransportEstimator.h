@@ -94,6 +94,9 @@ struct ai2TransportUnitStruc {
     // Transports: movement points until they can take the unit aboard on
     // the hex. The unit's slot: its movement points spent where it starts.
     const myTable<int>* aLoadTbl[SLOTS] = {};
+    // A loading table's key from what it was built from, when its maker
+    // gives one; {0, 0}: the memo hashes the table's contents.
+    std::pair<uint64_t, uint64_t> aLoadKey[SLOTS] = {};
     AI_UNIT_KIND aKind[SLOTS] = {UK_INFA, UK_INFA, UK_INFA, UK_INFA, UK_INFA};
     // Where each transport takes the unit aboard; the unit's slot: the
     // final hex.
@@ -278,6 +281,8 @@ private:
         return TableDigest(t, w, h, size ? static_cast<const void*>(&(*t)(0, 0)) : nullptr, size);
     }
     Key TableDigest(const void* table, int w, int h, const void* cells, size_t size);
+    // A transport slot's loading table: its maker's key or its contents'.
+    Key LoadDigest(const ai2TransportUnitStruc& s, int slot);
     static void Apply(const Answer& a, ai2TransportUnitStruc& s);
     // `given` is set when the search stopped at `giveUpAt` (above).
     Answer Search(const ai2TransportUnitStruc& s, AI_UNIT_KIND kind,

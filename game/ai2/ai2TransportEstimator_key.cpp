@@ -68,6 +68,19 @@ ai2TransportEstimator::Key ai2TransportEstimator::TableDigest(const void* table,
     return seen->digest;
 }
 
+ai2TransportEstimator::Key ai2TransportEstimator::LoadDigest(const ai2TransportUnitStruc& s,
+                                                             int slot)
+{
+    const Key& made = s.aLoadKey[slot];
+    if (made.first == 0 && made.second == 0)
+        return Digest(s.aLoadTbl[slot]);
+    // Tagged, so that it stays apart from the digests of contents.
+    ai2Digest tagged;
+    tagged.Add(0x4C4F4144ull);
+    tagged.Add(made);
+    return tagged.Get();
+}
+
 ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnitStruc& s,
                                                           AI_UNIT_KIND kind,
                                                           const myTable<bool>& prohibited,
@@ -88,7 +101,7 @@ ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnit
     convoy = mix.Get();
     for (int i = 0; i < s.nTransports; ++i) {
         mix.Add(static_cast<uint64_t>(s.aInside[i]));
-        mix.Add(Digest(s.aLoadTbl[i]));
+        mix.Add(LoadDigest(s, i));
     }
     keyOwn = Digest(s.aLoadTbl[UNIT_SLOT]);
     mix.Add(keyOwn);

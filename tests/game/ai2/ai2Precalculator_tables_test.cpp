@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "game/ai2/Ai2TestGame.h"
 #include "game/ai2/ai2GuerillaExpert.h"
@@ -192,6 +193,51 @@ TEST(ai2LoadingTables, AskedLaterTheyAreThoseOfWhatThePassSaw)
     EXPECT_EQ(side.pre.GetTblMPsToLoad(late).width(), map.width);
     side.pre.FreePassTables();
     EXPECT_EQ(side.pre.GetTblMPsToLoad(bot).width(), 0);
+}
+
+TEST(ai2LoadingTables, KeysFollowWhatTheTablesAreBuiltFrom)
+{
+    // The estimator's memo takes a loading table's key for its contents:
+    // equal keys must mean equal tables, and a pass that sees the same gives
+    // the same keys (the answers carry over).
+    const TinyMap map = ScrambledMap(19, 15, 7919, 104729, 2654435761u, 13);
+    Ai2Side side(map, 1);
+    XUnit* bot = side.game.place(U_LBOT, 4, 6);
+    XUnit* tank = side.game.place(U_TANK, 12, 8);
+    using Key = std::pair<uint64_t, uint64_t>;
+    std::vector<std::pair<Key, myTable<int>>> seen;
+    auto pass = [&] {
+        side.pre.PrecalculateMPsToLoadForMyUnits();
+        std::vector<Key> keys;
+        for (const XUnit* u : {bot, tank}) {
+            const myTable<int> table = side.pre.GetTblMPsToLoad(u);
+            keys.push_back(side.pre.GetLoadKey(u));
+            EXPECT_NE(keys.back(), Key{});
+            seen.emplace_back(keys.back(), table);
+        }
+        return keys;
+    };
+    side.game.data.game_phase = GPH_GUERILLA;
+    const std::vector<Key> first = pass();
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_EQ(pass(), first);
+    side.game.enemy(U_LBOT, 5, 7);
+    const std::vector<Key> closed = pass();
+    EXPECT_NE(closed[0], first[0]);
+    side.game.data.game_phase = GPH_DEPLOYMENT;
+    EXPECT_NE(pass()[1], closed[1]);
+    bot->SetPos(6, 6);
+    EXPECT_NE(pass()[0], closed[0]);
+    for (size_t i = 0; i < seen.size(); ++i)
+        for (size_t j = 0; j < i; ++j) {
+            if (seen[i].first != seen[j].first)
+                continue;
+            for (int y = 0; y < map.height; ++y)
+                for (int x = 0; x < map.width; ++x)
+                    ASSERT_EQ(seen[i].second(x, y), seen[j].second(x, y)) << i << " " << j;
+        }
+    side.pre.FreePassTables();
+    EXPECT_EQ(side.pre.GetLoadKey(bot), Key{});
 }
 
 TEST(ai2StepSearch, TablesEqualTheLogicMapFill)
