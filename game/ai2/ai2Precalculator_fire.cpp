@@ -158,17 +158,19 @@ void ai2Precalculator::FillLoad(myTable<int>& t, UNIT_ABILITY ua, const XPOS& st
     const int w = map->GetWidth();
     t(start.x, start.y) = 10;
     // Boards from a hex the unit reaches at cost v: its neighbours at v + 10.
+    // The last step of 10 never splits across two turns.
+    auto boardCost = [&](int cost) {
+        const int v = cost + offset;
+        return (v - 1) / M < (v + 9) / M ? ((v - 1) / M + 1) * M + 10 : v + 10;
+    };
     auto board = [&](const XPOS& at, int cost) {
-        int v = cost + offset;
-        // The last step of 10 never splits across two turns.
-        if ((v - 1) / M < (v + 9) / M)
-            v = ((v - 1) / M + 1) * M;
+        const int v = boardCost(cost);
         for (int side = 0; side < 6; ++side) {
             const XPOS n(at.x + XLogicMap::pShifts[side].x, at.y + XLogicMap::pShifts[side].y);
             if (!map->IsValidXY(n.x, n.y) || soft(n.x, n.y))
                 continue;
-            if (v + 10 < t(n.x, n.y))
-                t(n.x, n.y) = v + 10;
+            if (v < t(n.x, n.y))
+                t(n.x, n.y) = v;
         }
     };
     if (!stepSearch.Run(map, ua, myList<XPOS>{start}, kLoadBudget, soft)) {
@@ -179,8 +181,25 @@ void ai2Precalculator::FillLoad(myTable<int>& t, UNIT_ABILITY ua, const XPOS& st
             board(XPOS(e.x, e.y), e.cost);
         return;
     }
-    for (const int at : stepSearch.Reached())
-        board(XPOS(at % w, at / w), stepSearch.Cost(at));
+    if (t.width() != w || t.height() != map->GetHeight()) {
+        for (const int at : stepSearch.Reached())
+            board(XPOS(at % w, at / w), stepSearch.Cost(at));
+        return;
+    }
+    // Both tables have the map's size (the search ran on `soft`): read by
+    // cell, through the search's valid neighbours.
+    const int* sides = stepSearch.Neighbours();
+    const bool* closed = &soft(0, 0);
+    int* cells = &t(0, 0);
+    for (const int at : stepSearch.Reached()) {
+        const int v = boardCost(stepSearch.Cost(at));
+        const int* around = sides + static_cast<size_t>(at) * 6;
+        for (int side = 0; side < 6; ++side) {
+            const int to = around[side];
+            if (to >= 0 && !closed[to] && v < cells[to])
+                cells[to] = v;
+        }
+    }
 }
 
 } // namespace Windows
