@@ -22,9 +22,13 @@ namespace {
 const size_t kTurnsKeptCells = size_t{512} * 64 * 128;
 // ...and twice as many on a map up to that size: a side-turn on 64 x 64
 // reads 400 to 500 tables, each pass most of them again, and at 512 the
-// second pass found half of them pushed out. On 128 x 128 twice the tables
-// spared a twentieth of the searches for 8 MB near the memory's limit.
+// second pass found half of them pushed out.
 const size_t kTurnsKeptDoubledUpTo = size_t{64} * 128;
+// On a larger map 320 tables of 128 x 128 (10 MB a player): a pass there
+// reads more than that, and 128 left the second pass searching again for
+// most of them; 384 and more came too near the memory's limit with the
+// first player in the same game.
+const size_t kTurnsKeptLargeCells = size_t{320} * 128 * 256;
 const size_t kTurnsKeptLeast = 16;
 // Marks the key of a quicker of own and carried turns.
 const uint64_t kQuickerMark = 0x51C4E5ull;
@@ -411,8 +415,9 @@ size_t ai2Precalculator::KeptBound() const
     const XLogicMap* map = pGameData->logic_map;
     const size_t cells = static_cast<size_t>(std::max(map->GetWidth(), 1)) *
                          static_cast<size_t>(std::max(map->GetHeight(), 1));
-    const size_t bound = std::max(kTurnsKeptLeast, kTurnsKeptCells / cells);
-    return cells <= kTurnsKeptDoubledUpTo ? 2 * bound : bound;
+    if (cells <= kTurnsKeptDoubledUpTo)
+        return 2 * std::max(kTurnsKeptLeast, kTurnsKeptCells / cells);
+    return std::max(kTurnsKeptLeast, kTurnsKeptLargeCells / cells);
 }
 
 void ai2Precalculator::TransRule(ai2TurnTable& out, const myList<XPOS>& starts,

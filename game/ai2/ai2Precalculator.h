@@ -268,8 +268,6 @@ private:
     mutable std::map<unsigned, myTable<int>> mapMPsToLoad;
     // The loading and guerilla searches.
     mutable ai2StepSearch stepSearch;
-    // The loading tables' neighbours by hex.
-    mutable ai2StepCosts loadSides;
     void FillLoad(myTable<int>& t, UNIT_ABILITY ua, const XPOS& start, int M, int offset,
                   const myTable<bool>& soft) const;
 

@@ -212,10 +212,9 @@ void ai2Precalculator::FillLoad(myTable<int>& t, UNIT_ABILITY ua, const XPOS& st
             board(XPOS(at % w, at / w), stepSearch.Cost(at));
         return;
     }
-    // The search ran, so the closed table is the map's size too: the
-    // neighbours by index (-1 off the map or not valid).
-    loadSides.Get(map, ua);
-    const int* sides = loadSides.Neighbours();
+    // Both tables have the map's size (the search ran on `soft`): read by
+    // cell, through the search's valid neighbours (-1 off the map).
+    const int* sides = stepSearch.Neighbours();
     const bool* closed = &soft(0, 0);
     int* cells = &t(0, 0);
     for (const int at : stepSearch.Reached()) {

@@ -24,6 +24,9 @@ public:
     // The hexes reached (cell indexes x + y * width), each once.
     const std::vector<int>& Reached() const { return vecReached; }
     int Cost(int cell) const { return vecCost[static_cast<size_t>(cell)]; }
+    // After a run that answered: per cell its six valid neighbours' cells
+    // side by side, -1 for none.
+    const int* Neighbours() const { return steps.Neighbours(); }
     // The logic map's fill table: the map's size, IMPASSABLE_COST where no
     // cost was reached.
     void WriteTable(const XLogicMap* map, myTable<int>& out) const;

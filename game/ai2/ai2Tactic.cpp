@@ -322,10 +322,9 @@ void ai2Tactic::FillDesirability(ai2TacticMyUnit& rec)
     // Every table here is the map's size: cells are read in place.
     const int* damage = &tblEnDamage(0, 0);
     const int* distances = W ? &(*W)(0, 0) : nullptr;
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y) {
-            if (!Valid(XPOS(x, y)))
-                continue;
+    // The hexes only: x and y of the same parity.
+    for (int y = 0; y < h; ++y)
+        for (int x = y & 1; x < w; x += 2) {
             const size_t k = static_cast<size_t>(x) + static_cast<size_t>(y) * w;
             const int D = damage[k];
             const double loss = D <= u->hp_left

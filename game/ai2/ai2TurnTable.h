@@ -7,6 +7,7 @@
 // 16 bits when every value fits (the searches stop at a few hundred points;
 // the unreached value has a code of its own), else in 32.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -165,10 +166,23 @@ public:
             nCarriedMP = carried.nMP;
             // Each code's turns worked out once, by the same expression.
             const CodeTurns mine(*this), theirs(carried);
-            for (std::size_t i = 0; i < n; ++i) {
-                const int16_t c = carried.vecSmall[i];
-                if (theirs.Of(c) <= mine.Of(vecSmall[i]))
-                    vecSmall[i] = Encode(-1 - Decode(c));
+            std::vector<int32_t> least;
+            if (mine.LeastOwnCodes(theirs, least)) {
+                // A carried code wins where the own code is at least its
+                // least; -1 - code is its carried code (the unreached too).
+                const int16_t top = static_cast<int16_t>(least.size() - 1);
+                const int32_t* from = least.data();
+                for (std::size_t i = 0; i < n; ++i) {
+                    const int16_t c = carried.vecSmall[i];
+                    if (vecSmall[i] >= from[c < top ? c : top])
+                        vecSmall[i] = static_cast<int16_t>(-1 - c);
+                }
+            } else {
+                for (std::size_t i = 0; i < n; ++i) {
+                    const int16_t c = carried.vecSmall[i];
+                    if (theirs.Of(c) <= mine.Of(vecSmall[i]))
+                        vecSmall[i] = Encode(-1 - Decode(c));
+                }
             }
         } else {
             TakeQuickerWide(carried);
@@ -185,13 +199,42 @@ private:
         explicit CodeTurns(const ai2TurnTable& t) : table(t)
         {
             int32_t hi = -1;
-            for (const int16_t v : t.vecSmall)
+            for (const int16_t v : t.vecSmall) {
                 if (v != OWN_UNREACHED && v > hi)
                     hi = v;
+                if (v < 0)
+                    bCarriedCodes = true;
+            }
             byPoints.resize(static_cast<std::size_t>(hi + 1));
             for (int32_t p = 0; p <= hi; ++p)
                 byPoints[static_cast<std::size_t>(p)] = t.Turns(p);
             unreached = t.Turns(IMPASSABLE_COST);
+        }
+        // Per code of `carried` (0 up to its largest, then its unreached
+        // last), the least own code whose turns are not below the carried
+        // code's: OWN_UNREACHED when only the unreached is, OWN_UNREACHED
+        // + 1 when none. False when a table holds a carried code or the own
+        // turns do not grow with the code.
+        bool LeastOwnCodes(const CodeTurns& carried, std::vector<int32_t>& out) const
+        {
+            if (bCarriedCodes || carried.bCarriedCodes)
+                return false;
+            for (std::size_t p = 1; p < byPoints.size(); ++p)
+                if (byPoints[p] < byPoints[p - 1])
+                    return false;
+            if (!byPoints.empty() && unreached < byPoints.back())
+                return false;
+            out.resize(carried.byPoints.size() + 1);
+            for (std::size_t c = 0; c < out.size(); ++c) {
+                const double t =
+                    c < carried.byPoints.size() ? carried.byPoints[c] : carried.unreached;
+                const auto at = std::lower_bound(byPoints.begin(), byPoints.end(), t);
+                if (at != byPoints.end())
+                    out[c] = static_cast<int32_t>(at - byPoints.begin());
+                else
+                    out[c] = t <= unreached ? OWN_UNREACHED : OWN_UNREACHED + 1;
+            }
+            return true;
         }
         double Of(int16_t code) const
         {
@@ -206,6 +249,7 @@ private:
         const ai2TurnTable& table;
         std::vector<double> byPoints;
         double unreached = 0.0;
+        bool bCarriedCodes = false;
     };
 
     // The least points of either movement at the half indexes.

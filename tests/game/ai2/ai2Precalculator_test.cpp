@@ -80,7 +80,7 @@ TEST(ai2TurnSearch, AKeptSearchGivesTheSameTurnsAndCellsBetweenHexesAreUnreached
     EXPECT_DOUBLE_EQ(first(3, 3), (20.0 + 10.0) / 20 + 0.5);
 }
 
-// More searches than the memo keeps (16 tables of a map this large), over
+// More searches than the memo keeps (40 tables of a map this large), over
 // three side-turns: kept tables, tables dropped and searched again, and the
 // searches past the bound, the carried ones among them, answer as a fresh
 // side does.
