@@ -184,6 +184,10 @@ public:
     // not finite).
     static float WaterGlintBound(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, const D3DXVECTOR3& eye,
                                  const D3DXVECTOR3& sun, float leastNormalY);
+    // Whether every point of the box [lo, hi] lies at most `depth` ahead of
+    // the eye along the view's axis (the fog coordinate the land's vertex
+    // program hands on); false for values not finite.
+    static bool LandNearerThan(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, const D3DXMATRIX& view, float depth);
     void PrepareLandLightingRendering(unsigned long index);
     void FinishLandLightingRendering();
     // Draws the shadow casters filed under the patch; the texture holding them.
@@ -252,6 +256,9 @@ public:
     // Water where no glint can show (WaterGlintBound) is drawn by the water's
     // programs without the glints; false: all with them.
     bool bDullWater = true;
+    // Land patches wholly nearer the eye than the fog's start (LandNearerThan)
+    // are drawn by the land's programs without the fog; false: all with it.
+    bool bUnfoggedLand = true;
     // Reflections the frames drew so far, and the ones they left as they were.
     uint64_t nReflectionDraws = 0;
     uint64_t nReflectionsKept = 0;
@@ -430,6 +437,8 @@ private:
         bool lit = false;
         bool program = false;
         bool together = false;
+        // The patch reaches into the fog (false: wholly nearer than its start).
+        bool fogged = true;
         uint32_t level = 0;
     };
     void drawTerrain();

@@ -5,6 +5,7 @@
 // drawn as one draw for their level triangles and one for their steep ones,
 // for the opaque patches and again for those blended over the sea floor.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -20,6 +21,8 @@
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/terrain/enMapPatch.h"
 #include "engine/core/texture/enTexture.h"
+#include "engine/effects/enBoundingBox.h"
+#include "engine/effects/enCamera.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -30,10 +33,35 @@ const uint32_t MOST_LAND_VERTICES = 65535;
 // Frames a run's patches stay the same before they are drawn together.
 const uint32_t STEADY_FRAMES = 3;
 
-bool landProgram(int shader)
+// Where the land's linear fog starts as the device draws the group's
+// material; none (out of sight) while its fog is off.
+float landFogStart(const enDevice& d, const enShadingGroup& g)
 {
-    return shader == EN_PS_LAND || shader == EN_PS_LAND_UNLIT || shader == EN_PS_LAND_LEVEL ||
-           shader == EN_PS_LAND_LEVEL_UNLIT;
+    if (g.Material < 0 || g.Material >= EN_MATERIAL_COUNT)
+        return 0.0f;
+    const uint32_t* rs = d.GetMaterial(int(g.Material)).renderStates;
+    const uint32_t mode = rs[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
+    if (!rs[D3DRS_FOGENABLE] || mode == D3DFOG_NONE || mode > D3DFOG_LINEAR)
+        return INFINITY;
+    if (mode != D3DFOG_LINEAR)
+        return 0.0f;
+    float start;
+    std::memcpy(&start, &rs[D3DRS_FOGSTART], sizeof start);
+    return std::isfinite(start) ? start : 0.0f;
+}
+
+// Whether fog can show on the patch in the main camera's view; true without
+// the camera, the device or the patch's box.
+bool landFogged(const enShadingGroup& g, const enMapPatch* patch)
+{
+    const enCamera* camera = enEngine::currentMainCamera();
+    const enDevice* d = enEngine::currentDevice();
+    const enBoundingBox* box = patch ? patch->getBoundingBox() : nullptr;
+    if (!camera || !d || !box)
+        return true;
+    const float start = landFogStart(*d, g);
+    return !(start > 0.0f) ||
+           !enRenderer::LandNearerThan(box->MinCorner, box->MaxCorner, camera->ViewMatrix, std::min(start, 1e30f));
 }
 
 // c50: patch-local texture coordinates; c51: the detail texture's; c52: the
@@ -52,7 +80,7 @@ void setLandConstants(enDevice* d, const enShadingGroup& g)
     const float patch[4] = {1.0f / sizeX, 1.0f / sizeZ, col, row};
     const float k = enGroundPicture::DETAIL_PER_UNIT;
     const float detail[4] = {k, k, col, row};
-    const bool shared = map->fGroundShare[0] > 0 && landProgram(g.PixelShader);
+    const bool shared = map->fGroundShare[0] > 0 && isLandProgram(g.PixelShader);
     const float whole[4] = {map->fGroundShare[0] / map->GetWorldWidth(), map->fGroundShare[1] / map->GetWorldDepth(),
                             0.0f, 0.0f};
     d->apiSetVertexShaderConstant(50, patch, 1);
@@ -76,6 +104,17 @@ bool sameBytes(const T& a, const T& b)
 }
 
 } // namespace
+
+bool enRenderer::LandNearerThan(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, const D3DXMATRIX& view, float depth)
+{
+    // The depth is linear in the point: its most is at a corner.
+    float most = -INFINITY;
+    for (int i = 0; i < 8; ++i) {
+        const float x = (i & 1) ? hi.x : lo.x, y = (i & 2) ? hi.y : lo.y, z = (i & 4) ? hi.z : lo.z;
+        most = std::max(most, x * view._13 + y * view._23 + z * view._33 + view._43);
+    }
+    return std::isfinite(most) && std::isfinite(depth) && most <= depth;
+}
 
 void enRenderer::drawTerrain()
 {
@@ -141,11 +180,11 @@ enRenderer::LandDraw enRenderer::landDraw(enShadingGroup* g, enTexture* own) con
             blank = isLightingBlank(k);
     p.lit = p.lighting && !blank;
     p.patch = dynamic_cast<const enMapPatch*>(g->pOwner);
-    p.program = landProgram(g->PixelShader);
+    p.program = isLandProgram(g->PixelShader);
     p.level = p.program && p.patch ? std::min(p.patch->LevelTriangles(*g), g->PrimCount) : 0;
+    p.fogged = !bUnfoggedLand || landFogged(*g, p.patch);
     if (p.program)
-        g->PixelShader = p.level > 0 ? (p.lit ? EN_PS_LAND_LEVEL : EN_PS_LAND_LEVEL_UNLIT)
-                                     : (p.lit ? EN_PS_LAND : EN_PS_LAND_UNLIT);
+        g->PixelShader = landProgram(p.level > 0, p.lit, p.fogged);
     return p;
 }
 
@@ -207,7 +246,7 @@ void enRenderer::drawPatch(enDevice* d, const LandDraw& p)
         const uint32_t start = g->StartIndex, count = g->PrimCount;
         g->PrimCount = p.level;
         d->apiDrawShadingGroup(g);
-        g->PixelShader = p.lit ? EN_PS_LAND : EN_PS_LAND_UNLIT;
+        g->PixelShader = landProgram(false, p.lit, p.fogged);
         d->apiSetPixelShader(g);
         g->StartIndex = start + 3 * p.level;
         g->PrimCount = count - p.level;
@@ -237,6 +276,7 @@ bool enRenderer::drawLandTogether(enDevice* d, const std::vector<LandDraw>& patc
         enShadingGroup group;
         uint32_t level = 0;
         bool opaque = false;
+        bool fogged = false;
     };
     std::vector<Made> made;
     for (int kind = 0; kind < 2; ++kind) {
@@ -248,6 +288,8 @@ bool enRenderer::drawLandTogether(enDevice* d, const std::vector<LandDraw>& patc
                 vertices += run[end++]->g->NumVertices;
             Made m;
             m.opaque = kind == 0;
+            for (size_t i = first; i < end; ++i)
+                m.fogged = m.fogged || run[i]->fogged;
             if (!landRun(run.data() + first, run.data() + end, &m.group, &m.level))
                 return false;
             made.push_back(m);
@@ -257,7 +299,7 @@ bool enRenderer::drawLandTogether(enDevice* d, const std::vector<LandDraw>& patc
     for (Made& m : made) {
         enShadingGroup& g = m.group;
         const uint32_t count = g.PrimCount;
-        g.PixelShader = m.level > 0 ? EN_PS_LAND_LEVEL_UNLIT : EN_PS_LAND_UNLIT;
+        g.PixelShader = landProgram(m.level > 0, false, m.fogged);
         LandDraw p;
         p.g = &g;
         p.level = m.level;
@@ -272,7 +314,7 @@ bool enRenderer::drawLandTogether(enDevice* d, const std::vector<LandDraw>& patc
         if (m.level > 0 && m.level < count) {
             g.PrimCount = m.level;
             d->apiDrawShadingGroup(&g);
-            g.PixelShader = EN_PS_LAND_UNLIT;
+            g.PixelShader = landProgram(false, false, m.fogged);
             d->apiSetPixelShader(&g);
             g.StartIndex = 3 * m.level;
             g.PrimCount = count - m.level;

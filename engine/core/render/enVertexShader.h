@@ -41,7 +41,7 @@ enum : int {
 };
 
 // The shader types: vertex programs 0, 1, 4 to 15; pretransformed formats 2
-// and 3; none 16; fragment programs 17 to 26.
+// and 3; none 16; fragment programs 17 to 34.
 enum : int {
     EN_VS_RIGIDSKINNING = 0,
     EN_VS_MAP = 1,
@@ -86,7 +86,29 @@ enum : int {
     EN_PS_WATER_DULL_OPAQUE = 28,
     EN_PS_WATER_FAR_DULL = 29,
     EN_PS_WATER_FAR_DULL_OPAQUE = 30,
+    // The four land programs above without the fog, for land nearer than
+    // the fog's start (lit, unlit, level lit, level unlit).
+    EN_PS_LAND_UNFOGGED = 31,
+    EN_PS_LAND_UNFOGGED_UNLIT = 32,
+    EN_PS_LAND_LEVEL_UNFOGGED = 33,
+    EN_PS_LAND_LEVEL_UNFOGGED_UNLIT = 34,
 };
+
+// The land's program for level or steep triangles, lit or not, fogged or not.
+constexpr int landProgram(bool level, bool lit, bool fogged)
+{
+    if (fogged)
+        return level ? (lit ? EN_PS_LAND_LEVEL : EN_PS_LAND_LEVEL_UNLIT) : (lit ? EN_PS_LAND : EN_PS_LAND_UNLIT);
+    return level ? (lit ? EN_PS_LAND_LEVEL_UNFOGGED : EN_PS_LAND_LEVEL_UNFOGGED_UNLIT)
+                 : (lit ? EN_PS_LAND_UNFOGGED : EN_PS_LAND_UNFOGGED_UNLIT);
+}
+
+constexpr bool isLandProgram(int shader)
+{
+    return shader == EN_PS_LAND || shader == EN_PS_LAND_UNLIT || shader == EN_PS_LAND_LEVEL ||
+           shader == EN_PS_LAND_LEVEL_UNLIT ||
+           (shader >= EN_PS_LAND_UNFOGGED && shader <= EN_PS_LAND_LEVEL_UNFOGGED_UNLIT);
+}
 
 // The reflective water's program for water near or far, over an opaque
 // picture or not, with the glints or without.
@@ -193,12 +215,13 @@ extern char* dwFarDullWaterPixelShader;
 extern char* dwFarDullOpaqueWaterPixelShader;
 extern char* dwLevelLandPixelShader;
 extern char* dwLevelUnlitLandPixelShader;
+extern char* dwUnfoggedLandPixelShaders[4];
 
 // Builds the texts at its first call; later calls do nothing.
 void initShaderPrograms();
 // The land's fragment program, reading the land lighting or not, with the
-// steep faces' side texture or not.
-std::string landFragmentProgram(bool lighting, bool steepFaces = true);
+// steep faces' side texture or not, fading into the fog or not.
+std::string landFragmentProgram(bool lighting, bool steepFaces = true, bool fog = true);
 // Ends the stream's text with a newline and stores a copy of it in *text.
 void copyIt(char** text, std::ostringstream& stream);
 

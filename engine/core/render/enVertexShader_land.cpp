@@ -6,7 +6,8 @@
 // grained. Steep faces take a rock tint and a grain read from the side
 // (left out of the level program, which draws the triangles with no steep
 // corner). Far land fades into the linear fog's colour (the device keeps
-// that range out of sight while no fog is on).
+// that range out of sight while no fog is on); land nearer than the fog's
+// start takes the programs without it.
 #include <string>
 
 #include "engine/core/render/enVertexShader.h"
@@ -46,7 +47,7 @@ std::string landSteepFaces()
 
 } // namespace
 
-std::string landFragmentProgram(bool lighting, bool steepFaces)
+std::string landFragmentProgram(bool lighting, bool steepFaces, bool fog)
 {
     std::string s = std::string("!!ARBfp1.0\n# land\n"
                                 "TEMP c, l, r, f, k, e, t;\n") +
@@ -59,11 +60,12 @@ std::string landFragmentProgram(bool lighting, bool steepFaces)
              "MUL r.xyz, r, l;\n"
              "ADD_SAT r.xyz, r, r;\n";
     s += "MUL_SAT r.xyz, r, f.y;\n"
-         "MOV r.w, fragment.color.w;\n"
-         "SUB f.x, state.fog.params.z, fragment.fogcoord.x;\n"
-         "MUL_SAT f.x, f.x, state.fog.params.w;\n"
-         "LRP r.xyz, f.x, r, state.fog.color;\n"
-         "MOV result.color, r;\nEND\n";
+         "MOV r.w, fragment.color.w;\n";
+    if (fog)
+        s += "SUB f.x, state.fog.params.z, fragment.fogcoord.x;\n"
+             "MUL_SAT f.x, f.x, state.fog.params.w;\n"
+             "LRP r.xyz, f.x, r, state.fog.color;\n";
+    s += "MOV result.color, r;\nEND\n";
     return s;
 }
 

@@ -37,6 +37,7 @@ char* dwFarDullWaterPixelShader = nullptr;
 char* dwFarDullOpaqueWaterPixelShader = nullptr;
 char* dwLevelLandPixelShader = nullptr;
 char* dwLevelUnlitLandPixelShader = nullptr;
+char* dwUnfoggedLandPixelShaders[4] = {};
 
 void copyIt(char** text, std::ostringstream& stream)
 {
@@ -559,6 +560,8 @@ void initShaderPrograms()
     store(&dwUnlitLandPixelShaderPixelShader, landFragmentProgram(false));
     store(&dwLevelLandPixelShader, landFragmentProgram(true, false));
     store(&dwLevelUnlitLandPixelShader, landFragmentProgram(false, false));
+    for (int i = 0; i < 4; ++i)
+        store(&dwUnfoggedLandPixelShaders[i], landFragmentProgram(i % 2 == 0, i < 2, false));
 }
 
 } // namespace Windows

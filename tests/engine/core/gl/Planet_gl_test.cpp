@@ -3,6 +3,7 @@
 // reference picture and checked for land shaded by its relief. Run with
 // KORVANE_UPDATE_REFERENCE=1 to write the reference picture again.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -158,10 +159,17 @@ TEST_F(PlanetGL, LevelTrianglesLeaveOutTheSteepFacesAndLookTheSame)
             const unsigned level = p->LevelTriangles(g);
             split += level > 0 && level < g.PrimCount;
             const int program = g.PixelShader;
+            bool levelProgram = false, steepProgram = false;
+            for (const bool lit : {false, true})
+                for (const bool fogged : {false, true}) {
+                    levelProgram = levelProgram || program == landProgram(true, lit, fogged);
+                    steepProgram = steepProgram || program == landProgram(false, lit, fogged);
+                }
             if (level > 0 && level < g.PrimCount)
-                EXPECT_TRUE(program == EN_PS_LAND || program == EN_PS_LAND_UNLIT) << "the steep part last";
+                EXPECT_TRUE(steepProgram) << "the steep part last";
             else
-                EXPECT_EQ(level > 0, program == EN_PS_LAND_LEVEL || program == EN_PS_LAND_LEVEL_UNLIT) << program;
+                EXPECT_EQ(level > 0, levelProgram) << program;
+            EXPECT_TRUE(levelProgram || steepProgram) << program;
             counts.emplace_back(p->nLevelShown, p->nLevelCoarse);
             p->nLevelShown = p->nLevelCoarse = 0;
         }
@@ -295,5 +303,52 @@ TEST_F(PlanetGL, LandBeyondTheFogTakesTheHazesColour)
                 }
         EXPECT_EQ(other, 0u) << "pixels not in the haze";
         EXPECT_GT(owner->Stats[enDevice::STAT_INDEXED_DRAWS], 0u) << "the land is drawn";
+    }
+}
+
+// With the haze starting at the map's middle, the land nearer than its start
+// takes the programs without the fog and the picture is the one all fogged
+// programs draw, with the land lighting and without; a box's depth is
+// bounded at its corners.
+TEST_F(PlanetGL, LandNearerThanTheFogLeavesTheFogOutAndLooksTheSame)
+{
+    placeCamera();
+    const D3DXMATRIX& view = engine->pMainCamera->ViewMatrix;
+    const D3DXVECTOR3 middle(map->GetWorldWidth() / 2, 0, -map->GetWorldDepth() / 2);
+    const float start = middle.x * view._13 + middle.y * view._23 + middle.z * view._33 + view._43;
+    owner->apiSetWorldFog(0x768AA7, start, start + 100.0f);
+    const D3DXVECTOR3 lo = middle - D3DXVECTOR3(10, 10, 10), hi = middle + D3DXVECTOR3(10, 10, 10);
+    EXPECT_FALSE(enRenderer::LandNearerThan(lo, hi, view, start)) << "the box straddles the depth";
+    EXPECT_TRUE(enRenderer::LandNearerThan(lo, hi, view, start + 40.0f));
+    EXPECT_FALSE(enRenderer::LandNearerThan(lo, hi, view, NAN));
+    // A ground texture a patch: each patch drawn alone, with its program.
+    ASSERT_TRUE(map->MakeGroundPictures(nullptr, false));
+    for (unsigned long shadows : {1ul, 0ul}) {
+        SCOPED_TRACE(shadows ? "shadows on" : "shadows off");
+        engine->pRenderer->setShadowsLevel(4, shadows);
+        renderer->bUnfoggedLand = true;
+        const BlockFrame unfogged = drawFrame();
+        int clear = 0, fogged = 0;
+        for (int r = 0; r < map->GetPatchesDown(); ++r)
+            for (int c = 0; c < map->GetPatchesAcross(); ++c)
+                if (enMapPatch* p = map->GetPatch(c, r); p && !p->IsClear()) {
+                    const int program = p->GetShadingGroup().PixelShader;
+                    clear += program >= EN_PS_LAND_UNFOGGED && program <= EN_PS_LAND_LEVEL_UNFOGGED_UNLIT;
+                    fogged += program == EN_PS_LAND || program == EN_PS_LAND_UNLIT || program == EN_PS_LAND_LEVEL ||
+                              program == EN_PS_LAND_LEVEL_UNLIT;
+                }
+        EXPECT_GT(clear, 2);
+        EXPECT_GT(fogged, 2);
+        renderer->bUnfoggedLand = false;
+        const BlockFrame all = drawFrame();
+        int most = 0;
+        for (size_t i = 0; i < all.pixels.size(); ++i)
+            for (int k = 0; k < 3; ++k)
+                most = std::max(most, std::abs(all.channel(int(i), k) - unfogged.channel(int(i), k)));
+        EXPECT_LE(most, 1);
+    }
+    for (const char* program : dwUnfoggedLandPixelShaders) {
+        ASSERT_NE(program, nullptr);
+        EXPECT_EQ(std::string(program).find("fog"), std::string::npos);
     }
 }
