@@ -619,6 +619,19 @@ void CountSideTurn(bool on)
 #endif
 }
 
+// The side's player seeded as the series seeds it, with its saved state.
+std::unique_ptr<XAITemplate> LoadedPlayer(XGameData* side, const SavedPosition& g, int kind)
+{
+    std::srand(kSeed);
+    aiRandom::Seed(kSeed);
+    XGameData::ai_simulation = true;
+    std::unique_ptr<XAITemplate> player = MakePlayer(side, kind);
+    XMemoryStream state;
+    FillStream(state, g.aiState);
+    player->Load(state);
+    return player;
+}
+
 // One load of the position and its side-turn: its CPU and the hash of the
 // turn it handed over; false (why says) when the save gives no side.
 bool PlayOnce(const SavedPosition& g, const Position& p, bool counted, double& cpuMs,
@@ -627,13 +640,7 @@ bool PlayOnce(const SavedPosition& g, const Position& p, bool counted, double& c
     std::unique_ptr<XGameData> side = BuildMover(g, p, why);
     if (!side)
         return false;
-    std::srand(kSeed);
-    aiRandom::Seed(kSeed);
-    XGameData::ai_simulation = true;
-    std::unique_ptr<XAITemplate> player = MakePlayer(side.get(), p.player);
-    XMemoryStream state;
-    FillStream(state, g.aiState);
-    player->Load(state);
+    std::unique_ptr<XAITemplate> player = LoadedPlayer(side.get(), g, p.player);
 
     const double start = ProcessCpuMs();
     if (counted)
@@ -701,13 +708,7 @@ bool PlayAfterLead(const fs::path& folder, const Position& p, const SavedPositio
         side = BuildMover(leadSave, lead, why);
     if (!side)
         return false;
-    std::srand(kSeed);
-    aiRandom::Seed(kSeed);
-    XGameData::ai_simulation = true;
-    std::unique_ptr<XAITemplate> player = MakePlayer(side.get(), p.player);
-    XMemoryStream state;
-    FillStream(state, leadSave.aiState);
-    player->Load(state);
+    std::unique_ptr<XAITemplate> player = LoadedPlayer(side.get(), leadSave, p.player);
     player->MakeMove();
 
     XMemoryStream before;
