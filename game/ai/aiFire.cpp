@@ -1,5 +1,7 @@
 #include "game/ai/aiFire.h"
 
+#include <algorithm>
+
 #include "game/ai/aiMove.h"
 #include "game/ai/aiTypes.h"
 #include "game/ai/aiUnit.h"
@@ -122,13 +124,52 @@ aiFire* aiFireOptimizer::GetBestFire(aiMove* move)
             lists[i].push_back(enemies);
     }
     const long long cap = shooters > 0 && !pMyUnits[0]->GetUnit() ? 250000 : ailevel * 25000LL;
+    // The estimate kept as the odometer turns: a step changes the shots of
+    // the first few shooters only, and an enemy no list names adds nothing,
+    // so the sum runs over the named enemies in index order as
+    // EstimateFire's does.
+    std::vector<int> named;
+    for (const std::vector<int>& list : lists)
+        for (int j : list)
+            if (j < enemies)
+                named.push_back(j);
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    std::vector<int> left(static_cast<size_t>(enemies));
+    for (int j = 0; j < enemies; ++j)
+        left[static_cast<size_t>(j)] = vecTargets[static_cast<size_t>(j)].hp;
+    std::vector<double> term(static_cast<size_t>(enemies), 0.0);
+    std::vector<char> adds(static_cast<size_t>(enemies), 0);
+    const auto weigh = [&](int j) {
+        const Target& t = vecTargets[static_cast<size_t>(j)];
+        const int l = left[static_cast<size_t>(j)];
+        adds[static_cast<size_t>(j)] = !t.dead && l != t.hp;
+        if (t.dead)
+            return;
+        if (l < 1)
+            term[static_cast<size_t>(j)] = t.value + t.wd;
+        else if (l != t.hp)
+            term[static_cast<size_t>(j)] = XValue(t, 0) - XValue(t, t.hp - l);
+    };
+    const auto shoot = [&](int i, int j, int sign) {
+        if (j < enemies) {
+            left[static_cast<size_t>(j)] -= sign * vecShotWD[static_cast<size_t>(i)];
+            weigh(j);
+        }
+    };
     std::vector<int> at(shooters, 0), combination(shooters), best(shooters);
+    for (int i = 0; i < shooters; ++i) {
+        combination[i] = lists[i][0];
+        shoot(i, combination[i], 1);
+    }
     double bestEst = -1.0;
     long long counter = 0;
     for (bool more = shooters > 0; more;) {
-        for (int i = 0; i < shooters; ++i)
-            combination[i] = lists[i][at[i]];
-        const float e = static_cast<float>(EstimateFire(combination));
+        double sum = 0.0;
+        for (int j : named)
+            if (adds[static_cast<size_t>(j)])
+                sum += term[static_cast<size_t>(j)];
+        const float e = static_cast<float>(sum);
         if (e > bestEst) {
             bestEst = e;
             best = combination;
@@ -137,6 +178,11 @@ aiFire* aiFireOptimizer::GetBestFire(aiMove* move)
         while (k < shooters && ++at[k] == static_cast<int>(lists[k].size()))
             at[k++] = 0;
         more = k < shooters && ++counter <= cap;
+        for (int i = 0; more && i <= k; ++i) {
+            shoot(i, combination[i], -1);
+            combination[i] = lists[i][at[i]];
+            shoot(i, combination[i], 1);
+        }
     }
     auto* fire = new aiFire;
     fire->dEst = shooters > 0 ? bestEst : 0.0;

@@ -22,6 +22,9 @@ namespace Windows {
 namespace {
 
 const int LAST_LEVEL = 14;
+// A transport's way to a passenger dearer than this makes it worth
+// nothing: the searches for it stop there.
+const int FAR_LEG = 500;
 
 // With no goal hex no search can end: the cost is known without one.
 template <class Search>
@@ -277,8 +280,9 @@ aiMobileManager::FirstLeg aiMobileManager::GetFirstLeg(const aiPlan* plan, const
     static myTable<bool> tblW;
     FirstLeg leg;
     myList<PandR> path;
-    leg.cost = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), u1->GetPos(), tr->GetMP(20), tblProhibited, 1);
-    if (leg.cost > 500)
+    leg.cost = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), u1->GetPos(), std::min(tr->GetMP(20), FAR_LEG),
+                                           tblProhibited, 1);
+    if (leg.cost > FAR_LEG)
         return leg;
     leg.pickUp = path.empty() ? tr->GetPos() : XPOS(path.back().x, path.back().y);
     CopyCells(tblW, tblProhibited);
@@ -317,7 +321,7 @@ double aiMobileManager::GetEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
     aiMyUnit* u1 = passengers.front();
     const FirstLeg leg = KeptFirstLeg(plan, tr, u1);
     const int c0 = leg.cost;
-    if (c0 > 500)
+    if (c0 > FAR_LEG)
         return 0.0;
     const XPOS m1 = leg.pickUp;
     const Level l1 = leg.level;
@@ -336,8 +340,8 @@ double aiMobileManager::GetEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
     if (passengers.size() != 2)
         QV_assert_failed("lstPassangers.size() == 2", "aiMobileManager", __LINE__);
     aiMyUnit* u2 = passengers.back();
-    const int c2 = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), u2->GetPos(), IMPASSABLE_COST, tblProhibited, 1);
-    if (c2 > 500)
+    const int c2 = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), u2->GetPos(), FAR_LEG, tblProhibited, 1);
+    if (c2 > FAR_LEG)
         return 0.0;
     const int c12 = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), m1, u2->GetPos(), IMPASSABLE_COST, tblW, 1);
     const XPOS m2 = path.empty() ? m1 : XPOS(path.back().x, path.back().y);

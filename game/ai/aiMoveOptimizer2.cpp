@@ -27,9 +27,6 @@ const long long MAX_ALTERNATIVES = 2000;
 const long long MIN_ALTERNATIVES = 39;
 // Candidates kept per move asked for, by their value now.
 const int CANDIDATES_PER_MOVE = 4;
-// What the rules charge to board a transport (XUnit::GoIn), whatever the
-// ground; a unit needs as much left to board.
-const int BOARDING_COST = 10;
 
 template <class T>
 void Fit(myTable<T>& t, int w, int h)

@@ -69,6 +69,9 @@ public:
 
     // A hex can be a way of at most this many task units.
     static constexpr int MAX_LINKS = 7;
+    // What the rules charge to board a transport (XUnit::GoIn), whatever the
+    // ground; a unit needs as much left to board.
+    static constexpr int BOARDING_COST = 10;
 
 private:
     struct avail_moves {

@@ -1,5 +1,6 @@
 #include "game/ai/aiTactic.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "game/ai/aiPlan.h"
 #include "game/ai/aiUnit.h"
 #include "game/ai/aiUtil.h"
+#include "game/rules/XLogicMap.h"
 #include "game/rules/XRulesDisplay.h"
 
 namespace Windows {
@@ -76,6 +78,39 @@ bool SameThreats(const myVector<bool>& a, const myVector<bool>& b)
         if (flag(a, i) != flag(b, i))
             return false;
     return true;
+}
+
+// Hexes a unit can cover with its points left: each step costs at least
+// its cheapest ground or a boarding. -1 for no bound.
+int StepsLeft(const aiMyUnit* u)
+{
+    const UNIT_ABILITY ua = u->GetAbility();
+    if (ua < 0 || ua >= UNIT_ABILITY_COUNT)
+        return -1;
+    int cheapest = aiMoveOptimizer2::BOARDING_COST;
+    for (int t = 0; t < TERRAIN_COUNT; ++t)
+        cheapest = std::min(cheapest, XLogicMap::std_terrains[t][ua]);
+    return cheapest > 0 ? std::max(u->GetMP(0), 0) / cheapest : -1;
+}
+
+// Whether the group's fire may destroy one of the enemies this side-turn:
+// one that the units able to come within their range of it can hurt
+// together by its hit points or more.
+bool MayKill(const myVector<aiMyUnit*>& units, const myVector<aiEnUnit*>& enemies)
+{
+    for (int j = 0; j < enemies.size(); ++j) {
+        const aiEnUnit* e = enemies[j];
+        int damage = 0;
+        for (int i = 0; i < units.size(); ++i) {
+            const aiMyUnit* u = units[i];
+            const int steps = StepsLeft(u);
+            if (steps < 0 || XLogicMap::GetDistance(u->GetPos(), e->GetPos()) <= steps + u->GetMaxWR())
+                damage += std::max(u->GetWD(), 0);
+        }
+        if (damage >= e->GetHP())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -283,6 +318,13 @@ aiFire* aiTactic::GetOptimal(const aiMyGroup* group, double bonus, const myTable
     group->GetEnUnits(list);
     list.remove_if([](const aiEnUnit* e) { return e->IsDead(); });
     const int e = static_cast<int>(list.size());
+    // A first search that can destroy nothing flags every enemy a threat,
+    // and the plan comes from the search with all of them flagged.
+    if (e > 0 && !MayKill(search.units, search.enemies)) {
+        advance();
+        advance();
+        return done(SubOptimal(search, none, bonus, soft, standard, enemy));
+    }
     myVector<bool> threats(e);
     std::unique_ptr<aiFire> first(SubOptimal(search, threats, bonus, soft, standard, enemy));
     advance();

@@ -755,6 +755,60 @@ TEST(aiFireOptimizer, NoShotFromAboardATransport)
     }
 }
 
+// The plan's estimate, kept step by step over the combinations, is the
+// best of EstimateFire over every combination of targets in range: kills,
+// partial damage and shots spread or massed.
+TEST(aiFireOptimizer, BestFireIsTheBestOfEveryCombination)
+{
+    AITestGame game;
+    XUnit* a = game.enemy(U_LBOT_A, 4, 4);
+    XUnit* b = game.enemy(U_HBOT_A, 5, 5);
+    XUnit* c = game.enemy(U_LBOT_A, 3, 5);
+    b->hp_left = 2;
+    Search search(game);
+    search.Units({game.place(U_HBOT, 4, 6), game.place(U_LBOT, 3, 3), game.place(U_HBOT, 5, 3),
+                  game.place(U_LBOT, 6, 4)},
+                 {a, b, c});
+    const int shooters = search.mine.size();
+    const int enemies = search.enemies.size();
+    // Each shooter's targets in range, and none (the enemy count).
+    std::vector<std::vector<int>> lists(shooters);
+    int spread = 0;
+    for (int i = 0; i < shooters; ++i) {
+        for (int j = 0; j < enemies; ++j) {
+            const int d = XLogicMap::GetDistance(search.mine[i]->GetPos(), search.enemies[j]->GetPos());
+            if (d >= search.mine[i]->GetMinWR() && d <= search.mine[i]->GetMaxWR())
+                lists[i].push_back(j);
+        }
+        spread += lists[i].size() > 1 ? 1 : 0;
+        lists[i].push_back(enemies);
+    }
+    ASSERT_GE(spread, 2);
+    aiFireOptimizer optimizer(search.mine, search.enemies, search.targets);
+    std::unique_ptr<aiFire> fire(optimizer.GetBestFire(new aiMove(search.mine)));
+    std::vector<int> at(shooters, 0), combination(shooters);
+    float best = -1.0f;
+    for (bool more = true; more;) {
+        for (int i = 0; i < shooters; ++i)
+            combination[i] = lists[i][at[i]];
+        best = std::max(best, static_cast<float>(optimizer.EstimateFire(combination)));
+        int k = 0;
+        while (k < shooters && ++at[k] == static_cast<int>(lists[k].size()))
+            at[k++] = 0;
+        more = k < shooters;
+    }
+    EXPECT_GT(best, 0.0f);
+    EXPECT_EQ(static_cast<float>(fire->GetEst()), best);
+    std::vector<int> chosen(shooters);
+    for (int i = 0; i < shooters; ++i) {
+        chosen[i] = enemies;
+        for (int j = 0; j < enemies; ++j)
+            if (fire->vecTargets[i] == search.enemies[j])
+                chosen[i] = j;
+    }
+    EXPECT_EQ(static_cast<float>(optimizer.EstimateFire(chosen)), best);
+}
+
 TEST(aiFireOptimizer, StopsAtTheCapOfTheLevel)
 {
     AITestGame game(24, 24);
