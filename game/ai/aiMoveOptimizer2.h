@@ -385,7 +385,9 @@ private:
     // The pull's candidates by their least turns, then by index.
     std::vector<std::pair<double, int>> vecPullOrder;
     // Fills by what they were asked: kind, ability, movement, start, ...
-    std::map<std::vector<int>, myList<PandR>> mapFills;
+    // The reverse ones (whole-map fills from the target) are shared with the
+    // game's other searches over the same soft table (aiUtil::FindFill).
+    std::map<std::vector<int>, std::shared_ptr<const myList<PandR>>> mapFills;
     std::map<std::vector<int>, myList<XPOS>> mapAreas;
     // A fill over the caller's soft table, starts included.
     const myList<PandR>& KeptFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, int b, bool reverse,

@@ -529,15 +529,23 @@ void aiMoveOptimizer2::BeginFillKey(UNIT_ABILITY ua, int a, int b, bool reverse)
 const myList<PandR>* aiMoveOptimizer2::FoundFill() const
 {
     const auto it = mapFills.find(vecFillKey);
-    return it == mapFills.end() ? nullptr : &it->second;
+    return it == mapFills.end() ? nullptr : it->second.get();
 }
 
 const myList<PandR>& aiMoveOptimizer2::NewFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, int b,
                                                bool reverse, const myTable<bool>& soft)
 {
-    myList<PandR> out;
-    pMap->GetNearestAreas(out, ua, starts, a, b, reverse, soft, true, false);
-    return mapFills.emplace(vecFillKey, std::move(out)).first->second;
+    aiUtil* util = reverse ? aiUtil::theUtil : nullptr;
+    const long long stamp = util ? StampOf(soft, 1) : 0;
+    std::shared_ptr<const myList<PandR>> fill = util ? util->FindFill(pMap, stamp, vecFillKey) : nullptr;
+    if (!fill) {
+        auto out = std::make_shared<myList<PandR>>();
+        pMap->GetNearestAreas(*out, ua, starts, a, b, reverse, soft, true, false);
+        fill = std::move(out);
+        if (util)
+            util->KeepFill(pMap, stamp, vecFillKey, fill);
+    }
+    return *mapFills.emplace(vecFillKey, std::move(fill)).first->second;
 }
 
 const myList<PandR>& aiMoveOptimizer2::KeptFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, int b,

@@ -179,6 +179,34 @@ aiTurnsMemo& aiUtil::TransportMemo() const
     return transportMemo;
 }
 
+namespace {
+
+// Whole-map fills of a 128 x 128 map are 200 KB each.
+const size_t MAX_KEPT_FILLS = 64;
+
+} // namespace
+
+std::shared_ptr<const myList<PandR>> aiUtil::FindFill(const XLogicMap* map, long long stamp,
+                                                      const std::vector<int>& key) const
+{
+    if (!map || map != pData->logic_map || stamp != nFillsStamp)
+        return nullptr;
+    const auto it = mapFills.find(key);
+    return it == mapFills.end() ? nullptr : it->second;
+}
+
+void aiUtil::KeepFill(const XLogicMap* map, long long stamp, const std::vector<int>& key,
+                      std::shared_ptr<const myList<PandR>> fill) const
+{
+    if (!map || map != pData->logic_map)
+        return;
+    if (stamp != nFillsStamp || mapFills.size() >= MAX_KEPT_FILLS) {
+        mapFills.clear();
+        nFillsStamp = stamp;
+    }
+    mapFills.emplace(key, std::move(fill));
+}
+
 void aiUtil::GetEnemyAirRings(myList<std::pair<int, myList<XPOS>>>& out) const
 {
     const int wd = aiTyper::theTyper ? aiTyper::theTyper->GetWD(UK_AVIA) : 0;

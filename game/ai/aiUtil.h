@@ -5,6 +5,8 @@
 
 #include "game/ai/aiTurnsMemo.h"
 #include "game/ai/aiTypes.h"
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,7 @@ namespace Windows {
 
 class XCountry;
 class XGameData;
+class XLogicMap;
 class XRulesDisplay;
 
 // The progress bar a computer turn runs behind: the installed display,
@@ -43,6 +46,15 @@ public:
     // The transport estimates' memo, first refreshed against the model.
     aiTurnsMemo& TransportMemo() const;
 
+    // Fills of this game's map that the tactical searches ask again from
+    // group to group, by what each was asked (the key names the prohibited
+    // table by its stamp): kept for one stamp at a time. None for another
+    // map.
+    std::shared_ptr<const myList<PandR>> FindFill(const XLogicMap* map, long long stamp,
+                                                  const std::vector<int>& key) const;
+    void KeepFill(const XLogicMap* map, long long stamp, const std::vector<int>& key,
+                  std::shared_ptr<const myList<PandR>> fill) const;
+
     static aiUtil* theUtil;
 
 private:
@@ -61,6 +73,8 @@ private:
     mutable std::vector<Territory> territories;
     mutable int nTerritoriesWidth = -1, nTerritoriesHeight = -1;
     mutable aiTurnsMemo transportMemo;
+    mutable long long nFillsStamp = 0;
+    mutable std::map<std::vector<int>, std::shared_ptr<const myList<PandR>>> mapFills;
     myList<const XCountry*> lstNeighbors[AI_COUNTRY_SLOTS];
     myTable<myList<XPOS>> tblBoundaries;
 };
