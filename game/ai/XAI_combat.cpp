@@ -38,6 +38,16 @@ int MaxPlansFor(const aiMyGroup* group)
     return 10 * static_cast<int>(group->lstMembers.size()) + 10;
 }
 
+// Whether a unit of the plan has movement left this side-turn.
+bool CanMove(const aiPlan* plan)
+{
+    for (const aiMyGroup* g : plan->lstMyGroups)
+        for (const aiMyUnit* u : g->lstMembers)
+            if (u->GetMP(0) > 0)
+                return true;
+    return false;
+}
+
 // Movement that covers d hexes.
 bool Covers(int mp, int d)
 {
@@ -241,6 +251,15 @@ void XAI::MoveAndFire()
 
 void XAI::DragAndDrop()
 {
+    // A plan none of whose units can move has no maneuver to carry out, and
+    // the next side-turn mans its transports afresh: after the combat every
+    // unit has spent its points.
+    myList<aiPlan*> plans;
+    for (aiPlan* p : pManager->Plans())
+        if (CanMove(p))
+            plans.push_back(p);
+    if (plans.empty())
+        return;
     static myTable<bool> tblIsEnSoftProhibited;
     static myTable<int> tblEnDmg;
     XLogicMap* map = pData->logic_map;
@@ -266,7 +285,6 @@ void XAI::DragAndDrop()
     myTable<bool> soft, standard;
     pData->BuildSoftProhibitedTbl(soft, pData->player->color);
     pUtil->FillInvasionProhibitedTbl(soft, nullptr);
-    const myList<aiPlan*> plans = pManager->Plans();
     for (aiPlan* p : plans) {
         bool acted = true;
         for (int pass = 0; acted && pass < 16; ++pass) {
