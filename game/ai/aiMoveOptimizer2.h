@@ -385,8 +385,8 @@ private:
     // The pull's candidates by their least turns, then by index.
     std::vector<std::pair<double, int>> vecPullOrder;
     // Fills by what they were asked: kind, ability, movement, start, ...
-    // The reverse ones (whole-map fills from the target) are shared with the
-    // game's other searches over the same soft table (aiUtil::FindFill).
+    // The whole-map ones from the target's land and capital are shared with
+    // the game's other searches over the same soft table (aiUtil::FindFill).
     std::map<std::vector<int>, std::shared_ptr<const myList<PandR>>> mapFills;
     std::map<std::vector<int>, myList<XPOS>> mapAreas;
     // A fill over the caller's soft table, starts included.

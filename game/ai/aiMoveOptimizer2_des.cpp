@@ -24,6 +24,10 @@ namespace Windows {
 
 namespace {
 
+// A fill's budget past any path on a map: the fills of the target's land
+// and capital, which the searches of every group ask again.
+const int WHOLE_MAP = 8421504;
+
 // 1 at 0, 0 at 10, negative beyond.
 double g(double x)
 {
@@ -510,10 +514,10 @@ void aiMoveOptimizer2::AddTargetCountry(int i, const myList<PandR>& reach, const
     };
     const myList<XPOS>& area = TargetArea(rings, soft);
     if (!area.empty())
-        lay(KeptFill(u->GetAbility(), area, 10, 8421504, true, soft), value * 500.0);
+        lay(KeptFill(u->GetAbility(), area, 10, WHOLE_MAP, true, soft), value * 500.0);
     const aiMyGroup* group = u->GetGroup();
     if (pMap->IsValidXY(capital.x, capital.y) && !(group && group->GetTask() == TSK_AVOID))
-        lay(KeptFill(u->GetAbility(), capital, u->GetMaxMP(), 8421504, true, soft), value * 1000.0);
+        lay(KeptFill(u->GetAbility(), capital, u->GetMaxMP(), WHOLE_MAP, true, soft), value * 1000.0);
     if (u->GetKind() != UK_ARTI)
         for (const XPOS& p : pTarget->lstLand) {
             pos(p.x, p.y) += 0.03 * u->GetHP();
@@ -535,7 +539,7 @@ const myList<PandR>* aiMoveOptimizer2::FoundFill() const
 const myList<PandR>& aiMoveOptimizer2::NewFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, int b,
                                                bool reverse, const myTable<bool>& soft)
 {
-    aiUtil* util = reverse ? aiUtil::theUtil : nullptr;
+    aiUtil* util = reverse && b == WHOLE_MAP ? aiUtil::theUtil : nullptr;
     const long long stamp = util ? StampOf(soft, 1) : 0;
     std::shared_ptr<const myList<PandR>> fill = util ? util->FindFill(pMap, stamp, vecFillKey) : nullptr;
     if (!fill) {

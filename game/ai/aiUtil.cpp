@@ -181,8 +181,9 @@ aiTurnsMemo& aiUtil::TransportMemo() const
 
 namespace {
 
-// Whole-map fills of a 128 x 128 map are 200 KB each.
-const size_t MAX_KEPT_FILLS = 64;
+// Whole-map fills of a 128 x 128 map are 200 KB each; a side-turn asks
+// for a few a table.
+const size_t MAX_KEPT_FILLS = 32;
 
 } // namespace
 
