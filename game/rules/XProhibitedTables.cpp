@@ -1,5 +1,6 @@
 #include "game/rules/XProhibitedTables.h"
 
+#include "game/rules/CellHash.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
@@ -110,7 +111,7 @@ void XProhibitedTables::Build(const XGameData& gd, myTable<bool>& table, COLOR c
             k.table(p.x, p.y) = Prohibited(gd, k, p.x, p.y);
     }
     k.unitStamp = map->GetUnitStamp();
-    table = k.table;
+    CopyCells(table, k.table);
 }
 
 } // namespace Windows
