@@ -56,9 +56,16 @@ int ai2Tactic::Initialize(XGameData* gameData, ai2Typer* typer, ai2Precalculator
     pLogicMap = gameData->logic_map;
     delete pSeaMap;
     delete pTransportEstimator;
-    pSeaMap = new ai2Map(pLogicMap, gameData->country_list);
+    pSeaMap = nullptr;
     pTransportEstimator = new ai2TransportEstimator(pLogicMap, typer, precalculator, false);
     return 0;
+}
+
+const ai2Map* ai2Tactic::GetSeaMap() const
+{
+    if (!pSeaMap && pGameData)
+        pSeaMap = new ai2Map(pLogicMap, pGameData->country_list);
+    return pSeaMap;
 }
 
 bool ai2Tactic::Valid(const XPOS& p) const

@@ -69,6 +69,11 @@ TEST(ai2Tactic, EnemyDamageCountsEachEnemyOncePerHex)
         }
     // Nobody of mine: no orders.
     EXPECT_TRUE(c.game.data.turn_history->GetCommands().empty());
+    // The sea map is built when asked for, once, of the game's countries.
+    const ai2Map* sea = c.tactic.GetSeaMap();
+    ASSERT_NE(sea, nullptr);
+    EXPECT_EQ(sea, c.tactic.GetSeaMap());
+    EXPECT_GT(sea->vecCountries.size(), 0);
 }
 
 TEST(ai2Tactic, DesirabilityWeighsTheDangerOfEachHexAndShotsFollow)
