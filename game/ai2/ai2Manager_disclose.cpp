@@ -73,9 +73,14 @@ void ai2Manager::GetCountriesToDisclose(myList<XCountry*>& out) const
     int n = !sc ? 0
                 : (pGameData->GetTurnNumber() == 0 ? sc->nFirstDisclosures
                                                    : sc->nFurtherDisclosures);
+    if (n < 1)
+        return;
     const TrialMemoScope memo(*this);
     myList<XCountry*> safe, urgent, other;
     GetSafeCountriesForDisclosure(safe);
+    // Only a safe hidden ally is disclosed: without one no trial can choose.
+    if (safe.empty())
+        return;
     GetCountriesForUrgentDisclosure(urgent, other, safe);
     while (!urgent.empty() && n >= 1) {
         out.push_back(GetMostUsableCountryForDisclosure(urgent));

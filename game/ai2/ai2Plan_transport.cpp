@@ -98,8 +98,10 @@ void ai2Plan::FillTblMPsToTarget(int k) const
         return;
     }
     const myTable<bool>& closed = tblClosedForMPs;
-    map->GetNearestAreas(t1, ua, z1, M, IMPASSABLE_COST, true, closed, IMPASSABLE_COST);
-    map->GetNearestAreas(t2, ua, z2, M, IMPASSABLE_COST, true, closed, IMPASSABLE_COST);
+    // Past dMaxTurns a hex has no worth: a cost beyond reads as unreached.
+    const int budget = static_cast<int>(dMaxTurns) * M;
+    map->GetNearestAreas(t1, ua, z1, M, budget, true, closed, IMPASSABLE_COST);
+    map->GetNearestAreas(t2, ua, z2, M, budget, true, closed, IMPASSABLE_COST);
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y) {
             if (!map->IsValidXY(x, y))

@@ -24,12 +24,15 @@ const size_t kTurnsKeptCells = size_t{512} * 64 * 128;
 // reads 400 to 500 tables, each pass most of them again, and at 512 the
 // second pass found half of them pushed out.
 const size_t kTurnsKeptDoubledUpTo = size_t{64} * 128;
-// On a larger map 320 tables of 128 x 128 (10 MB a player): a pass there
-// reads more than that, and 128 left the second pass searching again for
-// most of them; 384 and more came too near the memory's limit with the
-// first player in the same game.
-const size_t kTurnsKeptLargeCells = size_t{320} * 128 * 256;
+// On a larger map 1,024 tables of 128 x 128: a pass there reads 600 to 700
+// and the next asks again for about half of them. The pass's own tables
+// share the memo's cells, so the memo costs little more than the pass
+// holds anyway (32 MB a player at most, about 20 MB between side-turns).
+const size_t kTurnsKeptLargeCells = size_t{1024} * 128 * 256;
 const size_t kTurnsKeptLeast = 16;
+// Between side-turns a memo of more than 512 tables of 128 x 128 keeps only
+// the last pass's.
+const size_t kTurnsHeldCells = size_t{512} * 128 * 256;
 // Marks the key of a quicker of own and carried turns.
 const uint64_t kQuickerMark = 0x51C4E5ull;
 
@@ -156,7 +159,7 @@ void ai2Precalculator::GetTblTurns(ai2TurnTable& out, const myList<XPOS>& starts
     const auto key = TurnKey(starts, ua, mp, limited, seaStep);
     const auto kept = mapTurnsKept.find(key);
     if (kept != mapTurnsKept.end()) {
-        kept->second.nUsed = nSideTurn;
+        kept->second.nUsed = nPass;
         out.CopyWith(kept->second.table, mp, addend);
         return;
     }
@@ -166,11 +169,19 @@ void ai2Precalculator::GetTblTurns(ai2TurnTable& out, const myList<XPOS>& starts
     if (seaStep != IMPASSABLE_COST) {
         const auto found = mapTurnsKept.find(TurnKey(starts, ua, mp, limited, IMPASSABLE_COST));
         if (found != mapTurnsKept.end()) {
-            found->second.nUsed = nSideTurn;
+            found->second.nUsed = nPass;
             land = &found->second.table;
         }
     }
-    out.CopyWith(TurnSearch(key, starts, ua, mp, limited, seaStep, land, keep), mp, addend);
+    // A search not kept is written straight into the caller's table.
+    if (!keep) {
+        TurnSearch(out, starts, ua, mp, limited, seaStep, land);
+        out.SetAddend(addend);
+        return;
+    }
+    ai2TurnTable& into = KeptFor(key, KeptBound());
+    TurnSearch(into, starts, ua, mp, limited, seaStep, land);
+    out.CopyWith(into, mp, addend);
 }
 
 // The same starts, movement and limited countries give the same table.
@@ -196,11 +207,9 @@ ai2Digest SearchDigest(UNIT_ABILITY ua, int mp, int seaStep, const myList<XPOS>&
     return digest;
 }
 
-const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint64_t>& key,
-                                                 const myList<XPOS>& starts, UNIT_ABILITY ua,
-                                                 int mp, const myTable<unsigned>& limited,
-                                                 int seaStep, const ai2TurnTable* land,
-                                                 bool keep)
+void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts, UNIT_ABILITY ua,
+                                  int mp, const myTable<unsigned>& limited, int seaStep,
+                                  const ai2TurnTable* land)
 {
     const XLogicMap* map = pGameData->logic_map;
     const int w = map->GetWidth(), h = map->GetHeight();
@@ -249,7 +258,6 @@ const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
             }
         }
     }
-    ai2TurnTable& kept = keep ? KeptFor(key, KeptBound()) : tblSearchScratch;
     for (int cost = 0; cost <= cap && queued > 0; ++cost) {
         std::vector<int>& bucket = vecBuckets[static_cast<size_t>(cost)];
         // A zero step adds to the bucket being read.
@@ -286,8 +294,7 @@ const ai2TurnTable& ai2Precalculator::TurnSearch(const std::pair<uint64_t, uint6
         }
         bucket.clear();
     }
-    kept.TakeSearch(w, h, mp, vecSearchPoints);
-    return kept;
+    into.TakeSearch(w, h, mp, vecSearchPoints);
 }
 
 const ai2Precalculator::SeaSteps& ai2Precalculator::SeaStepsFor(UNIT_ABILITY ua, int seaStep)
@@ -318,22 +325,17 @@ const ai2Precalculator::SeaSteps& ai2Precalculator::SeaStepsFor(UNIT_ABILITY ua,
     return vecSeaSteps.back();
 }
 
-// A full memo first drops the tables no search of this side-turn read;
-// when every table is this side-turn's, they stay (a pass asks again for
-// most of them, in the same order) and the search goes to the scratch
+// A full memo first drops the tables neither this pass nor the last read;
+// when every table is of the two, they stay (a pass asks again for most of
+// the last one's, in the same order) and the search goes to the scratch
 // table, not kept. A spare table is taken when there is one: the search
 // rewrites every cell.
 ai2TurnTable& ai2Precalculator::KeptFor(const std::pair<uint64_t, uint64_t>& key, size_t bound)
 {
-    if (mapTurnsKept.size() >= bound && nFullAt != nSideTurn) {
-        for (auto it = mapTurnsKept.begin(); it != mapTurnsKept.end();) {
-            auto next = std::next(it);
-            if (it->second.nUsed != nSideTurn)
-                vecSpareKept.push_back(mapTurnsKept.extract(it));
-            it = next;
-        }
+    if (mapTurnsKept.size() >= bound && nFullAt != nPass) {
+        DropKeptBefore(nPass - 1);
         if (mapTurnsKept.size() >= bound)
-            nFullAt = nSideTurn;
+            nFullAt = nPass;
     }
     if (mapTurnsKept.size() >= bound)
         return tblSearchScratch;
@@ -346,8 +348,19 @@ ai2TurnTable& ai2Precalculator::KeptFor(const std::pair<uint64_t, uint64_t>& key
         node.key() = key;
         kept = &mapTurnsKept.insert(std::move(node)).position->second;
     }
-    kept->nUsed = nSideTurn;
+    kept->nUsed = nPass;
     return kept->table;
+}
+
+void ai2Precalculator::DropKeptBefore(unsigned pass)
+{
+    for (auto it = mapTurnsKept.begin(); it != mapTurnsKept.end();) {
+        auto next = std::next(it);
+        if (it->second.nUsed < pass) {
+            vecSpareKept.push_back(mapTurnsKept.extract(it));
+        }
+        it = next;
+    }
 }
 
 std::pair<uint64_t, uint64_t> ai2Precalculator::LimitedDigest(const myTable<unsigned>& limited) const
@@ -391,7 +404,7 @@ void ai2Precalculator::GetTransTblTurns(ai2TurnTable& out, const myList<XPOS>& s
     const auto key = digest.Get();
     const auto kept = mapTurnsKept.find(key);
     if (kept != mapTurnsKept.end()) {
-        kept->second.nUsed = nSideTurn;
+        kept->second.nUsed = nPass;
         out = kept->second.table;
         out.SetAddend(addend);
         return;
@@ -418,6 +431,14 @@ size_t ai2Precalculator::KeptBound() const
     if (cells <= kTurnsKeptDoubledUpTo)
         return 2 * std::max(kTurnsKeptLeast, kTurnsKeptCells / cells);
     return std::max(kTurnsKeptLeast, kTurnsKeptLargeCells / cells);
+}
+
+size_t ai2Precalculator::KeptBetweenTurns() const
+{
+    const XLogicMap* map = pGameData->logic_map;
+    const size_t cells = static_cast<size_t>(std::max(map->GetWidth(), 1)) *
+                         static_cast<size_t>(std::max(map->GetHeight(), 1));
+    return std::max(kTurnsKeptLeast, kTurnsHeldCells / cells);
 }
 
 void ai2Precalculator::TransRule(ai2TurnTable& out, const myList<XPOS>& starts,

@@ -193,13 +193,11 @@ private:
     std::pair<uint64_t, uint64_t> digestEnLimited = ai2Digest().Get();
     std::pair<uint64_t, uint64_t> LimitedDigest(const myTable<unsigned>& limited) const;
     // Movement points from the starts, searched straight into the table
-    // kept under the key. With `land`, the kept search of the same question
+    // (its addend 0). With `land`, the kept search of the same question
     // without steps from sea to sea: only what those steps lower is searched
     // again.
-    const ai2TurnTable& TurnSearch(const std::pair<uint64_t, uint64_t>& key,
-                                   const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
-                                   const myTable<unsigned>& limited, int seaStep,
-                                   const ai2TurnTable* land, bool keep);
+    void TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
+                    const myTable<unsigned>& limited, int seaStep, const ai2TurnTable* land);
     std::pair<uint64_t, uint64_t> TurnKey(const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
                                           const myTable<unsigned>& limited, int seaStep) const;
     // A turn search's step onto each hex from land and from coastal sea:
@@ -216,7 +214,7 @@ private:
     std::vector<SeaSteps> vecSeaSteps;
     const SeaSteps& SeaStepsFor(UNIT_ABILITY ua, int seaStep);
     // Movement points of the turn searches by their digests, hexes only,
-    // with the side-turn that last read each.
+    // with the pass that last read each.
     struct Kept {
         ai2TurnTable table;
         unsigned nUsed = 0;
@@ -225,15 +223,20 @@ private:
     KeptMap mapTurnsKept;
     // Tables dropped from the memo, refilled by the next searches.
     std::vector<KeptMap::node_type> vecSpareKept;
-    // The side-turn counter, and the last one whose memo was full of its
-    // own tables (later searches go to the scratch table until the next).
-    unsigned nSideTurn = 1;
+    // The pass counter, and the last pass whose memo was full of its own
+    // and the last pass's tables (later searches go to the scratch table
+    // until the next).
+    unsigned nPass = 2;
     unsigned nFullAt = 0;
+    // Drops the memo's tables last read before the pass.
+    void DropKeptBefore(unsigned pass);
     ai2TurnTable tblSearchScratch;
     std::vector<int32_t> vecSearchPoints;
     ai2TurnTable& KeptFor(const std::pair<uint64_t, uint64_t>& key, size_t bound);
-    // How many tables the memo keeps on this map.
+    // How many tables the memo keeps on this map, and how many of them at
+    // most between side-turns.
     size_t KeptBound() const;
+    size_t KeptBetweenTurns() const;
     Zones aMyZones1, aMyZones2, aEnZones1, aEnZones2;
     // The nodes of the zones rebuilt, taken again by the next ones: a pass
     // rebuilds every zone, and freeing and allocating their nodes one by

@@ -101,8 +101,11 @@ void ai2Precalculator::ForgetVirtualUnits()
 void ai2Precalculator::ReleasePassTables()
 {
     FreePassTables();
-    // The memo's tables read this side-turn are kept before the others.
-    ++nSideTurn;
+    // A large memo keeps only the last pass's tables while the other side
+    // plays: the next pass asks for them most.
+    if (mapTurnsKept.size() > KeptBetweenTurns())
+        DropKeptBefore(nPass - 1);
+    std::vector<KeptMap::node_type>().swap(vecSpareKept);
 }
 
 void ai2Precalculator::FreePassTables()
@@ -113,6 +116,8 @@ void ai2Precalculator::FreePassTables()
                          &mapVUnitTurnsToGetSelf})
         map->clear();
     std::vector<TurnMap::node_type>().swap(vecSpareTables);
+    // The memo's tables read in this pass are kept before the others.
+    ++nPass;
     mapMPsToLoad.clear();
     mapLoadQuestions.clear();
     mapMPs.clear();

@@ -56,9 +56,16 @@ int ai2Tactic::Initialize(XGameData* gameData, ai2Typer* typer, ai2Precalculator
     pLogicMap = gameData->logic_map;
     delete pSeaMap;
     delete pTransportEstimator;
-    pSeaMap = new ai2Map(pLogicMap, gameData->country_list);
+    pSeaMap = nullptr;
     pTransportEstimator = new ai2TransportEstimator(pLogicMap, typer, precalculator, false);
     return 0;
+}
+
+const ai2Map* ai2Tactic::GetSeaMap() const
+{
+    if (!pSeaMap && pGameData)
+        pSeaMap = new ai2Map(pLogicMap, pGameData->country_list);
+    return pSeaMap;
 }
 
 bool ai2Tactic::Valid(const XPOS& p) const
@@ -291,6 +298,20 @@ void ai2Tactic::RecalculateEnDamage(myTable<bool>& enProhibited)
     }
 }
 
+namespace {
+
+// The least a step of the ability costs on any terrain (at least 1).
+int CheapestStep(UNIT_ABILITY ua)
+{
+    int least = IMPASSABLE_COST;
+    if (ua >= 0 && ua < UNIT_ABILITY_COUNT)
+        for (int t = 0; t < TERRAIN_COUNT; ++t)
+            least = std::min(least, XLogicMap::std_terrains[t][ua]);
+    return std::max(least, 1);
+}
+
+} // namespace
+
 void ai2Tactic::FillDesirability(ai2TacticMyUnit& rec)
 {
     const XUnit* u = rec.pUnit;
@@ -322,9 +343,22 @@ void ai2Tactic::FillDesirability(ai2TacticMyUnit& rec)
     // Every table here is the map's size: cells are read in place.
     const int* damage = &tblEnDamage(0, 0);
     const int* distances = W ? &(*W)(0, 0) : nullptr;
+    // The moves read a unit's cells only where it can step this turn: no
+    // farther than its path's steps or its movement buys of its cheapest
+    // step, from where it stands (a step changes x by one and y by one or
+    // two).
+    int mp = std::max(info->mp, u->GetMP(0));
+    for (int i = 0; i < ai2TacticMyUnit::PATH_SIZE; ++i)
+        mp = std::max(mp, rec.aMP[i]);
+    const int steps = std::min(mp / CheapestStep(info->ability), ai2TacticMyUnit::PATH_SIZE) + 1;
+    const XPOS from = rec.Pos();
+    const int x0 = std::max(0, std::min(at.x, from.x) - steps);
+    const int x1 = std::min(w - 1, std::max(at.x, from.x) + steps);
+    const int y0 = std::max(0, std::min(at.y, from.y) - 2 * steps);
+    const int y1 = std::min(h - 1, std::max(at.y, from.y) + 2 * steps);
     // The hexes only: x and y of the same parity.
-    for (int y = 0; y < h; ++y)
-        for (int x = y & 1; x < w; x += 2) {
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0 + ((x0 ^ y) & 1); x <= x1; x += 2) {
             const size_t k = static_cast<size_t>(x) + static_cast<size_t>(y) * w;
             const int D = damage[k];
             const double loss = D <= u->hp_left

@@ -80,7 +80,8 @@ public:
     const myVector<ai2TacticEnUnit>& GetEnUnits() const { return vecEnUnits; }
     const myTable<int>& GetEnDamage() const { return tblEnDamage; }
     const myTable<bool>& GetProhibited() const { return tblProhibited; }
-    const ai2Map* GetSeaMap() const { return pSeaMap; }
+    // The sea map, built when first asked for: the combat reads none of it.
+    const ai2Map* GetSeaMap() const;
 
 private:
     class Transport;
@@ -106,7 +107,7 @@ private:
     // number while its damage is added, so each hex counts once.
     std::vector<uint32_t> vecFireMark;
     uint32_t nFireMark = 0;
-    ai2Map* pSeaMap = nullptr;
+    mutable ai2Map* pSeaMap = nullptr;
     XGameData* pGameData = nullptr;
     XLogicMap* pLogicMap = nullptr;
     ai2Manager* pManager = nullptr;

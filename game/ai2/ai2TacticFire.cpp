@@ -169,6 +169,10 @@ void ai2TacticFire::DistributeFireVer3RecInit()
     for (int e = 0; e < vecEnFire.size(); ++e)
         vecEnFire[e].bKilled = 0;
     dKillValue = dBestKillValue = 0.0;
+    vecWorthFrom.assign(static_cast<size_t>(vecZombies.size()) + 1, 0.0);
+    for (int i = vecZombies.size() - 1; i >= 0; --i)
+        vecWorthFrom[static_cast<size_t>(i)] =
+            vecWorthFrom[static_cast<size_t>(i) + 1] + vecZombies[i].dWorth;
     vecBestTarget.resize(vecMyFire.size());
     for (int s = 0; s < vecMyFire.size(); ++s)
         vecBestTarget[s] = -1;
@@ -184,6 +188,9 @@ void ai2TacticFire::DistributeFireVer3RecSearch(int i)
         }
         return;
     }
+    // A branch that cannot beat the best kill found is not searched.
+    if (dKillValue + vecWorthFrom[static_cast<size_t>(i)] <= dBestKillValue)
+        return;
     if (++nVariants > nMaxVariants)
         return;
     myVector<int> saved(vecMyFire.size());

@@ -133,6 +133,9 @@ public:
     myVector<ai2MyUnitFire> vecMyFire;
     myVector<ai2EnUnitFire> vecEnFire;
     myVector<ai2EnUnitZombie> vecZombies;
+    // The worth of the zombies from each one on: what the search below it
+    // can add at most.
+    std::vector<double> vecWorthFrom;
     ai2RedirectHeap heapRedirect;
     myShiftedVector<ai2RedirectCell> vecCells;
     ai2RedirectItem aBest[DAMAGES];

@@ -79,6 +79,9 @@ private:
     void Distances(myTable<int>& out, const XUnit* u, const myList<XPOS>& starts) const;
     void DistancesAround(myTable<int>& out, const XUnit* u, const myList<XPOS>& starts,
                          const XPOS& around) const;
+    // The transport's distances to the starts around where it stands: the
+    // last fill's while the starts stay and it settled every cell needed.
+    void TransportDistances(const myList<XPOS>& starts);
     void Moved(int record, const XPOS& from);
     bool StepCloser(int record, const myTable<int>& dist);
     bool Board();
@@ -99,6 +102,8 @@ private:
     ai2TransportUnitStruc question;
     myTable<int> distance[ai2TacticMyUnit::MAX_PASSENGERS];
     myTable<int> transportDistance;
+    myList<XPOS> transportStarts;
+    bool transportFilled = false;
     bool goalMoved = false;
     std::set<std::pair<int, int>> goalsTried;
 };
@@ -157,6 +162,28 @@ void ai2Tactic::Transport::DistancesAround(myTable<int>& out, const XUnit* u,
     }
     map->GetNearestAreas(out, u->m_info->ability, starts, u->m_info->mp, u->GetMP(0) + 10000,
                          true, tac.tblProhibited, IMPASSABLE_COST, needed);
+}
+
+void ai2Tactic::Transport::TransportDistances(const myList<XPOS>& starts)
+{
+    const XPOS at = T()->GetPos();
+    const int w = map->GetWidth(), h = map->GetHeight();
+    // A fill with a smaller budget writes the same below it; a step never
+    // costs this much.
+    const int within = T()->GetMP(0) + 10000 - 1000;
+    bool kept = transportFilled && !starts.empty() && starts == transportStarts &&
+                map->IsValidXY(at.x, at.y) && transportDistance.width() == w &&
+                transportDistance.height() == h;
+    for (int side = -1; side < 6 && kept; ++side) {
+        const XPOS p = side < 0 ? at : Side(at, side);
+        // Cells the last fill did not settle hold IMPASSABLE_COST.
+        kept = !map->IsValidXY(p.x, p.y) || transportDistance(p.x, p.y) < within;
+    }
+    if (kept)
+        return;
+    DistancesAround(transportDistance, T(), starts, at);
+    transportStarts = starts;
+    transportFilled = true;
 }
 
 bool ai2Tactic::Transport::Prepare()
@@ -329,7 +356,7 @@ ai2Tactic::Transport::Cycle ai2Tactic::Transport::HeadForGoal(bool boarded)
     if (map->IsValidXY(goal.x, goal.y))
         map->GetCircumferenceHexes(goal, 0, 1, ring);
     const XPOS at = T()->GetPos();
-    DistancesAround(transportDistance, T(), ring, at);
+    TransportDistances(ring);
     int best = transportDistance(at.x, at.y);
     bool closer = false;
     XPOS to = NO_XPOS;
@@ -384,7 +411,7 @@ ai2Tactic::Transport::Cycle ai2Tactic::Transport::DriveToPassenger()
     myList<XPOS> starts;
     if (map->IsValidXY(question.aPos[chosen].x, question.aPos[chosen].y))
         starts.push_back(question.aPos[chosen]);
-    DistancesAround(transportDistance, T(), starts, T()->GetPos());
+    TransportDistances(starts);
     return StepCloser(index, transportDistance) ? NEXT : STOP;
 }
 

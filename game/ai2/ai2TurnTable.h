@@ -5,11 +5,13 @@
 // A cell is the movement points of the unit's own search (0 and up) or of
 // the carried search (-1 and down, kept as -1 - points). Cells are kept in
 // 16 bits when every value fits (the searches stop at a few hundred points;
-// the unreached value has a code of its own), else in 32.
+// the unreached value has a code of its own), else in 32. Copies share the
+// cells (a copy costs a pointer); a table written to takes cells of its own.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "game/rules/RulesTypes.h"
@@ -41,11 +43,14 @@ public:
     double Least(const std::vector<int>& halves, double start) const
     {
         int32_t own = INT32_MAX, carried = INT32_MAX;
-        if (vecCells.empty())
+        if (Wide().empty()) {
+            const int16_t* small = Small().data();
             LeastPoints(
-                halves, [this](std::size_t k) { return Decode(vecSmall[k]); }, own, carried);
-        else
-            LeastPoints(halves, [this](std::size_t k) { return vecCells[k]; }, own, carried);
+                halves, [small](std::size_t k) { return Decode(small[k]); }, own, carried);
+        } else {
+            const int32_t* wide = Wide().data();
+            LeastPoints(halves, [wide](std::size_t k) { return wide[k]; }, own, carried);
+        }
         double t = start;
         if (own != INT32_MAX && Turns(own) < t)
             t = Turns(own);
@@ -70,14 +75,16 @@ public:
         dAddend = addend;
         const std::size_t cells = static_cast<std::size_t>(nWidth > 0 ? nWidth : 0) *
                                   static_cast<std::size_t>(nHeight > 0 ? nHeight : 0);
-        vecSmall.clear();
-        vecCells.assign((cells + 1) / 2, 0);
+        Store& store = Fresh();
+        store.small.clear();
+        store.cells.assign((cells + 1) / 2, 0);
         nBetween = 0;
         if (cells == 0) {
             nWidth = nHeight = 0;
             Compact();
             return;
         }
+        std::vector<int32_t>& vecCells = store.cells;
         const int* src = &mps(0, 0);
         bool between = false;
         for (int y = 0; y < nHeight; ++y)
@@ -108,37 +115,45 @@ public:
         if (cells == 0)
             nWidth = nHeight = 0;
         const std::size_t n = (cells + 1) / 2;
-        vecSmall.resize(n);
+        Store& store = Fresh();
+        store.small.resize(n);
+        int16_t* small = store.small.data();
         for (std::size_t i = 0; i < n; ++i) {
             const int32_t c = points[i];
             if (!Fits(c)) {
-                vecSmall.clear();
-                vecCells.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n));
+                store.small.clear();
+                store.cells.assign(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n));
                 return;
             }
-            vecSmall[i] = Encode(c);
+            small[i] = Encode(c);
         }
-        std::vector<int32_t>().swap(vecCells);
+        std::vector<int32_t>().swap(store.cells);
     }
     // The stored points by half index (carried ones as -1 - points).
     void PointsInto(std::vector<int32_t>& out) const
     {
-        const std::size_t n = Size();
-        out.resize(n);
-        for (std::size_t i = 0; i < n; ++i)
-            out[i] = Cell(i);
+        if (!Wide().empty()) {
+            out = Wide();
+            return;
+        }
+        const std::vector<int16_t>& small = Small();
+        out.resize(small.size());
+        for (std::size_t i = 0; i < small.size(); ++i)
+            out[i] = Decode(small[i]);
     }
     // The cells in 16 bits when every one fits.
     void Compact()
     {
-        std::vector<int16_t> small(vecCells.size());
-        for (std::size_t i = 0; i < vecCells.size(); ++i) {
-            if (!Fits(vecCells[i]))
+        const std::vector<int32_t>& wide = Wide();
+        std::vector<int16_t> small(wide.size());
+        for (std::size_t i = 0; i < wide.size(); ++i) {
+            if (!Fits(wide[i]))
                 return;
-            small[i] = Encode(vecCells[i]);
+            small[i] = Encode(wide[i]);
         }
-        vecSmall.swap(small);
-        std::vector<int32_t>().swap(vecCells);
+        Store& store = Owned();
+        store.small.swap(small);
+        std::vector<int32_t>().swap(store.cells);
     }
     // Another table's points, read with this movement and addend.
     void CopyWith(const ai2TurnTable& o, int mp, double addend)
@@ -161,7 +176,7 @@ public:
     void TakeQuicker(const ai2TurnTable& carried)
     {
         const std::size_t n = Size();
-        if (vecCells.empty() && carried.vecCells.empty() && carried.vecSmall.size() == n) {
+        if (Wide().empty() && carried.Wide().empty() && carried.Small().size() == n) {
             // Both in 16 bits: either one's points fit as the carried ones.
             nCarriedMP = carried.nMP;
             // Each code's turns worked out once, by the same expression.
@@ -172,16 +187,20 @@ public:
                 // least; -1 - code is its carried code (the unreached too).
                 const int16_t top = static_cast<int16_t>(least.size() - 1);
                 const int32_t* from = least.data();
+                const int16_t* theirCells = carried.Small().data();
+                int16_t* cells = Owned().small.data();
                 for (std::size_t i = 0; i < n; ++i) {
-                    const int16_t c = carried.vecSmall[i];
-                    if (vecSmall[i] >= from[c < top ? c : top])
-                        vecSmall[i] = static_cast<int16_t>(-1 - c);
+                    const int16_t c = theirCells[i];
+                    if (cells[i] >= from[c < top ? c : top])
+                        cells[i] = static_cast<int16_t>(-1 - c);
                 }
             } else {
+                const int16_t* theirCells = carried.Small().data();
+                int16_t* cells = Owned().small.data();
                 for (std::size_t i = 0; i < n; ++i) {
-                    const int16_t c = carried.vecSmall[i];
-                    if (theirs.Of(c) <= mine.Of(vecSmall[i]))
-                        vecSmall[i] = Encode(-1 - Decode(c));
+                    const int16_t c = theirCells[i];
+                    if (theirs.Of(c) <= mine.Of(cells[i]))
+                        cells[i] = Encode(-1 - Decode(c));
                 }
             }
         } else {
@@ -199,7 +218,7 @@ private:
         explicit CodeTurns(const ai2TurnTable& t) : table(t)
         {
             int32_t hi = -1;
-            for (const int16_t v : t.vecSmall) {
+            for (const int16_t v : t.Small()) {
                 if (v != OWN_UNREACHED && v > hi)
                     hi = v;
                 if (v < 0)
@@ -278,8 +297,9 @@ private:
             if (carried.Turns(c) <= Turns(cells[i]))
                 cells[i] = -1 - c;
         }
-        vecSmall.clear();
-        vecCells.swap(cells);
+        Store& store = Owned();
+        store.small.clear();
+        store.cells.swap(cells);
         Compact();
     }
 
@@ -309,10 +329,10 @@ private:
             return -1 - IMPASSABLE_COST;
         return c;
     }
-    std::size_t Size() const { return vecCells.empty() ? vecSmall.size() : vecCells.size(); }
+    std::size_t Size() const { return Wide().empty() ? Small().size() : Wide().size(); }
     int32_t Cell(std::size_t k) const
     {
-        return vecCells.empty() ? Decode(vecSmall[k]) : vecCells[k];
+        return Wide().empty() ? Decode(Small()[k]) : Wide()[k];
     }
     std::size_t Half(int x, int y) const { return static_cast<std::size_t>(HalfIndex(x, y, nWidth)); }
     double Turns(int32_t c) const
@@ -329,8 +349,35 @@ private:
     double dAddend = 0.0;
     int32_t nBetween = 0;
     // One of the two holds the cells (both empty: no hexes).
-    std::vector<int32_t> vecCells;
-    std::vector<int16_t> vecSmall;
+    struct Store {
+        std::vector<int32_t> cells;
+        std::vector<int16_t> small;
+    };
+    std::shared_ptr<Store> pStore;
+    const std::vector<int32_t>& Wide() const { return pStore ? pStore->cells : NoStore().cells; }
+    const std::vector<int16_t>& Small() const { return pStore ? pStore->small : NoStore().small; }
+    static const Store& NoStore()
+    {
+        static const Store none;
+        return none;
+    }
+    // Cells this table alone holds, to be written whole (their old values
+    // may be dropped)...
+    Store& Fresh()
+    {
+        if (!pStore || pStore.use_count() > 1)
+            pStore = std::make_shared<Store>();
+        return *pStore;
+    }
+    // ...or changed where they are (a shared table's are copied first).
+    Store& Owned()
+    {
+        if (!pStore)
+            pStore = std::make_shared<Store>();
+        else if (pStore.use_count() > 1)
+            pStore = std::make_shared<Store>(*pStore);
+        return *pStore;
+    }
 };
 
 } // namespace Windows

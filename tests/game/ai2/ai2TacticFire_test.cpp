@@ -70,25 +70,31 @@ void Crowd(ai2TacticFire& f, int n)
 
 } // namespace
 
-TEST(ai2TacticFire, ThirteenZombiesAreSearchedWholeAndFourteenAreCut)
+// The first variant kills every zombie: no other branch can beat it, so
+// none is searched; a search cut at its limit before any variant is whole
+// finds no kill.
+TEST(ai2TacticFire, BranchesThatCannotBeatTheBestKillAreNotSearched)
 {
-    for (const int zombies : {13, 14}) {
-        SCOPED_TRACE(zombies);
+    for (const int limit : {10000, 6}) {
+        SCOPED_TRACE(limit);
+        const int zombies = 14;
         ai2TacticFire f(nullptr, nullptr);
         Crowd(f, zombies);
+        f.nMaxVariants = limit;
         f.DistributeFireVer3();
-        if (zombies == 13) {
-            EXPECT_EQ(f.nVariants, 8191);
+        if (limit > zombies) {
+            EXPECT_EQ(f.nVariants, zombies);
+            EXPECT_DOUBLE_EQ(f.dBestKillValue, 2.0 * zombies);
+            // Every shooter has its own.
+            for (int e = 0; e < zombies; ++e)
+                EXPECT_EQ(f.vecEnFire[e].nHP, 0) << e;
         } else {
             // Past the limit each open level makes one more call that
             // returns at once.
             EXPECT_GT(f.nVariants, f.nMaxVariants);
             EXPECT_LE(f.nVariants, f.nMaxVariants + zombies);
+            EXPECT_DOUBLE_EQ(f.dBestKillValue, 0.0);
         }
-        // The first variant kills them all, and every shooter has its own.
-        EXPECT_DOUBLE_EQ(f.dBestKillValue, 2.0 * zombies);
-        for (int e = 0; e < zombies; ++e)
-            EXPECT_EQ(f.vecEnFire[e].nHP, 0) << e;
     }
 }
 

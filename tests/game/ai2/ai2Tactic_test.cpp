@@ -69,6 +69,11 @@ TEST(ai2Tactic, EnemyDamageCountsEachEnemyOncePerHex)
         }
     // Nobody of mine: no orders.
     EXPECT_TRUE(c.game.data.turn_history->GetCommands().empty());
+    // The sea map is built when asked for, once, of the game's countries.
+    const ai2Map* sea = c.tactic.GetSeaMap();
+    ASSERT_NE(sea, nullptr);
+    EXPECT_EQ(sea, c.tactic.GetSeaMap());
+    EXPECT_GT(sea->vecCountries.size(), 0);
 }
 
 TEST(ai2Tactic, DesirabilityWeighsTheDangerOfEachHexAndShotsFollow)
@@ -86,11 +91,12 @@ TEST(ai2Tactic, DesirabilityWeighsTheDangerOfEachHexAndShotsFollow)
     // No way to the target is known, so only the danger counts: 3 damage
     // kills a unit of 2 hit points (cost 4 and half of damage 3 lost);
     // 2 damage against 2 hit points loses 0.6 x (2 x 4 / 7), with the
-    // division in whole numbers.
+    // division in whole numbers. Only hexes the unit can reach this turn
+    // are weighed.
     EXPECT_EQ(c.Damage(7, 3), 3);
     EXPECT_DOUBLE_EQ(des(7, 3), -0.004 * (4 + 0.5 * 3));
-    EXPECT_EQ(c.Damage(12, 4), 2);
-    EXPECT_DOUBLE_EQ(des(12, 4), -0.004 * 0.6 * 1);
+    EXPECT_EQ(c.Damage(11, 3), 2);
+    EXPECT_DOUBLE_EQ(des(11, 3), -0.004 * 0.6 * 1);
     EXPECT_DOUBLE_EQ(des(0, 0), 0.0);
     // Whatever it chose, it fired once at a unit within its reach.
     int shots = 0;

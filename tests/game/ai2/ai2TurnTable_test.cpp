@@ -67,5 +67,29 @@ TEST(ai2TurnTable, TheQuickerOfTwoSearchesCellByCell)
         }
 }
 
+// Copies share their cells: a copy written to (the quicker taken, a new
+// search, the cells assigned) leaves the table it came from as it was.
+TEST(ai2TurnTable, AWrittenCopyLeavesItsOriginal)
+{
+    myTable<int> a(4, 2), b(4, 2);
+    a.fill(40);
+    b.fill(10);
+    ai2TurnTable t, c;
+    t.Assign(a, 20, 0.0);
+    c.Assign(b, 20, 0.0);
+    ai2TurnTable quicker = t;
+    quicker.TakeQuicker(c);
+    ai2TurnTable searched = t;
+    searched.TakeSearch(4, 2, 20, std::vector<int32_t>(4, 60));
+    ai2TurnTable assigned = t;
+    assigned.Fill(4, 2, 100, 20, 0.0);
+    EXPECT_DOUBLE_EQ(quicker(0, 0), 0.5);
+    EXPECT_DOUBLE_EQ(searched(0, 0), 3.0);
+    EXPECT_DOUBLE_EQ(assigned(0, 0), 5.0);
+    EXPECT_DOUBLE_EQ(t(0, 0), 2.0);
+    EXPECT_DOUBLE_EQ(t.Least({0, 1, 2, 3}, 100.0), 2.0);
+    EXPECT_DOUBLE_EQ(c(2, 0), 0.5);
+}
+
 } // namespace
 } // namespace Windows
