@@ -196,7 +196,10 @@ bool ai2Tactic::Transport::Prepare()
         question.aKind[i] = kind;
         question.aInside[i] = Aboard(i) ? 1 : 0;
         question.aTargetTbl[i] = &PlanTable(i);
-        BuildLoadTable(load[i], P(i));
+        // The search never boards a passenger aboard from the start: its
+        // loading table is not read.
+        if (!question.aInside[i])
+            BuildLoadTable(load[i], P(i));
         question.aLoadTbl[i] = &load[i];
         // A passenger of no kind has no table to reach the target with.
         if (PlanTable(i).width() != w || PlanTable(i).height() != h)

@@ -783,7 +783,12 @@ bool ai2TransportEstimator::TakeTransports(ai2TransportUnitStruc& s, myList<doub
         s.aKind[i] = pTyper->GetKind(t->GetType());
         s.aInside[i] = unit && t->IsInside() && t->transport_id == unit->GetID() ? 1 : 0;
         s.aTargetTbl[i] = target != targets.end() ? *target++ : nullptr;
-        if (bUsePrecalculator) {
+        // The search never boards one aboard from the start: its loading
+        // table is not read.
+        static const myTable<int> none;
+        if (s.aInside[i]) {
+            s.aLoadTbl[i] = &none;
+        } else if (bUsePrecalculator) {
             s.aLoadTbl[i] = &pPrecalculator->GetTblMPsToLoad(t);
             s.aLoadKey[i] = pPrecalculator->GetLoadKey(t);
         } else {

@@ -87,18 +87,48 @@ ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnit
                                                           bool finalHex, Key& convoy, Key& closed)
 {
     closed = Digest(&prohibited);
-    // First what the convoy fill reads, then the rest of the question.
-    ai2Digest mix;
-    mix.Add(static_cast<uint64_t>(s.nTransports));
-    mix.Add(static_cast<uint64_t>(kind));
-    mix.Add(static_cast<uint64_t>(s.aKind[UNIT_SLOT]));
-    for (int i = 0; i < s.nTransports; ++i) {
-        mix.Add(static_cast<uint64_t>(s.aKind[i]));
-        mix.Add(Digest(s.aTargetTbl[i]));
+    // The convoy fill reads each transport's kind and target table as a
+    // set: its seeds are the hexes every one reaches, each at the dearest
+    // of theirs, and a repeated one changes neither. Its key holds them
+    // sorted and once each, so passenger sets of the same kinds share it.
+    const int n = s.nTransports;
+    std::pair<uint64_t, Key> slots[ai2TransportUnitStruc::MAX_TRANSPORTS];
+    std::pair<uint64_t, Key> reads[ai2TransportUnitStruc::MAX_TRANSPORTS];
+    for (int i = 0; i < n; ++i)
+        reads[i] = slots[i] = {static_cast<uint64_t>(s.aKind[i]), Digest(s.aTargetTbl[i])};
+    // At most four: sorted in place, and each kept once.
+    int distinct = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::pair<uint64_t, Key> r = reads[i];
+        int at = 0;
+        while (at < distinct && reads[at] < r)
+            ++at;
+        if (at < distinct && reads[at] == r)
+            continue;
+        for (int j = distinct; j > at; --j)
+            reads[j] = reads[j - 1];
+        reads[at] = r;
+        ++distinct;
     }
-    mix.Add(closed.first);
-    mix.Add(closed.second);
-    convoy = mix.Get();
+    ai2Digest fill;
+    fill.Add(static_cast<uint64_t>(distinct));
+    fill.Add(static_cast<uint64_t>(kind));
+    fill.Add(static_cast<uint64_t>(s.aKind[UNIT_SLOT]));
+    for (int i = 0; i < distinct; ++i) {
+        fill.Add(reads[i].first);
+        fill.Add(reads[i].second);
+    }
+    fill.Add(closed.first);
+    fill.Add(closed.second);
+    convoy = fill.Get();
+    // The question itself, slot by slot.
+    ai2Digest mix;
+    mix.Add(convoy);
+    mix.Add(static_cast<uint64_t>(n));
+    for (int i = 0; i < n; ++i) {
+        mix.Add(slots[i].first);
+        mix.Add(slots[i].second);
+    }
     for (int i = 0; i < s.nTransports; ++i) {
         mix.Add(static_cast<uint64_t>(s.aInside[i]));
         mix.Add(LoadDigest(s, i));
