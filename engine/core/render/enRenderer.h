@@ -188,6 +188,11 @@ public:
     // the eye along the view's axis (the fog coordinate the land's vertex
     // program hands on); false for values not finite.
     static bool LandNearerThan(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, const D3DXMATRIX& view, float depth);
+    // Whether the box [lo, hi] lies wholly outside the clip volume
+    // (-w <= x, y, z <= w) under `rows`, a model-to-clip transform kept
+    // transposed (as groups keep Matrices[1]): beyond one of its planes, or
+    // the volume beyond one face of the box; false for values not finite.
+    static bool BoxOutsideView(const D3DXMATRIX& rows, const D3DXVECTOR3& lo, const D3DXVECTOR3& hi);
     void PrepareLandLightingRendering(unsigned long index);
     void FinishLandLightingRendering();
     // Draws the shadow casters filed under the patch; the texture holding them.
@@ -259,6 +264,11 @@ public:
     // Land patches wholly nearer the eye than the fog's start (LandNearerThan)
     // are drawn by the land's programs without the fog; false: all with it.
     bool bUnfoggedLand = true;
+    // Water surfaces of the frame's own pass that BoxOutsideView puts out of
+    // sight (beyond the far plane, beside the view) are not drawn; false:
+    // all are. Water surfaces so left out so far.
+    bool bCullWater = true;
+    uint64_t nCulledWater = 0;
     // Reflections the frames drew so far, and the ones they left as they were.
     uint64_t nReflectionDraws = 0;
     uint64_t nReflectionsKept = 0;
@@ -455,6 +465,8 @@ private:
     static bool keepLandOrder(std::vector<const LandDraw*>& run, std::vector<uint32_t>& order, uint32_t* steady);
     bool landRun(const LandDraw* const* first, const LandDraw* const* end, enShadingGroup* out, uint32_t* level);
     void drawWater(int q);
+    // Takes out of queues 3 and 4 the surfaces the view cannot show.
+    void cullWater();
     // The water's land lighting multiplied over it; with castersOnly just
     // the map's patches with a caster over the sea (the reflective sea's
     // pass: a shadow there is worth its draw).

@@ -242,6 +242,8 @@ int enRenderer::apiDrawScene(int reflectionPass)
             matReflectionTexture = ReflectionTextureMatrix(local, camera->ProjectionMatrix);
         }
         sortQueue(1, compareMaterials);
+        if (!reflectionPass && bCullWater && mapLoaded())
+            cullWater();
         const bool hidden = reflectionPass ? bWorldHidden : bCovered;
         if (!reflectionPass && !hidden)
             maskUnderOpaqueWindows();
@@ -361,6 +363,65 @@ void enRenderer::depthWritersFirst(int q, uint32_t first)
                          const int64_t ra = rank(a), rb = rank(b);
                          return ra != rb ? ra < rb : ra < 0 && lookBefore(*a, *b);
                      });
+}
+
+bool enRenderer::BoxOutsideView(const D3DXMATRIX& rows, const D3DXVECTOR3& lo, const D3DXVECTOR3& hi)
+{
+    // Bits of the planes each corner lies beyond (x, y, z below -w; above w).
+    unsigned all = 0x3f;
+    for (int i = 0; i < 8; ++i) {
+        const float p[4] = {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1.0f};
+        float c[4];
+        for (int k = 0; k < 4; ++k)
+            c[k] = rows.m[k][0] * p[0] + rows.m[k][1] * p[1] + rows.m[k][2] * p[2] + rows.m[k][3] * p[3];
+        if (!std::isfinite(c[0] + c[1] + c[2] + c[3]))
+            return false;
+        unsigned beyond = 0;
+        for (int k = 0; k < 3; ++k)
+            beyond |= (c[k] < -c[3] ? 1u : 0u) << (2 * k) | (c[k] > c[3] ? 2u : 0u) << (2 * k);
+        all &= beyond;
+    }
+    if (all != 0)
+        return true;
+    // A long flat box can pass beside a corner of the view with its corners
+    // beyond different planes: then the view's corners, brought back to the
+    // box's space, all lie beyond one of its faces.
+    D3DXMATRIX toClip, back;
+    D3DXMatrixTranspose(&toClip, &rows);
+    if (!D3DXMatrixInverse(&back, nullptr, &toClip))
+        return false;
+    unsigned faces = 0x3f;
+    for (int i = 0; i < 8; ++i) {
+        const D3DXVECTOR4 clip((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f, 1.0f);
+        D3DXVECTOR4 p;
+        D3DXVec4Transform(&p, &clip, &back);
+        if (!(p.w > 0.0f) || !std::isfinite(p.x + p.y + p.z + p.w))
+            return false;
+        const float c[3] = {p.x / p.w, p.y / p.w, p.z / p.w}, l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
+        unsigned beyond = 0;
+        for (int k = 0; k < 3; ++k)
+            beyond |= (c[k] < l[k] ? 1u : 0u) << (2 * k) | (c[k] > h[k] ? 2u : 0u) << (2 * k);
+        faces &= beyond;
+    }
+    return faces != 0;
+}
+
+// The far outer bands lie mostly past the far plane or beside the view,
+// where the world tree's test of the side planes keeps them; their
+// triangles would be shaded and clipped for nothing.
+void enRenderer::cullWater()
+{
+    for (int q = 3; q <= 4; ++q) {
+        enShadingGroup** end = std::remove_if(pQueues[q], pQueues[q] + nCount[q], [](const enShadingGroup* g) {
+            const auto* surface = dynamic_cast<const enWaterSurface*>(g->pOwner);
+            if (!surface)
+                return false;
+            const D3DXVECTOR3 spread(0.0f, surface->GetHeightSpread(), 0.0f);
+            return BoxOutsideView(g->Matrices[1], surface->GetBoxMin() - spread, surface->GetBoxMax() + spread);
+        });
+        nCulledWater += uint64_t(pQueues[q] + nCount[q] - end);
+        nCount[q] = uint32_t(end - pQueues[q]);
+    }
 }
 
 // Water of the map (3) and beyond it (4); drawn only over a loaded map.

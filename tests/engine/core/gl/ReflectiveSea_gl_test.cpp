@@ -490,6 +490,48 @@ TEST_F(ReflectiveSea, AtTheGamesCameraTheSeaMatchesItsPictures)
     }
 }
 
+// From the game's views and from high above, the bands wholly out of
+// view are not drawn and the frame is the one every surface draws.
+TEST_F(ReflectiveSea, WaterOutOfViewIsLeftOutAndTheFrameIsTheSame)
+{
+    const float W = map->GetWorldWidth(), D = map->GetWorldDepth(), sea = map->fWaterLevel;
+    const float pw = W / float(map->GetPatchesAcross()), pd = D / float(map->GetPatchesDown());
+    const D3DXVECTOR3 at(2.0f * pw, sea, -3.0f * pd), middle(W * 0.5f, sea, -D * 0.5f);
+    std::vector<std::pair<D3DXVECTOR3, D3DXVECTOR3>> views;
+    for (const GameView& view : GAME_VIEWS)
+        views.emplace_back(
+            D3DXVECTOR3(at.x, sea + view.distance * std::sin(view.pitch), at.z - view.distance * std::cos(view.pitch)),
+            at);
+    views.emplace_back(D3DXVECTOR3(middle.x, W * 0.9f, middle.z - D * 0.6f), middle);
+    engine->pRenderer->setShadowsLevel(4, 1);
+    uint64_t culled = 0;
+    for (size_t v = 0; v < views.size(); ++v) {
+        SCOPED_TRACE(v);
+        SAFE_RELEASE(engine->pMainCamera);
+        engine->pMainCamera = fixedCamera(views[v].first, views[v].second, WIDTH, HEIGHT);
+        BlockFrame frames[2];
+        for (const bool cull : {false, true}) {
+            renderer->bCullWater = cull;
+            const uint64_t before = renderer->nCulledWater;
+            drawFrame(1);
+            frames[cull] = drawFrame(1);
+            if (!cull) {
+                EXPECT_EQ(before, renderer->nCulledWater);
+            }
+            culled += renderer->nCulledWater - before;
+        }
+        // A run of surfaces drawn as one may start at another surface: a
+        // block's mean may move by one level.
+        ASSERT_EQ(frames[0].pixels.size(), frames[1].pixels.size());
+        int most = 0;
+        for (size_t i = 0; i < frames[0].pixels.size(); ++i)
+            for (int k = 0; k < 3; ++k)
+                most = std::max(most, std::abs(frames[0].channel(int(i), k) - frames[1].channel(int(i), k)));
+        EXPECT_LE(most, 1);
+    }
+    EXPECT_GT(culled, 0u);
+}
+
 // The sea inside the map and the bands around it are one surface: along
 // the map's southern, eastern and western edges, away from the coasts,
 // the sea on both sides of the edge has the same colour on average, at the
@@ -1218,6 +1260,8 @@ TEST(WaterGlintBound, HoldsEveryPointsHighlightAndReachesOneAtTheMirroredSun)
 TEST_F(ReflectiveSea, WaterWhereNoGlintShowsLeavesTheGlintsOutAndLooksTheSame)
 {
     engine->pRenderer->setShadowsLevel(4, 0);
+    // Every surface takes its program, those out of view too.
+    renderer->bCullWater = false;
     for (const bool towardTheSun : {false, true}) {
         SCOPED_TRACE(towardTheSun ? "facing the sun" : "away from it");
         placeOverTheWestSea(towardTheSun);

@@ -2,6 +2,7 @@
 // and the small map's colour tables, without a device.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "engine/core/render/enRenderer.h"
@@ -97,6 +98,43 @@ TEST(RendererLighting, ClipProjectionBendsOnlyTheThirdColumn)
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             EXPECT_FLOAT_EQ(identity.m[r][c], same.m[r][c]);
+}
+
+// A box is out of view when all its corners lie beyond one plane of the
+// view or all the view's corners beyond one face of the box; boxes crossing
+// the view are kept.
+TEST(RendererLighting, BoxOutsideViewNeedsEveryCornerBeyondOnePlane)
+{
+    D3DXMATRIX view, projection, viewProjection, rows;
+    const D3DXVECTOR3 eye(0, 0, 0), at(0, 0, 1), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, 1.0f, 1.0f, 10.0f, 1000.0f);
+    D3DXMatrixMultiply(&viewProjection, &view, &projection);
+    D3DXMatrixTranspose(&rows, &viewProjection);
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        D3DXVECTOR3 lo, hi;
+        bool outside;
+    } cases[] = {
+        {"ahead", {-5, -5, 100}, {5, 5, 110}, false},
+        {"past the far plane", {-5, -5, 1001}, {5, 5, 2000}, true},
+        {"across the far plane", {-5, -5, 900}, {5, 5, 2000}, false},
+        {"behind the eye", {-5, -5, -200}, {5, 5, -20}, true},
+        {"left of the view", {-300, -5, 100}, {-200, 5, 110}, true},
+        {"above the view", {-5, 200, 100}, {5, 300, 110}, true},
+        {"across the left edge", {-300, -5, 100}, {0, 5, 110}, false},
+        // Corners beyond the left plane and beyond the far one, none beyond
+        // both: the whole view lies right of the box's right face.
+        {"beside a corner of the view", {-3000, -5, 50}, {-600, 5, 3000}, true},
+        // Corners beyond the left plane and beyond the right one: the box
+        // spans the view.
+        {"wider than the view", {-300, -5, 100}, {300, 5, 110}, false},
+        {"not finite", {-5, -5, 1001}, {5, 5, inf}, false},
+        {"not a number", {NAN, -5, 1001}, {5, 5, 2000}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.outside, enRenderer::BoxOutsideView(rows, c.lo, c.hi)) << c.name;
 }
 
 TEST(RendererSmallMap, ColourTablesStayWithinTheirFilledEntries)
