@@ -350,7 +350,8 @@ void ai2Tactic::FillDesirability(ai2TacticMyUnit& rec)
     int mp = std::max(info->mp, u->GetMP(0));
     for (int i = 0; i < ai2TacticMyUnit::PATH_SIZE; ++i)
         mp = std::max(mp, rec.aMP[i]);
-    const int steps = std::min(mp / CheapestStep(info->ability), ai2TacticMyUnit::PATH_SIZE) + 1;
+    const int path = ai2TacticMyUnit::PATH_SIZE;
+    const int steps = std::min(mp / CheapestStep(info->ability), path) + 1;
     const XPOS from = rec.Pos();
     const int x0 = std::max(0, std::min(at.x, from.x) - steps);
     const int x1 = std::min(w - 1, std::max(at.x, from.x) + steps);
