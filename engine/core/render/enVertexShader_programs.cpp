@@ -385,18 +385,16 @@ std::string highlight()
            glintPower() + "MUL h.xyz, h.z, fragment.color;\n";
 }
 
-// The glints' mask, read twice, times the highlight, added to r. The mask's
-// LOD bias is its stage's (material 36): a plain read, not one biased a
-// pixel at a time, which llvmpipe samples dearer.
+// The glints' mask, read twice, times the highlight, added to r.
 std::string glintMask()
 {
     const std::string scale = std::to_string(WATER_GLINT_MASK_SCALE);
-    return "TEX t3, fragment.texcoord[3], texture[3], 2D;\n"
+    return "TXB t3, fragment.texcoord[3], texture[3], 2D;\n"
            "MOV uv, fragment.texcoord[3];\n"
            "DP3 uv.x, fragment.texcoord[3], {0.437, -0.563, 0, 0};\n"
            "DP3 uv.y, fragment.texcoord[3], {0.563, 0.437, 0, 0};\n"
            "ADD uv.xy, uv, {0.37, 0.71, 0, 0};\n"
-           "TEX t4, uv, texture[3], 2D;\n"
+           "TXB t4, uv, texture[3], 2D;\n"
            "ADD t3.w, t3.w, t4.w;\n"
            "MUL t3.w, t3.w, {" + scale + ", " + scale + ", " + scale + ", " + scale + "};\n"
            "MAD r.xyz, t3.w, h, r;\n";
