@@ -72,8 +72,11 @@ GLenum minFilter(DWORD min, DWORD mip)
 
 unsigned IDirect3DDeviceImp::d3d2glTexAddress(DWORD address, unsigned target)
 {
+    // Rectangle textures (lighting, reflection) are read inside their
+    // texels: clamped to the edge, not blended with the border colour,
+    // which llvmpipe samples on its cheaper 8-bit path.
     if (target == GL_TEXTURE_RECTANGLE)
-        return GL_CLAMP;
+        return GL_CLAMP_TO_EDGE;
     if (address == 2)
         return gl_HasMirroredRepeat ? gl_HasMirroredRepeat : GL_REPEAT;
     if (address == 3)

@@ -16,12 +16,12 @@ namespace Windows {
 
 namespace {
 
-// The colour into c and the grain's factor less one into f.y: the ground
-// picture's alpha holds the factor times 128.
+// The colour into c and the grain's factor into f.y: the ground picture's
+// alpha holds the factor times 128.
 std::string landGround()
 {
     return "TEX c, fragment.texcoord[0], texture[3], 2D;\n"
-           "MAD f.y, c.w, {1.9921875, 1.9921875, 1.9921875, 1.9921875}, {-1, -1, -1, -1};\n";
+           "MUL f.y, c.w, {1.9921875, 1.9921875, 1.9921875, 1.9921875};\n";
 }
 
 // Steep faces (texcoord[3]: height, steepness, share of the face looking
@@ -37,7 +37,7 @@ std::string landSteepFaces()
            "MUL t.x, t.x, {2.5, 2.5, 2.5, 2.5};\n"
            "MUL t.y, fragment.texcoord[3].x, {0.03, 0.03, 0.03, 0.03};\n"
            "TEX e, t, texture[2], 2D;\n"
-           "MAD e.x, e.x, {1.6, 1.6, 1.6, 1.6}, {-0.8, -0.8, -0.8, -0.8};\n"
+           "MAD e.x, e.x, {1.6, 1.6, 1.6, 1.6}, {0.2, 0.2, 0.2, 0.2};\n"
            "LRP f.y, fragment.texcoord[3].y, e.x, f.y;\n"
            "DP3 t.w, c, {0.30, 0.59, 0.11, 0};\n"
            "MUL t.xyz, t.w, {1.05, 1.0, 0.92, 0};\n"
@@ -52,7 +52,6 @@ std::string landFragmentProgram(bool lighting, bool steepFaces, bool fog)
     std::string s = std::string("!!ARBfp1.0\n# land\n"
                                 "TEMP c, l, r, f, k, e, t;\n") +
                     landGround() + (steepFaces ? landSteepFaces() : std::string()) +
-                    "ADD f.y, f.y, {1, 1, 1, 1};\n"
                     "MUL r.xyz, c, fragment.color;\n"
                     "ADD_SAT r.xyz, r, r;\n";
     if (lighting)

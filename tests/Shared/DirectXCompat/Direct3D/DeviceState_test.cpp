@@ -181,7 +181,7 @@ TEST_F(DeviceState, StageStatesBecomeCombinerSettings)
 
     EXPECT_EQ(IDirect3DDeviceImp::d3d2glTexAddress(3, GL_TEXTURE_2D), static_cast<unsigned>(GL_CLAMP_TO_EDGE));
     EXPECT_EQ(IDirect3DDeviceImp::d3d2glTexAddress(2, GL_TEXTURE_2D), static_cast<unsigned>(GL_MIRRORED_REPEAT));
-    EXPECT_EQ(IDirect3DDeviceImp::d3d2glTexAddress(3, GL_TEXTURE_RECTANGLE), static_cast<unsigned>(GL_CLAMP));
+    EXPECT_EQ(IDirect3DDeviceImp::d3d2glTexAddress(2, GL_TEXTURE_RECTANGLE), static_cast<unsigned>(GL_CLAMP_TO_EDGE));
 
     device->SetTexture(0, nullptr);
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
