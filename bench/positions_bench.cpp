@@ -32,6 +32,7 @@
 // (and --instr-atstart=no to load at speed) only the side-turn is counted,
 // and each position's instruction count is printed.
 
+#include <dlfcn.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -661,6 +662,10 @@ bool PlayOnce(const SavedPosition& g, const Position& p, bool counted, double& c
 bool RestartPeakMemory()
 {
     malloc_trim(0);
+    // tcmalloc keeps freed memory in its own caches; malloc_trim reaches glibc's heap only.
+    using ReleaseFreeMemory = void (*)();
+    if (const auto release = reinterpret_cast<ReleaseFreeMemory>(dlsym(RTLD_DEFAULT, "MallocExtension_ReleaseFreeMemory")))
+        release();
     std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
     if (!f)
         return false;

@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libgl-dev libegl-dev mesa-utils xvfb xauth
   libvorbis-dev libogg-dev libboost-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
-  libpng-dev libjpeg-dev libpugixml-dev
+  libpng-dev libjpeg-dev libpugixml-dev libtcmalloc-minimal4
   libgtest-dev libgmock-dev libbenchmark-dev
   xdotool x11-apps python3-minimal
 )
