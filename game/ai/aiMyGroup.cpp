@@ -992,17 +992,19 @@ double aiMyVirtualGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bo
     const aiTyper* typer = aiTyper::theTyper;
     if (!typer || !pHome)
         return AI_UNREACHED;
-    myList<XPOS> starts;
+    myList<XPOS> purchase;
+    const myList<XPOS>* from = &pHome->lstLand;
     AI_UNIT_KIND kind;
     bool byValue = false;
     if (lstPurchases.empty()) {
         kind = duty == DT_AMPH ? UK_AMPH : duty == DT_NAVAL ? UK_DSTR : UK_INFA;
-        starts = pHome->lstLand;
     } else {
         kind = lstPurchases.front().kind;
-        starts.push_back(lstPurchases.front().pos);
+        purchase.push_back(lstPurchases.front().pos);
+        from = &purchase;
         byValue = true;
     }
+    const myList<XPOS>& starts = *from;
     const int mp = typer->GetMP(kind);
     if (mp <= 0 || starts.empty())
         return AI_UNREACHED;
