@@ -746,12 +746,12 @@ aiTurnFills::Fill& aiTurnFills::FillFor(const XLogicMap& map, int ability, int g
     const size_t cells = static_cast<size_t>(f.width) * static_cast<size_t>(f.height);
     f.best.assign(cells, INT_MAX);
     f.through.assign(cells, INT_MAX);
-    f.blocked.assign(cells, 0);
+    f.blocked.resize(cells);
     f.heap.clear();
     if (prohibitedTable.width() == f.width && prohibitedTable.height() == f.height && cells > 0) {
-        const bool* from = &prohibitedTable(0, 0);
-        for (size_t c = 0; c < cells; ++c)
-            f.blocked[c] = from[c] ? 1 : 0;
+        // A bool is stored as one byte, 0 or 1.
+        static_assert(sizeof(bool) == 1, "a bool is one byte");
+        std::memcpy(f.blocked.data(), &prohibitedTable(0, 0), cells);
     } else {
         for (int y = 0; y < f.height; ++y)
             for (int x = 0; x < f.width; ++x)
