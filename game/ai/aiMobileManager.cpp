@@ -235,17 +235,27 @@ aiMobileManager::Level aiMobileManager::SearchLevel(const aiPlan* plan, const ai
             });
         }
         levelReady = false;
-        // Widened, the unit's goals are the transport's.
-        if (!widenUnit)
-            plan->BuildToTbl(unitTbl, u, i, false, tblProhibited, tblSoft, fire);
-        const myTable<bool>& unitGoals = widenUnit ? *level : unitTbl;
-        found.unitCost = IfAnyGoal(unitGoals, path, [&] {
-            return pMap->GetOptimalPathAndCost(path, u->GetUnit(), unitGoals, IMPASSABLE_COST, tblSoft);
-        });
         found.transportCost = levelCost;
-        if (found.unitCost + found.transportCost > 10000)
+        // The unit's own way only counts where the level can end the search,
+        // and at the last level, whose costs are returned.
+        const bool last = i == LAST_LEVEL;
+        auto unitCost = [&](const myTable<bool>& levelGoals) {
+            // Widened, the unit's goals are the transport's.
+            if (!widenUnit)
+                plan->BuildToTbl(unitTbl, u, i, false, tblProhibited, tblSoft, fire);
+            const myTable<bool>& unitGoals = widenUnit ? levelGoals : unitTbl;
+            return IfAnyGoal(unitGoals, path, [&] {
+                return pMap->GetOptimalPathAndCost(path, u->GetUnit(), unitGoals, IMPASSABLE_COST, tblSoft);
+            });
+        };
+        // A unit's cost is never negative.
+        if (found.transportCost > 10000) {
+            if (last)
+                found.unitCost = unitCost(*level);
             continue;
+        }
         int further;
+        const myTable<bool>* levelGoals = level;
         if (nextLevel < 0) {
             plan->BuildToTbl(*next, u, i + 1, true, tblProhibited, tblSoft, fire);
             further = IfAnyGoal(*next, path, [&] {
@@ -264,7 +274,11 @@ aiMobileManager::Level aiMobileManager::SearchLevel(const aiPlan* plan, const ai
             }
             further = fixedCost;
         }
-        if (found.transportCost < further + tr->GetMaxMP()) {
+        const bool ends = found.transportCost < further + tr->GetMaxMP();
+        if (!ends && !last)
+            continue;
+        found.unitCost = unitCost(*levelGoals);
+        if (ends && found.unitCost + found.transportCost <= 10000) {
             found.level = i;
             return found;
         }
@@ -327,9 +341,6 @@ double aiMobileManager::GetEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
     const Level l1 = leg.level;
     if (l1.level < 0)
         return 0.0;
-    myList<PandR> path;
-    CopyCells(tblW, tblProhibited);
-    tblW(u1->GetPos().x, u1->GetPos().y) = false;
     const double s1 = u1->GetValue() / (l1.level + 1.0);
     if (passengers.size() == 1) {
         const double tN = tr->GetTurnsNeeded(c0 + l1.transportCost);
@@ -337,6 +348,9 @@ double aiMobileManager::GetEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
             return 0.0;
         return tN >= 1.0 ? s1 * (u1->GetTurnsNeeded(l1.unitCost) / tN - 1.0) : s1 * 3.0;
     }
+    myList<PandR> path;
+    CopyCells(tblW, tblProhibited);
+    tblW(u1->GetPos().x, u1->GetPos().y) = false;
     if (passengers.size() != 2)
         QV_assert_failed("lstPassangers.size() == 2", "aiMobileManager", __LINE__);
     aiMyUnit* u2 = passengers.back();
@@ -385,16 +399,20 @@ bool aiMobileManager::SearchPlanLevel(const aiPlan* plan, const aiMyUnit* u, con
             tT = static_cast<double>(TransportPath(from, *tblIsTo, allowed, false, nullptr)) / mp;
         }
         ready = false;
-        tU = u->GetTurnsNeeded(IfAnyGoal(*tblIsTo, path, [&] {
-            return pMap->GetOptimalPathAndCost(path, u->GetUnit(), *tblIsTo, IMPASSABLE_COST, tblSoft);
-        }));
-        if (tU + tT > 1000.0)
+        // The unit's turns are never negative, and are searched only where
+        // the level can end the search.
+        if (tT > 1000.0)
             continue;
         plan->BuildToTbl(*tbl2IsTo, u, i + 1, true, tblProhibited, tblSoft, fire);
         const double next = static_cast<double>(TransportPath(from, *tbl2IsTo, allowed, false, nullptr)) / mp;
         if (tT < next + 1.0) {
-            level = i;
-            return true;
+            tU = u->GetTurnsNeeded(IfAnyGoal(*tblIsTo, path, [&] {
+                return pMap->GetOptimalPathAndCost(path, u->GetUnit(), *tblIsTo, IMPASSABLE_COST, tblSoft);
+            }));
+            if (tU + tT <= 1000.0) {
+                level = i;
+                return true;
+            }
         }
         std::swap(tblIsTo, tbl2IsTo);
         tT = next;

@@ -701,6 +701,10 @@ aiTurnFills::~aiTurnFills()
 
 int aiTurnFills::StampOf(const myTable<bool>& table)
 {
+    // The tables asked last first: comparing is cheaper than hashing.
+    for (int i : aRecent)
+        if (i >= 0 && SameTable(vecTables[static_cast<size_t>(i)].table, table))
+            return vecTables[static_cast<size_t>(i)].stamp;
     uint64_t h = 1469598103934665603ull ^ (static_cast<uint64_t>(table.width()) << 32 | static_cast<uint32_t>(table.height()));
     const size_t cells = static_cast<size_t>(table.width()) * static_cast<size_t>(table.height());
     const unsigned char* at = cells > 0 ? reinterpret_cast<const unsigned char*>(&table(0, 0)) : nullptr;
@@ -712,16 +716,41 @@ int aiTurnFills::StampOf(const myTable<bool>& table)
     }
     for (; c < cells; ++c)
         h = (h ^ at[c]) * 1099511628211ull;
-    for (auto it = vecTables.rbegin(); it != vecTables.rend(); ++it)
-        if (it->hash == h && SameTable(it->table, table))
-            return it->stamp;
-    // The passes ask with a few dozen tables; older ones are let go.
+    // The passes ask with a few dozen tables; past that the oldest slot is
+    // taken. Each table is kept once, so the order of the slots is free.
     const size_t MAX_TABLES = 64;
-    if (vecTables.size() == MAX_TABLES)
-        vecTables.erase(vecTables.begin());
-    vecTables.push_back(Seen{myTable<bool>(), h, nNextStamp++});
-    CopyCells(vecTables.back().table, table);
-    return vecTables.back().stamp;
+    for (size_t i = 0; i < vecTables.size(); ++i)
+        if (vecTables[i].hash == h && SameTable(vecTables[i].table, table)) {
+            NoteRecent(static_cast<int>(i));
+            return vecTables[i].stamp;
+        }
+    size_t slot;
+    if (vecTables.size() < MAX_TABLES) {
+        // Room for every table at once: a growing vector would copy them all.
+        if (vecTables.capacity() < MAX_TABLES)
+            vecTables.reserve(MAX_TABLES);
+        vecTables.emplace_back();
+        slot = vecTables.size() - 1;
+    } else {
+        slot = nOldestTable;
+        nOldestTable = (nOldestTable + 1) % MAX_TABLES;
+    }
+    Seen& seen = vecTables[slot];
+    CopyCells(seen.table, table);
+    seen.hash = h;
+    seen.stamp = nNextStamp++;
+    NoteRecent(static_cast<int>(slot));
+    return seen.stamp;
+}
+
+void aiTurnFills::NoteRecent(int slot)
+{
+    for (int& r : aRecent)
+        if (r == slot)
+            r = -1;
+    for (size_t i = sizeof aRecent / sizeof aRecent[0] - 1; i > 0; --i)
+        aRecent[i] = aRecent[i - 1];
+    aRecent[0] = slot;
 }
 
 aiTurnFills::Fill& aiTurnFills::FillFor(const XLogicMap& map, int ability, int goals, int prohibited,
@@ -746,12 +775,12 @@ aiTurnFills::Fill& aiTurnFills::FillFor(const XLogicMap& map, int ability, int g
     const size_t cells = static_cast<size_t>(f.width) * static_cast<size_t>(f.height);
     f.best.assign(cells, INT_MAX);
     f.through.assign(cells, INT_MAX);
-    f.blocked.assign(cells, 0);
+    f.blocked.resize(cells);
     f.heap.clear();
     if (prohibitedTable.width() == f.width && prohibitedTable.height() == f.height && cells > 0) {
-        const bool* from = &prohibitedTable(0, 0);
-        for (size_t c = 0; c < cells; ++c)
-            f.blocked[c] = from[c] ? 1 : 0;
+        // A bool is stored as one byte, 0 or 1.
+        static_assert(sizeof(bool) == 1, "a bool is one byte");
+        std::memcpy(f.blocked.data(), &prohibitedTable(0, 0), cells);
     } else {
         for (int y = 0; y < f.height; ++y)
             for (int x = 0; x < f.width; ++x)
@@ -992,17 +1021,19 @@ double aiMyVirtualGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bo
     const aiTyper* typer = aiTyper::theTyper;
     if (!typer || !pHome)
         return AI_UNREACHED;
-    myList<XPOS> starts;
+    myList<XPOS> purchase;
+    const myList<XPOS>* from = &pHome->lstLand;
     AI_UNIT_KIND kind;
     bool byValue = false;
     if (lstPurchases.empty()) {
         kind = duty == DT_AMPH ? UK_AMPH : duty == DT_NAVAL ? UK_DSTR : UK_INFA;
-        starts = pHome->lstLand;
     } else {
         kind = lstPurchases.front().kind;
-        starts.push_back(lstPurchases.front().pos);
+        purchase.push_back(lstPurchases.front().pos);
+        from = &purchase;
         byValue = true;
     }
+    const myList<XPOS>& starts = *from;
     const int mp = typer->GetMP(kind);
     if (mp <= 0 || starts.empty())
         return AI_UNREACHED;

@@ -69,14 +69,18 @@ private:
     std::array<std::vector<int>, UNIT_ABILITY_COUNT> vecSteps;   // by ability
     static thread_local aiTurnFills* active;
     aiTurnFills* pOuter;
-    // Tables seen, newest last, with a hash and a number each.
+    // Tables seen, with a hash and a number each.
     struct Seen {
         myTable<bool> table;
         uint64_t hash;
         int stamp;
     };
     std::vector<Seen> vecTables;
+    size_t nOldestTable = 0;
     int nNextStamp = 0;
+    // The slots asked last, newest first, -1 for none.
+    int aRecent[4] = {-1, -1, -1, -1};
+    void NoteRecent(int slot);
     std::vector<Fill> vecFills;
     size_t nNextSlot = 0;
 };

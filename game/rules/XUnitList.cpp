@@ -31,6 +31,26 @@ void XUnitList::Add(XUnit* unit)
         return;
     }
     push_back(unit);
+    Index(unit);
+}
+
+void XUnitList::Index(XUnit* unit)
+{
+    unitsByID.emplace((unsigned)unit->id, unit);
+}
+
+void XUnitList::Unindex(const XUnit* unit)
+{
+    const unsigned id = (unsigned)unit->id;
+    const auto it = unitsByID.find(id);
+    if (it == unitsByID.end() || it->second != unit)
+        return;
+    unitsByID.erase(it);
+    for (XUnit* other : *this)
+        if (other && (unsigned)other->id == id) {
+            Index(other);
+            return;
+        }
 }
 
 XUnitList::iterator XUnitList::GetIterator(unsigned id)
@@ -48,6 +68,7 @@ XUnit* XUnitList::Remove(unsigned id)
         return nullptr;
     XUnit* unit = *it;
     erase(it);
+    Unindex(unit);
     return unit;
 }
 
@@ -55,10 +76,8 @@ XUnit* XUnitList::Find(unsigned id) const
 {
     if (id == 0)
         return nullptr;
-    for (XUnit* unit : *this)
-        if (unit && (unsigned)unit->id == id)
-            return unit;
-    return nullptr;
+    const auto it = unitsByID.find(id);
+    return it != unitsByID.end() ? it->second : nullptr;
 }
 
 void XUnitList::GetUnits(myList<XUnit*>& out, COLOR c) const
@@ -73,6 +92,7 @@ void XUnitList::Destroy()
     for (XUnit* unit : *this)
         delete unit;
     clear();
+    unitsByID.clear();
 }
 
 bool XUnitList::Store(XStream* s) const
@@ -124,6 +144,7 @@ bool XUnitList::ReadUnits(XStream* s, int count, int& read)
             map->SetUnit(p.x, p.y, unit);
         }
         push_back(unit);
+        Index(unit);
         ++read;
     }
     return true;
@@ -172,8 +193,11 @@ bool XUnitList::TransportsAgree(int count)
 void XUnitList::DropFrom(iterator first)
 {
     while (first != end()) {
-        delete *first;
+        XUnit* unit = *first;
         first = erase(first);
+        if (unit)
+            Unindex(unit);
+        delete unit;
     }
 }
 
@@ -197,6 +221,7 @@ void XUnitList::RemoveDead(bool show)
         }
         XSmartLog::WriteDebug("\t\t\t\t\tDEAD: %s (%d)", pUnit->GetUnitName(), pUnit->id);
         it = erase(it);
+        Unindex(pUnit);
         XRulesDisplay* screen = XRulesDisplay::theDisplay;
         if (show && screen && !IsCityOrAircraft(pUnit) && !pUnit->IsInside()) {
             COMMAND_DATA cmd;

@@ -1,5 +1,9 @@
 #pragma once
 // Every unit of one game side, in order of addition. The list owns them.
+// Units are added and removed only through this class, which keeps an index
+// of them by id.
+
+#include <unordered_map>
 
 #include "game/rules/RulesTypes.h"
 #include "include/helpers.h"
@@ -44,6 +48,34 @@ public:
     static const int MAX_STORED_UNITS = 16384;
 
 private:
+    using Base = myList<XUnit*>;
+    // The list's own changes only: they keep the index.
+    using Base::assign;
+    using Base::clear;
+    using Base::emplace;
+    using Base::emplace_back;
+    using Base::emplace_front;
+    using Base::erase;
+    using Base::insert;
+    using Base::merge;
+    using Base::pop_back;
+    using Base::pop_front;
+    using Base::push_back;
+    using Base::push_front;
+    using Base::remove;
+    using Base::remove_if;
+    using Base::resize;
+    using Base::reverse;
+    using Base::sort;
+    using Base::splice;
+    using Base::swap;
+    using Base::unique;
+
+    // The index holds the first unit of the list with each id.
+    void Index(XUnit* unit);
+    // After the unit left the list.
+    void Unindex(const XUnit* unit);
+
     bool IsDead(const XUnit* unit) const;
     // Appends the units of the stream; read counts them.
     bool ReadUnits(XStream* s, int count, int& read);
@@ -52,6 +84,7 @@ private:
     void DropFrom(iterator first);
 
     XGameData* pGameData;
+    std::unordered_map<unsigned, XUnit*> unitsByID;
 };
 
 } // namespace Windows

@@ -154,6 +154,46 @@ TEST(UnitList, FindRemoveAndColours)
     EXPECT_TRUE(log.contains("unit (XUnitList.cpp:"));
 }
 
+// Find answers from an index: it must follow every way units come and go,
+// and give the first of two units with one id, as the list's order does.
+TEST(UnitList, FindFollowsEveryChangeOfTheList)
+{
+    UnitTestGame game;
+    XUnitList& list = *game.data.all_units;
+    XUnit* first = game.placeWithID(U_TANK, 5, 2, 2);
+    const std::string bytes = storedList(list);
+    XMemoryStream stream;
+    rewindWith(stream, bytes);
+    LogCapture log;
+    ASSERT_TRUE(list.Restore(&stream));
+    ASSERT_EQ(list.GetCount(), 2);
+    XUnit* second = list.back();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(list.Find(5), first);
+    delete list.Remove(5);
+    EXPECT_EQ(list.Find(5), second);
+
+    XUnit* other = game.placeWithID(U_LBOT, 6, 4, 4);
+    EXPECT_EQ(list.Find(6), other);
+    second->hp_left = 0;
+    list.RemoveDead(false);
+    EXPECT_EQ(list.Find(5), nullptr);
+    EXPECT_EQ(list.Find(6), other);
+
+    // A restore whose transports disagree drops what it read.
+    XUnit* transport = game.placeWithID(U_LTRANSP, 7, 2, 4);
+    transport->loaded[0] = 99;
+    const std::string bad = storedList(list);
+    UnitTestGame restored;
+    rewindWith(stream, bad);
+    EXPECT_FALSE(restored.data.all_units->Restore(&stream));
+    EXPECT_EQ(restored.data.all_units->Find(6), nullptr);
+    EXPECT_EQ(restored.data.all_units->Find(7), nullptr);
+
+    list.Destroy();
+    EXPECT_EQ(list.Find(6), nullptr);
+}
+
 TEST(UnitList, RemoveDeadKeepsAircraftAndCitiesAtZero)
 {
     UnitStatics keep;
