@@ -311,14 +311,7 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
     TurnsFloor floor;
     floor.transport = pTyper->GetKind(t->GetType());
     floor.fewest = kHalfTurn;
-    const myTable<int>& own = pPrecalculator->GetTblMPs(t);
-    const XLogicMap* map = pGameData->logic_map;
-    const int w = map->GetWidth(), h = map->GetHeight();
-    if (own.width() == w && own.height() == h)
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (own(x, y) < IMPASSABLE_COST)
-                    floor.starts.emplace_back(x + y * w, own(x, y));
+    floor.starts = pPrecalculator->GetStartsOfMPs(t);
     // A passenger aboard that cannot move answers every trial with no
     // turns at all: then only the half turn bounds.
     for (const XUnit* p : P)
