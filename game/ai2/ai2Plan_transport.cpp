@@ -102,12 +102,21 @@ void ai2Plan::FillTblMPsToTarget(int k) const
     const int budget = static_cast<int>(dMaxTurns) * M;
     map->GetNearestAreas(t1, ua, z1, M, budget, true, closed, IMPASSABLE_COST);
     map->GetNearestAreas(t2, ua, z2, M, budget, true, closed, IMPASSABLE_COST);
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y) {
+    // Past 15 turns from both zones the efficiency is 0: such a hex costs
+    // what no efficiency gives.
+    const int far = 15 * M;
+    const int never = static_cast<int>(M * _GetTurns(0.0));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
             if (!map->IsValidXY(x, y))
                 continue;
-            const double e1 = _GetEfficiency(static_cast<double>(t1(x, y)) / M);
-            const double e2 = _GetEfficiency(static_cast<double>(t2(x, y)) / M);
+            const int c1 = t1(x, y), c2 = t2(x, y);
+            if (c1 > far && c2 > far) {
+                out(x, y) = never;
+                continue;
+            }
+            const double e1 = _GetEfficiency(static_cast<double>(c1) / M);
+            const double e2 = _GetEfficiency(static_cast<double>(c2) / M);
             out(x, y) = static_cast<int>(M * _GetTurns(e1 * (1.0 - dZoneWeight) + e2 * dZoneWeight));
         }
 }
@@ -146,7 +155,10 @@ myList<double> ai2Plan::GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
         targets.push_back(&GetTblMPsToTarget(pTyper->GetKind(p->GetType())));
     const XLogicMap* map = pGameData->logic_map;
     const myTable<bool>& closed = ClosedOnTheWayFrom(transport->pCountry);
-    myTable<int> from(map->GetWidth(), map->GetHeight());
+    // A work table, as the target fills' (the search reads it by contents).
+    static myTable<int> from;
+    if (from.width() != map->GetWidth() || from.height() != map->GetHeight())
+        from.resize(map->GetWidth(), map->GetHeight());
     from.fill(IMPASSABLE_COST);
     for (const XPOS& p : transport->lstTerritory)
         if (map->IsValidXY(p.x, p.y) && !pGameData->GetUnit(p))
@@ -311,14 +323,7 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const XUnit* t) const
     TurnsFloor floor;
     floor.transport = pTyper->GetKind(t->GetType());
     floor.fewest = kHalfTurn;
-    const myTable<int>& own = pPrecalculator->GetTblMPs(t);
-    const XLogicMap* map = pGameData->logic_map;
-    const int w = map->GetWidth(), h = map->GetHeight();
-    if (own.width() == w && own.height() == h)
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (own(x, y) < IMPASSABLE_COST)
-                    floor.starts.emplace_back(x + y * w, own(x, y));
+    floor.starts = pPrecalculator->GetStartsOfMPs(t);
     // A passenger aboard that cannot move answers every trial with no
     // turns at all: then only the half turn bounds.
     for (const XUnit* p : P)

@@ -122,6 +122,9 @@ public:
         FillLoad(t, ua, start, M, offset, soft);
     }
     const myTable<int>& GetTblMPs(const XUnit* unit) const;
+    // The hexes GetTblMPs reaches, as (x + y * width, points) in the
+    // table's row order; empty where it gives none.
+    const std::vector<std::pair<int, int>>& GetStartsOfMPs(const XUnit* unit) const;
 
     // Best guerilla places of the countries with guerillas. The target
     // zones read both sides' places of untouched countries only, the
@@ -256,6 +259,7 @@ private:
     std::map<unsigned, int> mapTurnToMyBestGuerilla, mapTurnToEnBestGuerilla;
 
     std::map<unsigned, myTable<int>> mapMPs;
+    std::map<unsigned, std::vector<std::pair<int, int>>> mapMPsStarts;
     // The loading tables' questions as the pass saw them, and the tables
     // built from them so far.
     struct LoadQuestion {

@@ -75,6 +75,15 @@ const myTable<int>& ai2Precalculator::GetTblMPs(const XUnit* unit) const
     return FindTable(mapMPs, unit);
 }
 
+const std::vector<std::pair<int, int>>& ai2Precalculator::GetStartsOfMPs(const XUnit* unit) const
+{
+    static const std::vector<std::pair<int, int>> none;
+    if (!unit)
+        return none;
+    auto it = mapMPsStarts.find(static_cast<unsigned>(unit->GetID()));
+    return it == mapMPsStarts.end() ? none : it->second;
+}
+
 void ai2Precalculator::PrecalculateEnemyFire(const myList<ai2MyVirtualUnit*>& units)
 {
     myList<XUnit*> my, en;
@@ -133,6 +142,7 @@ void ai2Precalculator::AddGuerillaThreat()
 void ai2Precalculator::PrecalculateMPsForMyTransports()
 {
     mapMPs.clear();
+    mapMPsStarts.clear();
     const XLogicMap* map = pGameData->logic_map;
     const bool afterCombat = GetGamePhase(pGameData->game_phase) > MPH_GUERILLA;
     myList<XUnit*> my;
@@ -147,8 +157,12 @@ void ai2Precalculator::PrecalculateMPsForMyTransports()
         if (afterCombat)
             used += u->m_info->mp;
         const XPOS p = u->GetPos();
-        if (map->IsValidXY(p.x, p.y))
+        std::vector<std::pair<int, int>>& starts = mapMPsStarts[static_cast<unsigned>(u->GetID())];
+        if (map->IsValidXY(p.x, p.y)) {
             t(p.x, p.y) = used;
+            if (used < IMPASSABLE_COST)
+                starts.emplace_back(p.x + p.y * map->GetWidth(), used);
+        }
     }
 }
 

@@ -121,6 +121,7 @@ void ai2Precalculator::FreePassTables()
     mapMPsToLoad.clear();
     mapLoadQuestions.clear();
     mapMPs.clear();
+    mapMPsStarts.clear();
     if (pEstimator)
         pEstimator->ReleaseScratch();
 }
