@@ -2,6 +2,7 @@
 // drawn into, and the water's reflection from a camera mirrored in the sea.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
@@ -389,10 +390,19 @@ namespace {
 struct Digest {
     uint64_t value = 0xcbf29ce484222325ull;
 
+    // Eight bytes a step (each step a bijection of the value, so inputs
+    // differing in one step never meet), then the tail byte by byte.
     void add(const void* data, size_t bytes)
     {
         const auto* p = static_cast<const unsigned char*>(data);
-        for (size_t i = 0; i < bytes; ++i)
+        size_t i = 0;
+        for (; i + 8 <= bytes; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, p + i, sizeof w);
+            value = (value ^ w) * 0x100000001b3ull;
+            value ^= value >> 32;
+        }
+        for (; i < bytes; ++i)
             value = (value ^ p[i]) * 0x100000001b3ull;
     }
     template <class T>
