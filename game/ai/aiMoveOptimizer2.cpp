@@ -714,6 +714,7 @@ void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>
     mapFills.clear();
     mapFillCosts.clear();
     mapAreas.clear();
+    mapGroupReach.clear();
 }
 
 bool aiMoveOptimizer2::IsRealizable(aiMove* move)

@@ -136,6 +136,12 @@ private:
     // passes theirs on the reach, and its fire range fill is the cost.
     void NearTargets(int i, const myList<PandR>& reach);
     static constexpr size_t NEAREST_TARGETS = 6;
+    // The cells of the reaches of every unit of the ability from this
+    // search's first root, built at the first ask: an enemy's fire range
+    // stopped there serves each of them (the later roots' reaches lie
+    // within), where one stopped at a single reach was filled again whole.
+    const std::vector<int>& GroupReach(UNIT_ABILITY ua, const myTable<bool>& soft);
+    std::map<int, std::vector<int>> mapGroupReach;
     std::vector<std::pair<int, int>> vecTargetDist;
     std::vector<int> vecNearTargets;
     // The enemy aviation's damage and rings, gathered at the first build.

@@ -428,7 +428,7 @@ void aiMoveOptimizer2::AddEnemyTarget(int i, const myList<PandR>& reach, int j, 
 {
     aiMyUnit* u = pMyUnits[i];
     aiEnUnit* e = pEnUnits[j];
-    e->CalcFireRange(e->GetPos(), u, reach, soft, nSoftStamp, pMap);
+    e->CalcFireRange(e->GetPos(), u, reach, soft, nSoftStamp, pMap, &GroupReach(u->GetAbility(), soft));
     const double v = GetRiskFor(e, u->GetWD());
     const double perTurn = PerTurn(u);
     for (const PandR& h : reach) {
@@ -450,6 +450,27 @@ void aiMoveOptimizer2::AddEnemyTarget(int i, const myList<PandR>& reach, int j, 
             Touch(h.x, h.y);
         }
     }
+}
+
+const std::vector<int>& aiMoveOptimizer2::GroupReach(UNIT_ABILITY ua, const myTable<bool>& soft)
+{
+    auto [it, fresh] = mapGroupReach.try_emplace(static_cast<int>(ua));
+    if (!fresh)
+        return it->second;
+    std::vector<int> cells;
+    const int w = pMap->GetWidth();
+    for (int k = 0; k < Count(); ++k) {
+        const aiMyUnit* u = pMyUnits[k];
+        if (u->GetAbility() != ua)
+            continue;
+        for (const PandR& h : KeptFill(ua, vecStart[k], u->GetMaxMP(), vecMP[k], false, soft))
+            if (pMap->IsValidXY(h.x, h.y))
+                cells.push_back(h.y * w + h.x);
+    }
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    it->second.swap(cells);
+    return it->second;
 }
 
 const std::vector<int>& aiMoveOptimizer2::FillCosts(const myList<PandR>& fill)
