@@ -318,7 +318,8 @@ void aiEnUnit::FillFireRange(FireRange& range, XPOS pos, aiMyUnit* unit, const m
     for (const PandR& c : reach)
         if (map->IsValidXY(c.x, c.y))
             range.cells.push_back(c.y * w + c.x);
-    if (settle)
+    // A reach without a hex on the map is filled whole, as before.
+    if (settle && !range.cells.empty())
         for (int c : *settle)
             if (c >= 0 && c < w * h)
                 range.cells.push_back(c);
