@@ -54,6 +54,8 @@ public:
     }
     // Builds the unit's two tables and sets its task value.
     void GenerateDesirability(int unit, const myTable<bool>& soft, myTable<bool>& enProhibited);
+    // The unit's tables from its hex and points of this call, kept or built.
+    void KeptDesirability(int unit, const myTable<bool>& soft, myTable<bool>& enProhibited);
     void BuildDesirability(int unit, const myTable<bool>& soft, myTable<bool>& enProhibited);
     // Whether the units can carry out the step one after another; writes
     // the order into the move.

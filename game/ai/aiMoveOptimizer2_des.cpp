@@ -108,9 +108,31 @@ long long aiMoveOptimizer2::StampOf(const myTable<bool>& table, int slot)
 
 void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, myTable<bool>& enProhibited)
 {
-    const XPOS start = vecStart[i];
     if (!Pinned(i))
-        tblUnitAt(start.x, start.y) = i;
+        tblUnitAt(vecStart[i].x, vecStart[i].y) = i;
+    // A unit that stepped in an earlier round weighs its next steps by the
+    // tables of where it stood at the search's start, as the future
+    // estimate of that round weighed them: the same goals, not a new build
+    // for every hex it was tried on.
+    const aiMyUnit* own = pMyUnits[i];
+    const XPOS origin = own->GetPos();
+    const int originMP = own->GetMP(0);
+    const XPOS at = vecStart[i];
+    const int atMP = vecMP[i];
+    const bool stepped = !Pinned(i) && pMap->IsValidXY(origin.x, origin.y) && originMP >= atMP &&
+                         (origin != at || originMP != atMP);
+    if (stepped) {
+        vecStart[i] = origin;
+        vecMP[i] = originMP;
+    }
+    KeptDesirability(i, soft, enProhibited);
+    vecStart[i] = at;
+    vecMP[i] = atMP;
+}
+
+void aiMoveOptimizer2::KeptDesirability(int i, const myTable<bool>& soft, myTable<bool>& enProhibited)
+{
+    const XPOS start = vecStart[i];
     // The tables depend on the unit's hex and points only while the
     // caller's tables stay the same (KeepTables).
     const std::array<int, 4> key{i, start.x, start.y, vecMP[i]};
