@@ -406,7 +406,12 @@ void aiMoveOptimizer2::AddEnemyThreat(int i, const myList<PandR>& reach, int j, 
     if (!eu)
         return;
     if (!e->bFireTableSet) {
-        const std::array<long long, 16> key = FireKeyOf(pData, e, nEnStamp, pMap->GetWidth(), pMap->GetHeight());
+        // Built once a side-turn, over the enemy's prohibited table of the
+        // first search that asks: own units that moved since block or free a
+        // few hexes of five turns' movement.
+        const long long turn = static_cast<long long>(pData->GetTurnNumber()) * 4 +
+                               (pData->player ? static_cast<long long>(pData->player->color) : 3);
+        const std::array<long long, 16> key = FireKeyOf(pData, e, turn, pMap->GetWidth(), pMap->GetHeight());
         const bool kept = e->pFireTable && e->aFireKey == key;
         if (!e->pFireTable)
             e->pFireTable = aiEnUnit::NewFireTable(pMap->GetWidth(), pMap->GetHeight());
