@@ -183,6 +183,9 @@ private:
     // The combinations of the ways from unit i on, task units not placed
     // (each an upper bound of what the enumeration reaches); stops past cap.
     long long CountCombinations(int i, long long cap);
+    // Whether the product of the enumerated units' ways, a bound of that
+    // count, stays within the cap.
+    bool WithinCap(long long cap) const;
     bool CanBe(int i) const;
     double EstimateMove(double& pos, double& neg) const;
     // Places every task unit from i on; false when it failed.
