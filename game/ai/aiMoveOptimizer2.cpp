@@ -437,6 +437,17 @@ bool aiMoveOptimizer2::Hopeless(int i)
     return true;
 }
 
+bool aiMoveOptimizer2::WithinCap(long long cap) const
+{
+    long long product = 1;
+    for (int i = nFirst; i != LAST && !IsTask(i); i = pNext[i]) {
+        product *= static_cast<long long>(vecWays[i].size());
+        if (product > cap)
+            return false;
+    }
+    return true;
+}
+
 long long aiMoveOptimizer2::CountCombinations(int i, long long cap)
 {
     if (i == LAST || IsTask(i))
@@ -669,7 +680,7 @@ bool aiMoveOptimizer2::GenerateGoodMoves(myList<aiMove*>& out, aiMove* root, int
     PrepareWays(pull, tolerance, soft, enProhibited);
     // Each combination places at most once, so past the cap here the
     // enumeration would overflow too.
-    if (countFirst && CountCombinations(nFirst, MAX_COMBINATIONS) > MAX_COMBINATIONS) {
+    if (countFirst && !WithinCap(MAX_COMBINATIONS) && CountCombinations(nFirst, MAX_COMBINATIONS) > MAX_COMBINATIONS) {
         report("Number of combinations of movement exceed %d", MAX_COMBINATIONS);
         bNoMoves = 0;
         ForgetReachSlots();
@@ -714,6 +725,7 @@ void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>
     mapFills.clear();
     mapFillCosts.clear();
     mapAreas.clear();
+    mapGroupReach.clear();
 }
 
 bool aiMoveOptimizer2::IsRealizable(aiMove* move)

@@ -54,6 +54,8 @@ public:
     }
     // Builds the unit's two tables and sets its task value.
     void GenerateDesirability(int unit, const myTable<bool>& soft, myTable<bool>& enProhibited);
+    // The unit's tables from its hex and points of this call, kept or built.
+    void KeptDesirability(int unit, const myTable<bool>& soft, myTable<bool>& enProhibited);
     void BuildDesirability(int unit, const myTable<bool>& soft, myTable<bool>& enProhibited);
     // Whether the units can carry out the step one after another; writes
     // the order into the move.
@@ -136,6 +138,12 @@ private:
     // passes theirs on the reach, and its fire range fill is the cost.
     void NearTargets(int i, const myList<PandR>& reach);
     static constexpr size_t NEAREST_TARGETS = 6;
+    // The cells of the reaches of every unit of the ability from this
+    // search's first root, built at the first ask: an enemy's fire range
+    // stopped there serves each of them (the later roots' reaches lie
+    // within), where one stopped at a single reach was filled again whole.
+    const std::vector<int>& GroupReach(UNIT_ABILITY ua, const myTable<bool>& soft);
+    std::map<int, std::vector<int>> mapGroupReach;
     std::vector<std::pair<int, int>> vecTargetDist;
     std::vector<int> vecNearTargets;
     // The enemy aviation's damage and rings, gathered at the first build.
@@ -175,6 +183,9 @@ private:
     // The combinations of the ways from unit i on, task units not placed
     // (each an upper bound of what the enumeration reaches); stops past cap.
     long long CountCombinations(int i, long long cap);
+    // Whether the product of the enumerated units' ways, a bound of that
+    // count, stays within the cap.
+    bool WithinCap(long long cap) const;
     bool CanBe(int i) const;
     double EstimateMove(double& pos, double& neg) const;
     // Places every task unit from i on; false when it failed.

@@ -108,9 +108,31 @@ long long aiMoveOptimizer2::StampOf(const myTable<bool>& table, int slot)
 
 void aiMoveOptimizer2::GenerateDesirability(int i, const myTable<bool>& soft, myTable<bool>& enProhibited)
 {
-    const XPOS start = vecStart[i];
     if (!Pinned(i))
-        tblUnitAt(start.x, start.y) = i;
+        tblUnitAt(vecStart[i].x, vecStart[i].y) = i;
+    // A unit that stepped in an earlier round weighs its next steps by the
+    // tables of where it stood at the search's start, as the future
+    // estimate of that round weighed them: the same goals, not a new build
+    // for every hex it was tried on.
+    const aiMyUnit* own = pMyUnits[i];
+    const XPOS origin = own->GetPos();
+    const int originMP = own->GetMP(0);
+    const XPOS at = vecStart[i];
+    const int atMP = vecMP[i];
+    const bool stepped = !Pinned(i) && pMap->IsValidXY(origin.x, origin.y) && originMP >= atMP &&
+                         (origin != at || originMP != atMP);
+    if (stepped) {
+        vecStart[i] = origin;
+        vecMP[i] = originMP;
+    }
+    KeptDesirability(i, soft, enProhibited);
+    vecStart[i] = at;
+    vecMP[i] = atMP;
+}
+
+void aiMoveOptimizer2::KeptDesirability(int i, const myTable<bool>& soft, myTable<bool>& enProhibited)
+{
+    const XPOS start = vecStart[i];
     // The tables depend on the unit's hex and points only while the
     // caller's tables stay the same (KeepTables).
     const std::array<int, 4> key{i, start.x, start.y, vecMP[i]};
@@ -384,7 +406,12 @@ void aiMoveOptimizer2::AddEnemyThreat(int i, const myList<PandR>& reach, int j, 
     if (!eu)
         return;
     if (!e->bFireTableSet) {
-        const std::array<long long, 16> key = FireKeyOf(pData, e, nEnStamp, pMap->GetWidth(), pMap->GetHeight());
+        // Built once a side-turn, over the enemy's prohibited table of the
+        // first search that asks: own units that moved since block or free a
+        // few hexes of five turns' movement.
+        const long long turn = static_cast<long long>(pData->GetTurnNumber()) * 4 +
+                               (pData->player ? static_cast<long long>(pData->player->color) : 3);
+        const std::array<long long, 16> key = FireKeyOf(pData, e, turn, pMap->GetWidth(), pMap->GetHeight());
         const bool kept = e->pFireTable && e->aFireKey == key;
         if (!e->pFireTable)
             e->pFireTable = aiEnUnit::NewFireTable(pMap->GetWidth(), pMap->GetHeight());
@@ -428,7 +455,7 @@ void aiMoveOptimizer2::AddEnemyTarget(int i, const myList<PandR>& reach, int j, 
 {
     aiMyUnit* u = pMyUnits[i];
     aiEnUnit* e = pEnUnits[j];
-    e->CalcFireRange(e->GetPos(), u, reach, soft, nSoftStamp, pMap);
+    e->CalcFireRange(e->GetPos(), u, reach, soft, nSoftStamp, pMap, &GroupReach(u->GetAbility(), soft));
     const double v = GetRiskFor(e, u->GetWD());
     const double perTurn = PerTurn(u);
     for (const PandR& h : reach) {
@@ -450,6 +477,27 @@ void aiMoveOptimizer2::AddEnemyTarget(int i, const myList<PandR>& reach, int j, 
             Touch(h.x, h.y);
         }
     }
+}
+
+const std::vector<int>& aiMoveOptimizer2::GroupReach(UNIT_ABILITY ua, const myTable<bool>& soft)
+{
+    auto [it, fresh] = mapGroupReach.try_emplace(static_cast<int>(ua));
+    if (!fresh)
+        return it->second;
+    std::vector<int> cells;
+    const int w = pMap->GetWidth();
+    for (int k = 0; k < Count(); ++k) {
+        const aiMyUnit* u = pMyUnits[k];
+        if (u->GetAbility() != ua)
+            continue;
+        for (const PandR& h : KeptFill(ua, vecStart[k], u->GetMaxMP(), vecMP[k], false, soft))
+            if (pMap->IsValidXY(h.x, h.y))
+                cells.push_back(h.y * w + h.x);
+    }
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    it->second.swap(cells);
+    return it->second;
 }
 
 const std::vector<int>& aiMoveOptimizer2::FillCosts(const myList<PandR>& fill)

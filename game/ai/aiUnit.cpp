@@ -218,7 +218,7 @@ int aiEnUnit::FireRange::CostAt(int cell) const
 }
 
 void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myList<PandR>& reach, const myTable<bool>& prohibited,
-                             long long stamp, XLogicMap* map)
+                             long long stamp, XLogicMap* map, const std::vector<int>* settle)
 {
     const UNIT_ABILITY ua = unit->GetAbility();
     const int a = unit->GetMaxMP();
@@ -283,14 +283,15 @@ void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myList<PandR>& reac
     }
     // A range that serves a second reach is filled whole.
     if (fill)
-        FillFireRange(*range, pos, unit, reach, prohibited, map, range->set && !range->cells.empty());
+        FillFireRange(*range, pos, unit, reach, prohibited, map, range->set && !range->cells.empty(), settle);
     range->set = true;
     range->used = nFireRangeUse;
     aLastFireRange[unit->GetKind()] = static_cast<int>(range - aFireRange.data()) + 1;
 }
 
 void aiEnUnit::FillFireRange(FireRange& range, XPOS pos, aiMyUnit* unit, const myList<PandR>& reach,
-                             const myTable<bool>& prohibited, XLogicMap* map, bool whole)
+                             const myTable<bool>& prohibited, XLogicMap* map, bool whole,
+                             const std::vector<int>* settle)
 {
     const UNIT_ABILITY ua = unit->GetAbility();
     const int w = map->GetWidth();
@@ -317,6 +318,11 @@ void aiEnUnit::FillFireRange(FireRange& range, XPOS pos, aiMyUnit* unit, const m
     for (const PandR& c : reach)
         if (map->IsValidXY(c.x, c.y))
             range.cells.push_back(c.y * w + c.x);
+    // A reach without a hex on the map is filled whole, as before.
+    if (settle && !range.cells.empty())
+        for (int c : *settle)
+            if (c >= 0 && c < w * h)
+                range.cells.push_back(c);
     std::sort(range.cells.begin(), range.cells.end());
     range.cells.erase(std::unique(range.cells.begin(), range.cells.end()), range.cells.end());
     // One table a thread serves every stopped fill.

@@ -106,9 +106,11 @@ public:
     // one table, filled to the widest budget asked, answers every shooter
     // of the same ability and ranges, each cut at its own budget. Hopping
     // and immobile shooters keep a table per points as well. The fill
-    // stops once the hexes of `reach` are settled (only they are read).
+    // stops once the hexes of `reach` are settled (only they are read),
+    // and those of `settle` (cell indices) with them: the reaches of the
+    // caller's other shooters, which then need no fill of their own.
     void CalcFireRange(XPOS pos, aiMyUnit* unit, const myList<PandR>& reach, const myTable<bool>& prohibited,
-                       long long stamp, XLogicMap* map);
+                       long long stamp, XLogicMap* map, const std::vector<int>* settle = nullptr);
     // The last CalcFireRange's answer for the unit's kind at `pos`, a hex
     // of its reach; -1 while there is none (none yet, or its table was
     // taken for another).
@@ -146,7 +148,8 @@ private:
         int CostAt(int cell) const;
     };
     void FillFireRange(FireRange& range, XPOS pos, aiMyUnit* unit, const myList<PandR>& reach,
-                       const myTable<bool>& prohibited, XLogicMap* map, bool whole);
+                       const myTable<bool>& prohibited, XLogicMap* map, bool whole,
+                       const std::vector<int>* settle);
     void DropFireRange(FireRange& range);
     int nFireRangeWidth = 0;    // the map's, for the kept cells
     static constexpr int FIRE_RANGES_KEPT = 6;

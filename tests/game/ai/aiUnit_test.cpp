@@ -2,6 +2,7 @@
 // examples worked by hand.
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,8 @@ TEST(aiEnUnit, FireRangeSharedByBudgetsMatchesEachShootersOwnFill)
 
 // A fill stopped at its caller's reach answers a later caller whose reach
 // it did not settle by filling again: each caller, near the target or far,
-// in any order, reads the whole fill's costs on its reach.
+// in any order, reads the whole fill's costs on its reach; so does one
+// stopped at both reaches at once (a group's).
 TEST(aiEnUnit, FireRangeStoppedAtOneReachAnswersAnotherReach)
 {
     AITestGame game(100, 6);
@@ -159,13 +161,23 @@ TEST(aiEnUnit, FireRangeStoppedAtOneReachAnswersAnotherReach)
         return reach;
     };
     const myList<PandR> nearReach = reachOf(near), farReach = reachOf(far);
-    aiEnUnit view(target);
-    for (aiMyUnit* u : {&near, &far, &near, &far}) {
-        const myList<PandR>& reach = u == &near ? nearReach : farReach;
-        view.CalcFireRange(target->GetPos(), u, reach, open, 1, map);
-        for (const PandR& h : reach) {
-            const int want = whole(h.x, h.y) > u->GetMP(20) ? IMPASSABLE_COST : whole(h.x, h.y);
-            ASSERT_EQ(view.GetFBR(XPOS(h.x, h.y), u), want) << h.x << "," << h.y;
+    // Also with the group's reaches settled by the first fill.
+    std::vector<int> both;
+    for (const myList<PandR>* r : {&nearReach, &farReach})
+        for (const PandR& h : *r)
+            both.push_back(h.y * map->GetWidth() + h.x);
+    std::sort(both.begin(), both.end());
+    both.erase(std::unique(both.begin(), both.end()), both.end());
+    const std::vector<int>* settles[] = {nullptr, &both};
+    for (const std::vector<int>* settle : settles) {
+        aiEnUnit view(target);
+        for (aiMyUnit* u : {&near, &far, &near, &far}) {
+            const myList<PandR>& reach = u == &near ? nearReach : farReach;
+            view.CalcFireRange(target->GetPos(), u, reach, open, 1, map, settle);
+            for (const PandR& h : reach) {
+                const int want = whole(h.x, h.y) > u->GetMP(20) ? IMPASSABLE_COST : whole(h.x, h.y);
+                ASSERT_EQ(view.GetFBR(XPOS(h.x, h.y), u), want) << h.x << "," << h.y << " settled " << !!settle;
+            }
         }
     }
 }
