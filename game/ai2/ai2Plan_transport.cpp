@@ -102,12 +102,20 @@ void ai2Plan::FillTblMPsToTarget(int k) const
     const int budget = static_cast<int>(dMaxTurns) * M;
     map->GetNearestAreas(t1, ua, z1, M, budget, true, closed, IMPASSABLE_COST);
     map->GetNearestAreas(t2, ua, z2, M, budget, true, closed, IMPASSABLE_COST);
+    // The efficiency of each cost within the budget worked out once.
+    std::vector<double> byCost(static_cast<size_t>(budget > 0 ? budget : 0) + 1);
+    for (size_t c = 0; c < byCost.size(); ++c)
+        byCost[c] = _GetEfficiency(static_cast<double>(c) / M);
+    auto efficiency = [&](int c) {
+        return c >= 0 && c <= budget ? byCost[static_cast<size_t>(c)]
+                                     : _GetEfficiency(static_cast<double>(c) / M);
+    };
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y) {
             if (!map->IsValidXY(x, y))
                 continue;
-            const double e1 = _GetEfficiency(static_cast<double>(t1(x, y)) / M);
-            const double e2 = _GetEfficiency(static_cast<double>(t2(x, y)) / M);
+            const double e1 = efficiency(t1(x, y));
+            const double e2 = efficiency(t2(x, y));
             out(x, y) = static_cast<int>(M * _GetTurns(e1 * (1.0 - dZoneWeight) + e2 * dZoneWeight));
         }
 }
