@@ -37,6 +37,7 @@ class ai2Tactic::Transport {
 public:
     Transport(ai2Tactic& t, int index, ai2Plan* plan)
         : tac(t), map(t.pLogicMap), index(index), plan(plan), carrier(t.vecMyUnits[index]),
+          prepared(t.mapPrepared[index]), distance(prepared.distance),
           driven(t.mapDriven[index]), transportDistance(driven.distance),
           transportStarts(driven.starts), transportFilled(driven.filled)
     {
@@ -107,7 +108,9 @@ private:
     int passenger[ai2TacticMyUnit::MAX_PASSENGERS] = {};
     int state[ai2TacticMyUnit::MAX_PASSENGERS] = {};
     ai2TransportUnitStruc question;
-    myTable<int> distance[ai2TacticMyUnit::MAX_PASSENGERS];
+    Prepared& prepared;
+    // The walking passengers' distances to their pick-up rings.
+    myTable<int>* distance;
     Driven& driven;
     myTable<int>& transportDistance;
     myList<XPOS>& transportStarts;
@@ -220,14 +223,12 @@ std::vector<int> ai2Tactic::Transport::PreparedKey() const
 bool ai2Tactic::Transport::Prepare()
 {
     std::vector<int> key = PreparedKey();
-    const auto kept = tac.mapPrepared.find(index);
-    if (kept != tac.mapPrepared.end() && kept->second.plan == plan && kept->second.key == key) {
-        question = kept->second.question;
-        for (int i = 0; i < n; ++i)
-            if (!Aboard(i))
-                distance[i] = kept->second.distance[i];
+    if (prepared.plan == plan && prepared.key == key) {
+        question = prepared.question;
         return true;
     }
+    // Not kept until made whole.
+    prepared.key.clear();
     const int w = map->GetWidth(), h = map->GetHeight();
     myTable<int> load[ai2TransportUnitStruc::SLOTS];
     question.nTransports = n;
@@ -266,16 +267,12 @@ bool ai2Tactic::Transport::Prepare()
             map->GetCircumferenceHexes(question.aPos[i], 0, 1, ring);
         DistancesAround(distance[i], P(i), ring, P(i)->GetPos());
     }
-    Prepared& made = tac.mapPrepared[index];
-    made.plan = plan;
-    made.key = std::move(key);
-    made.question = question;
+    prepared.plan = plan;
+    prepared.key = std::move(key);
+    prepared.question = question;
     // The loading tables were this call's own.
-    for (const myTable<int>*& t : made.question.aLoadTbl)
+    for (const myTable<int>*& t : prepared.question.aLoadTbl)
         t = nullptr;
-    for (int i = 0; i < n; ++i)
-        if (!Aboard(i))
-            made.distance[i] = distance[i];
     return true;
 }
 
