@@ -119,14 +119,14 @@ private:
     ai2TransportEstimator* pTransportEstimator = nullptr;
     // The passengers' reach for their loading tables, made when first used.
     std::unique_ptr<ai2StepSearch> pLoadSearch;
-    // A transport's preparation by its record, for the next transport pass
-    // while the prohibited hexes stay and neither the transport nor its
-    // passengers moved: it reads nothing else that changes in the combat.
+    // A transport's estimator answer by its record, for the next transport
+    // pass while the prohibited hexes stay and neither the transport nor
+    // its passengers moved: it reads nothing else that changes in the
+    // combat.
     struct Prepared {
         const ai2Plan* plan = nullptr;
         std::vector<int> key;
         ai2TransportUnitStruc question;
-        myTable<int> distance[ai2TacticMyUnit::MAX_PASSENGERS];
     };
     std::map<int, Prepared> mapPrepared;
     // A transport's distances to its last starts by its record, kept from

@@ -37,7 +37,7 @@ class ai2Tactic::Transport {
 public:
     Transport(ai2Tactic& t, int index, ai2Plan* plan)
         : tac(t), map(t.pLogicMap), index(index), plan(plan), carrier(t.vecMyUnits[index]),
-          prepared(t.mapPrepared[index]), distance(prepared.distance),
+          prepared(t.mapPrepared[index]),
           driven(t.mapDriven[index]), transportDistance(driven.distance),
           transportStarts(driven.starts), transportFilled(driven.filled)
     {
@@ -81,6 +81,9 @@ private:
     }
 
     bool Prepare();
+    // The estimator's pick-up points and landing goal; false for a
+    // passenger of no kind.
+    bool Ask();
     // What the preparation reads that the combat changes.
     std::vector<int> PreparedKey() const;
     void BuildLoadTable(myTable<int>& out, const XUnit* u) const;
@@ -110,7 +113,7 @@ private:
     ai2TransportUnitStruc question;
     Prepared& prepared;
     // The walking passengers' distances to their pick-up rings.
-    myTable<int>* distance;
+    myTable<int> distance[ai2TacticMyUnit::MAX_PASSENGERS];
     Driven& driven;
     myTable<int>& transportDistance;
     myList<XPOS>& transportStarts;
@@ -225,10 +228,34 @@ bool ai2Tactic::Transport::Prepare()
     std::vector<int> key = PreparedKey();
     if (prepared.plan == plan && prepared.key == key) {
         question = prepared.question;
-        return true;
+    } else {
+        // Not kept until made whole.
+        prepared.key.clear();
+        if (!Ask())
+            return false;
+        prepared.plan = plan;
+        prepared.key = std::move(key);
+        prepared.question = question;
+        // The loading tables were this call's own.
+        for (const myTable<int>*& t : prepared.question.aLoadTbl)
+            t = nullptr;
     }
-    // Not kept until made whole.
-    prepared.key.clear();
+    // A passenger aboard now only ever lands: it never walks to a pick-up.
+    // A walker reads its hex and its neighbours, and each step goes to a
+    // strictly nearer hex, whose nearer neighbours the fill settled too.
+    for (int i = 0; i < n; ++i) {
+        if (Aboard(i))
+            continue;
+        myList<XPOS> ring;
+        if (map->IsValidXY(question.aPos[i].x, question.aPos[i].y))
+            map->GetCircumferenceHexes(question.aPos[i], 0, 1, ring);
+        DistancesAround(distance[i], P(i), ring, P(i)->GetPos());
+    }
+    return true;
+}
+
+bool ai2Tactic::Transport::Ask()
+{
     const int w = map->GetWidth(), h = map->GetHeight();
     myTable<int> load[ai2TransportUnitStruc::SLOTS];
     question.nTransports = n;
@@ -256,23 +283,6 @@ bool ai2Tactic::Transport::Prepare()
         load[slot](at.x, at.y) = T()->m_info->mp - T()->GetMP(0);
     question.aLoadTbl[slot] = &load[slot];
     tac.pTransportEstimator->GetTurnsToTarget(question, question.aKind[slot], tac.tblProhibited);
-    // A passenger aboard now only ever lands: it never walks to a pick-up.
-    // A walker reads its hex and its neighbours, and each step goes to a
-    // strictly nearer hex, whose nearer neighbours the fill settled too.
-    for (int i = 0; i < n; ++i) {
-        if (Aboard(i))
-            continue;
-        myList<XPOS> ring;
-        if (map->IsValidXY(question.aPos[i].x, question.aPos[i].y))
-            map->GetCircumferenceHexes(question.aPos[i], 0, 1, ring);
-        DistancesAround(distance[i], P(i), ring, P(i)->GetPos());
-    }
-    prepared.plan = plan;
-    prepared.key = std::move(key);
-    prepared.question = question;
-    // The loading tables were this call's own.
-    for (const myTable<int>*& t : prepared.question.aLoadTbl)
-        t = nullptr;
     return true;
 }
 
