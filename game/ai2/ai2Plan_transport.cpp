@@ -102,6 +102,14 @@ void ai2Plan::FillTblMPsToTarget(int k) const
     const int budget = static_cast<int>(dMaxTurns) * M;
     map->GetNearestAreas(t1, ua, z1, M, budget, true, closed, IMPASSABLE_COST);
     map->GetNearestAreas(t2, ua, z2, M, budget, true, closed, IMPASSABLE_COST);
+    // The efficiency of each cost within the budget worked out once.
+    std::vector<double> byCost(static_cast<size_t>(budget > 0 ? budget : 0) + 1);
+    for (size_t c = 0; c < byCost.size(); ++c)
+        byCost[c] = _GetEfficiency(static_cast<double>(c) / M);
+    auto efficiency = [&](int c) {
+        return c >= 0 && c <= budget ? byCost[static_cast<size_t>(c)]
+                                     : _GetEfficiency(static_cast<double>(c) / M);
+    };
     // Past 15 turns from both zones the efficiency is 0: such a hex costs
     // what no efficiency gives.
     const int far = 15 * M;
@@ -115,8 +123,8 @@ void ai2Plan::FillTblMPsToTarget(int k) const
                 out(x, y) = never;
                 continue;
             }
-            const double e1 = _GetEfficiency(static_cast<double>(c1) / M);
-            const double e2 = _GetEfficiency(static_cast<double>(c2) / M);
+            const double e1 = efficiency(c1);
+            const double e2 = efficiency(c2);
             out(x, y) = static_cast<int>(M * _GetTurns(e1 * (1.0 - dZoneWeight) + e2 * dZoneWeight));
         }
 }

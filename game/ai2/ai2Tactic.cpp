@@ -5,6 +5,7 @@
 #include "game/ai2/ai2Manager.h"
 #include "game/ai2/ai2Map.h"
 #include "game/ai2/ai2Plan.h"
+#include "game/ai2/ai2StepSearch.h"
 #include "game/ai2/ai2TacticFire.h"
 #include "game/ai2/ai2TacticOptimizer.h"
 #include "game/ai2/ai2TransportEstimator.h"
@@ -232,6 +233,9 @@ bool ai2Tactic::AllowedForMe(const XPOS& p) const
 
 int ai2Tactic::BuildProhibitedTbl(myList<ai2Plan*> plans)
 {
+    mapPrepared.clear();
+    mapDriven.clear();
+    mapTargetFills.clear();
     SizeTo(tblProhibited, pLogicMap);
     tblProhibited.fill(true);
     for (int x = 0; x < pLogicMap->GetWidth(); ++x)
@@ -322,15 +326,19 @@ void ai2Tactic::FillDesirability(ai2TacticMyUnit& rec)
     // The distances to the target: the plan's table when the unit stands
     // where it reaches, else a fill from it; none (all 0) when neither
     // reaches the unit.
-    myTable<int> filled;
     const myTable<int>* W = nullptr;
     const bool sized = M.width() == w && M.height() == h && Valid(at);
     if (sized && M(at.x, at.y) < IMPASSABLE_COST) {
         W = &M;
     } else if (sized) {
-        pLogicMap->GetNearestAreas(filled, info->ability, M, info->mp, 10000, true, tblProhibited,
-                                   20);
-        W = &filled;
+        const auto key = std::make_tuple(&M, static_cast<int>(info->ability), info->mp);
+        auto kept = mapTargetFills.find(key);
+        if (kept == mapTargetFills.end()) {
+            kept = mapTargetFills.emplace(key, myTable<int>()).first;
+            pLogicMap->GetNearestAreas(kept->second, info->ability, M, info->mp, 10000, true,
+                                       tblProhibited, 20);
+        }
+        W = &kept->second;
     }
     if (W && (W->width() != w || W->height() != h || !Valid(at) ||
               (*W)(at.x, at.y) >= IMPASSABLE_COST))
@@ -399,6 +407,9 @@ void ai2Tactic::FreeCombatData()
 {
     for (int i = 0; i < vecMyUnits.size(); ++i)
         vecMyUnits[i].pTblDes.reset();
+    mapPrepared.clear();
+    mapDriven.clear();
+    mapTargetFills.clear();
 }
 
 } // namespace Windows

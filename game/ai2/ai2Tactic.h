@@ -6,10 +6,13 @@
 // picks targets and the phase issues the shots.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "game/ai2/ai2HexTable.h"
+#include "game/ai2/ai2TransportEstimator.h"
 #include "include/helpers.h"
 
 namespace Windows {
@@ -22,6 +25,7 @@ class ai2Manager;
 class ai2Map;
 class ai2Plan;
 class ai2Precalculator;
+class ai2StepSearch;
 class ai2TransportEstimator;
 class ai2Typer;
 
@@ -113,6 +117,30 @@ private:
     ai2Manager* pManager = nullptr;
     ai2Typer* pTyper = nullptr;
     ai2TransportEstimator* pTransportEstimator = nullptr;
+    // The passengers' reach for their loading tables, made when first used.
+    std::unique_ptr<ai2StepSearch> pLoadSearch;
+    // A transport's estimator answer by its record, for the next transport
+    // pass while the prohibited hexes stay and neither the transport nor
+    // its passengers moved: it reads nothing else that changes in the
+    // combat.
+    struct Prepared {
+        const ai2Plan* plan = nullptr;
+        std::vector<int> key;
+        ai2TransportUnitStruc question;
+    };
+    std::map<int, Prepared> mapPrepared;
+    // A transport's distances to its last starts by its record, kept from
+    // pass to pass while the prohibited hexes stay.
+    struct Driven {
+        myTable<int> distance;
+        myList<XPOS> starts;
+        bool filled = false;
+    };
+    std::map<int, Driven> mapDriven;
+    // A plan's distances to its target carried on with a movement from its
+    // table, by table, ability and movement: every unit of the kind reads
+    // the same while the prohibited hexes stay.
+    std::map<std::tuple<const myTable<int>*, int, int>, myTable<int>> mapTargetFills;
 };
 
 } // namespace Windows

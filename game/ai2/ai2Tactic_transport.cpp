@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/ai2/ai2Plan.h"
+#include "game/ai2/ai2StepSearch.h"
 #include "game/ai2/ai2Tactic.h"
 #include "game/ai2/ai2TransportEstimator.h"
 #include "game/ai2/ai2Typer.h"
@@ -26,6 +27,8 @@ namespace {
 const int kMaxCycles = 1000;
 const int kLandingStart = 10000000;
 const int kLowFuel = 19;
+// Beyond any cost a passenger's reach can have.
+const int kReachBudget = 10000000;
 
 } // namespace
 
@@ -33,7 +36,10 @@ const int kLowFuel = 19;
 class ai2Tactic::Transport {
 public:
     Transport(ai2Tactic& t, int index, ai2Plan* plan)
-        : tac(t), map(t.pLogicMap), index(index), plan(plan), carrier(t.vecMyUnits[index])
+        : tac(t), map(t.pLogicMap), index(index), plan(plan), carrier(t.vecMyUnits[index]),
+          prepared(t.mapPrepared[index]),
+          driven(t.mapDriven[index]), transportDistance(driven.distance),
+          transportStarts(driven.starts), transportFilled(driven.filled)
     {
         n = carrier.nPassengers;
         for (int i = 0; i < n; ++i)
@@ -75,6 +81,11 @@ private:
     }
 
     bool Prepare();
+    // The estimator's pick-up points and landing goal; false for a
+    // passenger of no kind.
+    bool Ask();
+    // What the preparation reads that the combat changes.
+    std::vector<int> PreparedKey() const;
     void BuildLoadTable(myTable<int>& out, const XUnit* u) const;
     void Distances(myTable<int>& out, const XUnit* u, const myList<XPOS>& starts) const;
     void DistancesAround(myTable<int>& out, const XUnit* u, const myList<XPOS>& starts,
@@ -100,10 +111,13 @@ private:
     int passenger[ai2TacticMyUnit::MAX_PASSENGERS] = {};
     int state[ai2TacticMyUnit::MAX_PASSENGERS] = {};
     ai2TransportUnitStruc question;
+    Prepared& prepared;
+    // The walking passengers' distances to their pick-up rings.
     myTable<int> distance[ai2TacticMyUnit::MAX_PASSENGERS];
-    myTable<int> transportDistance;
-    myList<XPOS> transportStarts;
-    bool transportFilled = false;
+    Driven& driven;
+    myTable<int>& transportDistance;
+    myList<XPOS>& transportStarts;
+    bool& transportFilled;
     bool goalMoved = false;
     std::set<std::pair<int, int>> goalsTried;
 };
@@ -119,19 +133,31 @@ void ai2Tactic::Transport::BuildLoadTable(myTable<int>& out, const XUnit* u) con
     const int m = u->m_info->mp;
     if (m <= 0)
         return;
-    myList<PandR> reach;
-    myList<XPOS> starts{at};
-    map->GetNearestAreas(reach, u->m_info->ability, starts, m, 10000000, false,
-                         tac.tblProhibited, true, false);
-    for (const PandR& r : reach) {
-        const int c = r.cost;
+    auto board = [&](const XPOS& from, int c) {
         const int boardAt = (c + 9) / m == (c - 1) / m ? c : ((c - 1) / m + 1) * m + 10;
         for (int side = 0; side < 6; ++side) {
-            const XPOS nb = Side(XPOS(r.x, r.y), side);
+            const XPOS nb = Side(from, side);
             if (Open(nb) && boardAt < out(nb.x, nb.y))
                 out(nb.x, nb.y) = boardAt;
         }
+    };
+    const myList<XPOS> starts{at};
+    // The step search reaches what the logic map's search does, at the same
+    // costs; the logic map serves the abilities it does not search.
+    if (!tac.pLoadSearch)
+        tac.pLoadSearch = std::make_unique<ai2StepSearch>();
+    ai2StepSearch& search = *tac.pLoadSearch;
+    if (search.Run(map, u->m_info->ability, starts, kReachBudget, tac.tblProhibited)) {
+        const int w = map->GetWidth();
+        for (const int cell : search.Reached())
+            board(XPOS(cell % w, cell / w), search.Cost(cell));
+        return;
     }
+    myList<PandR> reach;
+    map->GetNearestAreas(reach, u->m_info->ability, starts, m, kReachBudget, false,
+                         tac.tblProhibited, true, false);
+    for (const PandR& r : reach)
+        board(XPOS(r.x, r.y), r.cost);
 }
 
 void ai2Tactic::Transport::Distances(myTable<int>& out, const XUnit* u,
@@ -186,7 +212,49 @@ void ai2Tactic::Transport::TransportDistances(const myList<XPOS>& starts)
     transportFilled = true;
 }
 
+std::vector<int> ai2Tactic::Transport::PreparedKey() const
+{
+    std::vector<int> key{T()->GetID(), T()->GetPos().x, T()->GetPos().y, T()->GetMP(0), n};
+    for (int i = 0; i < n; ++i) {
+        const XUnit* p = P(i);
+        key.insert(key.end(), {p->GetID(), p->GetPos().x, p->GetPos().y, p->GetMP(0),
+                               Aboard(i) ? 1 : 0});
+    }
+    return key;
+}
+
 bool ai2Tactic::Transport::Prepare()
+{
+    std::vector<int> key = PreparedKey();
+    if (prepared.plan == plan && prepared.key == key) {
+        question = prepared.question;
+    } else {
+        // Not kept until made whole.
+        prepared.key.clear();
+        if (!Ask())
+            return false;
+        prepared.plan = plan;
+        prepared.key = std::move(key);
+        prepared.question = question;
+        // The loading tables were this call's own.
+        for (const myTable<int>*& t : prepared.question.aLoadTbl)
+            t = nullptr;
+    }
+    // A passenger aboard now only ever lands: it never walks to a pick-up.
+    // A walker reads its hex and its neighbours, and each step goes to a
+    // strictly nearer hex, whose nearer neighbours the fill settled too.
+    for (int i = 0; i < n; ++i) {
+        if (Aboard(i))
+            continue;
+        myList<XPOS> ring;
+        if (map->IsValidXY(question.aPos[i].x, question.aPos[i].y))
+            map->GetCircumferenceHexes(question.aPos[i], 0, 1, ring);
+        DistancesAround(distance[i], P(i), ring, P(i)->GetPos());
+    }
+    return true;
+}
+
+bool ai2Tactic::Transport::Ask()
 {
     const int w = map->GetWidth(), h = map->GetHeight();
     myTable<int> load[ai2TransportUnitStruc::SLOTS];
@@ -215,15 +283,6 @@ bool ai2Tactic::Transport::Prepare()
         load[slot](at.x, at.y) = T()->m_info->mp - T()->GetMP(0);
     question.aLoadTbl[slot] = &load[slot];
     tac.pTransportEstimator->GetTurnsToTarget(question, question.aKind[slot], tac.tblProhibited);
-    // A passenger aboard now only ever lands: it never walks to a pick-up.
-    for (int i = 0; i < n; ++i) {
-        if (Aboard(i))
-            continue;
-        myList<XPOS> ring;
-        if (map->IsValidXY(question.aPos[i].x, question.aPos[i].y))
-            map->GetCircumferenceHexes(question.aPos[i], 0, 1, ring);
-        Distances(distance[i], P(i), ring);
-    }
     return true;
 }
 

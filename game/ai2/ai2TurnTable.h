@@ -44,9 +44,7 @@ public:
     {
         int32_t own = INT32_MAX, carried = INT32_MAX;
         if (Wide().empty()) {
-            const int16_t* small = Small().data();
-            LeastPoints(
-                halves, [small](std::size_t k) { return Decode(small[k]); }, own, carried);
+            LeastCodes(halves, own, carried);
         } else {
             const int32_t* wide = Wide().data();
             LeastPoints(halves, [wide](std::size_t k) { return wide[k]; }, own, carried);
@@ -271,6 +269,31 @@ private:
         bool bCarriedCodes = false;
     };
 
+    // LeastPoints of the 16-bit cells, read undecoded: own codes grow with
+    // the points (the unreached last), carried ones fall (the unreached
+    // last), so the least own code and the greatest carried one decode to
+    // the least points.
+    void LeastCodes(const std::vector<int>& halves, int32_t& own, int32_t& carried) const
+    {
+        const int16_t* small = Small().data();
+        int32_t lo = INT32_MAX, hi = INT32_MIN;
+        for (int k : halves) {
+            if (k < 0) {
+                if (nBetween >= 0)
+                    own = std::min(own, nBetween);
+                else
+                    carried = std::min(carried, -1 - nBetween);
+                continue;
+            }
+            const int32_t c = small[static_cast<std::size_t>(k)];
+            lo = std::min(lo, c >= 0 ? c : INT32_MAX);
+            hi = std::max(hi, c < 0 ? c : INT32_MIN);
+        }
+        if (lo != INT32_MAX)
+            own = std::min(own, Decode(static_cast<int16_t>(lo)));
+        if (hi != INT32_MIN)
+            carried = std::min(carried, -1 - Decode(static_cast<int16_t>(hi)));
+    }
     // The least points of either movement at the half indexes.
     template <class CellAt>
     void LeastPoints(const std::vector<int>& halves, CellAt cellAt, int32_t& own,

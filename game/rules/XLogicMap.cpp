@@ -157,11 +157,6 @@ bool XLogicMap::IsInside(const XPOS& p) const
     return p.x >= 0 && p.x < GetWidth() && p.y >= 0 && p.y < GetHeight();
 }
 
-bool XLogicMap::IsValidXY(int x, int y) const
-{
-    return IsInside(XPOS{x, y}) && ((x ^ y) & 1) == 0;
-}
-
 TERRAIN XLogicMap::GetTerrain(const XPOS& p) const
 {
     return IsValidXY(p.x, p.y) ? Cell(p.x, p.y).terrain : T_UNKNOWN;

@@ -56,8 +56,12 @@ public:
     int GetWidth() const { return nWidth; }
     int GetHeight() const { return nHeight; }
 
-    // Inside the map and x, y of the same parity.
-    bool IsValidXY(int x, int y) const;
+    // Inside the map and x, y of the same parity (inline: the players ask
+    // it in their inner loops).
+    bool IsValidXY(int x, int y) const
+    {
+        return x >= 0 && x < nWidth && y >= 0 && y < nHeight && ((x ^ y) & 1) == 0;
+    }
     // T_UNKNOWN for an invalid hex.
     TERRAIN GetTerrain(const XPOS& p) const;
     // 0 for an invalid hex.

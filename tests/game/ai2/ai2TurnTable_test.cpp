@@ -64,6 +64,21 @@ TEST(ai2TurnTable, TheQuickerOfTwoSearchesCellByCell)
                     ASSERT_EQ(t(x, y), carried <= own ? carried : own)
                         << x << "," << y << " mp " << mp << " addend " << addend;
                 }
+            // The least over some hexes (and the cells between them) is the
+            // least read cell by cell, the unreached of either movement too.
+            for (int round = 0; round < 20; ++round) {
+                std::vector<int> halves;
+                double least = 1e9;
+                if (next(3) == 0) {
+                    halves.push_back(-1);
+                    least = std::min(least, t.Between());
+                }
+                for (int k = next(5); k < 36; k += 1 + next(6)) {
+                    halves.push_back(k);
+                    least = std::min(least, t.AtHalf(k));
+                }
+                ASSERT_EQ(t.Least(halves, 1e9), least) << "round " << round;
+            }
         }
 }
 
