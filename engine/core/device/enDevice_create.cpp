@@ -89,8 +89,10 @@ void enDevice::describeDevice(D3DDEVTYPE type, uint32_t behavior, const char* ad
         note = hal ? " (mixed vp)" : " (simulated mixed vp)";
     else if (behavior & D3DCREATE_SOFTWARE_VERTEXPROCESSING)
         note = " (sw vp)";
-    std::snprintf(m_strDeviceStats, sizeof m_strDeviceStats, "%s%s%s%s", name, note,
-                  hal ? ": " : "", hal ? adapterDesc : "");
+    // A long adapter name is cut to the line's size.
+    if (std::snprintf(m_strDeviceStats, sizeof m_strDeviceStats, "%s%s%s%s", name, note,
+                      hal ? ": " : "", hal ? adapterDesc : "") < 0)
+        m_strDeviceStats[0] = '\0';
 }
 
 void enDevice::logCreationFlags(uint32_t behavior)
