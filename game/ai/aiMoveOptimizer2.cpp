@@ -22,11 +22,12 @@ namespace Windows {
 namespace {
 
 // Caps of one call.
-const int MAX_COMBINATIONS = 2000;
+const int MAX_COMBINATIONS = 1000;
 const long long MAX_ALTERNATIVES = 2000;
 const long long MIN_ALTERNATIVES = 39;
-// Candidates kept per move asked for, by their value now.
-const int CANDIDATES_PER_MOVE = 4;
+// Candidates kept per move asked for, by their value now: the look-ahead
+// picks the moves among twice as many.
+const int CANDIDATES_PER_MOVE = 2;
 
 template <class T>
 void Fit(myTable<T>& t, int w, int h)

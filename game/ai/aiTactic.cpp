@@ -117,10 +117,10 @@ bool MayKill(const myVector<aiMyUnit*>& units, const myVector<aiEnUnit*>& enemie
 
 int aiTactic::MovesPerRoot(int units, bool naval)
 {
-    int n = units > 0 ? 300 / units : 300;
+    int n = units > 0 ? 150 / units : 150;
     if (naval)
         n /= 2;
-    return Clamped(n, 5, 30);
+    return Clamped(n, 5, 15);
 }
 
 int aiTactic::RootsKept(int units, bool naval)

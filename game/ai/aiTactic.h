@@ -30,7 +30,8 @@ public:
     aiFire* GetSubOptimal(const aiMyGroup* group, const myVector<bool>& threats, double bonus,
                           const myTable<bool>& soft, const myTable<bool>& standard, myTable<bool>& enemy) const;
 
-    // Moves per expansion and roots kept per generation for a group.
+    // Moves per expansion (at most fifteen) and roots kept per generation
+    // for a group.
     static int MovesPerRoot(int units, bool naval);
     static int RootsKept(int units, bool naval);
 

@@ -387,8 +387,8 @@ TEST(aiTactic, SearchWidthsShrinkWithTheGroup)
         int units;
         bool naval;
         int n, k;
-    } rows[] = {{1, false, 30, 5}, {1, true, 30, 5}, {5, false, 30, 5}, {7, false, 30, 3}, {7, true, 21, 2},
-                {100, false, 5, 2}, {10, false, 30, 2}, {60, false, 5, 2}};
+    } rows[] = {{1, false, 15, 5}, {1, true, 15, 5}, {5, false, 15, 5}, {7, false, 15, 3}, {7, true, 10, 2},
+                {12, false, 12, 2}, {100, false, 5, 2}, {10, false, 15, 2}, {60, false, 5, 2}};
     for (const auto& r : rows) {
         EXPECT_EQ(aiTactic::MovesPerRoot(r.units, r.naval), r.n) << r.units << r.naval;
         EXPECT_EQ(aiTactic::RootsKept(r.units, r.naval), r.k) << r.units << r.naval;
