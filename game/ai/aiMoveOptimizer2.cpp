@@ -726,7 +726,7 @@ void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>
     mapFills.clear();
     mapFillCosts.clear();
     mapAreas.clear();
-    mapGroupReach.clear();
+    mapTargetReach.clear();
 }
 
 bool aiMoveOptimizer2::IsRealizable(aiMove* move)

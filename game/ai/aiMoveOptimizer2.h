@@ -137,13 +137,16 @@ private:
     // target's fire positions lie turns beyond theirs; its pull seldom
     // passes theirs on the reach, and its fire range fill is the cost.
     void NearTargets(int i, const myList<PandR>& reach);
+    void NearTargetsOf(int i, const myList<PandR>& reach, std::vector<std::pair<int, int>>& dist,
+                       std::vector<int>& near) const;
     static constexpr size_t NEAREST_TARGETS = 6;
-    // The cells of the reaches of every unit of the ability from this
-    // search's first root, built at the first ask: an enemy's fire range
-    // stopped there serves each of them (the later roots' reaches lie
-    // within), where one stopped at a single reach was filled again whole.
-    const std::vector<int>& GroupReach(UNIT_ABILITY ua, const myTable<bool>& soft);
-    std::map<int, std::vector<int>> mapGroupReach;
+    // The cells of the reaches, from this search's first root, of every unit
+    // that weighs target e with unit i's fire range (ability and ranges),
+    // built at the first ask: the target's fire range stopped there serves
+    // each of them (the later roots' reaches lie within), where one stopped
+    // at a single reach was filled again whole. Only those units read it.
+    const std::vector<int>& TargetReach(int i, int e, const myTable<bool>& soft);
+    std::map<std::array<int, 4>, std::vector<int>> mapTargetReach;
     std::vector<std::pair<int, int>> vecTargetDist;
     std::vector<int> vecNearTargets;
     // The enemy aviation's damage and rings, gathered at the first build.

@@ -313,27 +313,33 @@ void aiMoveOptimizer2::BuildDesirability(int i, const myTable<bool>& soft, myTab
 
 void aiMoveOptimizer2::NearTargets(int i, const myList<PandR>& reach)
 {
+    NearTargetsOf(i, reach, vecTargetDist, vecNearTargets);
+}
+
+void aiMoveOptimizer2::NearTargetsOf(int i, const myList<PandR>& reach, std::vector<std::pair<int, int>>& dist,
+                                     std::vector<int>& near) const
+{
     const XPOS start = vecStart[i];
     int radius = 0;
     for (const PandR& h : reach)
         radius = std::max(radius, XLogicMap::GetDistance(start, XPOS(h.x, h.y)));
-    const int near = 2 * radius + pMyUnits[i]->GetMaxWR() + 1;
-    vecTargetDist.clear();
+    const int within = 2 * radius + pMyUnits[i]->GetMaxWR() + 1;
+    dist.clear();
     for (int e = 0; e < pEnUnits.size(); ++e)
         if (e < pTargets.size() && pTargets[e])
-            vecTargetDist.emplace_back(XLogicMap::GetDistance(start, pEnUnits[e]->GetPos()), e);
-    vecNearTargets.clear();
-    if (vecTargetDist.size() > NEAREST_TARGETS) {
-        std::nth_element(vecTargetDist.begin(), vecTargetDist.begin() + (NEAREST_TARGETS - 1), vecTargetDist.end());
-        const int nth = vecTargetDist[NEAREST_TARGETS - 1].first;
-        for (const auto& [d, e] : vecTargetDist)
-            if (d <= std::max(nth, near))
-                vecNearTargets.push_back(e);
+            dist.emplace_back(XLogicMap::GetDistance(start, pEnUnits[e]->GetPos()), e);
+    near.clear();
+    if (dist.size() > NEAREST_TARGETS) {
+        std::nth_element(dist.begin(), dist.begin() + (NEAREST_TARGETS - 1), dist.end());
+        const int nth = dist[NEAREST_TARGETS - 1].first;
+        for (const auto& [d, e] : dist)
+            if (d <= std::max(nth, within))
+                near.push_back(e);
     } else {
-        for (const auto& de : vecTargetDist)
-            vecNearTargets.push_back(de.second);
+        for (const auto& de : dist)
+            near.push_back(de.second);
     }
-    std::sort(vecNearTargets.begin(), vecNearTargets.end());
+    std::sort(near.begin(), near.end());
 }
 
 // The threats: enemy aviation and the flagged enemies' fire, clamped.
@@ -456,7 +462,7 @@ void aiMoveOptimizer2::AddEnemyTarget(int i, const myList<PandR>& reach, int j, 
 {
     aiMyUnit* u = pMyUnits[i];
     aiEnUnit* e = pEnUnits[j];
-    e->CalcFireRange(e->GetPos(), u, reach, soft, nSoftStamp, pMap, &GroupReach(u->GetAbility(), soft));
+    e->CalcFireRange(e->GetPos(), u, reach, soft, nSoftStamp, pMap, &TargetReach(i, j, soft));
     const double v = GetRiskFor(e, u->GetWD());
     const double perTurn = PerTurn(u);
     for (const PandR& h : reach) {
@@ -480,25 +486,40 @@ void aiMoveOptimizer2::AddEnemyTarget(int i, const myList<PandR>& reach, int j, 
     }
 }
 
-const std::vector<int>& aiMoveOptimizer2::GroupReach(UNIT_ABILITY ua, const myTable<bool>& soft)
+const std::vector<int>& aiMoveOptimizer2::TargetReach(int i, int e, const myTable<bool>& soft)
 {
-    auto [it, fresh] = mapGroupReach.try_emplace(static_cast<int>(ua));
-    if (!fresh)
-        return it->second;
-    std::vector<int> cells;
+    const aiMyUnit* u = pMyUnits[i];
+    const UNIT_ABILITY ua = u->GetAbility();
+    const std::array<int, 4> key{static_cast<int>(ua), u->GetMinWR(), u->GetMaxWR(), e};
+    const auto found = mapTargetReach.find(key);
+    if (found != mapTargetReach.end())
+        return found->second;
+    // Every target's cells of this fire range at once; a target no unit
+    // weighs keeps none.
     const int w = pMap->GetWidth();
+    std::map<int, std::vector<int>> cells;
+    std::vector<std::pair<int, int>> dist;
+    std::vector<int> near;
     for (int k = 0; k < Count(); ++k) {
-        const aiMyUnit* u = pMyUnits[k];
-        if (u->GetAbility() != ua)
+        const aiMyUnit* v = pMyUnits[k];
+        if (v->GetAbility() != ua || v->GetMinWR() != key[1] || v->GetMaxWR() != key[2])
             continue;
-        for (const PandR& h : KeptFill(ua, vecStart[k], u->GetMaxMP(), vecMP[k], false, soft))
-            if (pMap->IsValidXY(h.x, h.y))
-                cells.push_back(h.y * w + h.x);
+        const myList<PandR>& reach = KeptFill(ua, vecStart[k], v->GetMaxMP(), vecMP[k], false, soft);
+        NearTargetsOf(k, reach, dist, near);
+        for (int t : near) {
+            std::vector<int>& c = cells[t];
+            for (const PandR& h : reach)
+                if (pMap->IsValidXY(h.x, h.y))
+                    c.push_back(h.y * w + h.x);
+        }
     }
-    std::sort(cells.begin(), cells.end());
-    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-    it->second.swap(cells);
-    return it->second;
+    cells.try_emplace(e);
+    for (auto& [t, c] : cells) {
+        std::sort(c.begin(), c.end());
+        c.erase(std::unique(c.begin(), c.end()), c.end());
+        mapTargetReach[{key[0], key[1], key[2], t}].swap(c);
+    }
+    return mapTargetReach[key];
 }
 
 const std::vector<int>& aiMoveOptimizer2::FillCosts(const myList<PandR>& fill)

@@ -565,6 +565,38 @@ TEST(aiMoveOptimizer2, AUnitsTablesWeighItsNearestTargets)
     EXPECT_NE(nearOnly, tables({}));
 }
 
+// Each target's fire range is filled only as far as the units that weigh it
+// need: a unit's tables in a group are those it has searched alone, where
+// the group's other units weigh other targets.
+TEST(aiMoveOptimizer2, AUnitsTablesInAGroupAreItsTablesAlone)
+{
+    AITestGame game(24, 20);
+    XUnit* top = game.place(U_TANK, 2, 2);
+    XUnit* bottom = game.place(U_TANK, 2, 17);
+    std::vector<XUnit*> en;
+    for (int k = 0; k < 7; ++k) {
+        en.push_back(game.enemy(U_LBOT_A, 8 + 2 * k, 1 + (k % 2)));
+        en.push_back(game.enemy(U_HBOT_A, 8 + 2 * k, 17 + (k % 2)));
+    }
+    const int w = game.data.logic_map->GetWidth();
+    const int h = game.data.logic_map->GetHeight();
+    const auto tables = [&](const std::vector<XUnit*>& own, int unit) {
+        Search search(game);
+        search.Units(own, {en[0], en[1], en[2], en[3], en[4], en[5], en[6], en[7], en[8], en[9], en[10], en[11],
+                           en[12], en[13]});
+        myList<aiMove*> moves = search.Generate();
+        DeleteAll(moves);
+        std::vector<double> pos;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                pos.push_back(search.optimizer->GetPosDesirability(unit, XPOS(x, y)));
+        return pos;
+    };
+    EXPECT_EQ(tables({top, bottom}, 0), tables({top}, 0));
+    EXPECT_EQ(tables({top, bottom}, 1), tables({bottom}, 0));
+    EXPECT_NE(tables({top}, 0), tables({bottom}, 0));
+}
+
 // The task placement memo keeps, per state, the few marks the units left,
 // not every cell the placement reads: a large group's memo kept thousands
 // of cells per state and grew by hundreds of megabytes in one side-turn.
