@@ -25,6 +25,8 @@ const int LAST_LEVEL = 14;
 // A transport's way to a passenger dearer than this makes it worth
 // nothing: the searches for it stop there.
 const int FAR_LEG = 500;
+// Second passengers weighed for a transport that carries one.
+const size_t SECOND_PASSENGERS = 8;
 
 // With no goal hex no search can end: the cost is known without one.
 template <class Search>
@@ -61,6 +63,52 @@ void aiMobileManager::CandidatesOf(const aiPlan* plan, myList<aiMyUnit*>& out) c
     for (const aiMyGroup* g : plan->lstMyGroups)
         if (g->GetTask() != TSK_MOBILE)
             out.insert(out.end(), g->lstMembers.begin(), g->lstMembers.end());
+}
+
+void aiMobileManager::WeighedOf(const aiMyMobileGroup* t, const myList<aiMyUnit*>& candidates,
+                                myList<aiMyUnit*>& out) const
+{
+    out.clear();
+    const aiMyUnit* tr = t->GetTransport();
+    if (t->lstMembers.size() < 2 || !tr) {
+        for (aiMyUnit* u : candidates)
+            if (CanCarry(t, u))
+                out.push_back(u);
+        return;
+    }
+    // The transport's way from its first passenger's pick-up to each: the
+    // leg every route of the pair takes. Past the far leg the estimate is
+    // nothing; the order of the candidates breaks ties.
+    myList<aiMyUnit*> aboard;
+    t->GetPassangers(aboard);
+    const aiPlan* plan = t->GetPlan();
+    std::vector<std::pair<int, aiMyUnit*>> ways;
+    if (aboard.empty() || !plan)
+        return;
+    const aiMyUnit* u1 = aboard.front();
+    const FirstLeg leg = KeptFirstLeg(plan, tr, u1);
+    if (leg.cost > FAR_LEG || leg.level.level < 0)
+        return;
+    static myTable<bool> tblW;
+    CopyCells(tblW, tblProhibited);
+    tblW(u1->GetPos().x, u1->GetPos().y) = false;
+    myList<PandR> path;
+    for (aiMyUnit* u : candidates) {
+        if (!CanCarry(t, u))
+            continue;
+        if (pMap->GetOptimalPathAndCost(path, tr->GetUnit(), u->GetPos(), FAR_LEG, tblProhibited, 1) > FAR_LEG)
+            continue;
+        const int c = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), leg.pickUp, u->GetPos(), FAR_LEG, tblW, 1);
+        ways.emplace_back(std::min(c, FAR_LEG + 1), u);
+    }
+    std::stable_sort(ways.begin(), ways.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (ways.size() > SECOND_PASSENGERS)
+        ways.resize(SECOND_PASSENGERS);
+    // In the candidates' order, as every weighing goes.
+    for (aiMyUnit* u : candidates)
+        if (std::any_of(ways.begin(), ways.end(), [u](const auto& w) { return w.second == u; }))
+            out.push_back(u);
 }
 
 namespace {
@@ -145,6 +193,7 @@ void aiMobileManager::RemanMobileGroups(aiPlan* plan, double threshold) const
     CandidatesOf(plan, candidates);
     myList<aiMyMobileGroup*> transports;
     plan->GetMyGroups(transports);
+    myList<aiMyUnit*> weighed;
     for (;;) {
         aiMyMobileGroup* winner = nullptr;
         double bestGain = threshold;
@@ -152,9 +201,8 @@ void aiMobileManager::RemanMobileGroups(aiPlan* plan, double threshold) const
             if (t->IsComplete())
                 continue;
             double d = 0.0;
-            for (aiMyUnit* u : candidates) {
-                if (!CanCarry(t, u))
-                    continue;
+            WeighedOf(t, candidates, weighed);
+            for (aiMyUnit* u : weighed) {
                 const double e = KeptEst(t, u);
                 if (e > d)
                     d = e;
@@ -182,9 +230,9 @@ aiMyUnit* aiMobileManager::GetBestPassanger(const aiMyMobileGroup* t, const myLi
 {
     double best = KeptEst(t, nullptr);
     aiMyUnit* chosen = nullptr;
-    for (aiMyUnit* u : candidates) {
-        if (!CanCarry(t, u))
-            continue;
+    myList<aiMyUnit*> weighed;
+    WeighedOf(t, candidates, weighed);
+    for (aiMyUnit* u : weighed) {
         const double e = KeptEst(t, u);
         if (e > best) {
             best = e;

@@ -64,6 +64,11 @@ private:
     int TransportPath(const XPOS& from, const myTable<bool>& goals, const myTable<bool>& table, bool skipStart,
                       myList<PandR>* path) const;
     void CandidatesOf(const aiPlan* plan, myList<aiMyUnit*>& out) const;
+    // The candidates the transport weighs: all while it is empty; with a
+    // passenger, the few nearest the first one's pick-up (a second
+    // passenger's estimate is the dearest, and a far one seldom gains).
+    void WeighedOf(const aiMyMobileGroup* transport, const myList<aiMyUnit*>& candidates,
+                   myList<aiMyUnit*>& out) const;
     // GetEst while RemanMobileGroups runs, kept by what it reads: the
     // tables, the plan's goals and the units' state; in the util's memo
     // while the model stands still, else for the one call.
