@@ -269,6 +269,11 @@ public:
     // all are. Water surfaces so left out so far.
     bool bCullWater = true;
     uint64_t nCulledWater = 0;
+    // Land triangles in blocks of cells wholly out of the view are not
+    // drawn (enMapPatch::KeepInView); false: every patch whole. Land
+    // triangles so left out so far.
+    bool bCullLand = true;
+    uint64_t nCulledLand = 0;
     // Reflections the frames drew so far, and the ones they left as they were.
     uint64_t nReflectionDraws = 0;
     uint64_t nReflectionsKept = 0;
@@ -452,6 +457,7 @@ private:
         uint32_t level = 0;
     };
     void drawTerrain();
+    void cullLand();
     // The patch's lighting texture and program, set on its group.
     LandDraw landDraw(enShadingGroup* g, enTexture* own) const;
     // Whether the patch can be drawn with the others like head (none: the
