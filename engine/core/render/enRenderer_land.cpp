@@ -165,10 +165,10 @@ void enRenderer::drawTerrain()
     resetCount(0, true);
 }
 
-// A third of the land's triangles in the battle's view lie beside it within
-// patches partly in view (the world tree tests whole patches): the map's
-// patches keep only their blocks in view, and patches with none are not
-// drawn.
+// The world tree keeps whole patches, so a patch partly in view brings
+// triangles beside it (a sixth of the land's in the battle's view): the
+// map's patches keep only their blocks in view, and patches with none are
+// not drawn.
 void enRenderer::cullLand()
 {
     uint32_t kept = 0;
