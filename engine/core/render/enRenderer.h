@@ -250,6 +250,9 @@ public:
     // as one, so far; false: each caster is drawn alone.
     uint64_t nMergedCasterDraws = 0;
     bool bMergeCasters = true;
+    // Triangles of merged casters left out so far: wholly beside the
+    // patch's texture.
+    uint64_t nCasterTrianglesBeside = 0;
     // False: each particle layer is drawn alone.
     bool bMergeParticles = true;
     // While the camera stands still the frame leaves the reflection as the
@@ -269,6 +272,11 @@ public:
     // all are. Water surfaces so left out so far.
     bool bCullWater = true;
     uint64_t nCulledWater = 0;
+    // Land triangles in blocks of cells wholly out of the view are not
+    // drawn (enMapPatch::KeepInView); false: every patch whole. Land
+    // triangles so left out so far.
+    bool bCullLand = true;
+    uint64_t nCulledLand = 0;
     // Reflections the frames drew so far, and the ones they left as they were.
     uint64_t nReflectionDraws = 0;
     uint64_t nReflectionsKept = 0;
@@ -335,7 +343,9 @@ private:
     // with (identity for affine palettes), and its inverse; false when none.
     bool casterCamera(size_t first, size_t end);
     bool castersToWorld(const enShadingGroup& g);
-    bool writeCasters(size_t first, size_t end, CasterBuffers* slot);
+    // The run's vertices skinned and its triangles that can reach the
+    // patch's texture into the slot; *indices the indices written.
+    bool writeCasters(size_t first, size_t end, CasterBuffers* slot, uint32_t* indices);
     void releaseCasterBuffers();
     // What a patch's casters draw: a digest of it all (key; 0 when some
     // caster's drawing cannot be told from its group, no bone palette), a
@@ -452,6 +462,7 @@ private:
         uint32_t level = 0;
     };
     void drawTerrain();
+    void cullLand();
     // The patch's lighting texture and program, set on its group.
     LandDraw landDraw(enShadingGroup* g, enTexture* own) const;
     // Whether the patch can be drawn with the others like head (none: the
@@ -505,6 +516,8 @@ private:
     int casterColumn = 0, casterRow = 0;
     D3DXMATRIX casterViewProjection{}, casterFromClip{}, casterPalette{};
     std::vector<D3DXMATRIX> casterToWorld;
+    // The sides of the texture each vertex of a caster lies beyond.
+    std::vector<uint8_t> casterSides;
     bool bHolding = false;
     bool bWorldHidden = false;
     // CoverScreen this frame, and queue 8's count then.

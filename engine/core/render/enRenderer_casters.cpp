@@ -120,6 +120,20 @@ void turnCulling(enDevice* d)
         d->apiSetRenderState(D3DRS_CULLMODE, cull == CULL_CW ? CULL_CCW : CULL_CW);
 }
 
+// The sides of the patch's texture a point lies beyond (x and y past w,
+// widened a little for the device's half-texel offset and rounding), as
+// bits; none where the point is not a number.
+unsigned sidesBeyond(const D3DXMATRIX& toClip, const float p[3])
+{
+    float c[4];
+    for (int k = 0; k < 4; ++k)
+        c[k] = p[0] * toClip(0, k) + p[1] * toClip(1, k) + p[2] * toClip(2, k) + toClip(3, k);
+    if (!std::isfinite(c[0] + c[1] + c[2] + c[3]))
+        return 0;
+    const float w = c[3] * 1.02f;
+    return (c[0] < -w ? 1u : 0u) | (c[0] > w ? 2u : 0u) | (c[1] < -w ? 4u : 0u) | (c[1] > w ? 8u : 0u);
+}
+
 } // namespace
 
 int enRenderer::drawCasters(int column, int row, int forTerrain)
@@ -151,8 +165,11 @@ int enRenderer::drawCasters(int column, int row, int forTerrain)
             lastMaterial = g->Material;
         }
         if (one) {
-            d->apiDrawShadingGroup(&merged);
-            ++nMergedCasterDraws;
+            // None of the run's triangles may reach the texture.
+            if (merged.PrimCount > 0) {
+                d->apiDrawShadingGroup(&merged);
+                ++nMergedCasterDraws;
+            }
             i = end;
             continue;
         }
@@ -202,7 +219,7 @@ bool enRenderer::mergedCasters(size_t first, size_t end, enShadingGroup* out)
     if (!slot)
         return false;
     if (!keptBuffers(rm, head.pVB->GetType(), vertices, indices, &slot->vb, &slot->ib) ||
-        !writeCasters(first, end, slot))
+        !writeCasters(first, end, slot, &indices))
         return false;
     slot->drawnIn = nBatchFrame;
     overKeptBuffers(head, slot->vb, slot->ib, vertices, indices, out);
@@ -253,27 +270,48 @@ bool enRenderer::castersToWorld(const enShadingGroup& g)
     return true;
 }
 
-bool enRenderer::writeCasters(size_t first, size_t end, CasterBuffers* slot)
+bool enRenderer::writeCasters(size_t first, size_t end, CasterBuffers* slot, uint32_t* indices)
 {
     void* vbData = nullptr;
     void* ibData = nullptr;
     if (slot->vb->apiLock(&vbData) != 0 || slot->ib->apiLock(&ibData) != 0 || !vbData || !ibData)
         return false;
     auto* out = static_cast<SkinnedVertex*>(vbData);
-    auto* outIndices = static_cast<uint16_t*>(ibData);
+    auto* const firstIndex = static_cast<uint16_t*>(ibData);
+    uint16_t* outIndices = firstIndex;
     uint32_t base = 0;
     bool moved = true;
+    uint64_t beside = 0;
     for (size_t i = first; i < end && moved; ++i) {
         const enShadingGroup& g = *patchCasters[i];
         moved = castersToWorld(g);
         const auto* from = reinterpret_cast<const SkinnedVertex*>(g.pVB->GetData()) + g.MinIndex;
-        for (uint32_t v = 0; v < g.NumVertices && moved; ++v)
+        casterSides.resize(g.NumVertices);
+        for (uint32_t v = 0; v < g.NumVertices && moved; ++v) {
             moved = skinVertex(casterToWorld, from[v], out + base + v);
+            casterSides[v] = uint8_t(moved ? sidesBeyond(casterViewProjection, out[base + v].position) : 0);
+        }
+        // A triangle whose corners all lie beyond one side of the texture
+        // draws nothing there.
+        uint16_t* const start = outIndices;
         outIndices = copyIndices(g, base, outIndices);
+        uint16_t* kept = start;
+        for (uint16_t* t = start; t + 2 < outIndices; t += 3) {
+            if (casterSides[t[0] - base] & casterSides[t[1] - base] & casterSides[t[2] - base]) {
+                ++beside;
+                continue;
+            }
+            std::memmove(kept, t, 3 * sizeof *t);
+            kept += 3;
+        }
+        outIndices = kept;
         base += g.NumVertices;
     }
     slot->vb->apiUnlock(moved ? 1 : 0);
     slot->ib->apiUnlock(moved ? 1 : 0);
+    *indices = uint32_t(outIndices - firstIndex);
+    if (moved)
+        nCasterTrianglesBeside += beside;
     return moved;
 }
 

@@ -124,6 +124,10 @@ void enRenderer::drawTerrain()
     // before it is textured.
     std::stable_sort(pQueues[0], pQueues[0] + nCount[0],
                      [](const enShadingGroup* a, const enShadingGroup* b) { return a->SortDepth < b->SortDepth; });
+    for (uint32_t i = 0; i < nCount[0]; ++i)
+        most = std::max(most, pQueues[0][i]->PrimCount);
+    if (bCullLand)
+        cullLand();
     // The patches' own lighting, the land's and the sea's, is drawn before
     // the land: each switch of target between the frame's draws costs the
     // rasteriser a flush.
@@ -142,7 +146,6 @@ void enRenderer::drawTerrain()
     std::vector<LandDraw> together;
     for (uint32_t i = 0; i < nCount[0]; ++i) {
         LandDraw p = landDraw(pQueues[0][i], own[i]);
-        most = std::max(most, p.g->PrimCount);
         if (landMergeable(p, together.empty() ? nullptr : together.front().g))
             together.push_back(p);
         landDraws.push_back(p);
@@ -160,6 +163,25 @@ void enRenderer::drawTerrain()
         d->apiSetTexture(3, static_cast<enTexture*>(nullptr));
     d->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES] = std::max(d->Stats[enDevice::STAT_MAX_PATCH_PRIMITIVES], most);
     resetCount(0, true);
+}
+
+// The world tree keeps whole patches, so a patch partly in view brings
+// triangles beside it (a sixth of the land's in the battle's view): the
+// map's patches keep only their blocks in view, and patches with none are
+// not drawn.
+void enRenderer::cullLand()
+{
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < nCount[0]; ++i) {
+        enShadingGroup* g = pQueues[0][i];
+        auto* patch = dynamic_cast<enMapPatch*>(g->pOwner);
+        const uint32_t before = g->PrimCount;
+        const bool shown = !patch || &patch->GetShadingGroup() != g || patch->KeepInView(*g);
+        nCulledLand += shown ? before - std::min(before, g->PrimCount) : before;
+        if (shown)
+            pQueues[0][kept++] = g;
+    }
+    nCount[0] = kept;
 }
 
 // The patch's lighting texture and program: the land's program reads the

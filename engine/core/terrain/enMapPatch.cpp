@@ -114,6 +114,9 @@ enMapPatch::enMapPatch(enMapPatchGeometry&& inGeometry, const myVector<enTexture
     BuildCoarseIndices();
     nLevelCoarse = LevelFirst(coarseIndices);
     BuildShownIndices();
+    BuildViewBlocks(stripIndices, stripBlocks);
+    BuildViewBlocks(shownIndices, shownBlocks);
+    BuildViewBlocks(coarseIndices, coarseBlocks);
 }
 
 bool enMapPatch::IsLevelVertex(uint16_t i) const
@@ -144,7 +147,44 @@ unsigned enMapPatch::LevelFirst(std::vector<uint16_t>& list) const
 
 unsigned enMapPatch::LevelTriangles(const enShadingGroup& g) const
 {
+    if (pViewIB && g.pIB == pViewIB)
+        return nLevelView;
     return pCoarseIB && g.pIB == pCoarseIB ? nLevelCoarse : nLevelShown;
+}
+
+void enMapPatch::BuildViewBlocks(const std::vector<uint16_t>& list, ViewBlocks& out) const
+{
+    out = ViewBlocks{};
+    const std::vector<float>& v = geometry.vertices;
+    if (list.size() < 3 || !pBBox)
+        return;
+    const D3DXVECTOR3 &lo = pBBox->MinCorner, &hi = pBBox->MaxCorner;
+    const float width = hi.x - lo.x, depth = hi.z - lo.z;
+    if (!(width > 0.0f) || !(depth > 0.0f))
+        return;
+    for (D3DXVECTOR3& p : out.lo)
+        p = D3DXVECTOR3(FAR_AWAY, FAR_AWAY, FAR_AWAY);
+    for (D3DXVECTOR3& p : out.hi)
+        p = D3DXVECTOR3(-FAR_AWAY, -FAR_AWAY, -FAR_AWAY);
+    const auto cell = [](float at, float size) {
+        const float f = at / size * float(VIEW_BLOCKS);
+        return f >= 0.0f ? std::min(unsigned(f), VIEW_BLOCKS - 1) : 0u;
+    };
+    out.of.reserve(list.size() / 3);
+    for (size_t t = 0; t + 2 < list.size(); t += 3) {
+        const float* p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = &v[size_t(list[t + size_t(k)]) * enMapPatchGeometry::VERTEX_FLOATS];
+        const float x = (p[0][0] + p[1][0] + p[2][0]) / 3.0f - lo.x, z = (p[0][2] + p[1][2] + p[2][2]) / 3.0f - lo.z;
+        const unsigned b = cell(z, depth) * VIEW_BLOCKS + cell(x, width);
+        out.of.push_back(uint8_t(b));
+        out.present |= uint64_t(1) << b;
+        for (int k = 0; k < 3; ++k) {
+            const D3DXVECTOR3 q(p[k][0], p[k][1], p[k][2]);
+            out.lo[b] = D3DXVECTOR3(std::min(out.lo[b].x, q.x), std::min(out.lo[b].y, q.y), std::min(out.lo[b].z, q.z));
+            out.hi[b] = D3DXVECTOR3(std::max(out.hi[b].x, q.x), std::max(out.hi[b].y, q.y), std::max(out.hi[b].z, q.z));
+        }
+    }
 }
 
 void enMapPatch::BuildShownIndices()
@@ -177,6 +217,7 @@ void enMapPatch::BuildShownIndices()
     nLevelShown = LevelFirst(shownIndices);
     if (!dropped && (nLevelShown == 0 || nLevelShown == shownIndices.size() / 3)) {
         nLevelShown = nLevelShown == 0 ? 0 : nPrimitiveCount;
+        stripIndices = std::move(shownIndices);
         shownIndices.clear();
     }
 }
@@ -261,6 +302,7 @@ enMapPatch::~enMapPatch()
     SAFE_RELEASE(pIB);
     SAFE_RELEASE(pCoarseIB);
     SAFE_RELEASE(pShownIB);
+    SAFE_RELEASE(pViewIB);
     for (int i = 0; i < textures.size(); ++i) {
         if (textures[i])
             intrusive_ptr_release(textures[i]);

@@ -105,6 +105,15 @@ public:
     unsigned nLevelCoarse = 0;
     // The level triangles leading the list the group draws.
     unsigned LevelTriangles(const enShadingGroup& g) const;
+    // Leaves out of the group's list (the patch's own group, filled for its
+    // view) the triangles whose block of cells lies wholly outside the view
+    // of its clip rows (Matrices[1]), keeping the others in their order;
+    // false when no triangle is left. The list is rewritten only when the
+    // blocks in view change.
+    bool KeepInView(enShadingGroup& g);
+    // Blocks across and down a patch for KeepInView.
+    static constexpr unsigned VIEW_BLOCKS = 8;
+    static_assert(VIEW_BLOCKS * VIEW_BLOCKS <= 64, "a block mask is 64 bits");
     // Patches whose nearest point lies farther from the camera are drawn
     // from the coarse list.
     static constexpr float COARSE_DISTANCE = 600.0f;
@@ -129,6 +138,20 @@ private:
     // Moves the list's level triangles to its front, in order; their count.
     unsigned LevelFirst(std::vector<uint16_t>& list) const;
 
+    // The triangles of a list by block of cells (row-major, VIEW_BLOCKS
+    // across), and each block's bounds.
+    struct ViewBlocks {
+        std::vector<uint8_t> of;
+        D3DXVECTOR3 lo[VIEW_BLOCKS * VIEW_BLOCKS];
+        D3DXVECTOR3 hi[VIEW_BLOCKS * VIEW_BLOCKS];
+        uint64_t present = 0;
+    };
+    void BuildViewBlocks(const std::vector<uint16_t>& list, ViewBlocks& out) const;
+    // The list the group draws with its blocks and level triangles; false
+    // for none the patch knows.
+    bool ListOf(const enShadingGroup& g, const std::vector<uint16_t>** list, const ViewBlocks** blocks,
+                unsigned* level) const;
+
     enShadingGroup Group;
     enVertexBuffer* pVB = nullptr;
     enIndexBuffer* pIB = nullptr;
@@ -140,6 +163,16 @@ private:
     enIndexBuffer* pShownIB = nullptr;
     // The largest height the coarse list misses at a left-out sample.
     float fCoarseError = 0.0f;
+    // The strip as a list, where the strip is drawn as it is.
+    std::vector<uint16_t> stripIndices;
+    ViewBlocks stripBlocks, shownBlocks, coarseBlocks;
+    // The triangles of the blocks last in view, the list they came from and
+    // the blocks; their buffer and level triangles.
+    std::vector<uint16_t> viewIndices;
+    const std::vector<uint16_t>* pViewFrom = nullptr;
+    uint64_t nViewMask = 0;
+    enIndexBuffer* pViewIB = nullptr;
+    unsigned nLevelView = 0;
 
     enMapPatchGeometry geometry;
     enTexture* pGround = nullptr;

@@ -49,6 +49,29 @@ HRESULT Fill(Buffer* buffer, const void* data, UINT bytes)
     return buffer->Unlock();
 }
 
+// Whether every corner of the box lies beyond one plane of the view of the
+// clip rows, widened a little: pixel centres, the device's half-pixel
+// offset and rounding must not lose a triangle that shows.
+bool BlockOutsideView(const D3DXMATRIX& rows, const D3DXVECTOR3& lo, const D3DXVECTOR3& hi)
+{
+    const float wide = 1.02f;
+    unsigned all = 0x3f;
+    for (int i = 0; i < 8 && all != 0; ++i) {
+        const float p[3] = {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+        float c[4];
+        for (int k = 0; k < 4; ++k)
+            c[k] = rows.m[k][0] * p[0] + rows.m[k][1] * p[1] + rows.m[k][2] * p[2] + rows.m[k][3];
+        if (!std::isfinite(c[0] + c[1] + c[2] + c[3]))
+            return false;
+        const float w = c[3] * wide;
+        unsigned beyond = 0;
+        for (int k = 0; k < 3; ++k)
+            beyond |= (c[k] < -w ? 1u : 0u) << (2 * k) | (c[k] > w ? 2u : 0u) << (2 * k);
+        all &= beyond;
+    }
+    return all != 0;
+}
+
 } // namespace
 
 HRESULT enMapPatch::CreateDeviceBuffers(IDirect3DDevice8* device)
@@ -191,6 +214,75 @@ void enMapPatch::FillGroup()
         D3DXMatrixMultiply(&viewProjection, &engine->pMainCamera->ViewMatrix, &engine->pMainCamera->ProjectionMatrix);
     D3DXMatrixTranspose(&g.Matrices[1], &viewProjection);
     D3DXMatrixIdentity(&g.Matrices[2]);
+}
+
+bool enMapPatch::ListOf(const enShadingGroup& g, const std::vector<uint16_t>** list, const ViewBlocks** blocks,
+                        unsigned* level) const
+{
+    if (pCoarseIB && g.pIB == pCoarseIB) {
+        *list = &coarseIndices;
+        *blocks = &coarseBlocks;
+        *level = nLevelCoarse;
+    } else if (pShownIB && g.pIB == pShownIB) {
+        *list = &shownIndices;
+        *blocks = &shownBlocks;
+        *level = nLevelShown;
+    } else if (pIB && g.pIB == pIB && g.PrimitiveType == D3DPT_TRIANGLESTRIP && !stripIndices.empty()) {
+        *list = &stripIndices;
+        *blocks = &stripBlocks;
+        *level = nLevelShown == 0 ? 0 : unsigned(stripIndices.size() / 3);
+    } else {
+        return false;
+    }
+    // The whole list, as FillGroup sets it.
+    const size_t count = *list == &stripIndices ? nPrimitiveCount : (*list)->size() / 3;
+    return g.StartIndex == 0 && g.PrimCount == count && (*blocks)->of.size() == (*list)->size() / 3;
+}
+
+bool enMapPatch::KeepInView(enShadingGroup& g)
+{
+    const std::vector<uint16_t>* list = nullptr;
+    const ViewBlocks* blocks = nullptr;
+    unsigned level = 0;
+    if (!ListOf(g, &list, &blocks, &level) || blocks->present == 0)
+        return g.PrimCount > 0;
+    uint64_t mask = 0;
+    for (unsigned b = 0; b < VIEW_BLOCKS * VIEW_BLOCKS; ++b)
+        if ((blocks->present >> b & 1) && !BlockOutsideView(g.Matrices[1], blocks->lo[b], blocks->hi[b]))
+            mask |= uint64_t(1) << b;
+    if (mask == blocks->present)
+        return true;
+    if (mask == 0)
+        return false;
+    if (!pViewIB || pViewFrom != list || nViewMask != mask) {
+        pViewFrom = nullptr;
+        viewIndices.clear();
+        nLevelView = 0;
+        for (size_t t = 0; t < blocks->of.size(); ++t) {
+            if (!(mask >> blocks->of[t] & 1))
+                continue;
+            viewIndices.insert(viewIndices.end(), list->begin() + std::ptrdiff_t(3 * t),
+                               list->begin() + std::ptrdiff_t(3 * t + 3));
+            nLevelView += t < level ? 1 : 0;
+        }
+        enResourceManager* rm = enEngine::theEngine ? enEngine::theEngine->pResourceManager : nullptr;
+        const auto count = uint32_t(viewIndices.size());
+        void* out = nullptr;
+        if (!pViewIB && (!rm || rm->CreateResourceIB(&pViewIB, 0, (unsigned long)list->size(), true) != 0))
+            SAFE_RELEASE(pViewIB);
+        if (!pViewIB || (pViewIB->GetSize() < count && pViewIB->apiSetSize(count, 0) != 0) ||
+            pViewIB->apiLock(&out) != 0 || !out)
+            return true;
+        std::memcpy(out, viewIndices.data(), viewIndices.size() * sizeof(uint16_t));
+        pViewIB->apiUnlock(1);
+        pViewFrom = list;
+        nViewMask = mask;
+    }
+    g.pIB = pViewIB;
+    g.PrimitiveType = D3DPT_TRIANGLELIST;
+    g.StartIndex = 0;
+    g.PrimCount = unsigned(viewIndices.size() / 3);
+    return true;
 }
 
 bool enMapPatch::IsOpaque() const

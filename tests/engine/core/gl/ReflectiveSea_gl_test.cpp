@@ -532,6 +532,51 @@ TEST_F(ReflectiveSea, WaterOutOfViewIsLeftOutAndTheFrameIsTheSame)
     EXPECT_GT(culled, 0u);
 }
 
+// The land's triangles in blocks wholly out of view are left out, lit
+// patches' and merged ones' alike, and no pixel of the frame changes: from
+// the game's views, and low over the coast looking along it.
+TEST_F(ReflectiveSea, LandOutOfViewIsLeftOutAndTheFrameIsTheSame)
+{
+    const float W = map->GetWorldWidth(), D = map->GetWorldDepth(), sea = map->fWaterLevel;
+    const float pw = W / float(map->GetPatchesAcross()), pd = D / float(map->GetPatchesDown());
+    const D3DXVECTOR3 at(2.0f * pw, sea, -3.0f * pd);
+    std::vector<std::pair<D3DXVECTOR3, D3DXVECTOR3>> views;
+    for (const GameView& view : GAME_VIEWS)
+        views.emplace_back(
+            D3DXVECTOR3(at.x, sea + view.distance * std::sin(view.pitch), at.z - view.distance * std::cos(view.pitch)),
+            at);
+    views.emplace_back(D3DXVECTOR3(at.x - pw, sea + 40.0f, at.z + 0.5f * pd), D3DXVECTOR3(at.x + pw, sea, at.z));
+    uint64_t left = 0;
+    for (const int shadows : {0, 4}) {
+        engine->pRenderer->setShadowsLevel(shadows, 1);
+        for (size_t v = 0; v < views.size(); ++v) {
+            SCOPED_TRACE(::testing::Message() << "view " << v << ", shadows " << shadows);
+            SAFE_RELEASE(engine->pMainCamera);
+            engine->pMainCamera = fixedCamera(views[v].first, views[v].second, WIDTH, HEIGHT);
+            BlockFrame frames[2];
+            uint64_t culled[2] = {};
+            for (const bool cull : {false, true}) {
+                renderer->bCullLand = cull;
+                const uint64_t before = renderer->nCulledLand;
+                // Merged patches are drawn together from their third frame on.
+                for (int i = 0; i < 3; ++i)
+                    drawFrame(1);
+                frames[cull] = readBlockFrame(WIDTH, HEIGHT, 1);
+                culled[cull] = renderer->nCulledLand - before;
+            }
+            EXPECT_EQ(culled[0], 0u);
+            left += culled[1];
+            ASSERT_EQ(frames[0].pixels.size(), frames[1].pixels.size());
+            size_t differ = 0;
+            for (size_t i = 0; i < frames[0].pixels.size(); ++i)
+                differ += frames[0].pixels[i] != frames[1].pixels[i] ? 1 : 0;
+            EXPECT_EQ(differ, 0u);
+        }
+    }
+    EXPECT_GT(left, 0u);
+    renderer->bCullLand = true;
+}
+
 // The sea inside the map and the bands around it are one surface: along
 // the map's southern, eastern and western edges, away from the coasts,
 // the sea on both sides of the edge has the same colour on average, at the

@@ -504,3 +504,74 @@ TEST_F(LightingGL, AlikeSkinnedCastersAreOneDrawAndLookAsDrawnOneByOne)
     EXPECT_TRUE(moved.pixels == movedAlone.pixels);
     EXPECT_FALSE(moved.pixels == merged.pixels);
 }
+
+// Merged casters' triangles wholly beside the patch's texture are left out
+// and the texture is the one the casters drawn whole give; a run with none
+// left is not drawn at all.
+TEST_F(LightingGL, MergedCastersLeaveOutTrianglesBesideTheTexture)
+{
+    ScopedChdir cwd(resourcesDir());
+    renderer->setShadowsLevel(3, 1);
+    const enMap* map = enEngine::currentMap();
+    ASSERT_TRUE(map);
+    enIndexBuffer* ib = nullptr;
+    enVertexBuffer* vb = twoBoneSquares(engine->pResourceManager, &ib);
+    held.push_back(vb);
+    held.push_back(ib);
+    enTexture* white = texture(0xFFFFFFFFu);
+    // Each caster's two squares (x, y of the corner, 0.2 wide): wholly
+    // beside the left and right edges; across the left edge and inside;
+    // beyond the top edge and inside.
+    const struct {
+        float x0, y0, x1, y1;
+    } partly[3] = {{-1.5f, 0, 1.2f, 0}, {-1.1f, -0.1f, 0, 0}, {0.2f, 1.05f, 0.5f, -0.5f}},
+      beside[3] = {{-1.5f, 0, 1.2f, 0}, {0, -1.4f, 0, 1.3f}, {1.1f, 1.1f, -1.3f, -1.3f}};
+    float palettes[3][32] = {};
+    groups.reserve(3); // the queue holds pointers into it
+    for (float(&p)[32] : palettes) {
+        groups.emplace_back();
+        enShadingGroup& g = groups.back();
+        g.pVB = vb;
+        g.pIB = ib;
+        g.pTextures[0] = white;
+        g.Material = 26;
+        g.VertexShader = EN_VS_RIGIDSKINNING;
+        g.NumVertices = 8;
+        g.PrimCount = 8;
+        g.pBones = p;
+        g.nBones = 2;
+        D3DXMatrixIdentity(&g.Matrices[2]);
+        g.Matrices[2]._24 = map->getLandGeometryLevel(0, 0);
+    }
+    auto draw = [&](bool merge, uint32_t* triangles) {
+        renderer->bMergeCasters = merge;
+        for (enShadingGroup& g : groups)
+            renderer->apiAddShadingGroup(&g, 1, 0);
+        const uint32_t before = owner->Stats[enDevice::STAT_PRIMITIVES];
+        enTexture* lighting = renderer->PrepareLightingForPatch(0, 0, 1);
+        *triangles = owner->Stats[enDevice::STAT_PRIMITIVES] - before;
+        EXPECT_TRUE(lighting);
+        std::vector<unsigned char> out = lighting ? pixels(lighting) : std::vector<unsigned char>();
+        endFrame();
+        return out;
+    };
+    for (const auto* places : {partly, beside}) {
+        const bool none = places == beside;
+        SCOPED_TRACE(none ? "all beside" : "partly beside");
+        for (int c = 0; c < 3; ++c) {
+            placeBone(palettes[c], 0.2f, places[c].x0, places[c].y0);
+            placeBone(palettes[c] + 16, 0.2f, places[c].x1, places[c].y1);
+        }
+        uint32_t whole = 0, merged = 0;
+        const std::vector<unsigned char> alone = draw(false, &whole);
+        const uint64_t left = renderer->nCasterTrianglesBeside, merges = renderer->nMergedCasterDraws;
+        const std::vector<unsigned char> together = draw(true, &merged);
+        EXPECT_EQ(24u, whole);
+        // Two squares of four triangles each, then one more square.
+        EXPECT_EQ(none ? 24u : 12u, renderer->nCasterTrianglesBeside - left);
+        EXPECT_EQ(whole - uint32_t(renderer->nCasterTrianglesBeside - left), merged);
+        EXPECT_EQ(none ? 0u : 1u, renderer->nMergedCasterDraws - merges);
+        ASSERT_FALSE(together.empty());
+        EXPECT_TRUE(alone == together);
+    }
+}
