@@ -543,11 +543,12 @@ enTexture* enRenderer::prepareOwnLighting(int column, int row, int forTerrain)
     const float distance = patchDistance(map, column, row);
     const uint32_t index = LightingIndexForDistance(distance);
     const unsigned long largest = pLandLighting[index] ? pLandLighting[index]->GetWidth() : 0;
-    // The water's is the shared texture's size, as its shadows were drawn.
+    // About a texel a pixel of the patch as it shows, the water's as the
+    // land's: a larger texture costs its clear and its drawing, not a
+    // sharper shadow.
     unsigned long columns = largest, rows = largest;
-    if (forTerrain)
-        OwnLightingSize(largest, patchPixelsAcross(map, distance), map->GetWorldWidth() / float(map->GetPatchesAcross()),
-                        map->GetWorldDepth() / float(map->GetPatchesDown()), &columns, &rows);
+    OwnLightingSize(largest, patchPixelsAcross(map, distance), map->GetWorldWidth() / float(map->GetPatchesAcross()),
+                    map->GetWorldDepth() / float(map->GetPatchesDown()), &columns, &rows);
     auto& textures = forTerrain ? ownLighting : ownWaterLighting;
     OwnLighting& own = textures[{column, row}];
     own.used = true;

@@ -267,6 +267,20 @@ TEST_F(LightingGL, TheWaterKeepsItsOwnTextureWhileItsCastersStandStill)
     pose[3] = 5.0f;
     EXPECT_EQ(own, prepare(&draws));
     EXPECT_EQ(1u, draws) << "moved";
+
+    endFrame();
+
+    // Shaped to the patch as the land's own textures are, not square as
+    // the shared ones: rows within a factor of 1.42 of the patch's depth.
+    renderer->setShadowsLevel(1, 1);
+    renderer->apiAddShadingGroup(&ship, 1, 0);
+    enTexture* shaped = prepare(&draws);
+    ASSERT_TRUE(shaped);
+    const unsigned w = shaped->GetWidth(), h = shaped->GetHeight();
+    EXPECT_LE(w, renderer->pLandLighting[0]->GetWidth());
+    const float deep = std::max(64.0f, float(w) * sizeZ / sizeX);
+    EXPECT_TRUE(float(h) <= deep * 1.42f && float(h) * 1.42f >= deep) << w << " x " << h;
+    EXPECT_LT(h, w) << "the sample map's patches are wider than deep";
     endFrame();
 }
 
