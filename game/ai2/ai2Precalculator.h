@@ -213,6 +213,8 @@ private:
         std::vector<int> fromSea;
         // The coastal sea hexes (cells), where a sea step may start.
         std::vector<int> coastal;
+        // The dearest step of either kind that is not impassable.
+        int maxStep = 0;
     };
     std::vector<SeaSteps> vecSeaSteps;
     const SeaSteps& SeaStepsFor(UNIT_ABILITY ua, int seaStep);
@@ -235,6 +237,8 @@ private:
     void DropKeptBefore(unsigned pass);
     ai2TurnTable tblSearchScratch;
     std::vector<int32_t> vecSearchPoints;
+    // The same in 16-bit codes, for a search whose points all fit.
+    std::vector<int16_t> vecSearchCodes;
     ai2TurnTable& KeptFor(const std::pair<uint64_t, uint64_t>& key, size_t bound);
     // How many tables the memo keeps on this map, and how many of them at
     // most between side-turns.

@@ -133,6 +133,44 @@ public:
         }
         std::vector<int32_t>().swap(store.cells);
     }
+    // Whether a search whose points stay at or below `most` keeps them in
+    // 16-bit codes: the points themselves, the unreached as UnreachedCode().
+    static bool SearchFitsCodes(int64_t most) { return most >= 0 && most <= SMALL_MAX; }
+    static int16_t UnreachedCode() { return OWN_UNREACHED; }
+    // A search's 16-bit codes by half index (as SearchFitsCodes says),
+    // taken by swapping: `codes` gets back cells to be rewritten. The same
+    // table as TakeSearch of the points.
+    void TakeSearchCodes(int width, int height, int mp, std::vector<int16_t>& codes)
+    {
+        nWidth = width > 0 ? width : 0;
+        nHeight = height > 0 ? height : 0;
+        nMP = mp;
+        nCarriedMP = mp;
+        dAddend = 0.0;
+        const std::size_t cells = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
+        nBetween = cells > 1 ? IMPASSABLE_COST : 0;
+        if (cells == 0)
+            nWidth = nHeight = 0;
+        codes.resize((cells + 1) / 2);
+        Store& store = Fresh();
+        store.small.swap(codes);
+        std::vector<int32_t>().swap(store.cells);
+    }
+    // The 16-bit codes of a table without carried cells; false when it has
+    // none (kept in 32 bits) or holds a carried cell.
+    bool OwnCodesInto(std::vector<int16_t>& out) const
+    {
+        const std::vector<int16_t>& small = Small();
+        if (!Wide().empty() || small.empty())
+            return false;
+        int16_t lo = 0;
+        for (const int16_t v : small)
+            lo = v < lo ? v : lo;
+        if (lo < 0)
+            return false;
+        out.assign(small.begin(), small.end());
+        return true;
+    }
     // The stored points by half index (carried ones as -1 - points).
     void PointsInto(std::vector<int32_t>& out) const
     {
