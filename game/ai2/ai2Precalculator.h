@@ -173,6 +173,13 @@ private:
     void CollectHolders(const XCountry* country, const myList<XUnit*>& en,
                         const myList<XUnit*>& my);
     void BuildZones(const XCountry* country, int range);
+    // Everything a country's zones are built from (its control, capital,
+    // holders, firemen, guerilla places and money neighbours), in order:
+    // equal inputs build equal zones.
+    void ZoneInputs(const XCountry* country, std::vector<int>& out) const;
+    // The inputs each country's zones were last built from.
+    std::vector<std::vector<int>> vecZoneInputs;
+    std::vector<int> vecZoneInputsScratch;
     void ResetZone(myList<XPOS>& zone);
     void AddHex(myList<XPOS>& zone, const XPOS& p);
     void AddDisc(myList<XPOS>& zone, const myList<XPOS>& starts, int range);
