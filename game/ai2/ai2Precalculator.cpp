@@ -224,14 +224,9 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
     auto zoneOf = [&](int i) { return zone ? zone[i] : limited(i % w, i / w); };
     const int* sides = steps.Neighbours();
     // Only hexes are searched: a hex's points are at its half index, in a
-    // work table kept from search to search: in 16-bit codes (the table's
-    // own, no encoding after) when the cap and the dearest step keep every
-    // point within them, else in 32 bits.
-    const size_t halves = (cells + 1) / 2;
+    // work table kept from search to search.
     const bool fromLand = land && land->width() == w && land->height() == h;
-    const bool codes = cap >= 0 &&
-                       ai2TurnTable::SearchFitsCodes(static_cast<int64_t>(cap) + sea.maxStep) &&
-                       (fromLand ? land->OwnCodesInto(vecSearchCodes) : true);
+    const bool codes = SearchStart(cap, sea.maxStep, fromLand ? land : nullptr, (cells + 1) / 2);
     // Costs are small integers: one bucket per cost up to the cap. A hex
     // past the cap keeps its cost but is never expanded.
     if (cap >= 0 && vecBuckets.size() < static_cast<size_t>(cap) + 1)
@@ -299,18 +294,29 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
         }
     };
     if (codes) {
-        if (!fromLand)
-            vecSearchCodes.assign(halves, ai2TurnTable::UnreachedCode());
         run(vecSearchCodes.data());
         into.TakeSearchCodes(w, h, mp, vecSearchCodes);
-        return;
+    } else {
+        run(vecSearchPoints.data());
+        into.TakeSearch(w, h, mp, vecSearchPoints);
     }
-    if (fromLand)
+}
+
+bool ai2Precalculator::SearchStart(int cap, int maxStep, const ai2TurnTable* land, size_t halves)
+{
+    if (cap >= 0 && ai2TurnTable::SearchFitsCodes(static_cast<int64_t>(cap) + maxStep)) {
+        if (!land) {
+            vecSearchCodes.assign(halves, ai2TurnTable::UnreachedCode());
+            return true;
+        }
+        if (land->OwnCodesInto(vecSearchCodes))
+            return true;
+    }
+    if (land)
         land->PointsInto(vecSearchPoints);
     else
         vecSearchPoints.assign(halves, IMPASSABLE_COST);
-    run(vecSearchPoints.data());
-    into.TakeSearch(w, h, mp, vecSearchPoints);
+    return false;
 }
 
 const ai2Precalculator::SeaSteps& ai2Precalculator::SeaStepsFor(UNIT_ABILITY ua, int seaStep)

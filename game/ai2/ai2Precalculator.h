@@ -246,6 +246,11 @@ private:
     std::vector<int32_t> vecSearchPoints;
     // The same in 16-bit codes, for a search whose points all fit.
     std::vector<int16_t> vecSearchCodes;
+    // A turn search's work table at its start: the land search's cells (or
+    // none reached), in 16-bit codes (the table's own, no encoding after)
+    // when the cap and the dearest step keep every point within them
+    // (true), else in 32 bits.
+    bool SearchStart(int cap, int maxStep, const ai2TurnTable* land, size_t halves);
     ai2TurnTable& KeptFor(const std::pair<uint64_t, uint64_t>& key, size_t bound);
     // How many tables the memo keeps on this map, and how many of them at
     // most between side-turns.
