@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 #include "game/ai2/ai2TransportEstimator.h"
 #include "game/ai2/ai2Typer.h"
@@ -224,77 +225,98 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
     const int* sides = steps.Neighbours();
     // Only hexes are searched: a hex's points are at its half index, in a
     // work table kept from search to search.
-    const size_t halves = (cells + 1) / 2;
     const bool fromLand = land && land->width() == w && land->height() == h;
-    if (fromLand)
-        land->PointsInto(vecSearchPoints);
-    else
-        vecSearchPoints.assign(halves, IMPASSABLE_COST);
-    int32_t* shortest = vecSearchPoints.data();
+    const bool codes = SearchStart(cap, sea.maxStep, fromLand ? land : nullptr, (cells + 1) / 2);
     // Costs are small integers: one bucket per cost up to the cap. A hex
     // past the cap keeps its cost but is never expanded.
     if (cap >= 0 && vecBuckets.size() < static_cast<size_t>(cap) + 1)
         vecBuckets.resize(static_cast<size_t>(cap) + 1);
-    size_t queued = 0;
-    if (fromLand) {
-        // Every cost of the search without sea steps is reached with them
-        // too; only the sea steps are new, so the coastal sea hexes it
-        // expanded are expanded again, and what they lower after them.
-        for (const int at : sea.coastal) {
-            const int32_t c = shortest[at >> 1];
-            if (c <= cap) {
-                vecBuckets[static_cast<size_t>(c)].push_back(at);
-                ++queued;
+    auto run = [&](auto* shortest) {
+        using Cell = std::remove_pointer_t<decltype(shortest)>;
+        size_t queued = 0;
+        if (fromLand) {
+            // Every cost of the search without sea steps is reached with them
+            // too; only the sea steps are new, so the coastal sea hexes it
+            // expanded are expanded again, and what they lower after them.
+            for (const int at : sea.coastal) {
+                const int c = shortest[at >> 1];
+                if (c <= cap) {
+                    vecBuckets[static_cast<size_t>(c)].push_back(at);
+                    ++queued;
+                }
             }
-        }
-    } else {
-        for (const XPOS& p : starts) {
-            if (!map->IsValidXY(p.x, p.y))
-                continue;
-            shortest[(p.x + p.y * w) >> 1] = 0;
-            if (cap >= 0) {
-                vecBuckets[0].push_back(p.x + p.y * w);
-                ++queued;
-            }
-        }
-    }
-    for (int cost = 0; cost <= cap && queued > 0; ++cost) {
-        std::vector<int>& bucket = vecBuckets[static_cast<size_t>(cost)];
-        // A zero step adds to the bucket being read.
-        for (size_t k = 0; k < bucket.size(); ++k) {
-            --queued;
-            const int from = bucket[k];
-            // A hex expanded at a lower cost adds nothing more.
-            if (shortest[from >> 1] < cost)
-                continue;
-            // Out of a limited country only into the same one (the starts
-            // may leave theirs).
-            const unsigned own = cost > 0 ? zoneOf(from) : 0u;
-            const int* step = (flags[from] & ai2StepCosts::COASTAL_SEA) ? sea.fromSea.data()
-                                                                         : sea.fromLand.data();
-            const int* next = sides + static_cast<size_t>(from) * 6;
-            for (int side = 0; side < 6; ++side) {
-                const int to = next[side];
-                if (to < 0)
+        } else {
+            for (const XPOS& p : starts) {
+                if (!map->IsValidXY(p.x, p.y))
                     continue;
-                if (own != 0 && own != zoneOf(to))
-                    continue;
-                const int s = step[to];
-                if (s >= IMPASSABLE_COST)
-                    continue;
-                const int c = cost + s;
-                if (c < shortest[to >> 1]) {
-                    shortest[to >> 1] = c;
-                    if (c <= cap) {
-                        vecBuckets[static_cast<size_t>(c)].push_back(to);
-                        ++queued;
-                    }
+                shortest[(p.x + p.y * w) >> 1] = 0;
+                if (cap >= 0) {
+                    vecBuckets[0].push_back(p.x + p.y * w);
+                    ++queued;
                 }
             }
         }
-        bucket.clear();
+        for (int cost = 0; cost <= cap && queued > 0; ++cost) {
+            std::vector<int>& bucket = vecBuckets[static_cast<size_t>(cost)];
+            // A zero step adds to the bucket being read.
+            for (size_t k = 0; k < bucket.size(); ++k) {
+                --queued;
+                const int from = bucket[k];
+                // A hex expanded at a lower cost adds nothing more.
+                if (shortest[from >> 1] < cost)
+                    continue;
+                // Out of a limited country only into the same one (the starts
+                // may leave theirs).
+                const unsigned own = cost > 0 ? zoneOf(from) : 0u;
+                const int* step = (flags[from] & ai2StepCosts::COASTAL_SEA) ? sea.fromSea.data()
+                                                                             : sea.fromLand.data();
+                const int* next = sides + static_cast<size_t>(from) * 6;
+                for (int side = 0; side < 6; ++side) {
+                    const int to = next[side];
+                    if (to < 0)
+                        continue;
+                    if (own != 0 && own != zoneOf(to))
+                        continue;
+                    const int s = step[to];
+                    if (s >= IMPASSABLE_COST)
+                        continue;
+                    const int c = cost + s;
+                    if (c < shortest[to >> 1]) {
+                        shortest[to >> 1] = static_cast<Cell>(c);
+                        if (c <= cap) {
+                            vecBuckets[static_cast<size_t>(c)].push_back(to);
+                            ++queued;
+                        }
+                    }
+                }
+            }
+            bucket.clear();
+        }
+    };
+    if (codes) {
+        run(vecSearchCodes.data());
+        into.TakeSearchCodes(w, h, mp, vecSearchCodes);
+    } else {
+        run(vecSearchPoints.data());
+        into.TakeSearch(w, h, mp, vecSearchPoints);
     }
-    into.TakeSearch(w, h, mp, vecSearchPoints);
+}
+
+bool ai2Precalculator::SearchStart(int cap, int maxStep, const ai2TurnTable* land, size_t halves)
+{
+    if (cap >= 0 && ai2TurnTable::SearchFitsCodes(static_cast<int64_t>(cap) + maxStep)) {
+        if (!land) {
+            vecSearchCodes.assign(halves, ai2TurnTable::UnreachedCode());
+            return true;
+        }
+        if (land->OwnCodesInto(vecSearchCodes))
+            return true;
+    }
+    if (land)
+        land->PointsInto(vecSearchPoints);
+    else
+        vecSearchPoints.assign(halves, IMPASSABLE_COST);
+    return false;
 }
 
 const ai2Precalculator::SeaSteps& ai2Precalculator::SeaStepsFor(UNIT_ABILITY ua, int seaStep)
@@ -307,7 +329,7 @@ const ai2Precalculator::SeaSteps& ai2Precalculator::SeaStepsFor(UNIT_ABILITY ua,
     const int* step = steps.Get(map, ua);
     const char* flags = steps.Flags();
     SeaSteps made{ua, seaStep, std::vector<int>(step, step + cells),
-                  std::vector<int>(step, step + cells), {}};
+                  std::vector<int>(step, step + cells), {}, 0};
     const int w = map->GetWidth();
     for (size_t i = 0; i < cells; ++i) {
         if (step[i] == IMPASSABLE_COST && (flags[i] & ai2StepCosts::COASTAL_SEA)) {
@@ -317,6 +339,9 @@ const ai2Precalculator::SeaSteps& ai2Precalculator::SeaStepsFor(UNIT_ABILITY ua,
         const size_t x = i % static_cast<size_t>(w), y = i / static_cast<size_t>(w);
         if ((flags[i] & ai2StepCosts::COASTAL_SEA) && ((x ^ y) & 1) == 0)
             made.coastal.push_back(static_cast<int>(i));
+        for (const int st : {made.fromLand[i], made.fromSea[i]})
+            if (st < IMPASSABLE_COST && st > made.maxStep)
+                made.maxStep = st;
     }
     // A handful of kinds move alike; the bound only guards.
     if (vecSeaSteps.size() >= 64)

@@ -173,6 +173,13 @@ private:
     void CollectHolders(const XCountry* country, const myList<XUnit*>& en,
                         const myList<XUnit*>& my);
     void BuildZones(const XCountry* country, int range);
+    // Everything a country's zones are built from (its control, capital,
+    // holders, firemen, guerilla places and money neighbours), in order:
+    // equal inputs build equal zones.
+    void ZoneInputs(const XCountry* country, std::vector<int>& out) const;
+    // The inputs each country's zones were last built from.
+    std::vector<std::vector<int>> vecZoneInputs;
+    std::vector<int> vecZoneInputsScratch;
     void ResetZone(myList<XPOS>& zone);
     void AddHex(myList<XPOS>& zone, const XPOS& p);
     void AddDisc(myList<XPOS>& zone, const myList<XPOS>& starts, int range);
@@ -213,6 +220,8 @@ private:
         std::vector<int> fromSea;
         // The coastal sea hexes (cells), where a sea step may start.
         std::vector<int> coastal;
+        // The dearest step of either kind that is not impassable.
+        int maxStep = 0;
     };
     std::vector<SeaSteps> vecSeaSteps;
     const SeaSteps& SeaStepsFor(UNIT_ABILITY ua, int seaStep);
@@ -235,6 +244,13 @@ private:
     void DropKeptBefore(unsigned pass);
     ai2TurnTable tblSearchScratch;
     std::vector<int32_t> vecSearchPoints;
+    // The same in 16-bit codes, for a search whose points all fit.
+    std::vector<int16_t> vecSearchCodes;
+    // A turn search's work table at its start: the land search's cells (or
+    // none reached), in 16-bit codes (the table's own, no encoding after)
+    // when the cap and the dearest step keep every point within them
+    // (true), else in 32 bits.
+    bool SearchStart(int cap, int maxStep, const ai2TurnTable* land, size_t halves);
     ai2TurnTable& KeptFor(const std::pair<uint64_t, uint64_t>& key, size_t bound);
     // How many tables the memo keeps on this map, and how many of them at
     // most between side-turns.
@@ -257,6 +273,8 @@ private:
 
     std::map<unsigned, myList<XPOS>> mapMyBestGuerillaPoses, mapEnBestGuerillaPoses;
     std::map<unsigned, int> mapTurnToMyBestGuerilla, mapTurnToEnBestGuerilla;
+    // The turn whose first pass last placed my guerillas (-1: none).
+    int nMyGuerillaTurn = -1;
 
     std::map<unsigned, myTable<int>> mapMPs;
     std::map<unsigned, std::vector<std::pair<int, int>>> mapMPsStarts;

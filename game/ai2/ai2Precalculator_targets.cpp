@@ -78,8 +78,54 @@ void ai2Precalculator::PrecalculateTargetsForCountries()
         if (!c)
             continue;
         CollectHolders(c, en, my);
+        // Zones built from the same inputs as last time are kept.
+        if (vecZoneInputs.size() != static_cast<size_t>(COUNTRY_SLOTS))
+            vecZoneInputs.assign(COUNTRY_SLOTS, std::vector<int>());
+        ZoneInputs(c, vecZoneInputsScratch);
+        if (vecZoneInputsScratch == vecZoneInputs[static_cast<size_t>(id)])
+            continue;
+        vecZoneInputs[static_cast<size_t>(id)].swap(vecZoneInputsScratch);
         for (int r = 0; r < RANGE_LEVELS; ++r)
             BuildZones(c, r);
+    }
+}
+
+void ai2Precalculator::ZoneInputs(const XCountry* c, std::vector<int>& out) const
+{
+    const int id = static_cast<int>(c->nID);
+    const int kEnd = -2;
+    out.clear();
+    auto add = [&out](const XPOS& p) {
+        out.emplace_back(p.x);
+        out.emplace_back(p.y);
+    };
+    auto units = [&](const myList<XUnit*>& list) {
+        for (const XUnit* u : list)
+            add(u->GetPos());
+        out.emplace_back(kEnd);
+    };
+    auto places = [&](const myList<XPOS>& list) {
+        for (const XPOS& p : list)
+            add(p);
+        out.emplace_back(kEnd);
+    };
+    out.emplace_back(c->isVirgin() ? 0
+                  : pGameData->IsMyTotalControl(c) ? 1
+                  : pGameData->IsEnemyTotalControl(c) ? 2
+                                                       : 3);
+    out.emplace_back(static_cast<int>(c->colCapitalColor));
+    add(c->capital.capital_position[0]);
+    places(GetMyBestGuerillaPoses(c));
+    places(GetEnBestGuerillaPoses(c));
+    units(vecMyHolders[id]);
+    units(vecEnHolders[id]);
+    units(vecMyFireMans[id]);
+    units(vecEnFireMans[id]);
+    for (const XCountry* n : pUtil->GetNeighborsOf(c)) {
+        const bool money = n->nBank + n->am.amTotalRevenue > 0;
+        out.emplace_back(static_cast<int>(n->nID));
+        out.emplace_back((money && pGameData->IsMyTotalControl(n) ? 1 : 0) |
+                      (money && pGameData->IsEnemyTotalControl(n) ? 2 : 0));
     }
 }
 

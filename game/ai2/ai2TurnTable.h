@@ -116,6 +116,12 @@ public:
         Store& store = Fresh();
         store.small.resize(n);
         int16_t* small = store.small.data();
+        // A search's points are the unreached or 0 up to SMALL_MAX: one
+        // loop without branches (vectorised); anything else the loop below.
+        if (EncodeSearch(points.data(), small, n)) {
+            std::vector<int32_t>().swap(store.cells);
+            return;
+        }
         for (std::size_t i = 0; i < n; ++i) {
             const int32_t c = points[i];
             if (!Fits(c)) {
@@ -127,6 +133,44 @@ public:
         }
         std::vector<int32_t>().swap(store.cells);
     }
+    // Whether a search whose points stay at or below `most` keeps them in
+    // 16-bit codes: the points themselves, the unreached as UnreachedCode().
+    static bool SearchFitsCodes(int64_t most) { return most >= 0 && most <= SMALL_MAX; }
+    static int16_t UnreachedCode() { return OWN_UNREACHED; }
+    // A search's 16-bit codes by half index (as SearchFitsCodes says),
+    // taken by swapping: `codes` gets back cells to be rewritten. The same
+    // table as TakeSearch of the points.
+    void TakeSearchCodes(int width, int height, int mp, std::vector<int16_t>& codes)
+    {
+        nWidth = width > 0 ? width : 0;
+        nHeight = height > 0 ? height : 0;
+        nMP = mp;
+        nCarriedMP = mp;
+        dAddend = 0.0;
+        const std::size_t cells = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
+        nBetween = cells > 1 ? IMPASSABLE_COST : 0;
+        if (cells == 0)
+            nWidth = nHeight = 0;
+        codes.resize((cells + 1) / 2);
+        Store& store = Fresh();
+        store.small.swap(codes);
+        std::vector<int32_t>().swap(store.cells);
+    }
+    // The 16-bit codes of a table without carried cells; false when it has
+    // none (kept in 32 bits) or holds a carried cell.
+    bool OwnCodesInto(std::vector<int16_t>& out) const
+    {
+        const std::vector<int16_t>& small = Small();
+        if (!Wide().empty() || small.empty())
+            return false;
+        int16_t lo = 0;
+        for (const int16_t v : small)
+            lo = v < lo ? v : lo;
+        if (lo < 0)
+            return false;
+        out.assign(small.begin(), small.end());
+        return true;
+    }
     // The stored points by half index (carried ones as -1 - points).
     void PointsInto(std::vector<int32_t>& out) const
     {
@@ -136,8 +180,15 @@ public:
         }
         const std::vector<int16_t>& small = Small();
         out.resize(small.size());
-        for (std::size_t i = 0; i < small.size(); ++i)
-            out[i] = Decode(small[i]);
+        const int16_t* from = small.data();
+        int32_t* to = out.data();
+        // Decode without branches (vectorised).
+        for (std::size_t i = 0; i < small.size(); ++i) {
+            const int16_t c = from[i];
+            to[i] = c == OWN_UNREACHED ? IMPASSABLE_COST
+                    : c == CARRIED_UNREACHED ? -1 - IMPASSABLE_COST
+                                            : static_cast<int32_t>(c);
+        }
     }
     // The cells in 16 bits when every one fits.
     void Compact()
@@ -215,13 +266,16 @@ private:
     public:
         explicit CodeTurns(const ai2TurnTable& t) : table(t)
         {
-            int32_t hi = -1;
+            // The greatest code but the own unreached, and the least, in one
+            // loop without branches (vectorised).
+            int16_t hiCode = -1, loCode = 0;
             for (const int16_t v : t.Small()) {
-                if (v != OWN_UNREACHED && v > hi)
-                    hi = v;
-                if (v < 0)
-                    bCarriedCodes = true;
+                const int16_t m = v == OWN_UNREACHED ? static_cast<int16_t>(-1) : v;
+                hiCode = m > hiCode ? m : hiCode;
+                loCode = v < loCode ? v : loCode;
             }
+            const int32_t hi = hiCode;
+            bCarriedCodes = loCode < 0;
             byPoints.resize(static_cast<std::size_t>(hi + 1));
             for (int32_t p = 0; p <= hi; ++p)
                 byPoints[static_cast<std::size_t>(p)] = t.Turns(p);
@@ -335,6 +389,20 @@ private:
     {
         return (c >= -1 - SMALL_MAX && c <= SMALL_MAX) || c == IMPASSABLE_COST ||
                c == -1 - IMPASSABLE_COST;
+    }
+    // Encodes points that are all the own unreached or 0 up to SMALL_MAX;
+    // false (the cells then unset) when one is not.
+    static bool EncodeSearch(const int32_t* points, int16_t* small, std::size_t n)
+    {
+        uint32_t wild = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const int32_t c = points[i];
+            const bool unreached = c == IMPASSABLE_COST;
+            wild |= static_cast<uint32_t>(!unreached &
+                                          (static_cast<uint32_t>(c) > static_cast<uint32_t>(SMALL_MAX)));
+            small[i] = unreached ? OWN_UNREACHED : static_cast<int16_t>(c);
+        }
+        return wild == 0;
     }
     static int16_t Encode(int32_t c)
     {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -348,6 +349,40 @@ TEST(ai2GuerillaPlaces, AnAttackedUndisclosedCountryKeepsMyPlacesWeighedEveryPas
     }
 }
 
+TEST(ai2GuerillaPlaces, MyPlacesAfterTheCombatAreTheFirstPasss)
+{
+    // Only my units move in the combat: the pass after it keeps my
+    // guerillas' places (the enemy's reach); the next first pass weighs
+    // them again.
+    Ai2Side side(Stripes(12, 4, 4), 3);
+    XCountry* c = side.country(2);
+    c->colAttackedBy = side.them();
+    c->am.amGuerilla = 3;
+    XUnit* bot = side.game.enemy(U_LBOT, 0, 0);
+    ai2StepSearch steps;
+    using Places = std::pair<myList<XPOS>, int>;
+    auto fresh = [&] {
+        Places p;
+        p.second = ai2GuerillaExpert(&side.game.data, &side.util, &side.typer, steps)
+                       .GetBestPlacesForMyGuerilla(p.first, c);
+        return p;
+    };
+    auto kept = [&] {
+        return Places(side.pre.GetMyBestGuerillaPoses(c), side.pre.GetTurnToMyBestGuerilla(c));
+    };
+    side.pre.PrecalculateBestGuerillaPosesForCountries();
+    const Places first = kept();
+    EXPECT_EQ(first, fresh());
+    bot->SetPos(5, 1);
+    ASSERT_NE(fresh(), first);
+    side.game.data.game_phase = GPH_DEPLOYMENT;
+    side.pre.PrecalculateBestGuerillaPosesForCountries();
+    EXPECT_EQ(kept(), first);
+    side.game.data.game_phase = GPH_GUERILLA;
+    side.pre.PrecalculateBestGuerillaPosesForCountries();
+    EXPECT_EQ(kept(), fresh());
+}
+
 namespace {
 
 // Country 1 (columns 0 to 3, capital at 0, 0) attacked by me, my tank on
@@ -418,6 +453,45 @@ TEST(ai2Targets, ZonesAskedLaterAreThoseOfThePassesHolders)
     EXPECT_EQ(side.pre.Get2LstTo(c, 1, true), first);
     side.pre.PrecalculateTargetsForCountries();
     EXPECT_NE(side.pre.Get2LstTo(c, 1, true), first);
+}
+
+// A country's zones are kept while what they are built from stays: after
+// each change (none, a holder moved, a country conquered, a money neighbour
+// won and spent, a capital's colour) they are those a fresh pass builds.
+TEST(ai2Targets, ZonesKeptFromPassToPassAreThoseAFreshPassBuilds)
+{
+    Contested side;
+    const std::function<void()> changes[] = {
+        [] {},
+        [&] { side.theirs->SetPos(3, 1); },
+        [&] {
+            side.theirs->hp_left = 0;
+            side.Conquer(1, side.me());
+        },
+        [&] {
+            side.Conquer(2, side.them());
+            side.country(2)->nBank = 5;
+        },
+        [&] { side.country(2)->nBank = 0; },
+        [&] { side.country(3)->colCapitalColor = side.me(); },
+    };
+    int step = 0;
+    for (const auto& change : changes) {
+        change();
+        side.pre.PrecalculateTargetsForCountries();
+        ai2Precalculator fresh(&side.game.data, &side.util, &side.typer);
+        fresh.PrecalculateTargetsForCountries();
+        for (int id = 1; id <= 3; ++id)
+            for (int range = 0; range < ai2Precalculator::RANGE_LEVELS; ++range)
+                for (const bool mine : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << "step " << step << " country " << id
+                                                    << " range " << range << " mine " << mine);
+                    const XCountry* c = side.country(id);
+                    EXPECT_EQ(side.pre.Get1LstTo(c, range, mine), fresh.Get1LstTo(c, range, mine));
+                    EXPECT_EQ(side.pre.Get2LstTo(c, range, mine), fresh.Get2LstTo(c, range, mine));
+                }
+        ++step;
+    }
 }
 
 // Discs are kept from pass to pass by hex and range: every range's zone is

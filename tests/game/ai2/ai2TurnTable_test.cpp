@@ -82,6 +82,41 @@ TEST(ai2TurnTable, TheQuickerOfTwoSearchesCellByCell)
         }
 }
 
+// A search's points taken whole, in 32 bits or as 16-bit codes, read as
+// assigned: the fast encoding's edges (the largest code, the unreached) and
+// points it leaves to the checked one (past the codes, below 0).
+TEST(ai2TurnTable, ASearchTakenReadsAsAssignedAndItsPointsRoundTrip)
+{
+    const int32_t cases[] = {0, 5, 32766, IMPASSABLE_COST, 32767, 40000, -5, -1 - IMPASSABLE_COST};
+    for (const int32_t v : cases) {
+        const std::vector<int32_t> points{3, v, IMPASSABLE_COST, 0};
+        myTable<int> a(4, 2);
+        a.fill(IMPASSABLE_COST);
+        a(0, 0) = 3, a(2, 0) = v, a(1, 1) = IMPASSABLE_COST, a(3, 1) = 0;
+        ai2TurnTable searched, assigned;
+        searched.TakeSearch(4, 2, 20, points);
+        assigned.Assign(a, 20, 0.0);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(searched.AtHalf(k), assigned.AtHalf(k)) << v << " at " << k;
+        EXPECT_EQ(searched.Between(), assigned.Between());
+        std::vector<int32_t> back;
+        searched.PointsInto(back);
+        EXPECT_EQ(back, points) << v;
+        if (!ai2TurnTable::SearchFitsCodes(v) && v != IMPASSABLE_COST)
+            continue;
+        const int16_t unreached = ai2TurnTable::UnreachedCode();
+        std::vector<int16_t> codes{3, v == IMPASSABLE_COST ? unreached : static_cast<int16_t>(v),
+                                   unreached, 0};
+        ai2TurnTable coded;
+        coded.TakeSearchCodes(4, 2, 20, codes);
+        std::vector<int16_t> own;
+        ASSERT_TRUE(coded.OwnCodesInto(own));
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(coded.AtHalf(k), searched.AtHalf(k)) << v << " at " << k;
+        EXPECT_EQ(coded.Between(), searched.Between());
+    }
+}
+
 // Copies share their cells: a copy written to (the quicker taken, a new
 // search, the cells assigned) leaves the table it came from as it was.
 TEST(ai2TurnTable, AWrittenCopyLeavesItsOriginal)
