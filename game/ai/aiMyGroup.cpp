@@ -232,7 +232,9 @@ void aiMyGroup::UpdateTask()
 {
     const int value = GetValue();
     if (!lstMembers.empty() && GetValueOf(UA_AMPHIBIOUS) == value) {
-        if (duty != DT_AMPH)
+        // A land group takes amphibians in; once its land units have died or
+        // left it, its duty follows the amphibians here.
+        if (duty != DT_AMPH && duty != DT_LAND)
             QV_assert_failed("GetDuty() == DT_AMPH", "aiMyGroup", __LINE__);
         ChangeDuty(DT_AMPH);
     }

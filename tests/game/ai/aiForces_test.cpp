@@ -8,6 +8,7 @@
 #include "game/ai/aiGrouper.h"
 #include "game/ai/aiMyMobileGroup.h"
 #include "game/ai/aiStore.h"
+#include "support/LogCapture.h"
 
 using namespace Windows;
 using namespace korvane_test;
@@ -115,6 +116,38 @@ TEST(aiMyForces, AShipIsNotGroupedWithLandUnits)
     EXPECT_EQ(GroupOf(forces, ship), GroupOf(forces, other));
     EXPECT_EQ(forces.GetGroup(GroupOf(forces, ship))->GetDuty(), DT_NAVAL);
     EXPECT_EQ(forces.GetGroup(GroupOf(forces, bot))->lstMembers.size(), 1u);
+}
+
+// A land group takes an amphibian in; when its land unit dies or leaves,
+// the task update gives it the amphibious duty without an assertion. A
+// naval group left with only amphibians still reports its wrong duty.
+TEST(aiMyForces, ALandGroupLeftWithOnlyAmphibiansTurnsAmphibiousQuietly)
+{
+    enum { DIES, LEAVES, NAVAL_DUTY };
+    for (int c : {DIES, LEAVES, NAVAL_DUTY}) {
+        AITestGame game;
+        XUnit* bot = game.place(U_LBOT, 2, 2);
+        aiMyForces forces;
+        forces.Group({bot, game.place(U_AMPHIBIA, 2, 4)});
+        ASSERT_EQ(forces.Groups().size(), 1u);
+        aiMyGroup* g = forces.Groups().front();
+        ASSERT_EQ(g->GetDuty(), DT_LAND);
+        if (c == DIES) {
+            bot->hp_left = 0;
+            forces.RemoveDead();
+        } else {
+            aiMyUnit* land = g->lstMembers.back();
+            ASSERT_EQ(land->GetID(), bot->GetID());
+            g->Remove(land);
+            forces.CreateGroup(TSK_READY, nullptr, game.west)->Add(land);
+            if (c == NAVAL_DUTY)
+                g->ChangeDuty(DT_NAVAL);
+        }
+        AssertCapture asserts;
+        forces.UpdateTask();
+        EXPECT_EQ(g->GetDuty(), DT_AMPH) << c;
+        EXPECT_EQ(asserts.lines.empty(), c != NAVAL_DUTY) << c;
+    }
 }
 
 TEST(aiMyForces, CentreTaskAndVirtualValues)
