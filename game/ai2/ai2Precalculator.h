@@ -273,8 +273,6 @@ private:
 
     std::map<unsigned, myList<XPOS>> mapMyBestGuerillaPoses, mapEnBestGuerillaPoses;
     std::map<unsigned, int> mapTurnToMyBestGuerilla, mapTurnToEnBestGuerilla;
-    // The turn whose first pass last placed my guerillas (-1: none).
-    int nMyGuerillaTurn = -1;
 
     std::map<unsigned, myTable<int>> mapMPs;
     std::map<unsigned, std::vector<std::pair<int, int>>> mapMPsStarts;

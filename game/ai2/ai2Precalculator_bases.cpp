@@ -38,13 +38,6 @@ int HexDistance(const XPOS& a, const XPOS& b)
 void ai2Precalculator::PrecalculateBestGuerillaPosesForCountries()
 {
     ai2GuerillaExpert expert(pGameData, pUtil, pTyper, stepSearch);
-    // My guerillas' places hang on the enemy's reach: after the combat, in
-    // which only my units moved, the first pass's places stay.
-    const int turn = pGameData->GetTurnNumber();
-    const bool afterCombat = pGameData->game_phase > GPH_COMBAT;
-    const bool keepMine = afterCombat && nMyGuerillaTurn == turn;
-    if (!afterCombat)
-        nMyGuerillaTurn = turn;
     for (int id = 1; id < COUNTRY_SLOTS - 1; ++id) {
         const XCountry* c = ActiveCountry(id);
         if (!c || c->am.amGuerilla <= 0)
@@ -52,7 +45,7 @@ void ai2Precalculator::PrecalculateBestGuerillaPosesForCountries()
         const unsigned key = static_cast<unsigned>(id);
         // Only the places read (the header says which): a country once
         // attacked or disclosed stays so; the rest keep their last places.
-        if (!c->isDisclosed() && !keepMine)
+        if (!c->isDisclosed())
             mapTurnToMyBestGuerilla[key] = expert.GetBestPlacesForMyGuerilla(mapMyBestGuerillaPoses[key], c);
         if (c->isVirgin())
             mapTurnToEnBestGuerilla[key] = expert.GetBestPlacesForEnGuerilla(mapEnBestGuerillaPoses[key], c);

@@ -226,15 +226,7 @@ std::vector<int> ai2Tactic::Transport::PreparedKey() const
 bool ai2Tactic::Transport::Prepare()
 {
     std::vector<int> key = PreparedKey();
-    bool aboard = true;
-    for (int i = 0; i < n; ++i)
-        aboard = aboard && Aboard(i);
     if (prepared.plan == plan && prepared.key == key) {
-        question = prepared.question;
-    } else if (prepared.plan == plan && !prepared.key.empty() && aboard &&
-               T()->GetMP(0) <= kLowFuel) {
-        // Every passenger aboard and fuel for a last step: the trip asked
-        // for before goes on; only its landing goal is read.
         question = prepared.question;
     } else {
         // Not kept until made whole.

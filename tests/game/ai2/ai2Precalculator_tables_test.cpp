@@ -349,40 +349,6 @@ TEST(ai2GuerillaPlaces, AnAttackedUndisclosedCountryKeepsMyPlacesWeighedEveryPas
     }
 }
 
-TEST(ai2GuerillaPlaces, MyPlacesAfterTheCombatAreTheFirstPasss)
-{
-    // Only my units move in the combat: the pass after it keeps my
-    // guerillas' places (the enemy's reach); the next first pass weighs
-    // them again.
-    Ai2Side side(Stripes(12, 4, 4), 3);
-    XCountry* c = side.country(2);
-    c->colAttackedBy = side.them();
-    c->am.amGuerilla = 3;
-    XUnit* bot = side.game.enemy(U_LBOT, 0, 0);
-    ai2StepSearch steps;
-    using Places = std::pair<myList<XPOS>, int>;
-    auto fresh = [&] {
-        Places p;
-        p.second = ai2GuerillaExpert(&side.game.data, &side.util, &side.typer, steps)
-                       .GetBestPlacesForMyGuerilla(p.first, c);
-        return p;
-    };
-    auto kept = [&] {
-        return Places(side.pre.GetMyBestGuerillaPoses(c), side.pre.GetTurnToMyBestGuerilla(c));
-    };
-    side.pre.PrecalculateBestGuerillaPosesForCountries();
-    const Places first = kept();
-    EXPECT_EQ(first, fresh());
-    bot->SetPos(5, 1);
-    ASSERT_NE(fresh(), first);
-    side.game.data.game_phase = GPH_DEPLOYMENT;
-    side.pre.PrecalculateBestGuerillaPosesForCountries();
-    EXPECT_EQ(kept(), first);
-    side.game.data.game_phase = GPH_GUERILLA;
-    side.pre.PrecalculateBestGuerillaPosesForCountries();
-    EXPECT_EQ(kept(), fresh());
-}
-
 namespace {
 
 // Country 1 (columns 0 to 3, capital at 0, 0) attacked by me, my tank on
