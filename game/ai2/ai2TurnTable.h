@@ -102,17 +102,7 @@ public:
     // whose cells between hexes stayed unreached.
     void TakeSearch(int width, int height, int mp, const std::vector<int32_t>& points)
     {
-        nWidth = width > 0 ? width : 0;
-        nHeight = height > 0 ? height : 0;
-        nMP = mp;
-        nCarriedMP = mp;
-        dAddend = 0.0;
-        const std::size_t cells = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
-        // A one-hex map has no cell between hexes.
-        nBetween = cells > 1 ? IMPASSABLE_COST : 0;
-        if (cells == 0)
-            nWidth = nHeight = 0;
-        const std::size_t n = (cells + 1) / 2;
+        const std::size_t n = (ShapeOfSearch(width, height, mp) + 1) / 2;
         Store& store = Fresh();
         store.small.resize(n);
         int16_t* small = store.small.data();
@@ -142,16 +132,7 @@ public:
     // table as TakeSearch of the points.
     void TakeSearchCodes(int width, int height, int mp, std::vector<int16_t>& codes)
     {
-        nWidth = width > 0 ? width : 0;
-        nHeight = height > 0 ? height : 0;
-        nMP = mp;
-        nCarriedMP = mp;
-        dAddend = 0.0;
-        const std::size_t cells = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
-        nBetween = cells > 1 ? IMPASSABLE_COST : 0;
-        if (cells == 0)
-            nWidth = nHeight = 0;
-        codes.resize((cells + 1) / 2);
+        codes.resize((ShapeOfSearch(width, height, mp) + 1) / 2);
         Store& store = Fresh();
         store.small.swap(codes);
         std::vector<int32_t>().swap(store.cells);
@@ -260,6 +241,21 @@ public:
     }
 
 private:
+    // A search table's size and movement, no addend; its cell count.
+    std::size_t ShapeOfSearch(int width, int height, int mp)
+    {
+        nWidth = width > 0 ? width : 0;
+        nHeight = height > 0 ? height : 0;
+        nMP = mp;
+        nCarriedMP = mp;
+        dAddend = 0.0;
+        const std::size_t cells = static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight);
+        // A one-hex map has no cell between hexes.
+        nBetween = cells > 1 ? IMPASSABLE_COST : 0;
+        if (cells == 0)
+            nWidth = nHeight = 0;
+        return cells;
+    }
     // The turns of a 16-bit table's codes: the points 0 up to its largest
     // and the own unreached kept, any other code worked out when read.
     class CodeTurns {
