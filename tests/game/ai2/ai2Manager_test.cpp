@@ -326,7 +326,14 @@ double ChoiceFromWholeSearches(const ai2Plan& p, const XUnit* carrier, const GAM
     myList<XUnit*> C;
     p.GetMyCombatUnits(C);
     const double fast = _GetEfficiency(GetGamePhase(phase) == MPH_GUERILLA ? 1.0 : 2.0);
+    // Those aboard ride in every trial, worth their trip alone.
     double S = 0.0;
+    if (!P.empty()) {
+        const myList<double> aboard = p.GetMyTurnsToTarget(carrier, P);
+        auto a = aboard.begin();
+        for (const XUnit* x : P)
+            S += p.GetMyAbsUsability(x, *a++);
+    }
     while (P.size() < static_cast<size_t>(carrier->m_info->capacity)) {
         XUnit* best = nullptr;
         for (auto it = C.begin(); it != C.end();) {
@@ -365,41 +372,49 @@ double ChoiceFromWholeSearches(const ai2Plan& p, const XUnit* carrier, const GAM
 
 // An own transport's trial searches stop where the trial can neither win
 // nor keep its candidate: the same passengers and total as whole searches,
-// whatever each unit is guaranteed.
+// whatever each unit is guaranteed, empty or with a passenger aboard.
 TEST(ai2Transports, AnOwnTransportsStoppedTrialsChooseAsWholeSearches)
 {
-    int compared = 0;
+    int compared = 0, loaded = 0;
     // Each unit guaranteed what it brings in this many turns alone.
-    for (const double turns : {0.5, 1.5, 2.5, 4.0, 8.0}) {
-        ManagedSide side(Stripes(16, 8, 4), 4);
-        XUnit* carrier = SetUpTransportPass(side);
-        {
-            // A pass without transports: no trial is answered before.
-            TransportSwitch off(false);
-            side.manager.Proceed();
+    for (const bool withRider : {false, true})
+        for (const double turns : {0.5, 1.5, 2.5, 4.0, 8.0}) {
+            ManagedSide side(Stripes(16, 8, 4), 4);
+            XUnit* carrier = SetUpTransportPass(side);
+            if (withRider) {
+                XUnit* rider = side.game.place(U_LBOT, 1, 2);
+                ASSERT_TRUE(rider->GoIn(carrier));
+            }
+            {
+                // A pass without transports: no trial is answered before.
+                TransportSwitch off(false);
+                side.manager.Proceed();
+            }
+            TransportSwitch on(true);
+            side.pre.PrecalculateMPsForMyTransports();
+            side.pre.PrecalculateMPsToLoadForMyUnits();
+            for (const ai2Plan* p : side.manager.GetPlans()) {
+                if (!p->bTransportAccepted || p->GetMyUnits().empty())
+                    continue;
+                ai2Plan* plan = const_cast<ai2Plan*>(p);
+                myList<XUnit*> units;
+                p->GetMyCombatUnits(units);
+                int k = 0;
+                for (const XUnit* u : units)
+                    plan->SetGuaranteedAbsUsability(u, p->GetMyAbsUsability(u, turns + 0.5 * (k++ % 3)));
+                // The stopped searches first: the whole ones keep their answers.
+                myList<XUnit*> whole, chosen;
+                const double total = p->GetBestPassangers(chosen, carrier);
+                side.game.data.GetPassangers(whole, carrier);
+                loaded += whole.empty() ? 0 : 1;
+                EXPECT_EQ(total, ChoiceFromWholeSearches(*p, carrier, side.game.data.game_phase, whole))
+                    << turns << " " << withRider;
+                EXPECT_EQ(chosen, whole) << turns << " " << withRider;
+                ++compared;
+            }
         }
-        TransportSwitch on(true);
-        side.pre.PrecalculateMPsForMyTransports();
-        side.pre.PrecalculateMPsToLoadForMyUnits();
-        for (const ai2Plan* p : side.manager.GetPlans()) {
-            if (!p->bTransportAccepted || p->GetMyUnits().empty())
-                continue;
-            ai2Plan* plan = const_cast<ai2Plan*>(p);
-            myList<XUnit*> units;
-            p->GetMyCombatUnits(units);
-            int k = 0;
-            for (const XUnit* u : units)
-                plan->SetGuaranteedAbsUsability(u, p->GetMyAbsUsability(u, turns + 0.5 * (k++ % 3)));
-            // The stopped searches first: the whole ones keep their answers.
-            myList<XUnit*> whole, chosen;
-            const double total = p->GetBestPassangers(chosen, carrier);
-            EXPECT_EQ(total, ChoiceFromWholeSearches(*p, carrier, side.game.data.game_phase, whole))
-                << turns;
-            EXPECT_EQ(chosen, whole) << turns;
-            ++compared;
-        }
-    }
     EXPECT_GT(compared, 0);
+    EXPECT_GT(loaded, 0);
 }
 
 // Units of the last pass that died before the next one: the memory and the
