@@ -425,6 +425,24 @@ enVertexBuffer* twoBoneSquares(enResourceManager* rm, enIndexBuffer** ib)
     return vb;
 }
 
+// A caster of the two-bone squares with its palette, standing on land of
+// the given level (the ground's shade).
+void skinnedCaster(enShadingGroup& g, enVertexBuffer* vb, enIndexBuffer* ib, enTexture* tex, float* palette,
+                   float ground)
+{
+    g.pVB = vb;
+    g.pIB = ib;
+    g.pTextures[0] = tex;
+    g.Material = 26;
+    g.VertexShader = EN_VS_RIGIDSKINNING;
+    g.NumVertices = 8;
+    g.PrimCount = 8;
+    g.pBones = palette;
+    g.nBones = 2;
+    D3DXMatrixIdentity(&g.Matrices[2]);
+    g.Matrices[2]._24 = ground;
+}
+
 // A bone's palette entry: the model scaled and moved into the lighting
 // texture's clip space, transposed (its origin in the fourth column).
 void placeBone(float* entry, float scale, float x, float y)
@@ -456,20 +474,7 @@ TEST_F(LightingGL, AlikeSkinnedCastersAreOneDrawAndLookAsDrawnOneByOne)
     for (int c = 0; c < casters; ++c) {
         placeBone(palettes[c], 0.2f, -0.9f + 0.25f * float(c), -0.8f);
         placeBone(palettes[c] + 16, 0.1f + 0.02f * float(c), -0.9f + 0.25f * float(c), 0.1f + 0.05f * float(c));
-        groups.emplace_back();
-        enShadingGroup& g = groups.back();
-        g.pVB = vb;
-        g.pIB = ib;
-        g.pTextures[0] = white;
-        g.Material = 26;
-        g.VertexShader = EN_VS_RIGIDSKINNING;
-        g.NumVertices = 8;
-        g.PrimCount = 8;
-        g.pBones = palettes[c];
-        g.nBones = 2;
-        // Standing on the land: the ground's shade.
-        D3DXMatrixIdentity(&g.Matrices[2]);
-        g.Matrices[2]._24 = map->getLandGeometryLevel(0, 0);
+        skinnedCaster(groups.emplace_back(), vb, ib, white, palettes[c], map->getLandGeometryLevel(0, 0));
     }
     // Casters 0 to 2 alike; 3 of another colour, 4 with a palette that
     // does not keep w, 5 lit by the sun; 6 alike again.
@@ -543,19 +548,7 @@ TEST_F(LightingGL, MergedCastersLeaveOutTrianglesBesideTheTexture)
     float palettes[3][32] = {};
     groups.reserve(3); // the queue holds pointers into it
     for (float(&p)[32] : palettes) {
-        groups.emplace_back();
-        enShadingGroup& g = groups.back();
-        g.pVB = vb;
-        g.pIB = ib;
-        g.pTextures[0] = white;
-        g.Material = 26;
-        g.VertexShader = EN_VS_RIGIDSKINNING;
-        g.NumVertices = 8;
-        g.PrimCount = 8;
-        g.pBones = p;
-        g.nBones = 2;
-        D3DXMatrixIdentity(&g.Matrices[2]);
-        g.Matrices[2]._24 = map->getLandGeometryLevel(0, 0);
+        skinnedCaster(groups.emplace_back(), vb, ib, white, p, map->getLandGeometryLevel(0, 0));
     }
     auto draw = [&](bool merge, uint32_t* triangles) {
         renderer->bMergeCasters = merge;
