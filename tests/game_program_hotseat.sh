@@ -203,18 +203,29 @@ first_turn_disclosure() {
         settle
     fi
     echo "disclosure from $(($(date +%s) - started)) s"
+    # What each step saw and did, shown when the phase does not end.
+    local trail="$shots/disclosure-$side.trail"
+    : >"$trail"
     draw_back
     settle
     while :; do
-        [ "$(date +%s)" -le "$until" ] || fail "the first disclosure phase did not end"
-        shot || continue
+        if [ "$(date +%s)" -gt "$until" ]; then
+            echo "the phase's last steps (seconds, what was seen or done):"
+            tail -n 40 "$trail"
+            fail "the first disclosure phase did not end"
+        fi
+        shot || { echo "$(($(date +%s) - started)) no screenshot" >>"$trail"; continue; }
         # shellcheck disable=SC2086
         set -- $(look 130 20 570 490 "$marks")
+        echo "$(($(date +%s) - started)) look $(echo "$*" | cut -c 1-100)" >>"$trail"
         [ "$1" = 1 ] && break
         if [ "$2" = 1 ]; then
             # Paying for the ally just disclosed.
             [ -f "$shots/04-purchase-$side.png" ] || keep "04-purchase-$side"
-            [ "$3" = "$chosen" ] || [ "$3" = 0 ] || tap 60 "$3"
+            if [ "$3" != "$chosen" ] && [ "$3" != 0 ]; then
+                echo "$(($(date +%s) - started)) card $3" >>"$trail"
+                tap 60 "$3"
+            fi
             chosen=$3
             if [ -z "${buy// /}" ]; then
                 buy=$(fresh "$used" "$(lit_dots)")
@@ -229,6 +240,7 @@ first_turn_disclosure() {
                         [ "$chosen" = 0 ] || tap 60 "$chosen"
                     elif [ "$unlit" -ge 5 ]; then
                         [ "$lit_pan" -lt ${#PANS[@]} ] || fail "no lit hex to buy on for side $side"
+                        echo "$(($(date +%s) - started)) no lit hex: pan ${PANS[$lit_pan]}" >>"$trail"
                         pan_camera "${PANS[$lit_pan]}"
                         lit_pan=$((lit_pan + 1)) unlit=3 used=
                         continue
@@ -241,6 +253,7 @@ first_turn_disclosure() {
             at=${buy%% *}
             buy=${buy#"$at"} buy=${buy# }
             used="$used $at"
+            echo "$(($(date +%s) - started)) buy at $at with card $chosen" >>"$trail"
             tap "${at%,*}" "${at#*,}"
             sleep 0.2
             continue
@@ -250,6 +263,7 @@ first_turn_disclosure() {
         places=$(fresh "$used" "$*")
         if [ -z "${places// /}" ]; then
             [ "$pan" -lt ${#PANS[@]} ] || fail "no hidden ally of side $side found"
+            echo "$(($(date +%s) - started)) no ally: pan ${PANS[$pan]}" >>"$trail"
             pan_camera "${PANS[$pan]}"
             pan=$((pan + 1)) used=
             continue
@@ -257,6 +271,7 @@ first_turn_disclosure() {
         # The ally's hexes are the dots that go when it is disclosed.
         at=${places%% *}
         used="$used $at"
+        echo "$(($(date +%s) - started)) disclose at $at" >>"$trail"
         tap "${at%,*}" "${at#*,}"
         if wait_until 3 listed; then
             # The ally's dots go a moment after the list shows.
