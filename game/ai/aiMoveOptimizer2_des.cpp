@@ -597,7 +597,10 @@ void aiMoveOptimizer2::AddTargetCountry(int i, const myList<PandR>& reach, const
 
 void aiMoveOptimizer2::BeginFillKey(UNIT_ABILITY ua, int a, int b, bool reverse)
 {
-    vecFillKey.assign({static_cast<int>(ua), a, b, reverse ? 1 : 0});
+    // Only hops start whole turns: a walking fill is the same for any
+    // positive points a turn, so units of one ability share it.
+    const bool hop = ua == UA_HOP || ua == UA_HOP2;
+    vecFillKey.assign({static_cast<int>(ua), hop || a <= 0 ? a : 1, b, reverse ? 1 : 0});
 }
 
 const myList<PandR>* aiMoveOptimizer2::FoundFill() const
