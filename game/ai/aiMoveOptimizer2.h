@@ -377,27 +377,6 @@ private:
     // caller's table they make tblBlocked.
     std::vector<int> vecFreed;
     std::vector<int> vecImmobile;
-    // A pull path's cost by unit and freed hexes.
-    std::map<std::vector<int>, int> mapPullCost;
-    // Per unit: the pull cost with no start hex freed and with every hex of
-    // `freeable` freed. Freeing hexes never makes a path dearer, so when the
-    // two agree every freed set within `freeable` gives that cost too, and
-    // so does every set that frees the hexes the second's path enters.
-    struct PullBounds {
-        bool known = false;
-        int blocked = 0;
-        int freed = 0;
-        std::vector<int> freeable;   // ordered cell indices
-        std::vector<int> entered;    // of them, those the `freed` path enters
-    };
-    std::vector<PullBounds> vecPullBounds;
-    int PullCost(int i, const XPOS& capital);
-    int PullSearch(int i, const XPOS& capital, const std::vector<int>& freed, myList<PandR>& path);
-    void NoteEntered(PullBounds& b, const myList<PandR>& path) const;
-    myList<PandR> lstPullPath;
-    int LeastPullCost(int i, const XPOS& capital) const;
-    // The pull's candidates by their least turns, then by index.
-    std::vector<std::pair<double, int>> vecPullOrder;
     // Fills by what they were asked: kind, ability, movement, start, ...
     // The whole-map ones from the target's land and capital are shared with
     // the game's other searches over the same soft table (aiUtil::FindFill).
@@ -414,6 +393,23 @@ private:
     const myList<PandR>* FoundFill() const;
     const myList<PandR>& NewFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, int b, bool reverse,
                                  const myTable<bool>& soft);
+    // A reverse fill over the whole map from the target's land or capital,
+    // as KeptFill gives it, where only the cells of `read` are read: when
+    // none is kept, a walking fill is stopped once the group's reaches of
+    // the ability are listed (the later roots' reaches lie within), and
+    // filled whole only if a cell of `read` lies beyond.
+    const myList<PandR>& TargetFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, const myTable<bool>& soft,
+                                    const std::vector<PandR>& read);
+    struct StoppedFill {
+        myList<PandR> fill;
+        bool whole = false;     // it ran to its end
+    };
+    std::map<std::vector<int>, StoppedFill> mapStoppedFills;
+    // The cells of the reaches of the group's units of the ability from this
+    // search's first root, each once, ordered.
+    const std::vector<int>& GroupReach(UNIT_ABILITY ua, const myTable<bool>& soft);
+    std::map<int, std::vector<int>> mapGroupReach;
+    std::vector<PandR> vecPullRead;
     // The target's land widened by `rings` rings.
     const myList<XPOS>& TargetArea(int rings, const myTable<bool>& soft);
     // Every reach searched, with the blocked marks of the cells its search

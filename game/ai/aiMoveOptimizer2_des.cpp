@@ -584,10 +584,11 @@ void aiMoveOptimizer2::AddTargetCountry(int i, const myList<PandR>& reach, const
     };
     const myList<XPOS>& area = TargetArea(rings, soft);
     if (!area.empty())
-        lay(KeptFill(u->GetAbility(), area, 10, WHOLE_MAP, true, soft), value * 500.0);
+        lay(TargetFill(u->GetAbility(), area, 10, soft, vecReachOnce), value * 500.0);
     const aiMyGroup* group = u->GetGroup();
     if (pMap->IsValidXY(capital.x, capital.y) && !(group && group->GetTask() == TSK_AVOID))
-        lay(KeptFill(u->GetAbility(), capital, u->GetMaxMP(), WHOLE_MAP, true, soft), value * 1000.0);
+        lay(TargetFill(u->GetAbility(), myList<XPOS>{capital}, u->GetMaxMP(), soft, vecReachOnce),
+            value * 1000.0);
     if (u->GetKind() != UK_ARTI)
         for (const XPOS& p : pTarget->lstLand) {
             pos(p.x, p.y) += 0.03 * u->GetHP();
@@ -595,9 +596,63 @@ void aiMoveOptimizer2::AddTargetCountry(int i, const myList<PandR>& reach, const
         }
 }
 
+const std::vector<int>& aiMoveOptimizer2::GroupReach(UNIT_ABILITY ua, const myTable<bool>& soft)
+{
+    const auto found = mapGroupReach.find(ua);
+    if (found != mapGroupReach.end())
+        return found->second;
+    const int w = pMap->GetWidth();
+    std::vector<int> cells;
+    for (int k = 0; k < Count(); ++k) {
+        const aiMyUnit* v = pMyUnits[k];
+        if (v->GetAbility() != ua)
+            continue;
+        for (const PandR& h : KeptFill(ua, vecStart[k], v->GetMaxMP(), vecMP[k], false, soft))
+            if (pMap->IsValidXY(h.x, h.y))
+                cells.push_back(h.y * w + h.x);
+    }
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    return mapGroupReach.emplace(ua, std::move(cells)).first->second;
+}
+
+const myList<PandR>& aiMoveOptimizer2::TargetFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a,
+                                                  const myTable<bool>& soft, const std::vector<PandR>& read)
+{
+    const bool hop = ua == UA_HOP || ua == UA_HOP2;
+    const std::vector<int>* needed = hop ? nullptr : &GroupReach(ua, soft);
+    BeginFillKey(ua, a, WHOLE_MAP, true);
+    for (const XPOS& p : starts)
+        vecFillKey.insert(vecFillKey.end(), {p.x, p.y});
+    if (const myList<PandR>* kept = FoundFill())
+        return *kept;
+    if (!needed || (aiUtil::theUtil && aiUtil::theUtil->FindFill(pMap, StampOf(soft, 1), vecFillKey)))
+        return NewFill(ua, starts, a, WHOLE_MAP, true, soft);
+    auto [it, fresh] = mapStoppedFills.try_emplace(vecFillKey);
+    StoppedFill& stopped = it->second;
+    if (fresh)
+        stopped.whole = pMap->GetNearestAreas(stopped.fill, ua, starts, a, WHOLE_MAP, true, soft, true, false,
+                                              *needed);
+    if (stopped.whole)
+        return stopped.fill;
+    // A cell read that the stop left out: the whole fill.
+    const std::vector<int>& costs = FillCosts(stopped.fill);
+    const int w = pMap->GetWidth();
+    bool all = !costs.empty();
+    for (size_t k = 0; all && k < read.size(); ++k)
+        all = costs[static_cast<size_t>(read[k].y) * w + read[k].x] >= 0;
+    if (all)
+        return stopped.fill;
+    vecFillKey = it->first;
+    return NewFill(ua, starts, a, WHOLE_MAP, true, soft);
+}
+
 void aiMoveOptimizer2::BeginFillKey(UNIT_ABILITY ua, int a, int b, bool reverse)
 {
-    vecFillKey.assign({static_cast<int>(ua), a, b, reverse ? 1 : 0});
+    // Only hops start whole turns: a walking fill is the same for any
+    // positive points a turn, so units of one ability share it.
+    const bool hop = ua == UA_HOP || ua == UA_HOP2;
+    vecFillKey.assign({static_cast<int>(ua), hop || a <= 0 ? a : 1, b, reverse ? 1 : 0});
 }
 
 const myList<PandR>* aiMoveOptimizer2::FoundFill() const
@@ -658,107 +713,45 @@ const myList<XPOS>& aiMoveOptimizer2::TargetArea(int rings, const myTable<bool>&
     return it->second;
 }
 
-// The pull path's cost from the unit's hex with tblBlocked's start hexes
-// `freed` instead of this root's.
-int aiMoveOptimizer2::PullSearch(int i, const XPOS& capital, const std::vector<int>& freed, myList<PandR>& path)
-{
-    const int w = pMap->GetWidth();
-    for (int c : vecFreed)
-        tblBlocked(c % w, c / w) = true;
-    for (int c : freed)
-        tblBlocked(c % w, c / w) = false;
-    const aiMyUnit* u = pMyUnits[i];
-    const int cost = pMap->GetOptimalPathAndCost(path, u->GetUnit(), capital, u->GetMP(20), tblBlocked, 0);
-    for (int c : freed)
-        tblBlocked(c % w, c / w) = true;
-    for (int c : vecFreed)
-        tblBlocked(c % w, c / w) = false;
-    return cost;
-}
-
-// The freeable hexes the cheapest path with all of them free enters.
-void aiMoveOptimizer2::NoteEntered(PullBounds& b, const myList<PandR>& path) const
-{
-    const int w = pMap->GetWidth();
-    b.entered.clear();
-    for (const PandR& h : path)
-        if (std::binary_search(b.freeable.begin(), b.freeable.end(), h.y * w + h.x))
-            b.entered.push_back(h.y * w + h.x);
-    std::sort(b.entered.begin(), b.entered.end());
-    b.entered.erase(std::unique(b.entered.begin(), b.entered.end()), b.entered.end());
-}
-
-int aiMoveOptimizer2::PullCost(int i, const XPOS& capital)
-{
-    if (static_cast<int>(vecPullBounds.size()) < Count())
-        vecPullBounds.resize(Count());
-    PullBounds& b = vecPullBounds[i];
-    const bool within = std::includes(b.freeable.begin(), b.freeable.end(), vecFreed.begin(), vecFreed.end());
-    if (!b.known || !within) {
-        // Widen the freeable hexes by this root's and search both bounds.
-        std::vector<int> wider;
-        std::set_union(b.freeable.begin(), b.freeable.end(), vecFreed.begin(), vecFreed.end(),
-                       std::back_inserter(wider));
-        b.freeable.swap(wider);
-        b.freed = PullSearch(i, capital, b.freeable, lstPullPath);
-        NoteEntered(b, lstPullPath);
-        if (!b.known)
-            b.blocked = b.entered.empty() ? b.freed : PullSearch(i, capital, {}, lstPullPath);
-        b.known = true;
-    }
-    if (b.blocked == b.freed)
-        return b.blocked;
-    // That path is open, and no path cheaper, where this root frees every
-    // freeable hex it enters.
-    if (std::includes(vecFreed.begin(), vecFreed.end(), b.entered.begin(), b.entered.end()))
-        return b.freed;
-    // The freed hexes matter: the path only differs by the start hexes
-    // this root frees.
-    std::vector<int> key(1, i);
-    key.insert(key.end(), vecFreed.begin(), vecFreed.end());
-    auto known = mapPullCost.find(key);
-    if (known == mapPullCost.end())
-        known = mapPullCost.emplace(std::move(key), PullSearch(i, capital, vecFreed, lstPullPath)).first;
-    return known->second;
-}
-
-// No path to the capital costs less than its hexes at the unit's cheapest
-// step; hops (no unit's own ability) get no bound.
-int aiMoveOptimizer2::LeastPullCost(int i, const XPOS& capital) const
-{
-    const XUnit* x = pMyUnits[i]->GetUnit();
-    if (!x || !x->m_info || x->m_info->ability < 0 || x->m_info->ability >= UA_HOP)
-        return 0;
-    int cheapest = IMPASSABLE_COST;
-    for (int t = 0; t < TERRAIN_COUNT; ++t)
-        cheapest = std::min(cheapest, XLogicMap::std_terrains[t][x->m_info->ability]);
-    return XLogicMap::GetDistance(x->GetPos(), capital) * cheapest;
-}
-
 void aiMoveOptimizer2::ApplyTargetPull(double pull, const myTable<bool>& soft)
 {
     if (!pTarget)
         return;
     const XPOS capital = pTarget->capital.capital_position[0];
-    vecPullOrder.clear();
-    for (int i = 0; i < Count(); ++i) {
-        const aiMyUnit* u = pMyUnits[i];
-        if (u->GetMaxMP() == 0 || u->GetKind() == UK_ARTI || !u->GetUnit())
-            continue;
-        vecPullOrder.emplace_back(u->GetTurnsNeeded(LeastPullCost(i, capital)), i);
-    }
-    std::sort(vecPullOrder.begin(), vecPullOrder.end());
-    // The fewest turns, the lowest index among equals; a unit whose least
-    // turns cannot beat the one kept needs no search.
+    if (!pMap->IsValidXY(capital.x, capital.y))
+        return;
+    // The unit with the fewest turns to the capital over the soft table,
+    // the lowest index among equals: the capital's fill of its ability
+    // answers every unit (the target country weighs the same fill). Own
+    // units in the way, which the search moves, are not counted.
+    const int w = pMap->GetWidth();
     int kept = -1;
     double fewest = 168430.0;
-    for (const auto& [least, i] : vecPullOrder) {
-        if (least > fewest)
-            break;
-        if (least == fewest && (kept < 0 || i > kept))
+    for (int i = 0; i < Count(); ++i) {
+        const aiMyUnit* u = pMyUnits[i];
+        const XUnit* x = u->GetUnit();
+        if (u->GetMaxMP() == 0 || u->GetKind() == UK_ARTI || !x)
             continue;
-        const double turns = pMyUnits[i]->GetTurnsNeeded(PullCost(i, capital));
-        if (turns < fewest || (turns == fewest && kept >= 0 && i < kept)) {
+        const XPOS at = x->GetPos();
+        vecPullRead.assign(1, PandR{at.x, at.y, 0});
+        if (!pMap->IsValidXY(at.x, at.y))
+            vecPullRead.clear();
+        const myList<PandR>& fill = TargetFill(u->GetAbility(), myList<XPOS>{capital}, u->GetMaxMP(), soft,
+                                               vecPullRead);
+        const std::vector<int>& costs = FillCosts(fill);
+        int cost = -1;
+        if (!pMap->IsValidXY(at.x, at.y))
+            cost = -1;
+        else if (!costs.empty())
+            cost = costs[static_cast<size_t>(at.y) * w + at.x];
+        else
+            for (const PandR& h : fill)
+                if (h.x == at.x && h.y == at.y && (cost < 0 || h.cost < cost))
+                    cost = h.cost;
+        if (cost < 0 || cost > u->GetMP(20))
+            cost = IMPASSABLE_COST;
+        const double turns = u->GetTurnsNeeded(cost);
+        if (turns < fewest) {
             fewest = turns;
             kept = i;
         }

@@ -281,22 +281,24 @@ void aiEnUnit::CalcFireRange(XPOS pos, aiMyUnit* unit, const myList<PandR>& reac
                 break;
             }
     }
-    // A range that serves a second reach is filled whole.
+    // A range that serves a second reach is filled again, stopped where
+    // both reaches are settled.
     if (fill)
-        FillFireRange(*range, pos, unit, reach, prohibited, map, range->set && !range->cells.empty(), settle);
+        FillFireRange(*range, pos, unit, reach, prohibited, map, settle);
     range->set = true;
     range->used = nFireRangeUse;
     aLastFireRange[unit->GetKind()] = static_cast<int>(range - aFireRange.data()) + 1;
 }
 
 void aiEnUnit::FillFireRange(FireRange& range, XPOS pos, aiMyUnit* unit, const myList<PandR>& reach,
-                             const myTable<bool>& prohibited, XLogicMap* map, bool whole,
-                             const std::vector<int>* settle)
+                             const myTable<bool>& prohibited, XLogicMap* map, const std::vector<int>* settle)
 {
     const UNIT_ABILITY ua = unit->GetAbility();
     const int w = map->GetWidth();
     const int h = map->GetHeight();
-    range.cells.clear();
+    // The cells an earlier fill of this range settled stay settled.
+    std::vector<int> earlier;
+    earlier.swap(range.cells);
     range.costs.clear();
     myList<XPOS> around;
     const int minWR = unit->GetMinWR() > 0 ? unit->GetMinWR() : 0;
@@ -305,7 +307,7 @@ void aiEnUnit::FillFireRange(FireRange& range, XPOS pos, aiMyUnit* unit, const m
     for (const XPOS& p : around)
         if (!prohibited(p.x, p.y) && map->GetCostOfMoving(p, ua) != IMPASSABLE_COST)
             ring.push_back(p);
-    if (whole || ring.empty()) {
+    if (ring.empty()) {
         if (!range.table)
             range.table = NewFireTable(w, h);
         if (ring.empty())
@@ -323,6 +325,8 @@ void aiEnUnit::FillFireRange(FireRange& range, XPOS pos, aiMyUnit* unit, const m
         for (int c : *settle)
             if (c >= 0 && c < w * h)
                 range.cells.push_back(c);
+    if (!range.cells.empty())
+        range.cells.insert(range.cells.end(), earlier.begin(), earlier.end());
     std::sort(range.cells.begin(), range.cells.end());
     range.cells.erase(std::unique(range.cells.begin(), range.cells.end()), range.cells.end());
     // One table a thread serves every stopped fill.

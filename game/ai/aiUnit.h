@@ -134,7 +134,8 @@ private:
     // A fill's costs on the cells its first caller reads (its reach), by
     // cell in order: the fill stops once those are settled, so the rest of
     // the map is neither filled nor kept. A later caller that reads other
-    // cells, or a fill that ran to its end, keeps the whole fill's table.
+    // cells fills it again, stopped once the earlier cells and its own are
+    // settled; a fill that ran to its end keeps the whole fill's table.
     struct FireRange {
         bool set = false;
         myTable<int>* table = nullptr;
@@ -148,8 +149,7 @@ private:
         int CostAt(int cell) const;
     };
     void FillFireRange(FireRange& range, XPOS pos, aiMyUnit* unit, const myList<PandR>& reach,
-                       const myTable<bool>& prohibited, XLogicMap* map, bool whole,
-                       const std::vector<int>* settle);
+                       const myTable<bool>& prohibited, XLogicMap* map, const std::vector<int>* settle);
     void DropFireRange(FireRange& range);
     int nFireRangeWidth = 0;    // the map's, for the kept cells
     static constexpr int FIRE_RANGES_KEPT = 6;
