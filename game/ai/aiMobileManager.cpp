@@ -27,6 +27,8 @@ const int LAST_LEVEL = 14;
 const int FAR_LEG = 500;
 // Second passengers weighed for a transport that carries one.
 const size_t SECOND_PASSENGERS = 8;
+// Units weighed for a new transport's place.
+const size_t NEW_TRANSPORT_UNITS = 4;
 
 // With no goal hex no search can end: the cost is known without one.
 template <class Search>
@@ -481,29 +483,38 @@ double aiMobileManager::GetEst(const aiPlan* plan, const aiMyUnit* u, double thr
     return u->GetValue() / (level + 1.0) * g;
 }
 
-double aiMobileManager::GetEst(const aiPlan* plan, const myTable<bool>& starts, const aiMyUnit* u,
-                               double threshold) const
+bool aiMobileManager::GetNewLeg(const myTable<bool>& starts, const aiMyUnit* u, NewLeg& leg) const
 {
-    static myTable<bool> tblW;
     const int mp = TransportMP();
     if (mp <= 0)
-        return 0.0;
+        return false;
     myList<PandR> path;
-    const double tA = static_cast<double>(TransportPath(u->GetPos(), starts, tblProhibited, true, &path)) / mp;
-    if (tA > 50.0)
-        return 0.0;
-    const XPOS pickUp = path.empty() ? u->GetPos() : XPOS(path.front().x, path.front().y);
+    leg.turns = static_cast<double>(TransportPath(u->GetPos(), starts, tblProhibited, true, &path)) / mp;
+    leg.pickUp = path.empty() ? u->GetPos() : XPOS(path.front().x, path.front().y);
+    return leg.turns <= 50.0;
+}
+
+double aiMobileManager::GetEst(const aiPlan* plan, const NewLeg& leg, const aiMyUnit* u, double threshold) const
+{
+    static myTable<bool> tblW;
     CopyCells(tblW, tblProhibited);
     tblW(u->GetPos().x, u->GetPos().y) = false;
     int level = 0;
     double tU = 0.0, tT = 0.0;
-    if (!SearchPlanLevel(plan, u, pickUp, tblW, level, tU, tT) || tU <= threshold)
+    if (!SearchPlanLevel(plan, u, leg.pickUp, tblW, level, tU, tT) || tU <= threshold)
         return 0.0;
     if (tU * u->GetMaxMP() <= 20.0)
         return 0.0;
-    const double t = tA + tT;
+    const double t = leg.turns + tT;
     const double g = t < 1.0 && level == 1 ? 3.0 : tU / t - 1.0;
     return u->GetValue() / (level + 1.0) * g;
+}
+
+double aiMobileManager::GetEst(const aiPlan* plan, const myTable<bool>& starts, const aiMyUnit* u,
+                               double threshold) const
+{
+    NewLeg leg;
+    return GetNewLeg(starts, u, leg) ? GetEst(plan, leg, u, threshold) : 0.0;
 }
 
 bool aiMobileManager::IsMobileSaturated(const aiPlan* plan, double threshold) const
@@ -536,10 +547,27 @@ XPOS aiMobileManager::GetPosForNewTransport(const aiPlan* plan, const myList<con
             tblSupporters(p.x, p.y) = true;
     myList<aiMyUnit*> candidates;
     CandidatesOf(plan, candidates);
+    // Only the few units a transport bought there reaches soonest are
+    // weighed (a farther one seldom gains more; each costs a level search),
+    // in the candidates' order, which breaks ties.
+    std::vector<std::pair<const aiMyUnit*, NewLeg>> legs;
+    for (const aiMyUnit* u : candidates) {
+        NewLeg leg;
+        if (GetNewLeg(tblSupporters, u, leg))
+            legs.emplace_back(u, leg);
+    }
+    if (legs.size() > NEW_TRANSPORT_UNITS) {
+        std::vector<std::pair<const aiMyUnit*, NewLeg>> nearest = legs;
+        std::stable_sort(nearest.begin(), nearest.end(),
+                         [](const auto& a, const auto& b) { return a.second.turns < b.second.turns; });
+        const double last = nearest[NEW_TRANSPORT_UNITS - 1].second.turns;
+        legs.erase(std::remove_if(legs.begin(), legs.end(), [&](const auto& l) { return l.second.turns > last; }),
+                   legs.end());
+    }
     int bar = aiTyper::theTyper ? 2 * aiTyper::theTyper->GetValue(UK_LTRN) : 0;
     const aiMyUnit* best = nullptr;
-    for (const aiMyUnit* u : candidates) {
-        const double e = GetEst(plan, tblSupporters, u, 7.0);
+    for (const auto& [u, leg] : legs) {
+        const double e = GetEst(plan, leg, u, 7.0);
         if (e > bar) {
             best = u;
             bar = static_cast<int>(e);

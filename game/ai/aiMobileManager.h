@@ -61,6 +61,13 @@ private:
     // Turns a new land transport needs from `from` to the unit's goals.
     bool SearchPlanLevel(const aiPlan* plan, const aiMyUnit* unit, const XPOS& from, const myTable<bool>& allowed,
                          int& level, double& tU, double& tT) const;
+    // A new transport's way from the hexes it may be bought on to the unit.
+    struct NewLeg {
+        double turns = 0.0;
+        XPOS pickUp;
+    };
+    bool GetNewLeg(const myTable<bool>& starts, const aiMyUnit* unit, NewLeg& leg) const;
+    double GetEst(const aiPlan* plan, const NewLeg& leg, const aiMyUnit* unit, double threshold) const;
     int TransportPath(const XPOS& from, const myTable<bool>& goals, const myTable<bool>& table, bool skipStart,
                       myList<PandR>* path) const;
     void CandidatesOf(const aiPlan* plan, myList<aiMyUnit*>& out) const;
