@@ -25,6 +25,8 @@ const int LAST_LEVEL = 14;
 // A transport's way to a passenger dearer than this makes it worth
 // nothing: the searches for it stop there.
 const int FAR_LEG = 500;
+// First passengers weighed for an empty transport.
+const size_t FIRST_PASSENGERS = 16;
 // Second passengers weighed for a transport that carries one.
 const size_t SECOND_PASSENGERS = 8;
 // Units weighed for a new transport's place.
@@ -72,10 +74,30 @@ void aiMobileManager::WeighedOf(const aiMyMobileGroup* t, const myList<aiMyUnit*
 {
     out.clear();
     const aiMyUnit* tr = t->GetTransport();
-    if (t->lstMembers.size() < 2 || !tr) {
+    const aiPlan* plan = t->GetPlan();
+    std::vector<std::pair<int, aiMyUnit*>> ways;
+    // The few nearest by the way kept in `ways`, in the candidates' order
+    // (as every weighing goes; the order breaks ties).
+    auto nearest = [&](size_t n) {
+        std::stable_sort(ways.begin(), ways.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (ways.size() > n)
+            ways.resize(n);
         for (aiMyUnit* u : candidates)
-            if (CanCarry(t, u))
+            if (std::any_of(ways.begin(), ways.end(), [u](const auto& w) { return w.second == u; }))
                 out.push_back(u);
+    };
+    if (!tr || !plan)
+        return;
+    if (t->lstMembers.size() < 2) {
+        // Past the far leg the estimate is nothing.
+        for (aiMyUnit* u : candidates) {
+            if (!CanCarry(t, u))
+                continue;
+            const int c = KeptFirstLeg(plan, tr, u, false).cost;
+            if (c <= FAR_LEG)
+                ways.emplace_back(c, u);
+        }
+        nearest(FIRST_PASSENGERS);
         return;
     }
     // The transport's way from its first passenger's pick-up to each: the
@@ -83,9 +105,7 @@ void aiMobileManager::WeighedOf(const aiMyMobileGroup* t, const myList<aiMyUnit*
     // nothing; the order of the candidates breaks ties.
     myList<aiMyUnit*> aboard;
     t->GetPassangers(aboard);
-    const aiPlan* plan = t->GetPlan();
-    std::vector<std::pair<int, aiMyUnit*>> ways;
-    if (aboard.empty() || !plan)
+    if (aboard.empty())
         return;
     const aiMyUnit* u1 = aboard.front();
     const FirstLeg leg = KeptFirstLeg(plan, tr, u1);
@@ -103,14 +123,7 @@ void aiMobileManager::WeighedOf(const aiMyMobileGroup* t, const myList<aiMyUnit*
         const int c = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), leg.pickUp, u->GetPos(), FAR_LEG, tblW, 1);
         ways.emplace_back(std::min(c, FAR_LEG + 1), u);
     }
-    std::stable_sort(ways.begin(), ways.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (ways.size() > SECOND_PASSENGERS)
-        ways.resize(SECOND_PASSENGERS);
-    // In the candidates' order, as every weighing goes.
-    for (aiMyUnit* u : candidates)
-        if (std::any_of(ways.begin(), ways.end(), [u](const auto& w) { return w.second == u; }))
-            out.push_back(u);
+    nearest(SECOND_PASSENGERS);
 }
 
 namespace {
@@ -337,36 +350,48 @@ aiMobileManager::Level aiMobileManager::SearchLevel(const aiPlan* plan, const ai
     return found;
 }
 
-aiMobileManager::FirstLeg aiMobileManager::GetFirstLeg(const aiPlan* plan, const aiMyUnit* tr,
-                                                       const aiMyUnit* u1) const
+aiMobileManager::FirstLeg aiMobileManager::GetFirstLeg(const aiPlan* plan, const aiMyUnit* tr, const aiMyUnit* u1,
+                                                       bool withLevel) const
 {
-    static myTable<bool> tblIsToForUnit;
-    static myTable<bool> tblW;
     FirstLeg leg;
     myList<PandR> path;
     leg.cost = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), u1->GetPos(), std::min(tr->GetMP(20), FAR_LEG),
                                            tblProhibited, 1);
-    if (leg.cost > FAR_LEG)
+    if (leg.cost > FAR_LEG) {
+        leg.searched = true;
         return leg;
+    }
     leg.pickUp = path.empty() ? tr->GetPos() : XPOS(path.back().x, path.back().y);
-    CopyCells(tblW, tblProhibited);
-    tblW(u1->GetPos().x, u1->GetPos().y) = false;
-    leg.level = SearchLevel(plan, u1, tr, leg.pickUp, tblW, -1, false, tblIsToForUnit);
+    if (withLevel)
+        SearchFirstLevel(plan, tr, u1, leg);
     return leg;
 }
 
+void aiMobileManager::SearchFirstLevel(const aiPlan* plan, const aiMyUnit* tr, const aiMyUnit* u1,
+                                       FirstLeg& leg) const
+{
+    static myTable<bool> tblIsToForUnit;
+    static myTable<bool> tblW;
+    CopyCells(tblW, tblProhibited);
+    tblW(u1->GetPos().x, u1->GetPos().y) = false;
+    leg.level = SearchLevel(plan, u1, tr, leg.pickUp, tblW, -1, false, tblIsToForUnit);
+    leg.searched = true;
+}
+
 aiMobileManager::FirstLeg aiMobileManager::KeptFirstLeg(const aiPlan* plan, const aiMyUnit* tr,
-                                                        const aiMyUnit* u1) const
+                                                        const aiMyUnit* u1, bool withLevel) const
 {
     if (!bKeepEst)
-        return GetFirstLeg(plan, tr, u1);
+        return GetFirstLeg(plan, tr, u1, withLevel);
     std::vector<int> key;
     UnitKey(key, tr);
     UnitKey(key, u1);
-    const auto it = keptFirstLegs.find(key);
-    if (it != keptFirstLegs.end())
-        return it->second;
-    return keptFirstLegs[key] = GetFirstLeg(plan, tr, u1);
+    auto it = keptFirstLegs.find(key);
+    if (it == keptFirstLegs.end())
+        it = keptFirstLegs.emplace(std::move(key), GetFirstLeg(plan, tr, u1, withLevel)).first;
+    else if (withLevel && !it->second.searched)
+        SearchFirstLevel(plan, tr, u1, it->second);
+    return it->second;
 }
 
 double aiMobileManager::GetEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
