@@ -1,6 +1,7 @@
 #include "game/ai/aiManager.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "game/ai/aiEnForces.h"
@@ -225,6 +226,18 @@ void aiManager::SupportTransports()
     pData->BuildStdProhibitedTbl(tblIsEnProhibited, pData->opponent->color);
     aiMobileManager mobiles(pData->logic_map, tblIsMyProhibited, tblIsMySoftProhibited);
     const int transportValue = TyperValue(UK_LTRN);
+    // Purchases planned by an earlier pass are units to come: their hexes
+    // are taken and their transports count as the plans'.
+    myList<aiMyGroup*> groups;
+    pMyForces->GetGroups(groups);
+    std::map<const aiPlan*, int> planned;
+    for (const aiMyGroup* g : groups)
+        if (g->GetVirtualType() != VG_NONE)
+            for (const AI_PURCHASE& b : static_cast<const aiMyVirtualGroup*>(g)->lstPurchases) {
+                tblIsMyProhibited(b.pos.x, b.pos.y) = true;
+                if (b.kind == UK_LTRN && g->GetPlan())
+                    ++planned[g->GetPlan()];
+            }
     for (aiPlan* p : lstPlans) {
         const XCountry* c = p->GetTarget();
         if (pData->IsMyTerritoryControl(c) || p->GetEstEnForces() + 2 * transportValue > p->GetEstMyForces(true))
@@ -235,7 +248,7 @@ void aiManager::SupportTransports()
         p->GetMyGroups(transports);
         myList<aiMyGroup*> waiting;
         pMyForces->GetGroups(waiting, true, nullptr, c, TSK_MOBILE);
-        const int n = static_cast<int>(transports.size() + waiting.size());
+        const int n = static_cast<int>(transports.size() + waiting.size()) + planned[p];
         myList<const XCountry*> supporters, bases;
         GetSupporters(supporters, c, 15, true);
         for (const XCountry* s : supporters) {

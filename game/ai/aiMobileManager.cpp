@@ -25,8 +25,12 @@ const int LAST_LEVEL = 14;
 // A transport's way to a passenger dearer than this makes it worth
 // nothing: the searches for it stop there.
 const int FAR_LEG = 500;
+// First passengers weighed for an empty transport.
+const size_t FIRST_PASSENGERS = 16;
 // Second passengers weighed for a transport that carries one.
 const size_t SECOND_PASSENGERS = 8;
+// Units weighed for a new transport's place.
+const size_t NEW_TRANSPORT_UNITS = 4;
 
 // With no goal hex no search can end: the cost is known without one.
 template <class Search>
@@ -70,10 +74,30 @@ void aiMobileManager::WeighedOf(const aiMyMobileGroup* t, const myList<aiMyUnit*
 {
     out.clear();
     const aiMyUnit* tr = t->GetTransport();
-    if (t->lstMembers.size() < 2 || !tr) {
+    const aiPlan* plan = t->GetPlan();
+    std::vector<std::pair<int, aiMyUnit*>> ways;
+    // The few nearest by the way kept in `ways`, in the candidates' order
+    // (as every weighing goes; the order breaks ties).
+    auto nearest = [&](size_t n) {
+        std::stable_sort(ways.begin(), ways.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (ways.size() > n)
+            ways.resize(n);
         for (aiMyUnit* u : candidates)
-            if (CanCarry(t, u))
+            if (std::any_of(ways.begin(), ways.end(), [u](const auto& w) { return w.second == u; }))
                 out.push_back(u);
+    };
+    if (!tr || !plan)
+        return;
+    if (t->lstMembers.size() < 2) {
+        // Past the far leg the estimate is nothing.
+        for (aiMyUnit* u : candidates) {
+            if (!CanCarry(t, u))
+                continue;
+            const int c = KeptFirstLeg(plan, tr, u, false).cost;
+            if (c <= FAR_LEG)
+                ways.emplace_back(c, u);
+        }
+        nearest(FIRST_PASSENGERS);
         return;
     }
     // The transport's way from its first passenger's pick-up to each: the
@@ -81,9 +105,7 @@ void aiMobileManager::WeighedOf(const aiMyMobileGroup* t, const myList<aiMyUnit*
     // nothing; the order of the candidates breaks ties.
     myList<aiMyUnit*> aboard;
     t->GetPassangers(aboard);
-    const aiPlan* plan = t->GetPlan();
-    std::vector<std::pair<int, aiMyUnit*>> ways;
-    if (aboard.empty() || !plan)
+    if (aboard.empty())
         return;
     const aiMyUnit* u1 = aboard.front();
     const FirstLeg leg = KeptFirstLeg(plan, tr, u1);
@@ -101,14 +123,7 @@ void aiMobileManager::WeighedOf(const aiMyMobileGroup* t, const myList<aiMyUnit*
         const int c = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), leg.pickUp, u->GetPos(), FAR_LEG, tblW, 1);
         ways.emplace_back(std::min(c, FAR_LEG + 1), u);
     }
-    std::stable_sort(ways.begin(), ways.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (ways.size() > SECOND_PASSENGERS)
-        ways.resize(SECOND_PASSENGERS);
-    // In the candidates' order, as every weighing goes.
-    for (aiMyUnit* u : candidates)
-        if (std::any_of(ways.begin(), ways.end(), [u](const auto& w) { return w.second == u; }))
-            out.push_back(u);
+    nearest(SECOND_PASSENGERS);
 }
 
 namespace {
@@ -335,36 +350,48 @@ aiMobileManager::Level aiMobileManager::SearchLevel(const aiPlan* plan, const ai
     return found;
 }
 
-aiMobileManager::FirstLeg aiMobileManager::GetFirstLeg(const aiPlan* plan, const aiMyUnit* tr,
-                                                       const aiMyUnit* u1) const
+aiMobileManager::FirstLeg aiMobileManager::GetFirstLeg(const aiPlan* plan, const aiMyUnit* tr, const aiMyUnit* u1,
+                                                       bool withLevel) const
 {
-    static myTable<bool> tblIsToForUnit;
-    static myTable<bool> tblW;
     FirstLeg leg;
     myList<PandR> path;
     leg.cost = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), u1->GetPos(), std::min(tr->GetMP(20), FAR_LEG),
                                            tblProhibited, 1);
-    if (leg.cost > FAR_LEG)
+    if (leg.cost > FAR_LEG) {
+        leg.searched = true;
         return leg;
+    }
     leg.pickUp = path.empty() ? tr->GetPos() : XPOS(path.back().x, path.back().y);
-    CopyCells(tblW, tblProhibited);
-    tblW(u1->GetPos().x, u1->GetPos().y) = false;
-    leg.level = SearchLevel(plan, u1, tr, leg.pickUp, tblW, -1, false, tblIsToForUnit);
+    if (withLevel)
+        SearchFirstLevel(plan, tr, u1, leg);
     return leg;
 }
 
+void aiMobileManager::SearchFirstLevel(const aiPlan* plan, const aiMyUnit* tr, const aiMyUnit* u1,
+                                       FirstLeg& leg) const
+{
+    static myTable<bool> tblIsToForUnit;
+    static myTable<bool> tblW;
+    CopyCells(tblW, tblProhibited);
+    tblW(u1->GetPos().x, u1->GetPos().y) = false;
+    leg.level = SearchLevel(plan, u1, tr, leg.pickUp, tblW, -1, false, tblIsToForUnit);
+    leg.searched = true;
+}
+
 aiMobileManager::FirstLeg aiMobileManager::KeptFirstLeg(const aiPlan* plan, const aiMyUnit* tr,
-                                                        const aiMyUnit* u1) const
+                                                        const aiMyUnit* u1, bool withLevel) const
 {
     if (!bKeepEst)
-        return GetFirstLeg(plan, tr, u1);
+        return GetFirstLeg(plan, tr, u1, withLevel);
     std::vector<int> key;
     UnitKey(key, tr);
     UnitKey(key, u1);
-    const auto it = keptFirstLegs.find(key);
-    if (it != keptFirstLegs.end())
-        return it->second;
-    return keptFirstLegs[key] = GetFirstLeg(plan, tr, u1);
+    auto it = keptFirstLegs.find(key);
+    if (it == keptFirstLegs.end())
+        it = keptFirstLegs.emplace(std::move(key), GetFirstLeg(plan, tr, u1, withLevel)).first;
+    else if (withLevel && !it->second.searched)
+        SearchFirstLevel(plan, tr, u1, it->second);
+    return it->second;
 }
 
 double aiMobileManager::GetEst(const aiMyMobileGroup* t, aiMyUnit* extra) const
@@ -481,29 +508,38 @@ double aiMobileManager::GetEst(const aiPlan* plan, const aiMyUnit* u, double thr
     return u->GetValue() / (level + 1.0) * g;
 }
 
-double aiMobileManager::GetEst(const aiPlan* plan, const myTable<bool>& starts, const aiMyUnit* u,
-                               double threshold) const
+bool aiMobileManager::GetNewLeg(const myTable<bool>& starts, const aiMyUnit* u, NewLeg& leg) const
 {
-    static myTable<bool> tblW;
     const int mp = TransportMP();
     if (mp <= 0)
-        return 0.0;
+        return false;
     myList<PandR> path;
-    const double tA = static_cast<double>(TransportPath(u->GetPos(), starts, tblProhibited, true, &path)) / mp;
-    if (tA > 50.0)
-        return 0.0;
-    const XPOS pickUp = path.empty() ? u->GetPos() : XPOS(path.front().x, path.front().y);
+    leg.turns = static_cast<double>(TransportPath(u->GetPos(), starts, tblProhibited, true, &path)) / mp;
+    leg.pickUp = path.empty() ? u->GetPos() : XPOS(path.front().x, path.front().y);
+    return leg.turns <= 50.0;
+}
+
+double aiMobileManager::GetEst(const aiPlan* plan, const NewLeg& leg, const aiMyUnit* u, double threshold) const
+{
+    static myTable<bool> tblW;
     CopyCells(tblW, tblProhibited);
     tblW(u->GetPos().x, u->GetPos().y) = false;
     int level = 0;
     double tU = 0.0, tT = 0.0;
-    if (!SearchPlanLevel(plan, u, pickUp, tblW, level, tU, tT) || tU <= threshold)
+    if (!SearchPlanLevel(plan, u, leg.pickUp, tblW, level, tU, tT) || tU <= threshold)
         return 0.0;
     if (tU * u->GetMaxMP() <= 20.0)
         return 0.0;
-    const double t = tA + tT;
+    const double t = leg.turns + tT;
     const double g = t < 1.0 && level == 1 ? 3.0 : tU / t - 1.0;
     return u->GetValue() / (level + 1.0) * g;
+}
+
+double aiMobileManager::GetEst(const aiPlan* plan, const myTable<bool>& starts, const aiMyUnit* u,
+                               double threshold) const
+{
+    NewLeg leg;
+    return GetNewLeg(starts, u, leg) ? GetEst(plan, leg, u, threshold) : 0.0;
 }
 
 bool aiMobileManager::IsMobileSaturated(const aiPlan* plan, double threshold) const
@@ -536,10 +572,27 @@ XPOS aiMobileManager::GetPosForNewTransport(const aiPlan* plan, const myList<con
             tblSupporters(p.x, p.y) = true;
     myList<aiMyUnit*> candidates;
     CandidatesOf(plan, candidates);
+    // Only the few units a transport bought there reaches soonest are
+    // weighed (a farther one seldom gains more; each costs a level search),
+    // in the candidates' order, which breaks ties.
+    std::vector<std::pair<const aiMyUnit*, NewLeg>> legs;
+    for (const aiMyUnit* u : candidates) {
+        NewLeg leg;
+        if (GetNewLeg(tblSupporters, u, leg))
+            legs.emplace_back(u, leg);
+    }
+    if (legs.size() > NEW_TRANSPORT_UNITS) {
+        std::vector<std::pair<const aiMyUnit*, NewLeg>> nearest = legs;
+        std::stable_sort(nearest.begin(), nearest.end(),
+                         [](const auto& a, const auto& b) { return a.second.turns < b.second.turns; });
+        const double last = nearest[NEW_TRANSPORT_UNITS - 1].second.turns;
+        legs.erase(std::remove_if(legs.begin(), legs.end(), [&](const auto& l) { return l.second.turns > last; }),
+                   legs.end());
+    }
     int bar = aiTyper::theTyper ? 2 * aiTyper::theTyper->GetValue(UK_LTRN) : 0;
     const aiMyUnit* best = nullptr;
-    for (const aiMyUnit* u : candidates) {
-        const double e = GetEst(plan, tblSupporters, u, 7.0);
+    for (const auto& [u, leg] : legs) {
+        const double e = GetEst(plan, leg, u, 7.0);
         if (e > bar) {
             best = u;
             bar = static_cast<int>(e);

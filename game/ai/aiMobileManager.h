@@ -46,14 +46,19 @@ private:
         int transportCost = 0;
     };
     // The transport's way to its first passenger and that passenger's level.
+    // `searched` tells whether the level is known yet (the way alone is
+    // enough to choose whom an empty transport weighs).
     struct FirstLeg {
         int cost = 0;
         XPOS pickUp;
         Level level;
+        bool searched = false;
     };
-    FirstLeg GetFirstLeg(const aiPlan* plan, const aiMyUnit* transport, const aiMyUnit* first) const;
+    FirstLeg GetFirstLeg(const aiPlan* plan, const aiMyUnit* transport, const aiMyUnit* first, bool withLevel) const;
+    void SearchFirstLevel(const aiPlan* plan, const aiMyUnit* transport, const aiMyUnit* first, FirstLeg& leg) const;
     // The same, kept for the transport and the passenger while estimates are kept.
-    FirstLeg KeptFirstLeg(const aiPlan* plan, const aiMyUnit* transport, const aiMyUnit* first) const;
+    FirstLeg KeptFirstLeg(const aiPlan* plan, const aiMyUnit* transport, const aiMyUnit* first,
+                          bool withLevel = true) const;
     // The first goal level the transport reaches from `from` clearly
     // sooner than the next one; level -1 when none up to 14.
     Level SearchLevel(const aiPlan* plan, const aiMyUnit* unit, const aiMyUnit* transport, const XPOS& from,
@@ -61,12 +66,19 @@ private:
     // Turns a new land transport needs from `from` to the unit's goals.
     bool SearchPlanLevel(const aiPlan* plan, const aiMyUnit* unit, const XPOS& from, const myTable<bool>& allowed,
                          int& level, double& tU, double& tT) const;
+    // A new transport's way from the hexes it may be bought on to the unit.
+    struct NewLeg {
+        double turns = 0.0;
+        XPOS pickUp;
+    };
+    bool GetNewLeg(const myTable<bool>& starts, const aiMyUnit* unit, NewLeg& leg) const;
+    double GetEst(const aiPlan* plan, const NewLeg& leg, const aiMyUnit* unit, double threshold) const;
     int TransportPath(const XPOS& from, const myTable<bool>& goals, const myTable<bool>& table, bool skipStart,
                       myList<PandR>* path) const;
     void CandidatesOf(const aiPlan* plan, myList<aiMyUnit*>& out) const;
-    // The candidates the transport weighs: all while it is empty; with a
-    // passenger, the few nearest the first one's pick-up (a second
-    // passenger's estimate is the dearest, and a far one seldom gains).
+    // The candidates the transport weighs: while it is empty, the few it
+    // reaches cheapest; with a passenger, the few nearest the first one's
+    // pick-up (a far one seldom gains, and each costs a level search).
     void WeighedOf(const aiMyMobileGroup* transport, const myList<aiMyUnit*>& candidates,
                    myList<aiMyUnit*>& out) const;
     // GetEst while RemanMobileGroups runs, kept by what it reads: the

@@ -86,9 +86,10 @@ void ai2Purchaser::CoverBorders(myList<ai2MyVirtualUnit*>& vunits, myList<ai2Res
     for (auto& [id, group] : groups) {
         const XCountry* c = group.first;
         myList<ai2Resource*>& money = group.second;
+        // A boundary hex may be land the infantry cannot stand on.
         for (const XPOS& h : pUtil->GetBoundary(c)) {
-            if (!IsFree(h) || h.x >= threatened.width() || h.y >= threatened.height() ||
-                !threatened(h.x, h.y))
+            if (!IsFree(h) || !CanStand(UK_INFA, h) || h.x >= threatened.width() ||
+                h.y >= threatened.height() || !threatened(h.x, h.y))
                 continue;
             if (money.empty())
                 break;

@@ -8,6 +8,9 @@
 #include "game/ai/AITestGame.h"
 #include "game/ai/aiManager.h"
 #include "game/ai/aiScripter.h"
+#include "game/rules/XCommands_setup.h"
+#include "game/rules/XCountry.h"
+#include "game/rules/XHistory.h"
 
 using namespace Windows;
 using namespace korvane_test;
@@ -195,4 +198,45 @@ TEST(aiManager, AfterTheCombatOnlyTheMoneyIsGivenToThePlans)
     for (const aiMyGroup* v : money)
         placed += v->GetPlan() == plan ? v->GetValue() : 0;
     EXPECT_GT(placed, 0);
+}
+
+// The purchase passes each weigh a new transport for a plan. One planned
+// by an earlier pass is a unit to come: the plan counts it and its hex is
+// taken, so the rules accept every planned set-up in turn.
+TEST(aiManager, PurchasePassesPlanTransportsTheRulesAccept)
+{
+    AITestGame game(12, 70);
+    HoldWest(game);
+    for (int y = 60; y < 63; ++y)
+        game.place(U_ARTILLERY, 0, y);   // far from the target, slow
+    AttackEast(game);
+    game.west->nBank = 40;
+    Player player(game);
+    GroupAndManage(game, player);
+    const aiPlan* plan = player.manager.GetPlanForCountry(game.east);
+    ASSERT_TRUE(plan);
+    player.my.CreateVirtualGroups(VG_OWN);
+    player.manager.ManagePurchases();
+
+    myList<aiMyGroup*> money;
+    player.my.GetVirtualGroups(money, VG_OWN);
+    int transports = 0;
+    game.data.game_phase = GPH_DEPLOYMENT;
+    for (const aiMyGroup* v : money)
+        for (const AI_PURCHASE& b : static_cast<const aiMyVirtualGroup*>(v)->lstPurchases) {
+            if (b.kind == UK_LTRN) {
+                ++transports;
+                EXPECT_EQ(v->GetPlan(), plan);
+            }
+            auto* cmd = new XSetupCmd(game.typer.GetRealUnit(b.kind), v->pHome->nID, b.pos.x, b.pos.y,
+                                      GPH_DEPLOYMENT, -1);
+            cmd->pGameData = &game.data;
+            const bool accepted = cmd->CanBeMade();
+            EXPECT_TRUE(accepted) << b.kind << " at " << b.pos.x << ", " << b.pos.y;
+            if (accepted)
+                game.data.turn_history->Add(cmd, false, true);
+            else
+                delete cmd;
+        }
+    EXPECT_EQ(transports, 2);   // the most a plan buys
 }

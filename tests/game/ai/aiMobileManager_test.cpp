@@ -110,3 +110,31 @@ TEST(aiMobileManager, SaturationIsTheSameWhicheverUnitWantedARideBefore)
     EXPECT_TRUE(manager.IsMobileSaturated(&ride.plan, 0.0));
     delete gone;
 }
+
+// An empty transport weighs only the sixteen passengers it reaches
+// cheapest: a unit that would gain from a ride is taken past fifteen
+// nearer ones (a step from the target, gaining nothing), not past sixteen.
+TEST(aiMobileManager, AnEmptyTransportWeighsOnlyItsNearestPassengers)
+{
+    // Nearest the transport first.
+    const XPOS nearer[] = {XPOS(4, 10), XPOS(4, 14), XPOS(5, 11), XPOS(5, 13), XPOS(4, 8),  XPOS(4, 16),
+                           XPOS(5, 9),  XPOS(5, 15), XPOS(4, 6),  XPOS(4, 18), XPOS(5, 7),  XPOS(5, 17),
+                           XPOS(4, 4),  XPOS(4, 20), XPOS(5, 5),  XPOS(5, 19)};
+    for (const int n : {15, 16}) {
+        AITestGame game(70, 24);
+        Ride ride(game, XPOS(0, 18), XPOS(4, 12));
+        aiMyUnit* far = ride.foot->lstMembers.front();
+        for (int i = 0; i < n; ++i)
+            ride.foot->Add(game.place(U_LBOT, nearer[i].x, nearer[i].y));
+        aiMobileManager manager(game.data.logic_map, ride.std, ride.soft);
+        ASSERT_GT(manager.GetEst(ride.mobile, far), 0.0);
+        for (aiMyUnit* u : ride.foot->lstMembers) {
+            if (u != far) {
+                ASSERT_DOUBLE_EQ(manager.GetEst(ride.mobile, u), 0.0);
+            }
+        }
+        manager.RemanMobileGroups(&ride.plan, 0.0);
+        EXPECT_EQ(far->GetGroup() == ride.mobile, n == 15) << n;
+        EXPECT_EQ(ride.mobile->lstMembers.size(), n == 15 ? 2u : 1u) << n;
+    }
+}

@@ -17,7 +17,8 @@ using namespace korvane_test;
 namespace {
 
 struct Shop : Ai2Side {
-    Shop() : Ai2Side(Stripes(12, 4, 4), 3), vunits(12, 4), buyer(&game.data, vunits, &util, &typer, &pre)
+    explicit Shop(const TinyMap& map = Stripes(12, 4, 4))
+        : Ai2Side(map, 3), vunits(12, 4), buyer(&game.data, vunits, &util, &typer, &pre)
     {
         vunits.fill(nullptr);
     }
@@ -51,33 +52,43 @@ struct Shop : Ai2Side {
 
 TEST(ai2Purchaser, InfantryCoversTheThreatenedBorderOfMyCountries)
 {
-    Shop shop;
-    shop.Conquer(1, shop.me());
-    shop.Conquer(2, shop.them());
-    shop.game.enemy(U_TANK_A, 5, 1);
-    shop.pre.PrecalculatePossibleBorderViolationsTbl({});
-    myList<ai2Resource*> all;
-    for (int i = 0; i < 3; ++i)
-        all.push_back(new ai2Resource(shop.me(), shop.country(1), MPH_DEPLOYMENT, 1, 0));
-    all.push_back(new ai2Resource(shop.me(), shop.country(1), MPH_DEPLOYMENT, 2, 1));
-    all.push_back(new ai2Resource(shop.me(), shop.country(2), MPH_DEPLOYMENT, 1, 0));
-    myList<ai2MyVirtualUnit*> cover;
-    myList<ai2Resource*> left, spent;
-    shop.buyer.CoverBorders(cover, left, spent, all);
-    ASSERT_EQ(cover.size(), 2u);
-    EXPECT_EQ(cover.front()->pos, XPOS(3, 1));
-    EXPECT_EQ(cover.back()->pos, XPOS(3, 3));
-    for (const ai2MyVirtualUnit* v : cover) {
-        EXPECT_EQ(v->kind, UK_INFA);
-        EXPECT_EQ(shop.vunits(v->pos.x, v->pos.y), v);
-        EXPECT_EQ(v->aSpent[0], 1);
+    // Terrain 10 is a border hex an amphibian reaches and no infantry
+    // stands on: the rules would refuse infantry there.
+    for (const bool marsh : {false, true}) {
+        SCOPED_TRACE(marsh);
+        TinyMap map = Stripes(12, 4, 4);
+        if (marsh)
+            map.terrain = [](int x, int y) { return x >= 3 && x <= 5 && y == 1 ? 10 : 2; };
+        Shop shop(map);
+        shop.Conquer(1, shop.me());
+        shop.Conquer(2, shop.them());
+        shop.game.enemy(marsh ? U_AMPHIBIA_A : U_TANK_A, 5, 1);
+        shop.pre.PrecalculatePossibleBorderViolationsTbl({});
+        myList<ai2Resource*> all;
+        for (int i = 0; i < 3; ++i)
+            all.push_back(new ai2Resource(shop.me(), shop.country(1), MPH_DEPLOYMENT, 1, 0));
+        all.push_back(new ai2Resource(shop.me(), shop.country(1), MPH_DEPLOYMENT, 2, 1));
+        all.push_back(new ai2Resource(shop.me(), shop.country(2), MPH_DEPLOYMENT, 1, 0));
+        myList<ai2MyVirtualUnit*> cover;
+        myList<ai2Resource*> left, spent;
+        shop.buyer.CoverBorders(cover, left, spent, all);
+        std::vector<XPOS> at;
+        for (const ai2MyVirtualUnit* v : cover) {
+            at.push_back(v->pos);
+            EXPECT_EQ(v->kind, UK_INFA);
+            EXPECT_EQ(shop.vunits(v->pos.x, v->pos.y), v);
+            EXPECT_EQ(v->aSpent[0], 1);
+        }
+        const std::vector<XPOS> expected =
+            marsh ? std::vector<XPOS>{XPOS(3, 3)} : std::vector<XPOS>{XPOS(3, 1), XPOS(3, 3)};
+        EXPECT_EQ(at, expected);
+        EXPECT_EQ(spent.size(), cover.size());
+        EXPECT_EQ(left.size(), all.size() - cover.size());
+        for (ai2MyVirtualUnit* v : cover)
+            delete v;
+        for (ai2Resource* r : all)
+            delete r;
     }
-    EXPECT_EQ(spent.size(), 2u);
-    EXPECT_EQ(left.size(), 3u);
-    for (ai2MyVirtualUnit* v : cover)
-        delete v;
-    for (ai2Resource* r : all)
-        delete r;
 }
 
 TEST(ai2Purchaser, ATowerOnlyOnAFreeGuerillaHex)
