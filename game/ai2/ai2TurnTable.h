@@ -292,12 +292,21 @@ private:
             if (!byPoints.empty() && unreached < byPoints.back())
                 return false;
             out.resize(carried.byPoints.size() + 1);
+            // The carried turns grow with the code as a rule: the own code
+            // found for one is where the search for the next starts (the
+            // first own code whose turns are not below, as lower_bound).
+            std::size_t at = 0;
+            double last = 0.0;
             for (std::size_t c = 0; c < out.size(); ++c) {
                 const double t =
                     c < carried.byPoints.size() ? carried.byPoints[c] : carried.unreached;
-                const auto at = std::lower_bound(byPoints.begin(), byPoints.end(), t);
-                if (at != byPoints.end())
-                    out[c] = static_cast<int32_t>(at - byPoints.begin());
+                if (c == 0 || t < last)
+                    at = 0;
+                last = t;
+                while (at < byPoints.size() && byPoints[at] < t)
+                    ++at;
+                if (at < byPoints.size())
+                    out[c] = static_cast<int32_t>(at);
                 else
                     out[c] = t <= unreached ? OWN_UNREACHED : OWN_UNREACHED + 1;
             }
