@@ -212,7 +212,8 @@ private:
                                           const myTable<unsigned>& limited, int seaStep) const;
     // A turn search's step onto each hex from land and from coastal sea:
     // the ability's step, or on coastal sea it cannot enter 10 from land
-    // and the sea step from sea. Built once for each ability and sea step.
+    // and the sea step from sea; onto the cell past the map impassable.
+    // Built once for each ability and sea step.
     struct SeaSteps {
         UNIT_ABILITY ua;
         int seaStep;
@@ -304,6 +305,15 @@ private:
     mutable std::unique_ptr<ai2TransportEstimator> pEstimator;
     // Hexes by cost, for the turn searches.
     std::vector<std::vector<int>> vecBuckets;
+    // The neighbours of each cell (ai2StepCosts::Neighbours) with the sides
+    // off the map sent to the cell past it (`cells`), whose steps are
+    // impassable.
+    const int* SearchSides(size_t cells);
+    std::vector<int> vecSearchSides;
+    // The limited countries of a search by map index (a copy when the
+    // table is not map-sized).
+    const unsigned* ZoneCells(const myTable<unsigned>& limited, int w, int h);
+    std::vector<unsigned> vecZoneCells;
     // Scratch: the carried turns of the transport rule.
     ai2TurnTable tblCarried;
     ai2StepCosts steps;
