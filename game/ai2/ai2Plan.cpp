@@ -283,7 +283,7 @@ void ai2Plan::ForgetZoneCells()
     for (auto& byWhich : aZoneCells)
         for (auto& bySide : byWhich)
             for (ZoneCells& z : bySide)
-                z.built = false;
+                z = ZoneCells();
 }
 
 double ai2Plan::LeastTurns(int which, AI_UNIT_KIND kind, bool mine,
