@@ -219,7 +219,8 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
     const SeaSteps& sea = SeaStepsFor(ua, seaStep);
     const char* flags = steps.Flags();
     const unsigned* zone = ZoneCells(limited, w, h);
-    const int* sides = SearchSides(cells);
+    // A side off the map is -1, whose step is impassable (SeaSteps).
+    const int* sides = steps.Neighbours();
     // Only hexes are searched: a hex's points are at its half index, in a
     // work table kept from search to search.
     const bool fromLand = land && land->width() == w && land->height() == h;
@@ -262,8 +263,8 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
                 // A hex expanded at a lower cost adds nothing more.
                 if (shortest[from >> 1] < cost)
                     continue;
-                const int* step = (flags[from] & ai2StepCosts::COASTAL_SEA) ? sea.fromSea.data()
-                                                                             : sea.fromLand.data();
+                const int* step =
+                    (flags[from] & ai2StepCosts::COASTAL_SEA) ? sea.FromSea() : sea.FromLand();
                 const int* next = sides + static_cast<size_t>(from) * 6;
                 auto relax = [&](int to, int s) {
                     const int c = cost + s;
@@ -302,17 +303,6 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
         run(vecSearchPoints.data());
         into.TakeSearch(w, h, mp, vecSearchPoints);
     }
-}
-
-const int* ai2Precalculator::SearchSides(size_t cells)
-{
-    if (vecSearchSides.size() != cells * 6) {
-        const int* sides = steps.Neighbours();
-        vecSearchSides.resize(cells * 6);
-        for (size_t i = 0; i < cells * 6; ++i)
-            vecSearchSides[i] = sides[i] >= 0 ? sides[i] : static_cast<int>(cells);
-    }
-    return vecSearchSides.data();
 }
 
 const unsigned* ai2Precalculator::ZoneCells(const myTable<unsigned>& limited, int w, int h)
@@ -354,21 +344,23 @@ const ai2Precalculator::SeaSteps& ai2Precalculator::SeaStepsFor(UNIT_ABILITY ua,
             return s;
     const int* step = steps.Get(map, ua);
     const char* flags = steps.Flags();
-    SeaSteps made{ua, seaStep, std::vector<int>(step, step + cells),
-                  std::vector<int>(step, step + cells), {}, 0};
-    // The cell past the map, where SearchSides sends the sides off it.
-    made.fromLand.push_back(IMPASSABLE_COST);
-    made.fromSea.push_back(IMPASSABLE_COST);
+    // The first step is onto the side off the map (-1): impassable.
+    SeaSteps made{ua, seaStep, std::vector<int>(cells + 1, IMPASSABLE_COST),
+                  std::vector<int>(cells + 1, IMPASSABLE_COST), {}, 0};
+    std::copy(step, step + cells, made.fromLand.begin() + 1);
+    std::copy(step, step + cells, made.fromSea.begin() + 1);
+    int* fromLand = made.FromLand();
+    int* fromSea = made.FromSea();
     const int w = map->GetWidth();
     for (size_t i = 0; i < cells; ++i) {
         if (step[i] == IMPASSABLE_COST && (flags[i] & ai2StepCosts::COASTAL_SEA)) {
-            made.fromLand[i] = 10;
-            made.fromSea[i] = seaStep;
+            fromLand[i] = 10;
+            fromSea[i] = seaStep;
         }
         const size_t x = i % static_cast<size_t>(w), y = i / static_cast<size_t>(w);
         if ((flags[i] & ai2StepCosts::COASTAL_SEA) && ((x ^ y) & 1) == 0)
             made.coastal.push_back(static_cast<int>(i));
-        for (const int st : {made.fromLand[i], made.fromSea[i]})
+        for (const int st : {fromLand[i], fromSea[i]})
             if (st < IMPASSABLE_COST && st > made.maxStep)
                 made.maxStep = st;
     }
