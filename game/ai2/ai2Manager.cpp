@@ -49,6 +49,7 @@ void ai2Manager::Forget()
 {
     FreePlans();
     mapUnitPlanID.clear();
+    nSafeTurn = -1;
 }
 
 XCountry* ai2Manager::ActiveCountry(int id) const

@@ -129,6 +129,7 @@ private:
     // Plans made, resources listed with the countries counted as disclosed,
     // and distributed; the answer is the distribution's value.
     double Trial(myList<ai2Plan*>& plans, const myList<XCountry*>& disclosed) const;
+    void FindSafeCountriesForDisclosure(myList<XCountry*>& safe) const;
     void SafetySweep(myList<XCountry*>& safe, myVector<bool>& candidate) const;
     void AddTrialMoney(ai2Plan* plan, bool candidate, myList<ai2Resource*>& resources) const;
     int Revenue(const XCountry* c, int turn) const;
@@ -160,6 +161,10 @@ private:
     using ZoneTurnsPair = std::pair<ai2Plan::ZoneTurns, ai2Plan::ZoneTurns>;
     mutable std::unordered_map<std::uint64_t, ZoneTurnsPair> mapTrialTurns;
     mutable bool bTrialMemo = false;
+    // The countries the side-turn's first pass found safe for disclosure,
+    // by id, and the turn it was.
+    mutable std::vector<unsigned> vecSafeFirstPass;
+    mutable int nSafeTurn = -1;
 };
 
 // Frees the plans of a list when it goes.

@@ -94,6 +94,29 @@ void ai2Manager::GetCountriesToDisclose(myList<XCountry*>& out) const
 
 void ai2Manager::GetSafeCountriesForDisclosure(myList<XCountry*>& safe) const
 {
+    // After the combat the countries the first pass found safe stay so (as
+    // long as they are hidden allies): the sweep's whole distribution would
+    // weigh nearly the same forces again.
+    const int turn = pGameData->GetTurnNumber();
+    if (pGameData->game_phase > GPH_COMBAT && nSafeTurn == turn) {
+        for (const unsigned id : vecSafeFirstPass) {
+            XCountry* c = ActiveCountry(static_cast<int>(id));
+            if (c && pGameData->IsHiddenAlly(c))
+                safe.push_back(c);
+        }
+        return;
+    }
+    FindSafeCountriesForDisclosure(safe);
+    if (pGameData->game_phase < GPH_COMBAT) {
+        vecSafeFirstPass.clear();
+        for (const XCountry* c : safe)
+            vecSafeFirstPass.push_back(c->nID);
+        nSafeTurn = turn;
+    }
+}
+
+void ai2Manager::FindSafeCountriesForDisclosure(myList<XCountry*>& safe) const
+{
     myVector<bool> candidate(255);
     for (int i = 0; i < candidate.size(); ++i)
         candidate[i] = true;

@@ -19,6 +19,7 @@ void ai2Manager::Save(XStream& s) const
 bool ai2Manager::Load(XStream& s)
 {
     FreePlans();
+    nSafeTurn = -1;
     int32_t n = 0;
     if (!ReadBE32(s, n) || n < 0 || n > 254)
         return false;

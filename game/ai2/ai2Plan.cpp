@@ -240,11 +240,16 @@ const myList<XPOS>& ai2Plan::Get2LstTo(AI_UNIT_KIND kind, bool mine) const
 
 const ai2Plan::ZoneCells& ai2Plan::CellsOf(int which, AI_UNIT_KIND kind, bool mine) const
 {
-    const auto key = std::make_tuple(which, pTyper->GetMaxWR(kind), mine);
-    auto found = mapZoneCells.find(key);
-    if (found != mapZoneCells.end())
-        return found->second;
-    ZoneCells& z = mapZoneCells[key];
+    static_assert(ZONE_LEVELS == ai2Precalculator::RANGE_LEVELS, "one zone a range level");
+    const int range = pTyper->GetMaxWR(kind);
+    const int level = range < 0 ? 0 : (range >= ZONE_LEVELS ? ZONE_LEVELS - 1 : range);
+    ZoneCells& z = aZoneCells[which == 1 ? 0 : 1][mine ? 1 : 0][level];
+    if (z.built)
+        return z;
+    z.built = true;
+    z.regular = true;
+    z.between = false;
+    z.cells.clear();
     const myList<XPOS>& zone = which == 1 ? Get1LstTo(kind, mine) : Get2LstTo(kind, mine);
     const myTable<unsigned>& limited =
         mine ? pPrecalculator->GetMyLimitedTbl() : pPrecalculator->GetEnLimitedTbl();
@@ -254,13 +259,18 @@ const ai2Plan::ZoneCells& ai2Plan::CellsOf(int which, AI_UNIT_KIND kind, bool mi
     for (const XPOS& p : zone) {
         if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) {
             z.regular = false;
+            z.between = false;
             z.cells.clear();
             break;
         }
         // A hex of a limited country counts only in the target itself.
         if (p.x >= limited.width() || p.y >= limited.height() || limited(p.x, p.y) == 0 ||
-            map->GetTerritory(p) == id)
-            z.cells.push_back(((p.x ^ p.y) & 1) ? -1 : ai2TurnTable::HalfIndex(p.x, p.y, w));
+            map->GetTerritory(p) == id) {
+            if ((p.x ^ p.y) & 1)
+                z.between = true;
+            else
+                z.cells.push_back(ai2TurnTable::HalfIndex(p.x, p.y, w));
+        }
     }
     // Only the least is read: each cell once, in the table's order.
     std::sort(z.cells.begin(), z.cells.end());
@@ -270,7 +280,10 @@ const ai2Plan::ZoneCells& ai2Plan::CellsOf(int which, AI_UNIT_KIND kind, bool mi
 
 void ai2Plan::ForgetZoneCells()
 {
-    mapZoneCells.clear();
+    for (auto& byWhich : aZoneCells)
+        for (auto& bySide : byWhich)
+            for (ZoneCells& z : bySide)
+                z = ZoneCells();
 }
 
 double ai2Plan::LeastTurns(int which, AI_UNIT_KIND kind, bool mine,
@@ -282,7 +295,7 @@ double ai2Plan::LeastTurns(int which, AI_UNIT_KIND kind, bool mine,
     const ZoneCells& z = CellsOf(which, kind, mine);
     if (z.regular && tw == map->GetWidth() && th == map->GetHeight()) {
         if (tw > 0 && th > 0)
-            t = turns.Least(z.cells, t);
+            t = turns.Least(z.cells, z.between, t);
         return t;
     }
     const myList<XPOS>& zone = which == 1 ? Get1LstTo(kind, mine) : Get2LstTo(kind, mine);

@@ -255,16 +255,21 @@ private:
     mutable bool bClosedBuilt = false;
     mutable std::map<unsigned, myTable<bool>> mapClosedFrom;
     // The half indexes (ai2TurnTable) of a zone's hexes that count for the
-    // side, -1 for a cell between hexes, in zone order; none when a hex lies off the map (then the zone is
-    // walked as it is). By zone (1 or 2), weapon range and side.
+    // side, in the table's order, and whether a cell between hexes does;
+    // none when a hex lies off the map (then the zone is walked as it is).
     struct ZoneCells {
+        bool built = false;
         bool regular = true;
+        bool between = false;
         std::vector<int> cells;
     };
     const ZoneCells& CellsOf(int which, AI_UNIT_KIND kind, bool mine) const;
     double LeastTurns(int which, AI_UNIT_KIND kind, bool mine,
                       const ai2TurnTable& turns) const;
-    mutable std::map<std::tuple<int, int, bool>, ZoneCells> mapZoneCells;
+    // By zone (1 or 2), side and range level (the precalculator's zones are
+    // kept by the weapon range clamped to its levels).
+    static const int ZONE_LEVELS = 7;
+    mutable ZoneCells aZoneCells[2][2][ZONE_LEVELS];
     // What a planned transport adds, by what its passengers' choice reads of
     // it: kind, country, ready turn, the free hexes it may start on and the
     // game phase. Dropped whenever the plan's units, their guaranteed

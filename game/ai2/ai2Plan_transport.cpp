@@ -21,6 +21,9 @@ namespace Windows {
 namespace {
 
 const double kHalfTurn = 0.5;
+// Trials searched a round of a planned transport's passenger choice, the
+// most promising by their floors: a candidate past them seldom wins one.
+const size_t kSearchesARound = 4;
 
 int MoveOf(const XUnit* u)
 {
@@ -445,6 +448,8 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v, 
                                             GetGuaranteedAbsUsability(u)});
         }
         MostPromisingFirst(trials);
+        if (trials.size() > kSearchesARound)
+            trials.resize(kSearchesARound);
         Leader lead;
         for (const Trial& t : trials) {
             XUnit* u = t.unit;

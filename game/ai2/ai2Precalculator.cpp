@@ -218,10 +218,8 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
     const size_t cells = static_cast<size_t>(w > 0 ? w : 1) * static_cast<size_t>(h > 0 ? h : 1);
     const SeaSteps& sea = SeaStepsFor(ua, seaStep);
     const char* flags = steps.Flags();
-    // A map-sized limited table is read straight from its cells.
-    const unsigned* zone =
-        w > 0 && limited.width() == w && limited.height() == h ? &limited(0, 0) : nullptr;
-    auto zoneOf = [&](int i) { return zone ? zone[i] : limited(i % w, i / w); };
+    const unsigned* zone = ZoneCells(limited, w, h);
+    // A side off the map is -1, whose step is impassable (SeaSteps).
     const int* sides = steps.Neighbours();
     // Only hexes are searched: a hex's points are at its half index, in a
     // work table kept from search to search.
@@ -265,21 +263,10 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
                 // A hex expanded at a lower cost adds nothing more.
                 if (shortest[from >> 1] < cost)
                     continue;
-                // Out of a limited country only into the same one (the starts
-                // may leave theirs).
-                const unsigned own = cost > 0 ? zoneOf(from) : 0u;
-                const int* step = (flags[from] & ai2StepCosts::COASTAL_SEA) ? sea.fromSea.data()
-                                                                             : sea.fromLand.data();
+                const int* step =
+                    (flags[from] & ai2StepCosts::COASTAL_SEA) ? sea.FromSea() : sea.FromLand();
                 const int* next = sides + static_cast<size_t>(from) * 6;
-                for (int side = 0; side < 6; ++side) {
-                    const int to = next[side];
-                    if (to < 0)
-                        continue;
-                    if (own != 0 && own != zoneOf(to))
-                        continue;
-                    const int s = step[to];
-                    if (s >= IMPASSABLE_COST)
-                        continue;
+                auto relax = [&](int to, int s) {
                     const int c = cost + s;
                     if (c < shortest[to >> 1]) {
                         shortest[to >> 1] = static_cast<Cell>(c);
@@ -287,6 +274,22 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
                             vecBuckets[static_cast<size_t>(c)].push_back(to);
                             ++queued;
                         }
+                    }
+                };
+                // Out of a limited country only into the same one (the starts
+                // may leave theirs).
+                const unsigned own = cost > 0 ? zone[from] : 0u;
+                if (own == 0) {
+                    for (int side = 0; side < 6; ++side) {
+                        const int to = next[side];
+                        if (step[to] < IMPASSABLE_COST)
+                            relax(to, step[to]);
+                    }
+                } else {
+                    for (int side = 0; side < 6; ++side) {
+                        const int to = next[side];
+                        if (step[to] < IMPASSABLE_COST && zone[to] == own)
+                            relax(to, step[to]);
                     }
                 }
             }
@@ -300,6 +303,19 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
         run(vecSearchPoints.data());
         into.TakeSearch(w, h, mp, vecSearchPoints);
     }
+}
+
+const unsigned* ai2Precalculator::ZoneCells(const myTable<unsigned>& limited, int w, int h)
+{
+    // A map-sized limited table is read straight from its cells.
+    if (w > 0 && limited.width() == w && limited.height() == h)
+        return &limited(0, 0);
+    vecZoneCells.assign(static_cast<size_t>(w > 0 ? w : 1) * static_cast<size_t>(h > 0 ? h : 1), 0u);
+    for (int y = 0; y < h && y < limited.height(); ++y)
+        for (int x = 0; x < w && x < limited.width(); ++x)
+            vecZoneCells[static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(w)] =
+                limited(x, y);
+    return vecZoneCells.data();
 }
 
 bool ai2Precalculator::SearchStart(int cap, int maxStep, const ai2TurnTable* land, size_t halves)
@@ -324,22 +340,27 @@ const ai2Precalculator::SeaSteps& ai2Precalculator::SeaStepsFor(UNIT_ABILITY ua,
     const XLogicMap* map = pGameData->logic_map;
     const size_t cells = static_cast<size_t>(map->GetWidth()) * static_cast<size_t>(map->GetHeight());
     for (const SeaSteps& s : vecSeaSteps)
-        if (s.ua == ua && s.seaStep == seaStep && s.fromLand.size() == cells)
+        if (s.ua == ua && s.seaStep == seaStep && s.fromLand.size() == cells + 1)
             return s;
     const int* step = steps.Get(map, ua);
     const char* flags = steps.Flags();
-    SeaSteps made{ua, seaStep, std::vector<int>(step, step + cells),
-                  std::vector<int>(step, step + cells), {}, 0};
+    // The first step is onto the side off the map (-1): impassable.
+    SeaSteps made{ua, seaStep, std::vector<int>(cells + 1, IMPASSABLE_COST),
+                  std::vector<int>(cells + 1, IMPASSABLE_COST), {}, 0};
+    std::copy(step, step + cells, made.fromLand.begin() + 1);
+    std::copy(step, step + cells, made.fromSea.begin() + 1);
+    int* fromLand = made.FromLand();
+    int* fromSea = made.FromSea();
     const int w = map->GetWidth();
     for (size_t i = 0; i < cells; ++i) {
         if (step[i] == IMPASSABLE_COST && (flags[i] & ai2StepCosts::COASTAL_SEA)) {
-            made.fromLand[i] = 10;
-            made.fromSea[i] = seaStep;
+            fromLand[i] = 10;
+            fromSea[i] = seaStep;
         }
         const size_t x = i % static_cast<size_t>(w), y = i / static_cast<size_t>(w);
         if ((flags[i] & ai2StepCosts::COASTAL_SEA) && ((x ^ y) & 1) == 0)
             made.coastal.push_back(static_cast<int>(i));
-        for (const int st : {made.fromLand[i], made.fromSea[i]})
+        for (const int st : {fromLand[i], fromSea[i]})
             if (st < IMPASSABLE_COST && st > made.maxStep)
                 made.maxStep = st;
     }

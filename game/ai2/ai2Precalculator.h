@@ -212,12 +212,18 @@ private:
                                           const myTable<unsigned>& limited, int seaStep) const;
     // A turn search's step onto each hex from land and from coastal sea:
     // the ability's step, or on coastal sea it cannot enter 10 from land
-    // and the sea step from sea. Built once for each ability and sea step.
+    // and the sea step from sea; onto a side off the map (-1) impassable.
+    // Built once for each ability and sea step.
     struct SeaSteps {
         UNIT_ABILITY ua;
         int seaStep;
+        // Cell i at i + 1, the side off the map first.
         std::vector<int> fromLand;
         std::vector<int> fromSea;
+        const int* FromLand() const { return fromLand.data() + 1; }
+        const int* FromSea() const { return fromSea.data() + 1; }
+        int* FromLand() { return fromLand.data() + 1; }
+        int* FromSea() { return fromSea.data() + 1; }
         // The coastal sea hexes (cells), where a sea step may start.
         std::vector<int> coastal;
         // The dearest step of either kind that is not impassable.
@@ -304,6 +310,10 @@ private:
     mutable std::unique_ptr<ai2TransportEstimator> pEstimator;
     // Hexes by cost, for the turn searches.
     std::vector<std::vector<int>> vecBuckets;
+    // The limited countries of a search by map index (a copy when the
+    // table is not map-sized).
+    const unsigned* ZoneCells(const myTable<unsigned>& limited, int w, int h);
+    std::vector<unsigned> vecZoneCells;
     // Scratch: the carried turns of the transport rule.
     ai2TurnTable tblCarried;
     ai2StepCosts steps;

@@ -37,17 +37,31 @@ public:
     double AtHalf(int k) const { return Turns(Cell(static_cast<std::size_t>(k))); }
     double Between() const { return Turns(nBetween); }
 
-    // The least of `start` and the turns at the half indexes (-1: a cell
-    // between hexes). Turns grow with the points for either movement, so
-    // each movement's least points give its least turns.
-    double Least(const std::vector<int>& halves, double start) const
+    // The least of `start` and the turns at the half indexes of hexes (none
+    // below 0), and at a cell between hexes when `between`. Turns grow with
+    // the points for either movement, so each movement's least points give
+    // its least turns.
+    double Least(const std::vector<int>& hexes, bool between, double start) const
     {
         int32_t own = INT32_MAX, carried = INT32_MAX;
-        if (Wide().empty()) {
-            LeastCodes(halves, own, carried);
+        if (between) {
+            if (nBetween >= 0)
+                own = nBetween;
+            else
+                carried = -1 - nBetween;
+        }
+        if (hexes.empty()) {
+        } else if (Wide().empty()) {
+            LeastCodes(hexes, own, carried);
         } else {
             const int32_t* wide = Wide().data();
-            LeastPoints(halves, [wide](std::size_t k) { return wide[k]; }, own, carried);
+            for (const int k : hexes) {
+                const int32_t c = wide[k];
+                if (c >= 0)
+                    own = c < own ? c : own;
+                else
+                    carried = -1 - c < carried ? -1 - c : carried;
+            }
         }
         double t = start;
         if (own != INT32_MAX && Turns(own) < t)
@@ -55,6 +69,19 @@ public:
         if (carried != INT32_MAX && Turns(-1 - carried) < t)
             t = Turns(-1 - carried);
         return t;
+    }
+    // The same of half indexes where -1 stands for a cell between hexes.
+    double Least(const std::vector<int>& halves, double start) const
+    {
+        std::vector<int> hexes;
+        bool between = false;
+        for (const int k : halves) {
+            if (k < 0)
+                between = true;
+            else
+                hexes.push_back(k);
+        }
+        return Least(hexes, between, start);
     }
 
     // The half index of a hex (x ^ y even) of a table of this width.
@@ -292,12 +319,21 @@ private:
             if (!byPoints.empty() && unreached < byPoints.back())
                 return false;
             out.resize(carried.byPoints.size() + 1);
+            // The carried turns grow with the code as a rule: the own code
+            // found for one is where the search for the next starts (the
+            // first own code whose turns are not below, as lower_bound).
+            std::size_t at = 0;
+            double last = 0.0;
             for (std::size_t c = 0; c < out.size(); ++c) {
                 const double t =
                     c < carried.byPoints.size() ? carried.byPoints[c] : carried.unreached;
-                const auto at = std::lower_bound(byPoints.begin(), byPoints.end(), t);
-                if (at != byPoints.end())
-                    out[c] = static_cast<int32_t>(at - byPoints.begin());
+                if (c == 0 || t < last)
+                    at = 0;
+                last = t;
+                while (at < byPoints.size() && byPoints[at] < t)
+                    ++at;
+                if (at < byPoints.size())
+                    out[c] = static_cast<int32_t>(at);
                 else
                     out[c] = t <= unreached ? OWN_UNREACHED : OWN_UNREACHED + 1;
             }
@@ -319,44 +355,28 @@ private:
         bool bCarriedCodes = false;
     };
 
-    // LeastPoints of the 16-bit cells, read undecoded: own codes grow with
-    // the points (the unreached last), carried ones fall (the unreached
-    // last), so the least own code and the greatest carried one decode to
-    // the least points.
-    void LeastCodes(const std::vector<int>& halves, int32_t& own, int32_t& carried) const
+    // The least points of either movement at the hexes (some), from the
+    // 16-bit cells read undecoded: own codes (0 up, the unreached last) lie
+    // below carried ones (-32768 up) as unsigned values, own codes grow with
+    // the points and carried ones fall, so the least unsigned value is the
+    // own least when there is an own cell, and the greatest the carried
+    // least when there is a carried one. Flipping the top bit keeps that
+    // order in signed values: one loop without branches.
+    void LeastCodes(const std::vector<int>& hexes, int32_t& own, int32_t& carried) const
     {
         const int16_t* small = Small().data();
-        int32_t lo = INT32_MAX, hi = INT32_MIN;
-        for (int k : halves) {
-            if (k < 0) {
-                if (nBetween >= 0)
-                    own = std::min(own, nBetween);
-                else
-                    carried = std::min(carried, -1 - nBetween);
-                continue;
-            }
-            const int32_t c = small[static_cast<std::size_t>(k)];
-            lo = std::min(lo, c >= 0 ? c : INT32_MAX);
-            hi = std::max(hi, c < 0 ? c : INT32_MIN);
+        int16_t lo = INT16_MAX, hi = INT16_MIN;
+        for (const int k : hexes) {
+            const int16_t v = static_cast<int16_t>(small[k] ^ INT16_MIN);
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
         }
-        if (lo != INT32_MAX)
-            own = std::min(own, Decode(static_cast<int16_t>(lo)));
-        if (hi != INT32_MIN)
-            carried = std::min(carried, -1 - Decode(static_cast<int16_t>(hi)));
-    }
-    // The least points of either movement at the half indexes.
-    template <class CellAt>
-    void LeastPoints(const std::vector<int>& halves, CellAt cellAt, int32_t& own,
-                     int32_t& carried) const
-    {
-        for (int k : halves) {
-            const int32_t c = k >= 0 ? cellAt(static_cast<std::size_t>(k)) : nBetween;
-            if (c >= 0) {
-                if (c < own)
-                    own = c;
-            } else if (-1 - c < carried)
-                carried = -1 - c;
-        }
+        const int16_t least = static_cast<int16_t>(lo ^ INT16_MIN);
+        const int16_t most = static_cast<int16_t>(hi ^ INT16_MIN);
+        if (least >= 0)
+            own = std::min(own, Decode(least));
+        if (most < 0)
+            carried = std::min(carried, -1 - Decode(most));
     }
     void TakeQuickerWide(const ai2TurnTable& carried)
     {

@@ -186,6 +186,30 @@ TEST(ai2Disclosure, ChoosesNoMoreThanTheScenarioAllows)
     }
 }
 
+// After the combat a pass takes the countries the side-turn's first pass
+// found safe; a first pass sweeps again.
+TEST(ai2Disclosure, ThePassAfterTheCombatKeepsTheFirstPassSafeCountries)
+{
+    ManagedSide side(Stripes(16, 4, 4), 4);
+    side.country(2)->colSecretAlly = side.me();
+    side.Precalculate();
+    auto safeIn = [&side](GAME_PHASE phase) {
+        side.game.data.game_phase = phase;
+        myList<XCountry*> safe;
+        side.manager.GetSafeCountriesForDisclosure(safe);
+        return safe.size();
+    };
+    ASSERT_EQ(safeIn(GPH_GUERILLA), 1u);
+    // The enemy crowds into the hidden ally.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 4; x < 8; x += 2)
+            side.game.enemy(U_TANK_A, x + (y & 1), y);
+    side.Precalculate();
+    EXPECT_EQ(safeIn(GPH_DEPLOYMENT), 1u);
+    EXPECT_EQ(safeIn(GPH_GUERILLA), 0u);
+    EXPECT_EQ(safeIn(GPH_DEPLOYMENT), 0u);
+}
+
 TEST(ai2Disclosure, NoHiddenAllyNoSweep)
 {
     ManagedSide side(Stripes(8, 4, 4), 2);
