@@ -44,6 +44,15 @@ public:
     // particle layer's) cannot show in the water; true without a box.
     static bool BoxMayShowInWater(const enRenderer& renderer, const enBoundingBox* box);
     static constexpr const char* ENVIRONMENT_MAP = "environment_map.dds";
+    // The far model stands in for the model in the frame where its stray
+    // (enRigidSkinnedMesh::GetFarStray) shows as at most this many pixels.
+    static constexpr float FAR_PIXELS = 1.0f;
+    // The pixels `stray` model units span under the world transform (its
+    // largest axis) at the nearest corner of the world box [lo, hi], seen
+    // through view and projection in a viewport width x height; infinite
+    // where the box reaches the eye's plane or a value is not finite.
+    static float StrayPixels(float stray, const D3DXMATRIX& world, const D3DXVECTOR3& lo, const D3DXVECTOR3& hi,
+                             const D3DXMATRIX& view, const D3DXMATRIX& projection, float width, float height);
     // The effect type of the hit-point label.
     static constexpr int HIT_POINTS_LABEL = 78;
 
@@ -157,8 +166,9 @@ private:
     void drawShadow();
     // The coarser model the mesh names for afar, when it has one of the same bones.
     void loadFarMesh();
-    // The far model stands in for the mesh in the reflection.
-    bool showsFar(const enRenderer& renderer) const;
+    // The far model stands in for the mesh in the reflection, and in the
+    // frame where its stray shows as at most FAR_PIXELS.
+    bool showsFar(const enRenderer& renderer, const D3DXMATRIX& world) const;
     // The far group: the shading group's state over the far model's buffers.
     void fillFarGroup();
     // The palette of an active bone as a writable matrix of a group.

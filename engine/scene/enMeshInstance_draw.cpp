@@ -1,6 +1,7 @@
 // The unit model's drawing: the bone palette of a shown model, a shadow's
 // palettes in the land regions under it, and the effects on the bones.
 #include <algorithm>
+#include <cmath>
 #include <list>
 
 #include "Shared/Elements/QVAssert.h"
@@ -98,7 +99,7 @@ int enMeshInstance::Draw()
         // A model whose mirror image cannot reach the water is left out of
         // the reflection; its effects are still drawn.
         const int queued = BoxMayShowInWater(*renderer, pBBox) ? 1 : 0;
-        if (queued && showsFar(*renderer)) {
+        if (queued && showsFar(*renderer, world)) {
             fillFarGroup();
             renderer->apiAddShadingGroup(&FarGroup, 1, 0);
             renderer->apiAddShadingGroup(&g, 0, 1);
@@ -115,9 +116,41 @@ int enMeshInstance::Draw()
     return 0;
 }
 
-bool enMeshInstance::showsFar(const enRenderer& renderer) const
+bool enMeshInstance::showsFar(const enRenderer& renderer, const D3DXMATRIX& world) const
 {
-    return FarMesh && renderer.bSubmittingReflection;
+    if (!FarMesh || renderer.bSubmittingReflection)
+        return FarMesh != nullptr;
+    const enCamera* camera = enEngine::currentMainCamera();
+    const float stray = RigidMesh->GetFarStray();
+    if (!camera || !pBBox || !(stray > 0.0f))
+        return false;
+    D3DXVECTOR3 lo, hi;
+    pBBox->getWorldMinMax(&lo, &hi);
+    return StrayPixels(stray, world, lo, hi, camera->ViewMatrix, camera->ProjectionMatrix,
+                       float(camera->ViewPort.Width), float(camera->ViewPort.Height)) <= FAR_PIXELS;
+}
+
+float enMeshInstance::StrayPixels(float stray, const D3DXMATRIX& world, const D3DXVECTOR3& lo, const D3DXVECTOR3& hi,
+                                  const D3DXMATRIX& view, const D3DXMATRIX& projection, float width, float height)
+{
+    float scale = 0.0f;
+    for (int r = 0; r < 3; ++r)
+        scale = std::max(scale, std::sqrt(world.m[r][0] * world.m[r][0] + world.m[r][1] * world.m[r][1] +
+                                          world.m[r][2] * world.m[r][2]));
+    D3DXMATRIX vp;
+    D3DXMatrixMultiply(&vp, &view, &projection);
+    // The clip w of the nearest corner: the eye's depth under a perspective.
+    float nearest = INFINITY;
+    for (int i = 0; i < 8; ++i) {
+        const float p[3] = {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+        const float w = p[0] * vp._14 + p[1] * vp._24 + p[2] * vp._34 + vp._44;
+        if (!std::isfinite(w))
+            return INFINITY;
+        nearest = std::min(nearest, w);
+    }
+    const float across = 0.5f * std::max(std::fabs(projection._11) * width, std::fabs(projection._22) * height);
+    const float pixels = stray * scale * across / nearest;
+    return nearest > 0.0f && std::isfinite(pixels) && pixels >= 0.0f ? pixels : INFINITY;
 }
 
 void enMeshInstance::fillFarGroup()

@@ -146,3 +146,27 @@ TEST(CoarserMesh, AFineSkinLosesTrianglesWithinACellOfItsOutline)
         ExpectFacingOut(coarse, v3(0, 3, 0));
     }
 }
+
+// The stray of two meshes: the farthest a corner of either lies from the
+// other's surface of the same bone.
+TEST(MeshStray, IsTheFarthestCornerFromTheOthersSurfaceOfItsBone)
+{
+    Mesh box, moved, bigger, otherBone;
+    Painter(box).box(v3(0, 2, 0), v3(2, 2, 2));
+    Painter(moved).box(v3(0.3f, 2, 0), v3(2, 2, 2));
+    Painter(bigger).box(v3(0, 2, 0), v3(2.4f, 2, 2));
+    Painter b(otherBone);
+    b.bone = 1;
+    b.box(v3(0, 2, 0), v3(2, 2, 2));
+    EXPECT_EQ(strayBetween(box, box), 0.0f);
+    EXPECT_NEAR(strayBetween(box, moved), 0.3f, 1e-5f);
+    // Either way round: the larger box's corners lie outside the smaller.
+    EXPECT_NEAR(strayBetween(box, bigger), 0.4f, 1e-5f);
+    EXPECT_NEAR(strayBetween(bigger, box), 0.4f, 1e-5f);
+    // A corner over the middle of a plate: as far as the plate.
+    Mesh lifted = box;
+    Painter(lifted).tri(v3(-0.1f, 4.5f, 0), v3(0.1f, 4.5f, 0), v3(0, 4.5f, 0.1f), v3(0, 1, 0));
+    EXPECT_NEAR(strayBetween(box, lifted), 0.5f, 1e-5f);
+    // A bone's part the other lacks strays without bound.
+    EXPECT_TRUE(std::isinf(strayBetween(box, otherBone)));
+}

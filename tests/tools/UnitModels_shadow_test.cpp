@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <map>
+#include <string>
 
 #include "tools/assetgen/UnitModels.h"
 
@@ -41,4 +44,32 @@ TEST(UnitShadowModels, AreCoarseButKeepTheirUnitsOutline)
             EXPECT_NEAR(shadow[k], model[k], 2.0f) << "side " << k;
     }
     EXPECT_EQ(shadows, 26);
+}
+
+// The far models stand in for their units where their stray is under a
+// pixel: every part is kept, within about a far cell, and the parameter
+// text gives the stray, rounded up.
+TEST(UnitFarModels, KeepEveryPartAndGiveTheirStray)
+{
+    std::map<std::string, std::string> texts;
+    for (const NamedFile& f : unitModelFiles())
+        texts[f.name] = std::string(f.bytes.begin(), f.bytes.end());
+    int far = 0;
+    for (const UnitModel& m : unitModels()) {
+        if (m.far.empty())
+            continue;
+        ++far;
+        SCOPED_TRACE(m.far);
+        EXPECT_LT(m.farMesh.triangleCount(), m.mesh.triangleCount());
+        EXPECT_EQ(m.farStray, strayBetween(m.mesh, m.farMesh));
+        EXPECT_GT(m.farStray, 0.0f);
+        EXPECT_LT(m.farStray, 0.75f);
+        const std::string& text = texts[m.file + ".ini"];
+        const size_t at = text.find("FarStray = ");
+        ASSERT_NE(at, std::string::npos);
+        const float written = std::strtof(text.c_str() + at + 11, nullptr);
+        EXPECT_GE(written, m.farStray);
+        EXPECT_LE(written, m.farStray + 0.001f);
+    }
+    EXPECT_EQ(far, 26);
 }

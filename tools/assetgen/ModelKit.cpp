@@ -393,6 +393,74 @@ Mesh reduced(const Mesh& mesh, float cell)
     return kept;
 }
 
+namespace {
+
+V3 cornerOf(const Mesh& m, unsigned i)
+{
+    const float* w = &m.words[size_t(i) * (m.skinned ? 9 : 8)];
+    return v3(w[0], w[1], w[2]);
+}
+
+float boneOf(const Mesh& m, unsigned i)
+{
+    return m.skinned ? m.words[size_t(i) * 9 + 8] : 0.0f;
+}
+
+// The distance from p to the triangle abc.
+float distanceToTriangle(V3 p, V3 a, V3 b, V3 c)
+{
+    const V3 ab = b - a, ac = c - a, ap = p - a;
+    const float d1 = dot(ab, ap), d2 = dot(ac, ap);
+    auto length = [](V3 v) { return std::sqrt(dot(v, v)); };
+    if (d1 <= 0 && d2 <= 0)
+        return length(ap);
+    const V3 bp = p - b;
+    const float d3 = dot(ab, bp), d4 = dot(ac, bp);
+    if (d3 >= 0 && d4 <= d3)
+        return length(bp);
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0 && d1 >= 0 && d3 <= 0)
+        return length(p - (a + ab * (d1 / (d1 - d3))));
+    const V3 cp = p - c;
+    const float d5 = dot(ab, cp), d6 = dot(ac, cp);
+    if (d6 >= 0 && d5 <= d6)
+        return length(cp);
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0 && d2 >= 0 && d6 <= 0)
+        return length(p - (a + ac * (d2 / (d2 - d6))));
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0)
+        return length(p - (b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)))));
+    const float den = va + vb + vc;
+    if (!(std::fabs(den) > 0.0f))
+        return std::min({length(ap), length(bp), length(cp)});
+    return length(p - (a + ab * (vb / den) + ac * (vc / den)));
+}
+
+// The farthest a corner of `from` lies from the triangles of its bone in `to`.
+float farthestCorner(const Mesh& from, const Mesh& to)
+{
+    float most = 0.0f;
+    for (unsigned i = 0; i < from.vertexCount(); ++i) {
+        const V3 p = cornerOf(from, i);
+        float least = INFINITY;
+        for (size_t t = 0; t + 2 < to.indices.size(); t += 3)
+            if (boneOf(to, to.indices[t]) == boneOf(from, i))
+                least = std::min(least, distanceToTriangle(p, cornerOf(to, to.indices[t]),
+                                                           cornerOf(to, to.indices[t + 1]),
+                                                           cornerOf(to, to.indices[t + 2])));
+        most = std::max(most, least);
+    }
+    return most;
+}
+
+} // namespace
+
+float strayBetween(const Mesh& a, const Mesh& b)
+{
+    return std::max(farthestCorner(a, b), farthestCorner(b, a));
+}
+
 int Skeleton::add(int parent, int type, V3 rest)
 {
     bones.push_back({parent, type, rest});

@@ -104,6 +104,11 @@ Mesh clustered(const Mesh& mesh, float cell);
 // but all corners of one bone in a cell move to one place, so no crack opens.
 Mesh reduced(const Mesh& mesh, float cell);
 
+// How far the two meshes' surfaces stray apart: the farthest a corner of
+// either lies from the other's triangles of the same bone (infinite where
+// a bone has triangles in one only). Rigid poses keep it.
+float strayBetween(const Mesh& a, const Mesh& b);
+
 // The skeleton of a skinned model and its keys.
 struct Bone {
     int parent;

@@ -10,6 +10,7 @@
 #include "tools/assetgen/UnitModels.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "tools/texgen/TexGen.h"
@@ -664,8 +665,9 @@ const Entry ENTRIES[] = {
 // texel near the eye and coarser farther: their shapes are merged to cubes
 // of this side: an outline moves by about a texel of the nearest level.
 const float SHADOW_CELL = 2.0f;
-// A unit's image in the water is drawn from a model built with lofts of at
-// most this many sides and merged to cubes of this side.
+// A unit's image in the water, and the unit where its stray shows under a
+// pixel, is drawn from a model built with lofts of at most this many sides
+// and merged to cubes of this side.
 const int FAR_SIDES = 8;
 const float FAR_CELL = 0.5f;
 
@@ -675,6 +677,18 @@ const char* const STATIC_SHADOWS[][2] = {{"human_bomber", "human_bomber_shadow.s
                                          {"human_artillery", "human_artillery_shadow.smd"}};
 
 const uint32_t GREEN = 0x3C8C46, RED = 0xB0382E, GREY = 0x8A9098;
+
+// The far model's name and its stray, rounded up to a thousandth of a unit
+// (none where a bone's part is lost: the far model then stands in only in
+// the reflection).
+std::string farDetail(const UnitModel& m)
+{
+    if (!std::isfinite(m.farStray))
+        return "[detail]\r\nFar = " + m.far + "\r\n";
+    char stray[32];
+    std::snprintf(stray, sizeof stray, "%.3f", double(std::ceil(m.farStray * 1000.0f) / 1000.0f));
+    return "[detail]\r\nFar = " + m.far + "\r\nFarStray = " + stray + "\r\n";
+}
 
 } // namespace
 
@@ -708,6 +722,7 @@ std::vector<UnitModel> unitModels()
             Build fb{same, fp, e.alien};
             e.build(fb);
             m.farMesh = reduced(sparse, FAR_CELL);
+            m.farStray = strayBetween(m.mesh, m.farMesh);
         }
         out.push_back(std::move(m));
     }
@@ -748,7 +763,7 @@ std::vector<NamedFile> unitModelFiles()
         const std::string other = m.alien ? "palette_green.tga" : "palette_red.tga";
         const std::string parameters = meshParameters(own, other, "palette_grey.tga", &m.skeleton);
         out.push_back({m.file, rigidMeshFile(m.skeleton, m.mesh)});
-        out.push_back({m.file + ".ini", text(parameters + (m.far.empty() ? "" : "[detail]\r\nFar = " + m.far + "\r\n"))});
+        out.push_back({m.file + ".ini", text(parameters + (m.far.empty() ? "" : farDetail(m)))});
         if (!m.far.empty()) {
             out.push_back({m.far, rigidMeshFile(m.skeleton, m.farMesh)});
             out.push_back({m.far + ".ini", text(parameters)});

@@ -17,8 +17,9 @@ struct UnitModel {
     Skeleton skeleton;
     Mesh mesh;
     Mesh shadowMesh;       // skinned for ".rmd" shadows, static for ".smd"
-    std::string far;       // "human_tank_far.rmd", drawn for the model in the water's reflection; empty for none
+    std::string far;       // "human_tank_far.rmd", drawn for the model in the reflection and afar; empty for none
     Mesh farMesh;
+    float farStray = 0.0f;  // strayBetween(mesh, farMesh)
 };
 
 // Every unit model, city base and the city flag, built.

@@ -161,7 +161,8 @@ public:
 
     int CreateFromMemory(void** cursor, unsigned long size);
     // Builds the skin; an "animations" section replaces the file's table; a
-    // "detail" section names the coarser model drawn for it in the reflection.
+    // "detail" section names the coarser model drawn for it in the reflection
+    // ("Far") and how far its surface strays from this one's ("FarStray").
     int InitializeINIParams(enIniFileParser* params) override;
     int getIntersectionPoint(D3DXVECTOR3* hit, const D3DXVECTOR3* from, const D3DXVECTOR3* to,
                              const D3DXMATRIX* bones) const;
@@ -191,6 +192,9 @@ public:
     enIndexBuffer* GetIndexBuffer() const { return buffers.pIB; }
     enTextureSkin2* GetSkin() const { return pSkin; }
     const std::string& GetFarName() const { return farName; }
+    // In model units; 0 when not given: the far model then stands in only
+    // in the reflection.
+    float GetFarStray() const { return farStray; }
 
 private:
     bool readKeysAndBones(XByteReader& in);
@@ -215,6 +219,7 @@ private:
     std::vector<D3DXMATRIX> own;
     int nLastAnimation = 0;
     std::string farName;
+    float farStray = 0.0f;
 };
 
 // Segment from→to against triangle p0 p1 p2: -1 degenerate, 0 no hit, 1 hit

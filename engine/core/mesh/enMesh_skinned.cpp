@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 
 #include "Shared/Elements/QVAssert.h"
 #include "engine/core/resources/enIniFileParser.h"
@@ -16,6 +17,20 @@ namespace {
 const char* const WHAT = "skinned mesh";
 const unsigned KEY_BYTES = 48;
 const unsigned BONE_BYTES = 144;
+
+// A far model's stray: a positive number of model units below a bound;
+// anything else is reported and taken as none.
+float strayOf(const char* text)
+{
+    const float MOST = 1000.0f;
+    char* end = nullptr;
+    const float v = std::strtof(text, &end);
+    if (end != text && *end == '\0' && v > 0.0f && v < MOST)
+        return v;
+    XSmartLog::WriteError("%s: FarStray '%s' is not a positive number below %.0f; the far model stands in only "
+                          "in the reflection", WHAT, text, double(MOST));
+    return 0.0f;
+}
 
 bool readMatrix(XByteReader& in, D3DXMATRIX& m)
 {
@@ -40,8 +55,12 @@ int enRigidSkinnedMesh::InitializeINIParams(enIniFileParser* params)
         return hr;
     params->m_nSectionLevel = -1;
     char* far = nullptr;
-    if (params->setSection("detail", 0) == EN_S_OK && params->getString(&far, "Far", 0, 0) == EN_S_OK)
+    if (params->setSection("detail", 0) == EN_S_OK && params->getString(&far, "Far", 0, 0) == EN_S_OK) {
         farName = far;
+        char* stray = nullptr;
+        if (params->getString(&stray, "FarStray", 0, 0) == EN_S_OK)
+            farStray = strayOf(stray);
+    }
     params->m_nSectionLevel = -1;
     if (params->setSection("animations", 0) != EN_S_OK)
         return hr;

@@ -512,7 +512,22 @@ protected:
         file("odd.rmd", ModelFile());
         file("odd.rmd.ini", Text("[detail]\r\nFar = odd_far.rmd\r\n"));
         file("odd_far.rmd", ModelFile(12));
+        file("near.rmd", ModelFile());
+        file("near.rmd.ini", Text("[detail]\r\nFar = lod_far.rmd\r\nFarStray = 0.5\r\n"));
+        file("bad.rmd", ModelFile());
+        file("bad.rmd.ini", Text("[detail]\r\nFar = lod_far.rmd\r\nFarStray = half\r\n"));
         UnitModels::SetUp();
+    }
+    // The main camera 800 x 600, a vertical field of 0.8, looking down the
+    // z axis at the origin from `distance`.
+    void Look(float distance)
+    {
+        enCamera& c = *engine.pMainCamera;
+        c.ViewPort.Width = 800;
+        c.ViewPort.Height = 600;
+        D3DXMatrixPerspectiveFovLH(&c.ProjectionMatrix, 0.8f, 800.0f / 600.0f, 1.0f, 10000.0f);
+        const D3DXVECTOR3 eye(0, 2, -distance), at(0, 2, 0), up(0, 1, 0);
+        D3DXMatrixLookAtLH(&c.ViewMatrix, &eye, &at, &up);
     }
     // The group the model queues in the frame or the reflection.
     const enShadingGroup* drawn(enMeshInstance* m, bool reflection)
@@ -552,6 +567,77 @@ TEST_F(FarModel, StandsInForTheModelInTheReflectionWithTheModelsOwnState)
     }
     // The model's effects were drawn once a pass, far or not.
     EXPECT_EQ(rendered, 3);
+}
+
+// Half a unit spans 300 / tan(0.4) / d pixels at depth d: a pixel at about
+// 355 units. Nearer, or with no stray given, the frame draws the model whole.
+TEST_F(FarModel, StandsInForTheModelInTheFrameWhereItsStrayIsUnderAPixel)
+{
+    enMeshInstance* m = make(MODEL, "near.rmd");
+    enMeshInstance* plain = make(MODEL, "lod.rmd");
+    const struct {
+        float distance;
+        bool far;
+    } cases[] = {{20, false}, {340, false}, {380, true}, {3000, true}};
+    for (const auto& c : cases) {
+        Look(c.distance);
+        EXPECT_EQ(drawn(m, false) != &m->ShadingGroup, c.far) << c.distance;
+        EXPECT_EQ(drawn(plain, false), &plain->ShadingGroup) << c.distance;
+        EXPECT_NE(drawn(m, true), &m->ShadingGroup) << c.distance;
+    }
+    // Scaled up twice, the stray shows twice as large.
+    Look(500);
+    D3DXMatrixScaling(&m->LocalTransform, 2, 2, 2);
+    EXPECT_EQ(drawn(m, false), &m->ShadingGroup);
+    // The box's nearest corner counts: 3 units nearer than its centre.
+    D3DXMatrixIdentity(&m->LocalTransform);
+    Look(357);
+    EXPECT_EQ(drawn(m, false), &m->ShadingGroup);
+}
+
+TEST_F(FarModel, AStrayThatIsNoNumberIsReportedAndTheFrameDrawsTheModelWhole)
+{
+    LogCapture log("FarStray 'half'");
+    enMeshInstance* m = make(MODEL, "bad.rmd");
+    EXPECT_EQ(log.lines.size(), 1u);
+    Look(3000);
+    EXPECT_EQ(drawn(m, false), &m->ShadingGroup);
+    EXPECT_NE(drawn(m, true), &m->ShadingGroup);
+}
+
+TEST(StrayPixels, ScaleWithTheTransformAndTheNearestCornersDepth)
+{
+    D3DXMATRIX identity, twice, view, projection;
+    D3DXMatrixIdentity(&identity);
+    D3DXMatrixScaling(&twice, 1, 2, 1);
+    D3DXMatrixIdentity(&view);
+    // 90 degrees: a unit at depth d spans 300 / d pixels of 600 rows.
+    D3DXMatrixPerspectiveFovLH(&projection, 1.5707964f, 1.0f, 1.0f, 1000.0f);
+    const D3DXVECTOR3 lo(-1, -1, 99), hi(1, 1, 101);
+    const struct {
+        float stray;
+        const D3DXMATRIX* world;
+        D3DXVECTOR3 lo, hi;
+        float pixels;
+    } cases[] = {
+        {0.5f, &identity, lo, hi, 150.0f / 99.0f},
+        {0.5f, &twice, lo, hi, 300.0f / 99.0f},
+        {1.0f, &identity, D3DXVECTOR3(-1, -1, 300), D3DXVECTOR3(1, 1, 310), 1.0f},
+        // Reaching the eye's plane or behind it, or not finite: unbounded.
+        {0.5f, &identity, D3DXVECTOR3(-1, -1, -5), hi, INFINITY},
+        {0.5f, &identity, D3DXVECTOR3(-1, -1, 0), hi, INFINITY},
+        {0.5f, &identity, D3DXVECTOR3(-1, -1, NAN), hi, INFINITY},
+    };
+    for (const auto& c : cases) {
+        const float got = enMeshInstance::StrayPixels(c.stray, *c.world, c.lo, c.hi, view, projection, 600, 600);
+        if (std::isinf(c.pixels))
+            EXPECT_TRUE(std::isinf(got)) << c.lo.z;
+        else
+            EXPECT_NEAR(got, c.pixels, 1e-3f) << c.lo.z;
+    }
+    // A wider viewport of the same rows: its columns count.
+    EXPECT_NEAR(enMeshInstance::StrayPixels(1.0f, identity, lo, hi, view, projection, 1200, 600), 600.0f / 99.0f,
+                1e-3f);
 }
 
 TEST_F(FarModel, AFarModelOfOtherBonesIsReportedAndTheModelDrawnWhole)
