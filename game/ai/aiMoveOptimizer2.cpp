@@ -715,8 +715,7 @@ void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>
     if (vecReachStore.size() >= MAX_KEPT_REACHES)
         ClearReaches();
     if (SameTable(soft, tblKeptSoft) && SameTable(prohibited, tblKeptProhibited) &&
-        SameTable(enProhibited, tblKeptEnProhibited) &&
-        mapFills.size() + mapAreas.size() + mapStoppedFills.size() < MAX_KEPT)
+        SameTable(enProhibited, tblKeptEnProhibited) && mapFills.size() + mapAreas.size() < MAX_KEPT)
         return;
     CopyCells(tblKeptSoft, soft);
     CopyCells(tblKeptProhibited, prohibited);
@@ -726,8 +725,6 @@ void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>
     mapFillCosts.clear();
     mapAreas.clear();
     mapTargetReach.clear();
-    mapStoppedFills.clear();
-    mapGroupReach.clear();
 }
 
 bool aiMoveOptimizer2::IsRealizable(aiMove* move)

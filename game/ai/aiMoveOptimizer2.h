@@ -393,23 +393,6 @@ private:
     const myList<PandR>* FoundFill() const;
     const myList<PandR>& NewFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, int b, bool reverse,
                                  const myTable<bool>& soft);
-    // A reverse fill over the whole map from the target's land or capital,
-    // as KeptFill gives it, where only the cells of `read` are read: when
-    // none is kept, a walking fill is stopped once the group's reaches of
-    // the ability are listed (the later roots' reaches lie within), and
-    // filled whole only if a cell of `read` lies beyond.
-    const myList<PandR>& TargetFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, const myTable<bool>& soft,
-                                    const std::vector<PandR>& read);
-    struct StoppedFill {
-        myList<PandR> fill;
-        bool whole = false;     // it ran to its end
-    };
-    std::map<std::vector<int>, StoppedFill> mapStoppedFills;
-    // The cells of the reaches of the group's units of the ability from this
-    // search's first root, each once, ordered.
-    const std::vector<int>& GroupReach(UNIT_ABILITY ua, const myTable<bool>& soft);
-    std::map<int, std::vector<int>> mapGroupReach;
-    std::vector<PandR> vecPullRead;
     // The target's land widened by `rings` rings.
     const myList<XPOS>& TargetArea(int rings, const myTable<bool>& soft);
     // Every reach searched, with the blocked marks of the cells its search

@@ -584,67 +584,15 @@ void aiMoveOptimizer2::AddTargetCountry(int i, const myList<PandR>& reach, const
     };
     const myList<XPOS>& area = TargetArea(rings, soft);
     if (!area.empty())
-        lay(TargetFill(u->GetAbility(), area, 10, soft, vecReachOnce), value * 500.0);
+        lay(KeptFill(u->GetAbility(), area, 10, WHOLE_MAP, true, soft), value * 500.0);
     const aiMyGroup* group = u->GetGroup();
     if (pMap->IsValidXY(capital.x, capital.y) && !(group && group->GetTask() == TSK_AVOID))
-        lay(TargetFill(u->GetAbility(), myList<XPOS>{capital}, u->GetMaxMP(), soft, vecReachOnce),
-            value * 1000.0);
+        lay(KeptFill(u->GetAbility(), capital, u->GetMaxMP(), WHOLE_MAP, true, soft), value * 1000.0);
     if (u->GetKind() != UK_ARTI)
         for (const XPOS& p : pTarget->lstLand) {
             pos(p.x, p.y) += 0.03 * u->GetHP();
             Touch(p.x, p.y);
         }
-}
-
-const std::vector<int>& aiMoveOptimizer2::GroupReach(UNIT_ABILITY ua, const myTable<bool>& soft)
-{
-    const auto found = mapGroupReach.find(ua);
-    if (found != mapGroupReach.end())
-        return found->second;
-    const int w = pMap->GetWidth();
-    std::vector<int> cells;
-    for (int k = 0; k < Count(); ++k) {
-        const aiMyUnit* v = pMyUnits[k];
-        if (v->GetAbility() != ua)
-            continue;
-        for (const PandR& h : KeptFill(ua, vecStart[k], v->GetMaxMP(), vecMP[k], false, soft))
-            if (pMap->IsValidXY(h.x, h.y))
-                cells.push_back(h.y * w + h.x);
-    }
-    std::sort(cells.begin(), cells.end());
-    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-    return mapGroupReach.emplace(ua, std::move(cells)).first->second;
-}
-
-const myList<PandR>& aiMoveOptimizer2::TargetFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a,
-                                                  const myTable<bool>& soft, const std::vector<PandR>& read)
-{
-    const bool hop = ua == UA_HOP || ua == UA_HOP2;
-    const std::vector<int>* needed = hop ? nullptr : &GroupReach(ua, soft);
-    BeginFillKey(ua, a, WHOLE_MAP, true);
-    for (const XPOS& p : starts)
-        vecFillKey.insert(vecFillKey.end(), {p.x, p.y});
-    if (const myList<PandR>* kept = FoundFill())
-        return *kept;
-    if (!needed || (aiUtil::theUtil && aiUtil::theUtil->FindFill(pMap, StampOf(soft, 1), vecFillKey)))
-        return NewFill(ua, starts, a, WHOLE_MAP, true, soft);
-    auto [it, fresh] = mapStoppedFills.try_emplace(vecFillKey);
-    StoppedFill& stopped = it->second;
-    if (fresh)
-        stopped.whole = pMap->GetNearestAreas(stopped.fill, ua, starts, a, WHOLE_MAP, true, soft, true, false,
-                                              *needed);
-    if (stopped.whole)
-        return stopped.fill;
-    // A cell read that the stop left out: the whole fill.
-    const std::vector<int>& costs = FillCosts(stopped.fill);
-    const int w = pMap->GetWidth();
-    bool all = !costs.empty();
-    for (size_t k = 0; all && k < read.size(); ++k)
-        all = costs[static_cast<size_t>(read[k].y) * w + read[k].x] >= 0;
-    if (all)
-        return stopped.fill;
-    vecFillKey = it->first;
-    return NewFill(ua, starts, a, WHOLE_MAP, true, soft);
 }
 
 void aiMoveOptimizer2::BeginFillKey(UNIT_ABILITY ua, int a, int b, bool reverse)
@@ -732,13 +680,9 @@ void aiMoveOptimizer2::ApplyTargetPull(double pull, const myTable<bool>& soft)
         const XUnit* x = u->GetUnit();
         if (u->GetMaxMP() == 0 || u->GetKind() == UK_ARTI || !x)
             continue;
-        const XPOS at = x->GetPos();
-        vecPullRead.assign(1, PandR{at.x, at.y, 0});
-        if (!pMap->IsValidXY(at.x, at.y))
-            vecPullRead.clear();
-        const myList<PandR>& fill = TargetFill(u->GetAbility(), myList<XPOS>{capital}, u->GetMaxMP(), soft,
-                                               vecPullRead);
+        const myList<PandR>& fill = KeptFill(u->GetAbility(), capital, u->GetMaxMP(), WHOLE_MAP, true, soft);
         const std::vector<int>& costs = FillCosts(fill);
+        const XPOS at = x->GetPos();
         int cost = -1;
         if (!pMap->IsValidXY(at.x, at.y))
             cost = -1;

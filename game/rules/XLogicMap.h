@@ -172,13 +172,6 @@ public:
     void GetNearestAreas(myList<XPOS>& out, UNIT_ABILITY ua, const myList<XPOS>& starts, int a,
                          int b, bool reverse, const myTable<bool>& prohibited,
                          bool includeStarts, bool needExit);
-    // The list fill stopped once every cell of `needed` (cell indices) is
-    // listed, never kept: what it lists is what the whole fill lists first,
-    // in the same order. True when it ran to its end (a needed cell out of
-    // reach, or none needed).
-    bool GetNearestAreas(myList<PandR>& out, UNIT_ABILITY ua, const myList<XPOS>& starts, int a,
-                         int b, bool reverse, const myTable<bool>& prohibited,
-                         bool includeStarts, bool needExit, const std::vector<int>& needed);
     void GetNearestAreas(myList<XPOS>& out, UNIT_ABILITY ua, const XPOS& start, int a, int b,
                          bool reverse, const myTable<bool>& prohibited, bool includeStarts,
                          bool needExit);

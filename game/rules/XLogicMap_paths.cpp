@@ -72,8 +72,6 @@ public:
     void FillFromCosts(myTable<int>& out, const myTable<int>& startCosts);
     template <class Out, class Starts>
     void List(Out& out, const Starts& starts, bool includeStarts, bool needExit);
-    bool ListUntil(myList<PandR>& out, const myList<XPOS>& starts, bool includeStarts, bool needExit,
-                   const std::vector<int>& needed);
 
 private:
     enum Verdict { EXPAND, STOP };
@@ -87,7 +85,6 @@ private:
     struct UntilForm;
     template <class Out>
     struct ListForm;
-    struct ListUntilForm;
 
     bool Trivial() const { return m_a <= 0 || m_b <= 0; }
     void Begin();
@@ -689,61 +686,6 @@ void XLogicMap::PathSearch::List(Out& out, const Starts& starts, bool includeSta
     Run(form);
 }
 
-// The list form that stops once its needed cells are listed: the entry
-// after the last of them ends the run.
-struct XLogicMap::PathSearch::ListUntilForm {
-    ListForm<myList<PandR>> list;
-    std::vector<char>& want;
-    int left;
-
-    Verdict Settle(PathSearch&, const PandR&) { return left == 0 ? STOP : EXPAND; }
-    void Expanded(PathSearch& s, const PandR& e, const Expansion& ex)
-    {
-        const size_t listed = list.out.size();
-        list.Expanded(s, e, ex);
-        if (list.out.size() == listed)
-            return;
-        char& w = want[static_cast<size_t>(s.Index(XPOS(e.x, e.y)))];
-        if (w) {
-            w = 0;
-            --left;
-        }
-    }
-};
-
-bool XLogicMap::PathSearch::ListUntil(myList<PandR>& out, const myList<XPOS>& starts, bool includeStarts,
-                                      bool needExit, const std::vector<int>& needed)
-{
-    const size_t cells = (size_t)m_map.GetWidth() * (size_t)m_map.GetHeight();
-    std::vector<char>& want = m_map.vecFillWanted;
-    if (want.size() != cells)
-        want.assign(cells, 0);
-    int left = 0;
-    for (int c : needed)
-        if (c >= 0 && (size_t)c < cells && !want[(size_t)c]) {
-            want[(size_t)c] = 1;
-            ++left;
-        }
-    if (Trivial() || left == 0) {
-        for (int c : needed)
-            if (c >= 0 && (size_t)c < cells)
-                want[(size_t)c] = 0;
-        List(out, starts, includeStarts, needExit);
-        return true;
-    }
-    out.clear();
-    Begin();
-    m_reenterStarts = !includeStarts;
-    SeedStarts(starts);
-    ListUntilForm form{ListForm<myList<PandR>>{out, includeStarts, needExit}, want, left};
-    Run(form);
-    // Cells never listed keep their marks: clear them for the next call.
-    for (int c : needed)
-        if (c >= 0 && (size_t)c < cells)
-            want[(size_t)c] = 0;
-    return form.left > 0;
-}
-
 // ------------------------------------------------------------ public forms
 
 namespace {
@@ -1003,17 +945,6 @@ void XLogicMap::GetNearestAreas(myList<PandR>& out, UNIT_ABILITY ua, const myLis
             search.List(out, starts, includeStarts, needExit);
             return 0;
         });
-}
-
-bool XLogicMap::GetNearestAreas(myList<PandR>& out, UNIT_ABILITY ua, const myList<XPOS>& starts,
-                                int a, int b, bool reverse, const myTable<bool>& prohibited,
-                                bool includeStarts, bool needExit, const std::vector<int>& needed)
-{
-    out.clear();
-    if (!IsAbility(ua))
-        return true;
-    PathSearch search(*this, ua, a, b, prohibited, reverse, IMPASSABLE_COST);
-    return search.ListUntil(out, starts, includeStarts, needExit, needed);
 }
 
 void XLogicMap::GetNearestAreas(myList<XPOS>& out, UNIT_ABILITY ua, const myList<XPOS>& starts,

@@ -2,7 +2,6 @@
 // wrote; the results must be those of a fill into a new table.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -163,65 +162,5 @@ TEST(LogicMapFillReuse, AStoppedFillHoldsTheWholeFillsValuesWhereItWrote)
         ranOut += ran && unreached;
     }
     EXPECT_GT(stopped, 50);   // the stop really leaves cells out
-    EXPECT_GT(ranOut, 10);
-}
-
-// A list fill stopped once its needed cells are listed lists the whole
-// fill's first entries in its order, every needed cell the whole fill lists
-// among them; it says it ran to its end when a needed cell is out of reach,
-// and then lists what the whole fill lists.
-TEST(LogicMapFillReuse, AStoppedListFillIsTheWholeListsBeginning)
-{
-    XLogicMap maps[2];   // the stopped fills, the whole ones
-    for (XLogicMap& m : maps)
-        LoadMixedMap(m);
-    XLogicMap& map = maps[0];
-    XLogicMap& other = maps[1];
-    const myTable<bool> none(map.GetWidth(), map.GetHeight());
-    std::mt19937 random(31);
-    const int w = map.GetWidth();
-    const int cells = w * map.GetHeight();
-    int stopped = 0, ranOut = 0;
-    for (int i = 0; i < 400; ++i) {
-        SCOPED_TRACE(i);
-        const Fill f = RandomFill(random);
-        const bool includeStarts = random() % 3 != 0;
-        const bool needExit = random() % 4 == 0;
-        myList<PandR> whole;
-        other.GetNearestAreas(whole, f.ua, f.starts, f.a, f.b, f.reverse, none, includeStarts, needExit);
-        const std::vector<PandR> all(whole.begin(), whole.end());
-        std::vector<int> needed;
-        for (int k = 0; k < 1 + static_cast<int>(random() % 4); ++k) {
-            const PandR* h = all.empty() || random() % 5 == 0 ? nullptr : &all[random() % all.size()];
-            needed.push_back(h ? h->y * w + h->x : static_cast<int>(random() % static_cast<unsigned>(cells)));
-        }
-        myList<PandR> list;
-        const bool ran = map.GetNearestAreas(list, f.ua, f.starts, f.a, f.b, f.reverse, none, includeStarts,
-                                             needExit, needed);
-        const std::vector<PandR> got(list.begin(), list.end());
-        ASSERT_LE(got.size(), all.size());
-        for (size_t k = 0; k < got.size(); ++k)
-            ASSERT_TRUE(got[k].x == all[k].x && got[k].y == all[k].y && got[k].cost == all[k].cost) << k;
-        const auto listed = [](const std::vector<PandR>& in, int c, int width) {
-            return std::any_of(in.begin(), in.end(), [&](const PandR& h) { return h.y * width + h.x == c; });
-        };
-        bool unreached = false;
-        for (int c : needed) {
-            if (listed(all, c, w)) {
-                ASSERT_TRUE(listed(got, c, w)) << c;
-            } else {
-                unreached = true;
-            }
-        }
-        if (unreached) {
-            ASSERT_TRUE(ran);
-        }
-        if (ran) {
-            ASSERT_EQ(got.size(), all.size());
-        }
-        stopped += got.size() < all.size();
-        ranOut += ran && unreached;
-    }
-    EXPECT_GT(stopped, 50);
     EXPECT_GT(ranOut, 10);
 }
