@@ -721,6 +721,8 @@ void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>
     CopyCells(tblKeptProhibited, prohibited);
     CopyCells(tblKeptEnProhibited, enProhibited);
     DropKeptDes();
+    mapPullCost.clear();
+    vecPullBounds.clear();
     mapFills.clear();
     mapFillCosts.clear();
     mapAreas.clear();

@@ -377,6 +377,27 @@ private:
     // caller's table they make tblBlocked.
     std::vector<int> vecFreed;
     std::vector<int> vecImmobile;
+    // A pull path's cost by unit and freed hexes.
+    std::map<std::vector<int>, int> mapPullCost;
+    // Per unit: the pull cost with no start hex freed and with every hex of
+    // `freeable` freed. Freeing hexes never makes a path dearer, so when the
+    // two agree every freed set within `freeable` gives that cost too, and
+    // so does every set that frees the hexes the second's path enters.
+    struct PullBounds {
+        bool known = false;
+        int blocked = 0;
+        int freed = 0;
+        std::vector<int> freeable;   // ordered cell indices
+        std::vector<int> entered;    // of them, those the `freed` path enters
+    };
+    std::vector<PullBounds> vecPullBounds;
+    int PullCost(int i, const XPOS& capital);
+    int PullSearch(int i, const XPOS& capital, const std::vector<int>& freed, myList<PandR>& path);
+    void NoteEntered(PullBounds& b, const myList<PandR>& path) const;
+    myList<PandR> lstPullPath;
+    int LeastPullCost(int i, const XPOS& capital) const;
+    // The pull's candidates by their least turns, then by index.
+    std::vector<std::pair<double, int>> vecPullOrder;
     // Fills by what they were asked: kind, ability, movement, start, ...
     // The whole-map ones from the target's land and capital are shared with
     // the game's other searches over the same soft table (aiUtil::FindFill).

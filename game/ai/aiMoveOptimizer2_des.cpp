@@ -661,41 +661,107 @@ const myList<XPOS>& aiMoveOptimizer2::TargetArea(int rings, const myTable<bool>&
     return it->second;
 }
 
+// The pull path's cost from the unit's hex with tblBlocked's start hexes
+// `freed` instead of this root's.
+int aiMoveOptimizer2::PullSearch(int i, const XPOS& capital, const std::vector<int>& freed, myList<PandR>& path)
+{
+    const int w = pMap->GetWidth();
+    for (int c : vecFreed)
+        tblBlocked(c % w, c / w) = true;
+    for (int c : freed)
+        tblBlocked(c % w, c / w) = false;
+    const aiMyUnit* u = pMyUnits[i];
+    const int cost = pMap->GetOptimalPathAndCost(path, u->GetUnit(), capital, u->GetMP(20), tblBlocked, 0);
+    for (int c : freed)
+        tblBlocked(c % w, c / w) = true;
+    for (int c : vecFreed)
+        tblBlocked(c % w, c / w) = false;
+    return cost;
+}
+
+// The freeable hexes the cheapest path with all of them free enters.
+void aiMoveOptimizer2::NoteEntered(PullBounds& b, const myList<PandR>& path) const
+{
+    const int w = pMap->GetWidth();
+    b.entered.clear();
+    for (const PandR& h : path)
+        if (std::binary_search(b.freeable.begin(), b.freeable.end(), h.y * w + h.x))
+            b.entered.push_back(h.y * w + h.x);
+    std::sort(b.entered.begin(), b.entered.end());
+    b.entered.erase(std::unique(b.entered.begin(), b.entered.end()), b.entered.end());
+}
+
+int aiMoveOptimizer2::PullCost(int i, const XPOS& capital)
+{
+    if (static_cast<int>(vecPullBounds.size()) < Count())
+        vecPullBounds.resize(Count());
+    PullBounds& b = vecPullBounds[i];
+    const bool within = std::includes(b.freeable.begin(), b.freeable.end(), vecFreed.begin(), vecFreed.end());
+    if (!b.known || !within) {
+        // Widen the freeable hexes by this root's and search both bounds.
+        std::vector<int> wider;
+        std::set_union(b.freeable.begin(), b.freeable.end(), vecFreed.begin(), vecFreed.end(),
+                       std::back_inserter(wider));
+        b.freeable.swap(wider);
+        b.freed = PullSearch(i, capital, b.freeable, lstPullPath);
+        NoteEntered(b, lstPullPath);
+        if (!b.known)
+            b.blocked = b.entered.empty() ? b.freed : PullSearch(i, capital, {}, lstPullPath);
+        b.known = true;
+    }
+    if (b.blocked == b.freed)
+        return b.blocked;
+    // That path is open, and no path cheaper, where this root frees every
+    // freeable hex it enters.
+    if (std::includes(vecFreed.begin(), vecFreed.end(), b.entered.begin(), b.entered.end()))
+        return b.freed;
+    // The freed hexes matter: the path only differs by the start hexes
+    // this root frees.
+    std::vector<int> key(1, i);
+    key.insert(key.end(), vecFreed.begin(), vecFreed.end());
+    auto known = mapPullCost.find(key);
+    if (known == mapPullCost.end())
+        known = mapPullCost.emplace(std::move(key), PullSearch(i, capital, vecFreed, lstPullPath)).first;
+    return known->second;
+}
+
+// No path to the capital costs less than its hexes at the unit's cheapest
+// step; hops (no unit's own ability) get no bound.
+int aiMoveOptimizer2::LeastPullCost(int i, const XPOS& capital) const
+{
+    const XUnit* x = pMyUnits[i]->GetUnit();
+    if (!x || !x->m_info || x->m_info->ability < 0 || x->m_info->ability >= UA_HOP)
+        return 0;
+    int cheapest = IMPASSABLE_COST;
+    for (int t = 0; t < TERRAIN_COUNT; ++t)
+        cheapest = std::min(cheapest, XLogicMap::std_terrains[t][x->m_info->ability]);
+    return XLogicMap::GetDistance(x->GetPos(), capital) * cheapest;
+}
+
 void aiMoveOptimizer2::ApplyTargetPull(double pull, const myTable<bool>& soft)
 {
     if (!pTarget)
         return;
     const XPOS capital = pTarget->capital.capital_position[0];
-    if (!pMap->IsValidXY(capital.x, capital.y))
-        return;
-    // The unit with the fewest turns to the capital over the soft table,
-    // the lowest index among equals: the capital's fill of its ability
-    // answers every unit (the target country weighs the same fill). Own
-    // units in the way, which the search moves, are not counted.
-    const int w = pMap->GetWidth();
-    int kept = -1;
-    double fewest = 168430.0;
+    vecPullOrder.clear();
     for (int i = 0; i < Count(); ++i) {
         const aiMyUnit* u = pMyUnits[i];
-        const XUnit* x = u->GetUnit();
-        if (u->GetMaxMP() == 0 || u->GetKind() == UK_ARTI || !x)
+        if (u->GetMaxMP() == 0 || u->GetKind() == UK_ARTI || !u->GetUnit())
             continue;
-        const myList<PandR>& fill = KeptFill(u->GetAbility(), capital, u->GetMaxMP(), WHOLE_MAP, true, soft);
-        const std::vector<int>& costs = FillCosts(fill);
-        const XPOS at = x->GetPos();
-        int cost = -1;
-        if (!pMap->IsValidXY(at.x, at.y))
-            cost = -1;
-        else if (!costs.empty())
-            cost = costs[static_cast<size_t>(at.y) * w + at.x];
-        else
-            for (const PandR& h : fill)
-                if (h.x == at.x && h.y == at.y && (cost < 0 || h.cost < cost))
-                    cost = h.cost;
-        if (cost < 0 || cost > u->GetMP(20))
-            cost = IMPASSABLE_COST;
-        const double turns = u->GetTurnsNeeded(cost);
-        if (turns < fewest) {
+        vecPullOrder.emplace_back(u->GetTurnsNeeded(LeastPullCost(i, capital)), i);
+    }
+    std::sort(vecPullOrder.begin(), vecPullOrder.end());
+    // The fewest turns, the lowest index among equals; a unit whose least
+    // turns cannot beat the one kept needs no search.
+    int kept = -1;
+    double fewest = 168430.0;
+    for (const auto& [least, i] : vecPullOrder) {
+        if (least > fewest)
+            break;
+        if (least == fewest && (kept < 0 || i > kept))
+            continue;
+        const double turns = pMyUnits[i]->GetTurnsNeeded(PullCost(i, capital));
+        if (turns < fewest || (turns == fewest && kept >= 0 && i < kept)) {
             fewest = turns;
             kept = i;
         }

@@ -488,9 +488,9 @@ TEST(aiMoveOptimizer2, TheTargetsPullOnTheReachIsTheWholeFills)
     }
 }
 
-// The target's pull goes to the unit with the fewest turns to the capital
-// over the soft table, the first of equals, however far the others stand;
-// own units in the way, which the search moves, do not count.
+// The target's pull goes to the unit with the fewest turns to the capital,
+// the first of equals, however far the others stand and whichever hexes
+// their start hexes block.
 TEST(aiMoveOptimizer2, ThePullGoesToTheUnitNearestTheCapitalTheFirstOfEquals)
 {
     // The units whose tables a pull changes, the units on the hexes in order.
