@@ -7,13 +7,15 @@
 // side's units left; then a summary per player and opponent.
 //
 //   korvane_strength_bench [--pairs N] [--levels 123] [--player xai|xai2|both]
-//       [--opponent passive|other|both] [--scenario NAME]... [--jobs N]
+//       [--opponent passive|other|both] [--scenario NAME]... [--seed N]... [--jobs N]
 //
 // NAME is a scenario under the resources folder or one of the short names
 // kaldris, miravel, western, orvanth, corrandel. Defaults: 30 turn pairs,
 // levels 1 to 3, both players, both opponents, the four sample scenarios
 // and Corrandel, one game at a time. The level is the first player's
-// (misc/AiLevel); the second player has no levels.
+// (misc/AiLevel); the second player has no levels. Each --seed adds a game
+// of every kind from that seed (default 20261213): the deathmatches draw
+// their hidden allies from it, so seeds give different games there.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +53,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const uint32_t kSeed = 20261213;
+const uint32_t kDefaultSeed = 20261213;
 
 const struct {
     const char* shortName;
@@ -78,6 +81,7 @@ struct Outcome {
 
 struct Game {
     std::string script;
+    uint32_t seed = kDefaultSeed;
     int level = 3;
     Kind kinds[2] = {KIND_XAI, KIND_PASSIVE};
     int tested = 0; // the side of the player under test
@@ -194,8 +198,8 @@ Outcome PlayGame(const Game& game, int pairs)
         const int index = made++ & 1;
         return std::make_unique<CountedPlayer>(side, kinds.kinds[index], index);
     };
-    std::srand(kSeed);
-    aiRandom::Seed(kSeed);
+    std::srand(game.seed);
+    aiRandom::Seed(game.seed);
     XGameData::ai_simulation = true;
     XGameData* a = nullptr;
     XGameData* b = nullptr;
@@ -241,9 +245,9 @@ void PrintGame(const Game& g)
 {
     const Outcome& o = g.out;
     const char* result = !o.ok ? "failed" : o.winner < 0 ? "draw" : o.winner == g.tested ? "won" : "lost";
-    std::printf("%-9s level %d  %-4s on side %d vs %-7s  %-6s  %2d pairs  units left %3d : %3d"
+    std::printf("%-9s seed %u level %d  %-4s on side %d vs %-7s  %-6s  %2d pairs  units left %3d : %3d"
                 "  CPU median %.0f : %.0f ms\n",
-                ShortName(g.script).c_str(), g.level, kKindNames[g.kinds[g.tested]], g.tested,
+                ShortName(g.script).c_str(), g.seed, g.level, kKindNames[g.kinds[g.tested]], g.tested,
                 kKindNames[g.kinds[1 - g.tested]], result, o.pairs, o.units[g.tested],
                 o.units[1 - g.tested], o.cpuMedian[g.tested], o.cpuMedian[1 - g.tested]);
     std::fflush(stdout);
@@ -253,7 +257,7 @@ int Usage(const char* self)
 {
     std::fprintf(stderr,
                  "usage: %s [--pairs N] [--levels 123] [--player xai|xai2|both] "
-                 "[--opponent passive|other|both] [--scenario NAME]... [--jobs N]\n",
+                 "[--opponent passive|other|both] [--scenario NAME]... [--seed N]... [--jobs N]\n",
                  self);
     return 2;
 }
@@ -268,6 +272,7 @@ int main(int argc, char** argv)
     std::string player = "both";
     std::string opponent = "both";
     std::vector<std::string> scripts;
+    std::vector<uint32_t> seeds;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -291,6 +296,13 @@ int main(int argc, char** argv)
             if (script.empty() || script[0] == '/' || script.find("..") != std::string::npos)
                 return Usage(argv[0]);
             scripts.push_back(script);
+        } else if (arg == "--seed") {
+            char* end = nullptr;
+            const unsigned long seed = std::strtoul(value.c_str(), &end, 10);
+            if (value.empty() || !std::isdigit(static_cast<unsigned char>(value[0])) || *end ||
+                seed > UINT32_MAX)
+                return Usage(argv[0]);
+            seeds.push_back(static_cast<uint32_t>(seed));
         } else
             return Usage(argv[0]);
     }
@@ -303,6 +315,8 @@ int main(int argc, char** argv)
     if (scripts.empty())
         for (const auto& s : kScenarios)
             scripts.push_back(s.script);
+    if (seeds.empty())
+        seeds.push_back(kDefaultSeed);
 
     std::vector<Game> games;
     for (const std::string& script : scripts) {
@@ -310,36 +324,39 @@ int main(int argc, char** argv)
             std::printf("The scenario %s is not in %s: skipped.\n", script.c_str(), SeriesResourcesDir());
             continue;
         }
-        for (char level : levels) {
-            for (Kind tested : {KIND_XAI, KIND_XAI2}) {
-                if ((tested == KIND_XAI && player == "xai2") || (tested == KIND_XAI2 && player == "xai"))
-                    continue;
-                const Kind other = tested == KIND_XAI ? KIND_XAI2 : KIND_XAI;
-                for (Kind against : {KIND_PASSIVE, other}) {
-                    // The second player has no levels: one game a side.
-                    if (tested == KIND_XAI2 && against == KIND_PASSIVE && level != levels.back())
+        for (uint32_t seed : seeds) {
+            for (char level : levels) {
+                for (Kind tested : {KIND_XAI, KIND_XAI2}) {
+                    if ((tested == KIND_XAI && player == "xai2") || (tested == KIND_XAI2 && player == "xai"))
                         continue;
-                    if ((against == KIND_PASSIVE && opponent == "other") ||
-                        (against != KIND_PASSIVE && opponent == "passive"))
-                        continue;
-                    for (int side = 0; side < 2; ++side) {
-                        // XAI against XAI2 is one game for both players.
-                        if (against == KIND_XAI && player == "both")
+                    const Kind other = tested == KIND_XAI ? KIND_XAI2 : KIND_XAI;
+                    for (Kind against : {KIND_PASSIVE, other}) {
+                        // The second player has no levels: one game a side.
+                        if (tested == KIND_XAI2 && against == KIND_PASSIVE && level != levels.back())
                             continue;
-                        Game g;
-                        g.script = script;
-                        g.level = level - '0';
-                        g.tested = side;
-                        g.kinds[side] = tested;
-                        g.kinds[1 - side] = against;
-                        games.push_back(g);
+                        if ((against == KIND_PASSIVE && opponent == "other") ||
+                            (against != KIND_PASSIVE && opponent == "passive"))
+                            continue;
+                        for (int side = 0; side < 2; ++side) {
+                            // XAI against XAI2 is one game for both players.
+                            if (against == KIND_XAI && player == "both")
+                                continue;
+                            Game g;
+                            g.script = script;
+                            g.seed = seed;
+                            g.level = level - '0';
+                            g.tested = side;
+                            g.kinds[side] = tested;
+                            g.kinds[1 - side] = against;
+                            games.push_back(g);
+                        }
                     }
                 }
             }
         }
     }
-    std::printf("Strength series: seed %u, at most %d turn pairs a game, %zu games, %d at once\n",
-                kSeed, pairs, games.size(), jobs);
+    std::printf("Strength series: %zu seed(s), at most %d turn pairs a game, %zu games, %d at once\n",
+                seeds.size(), pairs, games.size(), jobs);
     std::fflush(stdout);
 
     // Each game in a child; its outcome comes back through a pipe.
