@@ -168,8 +168,7 @@ private:
     void copyFrom(const myVector& o)
     {
         resize(o._size);
-        for (int i = 0; i < _size; ++i)
-            _data[i] = o._data[i];
+        std::copy(o._data, o._data + _size, _data);
     }
 
     T* _data = nullptr;
@@ -301,9 +300,7 @@ private:
     {
         if (_width != o._width || _height != o._height)
             resize(o._width, o._height);
-        const std::size_t n = helpers_detail::cellCount(_width, _height);
-        for (std::size_t i = 0; i < n; ++i)
-            _cells[i] = o._cells[i];
+        std::copy(o._cells, o._cells + helpers_detail::cellCount(_width, _height), _cells);
     }
 };
 
