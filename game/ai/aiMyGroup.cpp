@@ -755,6 +755,21 @@ void aiTurnFills::NoteRecent(int slot)
     aRecent[0] = slot;
 }
 
+const std::vector<int>& aiTurnFills::StepsFor(const XLogicMap& map, int ability)
+{
+    // Each hex's step cost for the ability, kept while the map stands.
+    const int width = map.GetWidth();
+    const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(map.GetHeight());
+    std::vector<int>& steps = vecSteps[static_cast<size_t>(ability)];
+    if (steps.size() != cells) {
+        steps.resize(cells);
+        for (size_t c = 0; c < cells; ++c)
+            steps[c] = map.GetCostOfMovingNOVALIDCHECK(XPOS(static_cast<int>(c % width), static_cast<int>(c / width)),
+                                                      static_cast<UNIT_ABILITY>(ability));
+    }
+    return steps;
+}
+
 aiTurnFills::Fill& aiTurnFills::FillFor(const XLogicMap& map, int ability, int goals, int prohibited,
                                         const myTable<bool>& goalTable, const myTable<bool>& prohibitedTable)
 {
@@ -788,15 +803,7 @@ aiTurnFills::Fill& aiTurnFills::FillFor(const XLogicMap& map, int ability, int g
             for (int x = 0; x < f.width; ++x)
                 f.blocked[static_cast<size_t>(y) * f.width + x] = Flagged(prohibitedTable, x, y) ? 1 : 0;
     }
-    // Each hex's step cost for the ability, kept while the map stands.
-    std::vector<int>& steps = vecSteps[static_cast<size_t>(ability)];
-    if (steps.size() != cells) {
-        steps.resize(cells);
-        for (size_t c = 0; c < cells; ++c)
-            steps[c] = map.GetCostOfMovingNOVALIDCHECK(XPOS(static_cast<int>(c % f.width), static_cast<int>(c / f.width)),
-                                                      static_cast<UNIT_ABILITY>(ability));
-    }
-    f.steps = &steps;
+    f.steps = &StepsFor(map, ability);
     // Only hexes (x + y even) are entered.
     for (int y = 0; y < f.height; ++y)
         for (int x = y & 1; x < f.width; x += 2) {
@@ -810,22 +817,23 @@ aiTurnFills::Fill& aiTurnFills::FillFor(const XLogicMap& map, int ability, int g
     return f;
 }
 
-// Settles the fill's next hex, if one is left.
-void aiTurnFills::Step(Fill& f)
+// Settles the fill's next hex, if one is left: its cell, or -1 when the
+// heap's top was an outdated entry.
+int aiTurnFills::Step(Fill& f)
 {
     std::pop_heap(f.heap.begin(), f.heap.end(), std::greater<>());
     const int r = Fill::CostOf(f.heap.back());
     const int c = Fill::CellOf(f.heap.back());
     f.heap.pop_back();
     if (f.through[c] != INT_MAX || r != f.best[c])
-        return;
+        return -1;
     const XPOS p(c % f.width, c / f.width);
     const long long via = static_cast<long long>(r) + (*f.steps)[static_cast<size_t>(c)];
     // No budget reaches past CAP: such a hex is settled as a dead end.
     const int capped = via < CAP ? static_cast<int>(via) : CAP;
     f.through[c] = capped;
     if (via >= CAP)
-        return;
+        return c;
     for (int side = 0; side < 6; ++side) {
         const XPOS v(p.x + XLogicMap::pShifts[side].x, p.y + XLogicMap::pShifts[side].y);
         if (v.x < 0 || v.y < 0 || v.x >= f.width || v.y >= f.height)
@@ -837,6 +845,74 @@ void aiTurnFills::Step(Fill& f)
         f.heap.push_back(Fill::Key(capped, vc));
         std::push_heap(f.heap.begin(), f.heap.end(), std::greater<>());
     }
+    return c;
+}
+
+aiTurnFills::Fill* aiTurnFills::KeptFill(int ability, int goals, int prohibited)
+{
+    for (Fill& f : vecFills)
+        if (f.ability == ability && f.goals == goals && f.prohibited == prohibited)
+            return &f;
+    return nullptr;
+}
+
+bool aiTurnFills::Enclosed(const XLogicMap& map, int ability, const myTable<bool>& goals,
+                           const myTable<bool>& prohibited, const myList<XPOS>& starts, size_t limit)
+{
+    const int width = map.GetWidth();
+    const int height = map.GetHeight();
+    const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // Tables of the map's size only: read by their cells, as FillFor does.
+    if (cells == 0 || goals.width() != width || goals.height() != height || prohibited.width() != width ||
+        prohibited.height() != height)
+        return false;
+    const bool* goal = &goals(0, 0);
+    const bool* closed = &prohibited(0, 0);
+    if (vecFloodMark.size() != cells) {
+        vecFloodMark.assign(cells, 0);
+        nFloodMark = 0;
+    }
+    if (++nFloodMark == 0) {
+        std::fill(vecFloodMark.begin(), vecFloodMark.end(), 0u);
+        nFloodMark = 1;
+    }
+    unsigned* mark = vecFloodMark.data();
+    const int* steps = StepsFor(map, ability).data();
+    std::vector<int>& flood = vecFlood;
+    flood.clear();
+    // A start is left as the fill's reading leaves it: by its neighbours,
+    // whether open or not; a start on a goal costs nothing.
+    for (const XPOS& s : starts) {
+        if (s.x < 0 || s.y < 0 || s.x >= width || s.y >= height)
+            continue;
+        const int c = s.y * width + s.x;
+        if (goal[c])
+            return false;
+        if (mark[c] != nFloodMark) {
+            mark[c] = nFloodMark;
+            flood.push_back(c);
+        }
+    }
+    for (size_t next = 0; next < flood.size(); ++next) {
+        const int px = flood[next] % width;
+        const int py = flood[next] / width;
+        for (int side = 0; side < 6; ++side) {
+            const int vx = px + XLogicMap::pShifts[side].x;
+            const int vy = py + XLogicMap::pShifts[side].y;
+            if (vx < 0 || vy < 0 || vx >= width || vy >= height)
+                continue;
+            const int vc = vy * width + vx;
+            // A way through an impassable hex costs IMPASSABLE_COST or more:
+            // the fill's answer is then IMPASSABLE_COST, as for no way.
+            if (mark[vc] == nFloodMark || closed[vc] || steps[vc] >= IMPASSABLE_COST)
+                continue;
+            if (goal[vc] || flood.size() >= limit)
+                return false;
+            mark[vc] = nFloodMark;
+            flood.push_back(vc);
+        }
+    }
+    return true;
 }
 
 int aiTurnFills::CostFrom(Fill& f, const myTable<bool>& goals, const XPOS& s, int budget)
@@ -845,19 +921,29 @@ int aiTurnFills::CostFrom(Fill& f, const myTable<bool>& goals, const XPOS& s, in
         return IMPASSABLE_COST;
     if (Flagged(goals, s.x, s.y))
         return 0;
-    for (;;) {
-        int best = CAP;
-        for (int side = 0; side < 6; ++side) {
-            const XPOS v(s.x + XLogicMap::pShifts[side].x, s.y + XLogicMap::pShifts[side].y);
-            if (v.x >= 0 && v.y >= 0 && v.x < f.width && v.y < f.height)
-                best = std::min(best, f.through[static_cast<size_t>(v.y) * f.width + v.x]);
+    // Only a neighbour's settling changes the best: each settled hex is
+    // checked against them, not the neighbours read again.
+    int near[6];
+    int n = 0;
+    int best = CAP;
+    for (int side = 0; side < 6; ++side) {
+        const XPOS v(s.x + XLogicMap::pShifts[side].x, s.y + XLogicMap::pShifts[side].y);
+        if (v.x >= 0 && v.y >= 0 && v.x < f.width && v.y < f.height) {
+            near[n] = v.y * f.width + v.x;
+            best = std::min(best, f.through[static_cast<size_t>(near[n])]);
+            ++n;
         }
+    }
+    for (;;) {
         // A hex not settled yet costs at least the heap's top to leave, and
         // more to enter.
         const int top = f.heap.empty() ? CAP : Fill::CostOf(f.heap.front());
         if (best <= top || top > budget)
             return best <= budget ? best : IMPASSABLE_COST;
-        Step(f);
+        const int c = Step(f);
+        for (int k = 0; k < n; ++k)
+            if (near[k] == c)
+                best = std::min(best, f.through[static_cast<size_t>(c)]);
     }
 }
 
@@ -1045,10 +1131,18 @@ double aiMyVirtualGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bo
     if (fills && ua >= 0 && ua < UNIT_ABILITY_COUNT && ua != UA_HOP && ua != UA_HOP2) {
         // The search from all starts at once finds the cheapest start's cost.
         const XLogicMap& map = *pData->logic_map;
-        aiTurnFills::Fill& fill = fills->FillFor(map, ua, fills->StampOf(goals), fills->StampOf(prohibited), goals,
-                                                 prohibited);
-        for (const XPOS& s : starts)
-            c = std::min(c, fills->CostFrom(fill, goals, s, c == IMPASSABLE_COST ? c : c - 1));
+        const int g = fills->StampOf(goals);
+        const int p = fills->StampOf(prohibited);
+        aiTurnFills::Fill* kept = fills->KeptFill(ua, g, p);
+        // A home that cannot reach the goals would have a new fill cover
+        // all the goals reach; a flood from the home tells it sooner.
+        const size_t limit =
+            std::max<size_t>(256, static_cast<size_t>(map.GetWidth()) * static_cast<size_t>(map.GetHeight()) / 16);
+        if (kept || !fills->Enclosed(map, ua, goals, prohibited, starts, limit)) {
+            aiTurnFills::Fill& fill = kept ? *kept : fills->FillFor(map, ua, g, p, goals, prohibited);
+            for (const XPOS& s : starts)
+                c = std::min(c, fills->CostFrom(fill, goals, s, c == IMPASSABLE_COST ? c : c - 1));
+        }
     } else {
         myList<PandR> path;
         c = pData->logic_map->GetOptimalPathAndCost(path, ua, starts, goals, mp, IMPASSABLE_COST, prohibited, false,

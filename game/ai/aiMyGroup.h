@@ -60,12 +60,20 @@ public:
     // The fill for the ability and the tables, by their numbers.
     Fill& FillFor(const XLogicMap& map, int ability, int goals, int prohibited, const myTable<bool>& goalTable,
                   const myTable<bool>& prohibitedTable);
+    // The fill kept for the ability and the tables' numbers, or null.
+    Fill* KeptFill(int ability, int goals, int prohibited);
     // A unit's cost from s to the nearest goal as its path search finds it,
     // IMPASSABLE_COST past its budget.
     int CostFrom(Fill& f, const myTable<bool>& goals, const XPOS& s, int budget);
+    // True when no goal hex can be reached from any start over the hexes
+    // the prohibited table leaves open, told by a flood from the starts of
+    // at most limit hexes; false when a goal is met or the flood is larger.
+    bool Enclosed(const XLogicMap& map, int ability, const myTable<bool>& goals, const myTable<bool>& prohibited,
+                  const myList<XPOS>& starts, size_t limit);
 
 private:
-    static void Step(Fill& f);
+    static int Step(Fill& f);
+    const std::vector<int>& StepsFor(const XLogicMap& map, int ability);
     std::array<std::vector<int>, UNIT_ABILITY_COUNT> vecSteps;   // by ability
     static thread_local aiTurnFills* active;
     aiTurnFills* pOuter;
@@ -83,6 +91,10 @@ private:
     void NoteRecent(int slot);
     std::vector<Fill> vecFills;
     size_t nNextSlot = 0;
+    // Enclosed's flood: a hex is seen when its mark is the flood's.
+    std::vector<unsigned> vecFloodMark;
+    unsigned nFloodMark = 0;
+    std::vector<int> vecFlood;
 };
 
 class aiMyGroup {

@@ -562,3 +562,47 @@ TEST(aiMyGroup, TurnsToGoalsAreEachMembersOwnSearch)
         EXPECT_EQ(own.front()->GetTurnsTo(goals, *blocked), searched);
     }
 }
+
+// A country's purchases read from the kept fills answer as the search does
+// when its land is walled in, cut off by water or reaches the goals; a home
+// that cannot reach them leaves no fill made.
+TEST(aiMyGroup, AnEnclosedHomeIsUnreachedWithoutAFill)
+{
+    // Water at x = 10 but for a bridge hex at (10, 12).
+    AITestGame game(40, 24, [](int x, int y) { return x == 10 && y != 12 ? T_COASTAL_SEA : 3; });
+    CommandTestGame::Conquer(game.west, GREEN);
+    game.west->nBank = 10;
+    aiMyForces forces;
+    forces.CreateVirtualGroups(VG_OWN);
+    myList<aiMyGroup*> own;
+    forces.GetVirtualGroups(own, VG_OWN);
+    ASSERT_EQ(own.size(), 1u);
+    aiMyGroup* g = own.front();
+    myTable<bool> goals(40, 24);
+    goals.fill(false);
+    for (int y = 10; y < 16; ++y)
+        for (int x = 24; x < 30; ++x)
+            goals(x, y) = true;
+    enum { OPEN, WALLED, BRIDGE_CLOSED, ON_A_GOAL };
+    for (int c : {OPEN, WALLED, BRIDGE_CLOSED, ON_A_GOAL}) {
+        SCOPED_TRACE(c);
+        myTable<bool> prohibited(40, 24);
+        prohibited.fill(false);
+        myTable<bool> to = goals;
+        if (c == WALLED)
+            for (int y = 0; y < 24; ++y)
+                prohibited(7, y) = true;
+        if (c == BRIDGE_CLOSED)
+            prohibited(10, 12) = true;
+        if (c == ON_A_GOAL)
+            to(2, 2) = true;
+        const double searched = g->GetTurnsTo(to, prohibited);
+        EXPECT_EQ(searched < AI_UNREACHED, c == OPEN || c == ON_A_GOAL);
+        aiTurnFills fills;
+        EXPECT_EQ(g->GetTurnsTo(to, prohibited), searched);
+        EXPECT_EQ(g->GetTurnsTo(to, prohibited), searched);
+        const int ability = aiTyper::theTyper->GetAbility(UK_INFA);
+        EXPECT_EQ(fills.KeptFill(ability, fills.StampOf(to), fills.StampOf(prohibited)) != nullptr,
+                  c == OPEN || c == ON_A_GOAL);
+    }
+}
