@@ -107,6 +107,9 @@ public:
     void PrecalculateTargetsForCountries();
     const myList<XPOS>& Get1LstTo(const XCountry* country, int range, bool mine) const;
     const myList<XPOS>& Get2LstTo(const XCountry* country, int range, bool mine) const;
+    // The hexes a flight reaches within `range` hexes of one hex, in the
+    // search's order; kept.
+    const std::vector<XPOS>& DiscOf(const XPOS& at, int range);
     // Zone 1 or 2 of the country at the range, kept until the zones or the
     // side's limited table change.
     const ai2ZoneHalves& HalvesOf(const XCountry* country, int which, int range, bool mine);
@@ -205,8 +208,6 @@ private:
     void AddHex(myList<XPOS>& zone, const XPOS& p);
     void AddDisc(myList<XPOS>& zone, const myList<XPOS>& starts, int range);
     void AddDiscs(myList<XPOS>& zone, const myList<XUnit*>& units, int range);
-    // The hexes of AddDisc from one hex, in its order; kept.
-    const std::vector<XPOS>& DiscOf(const XPOS& at, int range);
     void AddLand(myList<XPOS>& zone, const XCountry* country);
     void AddMoneyBoundaries(myList<XPOS>& zone, const XCountry* country, bool mySide);
 
@@ -346,6 +347,16 @@ private:
     std::unordered_map<uint64_t, std::vector<XPOS>> mapDiscs;
     int nDiscsWidth = 0;
     int nDiscsHeight = 0;
+    // A disc's hexes by range as offsets from its centre, in the search's
+    // order, taken from the first disc clear of the map's edges.
+    struct DiscShape {
+        bool made = false;
+        std::vector<XPOS> offsets;
+        int minX = 0, maxX = 0, minY = 0, maxY = 0;
+        // The shape moved to `at` and the hexes beside it are on a map of w x h.
+        bool Clear(const XPOS& at, int w, int h) const;
+    };
+    DiscShape aDiscShapes[RANGE_LEVELS];
     myTable<bool> tblIsNoProhibited, tblIsMySoftProhibited, tblIsEnSoftProhibited;
 };
 

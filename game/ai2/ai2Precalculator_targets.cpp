@@ -266,6 +266,9 @@ const std::vector<XPOS>& ai2Precalculator::DiscOf(const XPOS& at, int range)
     const XLogicMap* map = pGameData->logic_map;
     if (map->GetWidth() != nDiscsWidth || map->GetHeight() != nDiscsHeight ||
         mapDiscs.size() >= kDiscsKept) {
+        if (map->GetWidth() != nDiscsWidth || map->GetHeight() != nDiscsHeight)
+            for (DiscShape& shape : aDiscShapes)
+                shape = DiscShape();
         mapDiscs.clear();
         nDiscsWidth = map->GetWidth();
         nDiscsHeight = map->GetHeight();
@@ -276,12 +279,42 @@ const std::vector<XPOS>& ai2Precalculator::DiscOf(const XPOS& at, int range)
     auto found = mapDiscs.find(key);
     if (found != mapDiscs.end())
         return found->second;
+    std::vector<XPOS>& kept = mapDiscs[key];
+    // A flight costs the same on every terrain: away from the map's edges a
+    // disc is the first such disc's shape moved, hexes and order alike.
+    DiscShape* shape = range >= 0 && range < RANGE_LEVELS ? &aDiscShapes[range] : nullptr;
+    if (shape && shape->made && shape->Clear(at, nDiscsWidth, nDiscsHeight)) {
+        kept.reserve(shape->offsets.size());
+        for (const XPOS& o : shape->offsets)
+            kept.push_back(XPOS(at.x + o.x, at.y + o.y));
+        return kept;
+    }
     myList<XPOS> disc;
     pGameData->logic_map->GetNearestAreas(disc, UA_FLY, myList<XPOS>{at}, 10, 10 * range, false,
                                           tblIsNoProhibited, true, false);
-    std::vector<XPOS>& kept = mapDiscs[key];
     kept.assign(disc.begin(), disc.end());
+    if (shape && !shape->made) {
+        DiscShape made;
+        for (const XPOS& p : kept) {
+            const XPOS o(p.x - at.x, p.y - at.y);
+            made.offsets.push_back(o);
+            made.minX = std::min(made.minX, o.x), made.maxX = std::max(made.maxX, o.x);
+            made.minY = std::min(made.minY, o.y), made.maxY = std::max(made.maxY, o.y);
+        }
+        if (made.Clear(at, nDiscsWidth, nDiscsHeight)) {
+            made.made = true;
+            *shape = std::move(made);
+        }
+    }
     return kept;
+}
+
+// The search offers the hexes beside the disc's edge too: two columns and
+// rows of margin keep every one of them on the map.
+bool ai2Precalculator::DiscShape::Clear(const XPOS& at, int w, int h) const
+{
+    return at.x + minX - 2 >= 0 && at.x + maxX + 2 < w && at.y + minY - 2 >= 0 &&
+           at.y + maxY + 2 < h;
 }
 
 void ai2Precalculator::AddLand(myList<XPOS>& zone, const XCountry* country)
