@@ -89,12 +89,14 @@ void aiMobileManager::WeighedOf(const aiMyMobileGroup* t, const myList<aiMyUnit*
     if (!tr || !plan)
         return;
     if (t->lstMembers.size() < 2) {
-        // Past the far leg the estimate is nothing.
+        // The first leg's way to each; past the far leg the estimate is nothing.
+        std::vector<int> costs;
+        WaysTo(tr, tr->GetUnit() ? tr->GetUnit()->GetPos() : tr->GetPos(), std::min(tr->GetMP(20), FAR_LEG),
+               tblProhibited, {0}, candidates, costs);
+        size_t i = 0;
         for (aiMyUnit* u : candidates) {
-            if (!CanCarry(t, u))
-                continue;
-            const int c = KeptFirstLeg(plan, tr, u, false).cost;
-            if (c <= FAR_LEG)
+            const int c = costs[i++];
+            if (CanCarry(t, u) && c <= FAR_LEG)
                 ways.emplace_back(c, u);
         }
         nearest(FIRST_PASSENGERS);
@@ -114,14 +116,17 @@ void aiMobileManager::WeighedOf(const aiMyMobileGroup* t, const myList<aiMyUnit*
     static myTable<bool> tblW;
     CopyCells(tblW, tblProhibited);
     tblW(u1->GetPos().x, u1->GetPos().y) = false;
-    myList<PandR> path;
+    std::vector<int> direct;
+    std::vector<int> fromPickUp;
+    WaysTo(tr, tr->GetUnit() ? tr->GetUnit()->GetPos() : tr->GetPos(), FAR_LEG, tblProhibited, {0}, candidates,
+           direct);
+    WaysTo(tr, leg.pickUp, FAR_LEG, tblW, {1, u1->GetPos().x, u1->GetPos().y}, candidates, fromPickUp);
+    size_t i = 0;
     for (aiMyUnit* u : candidates) {
-        if (!CanCarry(t, u))
+        const size_t k = i++;
+        if (!CanCarry(t, u) || direct[k] > FAR_LEG)
             continue;
-        if (pMap->GetOptimalPathAndCost(path, tr->GetUnit(), u->GetPos(), FAR_LEG, tblProhibited, 1) > FAR_LEG)
-            continue;
-        const int c = pMap->GetOptimalPathAndCost(path, tr->GetUnit(), leg.pickUp, u->GetPos(), FAR_LEG, tblW, 1);
-        ways.emplace_back(std::min(c, FAR_LEG + 1), u);
+        ways.emplace_back(std::min(fromPickUp[k], FAR_LEG + 1), u);
     }
     nearest(SECOND_PASSENGERS);
 }
@@ -139,10 +144,59 @@ void UnitKey(std::vector<int>& key, const aiMyUnit* u)
 
 } // namespace
 
+void aiMobileManager::WaysTo(const aiMyUnit* tr, const XPOS& from, int b, const myTable<bool>& table,
+                            std::vector<int> key, const myList<aiMyUnit*>& units, std::vector<int>& costs) const
+{
+    costs.assign(units.size(), IMPASSABLE_COST);
+    const XUnit* x = tr->GetUnit();
+    UnitKey(key, tr);
+    key.insert(key.end(), {from.x, from.y, b});
+    const size_t prefix = key.size();
+    std::vector<size_t> missing;
+    size_t i = 0;
+    for (const aiMyUnit* u : units) {
+        const size_t k = i++;
+        if (bKeepEst) {
+            key.resize(prefix);
+            UnitKey(key, u);
+            if (const auto it = keptWays.find(key); it != keptWays.end()) {
+                costs[k] = it->second;
+                continue;
+            }
+        }
+        missing.push_back(k);
+    }
+    if (missing.empty() || !x || !x->m_info)
+        return;
+    const UNIT* info = x->m_info;
+    myList<PandR> path;
+    const bool fill = info->mp > 0 && b > 0;
+    if (fill) {
+        const myList<XPOS> starts{from};
+        pMap->GetNearestAreas(tblWays, info->ability, starts, info->mp, b, false, table, IMPASSABLE_COST);
+    }
+    auto it = units.begin();
+    size_t at = 0;
+    for (const size_t k : missing) {
+        std::advance(it, static_cast<std::ptrdiff_t>(k - at));
+        at = k;
+        const XPOS p = (*it)->GetPos();
+        const int c = fill ? XLogicMap::CostWithin(tblWays, p, 1)
+                           : pMap->GetOptimalPathAndCost(path, x, from, p, b, table, 1);
+        costs[k] = c;
+        if (bKeepEst) {
+            key.resize(prefix);
+            UnitKey(key, *it);
+            keptWays.emplace(key, c);
+        }
+    }
+}
+
 void aiMobileManager::StartKeeping(const aiPlan* plan) const
 {
     keptEst.clear();
     keptFirstLegs.clear();
+    keptWays.clear();
     bKeepEst = true;
     estPrefix.clear();
     bKeepInMemo = false;
@@ -202,6 +256,7 @@ void aiMobileManager::RemanMobileGroups(aiPlan* plan, double threshold) const
             m->bKeepEst = false;
             m->keptEst.clear();
             m->keptFirstLegs.clear();
+            m->keptWays.clear();
         }
     } stop{this};
     myList<aiMyUnit*> candidates;

@@ -76,6 +76,11 @@ private:
     int TransportPath(const XPOS& from, const myTable<bool>& goals, const myTable<bool>& table, bool skipStart,
                       myList<PandR>* path) const;
     void CandidatesOf(const aiPlan* plan, myList<aiMyUnit*>& out) const;
+    // The transport's way from `from` over `table` to within a hex of each
+    // unit, as the path search to it costs it (IMPASSABLE_COST past `b`):
+    // one fill for all, kept by `key` and the unit while estimates are kept.
+    void WaysTo(const aiMyUnit* transport, const XPOS& from, int b, const myTable<bool>& table,
+                std::vector<int> key, const myList<aiMyUnit*>& units, std::vector<int>& costs) const;
     // The candidates the transport weighs: while it is empty, the few it
     // reaches cheapest; with a passenger, the few nearest the first one's
     // pick-up (a far one seldom gains, and each costs a level search).
@@ -96,6 +101,8 @@ private:
     mutable std::vector<int> estPrefix;
     mutable std::map<std::vector<int>, double> keptEst;
     mutable std::map<std::vector<int>, FirstLeg> keptFirstLegs;
+    mutable std::map<std::vector<int>, int> keptWays;
+    mutable myTable<int> tblWays;
 };
 
 } // namespace Windows

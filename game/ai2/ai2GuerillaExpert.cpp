@@ -1,14 +1,34 @@
 #include "game/ai2/ai2GuerillaExpert.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+
 #include "game/ai2/ai2StepSearch.h"
 #include "game/ai2/ai2Typer.h"
 #include "game/ai2/ai2Util.h"
+#include "game/rules/CellHash.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XUnit.h"
 
 namespace Windows {
+
+namespace {
+
+// `to` made a copy of `from` in one block (the table's own copy goes cell
+// by cell).
+void CopyCost(myTable<int>& to, const myTable<int>& from)
+{
+    if (to.width() != from.width() || to.height() != from.height())
+        to.resize(from.width(), from.height());
+    if (from.width() > 0 && from.height() > 0)
+        std::copy_n(&from(0, 0), static_cast<size_t>(from.width()) * static_cast<size_t>(from.height()),
+                    &to(0, 0));
+}
+
+} // namespace
 
 // What tells the two searches apart.
 struct ai2GuerillaExpert::Side {
@@ -112,7 +132,7 @@ ai2GuerillaExpert::Fills& ai2GuerillaExpert::FillsFor(bool attackersMine,
     vecFills.push_back(NewFills());
     Fills& f = *vecFills.back();
     f.attackersMine = attackersMine;
-    f.closed = closed;
+    CopyCells(f.closed, closed);
     return f;
 }
 
@@ -147,7 +167,7 @@ void ai2GuerillaExpert::WideningFor(Widening& widening, const Fills& fills)
             vecSpareFills.push_back(std::move(base));
         base = NewFills();
         base->attackersMine = fills.attackersMine;
-        base->closed = tblBaseClosed;
+        CopyCells(base->closed, tblBaseClosed);
     }
     const myTable<bool>& wide = fills.closed;
     if (wide.width() != tblBaseClosed.width() || wide.height() != tblBaseClosed.height() ||
@@ -229,7 +249,7 @@ void ai2GuerillaExpert::FillSlot(int slot, UNIT_ABILITY ua, const myList<XPOS>& 
             base->filled[slot] = true;
         }
         if (base->stepped[slot]) {
-            fills.cost[slot] = base->cost[slot];
+            CopyCost(fills.cost[slot], base->cost[slot]);
             fills.stepped[slot] = stepSearch.Widen(pGameData->logic_map, ua, budget, fills.closed,
                                                    widening.opened, fills.cost[slot]);
             if (fills.stepped[slot])
@@ -239,29 +259,26 @@ void ai2GuerillaExpert::FillSlot(int slot, UNIT_ABILITY ua, const myList<XPOS>& 
     fills.stepped[slot] = Fill(fills.cost[slot], ua, starts, M, budget, fills);
 }
 
-const ai2GuerillaExpert::Rings& ai2GuerillaExpert::RingsOf(const XCountry* country, int minWR,
-                                                            int maxWR)
+const ai2GuerillaExpert::Ring& ai2GuerillaExpert::RingOf(int minWR, int maxWR, int w)
 {
-    const auto key = std::make_tuple(country->nID, minWR, maxWR);
-    auto found = mapRings.find(key);
-    if (found != mapRings.end())
-        return found->second;
-    Rings& rings = mapRings[key];
-    // A ring is the same around every hex: offsets from (0, 0), kept once.
-    auto& offsets = mapRingOffsets[std::make_pair(minWR, maxWR)];
-    if (offsets.empty()) {
-        myList<XPOS> ring;
-        XLogicMap::GetCircumferenceHexesNOVALIDCHECK(XPOS(0, 0), minWR, maxWR, ring);
-        offsets.assign(ring.begin(), ring.end());
+    Ring& ring = mapRings[std::make_pair(minWR, maxWR)];
+    if (!ring.built) {
+        ring.built = true;
+        myList<XPOS> hexes;
+        XLogicMap::GetCircumferenceHexesNOVALIDCHECK(XPOS(0, 0), minWR, maxWR, hexes);
+        ring.offsets.assign(hexes.begin(), hexes.end());
+        for (const XPOS& o : ring.offsets) {
+            ring.minX = std::min(ring.minX, o.x), ring.maxX = std::max(ring.maxX, o.x);
+            ring.minY = std::min(ring.minY, o.y), ring.maxY = std::max(ring.maxY, o.y);
+        }
     }
-    const XLogicMap* map = pGameData->logic_map;
-    for (const XPOS& h : country->lstLand) {
-        for (const XPOS& o : offsets)
-            if (map->IsValidXY(h.x + o.x, h.y + o.y))
-                rings.hexes.push_back(XPOS(h.x + o.x, h.y + o.y));
-        rings.end.push_back(rings.hexes.size());
+    if (ring.width != w) {
+        ring.width = w;
+        ring.steps.clear();
+        for (const XPOS& o : ring.offsets)
+            ring.steps.push_back(static_cast<ptrdiff_t>(o.x) + static_cast<ptrdiff_t>(o.y) * w);
     }
-    return rings;
+    return ring;
 }
 
 void ai2GuerillaExpert::LowerFrom(myTable<int>& minTurns, const XCountry* country,
@@ -269,23 +286,37 @@ void ai2GuerillaExpert::LowerFrom(myTable<int>& minTurns, const XCountry* countr
 {
     const AI_UNIT_KIND k = static_cast<AI_UNIT_KIND>(kind);
     const int M = pTyper->GetMP(k);
-    const Rings& rings = RingsOf(country, pTyper->GetMinWR(k), pTyper->GetMaxWR(k));
-    size_t i = 0, from = 0;
-    for (const XPOS& h : country->lstLand) {
-        const size_t to = rings.end[i++];
-        if (from == to)
-            continue;
-        // Turns grow with the cost, so the cheapest hex of the ring decides.
-        int least = cost(rings.hexes[from].x, rings.hexes[from].y);
-        for (size_t j = from + 1; j < to; ++j) {
-            const int c = cost(rings.hexes[j].x, rings.hexes[j].y);
-            if (c < least)
-                least = c;
+    const XLogicMap* map = pGameData->logic_map;
+    const int w = map->GetWidth(), h = map->GetHeight();
+    const Ring& ring = RingOf(pTyper->GetMinWR(k), pTyper->GetMaxWR(k), w);
+    if (ring.offsets.empty())
+        return;
+    const bool flat = w > 0 && h > 0 && cost.width() == w && cost.height() == h;
+    const int* cells = flat ? &cost(0, 0) : nullptr;
+    for (const XPOS& p : country->lstLand) {
+        int least = INT_MAX;
+        bool any = false;
+        // A ring wholly on the map is read by index steps; its hexes are
+        // hexes of the map wherever the centre is one.
+        if (flat && p.x + ring.minX >= 0 && p.x + ring.maxX < w && p.y + ring.minY >= 0 &&
+            p.y + ring.maxY < h && map->IsValidXY(p.x, p.y)) {
+            const int* at = cells + (static_cast<ptrdiff_t>(p.x) + static_cast<ptrdiff_t>(p.y) * w);
+            for (const ptrdiff_t step : ring.steps)
+                least = std::min(least, at[step]);
+            any = true;
+        } else {
+            for (const XPOS& o : ring.offsets)
+                if (map->IsValidXY(p.x + o.x, p.y + o.y)) {
+                    least = std::min(least, cost(p.x + o.x, p.y + o.y));
+                    any = true;
+                }
         }
-        from = to;
+        // Turns grow with the cost, so the cheapest hex of the ring decides.
+        if (!any)
+            continue;
         const int t = (least + M - 1) / M + extra;
-        if (t < minTurns(h.x, h.y))
-            minTurns(h.x, h.y) = t;
+        if (t < minTurns(p.x, p.y))
+            minTurns(p.x, p.y) = t;
     }
 }
 

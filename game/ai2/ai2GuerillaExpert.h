@@ -2,9 +2,10 @@
 // The best hexes for guerillas in a country: the free hex the attackers need
 // the most turns to bring under fire.
 
+#include <cstddef>
 #include <map>
 #include <memory>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/ai2/ai2Kinds.h"
@@ -89,15 +90,17 @@ private:
     // By side (attackers mine at 1), with every guerilla country closed.
     std::unique_ptr<Fills> baseFills[2];
     myTable<bool> tblBaseClosed;
-    // The hexes at weapon range of every land hex of a country, by country
-    // id and range; hex i's ring ends at end[i].
-    struct Rings {
-        std::vector<XPOS> hexes;
-        std::vector<size_t> end;
+    // The hexes at weapon range of a hex, as offsets and as index steps on
+    // a map of `width`, by range; `min`/`max` bound the offsets.
+    struct Ring {
+        bool built = false;
+        std::vector<XPOS> offsets;
+        int minX = 0, maxX = 0, minY = 0, maxY = 0;
+        int width = -1;
+        std::vector<ptrdiff_t> steps;
     };
-    const Rings& RingsOf(const XCountry* country, int minWR, int maxWR);
-    std::map<std::tuple<unsigned, int, int>, Rings> mapRings;
-    std::map<std::pair<int, int>, std::vector<XPOS>> mapRingOffsets;
+    const Ring& RingOf(int minWR, int maxWR, int width);
+    std::map<std::pair<int, int>, Ring> mapRings;
 };
 
 } // namespace Windows

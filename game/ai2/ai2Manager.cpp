@@ -50,6 +50,8 @@ void ai2Manager::Forget()
     FreePlans();
     mapUnitPlanID.clear();
     nSafeTurn = -1;
+    vecTransportsGiven.clear();
+    nTransportsGivenTurn = -1;
 }
 
 XCountry* ai2Manager::ActiveCountry(int id) const

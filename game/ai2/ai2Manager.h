@@ -148,6 +148,12 @@ private:
                          AI2_MONEY_PHASE phase, const Offer& offer, double value);
 
     myList<ai2Plan*> lstPlans;
+    // Own empty transports are weighed for every plan before the combat;
+    // after it, in the same side-turn, those still empty go to the plans
+    // they were given then, in the same order, unweighed. Transport id and
+    // plan id (0: none gained from it), and the turn.
+    std::vector<std::pair<unsigned, unsigned>> vecTransportsGiven;
+    int nTransportsGivenTurn = -1;
     // Plan id by own unit id.
     std::map<unsigned, unsigned> mapUnitPlanID;
     XGameData* pGameData;

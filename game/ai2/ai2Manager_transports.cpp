@@ -61,12 +61,39 @@ void ai2Manager::DistributeTransports()
                           ? plans[y]->GetMyTransportUsability(transports[x])
                           : 0.0;
     };
+    const bool afterCombat = GetGamePhase(pGameData->game_phase) > MPH_GUERILLA;
+    const int turn = pGameData->GetTurnNumber();
+    // The transports weighed before the combat: their plans, in order.
+    std::vector<std::pair<size_t, unsigned>> before;
+    if (afterCombat && nTransportsGivenTurn == turn)
+        for (const auto& [id, planID] : vecTransportsGiven)
+            for (size_t x = 0; x < transports.size(); ++x)
+                if (!given[x] && static_cast<unsigned>(transports[x]->GetID()) == id) {
+                    given[x] = true;
+                    before.emplace_back(x, planID);
+                }
     for (size_t y = 0; y < plans.size(); ++y) {
         column(y);
         for (XUnit* u : plans[y]->GetMyUnits())
             if (u->m_info && u->m_info->capacity > 0)
                 plans[y]->UpdateGuaranteedAbsUsabilityForBestPassangers(u);
     }
+    std::vector<std::pair<unsigned, unsigned>> givenNow;
+    auto give = [&](size_t x, size_t y) {
+        plans[y]->Add(transports[x]);
+        plans[y]->UpdateGuaranteedAbsUsabilityForBestPassangers(transports[x]);
+        given[x] = true;
+        givenNow.emplace_back(static_cast<unsigned>(transports[x]->GetID()), plans[y]->GetID());
+        column(y);
+    };
+    // One no plan gained from (or whose plan is gone) goes with the rest,
+    // unweighed.
+    for (const auto& [x, planID] : before)
+        for (size_t y = 0; y < plans.size(); ++y)
+            if (planID != 0 && plans[y]->GetID() == planID && plans[y]->bTransportAccepted) {
+                give(x, y);
+                break;
+            }
     for (;;) {
         double bestDiff = 0.0;
         size_t chosen = transports.size(), chosenPlan = 0;
@@ -84,15 +111,22 @@ void ai2Manager::DistributeTransports()
         }
         if (chosen == transports.size())
             break;
-        plans[chosenPlan]->Add(transports[chosen]);
-        plans[chosenPlan]->UpdateGuaranteedAbsUsabilityForBestPassangers(transports[chosen]);
-        given[chosen] = true;
-        column(chosenPlan);
+        give(chosen, chosenPlan);
     }
+    std::vector<bool> added(transports.size(), false);
+    for (const auto& [id, planID] : givenNow)
+        for (size_t x = 0; x < transports.size(); ++x)
+            added[x] = added[x] || static_cast<unsigned>(transports[x]->GetID()) == id;
     if (!plans.empty())
         for (size_t x = 0; x < transports.size(); ++x)
-            if (!given[x])
+            if (!added[x]) {
                 plans.front()->Add(transports[x]);
+                givenNow.emplace_back(static_cast<unsigned>(transports[x]->GetID()), 0u);
+            }
+    if (!afterCombat) {
+        vecTransportsGiven = std::move(givenNow);
+        nTransportsGivenTurn = turn;
+    }
 }
 
 bool ai2Manager::EvaluateNewTransport(AI_UNIT_KIND kind, const XCountry* c, int turn,

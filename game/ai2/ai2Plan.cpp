@@ -238,52 +238,12 @@ const myList<XPOS>& ai2Plan::Get2LstTo(AI_UNIT_KIND kind, bool mine) const
     return pPrecalculator->Get2LstTo(pTarget, pTyper->GetMaxWR(kind), mine);
 }
 
-const ai2Plan::ZoneCells& ai2Plan::CellsOf(int which, AI_UNIT_KIND kind, bool mine) const
-{
-    static_assert(ZONE_LEVELS == ai2Precalculator::RANGE_LEVELS, "one zone a range level");
-    const int range = pTyper->GetMaxWR(kind);
-    const int level = range < 0 ? 0 : (range >= ZONE_LEVELS ? ZONE_LEVELS - 1 : range);
-    ZoneCells& z = aZoneCells[which == 1 ? 0 : 1][mine ? 1 : 0][level];
-    if (z.built)
-        return z;
-    z.built = true;
-    z.regular = true;
-    z.between = false;
-    z.cells.clear();
-    const myList<XPOS>& zone = which == 1 ? Get1LstTo(kind, mine) : Get2LstTo(kind, mine);
-    const myTable<unsigned>& limited =
-        mine ? pPrecalculator->GetMyLimitedTbl() : pPrecalculator->GetEnLimitedTbl();
-    const XLogicMap* map = pGameData->logic_map;
-    const int w = map->GetWidth(), h = map->GetHeight();
-    const int id = static_cast<int>(pTarget->nID);
-    for (const XPOS& p : zone) {
-        if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) {
-            z.regular = false;
-            z.between = false;
-            z.cells.clear();
-            break;
-        }
-        // A hex of a limited country counts only in the target itself.
-        if (p.x >= limited.width() || p.y >= limited.height() || limited(p.x, p.y) == 0 ||
-            map->GetTerritory(p) == id) {
-            if ((p.x ^ p.y) & 1)
-                z.between = true;
-            else
-                z.cells.push_back(ai2TurnTable::HalfIndex(p.x, p.y, w));
-        }
-    }
-    // Only the least is read: each cell once, in the table's order.
-    std::sort(z.cells.begin(), z.cells.end());
-    z.cells.erase(std::unique(z.cells.begin(), z.cells.end()), z.cells.end());
-    return z;
-}
-
 void ai2Plan::ForgetZoneCells()
 {
-    for (auto& byWhich : aZoneCells)
+    for (auto& byWhich : aZoneHalves)
         for (auto& bySide : byWhich)
-            for (ZoneCells& z : bySide)
-                z = ZoneCells();
+            for (const ai2ZoneHalves*& z : bySide)
+                z = nullptr;
 }
 
 double ai2Plan::LeastTurns(int which, AI_UNIT_KIND kind, bool mine,
@@ -292,7 +252,13 @@ double ai2Plan::LeastTurns(int which, AI_UNIT_KIND kind, bool mine,
     const XLogicMap* map = pGameData->logic_map;
     const int tw = turns.width(), th = turns.height();
     double t = 1000.0;
-    const ZoneCells& z = CellsOf(which, kind, mine);
+    static_assert(ZONE_LEVELS == ai2Precalculator::RANGE_LEVELS, "one zone a range level");
+    const int range = pTyper->GetMaxWR(kind);
+    const int level = range < 0 ? 0 : (range >= ZONE_LEVELS ? ZONE_LEVELS - 1 : range);
+    const ai2ZoneHalves*& kept = aZoneHalves[which == 1 ? 0 : 1][mine ? 1 : 0][level];
+    if (!kept)
+        kept = &pPrecalculator->HalvesOf(pTarget, which, range, mine);
+    const ai2ZoneHalves& z = *kept;
     if (z.regular && tw == map->GetWidth() && th == map->GetHeight()) {
         if (tw > 0 && th > 0)
             t = turns.Least(z.cells, z.between, t);

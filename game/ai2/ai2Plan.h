@@ -20,6 +20,7 @@ class XGameData;
 class XStream;
 class XUnit;
 class ai2Precalculator;
+struct ai2ZoneHalves;
 class ai2Typer;
 class ai2Util;
 struct ai2MyVirtualUnit;
@@ -75,7 +76,7 @@ public:
     };
     ZoneTurns GetZoneTurns(AI_UNIT_KIND kind, bool mine, const ai2TurnTable& turns) const;
     // The limited-country tables changed: the zone hexes that count are
-    // sorted out again.
+    // asked for again.
     void ForgetZoneCells();
     // Frees the movement and closed-hex tables, as a plan read back from a
     // save has them; a pass's plan builds them again.
@@ -254,22 +255,12 @@ private:
     mutable myTable<bool> tblClosed;
     mutable bool bClosedBuilt = false;
     mutable std::map<unsigned, myTable<bool>> mapClosedFrom;
-    // The half indexes (ai2TurnTable) of a zone's hexes that count for the
-    // side, in the table's order, and whether a cell between hexes does;
-    // none when a hex lies off the map (then the zone is walked as it is).
-    struct ZoneCells {
-        bool built = false;
-        bool regular = true;
-        bool between = false;
-        std::vector<int> cells;
-    };
-    const ZoneCells& CellsOf(int which, AI_UNIT_KIND kind, bool mine) const;
     double LeastTurns(int which, AI_UNIT_KIND kind, bool mine,
                       const ai2TurnTable& turns) const;
-    // By zone (1 or 2), side and range level (the precalculator's zones are
-    // kept by the weapon range clamped to its levels).
+    // The precalculator's zone hexes that count, by zone (1 or 2), side and
+    // range level, as first asked for in the pass.
     static const int ZONE_LEVELS = 7;
-    mutable ZoneCells aZoneCells[2][2][ZONE_LEVELS];
+    mutable const ai2ZoneHalves* aZoneHalves[2][2][ZONE_LEVELS] = {};
     // What a planned transport adds, by what its passengers' choice reads of
     // it: kind, country, ready turn, the free hexes it may start on and the
     // game phase. Dropped whenever the plan's units, their guaranteed

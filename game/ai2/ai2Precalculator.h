@@ -34,6 +34,19 @@ extern const double dMaxTurns;
 // The digest of a search's question: ability, movement, sea step, starts.
 ai2Digest SearchDigest(UNIT_ABILITY ua, int mp, int seaStep, const myList<XPOS>& starts);
 
+// The half indexes (ai2TurnTable) of a zone's hexes that count for the
+// side (a hex of a limited country only in the target itself), in the
+// table's order, and whether a cell between hexes does; not regular when
+// a hex lies off the map (then the zone is walked as it is).
+struct ai2ZoneHalves {
+    bool regular = true;
+    bool between = false;
+    std::vector<int> cells;
+    // Built from this build of the country's zones and limited table.
+    unsigned nZoneBuild = 0;
+    std::pair<uint64_t, uint64_t> limited{};
+};
+
 class ai2Precalculator {
 public:
     static const int COUNTRY_SLOTS = 256;
@@ -94,6 +107,12 @@ public:
     void PrecalculateTargetsForCountries();
     const myList<XPOS>& Get1LstTo(const XCountry* country, int range, bool mine) const;
     const myList<XPOS>& Get2LstTo(const XCountry* country, int range, bool mine) const;
+    // The hexes a flight reaches within `range` hexes of one hex, in the
+    // search's order; kept.
+    const std::vector<XPOS>& DiscOf(const XPOS& at, int range);
+    // Zone 1 or 2 of the country at the range, kept until the zones or the
+    // side's limited table change.
+    const ai2ZoneHalves& HalvesOf(const XCountry* country, int which, int range, bool mine);
     const myList<XUnit*>& GetMyHolders(const XCountry* country) const;
     const myList<XUnit*>& GetEnHolders(const XCountry* country) const;
     const myList<XUnit*>& GetMyFireMans(const XCountry* country) const;
@@ -180,12 +199,15 @@ private:
     // The inputs each country's zones were last built from.
     std::vector<std::vector<int>> vecZoneInputs;
     std::vector<int> vecZoneInputsScratch;
+    // Each country's last build of its zones (0: none yet), and the zone
+    // halves by country, zone, side and range level.
+    std::vector<unsigned> vecZoneBuild;
+    unsigned nZoneBuilds = 0;
+    std::vector<ai2ZoneHalves> vecZoneHalves;
     void ResetZone(myList<XPOS>& zone);
     void AddHex(myList<XPOS>& zone, const XPOS& p);
     void AddDisc(myList<XPOS>& zone, const myList<XPOS>& starts, int range);
     void AddDiscs(myList<XPOS>& zone, const myList<XUnit*>& units, int range);
-    // The hexes of AddDisc from one hex, in its order; kept.
-    const std::vector<XPOS>& DiscOf(const XPOS& at, int range);
     void AddLand(myList<XPOS>& zone, const XCountry* country);
     void AddMoneyBoundaries(myList<XPOS>& zone, const XCountry* country, bool mySide);
 
@@ -325,6 +347,16 @@ private:
     std::unordered_map<uint64_t, std::vector<XPOS>> mapDiscs;
     int nDiscsWidth = 0;
     int nDiscsHeight = 0;
+    // A disc's hexes by range as offsets from its centre, in the search's
+    // order, taken from the first disc clear of the map's edges.
+    struct DiscShape {
+        bool made = false;
+        std::vector<XPOS> offsets;
+        int minX = 0, maxX = 0, minY = 0, maxY = 0;
+        // The shape moved to `at` and the hexes beside it are on a map of w x h.
+        bool Clear(const XPOS& at, int w, int h) const;
+    };
+    DiscShape aDiscShapes[RANGE_LEVELS];
     myTable<bool> tblIsNoProhibited, tblIsMySoftProhibited, tblIsEnSoftProhibited;
 };
 

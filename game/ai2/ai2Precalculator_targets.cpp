@@ -1,6 +1,8 @@
 // Target zones, holders and firemen of every country.
 #include "game/ai2/ai2Precalculator.h"
 
+#include <algorithm>
+
 #include "game/ai2/ai2Util.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
@@ -37,6 +39,53 @@ const myList<XPOS>& ai2Precalculator::Get2LstTo(const XCountry* country, int ran
                                                 bool mine) const
 {
     return (mine ? aMyZones2 : aEnZones2).lst[LevelOf(range)][SlotOf(country)];
+}
+
+const ai2ZoneHalves& ai2Precalculator::HalvesOf(const XCountry* country, int which,
+                                                                int range, bool mine)
+{
+    static const ai2ZoneHalves none;
+    const int id = SlotOf(country);
+    const unsigned build = static_cast<size_t>(id) < vecZoneBuild.size() ? vecZoneBuild[id] : 0u;
+    if (build == 0)
+        return none;
+    const myTable<unsigned>& limited = mine ? tblMyLimited : tblEnLimited;
+    const auto digest = mine ? digestMyLimited : digestEnLimited;
+    if (vecZoneHalves.empty())
+        vecZoneHalves.resize(static_cast<size_t>(COUNTRY_SLOTS) * 2 * 2 * RANGE_LEVELS);
+    const int level = LevelOf(range);
+    ai2ZoneHalves& z = vecZoneHalves[((static_cast<size_t>(id) * 2 + (which == 1 ? 0 : 1)) * 2 +
+                                   (mine ? 1 : 0)) * RANGE_LEVELS + static_cast<size_t>(level)];
+    if (z.nZoneBuild == build && z.limited == digest)
+        return z;
+    z.nZoneBuild = build;
+    z.limited = digest;
+    z.regular = true;
+    z.between = false;
+    z.cells.clear();
+    const myList<XPOS>& zone = which == 1 ? Get1LstTo(country, range, mine)
+                                          : Get2LstTo(country, range, mine);
+    const XLogicMap* map = pGameData->logic_map;
+    const int w = map->GetWidth(), h = map->GetHeight();
+    for (const XPOS& p : zone) {
+        if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) {
+            z.regular = false;
+            z.between = false;
+            z.cells.clear();
+            break;
+        }
+        if (p.x >= limited.width() || p.y >= limited.height() || limited(p.x, p.y) == 0 ||
+            map->GetTerritory(p) == id) {
+            if ((p.x ^ p.y) & 1)
+                z.between = true;
+            else
+                z.cells.push_back(ai2TurnTable::HalfIndex(p.x, p.y, w));
+        }
+    }
+    // Only the least is read: each cell once, in the table's order.
+    std::sort(z.cells.begin(), z.cells.end());
+    z.cells.erase(std::unique(z.cells.begin(), z.cells.end()), z.cells.end());
+    return z;
 }
 
 const myList<XUnit*>& ai2Precalculator::GetMyHolders(const XCountry* country) const
@@ -87,6 +136,9 @@ void ai2Precalculator::PrecalculateTargetsForCountries()
         vecZoneInputs[static_cast<size_t>(id)].swap(vecZoneInputsScratch);
         for (int r = 0; r < RANGE_LEVELS; ++r)
             BuildZones(c, r);
+        if (vecZoneBuild.size() != static_cast<size_t>(COUNTRY_SLOTS))
+            vecZoneBuild.assign(COUNTRY_SLOTS, 0u);
+        vecZoneBuild[static_cast<size_t>(id)] = ++nZoneBuilds;
     }
 }
 
@@ -214,6 +266,9 @@ const std::vector<XPOS>& ai2Precalculator::DiscOf(const XPOS& at, int range)
     const XLogicMap* map = pGameData->logic_map;
     if (map->GetWidth() != nDiscsWidth || map->GetHeight() != nDiscsHeight ||
         mapDiscs.size() >= kDiscsKept) {
+        if (map->GetWidth() != nDiscsWidth || map->GetHeight() != nDiscsHeight)
+            for (DiscShape& shape : aDiscShapes)
+                shape = DiscShape();
         mapDiscs.clear();
         nDiscsWidth = map->GetWidth();
         nDiscsHeight = map->GetHeight();
@@ -224,12 +279,42 @@ const std::vector<XPOS>& ai2Precalculator::DiscOf(const XPOS& at, int range)
     auto found = mapDiscs.find(key);
     if (found != mapDiscs.end())
         return found->second;
+    std::vector<XPOS>& kept = mapDiscs[key];
+    // A flight costs the same on every terrain: away from the map's edges a
+    // disc is the first such disc's shape moved, hexes and order alike.
+    DiscShape* shape = range >= 0 && range < RANGE_LEVELS ? &aDiscShapes[range] : nullptr;
+    if (shape && shape->made && shape->Clear(at, nDiscsWidth, nDiscsHeight)) {
+        kept.reserve(shape->offsets.size());
+        for (const XPOS& o : shape->offsets)
+            kept.push_back(XPOS(at.x + o.x, at.y + o.y));
+        return kept;
+    }
     myList<XPOS> disc;
     pGameData->logic_map->GetNearestAreas(disc, UA_FLY, myList<XPOS>{at}, 10, 10 * range, false,
                                           tblIsNoProhibited, true, false);
-    std::vector<XPOS>& kept = mapDiscs[key];
     kept.assign(disc.begin(), disc.end());
+    if (shape && !shape->made) {
+        DiscShape made;
+        for (const XPOS& p : kept) {
+            const XPOS o(p.x - at.x, p.y - at.y);
+            made.offsets.push_back(o);
+            made.minX = std::min(made.minX, o.x), made.maxX = std::max(made.maxX, o.x);
+            made.minY = std::min(made.minY, o.y), made.maxY = std::max(made.maxY, o.y);
+        }
+        if (made.Clear(at, nDiscsWidth, nDiscsHeight)) {
+            made.made = true;
+            *shape = std::move(made);
+        }
+    }
     return kept;
+}
+
+// The search offers the hexes beside the disc's edge too: two columns and
+// rows of margin keep every one of them on the map.
+bool ai2Precalculator::DiscShape::Clear(const XPOS& at, int w, int h) const
+{
+    return at.x + minX - 2 >= 0 && at.x + maxX + 2 < w && at.y + minY - 2 >= 0 &&
+           at.y + maxY + 2 < h;
 }
 
 void ai2Precalculator::AddLand(myList<XPOS>& zone, const XCountry* country)

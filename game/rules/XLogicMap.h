@@ -147,6 +147,11 @@ public:
                               const XPOS& target, int b, const myTable<bool>& prohibited,
                               int stop);
 
+    // What the search from a fill's starts to within `stop` hexes of the
+    // target costs (with a and b above 0), read off that forward fill: the
+    // least of the cells there.
+    static int CostWithin(const myTable<int>& fill, const XPOS& target, int stop);
+
     // Map-sized table of the cost of every hex reached, IMPASSABLE_COST
     // elsewhere. With `reverse` a cell holds what a unit standing there pays
     // to reach the starts.

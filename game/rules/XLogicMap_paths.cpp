@@ -887,6 +887,24 @@ int XLogicMap::GetOptimalPathAndCost(myList<PandR>& path, const XUnit* u, const 
                                  stop);
 }
 
+// The search settles hexes cheapest first and stops at the first within
+// `stop`; the fill settles the same hexes at the same costs. Within `stop`
+// by GetDistance lies within stop columns and 2 * stop + 1 rows.
+int XLogicMap::CostWithin(const myTable<int>& fill, const XPOS& target, int stop)
+{
+    int cost = IMPASSABLE_COST;
+    if (stop < 0)
+        return cost;
+    for (int y = target.y - 2 * stop - 1; y <= target.y + 2 * stop + 1; ++y)
+        for (int x = target.x - stop; x <= target.x + stop; ++x) {
+            const XPOS p(x, y);
+            if (x >= 0 && y >= 0 && x < fill.width() && y < fill.height() && GetDistance(p, target) <= stop &&
+                fill(x, y) < cost)
+                cost = fill(x, y);
+        }
+    return cost;
+}
+
 void XLogicMap::GetNearestAreas(myTable<int>& out, UNIT_ABILITY ua, const myList<XPOS>& starts,
                                 int a, int b, bool reverse, const myTable<bool>& prohibited,
                                 int seaCost)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -439,6 +440,43 @@ TEST(ai2Transports, AnOwnTransportsStoppedTrialsChooseAsWholeSearches)
         }
     EXPECT_GT(compared, 0);
     EXPECT_GT(loaded, 0);
+}
+
+namespace {
+
+// The plan holding the unit; 0 for none, -1 for more than one.
+int HolderOf(const ai2Manager& manager, const XUnit* u)
+{
+    int holder = 0;
+    for (const ai2Plan* p : manager.GetPlans())
+        if (std::count(p->GetMyUnits().begin(), p->GetMyUnits().end(), u) != 0)
+            holder = holder == 0 ? static_cast<int>(p->GetID()) : -1;
+    return holder;
+}
+
+} // namespace
+
+// After the combat an own empty transport goes to the plan the same turn's
+// first pass gave it, unweighed; weighed afresh it would go elsewhere.
+TEST(ai2Transports, AfterTheCombatAnEmptyTransportKeepsItsPlan)
+{
+    ManagedSide side(Stripes(16, 8, 4), 4);
+    XUnit* carrier = SetUpTransportPass(side);
+    TransportSwitch on(true);
+    side.manager.Proceed();
+    const int first = HolderOf(side.manager, carrier);
+    ASSERT_GT(first, 0);
+    // The combat took the carrier into a far corner of its own country.
+    side.game.data.game_phase = GPH_DEPLOYMENT;
+    carrier->ChangePos(0, 7);
+    side.manager.Proceed();
+    EXPECT_EQ(HolderOf(side.manager, carrier), first);
+    // A player that starts afresh weighs it.
+    side.manager.Forget();
+    side.manager.Proceed();
+    const int fresh = HolderOf(side.manager, carrier);
+    EXPECT_GT(fresh, 0);
+    EXPECT_NE(fresh, first);
 }
 
 // Units of the last pass that died before the next one: the memory and the

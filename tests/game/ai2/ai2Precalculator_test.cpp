@@ -12,6 +12,7 @@
 #include "game/ai2/ai2VirtualUnit.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
+#include "game/rules/XLogicMap.h"
 
 using namespace Windows;
 using namespace korvane_test;
@@ -345,6 +346,33 @@ TEST(ai2Limited, WhichCountriesEachSideMayEnterFreely)
         EXPECT_EQ(my(p.x, p.y), c.mine) << c.id;
         EXPECT_EQ(en(p.x, p.y), c.theirs) << c.id;
     }
+}
+
+TEST(ai2Zones, DiscsAwayFromTheEdgesAreTheSearchsOwnHexesInItsOrder)
+{
+    TinyMap map;
+    map.width = 40;
+    map.height = 30;
+    map.terrain = [](int x, int y) { return (x * 7 + y * 3) % 13; };
+    Ai2Side side(map, 1);
+    side.pre.PrecalculateTargetsForCountries();
+    XLogicMap* logic = side.game.data.logic_map;
+    myTable<bool> open(map.width, map.height);
+    open.fill(false);
+    size_t hexes = 0;
+    for (int range = 0; range < ai2Precalculator::RANGE_LEVELS; ++range)
+        for (int y = 0; y < map.height; ++y)
+            for (int x = (y & 1); x < map.width; x += 2) {
+                myList<XPOS> searched;
+                logic->GetNearestAreas(searched, UA_FLY, myList<XPOS>{XPOS(x, y)}, 10,
+                                                          10 * range, false, open, true, false);
+                const std::vector<XPOS> want(searched.begin(), searched.end());
+                ASSERT_EQ(side.pre.DiscOf(XPOS(x, y), range), want) << x << "," << y << " range " << range;
+                hexes += want.size();
+            }
+    EXPECT_TRUE(logic->IsValidXY(20, 14));
+    EXPECT_EQ(side.pre.DiscOf(XPOS(20, 14), 2).size(), 19u);
+    EXPECT_GT(hexes, 0u);
 }
 
 TEST(ai2BorderViolations, EnemyStopsInUntouchedCountriesAndAtMyBorders)

@@ -232,6 +232,32 @@ TEST_F(PathTest, PathsAgreeWithTheTableFillForEveryAbility)
     }
 }
 
+// A search stopped within a hex or two of a target costs what the fill from
+// the same start gives near it, budget and prohibited hexes included.
+TEST_F(PathTest, StoppedSearchesCostWhatTheFillGivesNearTheTarget)
+{
+    myTable<bool> prohibited = none;
+    prohibited(4, 6) = prohibited(3, 7) = prohibited(2, 2) = true;
+    const XPOS start(2, 10);
+    for (UNIT_ABILITY ua : {UA_LIGHT, UA_AMPHIBIOUS, UA_HOP}) {
+        const int a = (ua == UA_HOP) ? 20 : 10;
+        for (const int b : {35, 200}) {
+            myTable<int> table;
+            map.GetNearestAreas(table, ua, myList<XPOS>{start}, a, b, false, prohibited, X);
+            for (const int stop : {1, 2}) {
+                for (int y = -1; y <= map.GetHeight(); ++y) {
+                    for (int x = -1; x <= map.GetWidth(); ++x) {
+                        const XPOS target(x, y);
+                        ASSERT_EQ(XLogicMap::CostWithin(table, target, stop),
+                                  map.GetOptimalPathAndCost(path, ua, start, target, a, b, prohibited, stop))
+                            << "ua " << ua << " b " << b << " stop " << stop << " at " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // ----------------------------------------------------------------- goals
 
 TEST_F(PathTest, GoalSearchTakesTheSeaOnlyAtTheSeaCost)
