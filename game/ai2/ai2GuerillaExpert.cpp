@@ -7,28 +7,12 @@
 #include "game/ai2/ai2StepSearch.h"
 #include "game/ai2/ai2Typer.h"
 #include "game/ai2/ai2Util.h"
-#include "game/rules/CellHash.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XUnit.h"
 
 namespace Windows {
-
-namespace {
-
-// `to` made a copy of `from` in one block (the table's own copy goes cell
-// by cell).
-void CopyCost(myTable<int>& to, const myTable<int>& from)
-{
-    if (to.width() != from.width() || to.height() != from.height())
-        to.resize(from.width(), from.height());
-    if (from.width() > 0 && from.height() > 0)
-        std::copy_n(&from(0, 0), static_cast<size_t>(from.width()) * static_cast<size_t>(from.height()),
-                    &to(0, 0));
-}
-
-} // namespace
 
 // What tells the two searches apart.
 struct ai2GuerillaExpert::Side {
@@ -132,7 +116,7 @@ ai2GuerillaExpert::Fills& ai2GuerillaExpert::FillsFor(bool attackersMine,
     vecFills.push_back(NewFills());
     Fills& f = *vecFills.back();
     f.attackersMine = attackersMine;
-    CopyCells(f.closed, closed);
+    f.closed = closed;
     return f;
 }
 
@@ -167,7 +151,7 @@ void ai2GuerillaExpert::WideningFor(Widening& widening, const Fills& fills)
             vecSpareFills.push_back(std::move(base));
         base = NewFills();
         base->attackersMine = fills.attackersMine;
-        CopyCells(base->closed, tblBaseClosed);
+        base->closed = tblBaseClosed;
     }
     const myTable<bool>& wide = fills.closed;
     if (wide.width() != tblBaseClosed.width() || wide.height() != tblBaseClosed.height() ||
@@ -249,7 +233,7 @@ void ai2GuerillaExpert::FillSlot(int slot, UNIT_ABILITY ua, const myList<XPOS>& 
             base->filled[slot] = true;
         }
         if (base->stepped[slot]) {
-            CopyCost(fills.cost[slot], base->cost[slot]);
+            fills.cost[slot] = base->cost[slot];
             fills.stepped[slot] = stepSearch.Widen(pGameData->logic_map, ua, budget, fills.closed,
                                                    widening.opened, fills.cost[slot]);
             if (fills.stepped[slot])
