@@ -264,6 +264,11 @@ public:
     // Water where no glint can show (WaterGlintBound) is drawn by the water's
     // programs without the glints; false: all with them.
     bool bDullWater = true;
+    // Of water where the glints show, the blocks of cells
+    // (enWaterSurface::BLOCK_CELLS) where none can are drawn apart without
+    // them; false: the whole surface with them. Triangles so drawn so far.
+    bool bPartedWater = true;
+    uint64_t nPartedWaterTriangles = 0;
     // Land patches wholly nearer the eye than the fog's start (LandNearerThan)
     // are drawn by the land's programs without the fog; false: all with it.
     bool bUnfoggedLand = true;
@@ -405,6 +410,7 @@ private:
     // their geometry (buffers of one vertex type, ranges), in queue order;
     // particle layers also in the world they are sorted at.
     uint32_t mergeRun(int q, uint32_t first) const;
+    uint32_t mergeRun(enShadingGroup* const* groups, uint32_t count, uint32_t first) const;
     // Groups [first, end) of the queue as one group over kept buffers, in
     // *out; false (nothing made) when the buffers cannot be had.
     bool mergedGroup(int q, uint32_t first, uint32_t end, enShadingGroup* out);
@@ -484,6 +490,9 @@ private:
     void drawWaterLighting(int q, bool castersOnly);
     // The reflective sea's programs on the group.
     void prepareReflectiveWater(enShadingGroup* g);
+    // The group into waterItems: whole, or as its blocks without any glint
+    // (bPartedWater) and the rest, each with its program.
+    void partWaterByGlints(enShadingGroup* g);
     void drawReflectiveWater(enShadingGroup* g);
     void resetCount(int q, bool uiOnly);
     void syncUiOnly();
@@ -569,6 +578,10 @@ private:
     // The sea's patches' own lighting, drawn before the land with the
     // land's: the sea's draws then need no switch of target.
     std::vector<std::pair<enShadingGroup*, enTexture*>> ownLightingOfWater;
+    // The reflective water's draws of a queue and the parts made for them.
+    std::vector<enShadingGroup*> waterItems;
+    std::vector<enShadingGroup> waterParts;
+    std::vector<uint8_t> glintBlocks;
     void prepareOwnWaterLightingAhead();
     std::vector<LandDraw> landDraws;
     // The patches of the opaque and the blended merged land in the order

@@ -110,11 +110,18 @@ bool narrowToView(const enCamera& camera, D3DXVECTOR3* lo, D3DXVECTOR3* hi)
     return lo->x <= hi->x && lo->z <= hi->z;
 }
 
-// Whether no glint can show on the group's water in view: the most its
-// glints can add to a channel (the mask's two reads at their whole, the
-// sun's colour on the material, the highlight at its bound) stays under
-// WATER_GLINT_UNSEEN. Not without the sun, the camera or the surface's box.
-bool glintsUnseen(const enShadingGroup& g)
+// What the glints' bound reads of a water group: the eye, the sun, the
+// most of the sun's colour on the material, the surface and its box in view
+// (its waves' heights added).
+struct GlintView {
+    D3DXVECTOR3 eye, sun, lo, hi;
+    float colour = 0.0f;
+    const enWaterSurface* surface = nullptr;
+    bool inView = false;
+};
+
+// False without the sun, the camera or the surface's box.
+bool glintView(const enShadingGroup& g, GlintView* v)
 {
     const enEngine* engine = enEngine::theEngine;
     const enCamera* camera = engine ? engine->pMainCamera : nullptr;
@@ -124,18 +131,36 @@ bool glintsUnseen(const enShadingGroup& g)
         return false;
     float diffuse[4], ambient[4];
     enVertexShader::SunColours(g.MaterialColors, diffuse, ambient);
-    const float colour = std::max({diffuse[0], diffuse[1], diffuse[2], 0.0f});
+    v->colour = std::max({diffuse[0], diffuse[1], diffuse[2], 0.0f});
     const D3DXVECTOR3 spread(0.0f, surface->GetHeightSpread(), 0.0f);
-    D3DXVECTOR3 eye;
-    camera->getLocalPosition(&eye);
-    D3DXVECTOR3 lo = box->MinCorner - spread, hi = box->MaxCorner + spread;
-    if (!narrowToView(*camera, &lo, &hi))
-        return true;
+    camera->getLocalPosition(&v->eye);
     const float* sun = engine->pSun->Direction;
-    const float bound =
-        enRenderer::WaterGlintBound(lo, hi, eye, D3DXVECTOR3(sun[0], sun[1], sun[2]), surface->GetLeastNormalY());
-    const float most = 2.0f * WATER_GLINT_MASK_SCALE * colour * std::pow(bound, float(WATER_GLINT_EXPONENT));
+    v->sun = D3DXVECTOR3(sun[0], sun[1], sun[2]);
+    v->lo = box->MinCorner - spread, v->hi = box->MaxCorner + spread;
+    v->surface = surface;
+    v->inView = narrowToView(*camera, &v->lo, &v->hi);
+    return true;
+}
+
+// Whether no glint can show over the box [lo, hi] of the view's surface: the
+// most its glints can add to a channel (the mask's two reads at their whole,
+// the sun's colour on the material, the highlight at its bound) stays under
+// WATER_GLINT_UNSEEN.
+bool glintsUnseenIn(const GlintView& v, const D3DXVECTOR3& lo, const D3DXVECTOR3& hi)
+{
+    const float bound = enRenderer::WaterGlintBound(lo, hi, v.eye, v.sun, v.surface->GetLeastNormalY());
+    const float most = 2.0f * WATER_GLINT_MASK_SCALE * v.colour * std::pow(bound, float(WATER_GLINT_EXPONENT));
     return most < WATER_GLINT_UNSEEN;
+}
+
+// Whether no glint can show on the group's water in view. Not without the
+// sun, the camera or the surface's box.
+bool glintsUnseen(const enShadingGroup& g)
+{
+    GlintView v;
+    if (!glintView(g, &v))
+        return false;
+    return !v.inView || glintsUnseenIn(v, v.lo, v.hi);
 }
 
 void draw(enDevice* d, enShadingGroup* g)
@@ -443,22 +468,33 @@ void enRenderer::drawWater(int q)
             prepareReflectiveWater(pQueues[q][i]);
         // The near water first, the far after it, each by its program, so
         // each kind runs together (the sea's patches never overlap).
-        std::stable_sort(pQueues[q], pQueues[q] + nCount[q], [](const enShadingGroup* a, const enShadingGroup* b) {
+        const auto byProgram = [](const enShadingGroup* a, const enShadingGroup* b) {
             return isFarWaterProgram(a->PixelShader) < isFarWaterProgram(b->PixelShader) ||
                    (isFarWaterProgram(a->PixelShader) == isFarWaterProgram(b->PixelShader) &&
                     a->PixelShader < b->PixelShader);
-        });
+        };
+        std::stable_sort(pQueues[q], pQueues[q] + nCount[q], byProgram);
+        // Water whose glints show on a part only: its other blocks apart.
+        waterItems.clear();
+        waterParts.clear();
+        waterParts.reserve(2 * size_t(nCount[q]));
+        for (uint32_t i = 0; i < nCount[q]; ++i)
+            partWaterByGlints(pQueues[q][i]);
+        std::stable_sort(waterItems.begin(), waterItems.end(), byProgram);
         // Patches alike but for their grids are drawn as one.
-        for (uint32_t i = 0; i < nCount[q];) {
-            const uint32_t end = mergeRun(q, i);
+        const uint32_t count = uint32_t(waterItems.size());
+        for (uint32_t i = 0; i < count;) {
+            const uint32_t end = mergeRun(waterItems.data(), count, i);
             enShadingGroup run;
-            if (end - i > 1 && mergedGroup(q, i, end, &run))
+            if (end - i > 1 && mergeGroups(waterItems.data() + i, nullptr, end - i, &run))
                 drawReflectiveWater(&run);
             else
                 for (uint32_t k = i; k < end; ++k)
-                    drawReflectiveWater(pQueues[q][k]);
+                    drawReflectiveWater(waterItems[k]);
             i = end;
         }
+        waterItems.clear();
+        waterParts.clear();
         if (bShadowsEnabled && q == 3)
             drawWaterLighting(q, true);
     }
@@ -543,6 +579,52 @@ void enRenderer::prepareReflectiveWater(enShadingGroup* g)
     g->PixelShader = reflectiveWaterProgram(far, opaqueWaterPicture(g->pTextures[1]), glints);
 }
 
+void enRenderer::partWaterByGlints(enShadingGroup* g)
+{
+    auto* surface = dynamic_cast<enWaterSurface*>(g->pOwner);
+    const int program = g->PixelShader;
+    const int dull = reflectiveWaterProgram(isFarWaterProgram(program), isOpaqueWaterProgram(program), false);
+    GlintView v;
+    if (!bPartedWater || !bDullWater || !surface || !isReflectiveWaterProgram(program) || dull == program ||
+        g->StartIndex != 0 || g->PrimCount != surface->GetPrimitiveCount() || !glintView(*g, &v) || !v.inView) {
+        waterItems.push_back(g);
+        return;
+    }
+    const std::vector<D3DXVECTOR4>& blocks = surface->GetBlockBounds();
+    glintBlocks.assign(blocks.size(), 0);
+    size_t marked = 0;
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        const D3DXVECTOR3 lo(std::max(blocks[k].x, v.lo.x), v.lo.y, std::max(blocks[k].y, v.lo.z));
+        const D3DXVECTOR3 hi(std::min(blocks[k].z, v.hi.x), v.hi.y, std::min(blocks[k].w, v.hi.z));
+        if (lo.x <= hi.x && lo.z <= hi.z && !glintsUnseenIn(v, lo, hi))
+            glintBlocks[k] = 1, ++marked;
+    }
+    uint32_t unmarked = 0;
+    enIndexBuffer* parted = nullptr;
+    if (marked == blocks.size() || waterParts.size() + 2 > waterParts.capacity() ||
+        (marked > 0 && !(parted = surface->PartedIndices(glintBlocks, &unmarked)))) {
+        waterItems.push_back(g);
+        return;
+    }
+    // The blocks without glints first, then the rest with them.
+    const uint32_t counts[2] = {marked > 0 ? unmarked / 3 : g->PrimCount, marked > 0 ? g->PrimCount - unmarked / 3 : 0};
+    for (int part = 0; part < 2; ++part) {
+        if (counts[part] == 0)
+            continue;
+        waterParts.push_back(*g);
+        enShadingGroup& p = waterParts.back();
+        p.lstEffects.clear();
+        if (parted)
+            p.pIB = parted;
+        p.StartIndex = part == 0 ? 0 : unmarked;
+        p.PrimCount = counts[part];
+        p.PixelShader = part == 0 ? dull : program;
+        waterItems.push_back(&p);
+        if (part == 0)
+            nPartedWaterTriangles += counts[0];
+    }
+}
+
 float enRenderer::WaterGlintBound(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, const D3DXVECTOR3& eye,
                                   const D3DXVECTOR3& sun, float leastNormalY)
 {
@@ -584,7 +666,6 @@ float enRenderer::WaterGlintBound(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, 
 void enRenderer::drawReflectiveWater(enShadingGroup* g)
 {
     enDevice* d = enEngine::currentDevice();
-    prepareReflectiveWater(g);
     d->apiSetShader(g);
     d->apiApplyMaterial(MAT_WATER_SHADING);
     d->apiSetTexture(1, pReflection);

@@ -83,12 +83,17 @@ void appendMergeKey(std::vector<unsigned char>& key, const enShadingGroup& g)
 
 uint32_t enRenderer::mergeRun(int q, uint32_t first) const
 {
-    const enShadingGroup& head = *pQueues[q][first];
+    return mergeRun(pQueues[q], nCount[q], first);
+}
+
+uint32_t enRenderer::mergeRun(enShadingGroup* const* groups, uint32_t count, uint32_t first) const
+{
+    const enShadingGroup& head = *groups[first];
     if (!mergeable(head))
         return first + 1;
     uint32_t vertices = head.NumVertices, end = first + 1;
-    for (; end < nCount[q]; ++end) {
-        const enShadingGroup& g = *pQueues[q][end];
+    for (; end < count; ++end) {
+        const enShadingGroup& g = *groups[end];
         const bool alike = head.VertexShader == EN_VS_PARTICLES ? sameParticleState(head, g) : sameState(head, g);
         if (!mergeable(g) || !alike || vertices + g.NumVertices > MOST_MERGED_VERTICES)
             break;

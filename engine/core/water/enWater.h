@@ -111,6 +111,16 @@ public:
     // above or below the box it was made with (the waves' heights).
     float GetLeastNormalY() const { return fLeastNormalY; }
     float GetHeightSpread() const { return fHeightSpread; }
+    // The grid's cells by blocks of BLOCK_CELLS x BLOCK_CELLS: each block's
+    // least x, least z, greatest x and greatest z (none where no cell is
+    // kept), so a part of the surface can be drawn by another program.
+    static constexpr int BLOCK_CELLS = 2;
+    const std::vector<D3DXVECTOR4>& GetBlockBounds() const { return blockBounds; }
+    // An index buffer of the kept cells of the blocks not marked (one flag a
+    // block), then of those marked, each in the grid's order; *unmarked
+    // counts the first indices. Written again only when the marks change;
+    // null without a device buffer or with marks of another count.
+    enIndexBuffer* PartedIndices(const std::vector<uint8_t>& marks, uint32_t* unmarked);
 
     int nMaterial = 10;
     D3DMATERIAL8 material{};
@@ -127,6 +137,7 @@ private:
     // Copies the grid into the device buffers (made on first use).
     void publish();
     void fillStages(float time);
+    void findBlocks(unsigned long rows, unsigned long columns);
 
     std::vector<enWaterVertex> vertices;
     std::vector<uint16_t> indices;
@@ -142,6 +153,11 @@ private:
     float fLeastNormalY = 1.0f, fHeightSpread = 0.0f;
     enVertexBuffer* pVB = nullptr;
     enIndexBuffer* pIB = nullptr;
+    std::vector<uint32_t> cellBlocks; // each kept cell's block
+    std::vector<D3DXVECTOR4> blockBounds;
+    std::vector<uint8_t> partedMarks;
+    uint32_t nPartedUnmarked = 0;
+    enIndexBuffer* pPartedIB = nullptr;
 };
 
 } // namespace Windows

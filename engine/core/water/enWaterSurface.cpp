@@ -124,6 +124,7 @@ enWaterSurface::~enWaterSurface()
     releaseAnimations();
     SAFE_RELEASE(pVB);
     SAFE_RELEASE(pIB);
+    SAFE_RELEASE(pPartedIB);
 }
 
 void enWaterSurface::publish()
@@ -274,6 +275,8 @@ void enWaterSurface::Init(const D3DXVECTOR3* first, const D3DXVECTOR3* second)
     indices.assign(rows * columns * 6, 0);
     int dropped = 0;
     generateGridFromQuad2(q, vertices.data(), WATER_LAYOUT, indices.data(), 0, 0, rows, columns, &dropped);
+    nPrimitives = unsigned(indices.size() - size_t(dropped)) / 3;
+    findBlocks(rows, columns);
     applyWaterType(enEngine::theEngine ? enEngine::theEngine->Params.WaterShading : 0);
     boxMin = D3DXVECTOR3(1e10f, 1e10f, 1e10f);
     boxMax = D3DXVECTOR3(-1e10f, -1e10f, -1e10f);
@@ -288,6 +291,71 @@ void enWaterSurface::Init(const D3DXVECTOR3* first, const D3DXVECTOR3* second)
     nPrimitives = unsigned(indices.size() - size_t(dropped)) / 3;
     publish();
     apiFillShadingGroup();
+}
+
+void enWaterSurface::findBlocks(unsigned long rows, unsigned long columns)
+{
+    cellBlocks.clear();
+    blockBounds.clear();
+    partedMarks.clear();
+    if (rows == 0 || columns == 0)
+        return;
+    const unsigned long across = (columns + BLOCK_CELLS - 1) / BLOCK_CELLS;
+    const unsigned long down = (rows + BLOCK_CELLS - 1) / BLOCK_CELLS;
+    blockBounds.assign(across * down, D3DXVECTOR4(INFINITY, INFINITY, -INFINITY, -INFINITY));
+    // A cell's first index is its corner of least row and column; the
+    // opposite corner is one row and one column on.
+    for (size_t k = 0; k < size_t(nPrimitives) / 2; ++k) {
+        const unsigned first = indices[6 * k], last = first + unsigned(columns) + 2;
+        const unsigned long row = first / (columns + 1), column = first % (columns + 1);
+        const uint32_t block = uint32_t(row / BLOCK_CELLS * across + column / BLOCK_CELLS);
+        cellBlocks.push_back(block);
+        D3DXVECTOR4& b = blockBounds[block];
+        for (const unsigned v : {first, last}) {
+            if (v >= vertices.size())
+                continue;
+            b.x = std::min(b.x, vertices[v].x), b.y = std::min(b.y, vertices[v].z);
+            b.z = std::max(b.z, vertices[v].x), b.w = std::max(b.w, vertices[v].z);
+        }
+    }
+}
+
+enIndexBuffer* enWaterSurface::PartedIndices(const std::vector<uint8_t>& marks, uint32_t* unmarked)
+{
+    if (marks.size() != blockBounds.size() || cellBlocks.size() * 6 > indices.size())
+        return nullptr;
+    if (pPartedIB && marks == partedMarks) {
+        *unmarked = nPartedUnmarked;
+        return pPartedIB;
+    }
+    enResourceManager* rm = enEngine::drawingCache();
+    if (!rm)
+        return nullptr;
+    if (!pPartedIB || pPartedIB->GetSize() != indices.size()) {
+        SAFE_RELEASE(pPartedIB);
+        if (rm->CreateResourceIB(&pPartedIB, 0, (unsigned long)indices.size(), false) < 0)
+            return nullptr;
+    }
+    void* data = nullptr;
+    if (pPartedIB->apiLock(&data) != 0 || !data)
+        return nullptr;
+    auto* out = static_cast<uint16_t*>(data);
+    uint32_t written = 0;
+    for (const uint8_t pass : {uint8_t(0), uint8_t(1)}) {
+        if (pass == 1)
+            nPartedUnmarked = written;
+        for (size_t k = 0; k < cellBlocks.size(); ++k)
+            if ((marks[cellBlocks[k]] != 0) == (pass == 1)) {
+                std::memcpy(out + written, indices.data() + 6 * k, 6 * sizeof(uint16_t));
+                written += 6;
+            }
+    }
+    // The dropped cells' tail as it was.
+    std::memcpy(out + written, indices.data() + written, (indices.size() - written) * sizeof(uint16_t));
+    pPartedIB->apiUnlock(1);
+    partedMarks = marks;
+    *unmarked = nPartedUnmarked;
+    return pPartedIB;
 }
 
 void enWaterSurface::applyWaterType(int bumped)

@@ -19,6 +19,7 @@
 #include "RendererGLFixture.h"
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
 #include "engine/core/device/enDevice.h"
+#include "engine/core/device/enIndexBuffer.h"
 #include "engine/core/device/enSurface.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/render/enRenderer.h"
@@ -1339,4 +1340,96 @@ TEST_F(ReflectiveSea, WaterWhereNoGlintShowsLeavesTheGlintsOutAndLooksTheSame)
         ASSERT_NE(program, nullptr);
         EXPECT_EQ(std::string(program).find("texture[3]"), std::string::npos) << "the glints' mask";
     }
+}
+
+// Facing the sun, the blocks of the glinting surfaces where no glint can
+// show are drawn apart without the glints: the same triangles, and the frame
+// the glinting programs draw everywhere, within a level.
+TEST_F(ReflectiveSea, GlintingWaterDrawsItsBlocksWithoutGlintsApartAndLooksTheSame)
+{
+    engine->pRenderer->setShadowsLevel(4, 0);
+    renderer->bCullWater = false;
+    placeOverTheWestSea(true);
+    std::vector<size_t> water;
+    struct Drawn {
+        BlockFrame frame;
+        uint64_t parted = 0;
+        uint32_t triangles = 0;
+    };
+    auto draw = [&](bool dull, bool parted) {
+        renderer->bDullWater = dull;
+        renderer->bPartedWater = parted;
+        Drawn out;
+        const uint64_t before = renderer->nPartedWaterTriangles;
+        const uint32_t triangles = owner->Stats[enDevice::STAT_PRIMITIVES];
+        out.frame = drawSea(&water);
+        out.parted = renderer->nPartedWaterTriangles - before;
+        out.triangles = owner->Stats[enDevice::STAT_PRIMITIVES] - triangles;
+        return out;
+    };
+    const Drawn full = draw(false, true), whole = draw(true, false), parted = draw(true, true);
+    ASSERT_GT(water.size(), size_t(200 * 150 / 3));
+    EXPECT_EQ(full.parted, 0u);
+    EXPECT_EQ(whole.parted, 0u);
+    EXPECT_GT(parted.parted, 0u) << "no block of a glinting surface drawn without the glints";
+    EXPECT_EQ(parted.triangles, whole.triangles);
+    EXPECT_EQ(parted.triangles, full.triangles);
+    int most = 0;
+    for (size_t i = 0; i < full.frame.pixels.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            most = std::max(most, std::abs(full.frame.channel(int(i), k) - parted.frame.channel(int(i), k)));
+    EXPECT_LE(most, 1);
+}
+
+// A surface's parted index list holds its kept cells, those of the blocks
+// not marked first, each part in the grid's order; unchanged marks write
+// nothing again, and marks of another count are refused.
+TEST_F(ReflectiveSea, AWaterSurfacesPartedIndicesHoldItsCellsUnmarkedFirst)
+{
+    // A patch along the coast where there is one (cells dropped under land).
+    const unsigned whole = 2 * enWaterSurface::CELLS_PER_PATCH * enWaterSurface::CELLS_PER_PATCH;
+    enWaterSurface* patch = nullptr;
+    for (enWaterSurface* s : surfaces)
+        if (s->GetColumn() != enWaterSurface::NO_PATCH && s->GetPrimitiveCount() > 0 &&
+            (!patch || s->GetPrimitiveCount() < whole))
+            patch = s;
+    ASSERT_NE(patch, nullptr);
+    const std::vector<D3DXVECTOR4>& blocks = patch->GetBlockBounds();
+    const int per = enWaterSurface::CELLS_PER_PATCH / enWaterSurface::BLOCK_CELLS;
+    ASSERT_EQ(blocks.size(), size_t(per * per));
+    for (const D3DXVECTOR4& b : blocks) {
+        if (b.x <= b.z) {
+            EXPECT_LE(b.y, b.w);
+        }
+    }
+    std::vector<uint8_t> marks(blocks.size(), 0);
+    for (size_t k = 0; k < marks.size(); k += 3)
+        marks[k] = 1;
+    uint32_t unmarked = 0;
+    enIndexBuffer* ib = patch->PartedIndices(marks, &unmarked);
+    ASSERT_NE(ib, nullptr);
+    const std::vector<uint16_t>& own = patch->GetIndices();
+    const size_t kept = 3 * size_t(patch->GetPrimitiveCount());
+    ASSERT_LE(unmarked, kept);
+    ASSERT_EQ(unmarked % 6, 0u);
+    const auto* parted = reinterpret_cast<const uint16_t*>(ib->GetData());
+    ASSERT_NE(parted, nullptr);
+    const unsigned columns = unsigned(enWaterSurface::CELLS_PER_PATCH);
+    auto blockOf = [&](uint16_t first) {
+        const unsigned row = first / (columns + 1), column = first % (columns + 1);
+        return size_t(row / enWaterSurface::BLOCK_CELLS * unsigned(per) + column / enWaterSurface::BLOCK_CELLS);
+    };
+    std::vector<std::vector<uint16_t>> expected(2);
+    for (size_t k = 0; k < kept; k += 6)
+        expected[marks[blockOf(own[k])]].insert(expected[marks[blockOf(own[k])]].end(), own.begin() + long(k),
+                                                 own.begin() + long(k) + 6);
+    EXPECT_EQ(std::vector<uint16_t>(parted, parted + unmarked), expected[0]);
+    EXPECT_EQ(std::vector<uint16_t>(parted + unmarked, parted + kept), expected[1]);
+    const uint64_t stamp = ib->GetWriteStamp();
+    uint32_t again = 0;
+    EXPECT_EQ(patch->PartedIndices(marks, &again), ib);
+    EXPECT_EQ(again, unmarked);
+    EXPECT_EQ(ib->GetWriteStamp(), stamp) << "written again for the same marks";
+    marks.pop_back();
+    EXPECT_EQ(patch->PartedIndices(marks, &again), nullptr);
 }
