@@ -153,6 +153,20 @@ bool glintsUnseenIn(const GlintView& v, const D3DXVECTOR3& lo, const D3DXVECTOR3
     return most < WATER_GLINT_UNSEEN;
 }
 
+// Whether no glint can show over any of the box's four quarters (the bound
+// is loose over a wide box; every point lies in a quarter).
+bool glintsUnseenInQuarters(const GlintView& v, const D3DXVECTOR3& lo, const D3DXVECTOR3& hi)
+{
+    const float mx = 0.5f * (lo.x + hi.x), mz = 0.5f * (lo.z + hi.z);
+    for (int q = 0; q < 4; ++q) {
+        const D3DXVECTOR3 a((q & 1) ? mx : lo.x, lo.y, (q & 2) ? mz : lo.z);
+        const D3DXVECTOR3 b((q & 1) ? hi.x : mx, hi.y, (q & 2) ? hi.z : mz);
+        if (!glintsUnseenIn(v, a, b))
+            return false;
+    }
+    return true;
+}
+
 // Whether no glint can show on the group's water in view. Not without the
 // sun, the camera or the surface's box.
 bool glintsUnseen(const enShadingGroup& g)
@@ -596,7 +610,8 @@ void enRenderer::partWaterByGlints(enShadingGroup* g)
     for (size_t k = 0; k < blocks.size(); ++k) {
         const D3DXVECTOR3 lo(std::max(blocks[k].x, v.lo.x), v.lo.y, std::max(blocks[k].y, v.lo.z));
         const D3DXVECTOR3 hi(std::min(blocks[k].z, v.hi.x), v.hi.y, std::min(blocks[k].w, v.hi.z));
-        if (lo.x <= hi.x && lo.z <= hi.z && !glintsUnseenIn(v, lo, hi))
+        if (lo.x <= hi.x && lo.z <= hi.z && !glintsUnseenIn(v, lo, hi) &&
+            !glintsUnseenInQuarters(v, lo, hi))
             glintBlocks[k] = 1, ++marked;
     }
     uint32_t unmarked = 0;
