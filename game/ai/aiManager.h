@@ -92,10 +92,12 @@ private:
     bool Commit(aiMyGroup* g, aiPlan* plan, bool limited, const myTable<bool>& soft, const myTable<bool>& to);
     int DisclosureAllowance() const;
     // g's turns to the goals with the countries it stands on left open;
-    // kept answers stand until the memo is refreshed.
-    double TurnsOver(aiMyGroup* g, const XCountry* target, const myTable<bool>& soft, const myTable<bool>& to) const;
-    double TurnsOverUnkept(aiMyGroup* g, const XCountry* target, const myTable<bool>& soft,
-                           const myTable<bool>& to) const;
+    // kept answers stand until the memo is refreshed. Past a horizon above
+    // 0, AI_UNREACHED may stand for the turns.
+    double TurnsOver(aiMyGroup* g, const XCountry* target, const myTable<bool>& soft, const myTable<bool>& to,
+                     double horizon = 0.0) const;
+    double TurnsOverUnkept(aiMyGroup* g, const XCountry* target, const myTable<bool>& soft, const myTable<bool>& to,
+                           double horizon) const;
 
     XGameData* pData;
     aiMyForces* pMyForces;

@@ -1,6 +1,7 @@
 #include "game/ai/aiManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "game/ai/aiMyForces.h"
@@ -41,6 +42,46 @@ bool GreaterPriority(const aiPlan* a, const aiPlan* b)
 bool LessTurnsToTarget(const aiMyGroup* a, const aiMyGroup* b)
 {
     return a->dTurns < b->dTurns;
+}
+
+// Turns past which a plan of the priority scores no more than kept, the
+// score falling with the turns; 0 when none do, 100 (no group is taken
+// past it) when none up to it does.
+double StayHorizon(double kept, double priority, AI_DUTY duty)
+{
+    if (Score(priority, duty, 0.0) <= kept)
+        return 0.0;
+    double within = 0.0;
+    double past = 100.0;
+    if (Score(priority, duty, past) > kept)
+        return past;
+    // Halved to a tenth of a turn: any horizon past which it scores no more
+    // will do.
+    while (past - within > 0.1) {
+        const double mid = 0.5 * (within + past);
+        if (Score(priority, duty, mid) <= kept)
+            past = mid;
+        else
+            within = mid;
+    }
+    return past;
+}
+
+// A purchase's land turns wanted by a limited pass, given its amphibious
+// turns: past the limit it is dropped unless it goes amphibious, and past
+// the horizon returned it goes amphibious. 0 when no horizon up to 100
+// turns tells that.
+double LandHorizon(double amphTurns, double limit)
+{
+    if (amphTurns > limit)
+        return limit;
+    const double amph = GetFactorOfEfficiency(DT_AMPH, amphTurns);
+    // The efficiency is 1 / (1 + 0.2 t^1.5) by land; from its inverse on.
+    const double guess = amph > 0.0 && amph < 1.0 ? std::pow((1.0 / amph - 1.0) / 0.2, 2.0 / 3.0) : 0.0;
+    for (double h = std::max(limit, std::floor(guess) + 1.0); h <= 100.0; h += 1.0)
+        if (GetFactorOfEfficiency(DT_LAND, h) < amph)
+            return h;
+    return 0.0;
 }
 
 } // namespace
@@ -101,8 +142,8 @@ void TurnsKey(std::vector<int>& key, const aiMyGroup* g, const XCountry* target)
 
 } // namespace
 
-double aiManager::TurnsOver(aiMyGroup* g, const XCountry* target, const myTable<bool>& soft,
-                            const myTable<bool>& to) const
+double aiManager::TurnsOver(aiMyGroup* g, const XCountry* target, const myTable<bool>& soft, const myTable<bool>& to,
+                            double horizon) const
 {
     std::vector<int>& key = vecTurnsKey;
     key.clear();
@@ -111,17 +152,22 @@ double aiManager::TurnsOver(aiMyGroup* g, const XCountry* target, const myTable<
     const bool keep = key[0] >= 0 && key[1] >= 0;
     if (keep) {
         TurnsKey(key, g, target);
-        if (const double* known = turnsMemo.Find(key))
-            return *known;
+        // Turns are never negative: -h keeps "past the horizon h".
+        if (const double* known = turnsMemo.Find(key)) {
+            if (*known >= 0.0)
+                return *known;
+            if (horizon > 0.0 && horizon <= -*known)
+                return AI_UNREACHED;
+        }
     }
-    const double turns = TurnsOverUnkept(g, target, soft, to);
+    const double turns = TurnsOverUnkept(g, target, soft, to, horizon);
     if (keep)
-        turnsMemo.Keep(key, turns);
+        turnsMemo.Keep(key, horizon > 0.0 && turns > horizon ? -horizon : turns);
     return turns;
 }
 
 double aiManager::TurnsOverUnkept(aiMyGroup* g, const XCountry* target, const myTable<bool>& soft,
-                                  const myTable<bool>& to) const
+                                  const myTable<bool>& to, double horizon) const
 {
     static myTable<bool> tblIsMySpecialSoftProhibited;
     myVector<bool>& visited = vecVisited;
@@ -140,7 +186,7 @@ double aiManager::TurnsOverUnkept(aiMyGroup* g, const XCountry* target, const my
     CopyCells(tblIsMySpecialSoftProhibited, soft);
     if (aiUtil::theUtil)
         aiUtil::theUtil->FillTransferProhibitedTbl(tblIsMySpecialSoftProhibited, visited);
-    return g->GetTurnsTo(to, tblIsMySpecialSoftProhibited);
+    return g->GetTurnsWithin(to, tblIsMySpecialSoftProhibited, horizon);
 }
 
 void aiManager::ReviewNaval(aiMyGroup* g, const aiPlan* plan, const myTable<bool>& soft, const myTable<bool>& to)
@@ -181,31 +227,46 @@ bool aiManager::Estimate(aiMyGroup* g, aiPlan* p, bool limited, const myTable<bo
         if (!q->GetTarget() || pData->IsMyTerritoryControl(q->GetTarget()))
             return false;
     }
+    // A limited pass drops all but real land groups past the limit: their
+    // turns are wanted only within it.
+    const double limit = pData->logic_map->GetWidth() * 0.015625 * 9.0;
+    const bool stays = q && (q->HasCommonEnemies(g) || !p->HasCommonEnemies(g));
     double t;
     AI_DUTY duty = g->GetDuty();
     if (!isVirtual) {
-        t = g->GetValueOf(UK_TOWR) > 0 ? 0.0 : TurnsOver(g, c, soft, to);
+        // A group that stays with its plan past some turns is wanted only
+        // within them; from none, not at all.
+        double horizon = limited && g->GetDuty() != DT_LAND ? limit : 0.0;
+        if (stays) {
+            const double stay = StayHorizon(Score(q->GetPriority(), duty, g->dTurns), p->GetPriority(), duty);
+            if (stay == 0.0)
+                return false;
+            horizon = horizon > 0.0 ? std::min(horizon, stay) : stay;
+        }
+        t = g->GetValueOf(UK_TOWR) > 0 ? 0.0 : TurnsOver(g, c, soft, to, horizon);
     } else {
         const AI_DUTY old = g->duty;
+        const bool amph = Usable(UK_AMPH);
+        double tA = AI_UNREACHED;
+        if (amph) {
+            g->duty = DT_AMPH;
+            tA = TurnsOver(g, c, soft, to, limited ? limit : 0.0);
+        }
         g->duty = DT_LAND;
-        const double tL = TurnsOver(g, c, soft, to);
-        g->duty = DT_AMPH;
-        const double tA = TurnsOver(g, c, soft, to);
+        const double tL = TurnsOver(g, c, soft, to, limited ? LandHorizon(amph ? tA : AI_UNREACHED, limit) : 0.0);
         g->duty = old;
         duty = DT_LAND;
         t = tL;
-        if (Usable(UK_AMPH) && GetFactorOfEfficiency(DT_AMPH, tA) > GetFactorOfEfficiency(DT_LAND, tL)) {
+        if (amph && GetFactorOfEfficiency(DT_AMPH, tA) > GetFactorOfEfficiency(DT_LAND, tL)) {
             duty = DT_AMPH;
             t = tA;
         }
     }
     if (t > 100.0)
         return false;
-    const double limit = pData->logic_map->GetWidth() * 0.015625 * 9.0;
     if (limited && t > limit && !(!isVirtual && g->GetDuty() == DT_LAND))
         return false;
-    if (q && (q->HasCommonEnemies(g) || !p->HasCommonEnemies(g)) &&
-        Score(q->GetPriority(), g->GetDuty(), g->dTurns) >= Score(p->GetPriority(), duty, t))
+    if (stays && Score(q->GetPriority(), g->GetDuty(), g->dTurns) >= Score(p->GetPriority(), duty, t))
         return false;
     g->prevDuty = g->duty;
     g->duty = duty;

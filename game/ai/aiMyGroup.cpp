@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "Shared/Elements/QVAssert.h"
@@ -949,6 +951,25 @@ int aiTurnFills::CostFrom(Fill& f, const myTable<bool>& goals, const XPOS& s, in
 
 namespace {
 
+// The largest cost up to budget whose turns stay within the horizon (above
+// 0; none: the budget), turns being non-decreasing in the cost; -1 when
+// every cost is past it.
+template <typename Turns>
+int BudgetWithin(double horizon, int budget, const Turns& turns)
+{
+    if (horizon <= 0.0 || turns(budget) <= horizon)
+        return budget;
+    int within = -1;
+    int past = budget;
+    while (past - within > 1) {
+        const int mid = within + (past - within) / 2;
+        if (turns(mid) <= horizon)
+            within = mid;
+        else
+            past = mid;
+    }
+    return within;
+}
 
 bool Walks(const aiMyUnit* m)
 {
@@ -959,10 +980,10 @@ bool Walks(const aiMyUnit* m)
 
 } // namespace
 
-double aiMyGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& prohibited) const
+double aiMyGroup::GetTurnsWithin(const myTable<bool>& goals, const myTable<bool>& prohibited, double horizon) const
 {
     if (aiTurnFills* fills = aiTurnFills::Active())
-        return GetTurnsToKept(*fills, goals, prohibited);
+        return GetTurnsToKept(*fills, goals, prohibited, horizon);
 
     const int total = GetValue();
     if (total == 0)
@@ -1011,29 +1032,60 @@ double aiMyGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& pr
     return sum / total;
 }
 
-double aiMyGroup::GetTurnsToKept(aiTurnFills& fills, const myTable<bool>& goals,
-                                 const myTable<bool>& prohibited) const
+double aiMyGroup::GetTurnsToKept(aiTurnFills& fills, const myTable<bool>& goals, const myTable<bool>& prohibited,
+                                 double horizon) const
 {
     const int total = GetValue();
     if (total == 0)
         return AI_UNREACHED;
     const int g = fills.StampOf(goals);
     const int p = fills.StampOf(prohibited);
-    double sum = 0.0;
-    myList<PandR> path;
-    for (const aiMyUnit* m : lstMembers) {
-        int c;
-        if (Walks(m) && m->GetMP(100) < aiTurnFills::CAP) {
-            const XLogicMap& map = *pData->logic_map;
-            aiTurnFills::Fill& fill = fills.FillFor(map, m->GetUnit()->m_info->ability, g, p, goals, prohibited);
-            c = fills.CostFrom(fill, goals, m->GetUnit()->GetPos(), m->GetMP(100));
-        } else {
-            c = pData->GetOptimalPathAndCost(path, m->GetUnit(), goals, m->GetMP(100), prohibited);
-        }
+    const XLogicMap& map = *pData->logic_map;
+    auto turnsOf = [](const aiMyUnit* m, int c) {
         int cc = c == IMPASSABLE_COST ? c : c + 10 - 10 * m->GetMaxWR();
         if (cc < 0)
             cc = 0;
-        sum += m->GetValue() * m->GetTurnsNeeded(cc);
+        return m->GetTurnsNeeded(cc);
+    };
+    // Each member's share, summed in the members' order at the end; NaN
+    // for a walker read only to the horizon and found past it.
+    thread_local std::vector<double> shares;
+    shares.clear();
+    double least = 0.0;     // the shares, a member past the horizon at the horizon
+    bool past = false;
+    myList<PandR> path;
+    for (const aiMyUnit* m : lstMembers) {
+        double turns;
+        if (Walks(m) && m->GetMP(100) < aiTurnFills::CAP) {
+            aiTurnFills::Fill& fill = fills.FillFor(map, m->GetUnit()->m_info->ability, g, p, goals, prohibited);
+            const int budget = BudgetWithin(horizon, m->GetMP(100), [&](int c) { return turnsOf(m, c); });
+            const int c = fills.CostFrom(fill, goals, m->GetUnit()->GetPos(), budget);
+            if (c == IMPASSABLE_COST && budget < m->GetMP(100)) {
+                shares.push_back(std::numeric_limits<double>::quiet_NaN());
+                least += m->GetValue() * horizon;
+                past = past || m->GetValue() > 0;
+                continue;
+            }
+            turns = turnsOf(m, c);
+        } else {
+            turns = turnsOf(m, pData->GetOptimalPathAndCost(path, m->GetUnit(), goals, m->GetMP(100), prohibited));
+        }
+        shares.push_back(m->GetValue() * turns);
+        least += shares.back();
+    }
+    // A member past the horizon puts the mean past it when the rest cannot
+    // bring it back; otherwise it is read in full.
+    if (past && least / total >= horizon)
+        return AI_UNREACHED;
+    double sum = 0.0;
+    size_t k = 0;
+    for (const aiMyUnit* m : lstMembers) {
+        double share = shares[k++];
+        if (std::isnan(share)) {
+            aiTurnFills::Fill& fill = fills.FillFor(map, m->GetUnit()->m_info->ability, g, p, goals, prohibited);
+            share = m->GetValue() * turnsOf(m, fills.CostFrom(fill, goals, m->GetUnit()->GetPos(), m->GetMP(100)));
+        }
+        sum += share;
     }
     return sum / total;
 }
@@ -1104,7 +1156,8 @@ int aiMyVirtualGroup::GetValue() const
     }
 }
 
-double aiMyVirtualGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& prohibited) const
+double aiMyVirtualGroup::GetTurnsWithin(const myTable<bool>& goals, const myTable<bool>& prohibited,
+                                        double horizon) const
 {
     const aiTyper* typer = aiTyper::theTyper;
     if (!typer || !pHome)
@@ -1126,6 +1179,11 @@ double aiMyVirtualGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bo
     if (mp <= 0 || starts.empty())
         return AI_UNREACHED;
     const UNIT_ABILITY ua = typer->GetAbility(kind);
+    const double value = byValue ? static_cast<double>(typer->GetValue(kind)) : 1.0;
+    auto turnsOf = [&](int cost) {
+        const double r = value * cost - 10.0 * typer->GetMaxWR(kind) + 10.0;
+        return (r < 0.0 ? 0.0 : r) / mp;
+    };
     int c = IMPASSABLE_COST;
     aiTurnFills* fills = aiTurnFills::Active();
     if (fills && ua >= 0 && ua < UNIT_ABILITY_COUNT && ua != UA_HOP && ua != UA_HOP2) {
@@ -1140,8 +1198,10 @@ double aiMyVirtualGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bo
             std::max<size_t>(256, static_cast<size_t>(map.GetWidth()) * static_cast<size_t>(map.GetHeight()) / 16);
         if (kept || !fills->Enclosed(map, ua, goals, prohibited, starts, limit)) {
             aiTurnFills::Fill& fill = kept ? *kept : fills->FillFor(map, ua, g, p, goals, prohibited);
+            // Past the horizon's budget the answer is AI_UNREACHED, as for no way.
+            const int budget = BudgetWithin(horizon, IMPASSABLE_COST, turnsOf);
             for (const XPOS& s : starts)
-                c = std::min(c, fills->CostFrom(fill, goals, s, c == IMPASSABLE_COST ? c : c - 1));
+                c = std::min(c, fills->CostFrom(fill, goals, s, c == IMPASSABLE_COST ? budget : c - 1));
         }
     } else {
         myList<PandR> path;
@@ -1150,11 +1210,7 @@ double aiMyVirtualGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bo
     }
     if (c == IMPASSABLE_COST)
         return AI_UNREACHED;
-    const double cost = byValue ? static_cast<double>(typer->GetValue(kind)) * c : c;
-    double r = cost - 10.0 * typer->GetMaxWR(kind) + 10.0;
-    if (r < 0.0)
-        r = 0.0;
-    return r / mp;
+    return turnsOf(c);
 }
 
 bool HaveCommonEnemies(const aiMyGroup* a, const aiMyGroup* b)

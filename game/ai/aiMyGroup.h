@@ -113,10 +113,17 @@ public:
     virtual int GetValue() const;
     virtual bool IsDegenerate() const { return lstMembers.empty(); }
     // Value-weighted mean turns of the members to the goal hexes.
-    virtual double GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& prohibited) const;
+    double GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& prohibited) const
+    {
+        return GetTurnsWithin(goals, prohibited, 0.0);
+    }
+    // The same where they are at most horizon (above 0); past it any value
+    // above the horizon may stand for them.
+    virtual double GetTurnsWithin(const myTable<bool>& goals, const myTable<bool>& prohibited, double horizon) const;
     virtual bool CanJoin() const;
     // The same, the walking members read from the kept fills.
-    double GetTurnsToKept(aiTurnFills& fills, const myTable<bool>& goals, const myTable<bool>& prohibited) const;
+    double GetTurnsToKept(aiTurnFills& fills, const myTable<bool>& goals, const myTable<bool>& prohibited,
+                          double horizon = 0.0) const;
 
     void Add(XUnit* unit);
     // Empties the members without destroying them.
@@ -252,7 +259,7 @@ public:
     AI_VIRTUAL_GROUP_TYPE GetVirtualType() const override { return vgType; }
     int GetValue() const override;
     bool IsDegenerate() const override { return false; }
-    double GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& prohibited) const override;
+    double GetTurnsWithin(const myTable<bool>& goals, const myTable<bool>& prohibited, double horizon) const override;
     bool CanJoin() const override { return false; }
 
     AI_VIRTUAL_GROUP_TYPE vgType;

@@ -68,7 +68,7 @@ void aiMyMobileGroup::DropLatecomers()
         }
 }
 
-double aiMyMobileGroup::GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& prohibited) const
+double aiMyMobileGroup::GetTurnsWithin(const myTable<bool>& goals, const myTable<bool>& prohibited, double) const
 {
     if (!pTransport)
         return AI_UNREACHED;

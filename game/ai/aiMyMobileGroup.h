@@ -20,7 +20,8 @@ public:
 
     void Add(aiMyUnit* unit) override;
     void Remove(aiMyUnit* unit) override;
-    double GetTurnsTo(const myTable<bool>& goals, const myTable<bool>& prohibited) const override;
+    // The transport's turns, the horizon unused.
+    double GetTurnsWithin(const myTable<bool>& goals, const myTable<bool>& prohibited, double horizon) const override;
     using aiMyGroup::Add;
 
     bool IsComplete() const;

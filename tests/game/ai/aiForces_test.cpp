@@ -563,6 +563,67 @@ TEST(aiMyGroup, TurnsToGoalsAreEachMembersOwnSearch)
     }
 }
 
+// Turns asked within a horizon are the full answer where it is within,
+// and past the horizon where it is past: a group of members near and far
+// (one past the horizon with the mean within it, the mean past it), single
+// members, and a country's purchases, each read fresh and from fills a
+// farther question left behind.
+TEST(aiMyGroup, TurnsWithinAHorizonAreTheFullAnswerOrPastIt)
+{
+    const int kinds[] = {3, 4, 6, 3, 7, 4, 5, 3, 6};
+    AITestGame game(40, 24, [&](int x, int y) { return kinds[(x * 7 + y * 5) % 9]; });
+    aiMyForces forces;
+    aiMyGroup* mixed = forces.CreateGroup(TSK_READY, game.east, game.east);
+    const XPOS hexes[] = {{2, 2}, {20, 4}, {33, 13}, {0, 22}, {26, 12}};
+    for (const XPOS& h : hexes)
+        mixed->Add(game.place(U_LBOT, h.x, h.y));
+    mixed->Add(game.place(U_TANK, 6, 6));
+    aiMyGroup* near = forces.CreateGroup(TSK_READY, game.east, game.east);
+    near->Add(game.place(U_LBOT, 22, 12));
+    aiMyGroup* far = forces.CreateGroup(TSK_READY, game.east, game.east);
+    far->Add(game.place(U_LBOT, 0, 20));
+    CommandTestGame::Conquer(game.west, GREEN);
+    game.west->nBank = 10;
+    forces.CreateVirtualGroups(VG_OWN);
+    myList<aiMyGroup*> own;
+    forces.GetVirtualGroups(own, VG_OWN);
+    ASSERT_EQ(own.size(), 1u);
+    myTable<bool> goals(40, 24), prohibited(40, 24);
+    goals.fill(false);
+    prohibited.fill(false);
+    for (int y = 10; y < 16; ++y)
+        for (int x = 27; x < 30; ++x)
+            goals(x, y) = true;
+    for (int y = 0; y < 24; ++y)
+        if (y % 6 != 2 && y % 6 != 3)
+            prohibited(18 + (y & 1), y) = true;
+    int withinCount = 0, pastCount = 0;
+    for (aiMyGroup* g : {mixed, near, far, own.front()}) {
+        SCOPED_TRACE(g->GetID());
+        const double full = g->GetTurnsTo(goals, prohibited);
+        ASSERT_LT(full, AI_UNREACHED);
+        for (const double h : {0.25, full * 0.5, full - 0.01, full, full + 0.01, full * 2.0, 100.0}) {
+            SCOPED_TRACE(h);
+            for (int warm = 0; warm < 2; ++warm) {
+                aiTurnFills fills;
+                if (warm) {
+                    EXPECT_EQ(g->GetTurnsTo(goals, prohibited), full);
+                }
+                const double within = g->GetTurnsWithin(goals, prohibited, h);
+                if (full <= h) {
+                    EXPECT_EQ(within, full);
+                } else {
+                    EXPECT_GT(within, h);
+                }
+                (full <= h ? withinCount : pastCount)++;
+                EXPECT_EQ(g->GetTurnsTo(goals, prohibited), full);
+            }
+        }
+    }
+    EXPECT_GT(withinCount, 0);
+    EXPECT_GT(pastCount, 0);
+}
+
 // A country's purchases read from the kept fills answer as the search does
 // when its land is walled in, cut off by water or reaches the goals; a home
 // that cannot reach them leaves no fill made.
