@@ -67,18 +67,15 @@ double StayHorizon(double kept, double priority, AI_DUTY duty)
     return past;
 }
 
-// A purchase's land turns wanted by a limited pass, given its amphibious
-// turns: past the limit it is dropped unless it goes amphibious, and past
-// the horizon returned it goes amphibious. 0 when no horizon up to 100
-// turns tells that.
-double LandHorizon(double amphTurns, double limit)
+// A purchase's land turns wanted given its amphibious turns: past the
+// horizon returned, at least drop, it goes amphibious. 0 when no horizon up
+// to 100 turns tells that.
+double LandHorizon(double amphTurns, double drop)
 {
-    if (amphTurns > limit)
-        return limit;
     const double amph = GetFactorOfEfficiency(DT_AMPH, amphTurns);
     // The efficiency is 1 / (1 + 0.2 t^1.5) by land; from its inverse on.
     const double guess = amph > 0.0 && amph < 1.0 ? std::pow((1.0 / amph - 1.0) / 0.2, 2.0 / 3.0) : 0.0;
-    for (double h = std::max(limit, std::floor(guess) + 1.0); h <= 100.0; h += 1.0)
+    for (double h = std::max(drop, std::floor(guess) + 1.0); h <= 100.0; h += 1.0)
         if (GetFactorOfEfficiency(DT_LAND, h) < amph)
             return h;
     return 0.0;
@@ -227,33 +224,53 @@ bool aiManager::Estimate(aiMyGroup* g, aiPlan* p, bool limited, const myTable<bo
         if (!q->GetTarget() || pData->IsMyTerritoryControl(q->GetTarget()))
             return false;
     }
-    // A limited pass drops all but real land groups past the limit: their
-    // turns are wanted only within it.
+    // Past 100 turns a group is dropped, and in a limited pass all but real
+    // land groups past the limit; a group that stays with its plan past
+    // some turns is dropped past them, from none at all. Its turns are
+    // wanted only within the least of those.
     const double limit = pData->logic_map->GetWidth() * 0.015625 * 9.0;
     const bool stays = q && (q->HasCommonEnemies(g) || !p->HasCommonEnemies(g));
+    const double kept = stays ? Score(q->GetPriority(), g->GetDuty(), g->dTurns) : 0.0;
+    auto dropPast = [&](AI_DUTY d, bool byLimit) {
+        double h = 100.0;
+        if (byLimit)
+            h = std::min(h, limit);
+        if (stays)
+            h = std::min(h, StayHorizon(kept, p->GetPriority(), d));
+        return h;
+    };
     double t;
     AI_DUTY duty = g->GetDuty();
     if (!isVirtual) {
-        // A group that stays with its plan past some turns is wanted only
-        // within them; from none, not at all.
-        double horizon = limited && g->GetDuty() != DT_LAND ? limit : 0.0;
-        if (stays) {
-            const double stay = StayHorizon(Score(q->GetPriority(), duty, g->dTurns), p->GetPriority(), duty);
-            if (stay == 0.0)
-                return false;
-            horizon = horizon > 0.0 ? std::min(horizon, stay) : stay;
-        }
+        const double horizon = dropPast(duty, limited && duty != DT_LAND);
+        if (horizon == 0.0)
+            return false;
         t = g->GetValueOf(UK_TOWR) > 0 ? 0.0 : TurnsOver(g, c, soft, to, horizon);
     } else {
         const AI_DUTY old = g->duty;
         const bool amph = Usable(UK_AMPH);
+        // A horizon of 0 asks for every turn: the least above it instead.
+        const double tiny = 1e-6;
+        const double dropA = std::max(dropPast(DT_AMPH, limited), tiny);
+        const double dropL = dropPast(DT_LAND, limited);
+        if (dropL == 0.0 && (!amph || dropA == tiny))
+            return false;
         double tA = AI_UNREACHED;
         if (amph) {
             g->duty = DT_AMPH;
-            tA = TurnsOver(g, c, soft, to, limited ? limit : 0.0);
+            tA = TurnsOver(g, c, soft, to, dropA);
         }
+        // Amphibious within its horizon: the land turns past which it goes
+        // amphibious; else past the land horizon either duty is dropped.
+        const double hL = amph && tA <= dropA ? LandHorizon(tA, std::max(dropL, tiny)) : std::max(dropL, tiny);
         g->duty = DT_LAND;
-        const double tL = TurnsOver(g, c, soft, to, limited ? LandHorizon(amph ? tA : AI_UNREACHED, limit) : 0.0);
+        const double tL = TurnsOver(g, c, soft, to, hL);
+        // Amphibious past its horizon but maybe the better: asked in full.
+        if (amph && tA > dropA && tL <= hL &&
+            GetFactorOfEfficiency(DT_AMPH, dropA) > GetFactorOfEfficiency(DT_LAND, tL)) {
+            g->duty = DT_AMPH;
+            tA = TurnsOver(g, c, soft, to);
+        }
         g->duty = old;
         duty = DT_LAND;
         t = tL;
@@ -266,7 +283,7 @@ bool aiManager::Estimate(aiMyGroup* g, aiPlan* p, bool limited, const myTable<bo
         return false;
     if (limited && t > limit && !(!isVirtual && g->GetDuty() == DT_LAND))
         return false;
-    if (stays && Score(q->GetPriority(), g->GetDuty(), g->dTurns) >= Score(p->GetPriority(), duty, t))
+    if (stays && kept >= Score(p->GetPriority(), duty, t))
         return false;
     g->prevDuty = g->duty;
     g->duty = duty;
