@@ -112,6 +112,16 @@ private:
     // TurnsOver's buffers, kept from call to call.
     mutable std::vector<int> vecTurnsKey;
     mutable myVector<bool> vecVisited;
+    // The soft table with the countries closed to a group, by the soft
+    // table and the countries left open; forgotten at each plan of a
+    // support pass (control does not change within one).
+    struct TransferTable {
+        const myTable<bool>* soft = nullptr;
+        std::vector<char> open;
+        myTable<bool> table;
+    };
+    mutable std::vector<TransferTable> vecTransfer;
+    mutable size_t nNextTransfer = 0;
 };
 
 // The group faces an enemy group that is not among the plan's enemies.

@@ -166,7 +166,6 @@ double aiManager::TurnsOver(aiMyGroup* g, const XCountry* target, const myTable<
 double aiManager::TurnsOverUnkept(aiMyGroup* g, const XCountry* target, const myTable<bool>& soft,
                                   const myTable<bool>& to, double horizon) const
 {
-    static myTable<bool> tblIsMySpecialSoftProhibited;
     myVector<bool>& visited = vecVisited;
     if (visited.size() != AI_COUNTRY_SLOTS)
         visited.resize(AI_COUNTRY_SLOTS);
@@ -180,10 +179,33 @@ double aiManager::TurnsOverUnkept(aiMyGroup* g, const XCountry* target, const my
         if (id >= 0 && id < AI_COUNTRY_SLOTS)
             visited[id] = true;
     }
-    CopyCells(tblIsMySpecialSoftProhibited, soft);
+    auto same = [&](const TransferTable& k) {
+        if (k.soft != &soft)
+            return false;
+        for (int id = 0; id < AI_COUNTRY_SLOTS; ++id)
+            if ((k.open[static_cast<size_t>(id)] != 0) != visited[id])
+                return false;
+        return true;
+    };
+    for (const TransferTable& k : vecTransfer)
+        if (same(k))
+            return g->GetTurnsWithin(to, k.table, horizon);
+    // A few kept: a plan's purchases share one, its real groups a few.
+    const size_t MAX_TRANSFER = 4;
+    if (vecTransfer.size() < MAX_TRANSFER) {
+        vecTransfer.emplace_back();
+        nNextTransfer = vecTransfer.size() - 1;
+    }
+    TransferTable& k = vecTransfer[nNextTransfer];
+    nNextTransfer = (nNextTransfer + 1) % MAX_TRANSFER;
+    k.soft = &soft;
+    k.open.resize(AI_COUNTRY_SLOTS);
+    for (int id = 0; id < AI_COUNTRY_SLOTS; ++id)
+        k.open[static_cast<size_t>(id)] = visited[id] ? 1 : 0;
+    CopyCells(k.table, soft);
     if (aiUtil::theUtil)
-        aiUtil::theUtil->FillTransferProhibitedTbl(tblIsMySpecialSoftProhibited, visited);
-    return g->GetTurnsWithin(to, tblIsMySpecialSoftProhibited, horizon);
+        aiUtil::theUtil->FillTransferProhibitedTbl(k.table, visited);
+    return g->GetTurnsWithin(to, k.table, horizon);
 }
 
 void aiManager::ReviewNaval(aiMyGroup* g, const aiPlan* plan, const myTable<bool>& soft, const myTable<bool>& to)
@@ -344,6 +366,8 @@ void aiManager::ExSupportPlans(const myList<aiPlan*>& plans, int depth, bool lim
             continue;
         // Nothing below moves a unit or changes the phase: one check a plan.
         turnsMemo.Refresh(pData);
+        for (TransferTable& k : vecTransfer)
+            k.soft = nullptr;
         myList<aiMyGroup*> gathered;
         GatherCandidates(gathered, p, depth, task);
         pData->BuildVerySoftProhibitedTbl(tblIsMySoftProhibited, pData->player->color);
