@@ -121,6 +121,7 @@ private:
         myTable<bool> table;
     };
     mutable std::vector<TransferTable> vecTransfer;
+    mutable std::vector<signed char> vecControl;    // by country id, -1 not asked
     mutable size_t nNextTransfer = 0;
 };
 

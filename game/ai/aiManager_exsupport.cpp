@@ -204,7 +204,7 @@ double aiManager::TurnsOverUnkept(aiMyGroup* g, const XCountry* target, const my
         k.open[static_cast<size_t>(id)] = visited[id] ? 1 : 0;
     CopyCells(k.table, soft);
     if (aiUtil::theUtil)
-        aiUtil::theUtil->FillTransferProhibitedTbl(k.table, visited);
+        aiUtil::theUtil->FillTransferProhibitedTbl(k.table, visited, &vecControl);
     return g->GetTurnsWithin(to, k.table, horizon);
 }
 
@@ -368,6 +368,7 @@ void aiManager::ExSupportPlans(const myList<aiPlan*>& plans, int depth, bool lim
         turnsMemo.Refresh(pData);
         for (TransferTable& k : vecTransfer)
             k.soft = nullptr;
+        vecControl.assign(AI_COUNTRY_SLOTS, -1);
         myList<aiMyGroup*> gathered;
         GatherCandidates(gathered, p, depth, task);
         pData->BuildVerySoftProhibitedTbl(tblIsMySoftProhibited, pData->player->color);

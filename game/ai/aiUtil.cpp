@@ -165,11 +165,19 @@ XRulesDisplay* aiProgressBar()
     return XGameData::ai_simulation ? nullptr : XRulesDisplay::theDisplay;
 }
 
-void aiUtil::FillTransferProhibitedTbl(myTable<bool>& table, const myVector<bool>& allowed) const
+void aiUtil::FillTransferProhibitedTbl(myTable<bool>& table, const myVector<bool>& allowed,
+                                       std::vector<signed char>* control) const
 {
     CloseTerritories(table, [&](const XCountry* c) {
-        return c && static_cast<int>(c->nID) < allowed.size() && !allowed[static_cast<int>(c->nID)] &&
-               !pData->IsMyTerritoryControl(c);
+        if (!c || static_cast<int>(c->nID) >= allowed.size() || allowed[static_cast<int>(c->nID)])
+            return false;
+        const size_t id = static_cast<size_t>(c->nID);
+        if (!control || id >= control->size())
+            return !pData->IsMyTerritoryControl(c);
+        signed char& mine = (*control)[id];
+        if (mine < 0)
+            mine = pData->IsMyTerritoryControl(c) ? 1 : 0;
+        return mine == 0;
     });
 }
 

@@ -37,7 +37,10 @@ public:
     void FillInvasionProhibitedTbl(myTable<bool>& table, const XCountry* except) const;
     // Closes the countries not flagged in `allowed` that the player does
     // not control.
-    void FillTransferProhibitedTbl(myTable<bool>& table, const myVector<bool>& allowed) const;
+    // control, when given, keeps whether each country id is under my
+    // control (-1 not asked yet) while the caller knows none changes.
+    void FillTransferProhibitedTbl(myTable<bool>& table, const myVector<bool>& allowed,
+                                   std::vector<signed char>* control = nullptr) const;
     bool IsUnitUsageEnabled(AI_UNIT_KIND kind) const;
     // Per enemy capital holding aircraft: their damage and the hexes within
     // their action radius.
