@@ -37,6 +37,17 @@ const size_t kTurnsHeldCells = size_t{512} * 128 * 256;
 // Marks the key of a quicker of own and carried turns.
 const uint64_t kQuickerMark = 0x51C4E5ull;
 
+// The half indexes a turn search sets to 0: its starts on the map.
+std::vector<int> StartHalves(const XLogicMap* map, const myList<XPOS>& starts)
+{
+    std::vector<int> halves;
+    halves.reserve(starts.size());
+    for (const XPOS& p : starts)
+        if (map->IsValidXY(p.x, p.y))
+            halves.push_back((p.x + p.y * map->GetWidth()) >> 1);
+    return halves;
+}
+
 int IdOf(const XCountry* c)
 {
     return c ? static_cast<int>(c->nID) : 0;
@@ -303,6 +314,7 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
         run(vecSearchPoints.data());
         into.TakeSearch(w, h, mp, vecSearchPoints);
     }
+    into.SetStarts(StartHalves(map, starts));
 }
 
 const unsigned* ai2Precalculator::ZoneCells(const myTable<unsigned>& limited, int w, int h)

@@ -42,6 +42,8 @@ struct ai2ZoneHalves {
     bool regular = true;
     bool between = false;
     std::vector<int> cells;
+    // Those of them beside a hex of the map outside the zone (as counted).
+    std::vector<int> edge;
     // Built from this build of the country's zones and limited table.
     unsigned nZoneBuild = 0;
     std::pair<uint64_t, uint64_t> limited{};
@@ -204,6 +206,9 @@ private:
     std::vector<unsigned> vecZoneBuild;
     unsigned nZoneBuilds = 0;
     std::vector<ai2ZoneHalves> vecZoneHalves;
+    // Sets the zone's edge from its cells; marks by half index, scratch.
+    void EdgeOf(ai2ZoneHalves& z, int w, int h);
+    std::vector<char> vecZoneMember;
     void ResetZone(myList<XPOS>& zone);
     void AddHex(myList<XPOS>& zone, const XPOS& p);
     void AddDisc(myList<XPOS>& zone, const myList<XPOS>& starts, int range);

@@ -375,6 +375,77 @@ TEST(ai2Zones, DiscsAwayFromTheEdgesAreTheSearchsOwnHexesInItsOrder)
     EXPECT_GT(hexes, 0u);
 }
 
+// A zone's least turns read from its edge (and the table's starts inside
+// it) are those of all its hexes: tables of one start and of a country's
+// land, own and quicker, free and limited, over zones of every range; a
+// table not from a search is read whole.
+TEST(ai2Zones, TheLeastTurnsOfAZoneAreThoseOfItsEdgeAndStarts)
+{
+    TinyMap map = Stripes(24, 16, 6);
+    map.terrain = [](int x, int y) {
+        if (x >= 10 && x <= 13 && y >= 3)
+            return 1;   // a strait of coastal sea
+        return (x * 7 + y * 3) % 5 == 0 ? 6 : 2;
+    };
+    Ai2Side side(map, 4);
+    side.country(2)->colAttackedBy = side.them();
+    side.country(3)->colSecretAlly = side.me();
+    side.country(3)->bDisclosed = 1;
+    side.game.place(U_TANK, 4, 4);
+    side.game.place(U_TANK, 20, 10);
+    side.game.enemy(U_TANK_A, 8, 12);
+    side.game.enemy(U_TANK_A, 16, 2);
+    side.pre.BuildTblsLimitedCountries({});
+    side.pre.PrecalculateTargetsForCountries();
+    std::vector<const ai2ZoneHalves*> zones[2];
+    size_t fromEdge = 0;
+    for (int id = 1; id <= 4; ++id)
+        for (const int which : {1, 2})
+            for (const bool mine : {false, true})
+                for (int range = 0; range < ai2Precalculator::RANGE_LEVELS; ++range) {
+                    const ai2ZoneHalves& z = side.pre.HalvesOf(side.country(id), which, range, mine);
+                    if (!z.regular || z.cells.empty())
+                        continue;
+                    zones[mine ? 1 : 0].push_back(&z);
+                    fromEdge += z.edge.size() + 4 < z.cells.size() ? 1 : 0;
+                }
+    ASSERT_GT(fromEdge, 10u);
+    std::vector<myList<XPOS>> starts;
+    for (int y = 0; y < map.height; y += 3)
+        for (int x = y & 1; x < map.width; x += 4)
+            starts.push_back({XPOS(x, y)});
+    for (int id = 1; id <= 4; ++id)
+        starts.push_back(side.country(id)->lstLand);
+    for (const bool mine : {false, true}) {
+        const myTable<unsigned>& limited =
+            mine ? side.pre.GetMyLimitedTbl() : side.pre.GetEnLimitedTbl();
+        for (const myList<XPOS>& s : starts)
+            for (const bool trans : {false, true}) {
+                ai2TurnTable t;
+                if (trans)
+                    side.pre.GetTransTblTurns(t, s, UA_HEAVY, 20, limited, 0.5);
+                else
+                    side.pre.GetSelfTblTurns(t, s, UA_HEAVY, 20, limited, 0.5);
+                for (const ai2ZoneHalves* z : zones[mine ? 1 : 0])
+                    ASSERT_EQ(t.LeastOfSet(z->cells, z->edge, z->between, 1000.0),
+                              t.Least(z->cells, z->between, 1000.0))
+                        << s.front().x << "," << s.front().y << " of " << s.size() << " trans " << trans
+                        << " mine " << mine << " zone of " << z->cells.size();
+            }
+    }
+    // A search's table rewritten by Assign is read whole: its edge given
+    // (the first hex) is not trusted any more.
+    ai2TurnTable t;
+    t.TakeSearch(4, 2, 20, {40, 40, 20, 40});
+    t.SetStarts({});
+    EXPECT_DOUBLE_EQ(t.LeastOfSet({0, 1, 2, 3}, {0}, false, 1000.0), 2.0);
+    myTable<int> points(4, 2);
+    points.fill(40);
+    points(1, 1) = 20;
+    t.Assign(points, 20, 0.0);
+    EXPECT_DOUBLE_EQ(t.LeastOfSet({0, 1, 2, 3}, {0}, false, 1000.0), 1.0);
+}
+
 TEST(ai2BorderViolations, EnemyStopsInUntouchedCountriesAndAtMyBorders)
 {
     Ai2Side side(Stripes(16, 8, 4), 4);
