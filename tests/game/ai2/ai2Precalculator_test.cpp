@@ -325,6 +325,68 @@ TEST(ai2TurnTables, CountryTablesFollowTheTransportSwitch)
                      kUnreached / side.typer.GetMP(UK_DSTR));
 }
 
+// Tables are searched when first looked up, as they were asked for: after
+// the limited tables change, the units move and the transports are switched
+// off, a late look-up gives what one right after the pass's question gave.
+TEST(ai2TurnTables, ALateLookUpGivesTheTableAsAskedFor)
+{
+    const TinyMap map = Stripes(16, 8, 4);
+    struct Side : Ai2Side {
+        Side(const TinyMap& m) : Ai2Side(m, 4)
+        {
+            mine = game.place(U_TANK, 3, 1);
+            theirs = game.enemy(U_TANK_A, 13, 1);
+        }
+        void Ask()
+        {
+            pre.BuildTblsLimitedCountries({});
+            pre.PrecalculateTurnsForCountries();
+            pre.PrecalculateTurnsForUnits();
+        }
+        std::vector<const ai2TurnTable*> LookUp()
+        {
+            std::vector<const ai2TurnTable*> got;
+            for (const bool trans : {false, true}) {
+                got.push_back(&pre.GetTblTurnsToGet(mine, trans));
+                got.push_back(&pre.GetTblTurnsToGet(theirs, trans));
+                for (int id = 1; id <= 4; ++id) {
+                    got.push_back(&pre.GetTblMyTurnsToGet(country(id), trans));
+                    got.push_back(&pre.GetTblEnTurnsToGet(country(id), trans));
+                }
+            }
+            return got;
+        }
+        XUnit* mine;
+        XUnit* theirs;
+    };
+    TransportSwitch on(true);
+    Side now(map), late(map);
+    now.Ask();
+    const std::vector<const ai2TurnTable*> want = now.LookUp();
+    late.Ask();
+    late.pre.BuildTblsLimitedCountries({late.country(2), late.country(3)});
+    late.mine->SetPos(9, 3);
+    late.theirs->SetPos(5, 5);
+    bUseTransports = false;
+    const std::vector<const ai2TurnTable*> got = late.LookUp();
+    ASSERT_EQ(got.size(), want.size());
+    bool limitedRead = false;
+    for (size_t k = 0; k < got.size(); ++k) {
+        ASSERT_EQ(got[k]->width(), 16) << k;
+        for (int x = 0; x < 16; ++x)
+            for (int y = 0; y < 8; ++y)
+                ASSERT_EQ((*got[k])(x, y), (*want[k])(x, y)) << k << " at " << x << "," << y;
+    }
+    // The changed limited table would have given other turns.
+    ai2TurnTable fresh;
+    late.pre.GetSelfTblTurns(fresh, {XPOS(3, 1)}, now.mine->m_info->ability, now.mine->m_info->mp,
+                             late.pre.GetMyLimitedTbl(), 0.0);
+    for (int x = 0; x < 16 && !limitedRead; ++x)
+        for (int y = 0; y < 8; ++y)
+            limitedRead = limitedRead || fresh(x, y) != (*want[0])(x, y);
+    EXPECT_TRUE(limitedRead);
+}
+
 TEST(ai2Limited, WhichCountriesEachSideMayEnterFreely)
 {
     Ai2Side side(Stripes(20, 4, 4), 5);
