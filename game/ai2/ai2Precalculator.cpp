@@ -105,19 +105,28 @@ const ai2TurnTable& ai2Precalculator::GetTblEnTurnsToGet(const XCountry* country
                   static_cast<unsigned>(IdOf(country)));
 }
 
-void ai2Precalculator::Ask(TurnMap& map, unsigned key, const myList<XPOS>& starts, UNIT_ABILITY ua,
-                           int mp, const myTable<unsigned>& limited, double addend, bool trans)
+ai2Precalculator::TurnQuestion& ai2Precalculator::Ask(TurnMap& map, unsigned key, UNIT_ABILITY ua,
+                                                        int mp, const myTable<unsigned>& limited,
+                                                        double addend, bool trans)
 {
     auto found = map.find(key);
     if (found != map.end())
         vecSpareTables.push_back(map.extract(found));
     TurnQuestion& q = mapTurnQuestions[{&map, key}];
-    q.starts = starts;
+    q.starts.clear();
+    q.pLand = nullptr;
     q.ua = ua;
     q.mp = mp;
     q.limited = AskedLimitedOf(limited);
     q.addend = addend;
     q.quicker = trans && bUseTransports;
+    return q;
+}
+
+void ai2Precalculator::AskLand(TurnMap& map, const XCountry* c, UNIT_ABILITY ua, int mp,
+                               const myTable<unsigned>& limited, bool trans)
+{
+    Ask(map, static_cast<unsigned>(IdOf(c)), ua, mp, limited, 0.0, trans).pLand = &c->lstLand;
 }
 
 const ai2TurnTable& ai2Precalculator::Lookup(TurnMap& map, unsigned key)
@@ -131,10 +140,11 @@ const ai2TurnTable& ai2Precalculator::Lookup(TurnMap& map, unsigned key)
     const TurnQuestion q = std::move(asked->second);
     mapTurnQuestions.erase(asked);
     ai2TurnTable& out = TableFor(map, key);
+    const myList<XPOS>& starts = q.pLand ? *q.pLand : q.starts;
     if (q.quicker)
-        GetTransTblTurns(out, q.starts, q.ua, q.mp, *q.limited, q.addend);
+        GetTransTblTurns(out, starts, q.ua, q.mp, *q.limited, q.addend);
     else
-        GetSelfTblTurns(out, q.starts, q.ua, q.mp, *q.limited, q.addend);
+        GetSelfTblTurns(out, starts, q.ua, q.mp, *q.limited, q.addend);
     return out;
 }
 

@@ -180,6 +180,8 @@ private:
     // until it is first looked up (the limited table as it was then).
     struct TurnQuestion {
         myList<XPOS> starts;
+        // A country's land, read in place of `starts` (it stays all game).
+        const myList<XPOS>* pLand = nullptr;
         UNIT_ABILITY ua;
         int mp;
         const myTable<unsigned>* limited;
@@ -198,8 +200,15 @@ private:
     // Asks for the table of the key (own movement, or with `trans` and the
     // transports in use the quicker of own and carried), dropping an
     // earlier answer; Lookup answers it.
+    TurnQuestion& Ask(TurnMap& map, unsigned key, UNIT_ABILITY ua, int mp,
+                      const myTable<unsigned>& limited, double addend, bool trans);
     void Ask(TurnMap& map, unsigned key, const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
-             const myTable<unsigned>& limited, double addend, bool trans);
+             const myTable<unsigned>& limited, double addend, bool trans)
+    {
+        Ask(map, key, ua, mp, limited, addend, trans).starts = starts;
+    }
+    void AskLand(TurnMap& map, const XCountry* c, UNIT_ABILITY ua, int mp,
+                 const myTable<unsigned>& limited, bool trans);
     const ai2TurnTable& Lookup(TurnMap& map, unsigned key);
     void ForgetQuestions();
     const ai2TurnTable& NavalTurns(TurnMap& map, const XCountry* country,

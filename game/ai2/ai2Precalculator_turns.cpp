@@ -29,11 +29,10 @@ void ai2Precalculator::PrecalculateTurnsForCountries()
         const XCountry* c = ActiveCountry(id);
         if (!c)
             continue;
-        const unsigned key = static_cast<unsigned>(id);
-        Ask(mapMyTurnsToGetSelf, key, c->lstLand, land, landMP, tblMyLimited, 0.0, false);
-        Ask(mapEnTurnsToGetSelf, key, c->lstLand, land, landMP, tblEnLimited, 0.0, false);
-        Ask(mapMyTurnsToGetTrans, key, c->lstLand, land, landMP, tblMyLimited, 0.0, true);
-        Ask(mapEnTurnsToGetTrans, key, c->lstLand, land, landMP, tblEnLimited, 0.0, true);
+        AskLand(mapMyTurnsToGetSelf, c, land, landMP, tblMyLimited, false);
+        AskLand(mapEnTurnsToGetSelf, c, land, landMP, tblEnLimited, false);
+        AskLand(mapMyTurnsToGetTrans, c, land, landMP, tblMyLimited, true);
+        AskLand(mapEnTurnsToGetTrans, c, land, landMP, tblEnLimited, true);
     }
 }
 
