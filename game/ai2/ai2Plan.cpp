@@ -261,7 +261,7 @@ double ai2Plan::LeastTurns(int which, AI_UNIT_KIND kind, bool mine,
     const ai2ZoneHalves& z = *kept;
     if (z.regular && tw == map->GetWidth() && th == map->GetHeight()) {
         if (tw > 0 && th > 0)
-            t = turns.Least(z.cells, z.between, t);
+            t = turns.LeastOfSet(z.cells, z.edge, z.between, t);
         return t;
     }
     const myList<XPOS>& zone = which == 1 ? Get1LstTo(kind, mine) : Get2LstTo(kind, mine);

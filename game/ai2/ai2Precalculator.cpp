@@ -37,6 +37,17 @@ const size_t kTurnsHeldCells = size_t{512} * 128 * 256;
 // Marks the key of a quicker of own and carried turns.
 const uint64_t kQuickerMark = 0x51C4E5ull;
 
+// The half indexes a turn search sets to 0: its starts on the map.
+std::vector<int> StartHalves(const XLogicMap* map, const myList<XPOS>& starts)
+{
+    std::vector<int> halves;
+    halves.reserve(starts.size());
+    for (const XPOS& p : starts)
+        if (map->IsValidXY(p.x, p.y))
+            halves.push_back((p.x + p.y * map->GetWidth()) >> 1);
+    return halves;
+}
+
 int IdOf(const XCountry* c)
 {
     return c ? static_cast<int>(c->nID) : 0;
@@ -70,29 +81,87 @@ const ai2TurnTable& ai2Precalculator::Find(const TurnMap& map, unsigned key)
     return it == map.end() ? empty : it->second;
 }
 
-const ai2TurnTable& ai2Precalculator::GetTblTurnsToGet(const XUnit* unit, bool trans) const
+const ai2TurnTable& ai2Precalculator::GetTblTurnsToGet(const XUnit* unit, bool trans)
 {
     const unsigned id = unit ? static_cast<unsigned>(unit->GetID()) : 0;
-    return Find(trans ? mapUnitTurnsToGetTrans : mapUnitTurnsToGetSelf, id);
+    return Lookup(trans ? mapUnitTurnsToGetTrans : mapUnitTurnsToGetSelf, id);
 }
 
-const ai2TurnTable& ai2Precalculator::GetTblTurnsToGet(const ai2MyVirtualUnit* unit,
-                                                          bool trans) const
+const ai2TurnTable& ai2Precalculator::GetTblTurnsToGet(const ai2MyVirtualUnit* unit, bool trans)
 {
     const unsigned id = unit ? unit->nID : 0;
-    return Find(trans ? mapVUnitTurnsToGetTrans : mapVUnitTurnsToGetSelf, id);
+    return Lookup(trans ? mapVUnitTurnsToGetTrans : mapVUnitTurnsToGetSelf, id);
 }
 
-const ai2TurnTable& ai2Precalculator::GetTblMyTurnsToGet(const XCountry* country,
-                                                            bool trans) const
+const ai2TurnTable& ai2Precalculator::GetTblMyTurnsToGet(const XCountry* country, bool trans)
 {
-    return Find(trans ? mapMyTurnsToGetTrans : mapMyTurnsToGetSelf, IdOf(country));
+    return Lookup(trans ? mapMyTurnsToGetTrans : mapMyTurnsToGetSelf,
+                  static_cast<unsigned>(IdOf(country)));
 }
 
-const ai2TurnTable& ai2Precalculator::GetTblEnTurnsToGet(const XCountry* country,
-                                                            bool trans) const
+const ai2TurnTable& ai2Precalculator::GetTblEnTurnsToGet(const XCountry* country, bool trans)
 {
-    return Find(trans ? mapEnTurnsToGetTrans : mapEnTurnsToGetSelf, IdOf(country));
+    return Lookup(trans ? mapEnTurnsToGetTrans : mapEnTurnsToGetSelf,
+                  static_cast<unsigned>(IdOf(country)));
+}
+
+ai2Precalculator::TurnQuestion& ai2Precalculator::Ask(TurnMap& map, unsigned key, UNIT_ABILITY ua,
+                                                        int mp, const myTable<unsigned>& limited,
+                                                        double addend, bool trans)
+{
+    auto found = map.find(key);
+    if (found != map.end())
+        vecSpareTables.push_back(map.extract(found));
+    TurnQuestion& q = mapTurnQuestions[{&map, key}];
+    q.starts.clear();
+    q.pLand = nullptr;
+    q.ua = ua;
+    q.mp = mp;
+    q.limited = AskedLimitedOf(limited);
+    q.addend = addend;
+    q.quicker = trans && bUseTransports;
+    return q;
+}
+
+void ai2Precalculator::AskLand(TurnMap& map, const XCountry* c, UNIT_ABILITY ua, int mp,
+                               const myTable<unsigned>& limited, bool trans)
+{
+    Ask(map, static_cast<unsigned>(IdOf(c)), ua, mp, limited, 0.0, trans).pLand = &c->lstLand;
+}
+
+const ai2TurnTable& ai2Precalculator::Lookup(TurnMap& map, unsigned key)
+{
+    auto found = map.find(key);
+    if (found != map.end())
+        return found->second;
+    auto asked = mapTurnQuestions.find({&map, key});
+    if (asked == mapTurnQuestions.end())
+        return Find(map, key);
+    const TurnQuestion q = std::move(asked->second);
+    mapTurnQuestions.erase(asked);
+    ai2TurnTable& out = TableFor(map, key);
+    const myList<XPOS>& starts = q.pLand ? *q.pLand : q.starts;
+    if (q.quicker)
+        GetTransTblTurns(out, starts, q.ua, q.mp, *q.limited, q.addend);
+    else
+        GetSelfTblTurns(out, starts, q.ua, q.mp, *q.limited, q.addend);
+    return out;
+}
+
+const myTable<unsigned>* ai2Precalculator::AskedLimitedOf(const myTable<unsigned>& live)
+{
+    const auto digest = LimitedDigest(live);
+    for (const AskedLimited& a : lstAskedLimited)
+        if (a.digest == digest)
+            return &a.table;
+    lstAskedLimited.push_back(AskedLimited{live, digest});
+    return &lstAskedLimited.back().table;
+}
+
+void ai2Precalculator::ForgetQuestions()
+{
+    mapTurnQuestions.clear();
+    lstAskedLimited.clear();
 }
 
 const ai2TurnTable& ai2Precalculator::GetTblMyNavalTurnsToGet(const XCountry* country)
@@ -303,6 +372,7 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
         run(vecSearchPoints.data());
         into.TakeSearch(w, h, mp, vecSearchPoints);
     }
+    into.SetStarts(StartHalves(map, starts));
 }
 
 const unsigned* ai2Precalculator::ZoneCells(const myTable<unsigned>& limited, int w, int h)
@@ -415,6 +485,9 @@ std::pair<uint64_t, uint64_t> ai2Precalculator::LimitedDigest(const myTable<unsi
         return digestMyLimited;
     if (&limited == &tblEnLimited)
         return digestEnLimited;
+    for (const AskedLimited& a : lstAskedLimited)
+        if (&limited == &a.table)
+            return a.digest;
     ai2Digest digest;
     digest.AddTable(&limited);
     return digest.Get();
@@ -485,16 +558,6 @@ size_t ai2Precalculator::KeptBetweenTurns() const
     const size_t cells = static_cast<size_t>(std::max(map->GetWidth(), 1)) *
                          static_cast<size_t>(std::max(map->GetHeight(), 1));
     return std::max(kTurnsKeptLeast, kTurnsHeldCells / cells);
-}
-
-void ai2Precalculator::TransRule(ai2TurnTable& out, const myList<XPOS>& starts,
-                                 UNIT_ABILITY ua, int mp, const myTable<unsigned>& limited,
-                                 double addend)
-{
-    if (bUseTransports)
-        GetTransTblTurns(out, starts, ua, mp, limited, addend);
-    else
-        GetSelfTblTurns(out, starts, ua, mp, limited, addend);
 }
 
 } // namespace Windows

@@ -7,6 +7,7 @@
 // Tables of units and planned purchases are keyed by id.
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -42,6 +43,8 @@ struct ai2ZoneHalves {
     bool regular = true;
     bool between = false;
     std::vector<int> cells;
+    // Those of them beside a hex of the map outside the zone (as counted).
+    std::vector<int> edge;
     // Built from this build of the country's zones and limited table.
     unsigned nZoneBuild = 0;
     std::pair<uint64_t, uint64_t> limited{};
@@ -61,11 +64,12 @@ public:
     // kept from search to search.
     ai2TransportEstimator& GetEstimator() const;
 
-    // Look-ups; a key the pass did not compute gives an empty (0 x 0) table.
-    const ai2TurnTable& GetTblTurnsToGet(const XUnit* unit, bool trans) const;
-    const ai2TurnTable& GetTblTurnsToGet(const ai2MyVirtualUnit* unit, bool trans) const;
-    const ai2TurnTable& GetTblMyTurnsToGet(const XCountry* country, bool trans) const;
-    const ai2TurnTable& GetTblEnTurnsToGet(const XCountry* country, bool trans) const;
+    // Look-ups; a key the pass did not ask for gives an empty (0 x 0)
+    // table. A table is searched when first looked up, as it was asked for.
+    const ai2TurnTable& GetTblTurnsToGet(const XUnit* unit, bool trans);
+    const ai2TurnTable& GetTblTurnsToGet(const ai2MyVirtualUnit* unit, bool trans);
+    const ai2TurnTable& GetTblMyTurnsToGet(const XCountry* country, bool trans);
+    const ai2TurnTable& GetTblEnTurnsToGet(const XCountry* country, bool trans);
     // Built when first asked for after the countries' tables.
     const ai2TurnTable& GetTblMyNavalTurnsToGet(const XCountry* country);
     const ai2TurnTable& GetTblEnNavalTurnsToGet(const XCountry* country);
@@ -172,6 +176,41 @@ private:
     };
 
     static const ai2TurnTable& Find(const TurnMap& map, unsigned key);
+    // A turn table asked for by the pass: what it is searched from, kept
+    // until it is first looked up (the limited table as it was then).
+    struct TurnQuestion {
+        myList<XPOS> starts;
+        // A country's land, read in place of `starts` (it stays all game).
+        const myList<XPOS>* pLand = nullptr;
+        UNIT_ABILITY ua;
+        int mp;
+        const myTable<unsigned>* limited;
+        double addend;
+        // Own movement or carried, whichever is quicker.
+        bool quicker;
+    };
+    std::map<std::pair<const TurnMap*, unsigned>, TurnQuestion> mapTurnQuestions;
+    // The limited tables the questions read, with their digests.
+    struct AskedLimited {
+        myTable<unsigned> table;
+        std::pair<uint64_t, uint64_t> digest;
+    };
+    std::list<AskedLimited> lstAskedLimited;
+    const myTable<unsigned>* AskedLimitedOf(const myTable<unsigned>& live);
+    // Asks for the table of the key (own movement, or with `trans` and the
+    // transports in use the quicker of own and carried), dropping an
+    // earlier answer; Lookup answers it.
+    TurnQuestion& Ask(TurnMap& map, unsigned key, UNIT_ABILITY ua, int mp,
+                      const myTable<unsigned>& limited, double addend, bool trans);
+    void Ask(TurnMap& map, unsigned key, const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
+             const myTable<unsigned>& limited, double addend, bool trans)
+    {
+        Ask(map, key, ua, mp, limited, addend, trans).starts = starts;
+    }
+    void AskLand(TurnMap& map, const XCountry* c, UNIT_ABILITY ua, int mp,
+                 const myTable<unsigned>& limited, bool trans);
+    const ai2TurnTable& Lookup(TurnMap& map, unsigned key);
+    void ForgetQuestions();
     const ai2TurnTable& NavalTurns(TurnMap& map, const XCountry* country,
                                    const myTable<unsigned>& limited);
     // The table of the key, taken from the retired ones when there is one:
@@ -180,8 +219,6 @@ private:
     void Retire(TurnMap& map);
     // The country of an id 1..254 that exists and is not disabled.
     XCountry* ActiveCountry(int id) const;
-    void TransRule(ai2TurnTable& out, const myList<XPOS>& starts, UNIT_ABILITY ua, int mp,
-                   const myTable<unsigned>& limited, double addend);
     // Every cost unreached but the starts', which go into the emptied heap.
     void SeedSearch(myTable<int>& shortest, const myList<XPOS>& starts);
     void SizeToMap(myTable<int>& t) const;
@@ -204,6 +241,9 @@ private:
     std::vector<unsigned> vecZoneBuild;
     unsigned nZoneBuilds = 0;
     std::vector<ai2ZoneHalves> vecZoneHalves;
+    // Sets the zone's edge from its cells; marks by half index, scratch.
+    void EdgeOf(ai2ZoneHalves& z, int w, int h);
+    std::vector<char> vecZoneMember;
     void ResetZone(myList<XPOS>& zone);
     void AddHex(myList<XPOS>& zone, const XPOS& p);
     void AddDisc(myList<XPOS>& zone, const myList<XPOS>& starts, int range);

@@ -85,7 +85,35 @@ const ai2ZoneHalves& ai2Precalculator::HalvesOf(const XCountry* country, int whi
     // Only the least is read: each cell once, in the table's order.
     std::sort(z.cells.begin(), z.cells.end());
     z.cells.erase(std::unique(z.cells.begin(), z.cells.end()), z.cells.end());
+    EdgeOf(z, w, h);
     return z;
+}
+
+void ai2Precalculator::EdgeOf(ai2ZoneHalves& z, int w, int h)
+{
+    z.edge.clear();
+    if (!z.regular || z.cells.empty() || w <= 0 || h <= 0)
+        return;
+    const size_t halves = (static_cast<size_t>(w) * static_cast<size_t>(h) + 1) / 2;
+    vecZoneMember.assign(halves, 0);
+    for (const int k : z.cells)
+        vecZoneMember[static_cast<size_t>(k)] = 1;
+    for (const int k : z.cells) {
+        // The hex of the half index: x + y * w is 2k or 2k + 1, x ^ y even.
+        int i = 2 * k;
+        if (((i % w) ^ (i / w)) & 1)
+            ++i;
+        const int x = i % w, y = i / w;
+        for (int side = 0; side < 6; ++side) {
+            const int nx = x + XLogicMap::pShifts[side].x, ny = y + XLogicMap::pShifts[side].y;
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h)
+                continue;
+            if (!vecZoneMember[static_cast<size_t>(ai2TurnTable::HalfIndex(nx, ny, w))]) {
+                z.edge.push_back(k);
+                break;
+            }
+        }
+    }
 }
 
 const myList<XUnit*>& ai2Precalculator::GetMyHolders(const XCountry* country) const

@@ -29,10 +29,10 @@ void ai2Precalculator::PrecalculateTurnsForCountries()
         const XCountry* c = ActiveCountry(id);
         if (!c)
             continue;
-        GetSelfTblTurns(mapMyTurnsToGetSelf[id], c->lstLand, land, landMP, tblMyLimited, 0.0);
-        GetSelfTblTurns(mapEnTurnsToGetSelf[id], c->lstLand, land, landMP, tblEnLimited, 0.0);
-        TransRule(mapMyTurnsToGetTrans[id], c->lstLand, land, landMP, tblMyLimited, 0.0);
-        TransRule(mapEnTurnsToGetTrans[id], c->lstLand, land, landMP, tblEnLimited, 0.0);
+        AskLand(mapMyTurnsToGetSelf, c, land, landMP, tblMyLimited, false);
+        AskLand(mapEnTurnsToGetSelf, c, land, landMP, tblEnLimited, false);
+        AskLand(mapMyTurnsToGetTrans, c, land, landMP, tblMyLimited, true);
+        AskLand(mapEnTurnsToGetTrans, c, land, landMP, tblEnLimited, true);
     }
 }
 
@@ -51,6 +51,8 @@ ai2TurnTable& ai2Precalculator::TableFor(TurnMap& map, unsigned key)
 
 void ai2Precalculator::Retire(TurnMap& map)
 {
+    for (auto it = mapTurnQuestions.begin(); it != mapTurnQuestions.end();)
+        it = it->first.first == &map ? mapTurnQuestions.erase(it) : std::next(it);
     while (!map.empty())
         vecSpareTables.push_back(map.extract(map.begin()));
 }
@@ -70,10 +72,10 @@ void ai2Precalculator::PrecalculateTurnsForUnits()
         const myTable<unsigned>& limited = enemy ? tblEnLimited : tblMyLimited;
         const myList<XPOS> start{u->GetPos()};
         const unsigned id = static_cast<unsigned>(u->GetID());
-        GetSelfTblTurns(TableFor(mapUnitTurnsToGetSelf, id), start, u->m_info->ability, u->m_info->mp,
-                        limited, addend);
-        TransRule(TableFor(mapUnitTurnsToGetTrans, id), start, u->m_info->ability, u->m_info->mp, limited,
-                  addend);
+        Ask(mapUnitTurnsToGetSelf, id, start, u->m_info->ability, u->m_info->mp, limited, addend,
+            false);
+        Ask(mapUnitTurnsToGetTrans, id, start, u->m_info->ability, u->m_info->mp, limited, addend,
+            true);
     }
 }
 
@@ -86,9 +88,8 @@ void ai2Precalculator::PrecalculateTurnsForVUnits(const myList<ai2MyVirtualUnit*
         const myList<XPOS> start{v->pos};
         const UNIT_ABILITY ua = pTyper->GetAbility(v->kind);
         const int mp = pTyper->GetMP(v->kind);
-        GetSelfTblTurns(TableFor(mapVUnitTurnsToGetSelf, v->nID), start, ua, mp, tblMyLimited,
-                        v->nReadyTurn);
-        TransRule(TableFor(mapVUnitTurnsToGetTrans, v->nID), start, ua, mp, tblMyLimited, v->nReadyTurn);
+        Ask(mapVUnitTurnsToGetSelf, v->nID, start, ua, mp, tblMyLimited, v->nReadyTurn, false);
+        Ask(mapVUnitTurnsToGetTrans, v->nID, start, ua, mp, tblMyLimited, v->nReadyTurn, true);
     }
 }
 
@@ -115,6 +116,7 @@ void ai2Precalculator::FreePassTables()
                          &mapMyNavalTurnsToGet, &mapEnNavalTurnsToGet, &mapVUnitTurnsToGetTrans,
                          &mapVUnitTurnsToGetSelf})
         map->clear();
+    ForgetQuestions();
     std::vector<TurnMap::node_type>().swap(vecSpareTables);
     // The memo's tables read in this pass are kept before the others.
     ++nPass;

@@ -55,20 +55,29 @@ public:
             LeastCodes(hexes, own, carried);
         } else {
             const int32_t* wide = Wide().data();
-            for (const int k : hexes) {
-                const int32_t c = wide[k];
-                if (c >= 0)
-                    own = c < own ? c : own;
-                else
-                    carried = -1 - c < carried ? -1 - c : carried;
-            }
+            for (const int k : hexes)
+                FoldCell(wide[k], own, carried);
         }
-        double t = start;
-        if (own != INT32_MAX && Turns(own) < t)
-            t = Turns(own);
-        if (carried != INT32_MAX && Turns(-1 - carried) < t)
-            t = Turns(-1 - carried);
-        return t;
+        return TurnsOfLeast(own, carried, start);
+    }
+    // The same of a set of hexes (half indexes, ascending) with its edge:
+    // those of them beside a hex outside the set. A search's cell past its
+    // starts was lowered from a neighbour at no more points, so following
+    // neighbours down from any cell of the set leaves it at an edge cell
+    // or ends at a start in it: the least of those is the set's least. A
+    // table of the quicker movement is the least of two such searches cell
+    // by cell. Tables not from a search are read whole.
+    double LeastOfSet(const std::vector<int>& hexes, const std::vector<int>& edge, bool between,
+                      double start) const
+    {
+        const std::vector<int>* starts = pStore && pStore->bStartsKnown ? &pStore->starts : nullptr;
+        if (!starts || edge.empty() || edge.size() + 4 * starts->size() >= hexes.size())
+            return Least(hexes, between, start);
+        int32_t own = INT32_MAX, carried = INT32_MAX;
+        for (const int k : *starts)
+            if (std::binary_search(hexes.begin(), hexes.end(), k))
+                FoldCell(Cell(static_cast<std::size_t>(k)), own, carried);
+        return TurnsOfLeast(own, carried, Least(edge, between, start));
     }
     // The same of half indexes where -1 stands for a cell between hexes.
     double Least(const std::vector<int>& halves, double start) const
@@ -212,6 +221,16 @@ public:
         store.small.swap(small);
         std::vector<int32_t>().swap(store.cells);
     }
+    // The starts of the search whose points the table took (TakeSearch,
+    // TakeSearchCodes): the half indexes it set to 0.
+    void SetStarts(std::vector<int> halves)
+    {
+        std::sort(halves.begin(), halves.end());
+        halves.erase(std::unique(halves.begin(), halves.end()), halves.end());
+        Store& store = Owned();
+        store.starts.swap(halves);
+        store.bStartsKnown = true;
+    }
     // Another table's points, read with this movement and addend.
     void CopyWith(const ai2TurnTable& o, int mp, double addend)
     {
@@ -233,6 +252,15 @@ public:
     void TakeQuicker(const ai2TurnTable& carried)
     {
         const std::size_t n = Size();
+        // The cells are the least of two searches from the same starts.
+        const bool sameStarts = pStore && carried.pStore && pStore->bStartsKnown &&
+                                carried.pStore->bStartsKnown &&
+                                pStore->starts == carried.pStore->starts;
+        if (!sameStarts && pStore && pStore->bStartsKnown) {
+            Store& store = Owned();
+            store.starts.clear();
+            store.bStartsKnown = false;
+        }
         if (Wide().empty() && carried.Wide().empty() && carried.Small().size() == n) {
             // Both in 16 bits: either one's points fit as the carried ones.
             nCarriedMP = carried.nMP;
@@ -268,6 +296,25 @@ public:
     }
 
 private:
+    // The least points of either movement, with a cell's.
+    static void FoldCell(int32_t c, int32_t& own, int32_t& carried)
+    {
+        if (c >= 0)
+            own = c < own ? c : own;
+        else
+            carried = -1 - c < carried ? -1 - c : carried;
+    }
+    // The least of `start` and the turns of the least points of either
+    // movement (INT32_MAX: none).
+    double TurnsOfLeast(int32_t own, int32_t carried, double start) const
+    {
+        double t = start;
+        if (own != INT32_MAX && Turns(own) < t)
+            t = Turns(own);
+        if (carried != INT32_MAX && Turns(-1 - carried) < t)
+            t = Turns(-1 - carried);
+        return t;
+    }
     // A search table's size and movement, no addend; its cell count.
     std::size_t ShapeOfSearch(int width, int height, int mp)
     {
@@ -459,6 +506,9 @@ private:
     struct Store {
         std::vector<int32_t> cells;
         std::vector<int16_t> small;
+        // The half indexes the search set to 0, ascending, when known.
+        std::vector<int> starts;
+        bool bStartsKnown = false;
     };
     std::shared_ptr<Store> pStore;
     const std::vector<int32_t>& Wide() const { return pStore ? pStore->cells : NoStore().cells; }
@@ -474,6 +524,8 @@ private:
     {
         if (!pStore || pStore.use_count() > 1)
             pStore = std::make_shared<Store>();
+        pStore->starts.clear();
+        pStore->bStartsKnown = false;
         return *pStore;
     }
     // ...or changed where they are (a shared table's are copied first).

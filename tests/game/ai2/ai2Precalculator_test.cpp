@@ -325,6 +325,68 @@ TEST(ai2TurnTables, CountryTablesFollowTheTransportSwitch)
                      kUnreached / side.typer.GetMP(UK_DSTR));
 }
 
+// Tables are searched when first looked up, as they were asked for: after
+// the limited tables change, the units move and the transports are switched
+// off, a late look-up gives what one right after the pass's question gave.
+TEST(ai2TurnTables, ALateLookUpGivesTheTableAsAskedFor)
+{
+    const TinyMap map = Stripes(16, 8, 4);
+    struct Side : Ai2Side {
+        Side(const TinyMap& m) : Ai2Side(m, 4)
+        {
+            mine = game.place(U_TANK, 3, 1);
+            theirs = game.enemy(U_TANK_A, 13, 1);
+        }
+        void Ask()
+        {
+            pre.BuildTblsLimitedCountries({});
+            pre.PrecalculateTurnsForCountries();
+            pre.PrecalculateTurnsForUnits();
+        }
+        std::vector<const ai2TurnTable*> LookUp()
+        {
+            std::vector<const ai2TurnTable*> got;
+            for (const bool trans : {false, true}) {
+                got.push_back(&pre.GetTblTurnsToGet(mine, trans));
+                got.push_back(&pre.GetTblTurnsToGet(theirs, trans));
+                for (int id = 1; id <= 4; ++id) {
+                    got.push_back(&pre.GetTblMyTurnsToGet(country(id), trans));
+                    got.push_back(&pre.GetTblEnTurnsToGet(country(id), trans));
+                }
+            }
+            return got;
+        }
+        XUnit* mine;
+        XUnit* theirs;
+    };
+    TransportSwitch on(true);
+    Side now(map), late(map);
+    now.Ask();
+    const std::vector<const ai2TurnTable*> want = now.LookUp();
+    late.Ask();
+    late.pre.BuildTblsLimitedCountries({late.country(2), late.country(3)});
+    late.mine->SetPos(9, 3);
+    late.theirs->SetPos(5, 5);
+    bUseTransports = false;
+    const std::vector<const ai2TurnTable*> got = late.LookUp();
+    ASSERT_EQ(got.size(), want.size());
+    bool limitedRead = false;
+    for (size_t k = 0; k < got.size(); ++k) {
+        ASSERT_EQ(got[k]->width(), 16) << k;
+        for (int x = 0; x < 16; ++x)
+            for (int y = 0; y < 8; ++y)
+                ASSERT_EQ((*got[k])(x, y), (*want[k])(x, y)) << k << " at " << x << "," << y;
+    }
+    // The changed limited table would have given other turns.
+    ai2TurnTable fresh;
+    late.pre.GetSelfTblTurns(fresh, {XPOS(3, 1)}, now.mine->m_info->ability, now.mine->m_info->mp,
+                             late.pre.GetMyLimitedTbl(), 0.0);
+    for (int x = 0; x < 16 && !limitedRead; ++x)
+        for (int y = 0; y < 8; ++y)
+            limitedRead = limitedRead || fresh(x, y) != (*want[0])(x, y);
+    EXPECT_TRUE(limitedRead);
+}
+
 TEST(ai2Limited, WhichCountriesEachSideMayEnterFreely)
 {
     Ai2Side side(Stripes(20, 4, 4), 5);
@@ -373,6 +435,77 @@ TEST(ai2Zones, DiscsAwayFromTheEdgesAreTheSearchsOwnHexesInItsOrder)
     EXPECT_TRUE(logic->IsValidXY(20, 14));
     EXPECT_EQ(side.pre.DiscOf(XPOS(20, 14), 2).size(), 19u);
     EXPECT_GT(hexes, 0u);
+}
+
+// A zone's least turns read from its edge (and the table's starts inside
+// it) are those of all its hexes: tables of one start and of a country's
+// land, own and quicker, free and limited, over zones of every range; a
+// table not from a search is read whole.
+TEST(ai2Zones, TheLeastTurnsOfAZoneAreThoseOfItsEdgeAndStarts)
+{
+    TinyMap map = Stripes(24, 16, 6);
+    map.terrain = [](int x, int y) {
+        if (x >= 10 && x <= 13 && y >= 3)
+            return 1;   // a strait of coastal sea
+        return (x * 7 + y * 3) % 5 == 0 ? 6 : 2;
+    };
+    Ai2Side side(map, 4);
+    side.country(2)->colAttackedBy = side.them();
+    side.country(3)->colSecretAlly = side.me();
+    side.country(3)->bDisclosed = 1;
+    side.game.place(U_TANK, 4, 4);
+    side.game.place(U_TANK, 20, 10);
+    side.game.enemy(U_TANK_A, 8, 12);
+    side.game.enemy(U_TANK_A, 16, 2);
+    side.pre.BuildTblsLimitedCountries({});
+    side.pre.PrecalculateTargetsForCountries();
+    std::vector<const ai2ZoneHalves*> zones[2];
+    size_t fromEdge = 0;
+    for (int id = 1; id <= 4; ++id)
+        for (const int which : {1, 2})
+            for (const bool mine : {false, true})
+                for (int range = 0; range < ai2Precalculator::RANGE_LEVELS; ++range) {
+                    const ai2ZoneHalves& z = side.pre.HalvesOf(side.country(id), which, range, mine);
+                    if (!z.regular || z.cells.empty())
+                        continue;
+                    zones[mine ? 1 : 0].push_back(&z);
+                    fromEdge += z.edge.size() + 4 < z.cells.size() ? 1 : 0;
+                }
+    ASSERT_GT(fromEdge, 10u);
+    std::vector<myList<XPOS>> starts;
+    for (int y = 0; y < map.height; y += 3)
+        for (int x = y & 1; x < map.width; x += 4)
+            starts.push_back({XPOS(x, y)});
+    for (int id = 1; id <= 4; ++id)
+        starts.push_back(side.country(id)->lstLand);
+    for (const bool mine : {false, true}) {
+        const myTable<unsigned>& limited =
+            mine ? side.pre.GetMyLimitedTbl() : side.pre.GetEnLimitedTbl();
+        for (const myList<XPOS>& s : starts)
+            for (const bool trans : {false, true}) {
+                ai2TurnTable t;
+                if (trans)
+                    side.pre.GetTransTblTurns(t, s, UA_HEAVY, 20, limited, 0.5);
+                else
+                    side.pre.GetSelfTblTurns(t, s, UA_HEAVY, 20, limited, 0.5);
+                for (const ai2ZoneHalves* z : zones[mine ? 1 : 0])
+                    ASSERT_EQ(t.LeastOfSet(z->cells, z->edge, z->between, 1000.0),
+                              t.Least(z->cells, z->between, 1000.0))
+                        << s.front().x << "," << s.front().y << " of " << s.size() << " trans " << trans
+                        << " mine " << mine << " zone of " << z->cells.size();
+            }
+    }
+    // A search's table rewritten by Assign is read whole: its edge given
+    // (the first hex) is not trusted any more.
+    ai2TurnTable t;
+    t.TakeSearch(4, 2, 20, {40, 40, 20, 40});
+    t.SetStarts({});
+    EXPECT_DOUBLE_EQ(t.LeastOfSet({0, 1, 2, 3}, {0}, false, 1000.0), 2.0);
+    myTable<int> points(4, 2);
+    points.fill(40);
+    points(1, 1) = 20;
+    t.Assign(points, 20, 0.0);
+    EXPECT_DOUBLE_EQ(t.LeastOfSet({0, 1, 2, 3}, {0}, false, 1000.0), 1.0);
 }
 
 TEST(ai2BorderViolations, EnemyStopsInUntouchedCountriesAndAtMyBorders)
