@@ -32,6 +32,33 @@ int DearestStep(const int* step, size_t cells)
     return dearest;
 }
 
+// Seeds made in cell order sorted by cost then cell: where their costs
+// span little, by a count a cost (stable, so cells stay in order).
+void SortSeeds(std::vector<std::pair<int64_t, int>>& seeds, std::vector<int>& counts,
+               std::vector<std::pair<int64_t, int>>& sorted)
+{
+    if (seeds.size() < 2)
+        return;
+    int64_t lo = seeds.front().first, hi = lo;
+    for (const auto& s : seeds) {
+        lo = std::min(lo, s.first);
+        hi = std::max(hi, s.first);
+    }
+    if (hi - lo >= static_cast<int64_t>(4 * seeds.size() + 1024)) {
+        std::sort(seeds.begin(), seeds.end());
+        return;
+    }
+    counts.assign(static_cast<size_t>(hi - lo) + 2, 0);
+    for (const auto& s : seeds)
+        ++counts[static_cast<size_t>(s.first - lo) + 1];
+    for (size_t i = 1; i < counts.size(); ++i)
+        counts[i] += counts[i - 1];
+    sorted.resize(seeds.size());
+    for (const auto& s : seeds)
+        sorted[static_cast<size_t>(counts[static_cast<size_t>(s.first - lo)]++)] = s;
+    seeds.swap(sorted);
+}
+
 int Cell(const myTable<int>* t, const XPOS& p)
 {
     if (!t || p.x < 0 || p.y < 0 || p.x >= t->width() || p.y >= t->height())
@@ -691,7 +718,7 @@ void ai2TransportEstimator::FillLeastTrips(std::vector<int>& out, const myTable<
             least[at] = static_cast<int>(unitMP * (static_cast<double>(v) / Mi));
             seeds.emplace_back(least[at], at);
         }
-    std::sort(seeds.begin(), seeds.end());
+    SortSeeds(seeds, vecSeedCounts, vecSortedSeeds);
     SpreadTrips(least, seeds, step, dearest, [step](int to) { return step[to] < IMPASSABLE_COST; });
     // A route walked from a start to where the convoy's trip begins pays
     // every step but the start's own.

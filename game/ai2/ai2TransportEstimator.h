@@ -440,6 +440,8 @@ private:
     std::vector<int64_t> vecLeast;
     std::vector<std::pair<int64_t, int>> vecTripSeeds;
     std::vector<std::vector<int>> vecTripRing;
+    std::vector<int> vecSeedCounts;
+    std::vector<std::pair<int64_t, int>> vecSortedSeeds;
     // The dearest step of each ability's step table, -1 until worked out,
     // for a map of `nTripDearestCells`.
     int aTripDearest[UNIT_ABILITY_COUNT] = {};
