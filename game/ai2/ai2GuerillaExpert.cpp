@@ -137,22 +137,22 @@ std::unique_ptr<ai2GuerillaExpert::Fills> ai2GuerillaExpert::NewFills()
 void ai2GuerillaExpert::WideningFor(Widening& widening, const Fills& fills)
 {
     const int side = fills.attackersMine ? 1 : 0;
-    tblBaseClosed = myTable<bool>();
-    if (fills.attackersMine) {
-        pGameData->BuildSoftProhibitedTbl(tblBaseClosed, pGameData->player->color);
-        pUtil->FillMyInvasionProhibitedTbl(tblBaseClosed);
-    } else {
-        pGameData->BuildSoftProhibitedTbl(tblBaseClosed, pGameData->opponent->color);
-        pUtil->FillEnInvasionProhibitedTbl(tblBaseClosed);
-    }
+    // The game stands still for the expert's life: a side's base is built
+    // once.
     std::unique_ptr<Fills>& base = baseFills[side];
-    if (!base || !ai2SameTable(base->closed, tblBaseClosed)) {
-        if (base)
-            vecSpareFills.push_back(std::move(base));
+    if (!base) {
         base = NewFills();
         base->attackersMine = fills.attackersMine;
-        base->closed = tblBaseClosed;
+        base->closed = myTable<bool>();
+        if (fills.attackersMine) {
+            pGameData->BuildSoftProhibitedTbl(base->closed, pGameData->player->color);
+            pUtil->FillMyInvasionProhibitedTbl(base->closed);
+        } else {
+            pGameData->BuildSoftProhibitedTbl(base->closed, pGameData->opponent->color);
+            pUtil->FillEnInvasionProhibitedTbl(base->closed);
+        }
     }
+    const myTable<bool>& tblBaseClosed = base->closed;
     const myTable<bool>& wide = fills.closed;
     if (wide.width() != tblBaseClosed.width() || wide.height() != tblBaseClosed.height() ||
         wide.width() == 0 || wide.height() == 0)

@@ -89,7 +89,6 @@ private:
     std::unique_ptr<Fills> NewFills();
     // By side (attackers mine at 1), with every guerilla country closed.
     std::unique_ptr<Fills> baseFills[2];
-    myTable<bool> tblBaseClosed;
     // The hexes at weapon range of a hex, as offsets and as index steps on
     // a map of `width`, by range; `min`/`max` bound the offsets.
     struct Ring {

@@ -117,19 +117,30 @@ void ai2Plan::FillTblMPsToTarget(int k) const
     // what no efficiency gives.
     const int far = 15 * M;
     const int never = static_cast<int>(M * _GetTurns(0.0));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (!map->IsValidXY(x, y))
-                continue;
-            const int c1 = t1(x, y), c2 = t2(x, y);
-            if (c1 > far && c2 > far) {
-                out(x, y) = never;
-                continue;
-            }
-            const double e1 = efficiency(c1);
-            const double e2 = efficiency(c2);
-            out(x, y) = static_cast<int>(M * _GetTurns(e1 * (1.0 - dZoneWeight) + e2 * dZoneWeight));
-        }
+    auto worth = [&](int c1, int c2) {
+        if (c1 > far && c2 > far)
+            return never;
+        const double e1 = efficiency(c1);
+        const double e2 = efficiency(c2);
+        return static_cast<int>(M * _GetTurns(e1 * (1.0 - dZoneWeight) + e2 * dZoneWeight));
+    };
+    const auto mapSized = [w, h](const myTable<int>& t) { return t.width() == w && t.height() == h; };
+    if (w <= 0 || h <= 0 || !mapSized(t1) || !mapSized(t2)) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (map->IsValidXY(x, y))
+                    out(x, y) = worth(t1(x, y), t2(x, y));
+        return;
+    }
+    // The three tables are the map's size: their cells read straight.
+    const int *a = &t1(0, 0), *b = &t2(0, 0);
+    int* o = &out(0, 0);
+    for (int y = 0; y < h; ++y) {
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int x = 0; x < w; ++x)
+            if (map->IsValidXY(x, y))
+                o[row + x] = worth(a[row + x], b[row + x]);
+    }
 }
 
 const myTable<int>& ai2Plan::GetTblMPsToTarget(AI_UNIT_KIND kind) const

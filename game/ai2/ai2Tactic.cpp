@@ -1,6 +1,7 @@
 #include "game/ai2/ai2Tactic.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "game/ai2/ai2Manager.h"
 #include "game/ai2/ai2Map.h"
@@ -218,11 +219,8 @@ void ai2Tactic::RefreshUnitAt()
     }
 }
 
-bool ai2Tactic::AllowedForMe(const XPOS& p) const
+bool ai2Tactic::AllowedIn(const XCountry* c) const
 {
-    if (pLogicMap->GetTerrain(p) == T_COASTAL_SEA)
-        return true;
-    const XCountry* c = pGameData->GetCountry(p);
     if (!c)
         return true;
     const COLOR me = pGameData->player->color;
@@ -238,10 +236,28 @@ int ai2Tactic::BuildProhibitedTbl(myList<ai2Plan*> plans)
     mapTargetFills.clear();
     SizeTo(tblProhibited, pLogicMap);
     tblProhibited.fill(true);
+    // Off the coastal sea a hex's answer is its country's: worked out once
+    // a country (-1 until then).
+    std::vector<signed char> allowedIn(ai2Util::TERRITORY_COUNT, -1);
     for (int x = 0; x < pLogicMap->GetWidth(); ++x)
-        for (int y = 0; y < pLogicMap->GetHeight(); ++y)
-            if (Valid(XPOS(x, y)) && AllowedForMe(XPOS(x, y)))
+        for (int y = 0; y < pLogicMap->GetHeight(); ++y) {
+            const XPOS p(x, y);
+            if (!Valid(p))
+                continue;
+            bool allowed = true;
+            if (pLogicMap->GetTerrain(p) != T_COASTAL_SEA) {
+                const XCountry* c = pGameData->GetCountry(p);
+                if (c && c->nID < allowedIn.size()) {
+                    signed char& known = allowedIn[c->nID];
+                    if (known < 0)
+                        known = AllowedIn(c) ? 1 : 0;
+                    allowed = known != 0;
+                } else
+                    allowed = AllowedIn(c);
+            }
+            if (allowed)
                 tblProhibited(x, y) = false;
+        }
     for (const ai2Plan* plan : plans) {
         if (!plan->bInvasionPermitted || !plan->GetTarget())
             continue;

@@ -94,7 +94,9 @@ private:
     void FillRecord(int i, XUnit* unit, ai2Plan* plan);
     void LinkTransportGroups(ai2Plan* plan, int first, int end);
     int FindRecord(const XUnit* unit, int first, int end) const;
-    bool AllowedForMe(const XPOS& p) const;
+    // Whether my units may go onto a hex of the country (off the coastal
+    // sea, where they always may).
+    bool AllowedIn(const XCountry* c) const;
     void CloseUnplannedUnits();
     void RefreshUnitAt();
     void TransportPass();

@@ -22,6 +22,43 @@ const double kNoTripTurns = 10000.0;
 // Answers kept before the store starts again.
 const size_t kAnswersKept = 20000;
 
+// The dearest step under IMPASSABLE_COST, 0 where none is.
+int DearestStep(const int* step, size_t cells)
+{
+    int dearest = 0;
+    for (size_t i = 0; i < cells; ++i)
+        if (step[i] < IMPASSABLE_COST && step[i] > dearest)
+            dearest = step[i];
+    return dearest;
+}
+
+// Seeds made in cell order sorted by cost then cell: where their costs
+// span little, by a count a cost (stable, so cells stay in order).
+void SortSeeds(std::vector<std::pair<int64_t, int>>& seeds, std::vector<int>& counts,
+               std::vector<std::pair<int64_t, int>>& sorted)
+{
+    if (seeds.size() < 2)
+        return;
+    int64_t lo = seeds.front().first, hi = lo;
+    for (const auto& s : seeds) {
+        lo = std::min(lo, s.first);
+        hi = std::max(hi, s.first);
+    }
+    if (hi - lo >= static_cast<int64_t>(4 * seeds.size() + 1024)) {
+        std::sort(seeds.begin(), seeds.end());
+        return;
+    }
+    counts.assign(static_cast<size_t>(hi - lo) + 2, 0);
+    for (const auto& s : seeds)
+        ++counts[static_cast<size_t>(s.first - lo) + 1];
+    for (size_t i = 1; i < counts.size(); ++i)
+        counts[i] += counts[i - 1];
+    sorted.resize(seeds.size());
+    for (const auto& s : seeds)
+        sorted[static_cast<size_t>(counts[static_cast<size_t>(s.first - lo)]++)] = s;
+    seeds.swap(sorted);
+}
+
 int Cell(const myTable<int>* t, const XPOS& p)
 {
     if (!t || p.x < 0 || p.y < 0 || p.x >= t->width() || p.y >= t->height())
@@ -306,7 +343,7 @@ void ai2TransportEstimator::SpreadConvoy(std::vector<int>& convoy, int seedCount
         if ((pFlags[i] & ai2StepCosts::VALID) && vecCoverage[i] == seedCount)
             seeds.emplace_back(least[i], static_cast<int>(i));
     std::sort(seeds.begin(), seeds.end());
-    SpreadTrips(least, seeds, pStep, [this](int to) { return vecEnterable[to] != 0; });
+    SpreadTrips(least, seeds, pStep, -1, [this](int to) { return vecEnterable[to] != 0; });
     for (size_t i = 0; i < cells; ++i)
         convoy[i] = static_cast<int>(least[i]);
 }
@@ -650,9 +687,20 @@ void ai2TransportEstimator::FillLeastTrips(std::vector<int>& out, const myTable<
     const double Mi = pTyper->GetMP(passenger);
     if (cells == 0 || Mi == 0)
         return;
-    const int* step = steps.Get(pMap, pTyper->GetAbility(transport));
+    const UNIT_ABILITY ua = pTyper->GetAbility(transport);
+    const int* step = steps.Get(pMap, ua);
     const char* flags = steps.Flags();
     const TableView view(&target, w, h);
+    // A known ability's step table stays as long as the map's size.
+    if (nTripDearestCells != cells) {
+        nTripDearestCells = cells;
+        for (int& d : aTripDearest)
+            d = -1;
+    }
+    const bool known = ua >= 0 && ua < UNIT_ABILITY_COUNT;
+    if (known && aTripDearest[ua] < 0)
+        aTripDearest[ua] = DearestStep(step, cells);
+    const int dearest = known ? aTripDearest[ua] : DearestStep(step, cells);
     // The convoy fill's seeds and steps, every hex the transport can enter
     // open: a closed hex or another passenger only raises the trip.
     std::vector<int64_t>& least = vecLeast;
@@ -670,8 +718,8 @@ void ai2TransportEstimator::FillLeastTrips(std::vector<int>& out, const myTable<
             least[at] = static_cast<int>(unitMP * (static_cast<double>(v) / Mi));
             seeds.emplace_back(least[at], at);
         }
-    std::sort(seeds.begin(), seeds.end());
-    SpreadTrips(least, seeds, step, [step](int to) { return step[to] < IMPASSABLE_COST; });
+    SortSeeds(seeds, vecSeedCounts, vecSortedSeeds);
+    SpreadTrips(least, seeds, step, dearest, [step](int to) { return step[to] < IMPASSABLE_COST; });
     // A route walked from a start to where the convoy's trip begins pays
     // every step but the start's own.
     for (size_t i = 0; i < cells; ++i)
@@ -684,15 +732,12 @@ void ai2TransportEstimator::FillLeastTrips(std::vector<int>& out, const myTable<
 template <class Enter>
 void ai2TransportEstimator::SpreadTrips(std::vector<int64_t>& least,
                                         const std::vector<std::pair<int64_t, int>>& seeds,
-                                        const int* step, Enter enter)
+                                        const int* step, int dearest, Enter enter)
 {
     // Step costs are small integers: a ring of one bucket per cost over the
     // dearest step, the sorted seeds joining it as the cost reaches theirs.
-    const size_t cells = least.size();
-    int dearest = 0;
-    for (size_t i = 0; i < cells; ++i)
-        if (step[i] < IMPASSABLE_COST && step[i] > dearest)
-            dearest = step[i];
+    if (dearest < 0)
+        dearest = DearestStep(step, least.size());
     const int64_t ring = static_cast<int64_t>(dearest) + 1;
     if (vecTripRing.size() < static_cast<size_t>(ring))
         vecTripRing.resize(static_cast<size_t>(ring));

@@ -349,10 +349,11 @@ private:
     void BuildLoadTable(myTable<int>& out, const XUnit* transport,
                         const myTable<bool>& prohibited) const;
     // The least costs from the seeds (sorted by cost, set in `least`) over
-    // the steps; only a hex `enter` takes is entered.
+    // the steps; only a hex `enter` takes is entered. `dearest`: the dearest
+    // step under IMPASSABLE_COST, worked out here where below 0.
     template <class Enter>
     void SpreadTrips(std::vector<int64_t>& least, const std::vector<std::pair<int64_t, int>>& seeds,
-                     const int* step, Enter enter);
+                     const int* step, int dearest, Enter enter);
 
     XLogicMap* pMap;
     bool bUsePrecalculator;
@@ -439,6 +440,12 @@ private:
     std::vector<int64_t> vecLeast;
     std::vector<std::pair<int64_t, int>> vecTripSeeds;
     std::vector<std::vector<int>> vecTripRing;
+    std::vector<int> vecSeedCounts;
+    std::vector<std::pair<int64_t, int>> vecSortedSeeds;
+    // The dearest step of each ability's step table, -1 until worked out,
+    // for a map of `nTripDearestCells`.
+    int aTripDearest[UNIT_ABILITY_COUNT] = {};
+    size_t nTripDearestCells = 0;
     myHeap<PandR> heapSeeds;
 };
 
