@@ -264,6 +264,7 @@ bool ai2Tactic::Transport::Ask()
         question.aKind[i] = kind;
         question.aInside[i] = Aboard(i) ? 1 : 0;
         question.aTargetTbl[i] = &PlanTable(i);
+        question.aTargetKey[i] = plan->GetTblMPsToTargetKey(kind);
         // The search never boards a passenger aboard from the start: its
         // loading table is not read.
         if (!question.aInside[i])
