@@ -196,12 +196,18 @@ myList<double> ai2Plan::GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
     if (from.width() != map->GetWidth() || from.height() != map->GetHeight())
         from.resize(map->GetWidth(), map->GetHeight());
     from.fill(IMPASSABLE_COST);
+    const int ready = pTyper->GetMP(transport->kind) * transport->nReadyTurn;
+    std::vector<std::pair<int, int>> cells;
     for (const XPOS& p : transport->lstTerritory)
-        if (map->IsValidXY(p.x, p.y) && !pGameData->GetUnit(p))
-            from(p.x, p.y) = pTyper->GetMP(transport->kind) * transport->nReadyTurn;
+        if (map->IsValidXY(p.x, p.y) && !pGameData->GetUnit(p) &&
+            from(p.x, p.y) == IMPASSABLE_COST) {
+            from(p.x, p.y) = ready;
+            cells.emplace_back(p.x + p.y * from.width(), ready);
+        }
     myList<double> answers;
     start = pPrecalculator->GetEstimator().GetTurnsToTargetRealUnitsVirtTrans(
-        answers, targets, transport->kind, &from, passengers, closed, giveUpAt, &keys);
+        answers, targets, transport->kind, &from, passengers, closed, giveUpAt, &keys,
+        ai2TransportEstimator::CellsKey(from.width(), from.height(), std::move(cells)));
     for (double& a : answers)
         a += kHalfTurn;
     return answers;

@@ -280,9 +280,13 @@ bool ai2Tactic::Transport::Ask()
     load[slot].resize(w, h);
     load[slot].fill(IMPASSABLE_COST);
     const XPOS at = T()->GetPos();
-    if (map->IsValidXY(at.x, at.y))
+    std::vector<std::pair<int, int>> cells;
+    if (map->IsValidXY(at.x, at.y)) {
         load[slot](at.x, at.y) = T()->m_info->mp - T()->GetMP(0);
+        cells.emplace_back(at.x + at.y * w, load[slot](at.x, at.y));
+    }
     question.aLoadTbl[slot] = &load[slot];
+    question.aLoadKey[slot] = ai2TransportEstimator::CellsKey(w, h, std::move(cells));
     tac.pTransportEstimator->GetTurnsToTarget(question, question.aKind[slot], tac.tblProhibited);
     return true;
 }

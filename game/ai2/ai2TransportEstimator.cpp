@@ -820,7 +820,10 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
         return;
     s.aKind[UNIT_SLOT] = pTyper->GetKind(unit->GetType());
     if (bUsePrecalculator) {
-        s.aLoadTbl[UNIT_SLOT] = &pPrecalculator->GetTblMPs(unit);
+        const myTable<int>& own = pPrecalculator->GetTblMPs(unit);
+        s.aLoadTbl[UNIT_SLOT] = &own;
+        s.aLoadKey[UNIT_SLOT] =
+            CellsKey(own.width(), own.height(), pPrecalculator->GetStartsOfMPs(unit));
     } else {
         myTable<int>& own = built[UNIT_SLOT];
         own.resize(pMap->GetWidth(), pMap->GetHeight());
@@ -839,7 +842,7 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
 XPOS ai2TransportEstimator::GetTurnsToTargetRealUnitsVirtTrans(
     myList<double>& answers, const myList<const myTable<int>*>& targets, AI_UNIT_KIND kind,
     const myTable<int>* own, const myList<XUnit*>& transports, const myTable<bool>& prohibited,
-    int giveUpAt, const myList<Key>* targetKeys)
+    int giveUpAt, const myList<Key>* targetKeys, Key ownKey)
 {
     ai2TransportUnitStruc s;
     myTable<int> built[ai2TransportUnitStruc::SLOTS];
@@ -847,6 +850,7 @@ XPOS ai2TransportEstimator::GetTurnsToTargetRealUnitsVirtTrans(
         return NO_XPOS;
     s.aKind[UNIT_SLOT] = kind;
     s.aLoadTbl[UNIT_SLOT] = own;
+    s.aLoadKey[UNIT_SLOT] = ownKey;
     if (!GetTurnsToTarget(s, kind, prohibited, giveUpAt, false))
         return NO_XPOS;
     for (int k = 0; k < s.nTransports; ++k)

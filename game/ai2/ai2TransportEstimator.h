@@ -179,7 +179,12 @@ public:
         myList<double>& answers, const myList<const myTable<int>*>& targets, AI_UNIT_KIND kind,
         const myTable<int>* own, const myList<XUnit*>& transports,
         const myTable<bool>& prohibited, int giveUpAt = 0,
-        const myList<std::pair<uint64_t, uint64_t>>* targetKeys = nullptr);
+        const myList<std::pair<uint64_t, uint64_t>>* targetKeys = nullptr,
+        std::pair<uint64_t, uint64_t> ownKey = {});
+    // The key of a w x h table of IMPASSABLE_COST but for the cells listed
+    // (index, cost), one a cell: a maker's key for the unit's own table.
+    static std::pair<uint64_t, uint64_t> CellsKey(int w, int h,
+                                                  std::vector<std::pair<int, int>> cells);
     // A table's key by its contents, as the memo makes it: an owner that
     // keeps it while the table stays spares the memo hashing the table.
     static std::pair<uint64_t, uint64_t> ContentKey(const myTable<int>& t);

@@ -1,5 +1,6 @@
 #include "game/ai2/ai2TransportEstimator.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Windows {
@@ -82,6 +83,22 @@ ai2TransportEstimator::Key ai2TransportEstimator::ContentKey(const myTable<int>&
     return HashCells(w, h, size ? static_cast<const void*>(&t(0, 0)) : nullptr, size);
 }
 
+ai2TransportEstimator::Key ai2TransportEstimator::CellsKey(int w, int h,
+                                                            std::vector<std::pair<int, int>> cells)
+{
+    std::sort(cells.begin(), cells.end());
+    ai2Digest key;
+    // Tagged, so that it stays apart from the digests of contents.
+    key.Add(0x43454C4Cull);
+    key.Add(static_cast<uint64_t>(static_cast<uint32_t>(w)) << 32 | static_cast<uint32_t>(h));
+    for (const std::pair<int, int>& c : cells)
+        if (c.second != IMPASSABLE_COST) {
+            key.Add(static_cast<uint64_t>(static_cast<uint32_t>(c.first)));
+            key.Add(static_cast<uint64_t>(static_cast<uint32_t>(c.second)));
+        }
+    return key.Get();
+}
+
 // The same key as the contents' digest, so that a question keeps its key
 // whoever hashed the table.
 ai2TransportEstimator::Key ai2TransportEstimator::TargetDigest(const ai2TransportUnitStruc& s,
@@ -158,7 +175,7 @@ ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnit
         mix.Add(static_cast<uint64_t>(s.aInside[i]));
         mix.Add(LoadDigest(s, i));
     }
-    keyOwn = Digest(s.aLoadTbl[UNIT_SLOT]);
+    keyOwn = LoadDigest(s, UNIT_SLOT);
     mix.Add(keyOwn);
     mix.Add(finalHex ? 1u : 0u);
     return mix.Get();
