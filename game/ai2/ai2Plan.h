@@ -132,6 +132,8 @@ public:
     // the plan lives).
     void BuildTblsMPsToTarget();
     const myTable<int>& GetTblMPsToTarget(AI_UNIT_KIND kind) const;
+    // That table's contents' key, hashed once a fill.
+    std::pair<uint64_t, uint64_t> GetTblMPsToTargetKey(AI_UNIT_KIND kind) const;
     // Turns each passenger needs to the target with the transport (0.5
     // added); the virtual form also gives the hex to buy the transport on,
     // and gives no turns when every answer is known to reach `giveUpAt`
@@ -241,6 +243,9 @@ private:
     mutable bool abMPsFilled[AI_UNIT_KIND_COUNT] = {};
     // 1 + the earlier kind whose table a kind shares; 0: its own.
     mutable int anMPsSharedWith[AI_UNIT_KIND_COUNT] = {};
+    // Each table's key since its last fill.
+    mutable std::pair<uint64_t, uint64_t> aMPsKey[AI_UNIT_KIND_COUNT] = {};
+    mutable bool abMPsKeyed[AI_UNIT_KIND_COUNT] = {};
     bool bMPsBuilt = false;
     myTable<bool> tblClosedForMPs;
     // An earlier kind that moves and reaches the target zones alike, or -1.

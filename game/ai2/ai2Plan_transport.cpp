@@ -50,6 +50,7 @@ void ai2Plan::ReleaseTables()
     for (int k = 0; k < AI_UNIT_KIND_COUNT; ++k) {
         tblMPsToTarget[k].resize(0, 0);
         abMPsFilled[k] = false;
+        abMPsKeyed[k] = false;
         anMPsSharedWith[k] = 0;
     }
     bMPsBuilt = false;
@@ -84,6 +85,7 @@ void ai2Plan::FillTblMPsToTarget(int k) const
     const int M = pTyper->GetMP(kind);
     myTable<int>& out = tblMPsToTarget[k];
     abMPsFilled[k] = true;
+    abMPsKeyed[k] = false;
     if (out.width() != w || out.height() != h)
         out.resize(w, h);
     out.fill(0);
@@ -154,15 +156,34 @@ const myTable<int>& ai2Plan::GetTblMPsToTarget(AI_UNIT_KIND kind) const
     return tblMPsToTarget[shared > 0 ? shared - 1 : kind];
 }
 
+std::pair<uint64_t, uint64_t> ai2Plan::GetTblMPsToTargetKey(AI_UNIT_KIND kind) const
+{
+    const myTable<int>& t = GetTblMPsToTarget(kind);
+    if (kind < 0 || kind >= AI_UNIT_KIND_COUNT)
+        return ai2TransportEstimator::ContentKey(t);
+    const int shared = anMPsSharedWith[kind];
+    const int k = shared > 0 ? shared - 1 : kind;
+    if (!abMPsKeyed[k]) {
+        aMPsKey[k] = ai2TransportEstimator::ContentKey(t);
+        abMPsKeyed[k] = true;
+    }
+    return aMPsKey[k];
+}
+
 myList<double> ai2Plan::GetMyTurnsToTarget(const XUnit* transport,
                                            const myList<XUnit*>& passengers, int giveUpAt) const
 {
     myList<const myTable<int>*> targets;
-    for (const XUnit* p : passengers)
-        targets.push_back(&GetTblMPsToTarget(pTyper->GetKind(p->GetType())));
+    myList<std::pair<uint64_t, uint64_t>> keys;
+    for (const XUnit* p : passengers) {
+        const AI_UNIT_KIND kind = pTyper->GetKind(p->GetType());
+        targets.push_back(&GetTblMPsToTarget(kind));
+        keys.push_back(GetTblMPsToTargetKey(kind));
+    }
     myList<double> answers;
     pPrecalculator->GetEstimator().GetTurnsToTargetRealUnits(answers, targets, transport,
-                                                             passengers, ClosedOnTheWay(), giveUpAt);
+                                                             passengers, ClosedOnTheWay(), giveUpAt,
+                                                             &keys);
     for (double& a : answers)
         a += kHalfTurn;
     return answers;
@@ -173,8 +194,12 @@ myList<double> ai2Plan::GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
                                            int giveUpAt) const
 {
     myList<const myTable<int>*> targets;
-    for (const XUnit* p : passengers)
-        targets.push_back(&GetTblMPsToTarget(pTyper->GetKind(p->GetType())));
+    myList<std::pair<uint64_t, uint64_t>> keys;
+    for (const XUnit* p : passengers) {
+        const AI_UNIT_KIND kind = pTyper->GetKind(p->GetType());
+        targets.push_back(&GetTblMPsToTarget(kind));
+        keys.push_back(GetTblMPsToTargetKey(kind));
+    }
     const XLogicMap* map = pGameData->logic_map;
     const myTable<bool>& closed = ClosedOnTheWayFrom(transport->pCountry);
     // A work table, as the target fills' (the search reads it by contents).
@@ -182,12 +207,18 @@ myList<double> ai2Plan::GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
     if (from.width() != map->GetWidth() || from.height() != map->GetHeight())
         from.resize(map->GetWidth(), map->GetHeight());
     from.fill(IMPASSABLE_COST);
+    const int ready = pTyper->GetMP(transport->kind) * transport->nReadyTurn;
+    std::vector<std::pair<int, int>> cells;
     for (const XPOS& p : transport->lstTerritory)
-        if (map->IsValidXY(p.x, p.y) && !pGameData->GetUnit(p))
-            from(p.x, p.y) = pTyper->GetMP(transport->kind) * transport->nReadyTurn;
+        if (map->IsValidXY(p.x, p.y) && !pGameData->GetUnit(p) &&
+            from(p.x, p.y) == IMPASSABLE_COST) {
+            from(p.x, p.y) = ready;
+            cells.emplace_back(p.x + p.y * from.width(), ready);
+        }
     myList<double> answers;
     start = pPrecalculator->GetEstimator().GetTurnsToTargetRealUnitsVirtTrans(
-        answers, targets, transport->kind, &from, passengers, closed, giveUpAt);
+        answers, targets, transport->kind, &from, passengers, closed, giveUpAt, &keys,
+        ai2TransportEstimator::CellsKey(from.width(), from.height(), std::move(cells)));
     for (double& a : answers)
         a += kHalfTurn;
     return answers;

@@ -264,6 +264,7 @@ bool ai2Tactic::Transport::Ask()
         question.aKind[i] = kind;
         question.aInside[i] = Aboard(i) ? 1 : 0;
         question.aTargetTbl[i] = &PlanTable(i);
+        question.aTargetKey[i] = plan->GetTblMPsToTargetKey(kind);
         // The search never boards a passenger aboard from the start: its
         // loading table is not read.
         if (!question.aInside[i])
@@ -279,9 +280,13 @@ bool ai2Tactic::Transport::Ask()
     load[slot].resize(w, h);
     load[slot].fill(IMPASSABLE_COST);
     const XPOS at = T()->GetPos();
-    if (map->IsValidXY(at.x, at.y))
+    std::vector<std::pair<int, int>> cells;
+    if (map->IsValidXY(at.x, at.y)) {
         load[slot](at.x, at.y) = T()->m_info->mp - T()->GetMP(0);
+        cells.emplace_back(at.x + at.y * w, load[slot](at.x, at.y));
+    }
     question.aLoadTbl[slot] = &load[slot];
+    question.aLoadKey[slot] = ai2TransportEstimator::CellsKey(w, h, std::move(cells));
     tac.pTransportEstimator->GetTurnsToTarget(question, question.aKind[slot], tac.tblProhibited);
     return true;
 }

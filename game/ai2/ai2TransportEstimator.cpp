@@ -810,7 +810,8 @@ bool ai2TransportEstimator::TakeTransports(ai2TransportUnitStruc& s, myList<doub
                                            const myList<const myTable<int>*>& targets,
                                            const XUnit* unit, const myList<XUnit*>& transports,
                                            const myTable<bool>& prohibited,
-                                           myTable<int> (&built)[ai2TransportUnitStruc::SLOTS])
+                                           myTable<int> (&built)[ai2TransportUnitStruc::SLOTS],
+                                           const myList<Key>* targetKeys)
 {
     if (transports.size() > static_cast<size_t>(ai2TransportUnitStruc::MAX_TRANSPORTS)) {
         answers.insert(answers.end(), transports.size(), static_cast<double>(kLoadBound));
@@ -823,11 +824,17 @@ bool ai2TransportEstimator::TakeTransports(ai2TransportUnitStruc& s, myList<doub
         }
     s.nTransports = static_cast<int>(transports.size());
     auto target = targets.begin();
+    const bool keyed = targetKeys && targetKeys->size() == targets.size();
+    auto targetKey = keyed ? targetKeys->begin() : myList<Key>::const_iterator{};
     int i = 0;
     for (const XUnit* t : transports) {
         s.aKind[i] = pTyper->GetKind(t->GetType());
         s.aInside[i] = unit && t->IsInside() && t->transport_id == unit->GetID() ? 1 : 0;
-        s.aTargetTbl[i] = target != targets.end() ? *target++ : nullptr;
+        if (target != targets.end()) {
+            s.aTargetTbl[i] = *target++;
+            if (keyed)
+                s.aTargetKey[i] = *targetKey++;
+        }
         // The search never boards one aboard from the start: its loading
         // table is not read.
         static const myTable<int> none;
@@ -850,15 +857,18 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
                                                       const XUnit* unit,
                                                       const myList<XUnit*>& transports,
                                                       const myTable<bool>& prohibited,
-                                                      int giveUpAt)
+                                                      int giveUpAt, const myList<Key>* targetKeys)
 {
     ai2TransportUnitStruc s;
     myTable<int> built[ai2TransportUnitStruc::SLOTS];
-    if (!TakeTransports(s, answers, targets, unit, transports, prohibited, built))
+    if (!TakeTransports(s, answers, targets, unit, transports, prohibited, built, targetKeys))
         return;
     s.aKind[UNIT_SLOT] = pTyper->GetKind(unit->GetType());
     if (bUsePrecalculator) {
-        s.aLoadTbl[UNIT_SLOT] = &pPrecalculator->GetTblMPs(unit);
+        const myTable<int>& own = pPrecalculator->GetTblMPs(unit);
+        s.aLoadTbl[UNIT_SLOT] = &own;
+        s.aLoadKey[UNIT_SLOT] =
+            CellsKey(own.width(), own.height(), pPrecalculator->GetStartsOfMPs(unit));
     } else {
         myTable<int>& own = built[UNIT_SLOT];
         own.resize(pMap->GetWidth(), pMap->GetHeight());
@@ -877,14 +887,15 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
 XPOS ai2TransportEstimator::GetTurnsToTargetRealUnitsVirtTrans(
     myList<double>& answers, const myList<const myTable<int>*>& targets, AI_UNIT_KIND kind,
     const myTable<int>* own, const myList<XUnit*>& transports, const myTable<bool>& prohibited,
-    int giveUpAt)
+    int giveUpAt, const myList<Key>* targetKeys, Key ownKey)
 {
     ai2TransportUnitStruc s;
     myTable<int> built[ai2TransportUnitStruc::SLOTS];
-    if (!TakeTransports(s, answers, targets, nullptr, transports, prohibited, built))
+    if (!TakeTransports(s, answers, targets, nullptr, transports, prohibited, built, targetKeys))
         return NO_XPOS;
     s.aKind[UNIT_SLOT] = kind;
     s.aLoadTbl[UNIT_SLOT] = own;
+    s.aLoadKey[UNIT_SLOT] = ownKey;
     if (!GetTurnsToTarget(s, kind, prohibited, giveUpAt, false))
         return NO_XPOS;
     for (int k = 0; k < s.nTransports; ++k)

@@ -97,6 +97,9 @@ struct ai2TransportUnitStruc {
     // A loading table's key from what it was built from, when its maker
     // gives one; {0, 0}: the memo hashes the table's contents.
     std::pair<uint64_t, uint64_t> aLoadKey[SLOTS] = {};
+    // A target table's contents' key (ai2TransportEstimator::ContentKey),
+    // when its owner keeps one; {0, 0}: the memo hashes the table.
+    std::pair<uint64_t, uint64_t> aTargetKey[SLOTS] = {};
     AI_UNIT_KIND aKind[SLOTS] = {UK_INFA, UK_INFA, UK_INFA, UK_INFA, UK_INFA};
     // Where each transport takes the unit aboard; the unit's slot: the
     // final hex.
@@ -164,18 +167,27 @@ public:
     // One answer per transport for a real unit; more than four transports
     // are refused with 1000000 each; a search given up (above) gives no
     // answers. These two ask without the final hex.
-    void GetTurnsToTargetRealUnits(myList<double>& answers,
-                                   const myList<const myTable<int>*>& targets, const XUnit* unit,
-                                   const myList<XUnit*>& transports,
-                                   const myTable<bool>& prohibited, int giveUpAt = 0);
+    // `targetKeys`, when given: the targets' ContentKey, one each.
+    void GetTurnsToTargetRealUnits(
+        myList<double>& answers, const myList<const myTable<int>*>& targets, const XUnit* unit,
+        const myList<XUnit*>& transports, const myTable<bool>& prohibited, int giveUpAt = 0,
+        const myList<std::pair<uint64_t, uint64_t>>* targetKeys = nullptr);
     // The same for a planned unit of the kind starting from its own table;
     // the hex where its route starts. A search given up (above) gives no
     // answers.
-    XPOS GetTurnsToTargetRealUnitsVirtTrans(myList<double>& answers,
-                                            const myList<const myTable<int>*>& targets,
-                                            AI_UNIT_KIND kind, const myTable<int>* own,
-                                            const myList<XUnit*>& transports,
-                                            const myTable<bool>& prohibited, int giveUpAt = 0);
+    XPOS GetTurnsToTargetRealUnitsVirtTrans(
+        myList<double>& answers, const myList<const myTable<int>*>& targets, AI_UNIT_KIND kind,
+        const myTable<int>* own, const myList<XUnit*>& transports,
+        const myTable<bool>& prohibited, int giveUpAt = 0,
+        const myList<std::pair<uint64_t, uint64_t>>* targetKeys = nullptr,
+        std::pair<uint64_t, uint64_t> ownKey = {});
+    // The key of a w x h table of IMPASSABLE_COST but for the cells listed
+    // (index, cost), one a cell: a maker's key for the unit's own table.
+    static std::pair<uint64_t, uint64_t> CellsKey(int w, int h,
+                                                  std::vector<std::pair<int, int>> cells);
+    // A table's key by its contents, as the memo makes it: an owner that
+    // keeps it while the table stays spares the memo hashing the table.
+    static std::pair<uint64_t, uint64_t> ContentKey(const myTable<int>& t);
 
     // For a transport of `transport` carrying one passenger of `passenger`
     // whose own movement points to the target are `target`: by hex, at most
@@ -281,6 +293,9 @@ private:
         return TableDigest(t, w, h, size ? static_cast<const void*>(&(*t)(0, 0)) : nullptr, size);
     }
     Key TableDigest(const void* table, int w, int h, const void* cells, size_t size);
+    static Key HashCells(int w, int h, const void* cells, size_t size);
+    // A transport slot's target table: its owner's key or its contents'.
+    Key TargetDigest(const ai2TransportUnitStruc& s, int slot);
     // A transport slot's loading table: its maker's key or its contents'.
     Key LoadDigest(const ai2TransportUnitStruc& s, int slot);
     static void Apply(const Answer& a, ai2TransportUnitStruc& s);
@@ -345,7 +360,8 @@ private:
     bool TakeTransports(ai2TransportUnitStruc& s, myList<double>& answers,
                         const myList<const myTable<int>*>& targets, const XUnit* unit,
                         const myList<XUnit*>& transports, const myTable<bool>& prohibited,
-                        myTable<int> (&built)[ai2TransportUnitStruc::SLOTS]);
+                        myTable<int> (&built)[ai2TransportUnitStruc::SLOTS],
+                        const myList<std::pair<uint64_t, uint64_t>>* targetKeys);
     void BuildLoadTable(myTable<int>& out, const XUnit* transport,
                         const myTable<bool>& prohibited) const;
     // The least costs from the seeds (sorted by cost, set in `least`) over

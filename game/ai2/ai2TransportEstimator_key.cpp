@@ -1,5 +1,6 @@
 #include "game/ai2/ai2TransportEstimator.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Windows {
@@ -54,18 +55,59 @@ ai2TransportEstimator::Key ai2TransportEstimator::TableDigest(const void* table,
             if (t.nUsed < seen->nUsed)
                 seen = &t;
     }
-    ai2Digest digest;
-    digest.Add(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
-    digest.Add(size);
-    digest.AddBytes(static_cast<const unsigned char*>(cells), size);
+    const Key digest = HashCells(w, h, cells, size);
     seen->pTable = table;
     seen->nWidth = w;
     seen->nHeight = h;
     seen->vecCopy.assign(static_cast<const unsigned char*>(cells),
                          static_cast<const unsigned char*>(cells) + size);
-    seen->digest = digest.Get();
+    seen->digest = digest;
     seen->nUsed = ++nSeenClock;
     return seen->digest;
+}
+
+ai2TransportEstimator::Key ai2TransportEstimator::HashCells(int w, int h, const void* cells,
+                                                             size_t size)
+{
+    ai2Digest digest;
+    digest.Add(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
+    digest.Add(size);
+    digest.AddBytes(static_cast<const unsigned char*>(cells), size);
+    return digest.Get();
+}
+
+ai2TransportEstimator::Key ai2TransportEstimator::ContentKey(const myTable<int>& t)
+{
+    const int w = t.width(), h = t.height();
+    const size_t size = w > 0 && h > 0 ? static_cast<size_t>(w) * h * sizeof(int) : 0;
+    return HashCells(w, h, size ? static_cast<const void*>(&t(0, 0)) : nullptr, size);
+}
+
+ai2TransportEstimator::Key ai2TransportEstimator::CellsKey(int w, int h,
+                                                            std::vector<std::pair<int, int>> cells)
+{
+    std::sort(cells.begin(), cells.end());
+    ai2Digest key;
+    // Tagged, so that it stays apart from the digests of contents.
+    key.Add(0x43454C4Cull);
+    key.Add(static_cast<uint64_t>(static_cast<uint32_t>(w)) << 32 | static_cast<uint32_t>(h));
+    for (const std::pair<int, int>& c : cells)
+        if (c.second != IMPASSABLE_COST) {
+            key.Add(static_cast<uint64_t>(static_cast<uint32_t>(c.first)));
+            key.Add(static_cast<uint64_t>(static_cast<uint32_t>(c.second)));
+        }
+    return key.Get();
+}
+
+// The same key as the contents' digest, so that a question keeps its key
+// whoever hashed the table.
+ai2TransportEstimator::Key ai2TransportEstimator::TargetDigest(const ai2TransportUnitStruc& s,
+                                                               int slot)
+{
+    const Key& kept = s.aTargetKey[slot];
+    if (s.aTargetTbl[slot] && (kept.first != 0 || kept.second != 0))
+        return kept;
+    return Digest(s.aTargetTbl[slot]);
 }
 
 ai2TransportEstimator::Key ai2TransportEstimator::LoadDigest(const ai2TransportUnitStruc& s,
@@ -95,7 +137,7 @@ ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnit
     std::pair<uint64_t, Key> slots[ai2TransportUnitStruc::MAX_TRANSPORTS];
     std::pair<uint64_t, Key> reads[ai2TransportUnitStruc::MAX_TRANSPORTS];
     for (int i = 0; i < n; ++i)
-        reads[i] = slots[i] = {static_cast<uint64_t>(s.aKind[i]), Digest(s.aTargetTbl[i])};
+        reads[i] = slots[i] = {static_cast<uint64_t>(s.aKind[i]), TargetDigest(s, i)};
     // At most four: sorted in place, and each kept once.
     int distinct = 0;
     for (int i = 0; i < n; ++i) {
@@ -133,7 +175,7 @@ ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnit
         mix.Add(static_cast<uint64_t>(s.aInside[i]));
         mix.Add(LoadDigest(s, i));
     }
-    keyOwn = Digest(s.aLoadTbl[UNIT_SLOT]);
+    keyOwn = LoadDigest(s, UNIT_SLOT);
     mix.Add(keyOwn);
     mix.Add(finalHex ? 1u : 0u);
     return mix.Get();

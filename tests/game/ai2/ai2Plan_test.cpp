@@ -7,6 +7,7 @@
 
 #include "game/ai2/Ai2TestGame.h"
 #include "game/ai2/ai2Resource.h"
+#include "game/ai2/ai2TransportEstimator.h"
 #include "game/ai2/ai2VirtualUnit.h"
 #include "game/rules/XCountry.h"
 #include "support/LogCapture.h"
@@ -121,6 +122,24 @@ TEST(ai2Plan, MovementTablesKeepTheHexesClosedWhenAskedFor)
     EXPECT_TRUE(closedNow);   // the enemies do close hexes
     for (int x = 0; x < 12; x += 2)
         EXPECT_EQ(early->GetTblMPsToTarget(UK_TOWR)(x, 0), 0);   // a tower goes nowhere
+}
+
+// The key a table hands to the convoy questions is its contents', made
+// again after each refill.
+TEST(ai2Plan, AMovementTablesKeyFollowsItsRefills)
+{
+    PlanSide side;
+    auto plan = side.Plan(3);
+    plan->BuildTblsMPsToTarget();
+    const auto first = plan->GetTblMPsToTargetKey(UK_TANK);
+    EXPECT_EQ(first, ai2TransportEstimator::ContentKey(plan->GetTblMPsToTarget(UK_TANK)));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 4 + y % 2; x < 8; x += 2)
+            side.game.enemy(U_TANK_A, x, y);
+    plan->BuildTblsMPsToTarget();
+    const auto second = plan->GetTblMPsToTargetKey(UK_TANK);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second, ai2TransportEstimator::ContentKey(plan->GetTblMPsToTarget(UK_TANK)));
 }
 
 TEST(ai2Plan, SpendingCountsEachTurnOfMoney)

@@ -284,6 +284,23 @@ TEST(ai2TransportEstimator, StartsFollowTheUnitsTableChangedInPlace)
     }
 }
 
+TEST(ai2TransportEstimator, CellsKeysTellTablesApartByContents)
+{
+    // A unit's own table keyed by its cells: the same contents, listed in
+    // any order or with an impassable cell, share a key; others do not.
+    using Cells = std::vector<std::pair<int, int>>;
+    const auto key = ai2TransportEstimator::CellsKey(4, 3, Cells{{1, 10}, {5, 20}});
+    EXPECT_EQ(key, ai2TransportEstimator::CellsKey(4, 3, Cells{{5, 20}, {1, 10}}));
+    EXPECT_EQ(key,
+              ai2TransportEstimator::CellsKey(4, 3, Cells{{5, 20}, {9, IMPASSABLE_COST}, {1, 10}}));
+    for (const auto& other : {ai2TransportEstimator::CellsKey(3, 4, Cells{{1, 10}, {5, 20}}),
+                              ai2TransportEstimator::CellsKey(4, 3, Cells{{1, 10}, {5, 21}}),
+                              ai2TransportEstimator::CellsKey(4, 3, Cells{{1, 10}, {6, 20}}),
+                              ai2TransportEstimator::CellsKey(4, 3, Cells{{1, 10}}),
+                              ai2TransportEstimator::CellsKey(0, 0, Cells{})})
+        EXPECT_NE(key, other);
+}
+
 TEST(ai2TransportEstimator, NoAnswerBelowTheTurnBeforeTheStart)
 {
     // Plans skip passenger trials by this bound: a unit that starts with r
