@@ -193,6 +193,10 @@ public:
     // transposed (as groups keep Matrices[1]): beyond one of its planes, or
     // the volume beyond one face of the box; false for values not finite.
     static bool BoxOutsideView(const D3DXMATRIX& rows, const D3DXVECTOR3& lo, const D3DXVECTOR3& hi);
+    // Whether every corner of the box lies beyond one plane of the view of
+    // the clip rows, widened a little: pixel centres, the device's half-pixel
+    // offset and rounding must not lose a triangle that shows.
+    static bool BlockOutsideView(const D3DXMATRIX& rows, const D3DXVECTOR3& lo, const D3DXVECTOR3& hi);
     void PrepareLandLightingRendering(unsigned long index);
     void FinishLandLightingRendering();
     // Draws the shadow casters filed under the patch; the texture holding them.
@@ -273,10 +277,12 @@ public:
     // are drawn by the land's programs without the fog; false: all with it.
     bool bUnfoggedLand = true;
     // Water surfaces of the frame's own pass that BoxOutsideView puts out of
-    // sight (beyond the far plane, beside the view) are not drawn; false:
-    // all are. Water surfaces so left out so far.
+    // sight (beyond the far plane, beside the view) are not drawn, nor the
+    // cells of a drawn surface's blocks wholly out of it (BlockOutsideView);
+    // false: all are. Water surfaces and triangles so left out so far.
     bool bCullWater = true;
     uint64_t nCulledWater = 0;
+    uint64_t nCulledWaterTriangles = 0;
     // Land triangles in blocks of cells wholly out of the view are not
     // drawn (enMapPatch::KeepInView); false: every patch whole. Land
     // triangles so left out so far.
@@ -491,7 +497,8 @@ private:
     // The reflective sea's programs on the group.
     void prepareReflectiveWater(enShadingGroup* g);
     // The group into waterItems: whole, or as its blocks without any glint
-    // (bPartedWater) and the rest, each with its program.
+    // (bPartedWater) and the rest, each with its program, less the blocks
+    // out of the view (bCullWater).
     void partWaterByGlints(enShadingGroup* g);
     void drawReflectiveWater(enShadingGroup* g);
     void resetCount(int q, bool uiOnly);

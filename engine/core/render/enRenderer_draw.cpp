@@ -218,6 +218,21 @@ bool hidesWhereOpaque(const enDevice* d, const enShadingGroup* g)
     return rs[D3DRS_ALPHABLENDENABLE] && rs[D3DRS_SRCBLEND] == 5 && rs[D3DRS_DESTBLEND] == 6; // its alpha, 1 - its alpha
 }
 
+// Whether every corner of the box lies within the clip volume of the clip
+// rows: then no part of it is out of the view.
+bool boxWithinView(const D3DXMATRIX& rows, const D3DXVECTOR3& lo, const D3DXVECTOR3& hi)
+{
+    for (int i = 0; i < 8; ++i) {
+        const float p[3] = {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+        float c[4];
+        for (int k = 0; k < 4; ++k)
+            c[k] = rows.m[k][0] * p[0] + rows.m[k][1] * p[1] + rows.m[k][2] * p[2] + rows.m[k][3];
+        if (!(std::fabs(c[0]) <= c[3] && std::fabs(c[1]) <= c[3] && std::fabs(c[2]) <= c[3]))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void enRenderer::renderFrame()
@@ -445,6 +460,26 @@ bool enRenderer::BoxOutsideView(const D3DXMATRIX& rows, const D3DXVECTOR3& lo, c
     return faces != 0;
 }
 
+bool enRenderer::BlockOutsideView(const D3DXMATRIX& rows, const D3DXVECTOR3& lo, const D3DXVECTOR3& hi)
+{
+    const float wide = 1.02f;
+    unsigned all = 0x3f;
+    for (int i = 0; i < 8 && all != 0; ++i) {
+        const float p[3] = {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+        float c[4];
+        for (int k = 0; k < 4; ++k)
+            c[k] = rows.m[k][0] * p[0] + rows.m[k][1] * p[1] + rows.m[k][2] * p[2] + rows.m[k][3];
+        if (!std::isfinite(c[0] + c[1] + c[2] + c[3]))
+            return false;
+        const float w = c[3] * wide;
+        unsigned beyond = 0;
+        for (int k = 0; k < 3; ++k)
+            beyond |= (c[k] < -w ? 1u : 0u) << (2 * k) | (c[k] > w ? 2u : 0u) << (2 * k);
+        all &= beyond;
+    }
+    return all != 0;
+}
+
 // The far outer bands lie mostly past the far plane or beside the view,
 // where the world tree's test of the side planes keeps them; their
 // triangles would be shaded and clipped for nothing.
@@ -596,33 +631,65 @@ void enRenderer::prepareReflectiveWater(enShadingGroup* g)
 void enRenderer::partWaterByGlints(enShadingGroup* g)
 {
     auto* surface = dynamic_cast<enWaterSurface*>(g->pOwner);
+    if (!surface || g->StartIndex != 0 || g->PrimCount != surface->GetPrimitiveCount() ||
+        waterParts.size() + 2 > waterParts.capacity()) {
+        waterItems.push_back(g);
+        return;
+    }
     const int program = g->PixelShader;
     const int dull = reflectiveWaterProgram(isFarWaterProgram(program), isOpaqueWaterProgram(program), false);
     GlintView v;
-    if (!bPartedWater || !bDullWater || !surface || !isReflectiveWaterProgram(program) || dull == program ||
-        g->StartIndex != 0 || g->PrimCount != surface->GetPrimitiveCount() || !glintView(*g, &v) || !v.inView) {
+    const bool glints = bPartedWater && bDullWater && isReflectiveWaterProgram(program) && dull != program &&
+                        glintView(*g, &v) && v.inView;
+    const std::vector<D3DXVECTOR4>& blocks = surface->GetBlockBounds();
+    const float spread = surface->GetHeightSpread();
+    const float low = surface->GetBoxMin().y - spread, high = surface->GetBoxMax().y + spread;
+    // The near outer bands run the map's whole width and more: most of
+    // their cells lie beside the view.
+    const bool cull = bCullWater && !g_isReflection &&
+                      !boxWithinView(g->Matrices[1], D3DXVECTOR3(surface->GetBoxMin().x, low, surface->GetBoxMin().z),
+                                     D3DXVECTOR3(surface->GetBoxMax().x, high, surface->GetBoxMax().z));
+    if (!glints && !cull) {
         waterItems.push_back(g);
         return;
     }
-    const std::vector<D3DXVECTOR4>& blocks = surface->GetBlockBounds();
+    // 0: no glint can show, 1: glints may, 2: out of the view.
     glintBlocks.assign(blocks.size(), 0);
-    size_t marked = 0;
+    size_t shown = 0, marked = 0, out = 0;
     for (size_t k = 0; k < blocks.size(); ++k) {
+        if (!(blocks[k].x <= blocks[k].z))
+            continue;
+        if (cull && BlockOutsideView(g->Matrices[1], D3DXVECTOR3(blocks[k].x, low, blocks[k].y),
+                                     D3DXVECTOR3(blocks[k].z, high, blocks[k].w))) {
+            glintBlocks[k] = 2, ++out;
+            continue;
+        }
+        ++shown;
+        if (!glints)
+            continue;
         const D3DXVECTOR3 lo(std::max(blocks[k].x, v.lo.x), v.lo.y, std::max(blocks[k].y, v.lo.z));
         const D3DXVECTOR3 hi(std::min(blocks[k].z, v.hi.x), v.hi.y, std::min(blocks[k].w, v.hi.z));
-        if (lo.x <= hi.x && lo.z <= hi.z && !glintsUnseenIn(v, lo, hi) &&
-            !glintsUnseenInQuarters(v, lo, hi))
+        if (lo.x <= hi.x && lo.z <= hi.z && !glintsUnseenIn(v, lo, hi) && !glintsUnseenInQuarters(v, lo, hi))
             glintBlocks[k] = 1, ++marked;
     }
-    uint32_t unmarked = 0;
-    enIndexBuffer* parted = nullptr;
-    if (marked == blocks.size() || waterParts.size() + 2 > waterParts.capacity() ||
-        (marked > 0 && !(parted = surface->PartedIndices(glintBlocks, &unmarked)))) {
+    if (shown == 0) {
+        nCulledWaterTriangles += g->PrimCount;
+        return;
+    }
+    // Every block shown by one program: the surface's own list.
+    if (out == 0 && (marked == shown || !glints)) {
         waterItems.push_back(g);
         return;
     }
+    uint32_t unmarked = 3 * g->PrimCount, kept = 3 * g->PrimCount;
+    enIndexBuffer* parted = nullptr;
+    if ((out > 0 || marked > 0) && !(parted = surface->PartedIndices(glintBlocks, &unmarked, &kept))) {
+        waterItems.push_back(g);
+        return;
+    }
+    nCulledWaterTriangles += g->PrimCount - kept / 3;
     // The blocks without glints first, then the rest with them.
-    const uint32_t counts[2] = {marked > 0 ? unmarked / 3 : g->PrimCount, marked > 0 ? g->PrimCount - unmarked / 3 : 0};
+    const uint32_t counts[2] = {unmarked / 3, (kept - unmarked) / 3};
     for (int part = 0; part < 2; ++part) {
         if (counts[part] == 0)
             continue;
@@ -633,9 +700,9 @@ void enRenderer::partWaterByGlints(enShadingGroup* g)
             p.pIB = parted;
         p.StartIndex = part == 0 ? 0 : unmarked;
         p.PrimCount = counts[part];
-        p.PixelShader = part == 0 ? dull : program;
+        p.PixelShader = part == 0 && glints ? dull : program;
         waterItems.push_back(&p);
-        if (part == 0)
+        if (part == 0 && glints)
             nPartedWaterTriangles += counts[0];
     }
 }

@@ -49,29 +49,6 @@ HRESULT Fill(Buffer* buffer, const void* data, UINT bytes)
     return buffer->Unlock();
 }
 
-// Whether every corner of the box lies beyond one plane of the view of the
-// clip rows, widened a little: pixel centres, the device's half-pixel
-// offset and rounding must not lose a triangle that shows.
-bool BlockOutsideView(const D3DXMATRIX& rows, const D3DXVECTOR3& lo, const D3DXVECTOR3& hi)
-{
-    const float wide = 1.02f;
-    unsigned all = 0x3f;
-    for (int i = 0; i < 8 && all != 0; ++i) {
-        const float p[3] = {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
-        float c[4];
-        for (int k = 0; k < 4; ++k)
-            c[k] = rows.m[k][0] * p[0] + rows.m[k][1] * p[1] + rows.m[k][2] * p[2] + rows.m[k][3];
-        if (!std::isfinite(c[0] + c[1] + c[2] + c[3]))
-            return false;
-        const float w = c[3] * wide;
-        unsigned beyond = 0;
-        for (int k = 0; k < 3; ++k)
-            beyond |= (c[k] < -w ? 1u : 0u) << (2 * k) | (c[k] > w ? 2u : 0u) << (2 * k);
-        all &= beyond;
-    }
-    return all != 0;
-}
-
 } // namespace
 
 HRESULT enMapPatch::CreateDeviceBuffers(IDirect3DDevice8* device)
@@ -248,7 +225,7 @@ bool enMapPatch::KeepInView(enShadingGroup& g)
         return g.PrimCount > 0;
     uint64_t mask = 0;
     for (unsigned b = 0; b < VIEW_BLOCKS * VIEW_BLOCKS; ++b)
-        if ((blocks->present >> b & 1) && !BlockOutsideView(g.Matrices[1], blocks->lo[b], blocks->hi[b]))
+        if ((blocks->present >> b & 1) && !enRenderer::BlockOutsideView(g.Matrices[1], blocks->lo[b], blocks->hi[b]))
             mask |= uint64_t(1) << b;
     if (mask == blocks->present)
         return true;

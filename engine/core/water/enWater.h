@@ -116,11 +116,13 @@ public:
     // kept), so a part of the surface can be drawn by another program.
     static constexpr int BLOCK_CELLS = 2;
     const std::vector<D3DXVECTOR4>& GetBlockBounds() const { return blockBounds; }
-    // An index buffer of the kept cells of the blocks not marked (one flag a
-    // block), then of those marked, each in the grid's order; *unmarked
-    // counts the first indices. Written again only when the marks change;
-    // null without a device buffer or with marks of another count.
-    enIndexBuffer* PartedIndices(const std::vector<uint8_t>& marks, uint32_t* unmarked);
+    // An index buffer of the kept cells of the blocks marked 0 (one mark a
+    // block), then of those marked 1, then of those marked 2 or more (left
+    // out of the draw), each in the grid's order; *unmarked counts the first
+    // indices, *kept those of the first two parts. Written again only when
+    // the marks change; null without a device buffer or with marks of
+    // another count.
+    enIndexBuffer* PartedIndices(const std::vector<uint8_t>& marks, uint32_t* unmarked, uint32_t* kept = nullptr);
 
     int nMaterial = 10;
     D3DMATERIAL8 material{};
@@ -156,7 +158,7 @@ private:
     std::vector<uint32_t> cellBlocks; // each kept cell's block
     std::vector<D3DXVECTOR4> blockBounds;
     std::vector<uint8_t> partedMarks;
-    uint32_t nPartedUnmarked = 0;
+    uint32_t nPartedUnmarked = 0, nPartedKept = 0;
     enIndexBuffer* pPartedIB = nullptr;
 };
 

@@ -320,12 +320,14 @@ void enWaterSurface::findBlocks(unsigned long rows, unsigned long columns)
     }
 }
 
-enIndexBuffer* enWaterSurface::PartedIndices(const std::vector<uint8_t>& marks, uint32_t* unmarked)
+enIndexBuffer* enWaterSurface::PartedIndices(const std::vector<uint8_t>& marks, uint32_t* unmarked, uint32_t* kept)
 {
     if (marks.size() != blockBounds.size() || cellBlocks.size() * 6 > indices.size())
         return nullptr;
     if (pPartedIB && marks == partedMarks) {
         *unmarked = nPartedUnmarked;
+        if (kept)
+            *kept = nPartedKept;
         return pPartedIB;
     }
     enResourceManager* rm = enEngine::drawingCache();
@@ -341,11 +343,13 @@ enIndexBuffer* enWaterSurface::PartedIndices(const std::vector<uint8_t>& marks, 
         return nullptr;
     auto* out = static_cast<uint16_t*>(data);
     uint32_t written = 0;
-    for (const uint8_t pass : {uint8_t(0), uint8_t(1)}) {
+    for (const uint8_t pass : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
         if (pass == 1)
             nPartedUnmarked = written;
+        if (pass == 2)
+            nPartedKept = written;
         for (size_t k = 0; k < cellBlocks.size(); ++k)
-            if ((marks[cellBlocks[k]] != 0) == (pass == 1)) {
+            if (std::min<uint8_t>(marks[cellBlocks[k]], 2) == pass) {
                 std::memcpy(out + written, indices.data() + 6 * k, 6 * sizeof(uint16_t));
                 written += 6;
             }
@@ -355,6 +359,8 @@ enIndexBuffer* enWaterSurface::PartedIndices(const std::vector<uint8_t>& marks, 
     pPartedIB->apiUnlock(1);
     partedMarks = marks;
     *unmarked = nPartedUnmarked;
+    if (kept)
+        *kept = nPartedKept;
     return pPartedIB;
 }
 

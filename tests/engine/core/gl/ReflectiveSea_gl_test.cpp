@@ -505,7 +505,7 @@ TEST_F(ReflectiveSea, WaterOutOfViewIsLeftOutAndTheFrameIsTheSame)
             at);
     views.emplace_back(D3DXVECTOR3(middle.x, W * 0.9f, middle.z - D * 0.6f), middle);
     engine->pRenderer->setShadowsLevel(4, 1);
-    uint64_t culled = 0;
+    uint64_t culled = 0, triangles = 0;
     for (size_t v = 0; v < views.size(); ++v) {
         SCOPED_TRACE(v);
         SAFE_RELEASE(engine->pMainCamera);
@@ -513,13 +513,15 @@ TEST_F(ReflectiveSea, WaterOutOfViewIsLeftOutAndTheFrameIsTheSame)
         BlockFrame frames[2];
         for (const bool cull : {false, true}) {
             renderer->bCullWater = cull;
-            const uint64_t before = renderer->nCulledWater;
+            const uint64_t before = renderer->nCulledWater, trianglesBefore = renderer->nCulledWaterTriangles;
             drawFrame(1);
             frames[cull] = drawFrame(1);
             if (!cull) {
                 EXPECT_EQ(before, renderer->nCulledWater);
+                EXPECT_EQ(trianglesBefore, renderer->nCulledWaterTriangles);
             }
             culled += renderer->nCulledWater - before;
+            triangles += renderer->nCulledWaterTriangles - trianglesBefore;
         }
         // A run of surfaces drawn as one may start at another surface: a
         // block's mean may move by one level.
@@ -531,6 +533,7 @@ TEST_F(ReflectiveSea, WaterOutOfViewIsLeftOutAndTheFrameIsTheSame)
         EXPECT_LE(most, 1);
     }
     EXPECT_GT(culled, 0u);
+    EXPECT_GT(triangles, 0u) << "no cell of a drawn surface left out";
 }
 
 // The land's triangles in blocks wholly out of view are left out, lit
@@ -1382,8 +1385,9 @@ TEST_F(ReflectiveSea, GlintingWaterDrawsItsBlocksWithoutGlintsApartAndLooksTheSa
 }
 
 // A surface's parted index list holds its kept cells, those of the blocks
-// not marked first, each part in the grid's order; unchanged marks write
-// nothing again, and marks of another count are refused.
+// not marked first, then the marked, then those out of view, each part in
+// the grid's order; unchanged marks write nothing again, and marks of
+// another count are refused.
 TEST_F(ReflectiveSea, AWaterSurfacesPartedIndicesHoldItsCellsUnmarkedFirst)
 {
     // A patch along the coast where there is one (cells dropped under land).
@@ -1412,7 +1416,7 @@ TEST_F(ReflectiveSea, AWaterSurfacesPartedIndicesHoldItsCellsUnmarkedFirst)
     const size_t kept = 3 * size_t(patch->GetPrimitiveCount());
     ASSERT_LE(unmarked, kept);
     ASSERT_EQ(unmarked % 6, 0u);
-    const auto* parted = reinterpret_cast<const uint16_t*>(ib->GetData());
+    const uint16_t* parted = reinterpret_cast<const uint16_t*>(ib->GetData());
     ASSERT_NE(parted, nullptr);
     const unsigned columns = unsigned(enWaterSurface::CELLS_PER_PATCH);
     auto blockOf = [&](uint16_t first) {
@@ -1426,10 +1430,26 @@ TEST_F(ReflectiveSea, AWaterSurfacesPartedIndicesHoldItsCellsUnmarkedFirst)
     EXPECT_EQ(std::vector<uint16_t>(parted, parted + unmarked), expected[0]);
     EXPECT_EQ(std::vector<uint16_t>(parted + unmarked, parted + kept), expected[1]);
     const uint64_t stamp = ib->GetWriteStamp();
-    uint32_t again = 0;
-    EXPECT_EQ(patch->PartedIndices(marks, &again), ib);
+    uint32_t again = 0, shown = 0;
+    EXPECT_EQ(patch->PartedIndices(marks, &again, &shown), ib);
     EXPECT_EQ(again, unmarked);
+    EXPECT_EQ(shown, kept);
     EXPECT_EQ(ib->GetWriteStamp(), stamp) << "written again for the same marks";
+    // Blocks marked 2 (out of view) follow the two parts, left out of both.
+    for (size_t k = 1; k < marks.size(); k += 3)
+        marks[k] = 2;
+    ASSERT_EQ(patch->PartedIndices(marks, &again, &shown), ib);
+    parted = reinterpret_cast<const uint16_t*>(ib->GetData());
+    ASSERT_NE(parted, nullptr);
+    std::vector<std::vector<uint16_t>> parts(3);
+    for (size_t k = 0; k < kept; k += 6)
+        parts[marks[blockOf(own[k])]].insert(parts[marks[blockOf(own[k])]].end(), own.begin() + long(k),
+                                             own.begin() + long(k) + 6);
+    ASSERT_FALSE(parts[2].empty());
+    ASSERT_EQ(size_t(shown), parts[0].size() + parts[1].size());
+    EXPECT_EQ(std::vector<uint16_t>(parted, parted + again), parts[0]);
+    EXPECT_EQ(std::vector<uint16_t>(parted + again, parted + shown), parts[1]);
+    EXPECT_EQ(std::vector<uint16_t>(parted + shown, parted + kept), parts[2]);
     marks.pop_back();
     EXPECT_EQ(patch->PartedIndices(marks, &again), nullptr);
 }
