@@ -218,15 +218,21 @@ bool hidesWhereOpaque(const enDevice* d, const enShadingGroup* g)
     return rs[D3DRS_ALPHABLENDENABLE] && rs[D3DRS_SRCBLEND] == 5 && rs[D3DRS_DESTBLEND] == 6; // its alpha, 1 - its alpha
 }
 
+// Corner i (bits: x, y, z from hi) of the box in the clip space of the rows.
+void clipOfCorner(const D3DXMATRIX& rows, const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, int i, float c[4])
+{
+    const float p[3] = {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+    for (int k = 0; k < 4; ++k)
+        c[k] = rows.m[k][0] * p[0] + rows.m[k][1] * p[1] + rows.m[k][2] * p[2] + rows.m[k][3];
+}
+
 // Whether every corner of the box lies within the clip volume of the clip
 // rows: then no part of it is out of the view.
 bool boxWithinView(const D3DXMATRIX& rows, const D3DXVECTOR3& lo, const D3DXVECTOR3& hi)
 {
     for (int i = 0; i < 8; ++i) {
-        const float p[3] = {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
         float c[4];
-        for (int k = 0; k < 4; ++k)
-            c[k] = rows.m[k][0] * p[0] + rows.m[k][1] * p[1] + rows.m[k][2] * p[2] + rows.m[k][3];
+        clipOfCorner(rows, lo, hi, i, c);
         if (!(std::fabs(c[0]) <= c[3] && std::fabs(c[1]) <= c[3] && std::fabs(c[2]) <= c[3]))
             return false;
     }
@@ -424,10 +430,8 @@ bool enRenderer::BoxOutsideView(const D3DXMATRIX& rows, const D3DXVECTOR3& lo, c
     // Bits of the planes each corner lies beyond (x, y, z below -w; above w).
     unsigned all = 0x3f;
     for (int i = 0; i < 8; ++i) {
-        const float p[4] = {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1.0f};
         float c[4];
-        for (int k = 0; k < 4; ++k)
-            c[k] = rows.m[k][0] * p[0] + rows.m[k][1] * p[1] + rows.m[k][2] * p[2] + rows.m[k][3] * p[3];
+        clipOfCorner(rows, lo, hi, i, c);
         if (!std::isfinite(c[0] + c[1] + c[2] + c[3]))
             return false;
         unsigned beyond = 0;
@@ -465,10 +469,8 @@ bool enRenderer::BlockOutsideView(const D3DXMATRIX& rows, const D3DXVECTOR3& lo,
     const float wide = 1.02f;
     unsigned all = 0x3f;
     for (int i = 0; i < 8 && all != 0; ++i) {
-        const float p[3] = {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
         float c[4];
-        for (int k = 0; k < 4; ++k)
-            c[k] = rows.m[k][0] * p[0] + rows.m[k][1] * p[1] + rows.m[k][2] * p[2] + rows.m[k][3];
+        clipOfCorner(rows, lo, hi, i, c);
         if (!std::isfinite(c[0] + c[1] + c[2] + c[3]))
             return false;
         const float w = c[3] * wide;
