@@ -715,7 +715,8 @@ void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>
     if (vecReachStore.size() >= MAX_KEPT_REACHES)
         ClearReaches();
     if (SameTable(soft, tblKeptSoft) && SameTable(prohibited, tblKeptProhibited) &&
-        SameTable(enProhibited, tblKeptEnProhibited) && mapFills.size() + mapAreas.size() < MAX_KEPT)
+        SameTable(enProhibited, tblKeptEnProhibited) &&
+        mapFills.size() + mapPullFills.size() + mapAreas.size() < MAX_KEPT)
         return;
     CopyCells(tblKeptSoft, soft);
     CopyCells(tblKeptProhibited, prohibited);
@@ -724,6 +725,7 @@ void aiMoveOptimizer2::KeepTables(const myTable<bool>& soft, const myTable<bool>
     mapPullCost.clear();
     vecPullBounds.clear();
     mapFills.clear();
+    mapPullFills.clear();
     mapFillCosts.clear();
     mapAreas.clear();
     mapTargetReach.clear();

@@ -23,6 +23,7 @@ class aiEnUnit;
 class aiMove;
 class aiMyGroup;
 class aiMyUnit;
+class aiReverseFill;
 class XUnit;
 
 class aiMoveOptimizer2 {
@@ -414,6 +415,12 @@ private:
     const myList<PandR>* FoundFill() const;
     const myList<PandR>& NewFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, int b, bool reverse,
                                  const myTable<bool>& soft);
+    // The whole-map reverse fills of stepping units, carried on only as far
+    // as the reaches read need; shared with the game's other searches over
+    // the same soft table (aiUtil::FindPullFill). Null where the list form
+    // must be laid whole.
+    std::map<std::vector<int>, std::shared_ptr<aiReverseFill>> mapPullFills;
+    aiReverseFill* PullFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, const myTable<bool>& soft);
     // The target's land widened by `rings` rings.
     const myList<XPOS>& TargetArea(int rings, const myTable<bool>& soft);
     // Every reach searched, with the blocked marks of the cells its search

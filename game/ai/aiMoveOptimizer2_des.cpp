@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "game/ai/aiMyGroup.h"
+#include "game/ai/aiReverseFill.h"
 #include "game/ai/aiTurnsMemo.h"
 #include "game/ai/aiTyper.h"
 #include "game/ai/aiUnit.h"
@@ -582,12 +583,32 @@ void aiMoveOptimizer2::AddTargetCountry(int i, const myList<PandR>& reach, const
             Touch(h.x, h.y);
         }
     };
+    // A resumable fill is read on the reach alone, settled as far as it goes.
+    const auto layPart = [&](aiReverseFill& fill, double scale) {
+        for (const PandR& h : vecReachOnce) {
+            const int c = fill.CostAt(h.y * w + h.x);
+            if (c < 0)
+                continue;
+            pos(h.x, h.y) -= c / scale;
+            Touch(h.x, h.y);
+        }
+    };
+    const UNIT_ABILITY ua = u->GetAbility();
     const myList<XPOS>& area = TargetArea(rings, soft);
-    if (!area.empty())
-        lay(KeptFill(u->GetAbility(), area, 10, WHOLE_MAP, true, soft), value * 500.0);
+    if (!area.empty()) {
+        if (aiReverseFill* fill = PullFill(ua, area, 10, soft))
+            layPart(*fill, value * 500.0);
+        else
+            lay(KeptFill(ua, area, 10, WHOLE_MAP, true, soft), value * 500.0);
+    }
     const aiMyGroup* group = u->GetGroup();
-    if (pMap->IsValidXY(capital.x, capital.y) && !(group && group->GetTask() == TSK_AVOID))
-        lay(KeptFill(u->GetAbility(), capital, u->GetMaxMP(), WHOLE_MAP, true, soft), value * 1000.0);
+    if (pMap->IsValidXY(capital.x, capital.y) && !(group && group->GetTask() == TSK_AVOID)) {
+        const myList<XPOS> start{capital};
+        if (aiReverseFill* fill = PullFill(ua, start, u->GetMaxMP(), soft))
+            layPart(*fill, value * 1000.0);
+        else
+            lay(KeptFill(ua, capital, u->GetMaxMP(), WHOLE_MAP, true, soft), value * 1000.0);
+    }
     if (u->GetKind() != UK_ARTI)
         for (const XPOS& p : pTarget->lstLand) {
             pos(p.x, p.y) += 0.03 * u->GetHP();
@@ -623,6 +644,31 @@ const myList<PandR>& aiMoveOptimizer2::NewFill(UNIT_ABILITY ua, const myList<XPO
             util->KeepFill(pMap, stamp, vecFillKey, fill);
     }
     return *mapFills.emplace(vecFillKey, std::move(fill)).first->second;
+}
+
+aiReverseFill* aiMoveOptimizer2::PullFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a,
+                                          const myTable<bool>& soft)
+{
+    if (!aiReverseFill::Serves(*pMap, ua, starts, a))
+        return nullptr;
+    BeginFillKey(ua, a, WHOLE_MAP, true);
+    for (const XPOS& p : starts)
+        vecFillKey.insert(vecFillKey.end(), {p.x, p.y});
+    const auto it = mapPullFills.find(vecFillKey);
+    if (it != mapPullFills.end())
+        return it->second.get();
+    aiUtil* util = aiUtil::theUtil;
+    const long long stamp = util ? StampOf(soft, 1) : 0;
+    std::shared_ptr<aiReverseFill> fill = util ? util->FindPullFill(pMap, stamp, vecFillKey) : nullptr;
+    if (!fill) {
+        std::shared_ptr<const std::vector<int>> steps = util ? util->StepsFor(pMap, ua) : nullptr;
+        if (!steps)
+            steps = std::make_shared<const std::vector<int>>(aiReverseFill::StepsOf(*pMap, ua));
+        fill = std::make_shared<aiReverseFill>(*pMap, std::move(steps), starts, WHOLE_MAP, soft);
+        if (util)
+            util->KeepPullFill(pMap, stamp, vecFillKey, fill);
+    }
+    return mapPullFills.emplace(vecFillKey, std::move(fill)).first->second.get();
 }
 
 const myList<PandR>& aiMoveOptimizer2::KeptFill(UNIT_ABILITY ua, const myList<XPOS>& starts, int a, int b,

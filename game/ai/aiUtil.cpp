@@ -216,6 +216,39 @@ void aiUtil::KeepFill(const XLogicMap* map, long long stamp, const std::vector<i
     mapFills.emplace(key, std::move(fill));
 }
 
+std::shared_ptr<aiReverseFill> aiUtil::FindPullFill(const XLogicMap* map, long long stamp,
+                                                    const std::vector<int>& key) const
+{
+    if (!map || map != pData->logic_map || stamp != nPullFillsStamp)
+        return nullptr;
+    const auto it = mapPullFills.find(key);
+    return it == mapPullFills.end() ? nullptr : it->second;
+}
+
+void aiUtil::KeepPullFill(const XLogicMap* map, long long stamp, const std::vector<int>& key,
+                          std::shared_ptr<aiReverseFill> fill) const
+{
+    if (!map || map != pData->logic_map)
+        return;
+    if (stamp != nPullFillsStamp || mapPullFills.size() >= MAX_KEPT_FILLS) {
+        mapPullFills.clear();
+        nPullFillsStamp = stamp;
+    }
+    mapPullFills.emplace(key, std::move(fill));
+}
+
+std::shared_ptr<const std::vector<int>> aiUtil::StepsFor(const XLogicMap* map, UNIT_ABILITY ua) const
+{
+    if (!map || map != pData->logic_map || ua < 0 || ua >= UA_HOP)
+        return nullptr;
+    // The terrain never changes while the player stands.
+    std::shared_ptr<const std::vector<int>>& steps = aSteps[ua];
+    const size_t cells = static_cast<size_t>(map->GetWidth()) * static_cast<size_t>(map->GetHeight());
+    if (!steps || steps->size() != cells)
+        steps = std::make_shared<const std::vector<int>>(aiReverseFill::StepsOf(*map, ua));
+    return steps;
+}
+
 void aiUtil::GetEnemyAirRings(myList<std::pair<int, myList<XPOS>>>& out) const
 {
     const int wd = aiTyper::theTyper ? aiTyper::theTyper->GetWD(UK_AVIA) : 0;

@@ -3,6 +3,7 @@
 // neighbouring countries, hexes that must not be entered, the use of unit
 // kinds, the odds of a hidden enemy ally.
 
+#include "game/ai/aiReverseFill.h"
 #include "game/ai/aiTurnsMemo.h"
 #include "game/ai/aiTypes.h"
 #include <map>
@@ -57,6 +58,14 @@ public:
                                                   const std::vector<int>& key) const;
     void KeepFill(const XLogicMap* map, long long stamp, const std::vector<int>& key,
                   std::shared_ptr<const myList<PandR>> fill) const;
+    // The same for the resumable reverse fills, carried on by each reader.
+    std::shared_ptr<aiReverseFill> FindPullFill(const XLogicMap* map, long long stamp,
+                                                const std::vector<int>& key) const;
+    void KeepPullFill(const XLogicMap* map, long long stamp, const std::vector<int>& key,
+                      std::shared_ptr<aiReverseFill> fill) const;
+    // Each hex's step cost for a stepping ability on this game's map; none
+    // for another map.
+    std::shared_ptr<const std::vector<int>> StepsFor(const XLogicMap* map, UNIT_ABILITY ua) const;
 
     static aiUtil* theUtil;
 
@@ -78,6 +87,9 @@ private:
     mutable aiTurnsMemo transportMemo;
     mutable long long nFillsStamp = 0;
     mutable std::map<std::vector<int>, std::shared_ptr<const myList<PandR>>> mapFills;
+    mutable long long nPullFillsStamp = 0;
+    mutable std::map<std::vector<int>, std::shared_ptr<aiReverseFill>> mapPullFills;
+    mutable std::shared_ptr<const std::vector<int>> aSteps[UA_HOP];
     myList<const XCountry*> lstNeighbors[AI_COUNTRY_SLOTS];
     myTable<myList<XPOS>> tblBoundaries;
 };
