@@ -301,18 +301,28 @@ void aiManager::GetSupporters(myList<const XCountry*>& out, const XCountry* coun
                 if (visited[n->nID])
                     continue;
                 visited[n->nID] = true;
-                const bool passable = ownTerritory
-                                          ? pData->IsMyTerritoryControl(n) && !n->isMustSetupGuerilla(enemy)
-                                          : !pData->IsEnemyTotalControl(n);
+                const bool passable = ownTerritory ? IsMine(n) && !n->isMustSetupGuerilla(enemy)
+                                                   : !pData->IsEnemyTotalControl(n);
                 if (passable) {
                     out.push_back(n);
                     next.push_back(n);
-                } else if (pData->IsHiddenAlly(n) && (n->isVirgin() || pData->IsMyTerritoryControl(n))) {
+                } else if (pData->IsHiddenAlly(n) && (n->isVirgin() || IsMine(n))) {
                     out.push_back(n);
                 }
             }
         ring.swap(next);
     }
+}
+
+bool aiManager::IsMine(const XCountry* c) const
+{
+    const size_t id = static_cast<size_t>(c->nID);
+    if (id >= vecControl.size())
+        return pData->IsMyTerritoryControl(c);
+    signed char& mine = vecControl[id];
+    if (mine < 0)
+        mine = pData->IsMyTerritoryControl(c) ? 1 : 0;
+    return mine == 1;
 }
 
 bool HasGroupOtherEnemies(const aiMyGroup* group, const aiPlan* plan)

@@ -122,6 +122,9 @@ private:
     };
     mutable std::vector<TransferTable> vecTransfer;
     mutable std::vector<signed char> vecControl;    // by country id, -1 not asked
+    // My control of the country, kept in vecControl while a support pass
+    // holds it; asked of the game otherwise.
+    bool IsMine(const XCountry* c) const;
     mutable size_t nNextTransfer = 0;
 };
 

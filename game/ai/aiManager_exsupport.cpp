@@ -228,7 +228,7 @@ bool aiManager::Estimate(aiMyGroup* g, aiPlan* p, bool limited, const myTable<bo
     if (isVirtual) {
         if (!static_cast<aiMyVirtualGroup*>(g)->lstPurchases.empty())
             return false;
-        if (!(g->pHome && (g->pHome->isVirgin() || pData->IsMyTerritoryControl(g->pHome))) && !AreSameID(g->pHome, c))
+        if (!(g->pHome && (g->pHome->isVirgin() || IsMine(g->pHome))) && !AreSameID(g->pHome, c))
             return false;
     }
     if (g->GetValueOf(UK_TOWR) == g->GetValue() && !AreSameID(g->pHome, c))
@@ -243,7 +243,7 @@ bool aiManager::Estimate(aiMyGroup* g, aiPlan* p, bool limited, const myTable<bo
             return false;
         if (!p->IsSupportNeeded(false) && (q->HasCommonEnemies(g) || !p->HasCommonEnemies(g)))
             return false;
-        if (!q->GetTarget() || pData->IsMyTerritoryControl(q->GetTarget()))
+        if (!q->GetTarget() || IsMine(q->GetTarget()))
             return false;
     }
     // Past 100 turns a group is dropped, and in a limited pass all but real
@@ -407,6 +407,7 @@ void aiManager::ExSupportPlans(const myList<aiPlan*>& plans, int depth, bool lim
             g->duty = g->prevDuty;
         }
     }
+    vecControl.clear();
 }
 
 } // namespace Windows
