@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <functional>
 
 #include "game/rules/XLogicMap.h"
@@ -37,12 +38,20 @@ aiReverseFill::aiReverseFill(const XLogicMap& map, std::shared_ptr<const std::ve
     : width(map.GetWidth()), height(map.GetHeight()), budget(b), steps(std::move(stepCosts))
 {
     const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height);
-    blocked.assign(cells, 0);
-    const int pw = std::min(width, prohibited.width());
-    const int ph = std::min(height, prohibited.height());
-    for (int y = 0; y < ph; ++y)
-        for (int x = 0; x < pw; ++x)
-            blocked[static_cast<size_t>(y) * width + x] = prohibited(x, y) ? 1 : 0;
+    if (prohibited.width() == width && prohibited.height() == height && cells > 0) {
+        // A bool is stored as one byte, 0 or 1.
+        static_assert(sizeof(bool) == 1, "a bool is one byte");
+        blocked.resize(cells);
+        std::memcpy(blocked.data(), &prohibited(0, 0), cells);
+    } else {
+        // Outside a smaller table counts as open.
+        blocked.assign(cells, 0);
+        const int pw = std::min(width, prohibited.width());
+        const int ph = std::min(height, prohibited.height());
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; ++x)
+                blocked[static_cast<size_t>(y) * width + x] = prohibited(x, y) ? 1 : 0;
+    }
     best.assign(cells, IMPASSABLE_COST);
     listed.assign(cells, UNSETTLED);
     for (const XPOS& p : starts) {
