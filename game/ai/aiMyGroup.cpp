@@ -806,11 +806,13 @@ aiTurnFills::Fill& aiTurnFills::FillFor(const XLogicMap& map, int ability, int g
                 f.blocked[static_cast<size_t>(y) * f.width + x] = Flagged(prohibitedTable, x, y) ? 1 : 0;
     }
     f.steps = &StepsFor(map, ability);
-    // Only hexes (x + y even) are entered.
+    // Only hexes (x + y even) are entered. A map-sized table is read by its cells.
+    const bool* goalCells =
+        goalTable.width() == f.width && goalTable.height() == f.height && cells > 0 ? &goalTable(0, 0) : nullptr;
     for (int y = 0; y < f.height; ++y)
         for (int x = y & 1; x < f.width; x += 2) {
             const size_t c = static_cast<size_t>(y) * f.width + x;
-            if (Flagged(goalTable, x, y) && !f.blocked[c]) {
+            if ((goalCells ? goalCells[c] : Flagged(goalTable, x, y)) && !f.blocked[c]) {
                 f.best[c] = 0;
                 f.heap.push_back(Fill::Key(0, static_cast<int>(c)));
             }

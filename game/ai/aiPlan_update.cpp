@@ -328,21 +328,24 @@ void aiPlan::BuildToTbl(myTable<bool>& out, const aiMyUnit* unit, int turn, bool
             key.push_back(p.x);
             key.push_back(p.y);
         }
+        // Cells by index, y * width + x, read and set in place.
         if (const std::vector<int>* cells = memo->Find(key)) {
-            const int w = out.width();
+            const size_t n = static_cast<size_t>(out.width()) * static_cast<size_t>(out.height());
+            bool* data = n > 0 ? &out(0, 0) : nullptr;
             for (int c : *cells)
-                out(c % w, c / w) = true;
+                if (static_cast<size_t>(c) < n)
+                    data[c] = true;
             return;
         }
     }
     BuildToTblFresh(out, unit, limit, widen, excluded, prohibited, fire);
     if (memo) {
         std::vector<int> cells;
-        const int w = out.width();
-        for (int y = 0; y < out.height(); ++y)
-            for (int x = 0; x < w; ++x)
-                if (out(x, y))
-                    cells.push_back(y * w + x);
+        const size_t n = static_cast<size_t>(out.width()) * static_cast<size_t>(out.height());
+        const bool* data = n > 0 ? &out(0, 0) : nullptr;
+        for (size_t c = 0; c < n; ++c)
+            if (data[c])
+                cells.push_back(static_cast<int>(c));
         memo->Keep(key, std::move(cells));
     }
 }
