@@ -488,9 +488,10 @@ bool aiMyGroup::CanMoveOnAnyOf(const aiMyGroup& other, myTable<bool>& table) con
     }
     bool found = false;
     myList<XPOS> scratch;
+    const bool* occupied = marked.empty() ? nullptr : &tblOccupied(0, 0);
     for (auto m = lstMembers.begin(); m != lstMembers.end() && !found && !marked.empty(); ++m)
         for (const XPOS& p : MemberReach(*m, table, scratch))
-            if (p.x >= 0 && p.x < w && p.y >= 0 && p.y < h && tblOccupied(p.x, p.y)) {
+            if (p.x >= 0 && p.x < w && p.y >= 0 && p.y < h && occupied[static_cast<size_t>(p.y) * w + p.x]) {
                 found = true;
                 break;
             }
