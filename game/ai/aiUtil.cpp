@@ -143,10 +143,21 @@ const std::vector<aiUtil::Territory>& aiUtil::Territories() const
 template <class Closed>
 void aiUtil::CloseTerritories(myTable<bool>& table, Closed closed) const
 {
-    for (const Territory& t : Territories()) {
+    const std::vector<Territory>& all = Territories();
+    // A map-sized table is set by its cells.
+    const int w = table.width();
+    bool* cells = w == nTerritoriesWidth && table.height() == nTerritoriesHeight && w > 0 && table.height() > 0
+                      ? &table(0, 0)
+                      : nullptr;
+    for (const Territory& t : all) {
         const XCountry* c = pData->GetCountry(t.id);
         if (!closed(c))
             continue;
+        if (cells) {
+            for (const XPOS& p : t.hexes)
+                cells[static_cast<size_t>(p.y) * w + p.x] = true;
+            continue;
+        }
         for (const XPOS& p : t.hexes)
             if (p.x < table.width() && p.y < table.height())
                 table(p.x, p.y) = true;
