@@ -41,19 +41,18 @@ aiReverseFill::aiReverseFill(const XLogicMap& map, std::shared_ptr<const std::ve
     if (prohibited.width() == width && prohibited.height() == height && cells > 0) {
         // A bool is stored as one byte, 0 or 1.
         static_assert(sizeof(bool) == 1, "a bool is one byte");
-        blocked.resize(cells);
-        std::memcpy(blocked.data(), &prohibited(0, 0), cells);
+        state.resize(cells);
+        std::memcpy(state.data(), &prohibited(0, 0), cells);
     } else {
         // Outside a smaller table counts as open.
-        blocked.assign(cells, 0);
+        state.assign(cells, 0);
         const int pw = std::min(width, prohibited.width());
         const int ph = std::min(height, prohibited.height());
         for (int y = 0; y < ph; ++y)
             for (int x = 0; x < pw; ++x)
-                blocked[static_cast<size_t>(y) * width + x] = prohibited(x, y) ? 1 : 0;
+                state[static_cast<size_t>(y) * width + x] = prohibited(x, y) ? BLOCKED : 0;
     }
     best.assign(cells, IMPASSABLE_COST);
-    listed.assign(cells, UNSETTLED);
     for (const XPOS& p : starts) {
         if (p.x < 0 || p.y < 0 || p.x >= width || p.y >= height)
             continue;
@@ -79,10 +78,10 @@ void aiReverseFill::Step()
     const int c = static_cast<int>(heap.back() & 0xffffffffu);
     heap.pop_back();
     const size_t cs = static_cast<size_t>(c);
-    if (cost > best[cs] || listed[cs] != UNSETTLED)
+    if (cost > best[cs] || (state[cs] & SETTLED))
         return;
     const std::vector<int>& st = *steps;
-    listed[cs] = cost - st[cs];
+    state[cs] |= SETTLED;
     ++nSettled;
     const int x = c % width;
     const int y = c / width;
@@ -95,7 +94,8 @@ void aiReverseFill::Step()
             continue;
         const int n = ny * width + nx;
         const size_t ns = static_cast<size_t>(n);
-        if (blocked[ns])
+        // A settled hex is never offered less than its final cost.
+        if (state[ns])
             continue;
         const long long sum = static_cast<long long>(cost) + st[ns];
         const int cand = sum > INT_MAX ? INT_MAX : static_cast<int>(sum);

@@ -32,16 +32,20 @@ public:
     // lists nothing.
     int CostAt(int cell)
     {
-        while (listed[static_cast<size_t>(cell)] == UNSETTLED && !heap.empty())
+        const size_t c = static_cast<size_t>(cell);
+        while (!(state[c] & SETTLED) && !heap.empty())
             Step();
-        const int c = listed[static_cast<size_t>(cell)];
-        return c == UNSETTLED ? -1 : c;
+        if (heap.empty() && heap.capacity() > 0)
+            std::vector<uint64_t>().swap(heap);   // settled to the end: let go
+        return state[c] & SETTLED ? best[c] - (*steps)[c] : -1;
     }
     // The cells settled so far.
     size_t Settled() const { return nSettled; }
 
 private:
-    static constexpr int UNSETTLED = -2;
+    // A cell's state: prohibited, settled (its best is final).
+    static constexpr char BLOCKED = 1;
+    static constexpr char SETTLED = 2;
     static uint64_t Key(int cost, int cell)
     {
         return static_cast<uint64_t>(static_cast<uint32_t>(cost)) << 32 | static_cast<uint32_t>(cell);
@@ -53,9 +57,8 @@ private:
     int height;
     int budget;
     std::shared_ptr<const std::vector<int>> steps;
-    std::vector<char> blocked;
+    std::vector<char> state;
     std::vector<int> best;      // the entering cost found so far
-    std::vector<int> listed;    // what the list holds once settled
     std::vector<uint64_t> heap; // (cost, cell), least first
     size_t nSettled = 0;
 };
