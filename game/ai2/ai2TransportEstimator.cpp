@@ -342,15 +342,41 @@ void ai2TransportEstimator::SpreadConvoy(std::vector<int>& convoy, int seedCount
     for (size_t i = 0; i < cells; ++i)
         if ((pFlags[i] & ai2StepCosts::VALID) && vecCoverage[i] == seedCount)
             seeds.emplace_back(least[i], static_cast<int>(i));
-    std::sort(seeds.begin(), seeds.end());
+    SortSeeds(seeds, vecSeedCounts, vecSortedSeeds);
     SpreadTrips(least, seeds, pStep, -1, [this](int to) { return vecEnterable[to] != 0; });
     for (size_t i = 0; i < cells; ++i)
         convoy[i] = static_cast<int>(least[i]);
 }
 
+ai2TransportEstimator::NodeStore& ai2TransportEstimator::SpareStore()
+{
+    static thread_local NodeStore spare;
+    return spare;
+}
+
+uint32_t ai2TransportEstimator::NextStamp(uint64_t& era)
+{
+    // 0 is the stamp of cleared states, which no search has.
+    static thread_local uint32_t clock = 0;
+    static thread_local uint64_t wraps = 0;
+    if (++clock == 0) {
+        clock = 1;
+        ++wraps;
+    }
+    era = wraps;
+    return clock;
+}
+
 void ai2TransportEstimator::ReleaseScratch()
 {
-    vecNodes.Release();
+    if (vecNodes.size() > 0) {
+        NodeStore& spare = SpareStore();
+        if (spare.nodes.size() <= vecNodes.size()) {
+            spare.nodes.Swap(vecNodes);
+            spare.nEra = nNodesEra;
+        }
+        vecNodes.Release();
+    }
     std::vector<Route>().swap(vecRoutes);
     std::vector<int>().swap(vecStarts);
     bStartsKept = false;
@@ -379,18 +405,31 @@ void ai2TransportEstimator::ResetStates(int masks)
 {
     const int cells = nCells;
     // Grown, never shrunk: later searches reuse the storage. Sized at once
-    // for every transport set; pages no search reaches stay unwritten.
+    // for every transport set, cleared as far as the sets searched so far
+    // (most searches carry one or two passengers).
     const size_t total = static_cast<size_t>(masks) * cells;
     const size_t most = (size_t{1} << ai2TransportUnitStruc::MAX_TRANSPORTS) * static_cast<size_t>(cells);
-    if (vecNodes.size() < total)
-        vecNodes.Zeroed(total > most ? total : most);
+    const size_t size = total > most ? total : most;
+    if (vecNodes.size() < total) {
+        NodeStore& spare = SpareStore();
+        if (spare.nodes.size() >= size) {
+            vecNodes.Swap(spare.nodes);
+            nNodesEra = spare.nEra;
+            spare.nodes.Release();
+        } else {
+            vecNodes.Reserve(size);
+        }
+    }
+    vecNodes.ZeroTo(total);
     vecHeap.clear();
     // A new stamp stands for every state unreached: states not written
-    // since read as such.
-    if (++nStamp == 0) {
-        for (size_t i = 0; i < vecNodes.size(); ++i)
+    // since read as such, whichever estimator wrote them.
+    uint64_t era = 0;
+    nStamp = NextStamp(era);
+    if (era != nNodesEra) {
+        for (size_t i = 0; i < vecNodes.zeroed(); ++i)
             vecNodes[i].nStamp = 0;
-        nStamp = 1;
+        nNodesEra = era;
     }
 }
 
