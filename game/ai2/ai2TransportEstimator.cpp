@@ -821,8 +821,7 @@ void ai2TransportEstimator::SpreadTrips(std::vector<int64_t>& least,
 void ai2TransportEstimator::BuildLoadTable(myTable<int>& out, const XUnit* transport,
                                            const myTable<bool>& prohibited) const
 {
-    out.resize(pMap->GetWidth(), pMap->GetHeight());
-    out.fill(IMPASSABLE_COST);
+    out.resize(pMap->GetWidth(), pMap->GetHeight(), IMPASSABLE_COST);
     const XPOS at = transport->GetPos();
     const int C = transport->m_info ? transport->m_info->mp : 0;
     if (!pMap->IsValidXY(at.x, at.y) || C == 0)
@@ -910,8 +909,7 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
             CellsKey(own.width(), own.height(), pPrecalculator->GetStartsOfMPs(unit));
     } else {
         myTable<int>& own = built[UNIT_SLOT];
-        own.resize(pMap->GetWidth(), pMap->GetHeight());
-        own.fill(IMPASSABLE_COST);
+        own.resize(pMap->GetWidth(), pMap->GetHeight(), IMPASSABLE_COST);
         const XPOS p = unit->GetPos();
         if (pMap->IsValidXY(p.x, p.y) && unit->m_info)
             own(p.x, p.y) = unit->m_info->mp - unit->GetMP(0);
