@@ -136,8 +136,7 @@ void ai2TransportEstimator::HeapLower(int index, int cost)
         cell -= nCells;
         ++mask;
     }
-    vecHeap.push_back(Entry{EntryKey(cost, mask, vecRank[cell]), index});
-    std::push_heap(vecHeap.begin(), vecHeap.end(), Later);
+    HeapPut(index, cost, mask, cell);
 }
 
 const int* ai2StepCosts::Get(const XLogicMap* map, UNIT_ABILITY ua)
@@ -568,12 +567,12 @@ bool ai2TransportEstimator::SeedStarts(const ai2TransportUnitStruc& s, int w, in
     return any;
 }
 
-inline void ai2TransportEstimator::Assign(int index, int route, int cost)
+inline void ai2TransportEstimator::Assign(int index, int route, int cost, int mask, int cell)
 {
-    Node& node = NodeAt(index);
+    Node& node = vecNodes[index];
     node.nRoute = route;
     node.nCost = cost;
-    HeapLower(index, cost);
+    HeapPut(index, cost, mask, cell);
 }
 
 void ai2TransportEstimator::Arrive(Frame& f, int cost, int at, const Route& route)
@@ -621,7 +620,7 @@ inline void ai2TransportEstimator::Board(const Frame& f, int state, int cost, in
         const int ti = (v - 1) / f.M[i], tu = (cost - 1) / f.U;
         const int boarded = tu < ti ? ti * f.U : cost;
         const int index = state + ((1 << i) * nCells);
-        const Node& there = NodeAt(index);
+        const Node& there = NodeAt(index, at);
         if (!vecEnterable[at] || there.nHeapPos < 0)
             continue;
         // An unreached state has loaded nothing yet.
@@ -633,7 +632,7 @@ inline void ai2TransportEstimator::Board(const Frame& f, int state, int cost, in
             work.aLoadPos[i] = Hex{at % f.w, at / f.w};
             work.aOrder[i] = ++work.nLoads;
             vecRoutes.push_back(work);
-            Assign(index, static_cast<int>(vecRoutes.size()) - 1, boarded);
+            Assign(index, static_cast<int>(vecRoutes.size()) - 1, boarded, mask | (1 << i), at);
         }
     }
 }
@@ -641,12 +640,18 @@ inline void ai2TransportEstimator::Board(const Frame& f, int state, int cost, in
 inline void ai2TransportEstimator::Walk(int cost, int mask, int at, int route, int U)
 {
     const int* next = pSides + static_cast<size_t>(at) * 6;
+    const int base = mask * nCells;
+    // Where costs are not below 0 the divisions floor: a cost reached leaves
+    // this turn when it reaches the next turn's first point.
+    const bool floors = cost >= 0 && U > 0;
+    const int turnEnd = floors ? (cost / U + 1) * U : 0;
+    const int nextTurn = ((cost - 1) / U + 1) * U;
     for (int side = 0; side < 6; ++side) {
         const int m = next[side];
         if (m < 0 || !vecEnterable[m])
             continue;
-        const int index = mask * nCells + m;
-        const Node& there = NodeAt(index);
+        const int index = base + m;
+        const Node& there = NodeAt(index, m);
         if (there.nHeapPos < 0)
             continue;
         const int step = pStep[m];
@@ -654,10 +659,10 @@ inline void ai2TransportEstimator::Walk(int cost, int mask, int at, int route, i
         if (reached > there.nCost)
             continue;
         // A step that does not fit into this turn starts the next one.
-        if (cost / U != reached / U)
-            reached = step + ((cost - 1) / U + 1) * U;
+        if (floors && reached >= cost ? reached >= turnEnd : cost / U != reached / U)
+            reached = step + nextTurn;
         if (reached < there.nCost)
-            Assign(index, route, reached);
+            Assign(index, route, reached, mask, m);
     }
 }
 

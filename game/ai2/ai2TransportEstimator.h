@@ -6,6 +6,7 @@
 // the other way round: a transport is the unit, its passengers the
 // "transports" that come aboard, each with its own trip to the target.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -343,8 +344,9 @@ private:
     inline void Board(const Frame& f, int state, int cost, int mask, int at, int route);
     // The unit walks on to the neighbours, its transport set unchanged.
     inline void Walk(int cost, int mask, int at, int route, int U);
-    // The state is reached by the route at the cost.
-    inline void Assign(int index, int route, int cost);
+    // The state, open and of this search, of the set and hex, is reached
+    // by the route at the cost.
+    inline void Assign(int index, int route, int cost, int mask, int cell);
     // The hexes the unit may enter and their order.
     void MarkHexes(UNIT_ABILITY ua, const myTable<bool>& prohibited);
     // The step costs, and the marking of the ability and the closed hexes
@@ -372,11 +374,25 @@ private:
             FreshNode(index);
         return vecNodes[index];
     }
+    // The same where the caller knows the state's hex.
+    Node& NodeAt(int index, int cell)
+    {
+        Node& node = vecNodes[index];
+        if (node.nStamp != nStamp)
+            node = Node{vecRank[cell] < 0 ? -1 : 0, IMPASSABLE_COST, nStamp, -1};
+        return node;
+    }
     void FreshNode(int index);
     static bool Later(const Entry& a, const Entry& b);
     Entry HeapGet();
     // The state, open, is reached at the cost: it goes into the heap.
     void HeapLower(int index, int cost);
+    // The same for a state known open, of the set and hex.
+    void HeapPut(int index, int cost, int mask, int cell)
+    {
+        vecHeap.push_back(Entry{EntryKey(cost, mask, vecRank[cell]), index});
+        std::push_heap(vecHeap.begin(), vecHeap.end(), Later);
+    }
     // Movement points from every hex to the target, with the seed used
     // when `origins` is set.
     void BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFill& fill, bool origins);
