@@ -609,8 +609,9 @@ void ai2TransportEstimator::Arrive(Frame& f, int cost, int at, const Route& rout
 
 inline void ai2TransportEstimator::Board(const Frame& f, int state, int cost, int mask, int at, int route)
 {
-    // One working copy serves every transport of this step.
-    Route work = vecRoutes[static_cast<size_t>(route)];
+    // Each boarding's route adds to the one before in this step (the
+    // state's own at first).
+    int last = route;
     for (int i = 0; i < f.n; ++i) {
         if (mask & (1 << i))
             continue;
@@ -628,11 +629,13 @@ inline void ai2TransportEstimator::Board(const Frame& f, int state, int cost, in
                             ? kNotYet
                             : vecRoutes[static_cast<size_t>(there.nRoute)].aLoadMPs[i];
         if (boarded < there.nCost || (boarded == there.nCost && v < had)) {
+            vecRoutes.push_back(vecRoutes[static_cast<size_t>(last)]);
+            Route& work = vecRoutes.back();
             work.aLoadMPs[i] = v;
             work.aLoadPos[i] = Hex{at % f.w, at / f.w};
             work.aOrder[i] = ++work.nLoads;
-            vecRoutes.push_back(work);
-            Assign(index, static_cast<int>(vecRoutes.size()) - 1, boarded, mask | (1 << i), at);
+            last = static_cast<int>(vecRoutes.size()) - 1;
+            Assign(index, last, boarded, mask | (1 << i), at);
         }
     }
 }

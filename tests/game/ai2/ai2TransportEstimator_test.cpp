@@ -113,7 +113,9 @@ TEST(ai2TransportEstimator, TheUnitWaitsForALateTransport)
     struct Case {
         int loadAt;     // the transport's points until it can take the unit
         double turns;
-    } cases[] = {{10, 0.0}, {101, 2.0}};   // ti 0; ti 2 makes the state cost 40
+    } cases[] = {{10, 0.0}, {101, 2.0},    // ti 0; ti 2 makes the state cost 40
+                 // States far dearer than the walking ones (2,000, 16,000).
+                 {5001, 100.0}, {40001, 800.0}};
     for (const Case& c : cases) {
         Trip trip;
         trip.own(2, 2) = 0;
