@@ -259,6 +259,21 @@ public:
             _cells = new T[n]();
     }
 
+    // New cells of `v`, each written once (none cleared first); the old
+    // contents are lost.
+    void resize(int width, int height, const T& v)
+    {
+        delete[] _cells;
+        _cells = nullptr;
+        const std::size_t n = helpers_detail::cellCount(width, height);
+        _width = n ? width : 0;
+        _height = n ? height : 0;
+        if (n) {
+            _cells = new T[n];
+            std::fill(_cells, _cells + n, v);
+        }
+    }
+
     void fill(const T& v)
     {
         std::fill(_cells, _cells + helpers_detail::cellCount(_width, _height), v);

@@ -46,8 +46,7 @@ const myTable<int>& ai2Precalculator::GetTblMPsToLoad(const XUnit* unit) const
     const LoadQuestion& q = asked->second;
     const XLogicMap* map = pGameData->logic_map;
     myTable<int>& t = mapMPsToLoad[id];
-    t.resize(map->GetWidth(), map->GetHeight());
-    t.fill(IMPASSABLE_COST);
+    t.resize(map->GetWidth(), map->GetHeight(), IMPASSABLE_COST);
     if (map->IsValidXY(q.start.x, q.start.y))
         FillLoad(t, q.ua, q.start, q.mp, bLoadAfterCombat ? q.mp : 0, tblLoadSoft);
     return t;
@@ -151,8 +150,7 @@ void ai2Precalculator::PrecalculateMPsForMyTransports()
         if (!u->m_info || u->m_info->capacity <= 0)
             continue;
         myTable<int>& t = mapMPs[static_cast<unsigned>(u->GetID())];
-        t.resize(map->GetWidth(), map->GetHeight());
-        t.fill(IMPASSABLE_COST);
+        t.resize(map->GetWidth(), map->GetHeight(), IMPASSABLE_COST);
         int used = u->m_info->mp - u->GetMP(0);
         if (afterCombat)
             used += u->m_info->mp;

@@ -48,6 +48,9 @@ ai2Tactic::~ai2Tactic()
 {
     FreeCombatData();
     delete pSeaMap;
+    // Its search states go on to the second pass's searches.
+    if (pTransportEstimator)
+        pTransportEstimator->ReleaseScratch();
     delete pTransportEstimator;
 }
 

@@ -124,8 +124,7 @@ private:
 
 void ai2Tactic::Transport::BuildLoadTable(myTable<int>& out, const XUnit* u) const
 {
-    out.resize(map->GetWidth(), map->GetHeight());
-    out.fill(IMPASSABLE_COST);
+    out.resize(map->GetWidth(), map->GetHeight(), IMPASSABLE_COST);
     const XPOS at = u->GetPos();
     if (!map->IsValidXY(at.x, at.y))
         return;
@@ -163,8 +162,7 @@ void ai2Tactic::Transport::BuildLoadTable(myTable<int>& out, const XUnit* u) con
 void ai2Tactic::Transport::Distances(myTable<int>& out, const XUnit* u,
                                      const myList<XPOS>& starts) const
 {
-    out.resize(map->GetWidth(), map->GetHeight());
-    out.fill(IMPASSABLE_COST);
+    out.resize(map->GetWidth(), map->GetHeight(), IMPASSABLE_COST);
     if (starts.empty())
         return;
     map->GetNearestAreas(out, u->m_info->ability, starts, u->m_info->mp, u->GetMP(0) + 10000,
@@ -277,8 +275,7 @@ bool ai2Tactic::Transport::Ask()
     const int slot = ai2TransportUnitStruc::MAX_TRANSPORTS;
     question.aKind[slot] = tac.pTyper->GetKind(T()->GetType());
     question.aInside[slot] = 0;
-    load[slot].resize(w, h);
-    load[slot].fill(IMPASSABLE_COST);
+    load[slot].resize(w, h, IMPASSABLE_COST);
     const XPOS at = T()->GetPos();
     std::vector<std::pair<int, int>> cells;
     if (map->IsValidXY(at.x, at.y)) {

@@ -136,8 +136,7 @@ void ai2TransportEstimator::HeapLower(int index, int cost)
         cell -= nCells;
         ++mask;
     }
-    vecHeap.push_back(Entry{EntryKey(cost, mask, vecRank[cell]), index});
-    std::push_heap(vecHeap.begin(), vecHeap.end(), Later);
+    HeapPut(index, cost, mask, cell);
 }
 
 const int* ai2StepCosts::Get(const XLogicMap* map, UNIT_ABILITY ua)
@@ -342,15 +341,41 @@ void ai2TransportEstimator::SpreadConvoy(std::vector<int>& convoy, int seedCount
     for (size_t i = 0; i < cells; ++i)
         if ((pFlags[i] & ai2StepCosts::VALID) && vecCoverage[i] == seedCount)
             seeds.emplace_back(least[i], static_cast<int>(i));
-    std::sort(seeds.begin(), seeds.end());
+    SortSeeds(seeds, vecSeedCounts, vecSortedSeeds);
     SpreadTrips(least, seeds, pStep, -1, [this](int to) { return vecEnterable[to] != 0; });
     for (size_t i = 0; i < cells; ++i)
         convoy[i] = static_cast<int>(least[i]);
 }
 
+ai2TransportEstimator::NodeStore& ai2TransportEstimator::SpareStore()
+{
+    static thread_local NodeStore spare;
+    return spare;
+}
+
+uint32_t ai2TransportEstimator::NextStamp(uint64_t& era)
+{
+    // 0 is the stamp of cleared states, which no search has.
+    static thread_local uint32_t clock = 0;
+    static thread_local uint64_t wraps = 0;
+    if (++clock == 0) {
+        clock = 1;
+        ++wraps;
+    }
+    era = wraps;
+    return clock;
+}
+
 void ai2TransportEstimator::ReleaseScratch()
 {
-    vecNodes.Release();
+    if (vecNodes.size() > 0) {
+        NodeStore& spare = SpareStore();
+        if (spare.nodes.size() <= vecNodes.size()) {
+            spare.nodes.Swap(vecNodes);
+            spare.nEra = nNodesEra;
+        }
+        vecNodes.Release();
+    }
     std::vector<Route>().swap(vecRoutes);
     std::vector<int>().swap(vecStarts);
     bStartsKept = false;
@@ -379,18 +404,31 @@ void ai2TransportEstimator::ResetStates(int masks)
 {
     const int cells = nCells;
     // Grown, never shrunk: later searches reuse the storage. Sized at once
-    // for every transport set; pages no search reaches stay unwritten.
+    // for every transport set, cleared as far as the sets searched so far
+    // (most searches carry one or two passengers).
     const size_t total = static_cast<size_t>(masks) * cells;
     const size_t most = (size_t{1} << ai2TransportUnitStruc::MAX_TRANSPORTS) * static_cast<size_t>(cells);
-    if (vecNodes.size() < total)
-        vecNodes.Zeroed(total > most ? total : most);
+    const size_t size = total > most ? total : most;
+    if (vecNodes.size() < total) {
+        NodeStore& spare = SpareStore();
+        if (spare.nodes.size() >= size) {
+            vecNodes.Swap(spare.nodes);
+            nNodesEra = spare.nEra;
+            spare.nodes.Release();
+        } else {
+            vecNodes.Reserve(size);
+        }
+    }
+    vecNodes.ZeroTo(total);
     vecHeap.clear();
     // A new stamp stands for every state unreached: states not written
-    // since read as such.
-    if (++nStamp == 0) {
-        for (size_t i = 0; i < vecNodes.size(); ++i)
+    // since read as such, whichever estimator wrote them.
+    uint64_t era = 0;
+    nStamp = NextStamp(era);
+    if (era != nNodesEra) {
+        for (size_t i = 0; i < vecNodes.zeroed(); ++i)
             vecNodes[i].nStamp = 0;
-        nStamp = 1;
+        nNodesEra = era;
     }
 }
 
@@ -529,12 +567,12 @@ bool ai2TransportEstimator::SeedStarts(const ai2TransportUnitStruc& s, int w, in
     return any;
 }
 
-inline void ai2TransportEstimator::Assign(int index, int route, int cost)
+inline void ai2TransportEstimator::Assign(int index, int route, int cost, int mask, int cell)
 {
-    Node& node = NodeAt(index);
+    Node& node = vecNodes[index];
     node.nRoute = route;
     node.nCost = cost;
-    HeapLower(index, cost);
+    HeapPut(index, cost, mask, cell);
 }
 
 void ai2TransportEstimator::Arrive(Frame& f, int cost, int at, const Route& route)
@@ -571,8 +609,9 @@ void ai2TransportEstimator::Arrive(Frame& f, int cost, int at, const Route& rout
 
 inline void ai2TransportEstimator::Board(const Frame& f, int state, int cost, int mask, int at, int route)
 {
-    // One working copy serves every transport of this step.
-    Route work = vecRoutes[static_cast<size_t>(route)];
+    // Each boarding's route adds to the one before in this step (the
+    // state's own at first).
+    int last = route;
     for (int i = 0; i < f.n; ++i) {
         if (mask & (1 << i))
             continue;
@@ -582,7 +621,7 @@ inline void ai2TransportEstimator::Board(const Frame& f, int state, int cost, in
         const int ti = (v - 1) / f.M[i], tu = (cost - 1) / f.U;
         const int boarded = tu < ti ? ti * f.U : cost;
         const int index = state + ((1 << i) * nCells);
-        const Node& there = NodeAt(index);
+        const Node& there = NodeAt(index, at);
         if (!vecEnterable[at] || there.nHeapPos < 0)
             continue;
         // An unreached state has loaded nothing yet.
@@ -590,11 +629,13 @@ inline void ai2TransportEstimator::Board(const Frame& f, int state, int cost, in
                             ? kNotYet
                             : vecRoutes[static_cast<size_t>(there.nRoute)].aLoadMPs[i];
         if (boarded < there.nCost || (boarded == there.nCost && v < had)) {
+            vecRoutes.push_back(vecRoutes[static_cast<size_t>(last)]);
+            Route& work = vecRoutes.back();
             work.aLoadMPs[i] = v;
             work.aLoadPos[i] = Hex{at % f.w, at / f.w};
             work.aOrder[i] = ++work.nLoads;
-            vecRoutes.push_back(work);
-            Assign(index, static_cast<int>(vecRoutes.size()) - 1, boarded);
+            last = static_cast<int>(vecRoutes.size()) - 1;
+            Assign(index, last, boarded, mask | (1 << i), at);
         }
     }
 }
@@ -602,12 +643,18 @@ inline void ai2TransportEstimator::Board(const Frame& f, int state, int cost, in
 inline void ai2TransportEstimator::Walk(int cost, int mask, int at, int route, int U)
 {
     const int* next = pSides + static_cast<size_t>(at) * 6;
+    const int base = mask * nCells;
+    // Where costs are not below 0 the divisions floor: a cost reached leaves
+    // this turn when it reaches the next turn's first point.
+    const bool floors = cost >= 0 && U > 0;
+    const int turnEnd = floors ? (cost / U + 1) * U : 0;
+    const int nextTurn = ((cost - 1) / U + 1) * U;
     for (int side = 0; side < 6; ++side) {
         const int m = next[side];
         if (m < 0 || !vecEnterable[m])
             continue;
-        const int index = mask * nCells + m;
-        const Node& there = NodeAt(index);
+        const int index = base + m;
+        const Node& there = NodeAt(index, m);
         if (there.nHeapPos < 0)
             continue;
         const int step = pStep[m];
@@ -615,10 +662,10 @@ inline void ai2TransportEstimator::Walk(int cost, int mask, int at, int route, i
         if (reached > there.nCost)
             continue;
         // A step that does not fit into this turn starts the next one.
-        if (cost / U != reached / U)
-            reached = step + ((cost - 1) / U + 1) * U;
+        if (floors && reached >= cost ? reached >= turnEnd : cost / U != reached / U)
+            reached = step + nextTurn;
         if (reached < there.nCost)
-            Assign(index, route, reached);
+            Assign(index, route, reached, mask, m);
     }
 }
 
@@ -782,8 +829,7 @@ void ai2TransportEstimator::SpreadTrips(std::vector<int64_t>& least,
 void ai2TransportEstimator::BuildLoadTable(myTable<int>& out, const XUnit* transport,
                                            const myTable<bool>& prohibited) const
 {
-    out.resize(pMap->GetWidth(), pMap->GetHeight());
-    out.fill(IMPASSABLE_COST);
+    out.resize(pMap->GetWidth(), pMap->GetHeight(), IMPASSABLE_COST);
     const XPOS at = transport->GetPos();
     const int C = transport->m_info ? transport->m_info->mp : 0;
     if (!pMap->IsValidXY(at.x, at.y) || C == 0)
@@ -871,8 +917,7 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
             CellsKey(own.width(), own.height(), pPrecalculator->GetStartsOfMPs(unit));
     } else {
         myTable<int>& own = built[UNIT_SLOT];
-        own.resize(pMap->GetWidth(), pMap->GetHeight());
-        own.fill(IMPASSABLE_COST);
+        own.resize(pMap->GetWidth(), pMap->GetHeight(), IMPASSABLE_COST);
         const XPOS p = unit->GetPos();
         if (pMap->IsValidXY(p.x, p.y) && unit->m_info)
             own(p.x, p.y) = unit->m_info->mp - unit->GetMP(0);

@@ -6,8 +6,10 @@
 // the other way round: a transport is the unit, its passengers the
 // "transports" that come aboard, each with its own trip to the target.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <map>
@@ -109,8 +111,9 @@ struct ai2TransportUnitStruc {
     int aOrder[SLOTS] = {-1, -1, -1, -1, -1};
 };
 
-// An array of plain records whose bytes start as zero, taken from the
-// system's zeroed pages: a page is first written when a record on it is.
+// An array of plain records whose first records are zero bytes on demand:
+// storage is taken uninitialised and only the part asked for is cleared,
+// so a store sized for the largest use costs what the uses reach.
 template <class T>
 class ai2ZeroedArray {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
@@ -122,29 +125,50 @@ public:
     ~ai2ZeroedArray() { std::free(pData); }
 
     size_t size() const { return nSize; }
+    // The records cleared so far, from the first.
+    size_t zeroed() const { return nZeroed; }
     T& operator[](size_t i) { return pData[i]; }
     const T& operator[](size_t i) const { return pData[i]; }
-    // `count` records of zero bytes; what was there is gone.
-    void Zeroed(size_t count)
+    // Room for `count` records, none cleared; what was there is gone.
+    void Reserve(size_t count)
     {
         Release();
         if (count == 0)
             return;
-        pData = static_cast<T*>(std::calloc(count, sizeof(T)));
+        pData = static_cast<T*>(std::malloc(count * sizeof(T)));
         if (!pData)
             throw std::bad_alloc();
         nSize = count;
+    }
+    // The first `count` records (at most size()) are zero bytes where not
+    // cleared before; those cleared before keep what was written since.
+    void ZeroTo(size_t count)
+    {
+        if (count > nSize)
+            count = nSize;
+        if (count <= nZeroed)
+            return;
+        std::memset(static_cast<void*>(pData + nZeroed), 0, (count - nZeroed) * sizeof(T));
+        nZeroed = count;
     }
     void Release()
     {
         std::free(pData);
         pData = nullptr;
         nSize = 0;
+        nZeroed = 0;
+    }
+    void Swap(ai2ZeroedArray& other)
+    {
+        std::swap(pData, other.pData);
+        std::swap(nSize, other.nSize);
+        std::swap(nZeroed, other.nZeroed);
     }
 
 private:
     T* pData = nullptr;
     size_t nSize = 0;
+    size_t nZeroed = 0;
 };
 
 class ai2TransportEstimator {
@@ -199,7 +223,8 @@ public:
     void FillLeastTrips(std::vector<int>& out, const myTable<int>& target, AI_UNIT_KIND passenger,
                         AI_UNIT_KIND transport);
 
-    // Frees the search states, kept fills, markings and table copies; the
+    // Frees the kept fills, markings and table copies, and passes the search
+    // states' storage on to the next estimator of this thread to search; the
     // answers stay. The next search builds what it needs again.
     void ReleaseScratch();
 
@@ -319,14 +344,28 @@ private:
     inline void Board(const Frame& f, int state, int cost, int mask, int at, int route);
     // The unit walks on to the neighbours, its transport set unchanged.
     inline void Walk(int cost, int mask, int at, int route, int U);
-    // The state is reached by the route at the cost.
-    inline void Assign(int index, int route, int cost);
+    // The state, open and of this search, of the set and hex, is reached
+    // by the route at the cost.
+    inline void Assign(int index, int route, int cost, int mask, int cell);
     // The hexes the unit may enter and their order.
     void MarkHexes(UNIT_ABILITY ua, const myTable<bool>& prohibited);
     // The step costs, and the marking of the ability and the closed hexes
     // (keyClosed): the current one, a kept one, or a new one.
     void UseMarking(UNIT_ABILITY ua, const myTable<bool>& prohibited);
     void ResetStates(int masks);
+    // The states' storage one estimator leaves for the next on this thread
+    // (the first pass's, the combat's, the second pass's, the other side's),
+    // so that it is cleared once, not for each. The stamps come from one
+    // clock a thread: states another estimator wrote read as unwritten.
+    // `nEra` counts the clock's wraps; a store of an older one has its
+    // stamps cleared.
+    struct NodeStore {
+        ai2ZeroedArray<Node> nodes;
+        uint64_t nEra = 0;
+    };
+    static NodeStore& SpareStore();
+    // A new stamp from the thread's clock, and the clock's era.
+    static uint32_t NextStamp(uint64_t& era);
     int Index(int mask, const XPOS& p) const;
     // A state, set to unreached when this search has not written it yet.
     Node& NodeAt(int index)
@@ -335,11 +374,25 @@ private:
             FreshNode(index);
         return vecNodes[index];
     }
+    // The same where the caller knows the state's hex.
+    Node& NodeAt(int index, int cell)
+    {
+        Node& node = vecNodes[index];
+        if (node.nStamp != nStamp)
+            node = Node{vecRank[cell] < 0 ? -1 : 0, IMPASSABLE_COST, nStamp, -1};
+        return node;
+    }
     void FreshNode(int index);
     static bool Later(const Entry& a, const Entry& b);
     Entry HeapGet();
     // The state, open, is reached at the cost: it goes into the heap.
     void HeapLower(int index, int cost);
+    // The same for a state known open, of the set and hex.
+    void HeapPut(int index, int cost, int mask, int cell)
+    {
+        vecHeap.push_back(Entry{EntryKey(cost, mask, vecRank[cell]), index});
+        std::push_heap(vecHeap.begin(), vecHeap.end(), Later);
+    }
     // Movement points from every hex to the target, with the seed used
     // when `origins` is set.
     void BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFill& fill, bool origins);
@@ -376,7 +429,8 @@ private:
     ai2Typer* pTyper;
     const ai2Precalculator* pPrecalculator;
     // Kept between searches: states of every transport set and hex.
-    // Zero bytes: a stamp of 0, which no search has.
+    // Zero bytes: a stamp of 0, which no search has; a search clears the
+    // sets it can reach that no search cleared before.
     ai2ZeroedArray<Node> vecNodes;
     std::vector<Route> vecRoutes;
     // The start hexes of the search, in column order, and the digest of
@@ -403,6 +457,8 @@ private:
     std::vector<int> vecRank;
     // The stamp of this search: states with another are unwritten.
     uint32_t nStamp = 0;
+    // The stamp clock's era the stored states' stamps belong to.
+    uint64_t nNodesEra = 0;
     int nSeedCapacity = 0;
     struct TableSeen {
         const void* pTable = nullptr;

@@ -151,11 +151,24 @@ TEST(MyTable, ResizeDefaultsAndAssignmentCopiesEveryCell)
     a = a;
     EXPECT_EQ(9, a(1, 2));
 
+    // Sized with a value: every cell holds it, whatever was there.
+    a.resize(4, 5, -7);
+    EXPECT_EQ(4, a.width());
+    EXPECT_EQ(5, a.height());
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(-7, a(x, y));
+    lists.resize(2, 2, myList<int>{5});
+    EXPECT_EQ(1u, lists(1, 1).size());
+
     AssertCapture capture;
     myTable<int> bad(-2, 5);
     EXPECT_EQ(0, bad.width());
     EXPECT_EQ(0, bad(0, 0));
     EXPECT_EQ(1u, capture.lines.size());
+    bad.resize(3, -1, 2);
+    EXPECT_EQ(0, bad.width());
+    EXPECT_EQ(0, bad.height());
 }
 
 struct Counted {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -112,7 +113,9 @@ TEST(ai2TransportEstimator, TheUnitWaitsForALateTransport)
     struct Case {
         int loadAt;     // the transport's points until it can take the unit
         double turns;
-    } cases[] = {{10, 0.0}, {101, 2.0}};   // ti 0; ti 2 makes the state cost 40
+    } cases[] = {{10, 0.0}, {101, 2.0},    // ti 0; ti 2 makes the state cost 40
+                 // States far dearer than the walking ones (2,000, 16,000).
+                 {5001, 100.0}, {40001, 800.0}};
     for (const Case& c : cases) {
         Trip trip;
         trip.own(2, 2) = 0;
@@ -570,4 +573,55 @@ TEST(ai2TransportEstimator, ACostsOnlyConvoyFillGivesTheSameAnswers)
         EXPECT_EQ(withFinal.aStart[4], alone.aStart[4]) << at;
     }
     EXPECT_GT(answered, 25) << answered;
+}
+
+TEST(ai2TransportEstimator, ZeroedArrayClearsOnlyWhatWasNotClearedBefore)
+{
+    struct Rec {
+        int a;
+        int b;
+    };
+    ai2ZeroedArray<Rec> store;
+    store.Reserve(8);
+    EXPECT_EQ(store.size(), 8u);
+    store.ZeroTo(3);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(store[i].a + store[i].b, 0);
+    store[1] = Rec{5, 6};
+    // Growing the cleared part keeps what was written in it.
+    store.ZeroTo(6);
+    EXPECT_EQ(store[1].a, 5);
+    EXPECT_EQ(store[1].b, 6);
+    for (size_t i : {3u, 4u, 5u})
+        EXPECT_EQ(store[i].a + store[i].b, 0);
+    store.ZeroTo(2);
+    EXPECT_EQ(store[1].a, 5);
+    store.ZeroTo(100);
+    EXPECT_EQ(store.zeroed(), 8u);
+    store.Reserve(4);
+    EXPECT_EQ(store.zeroed(), 0u);
+}
+
+TEST(ai2TransportEstimator, AnEstimatorAfterAnotherReadsItsStatesAsUnwritten)
+{
+    // The search states' storage goes on from one estimator to the next on
+    // a thread: the states the first wrote are unwritten to the next.
+    Trip first;
+    first.own(2, 2) = 0;
+    first.load(6, 6) = 10;
+    first.target(6, 6) = 0;
+    first.Run();
+    first.estimator.ReleaseScratch();
+    Trip next;
+    next.own(2, 2) = 0;
+    next.load(2, 2) = 101;
+    next.target(2, 2) = 0;
+    EXPECT_EQ(next.Run(), 2.0);
+    // And again after the next gave the storage back.
+    next.estimator.ReleaseScratch();
+    Trip again;
+    again.own = first.own;
+    again.load = first.load;
+    again.target = first.target;
+    EXPECT_EQ(again.Run(), first.s.aTurns[0]);
 }
