@@ -279,19 +279,22 @@ private:
     struct SeaSteps {
         UNIT_ABILITY ua;
         int seaStep;
-        // Cell i at i + 1, the side off the map first.
-        std::vector<int> fromLand;
-        std::vector<int> fromSea;
-        const int* FromLand() const { return fromLand.data() + 1; }
-        const int* FromSea() const { return fromSea.data() + 1; }
-        int* FromLand() { return fromLand.data() + 1; }
-        int* FromSea() { return fromSea.data() + 1; }
+        // The map's cell count when made.
+        size_t cells = 0;
+        // Six a hex by half index, side by side: the step from the hex onto
+        // its neighbour (from the coastal sea the sea step), impassable off
+        // the map.
+        std::vector<int> halfSteps;
         // The coastal sea hexes (cells), where a sea step may start.
         std::vector<int> coastal;
         // The dearest step of either kind that is not impassable.
         int maxStep = 0;
     };
     std::vector<SeaSteps> vecSeaSteps;
+    // Six a hex by half index: the neighbours' cells (-1 off the map), for
+    // a map of nHalfSidesCells cells.
+    std::vector<int> vecHalfSides;
+    size_t nHalfSidesCells = 0;
     const SeaSteps& SeaStepsFor(UNIT_ABILITY ua, int seaStep);
     // Movement points of the turn searches by their digests, hexes only,
     // with the pass that last read each.
