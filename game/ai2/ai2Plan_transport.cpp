@@ -540,11 +540,11 @@ const std::vector<int>& ai2Plan::LeastTrips(AI_UNIT_KIND transport, AI_UNIT_KIND
     const auto key = std::make_pair(static_cast<int>(transport), static_cast<int>(passenger));
     auto found = mapLeastTrips.find(key);
     if (found != mapLeastTrips.end())
-        return found->second;
+        return *found->second;
     const myTable<int>& target = GetTblMPsToTarget(passenger);
-    std::vector<int> trips;
-    pPrecalculator->GetEstimator().FillLeastTrips(trips, target, passenger, transport);
-    return mapLeastTrips.emplace(key, std::move(trips)).first->second;
+    auto trips =
+        pPrecalculator->LeastTrips(target, GetTblMPsToTargetKey(passenger), passenger, transport);
+    return *mapLeastTrips.emplace(key, std::move(trips)).first->second;
 }
 
 double ai2Plan::FewestTurns(TurnsFloor& floor, AI_UNIT_KIND k) const

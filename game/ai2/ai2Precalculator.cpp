@@ -74,6 +74,45 @@ ai2TransportEstimator& ai2Precalculator::GetEstimator() const
     return *pEstimator;
 }
 
+std::shared_ptr<const std::vector<int>> ai2Precalculator::LeastTrips(
+    const myTable<int>& target, const std::pair<uint64_t, uint64_t>& targetKey,
+    AI_UNIT_KIND passenger, AI_UNIT_KIND transport)
+{
+    const XLogicMap* map = pGameData->logic_map;
+    const size_t cells = static_cast<size_t>(std::max(map->GetWidth(), 0)) *
+                         static_cast<size_t>(std::max(map->GetHeight(), 0));
+    const TripsKey key{targetKey.first,
+                       targetKey.second,
+                       static_cast<int>(pTyper->GetAbility(transport)),
+                       pTyper->GetMP(transport),
+                       pTyper->GetMP(passenger),
+                       cells};
+    ++nTripsRead;
+    auto found = mapTripsKept.find(key);
+    if (found != mapTripsKept.end()) {
+        found->second.nUsed = nTripsRead;
+        return found->second.trips;
+    }
+    auto trips = std::make_shared<std::vector<int>>();
+    GetEstimator().FillLeastTrips(*trips, target, passenger, transport);
+    const size_t bound =
+        std::max(kTripsKeptLeast, kTripsKeptBytes / (std::max<size_t>(cells, 1) * sizeof(int)));
+    if (mapTripsKept.size() >= bound)
+        DropOldestTrips();
+    mapTripsKept[key] = KeptTrips{trips, nTripsRead};
+    return trips;
+}
+
+void ai2Precalculator::DropOldestTrips()
+{
+    auto oldest = mapTripsKept.begin();
+    for (auto it = mapTripsKept.begin(); it != mapTripsKept.end(); ++it)
+        if (it->second.nUsed < oldest->second.nUsed)
+            oldest = it;
+    if (oldest != mapTripsKept.end())
+        mapTripsKept.erase(oldest);
+}
+
 const ai2TurnTable& ai2Precalculator::Find(const TurnMap& map, unsigned key)
 {
     static const ai2TurnTable empty;

@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -63,6 +64,12 @@ public:
     // The plans' transport estimator, reading these tables; its storage is
     // kept from search to search.
     ai2TransportEstimator& GetEstimator() const;
+    // The estimator's least trips (FillLeastTrips) to a target table whose
+    // contents' key is `targetKey`, kept by what the fill reads: plans of
+    // equal targets and later passes share them.
+    std::shared_ptr<const std::vector<int>> LeastTrips(
+        const myTable<int>& target, const std::pair<uint64_t, uint64_t>& targetKey,
+        AI_UNIT_KIND passenger, AI_UNIT_KIND transport);
 
     // Look-ups; a key the pass did not ask for gives an empty (0 x 0)
     // table. A table is searched when first looked up, as it was asked for.
@@ -244,6 +251,19 @@ private:
     // Sets the zone's edge from its cells; marks by half index, scratch.
     void EdgeOf(ai2ZoneHalves& z, int w, int h);
     std::vector<char> vecZoneMember;
+    // Least trips by target key, transport ability and movement, passenger
+    // movement and map cells; the least recently read goes first.
+    struct KeptTrips {
+        std::shared_ptr<const std::vector<int>> trips;
+        uint64_t nUsed = 0;
+    };
+    using TripsKey = std::tuple<uint64_t, uint64_t, int, int, int, size_t>;
+    std::map<TripsKey, KeptTrips> mapTripsKept;
+    uint64_t nTripsRead = 0;
+    // About this many bytes of trips are kept (at least kTripsKeptLeast).
+    static constexpr size_t kTripsKeptBytes = size_t{4} << 20;
+    static constexpr size_t kTripsKeptLeast = 16;
+    void DropOldestTrips();
     void ResetZone(myList<XPOS>& zone);
     void AddHex(myList<XPOS>& zone, const XPOS& p);
     void AddDisc(myList<XPOS>& zone, const myList<XPOS>& starts, int range);
