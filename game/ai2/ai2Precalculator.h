@@ -261,7 +261,7 @@ private:
     std::map<TripsKey, KeptTrips> mapTripsKept;
     uint64_t nTripsRead = 0;
     // About this many bytes of trips are kept (at least kTripsKeptLeast).
-    static constexpr size_t kTripsKeptBytes = size_t{4} << 20;
+    static constexpr size_t kTripsKeptBytes = size_t{2} << 20;
     static constexpr size_t kTripsKeptLeast = 16;
     void DropOldestTrips();
     void ResetZone(myList<XPOS>& zone);
