@@ -5,6 +5,7 @@
 // efficiency, usability and support need the other modules ask of it.
 
 #include <map>
+#include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -273,8 +274,9 @@ private:
     using GainKey = std::tuple<int, unsigned, int, int, std::vector<std::pair<int, int>>>;
     mutable std::map<GainKey, double> mapVTransportGain;
     // FillLeastTrips of the movement tables to the target, by (transport
-    // kind, passenger kind); dropped with those tables.
-    mutable std::map<std::pair<int, int>, std::vector<int>> mapLeastTrips;
+    // kind, passenger kind), from the precalculator's kept trips; dropped
+    // with those tables.
+    mutable std::map<std::pair<int, int>, std::shared_ptr<const std::vector<int>>> mapLeastTrips;
     const std::vector<int>& LeastTrips(AI_UNIT_KIND transport, AI_UNIT_KIND passenger) const;
     // The fewest turns a convoy search gives a passenger of the kind, for
     // a transport of `transport` starting from the cells (map index,

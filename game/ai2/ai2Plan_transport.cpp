@@ -88,10 +88,11 @@ void ai2Plan::FillTblMPsToTarget(int k) const
     abMPsKeyed[k] = false;
     if (out.width() != w || out.height() != h)
         out.resize(w, h);
-    out.fill(0);
     // A tower goes nowhere: its table stays 0.
-    if (M == 0)
+    if (M == 0) {
+        out.fill(0);
         return;
+    }
     const UNIT_ABILITY ua = pTyper->GetAbility(kind);
     const myList<XPOS>& z1 = Get1LstTo(kind, true);
     const myList<XPOS>& z2 = Get2LstTo(kind, true);
@@ -128,20 +129,21 @@ void ai2Plan::FillTblMPsToTarget(int k) const
     };
     const auto mapSized = [w, h](const myTable<int>& t) { return t.width() == w && t.height() == h; };
     if (w <= 0 || h <= 0 || !mapSized(t1) || !mapSized(t2)) {
+        out.fill(0);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 if (map->IsValidXY(x, y))
                     out(x, y) = worth(t1(x, y), t2(x, y));
         return;
     }
-    // The three tables are the map's size: their cells read straight.
+    // The three tables are the map's size: their cells read straight, and
+    // every cell written (0 between hexes).
     const int *a = &t1(0, 0), *b = &t2(0, 0);
     int* o = &out(0, 0);
     for (int y = 0; y < h; ++y) {
         const size_t row = static_cast<size_t>(y) * static_cast<size_t>(w);
         for (int x = 0; x < w; ++x)
-            if (map->IsValidXY(x, y))
-                o[row + x] = worth(a[row + x], b[row + x]);
+            o[row + x] = map->IsValidXY(x, y) ? worth(a[row + x], b[row + x]) : 0;
     }
 }
 
@@ -538,11 +540,11 @@ const std::vector<int>& ai2Plan::LeastTrips(AI_UNIT_KIND transport, AI_UNIT_KIND
     const auto key = std::make_pair(static_cast<int>(transport), static_cast<int>(passenger));
     auto found = mapLeastTrips.find(key);
     if (found != mapLeastTrips.end())
-        return found->second;
+        return *found->second;
     const myTable<int>& target = GetTblMPsToTarget(passenger);
-    std::vector<int> trips;
-    pPrecalculator->GetEstimator().FillLeastTrips(trips, target, passenger, transport);
-    return mapLeastTrips.emplace(key, std::move(trips)).first->second;
+    auto trips =
+        pPrecalculator->LeastTrips(target, GetTblMPsToTargetKey(passenger), passenger, transport);
+    return *mapLeastTrips.emplace(key, std::move(trips)).first->second;
 }
 
 double ai2Plan::FewestTurns(TurnsFloor& floor, AI_UNIT_KIND k) const

@@ -74,6 +74,45 @@ ai2TransportEstimator& ai2Precalculator::GetEstimator() const
     return *pEstimator;
 }
 
+std::shared_ptr<const std::vector<int>> ai2Precalculator::LeastTrips(
+    const myTable<int>& target, const std::pair<uint64_t, uint64_t>& targetKey,
+    AI_UNIT_KIND passenger, AI_UNIT_KIND transport)
+{
+    const XLogicMap* map = pGameData->logic_map;
+    const size_t cells = static_cast<size_t>(std::max(map->GetWidth(), 0)) *
+                         static_cast<size_t>(std::max(map->GetHeight(), 0));
+    const TripsKey key{targetKey.first,
+                       targetKey.second,
+                       static_cast<int>(pTyper->GetAbility(transport)),
+                       pTyper->GetMP(transport),
+                       pTyper->GetMP(passenger),
+                       cells};
+    ++nTripsRead;
+    auto found = mapTripsKept.find(key);
+    if (found != mapTripsKept.end()) {
+        found->second.nUsed = nTripsRead;
+        return found->second.trips;
+    }
+    auto trips = std::make_shared<std::vector<int>>();
+    GetEstimator().FillLeastTrips(*trips, target, passenger, transport);
+    const size_t bound =
+        std::max(kTripsKeptLeast, kTripsKeptBytes / (std::max<size_t>(cells, 1) * sizeof(int)));
+    if (mapTripsKept.size() >= bound)
+        DropOldestTrips();
+    mapTripsKept[key] = KeptTrips{trips, nTripsRead};
+    return trips;
+}
+
+void ai2Precalculator::DropOldestTrips()
+{
+    auto oldest = mapTripsKept.begin();
+    for (auto it = mapTripsKept.begin(); it != mapTripsKept.end(); ++it)
+        if (it->second.nUsed < oldest->second.nUsed)
+            oldest = it;
+    if (oldest != mapTripsKept.end())
+        mapTripsKept.erase(oldest);
+}
+
 const ai2TurnTable& ai2Precalculator::Find(const TurnMap& map, unsigned key)
 {
     static const ai2TurnTable empty;
@@ -286,10 +325,10 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
     const int cap = static_cast<int>(mp * dMaxTurns);
     const size_t cells = static_cast<size_t>(w > 0 ? w : 1) * static_cast<size_t>(h > 0 ? h : 1);
     const SeaSteps& sea = SeaStepsFor(ua, seaStep);
-    const char* flags = steps.Flags();
     const unsigned* zone = ZoneCells(limited, w, h);
     // A side off the map is -1, whose step is impassable (SeaSteps).
-    const int* sides = steps.Neighbours();
+    const int* halfSides = vecHalfSides.data();
+    const int* halfSteps = sea.halfSteps.data();
     // Only hexes are searched: a hex's points are at its half index, in a
     // work table kept from search to search.
     const bool fromLand = land && land->width() == w && land->height() == h;
@@ -332,9 +371,9 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
                 // A hex expanded at a lower cost adds nothing more.
                 if (shortest[from >> 1] < cost)
                     continue;
-                const int* step =
-                    (flags[from] & ai2StepCosts::COASTAL_SEA) ? sea.FromSea() : sea.FromLand();
-                const int* next = sides + static_cast<size_t>(from) * 6;
+                const size_t six = static_cast<size_t>(from >> 1) * 6;
+                const int* step = halfSteps + six;
+                const int* next = halfSides + six;
                 auto relax = [&](int to, int s) {
                     const int c = cost + s;
                     if (c < shortest[to >> 1]) {
@@ -349,17 +388,13 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
                 // may leave theirs).
                 const unsigned own = cost > 0 ? zone[from] : 0u;
                 if (own == 0) {
-                    for (int side = 0; side < 6; ++side) {
-                        const int to = next[side];
-                        if (step[to] < IMPASSABLE_COST)
-                            relax(to, step[to]);
-                    }
+                    for (int side = 0; side < 6; ++side)
+                        if (step[side] < IMPASSABLE_COST)
+                            relax(next[side], step[side]);
                 } else {
-                    for (int side = 0; side < 6; ++side) {
-                        const int to = next[side];
-                        if (step[to] < IMPASSABLE_COST && zone[to] == own)
-                            relax(to, step[to]);
-                    }
+                    for (int side = 0; side < 6; ++side)
+                        if (step[side] < IMPASSABLE_COST && zone[next[side]] == own)
+                            relax(next[side], step[side]);
                 }
             }
             bucket.clear();
@@ -410,18 +445,28 @@ const ai2Precalculator::SeaSteps& ai2Precalculator::SeaStepsFor(UNIT_ABILITY ua,
     const XLogicMap* map = pGameData->logic_map;
     const size_t cells = static_cast<size_t>(map->GetWidth()) * static_cast<size_t>(map->GetHeight());
     for (const SeaSteps& s : vecSeaSteps)
-        if (s.ua == ua && s.seaStep == seaStep && s.fromLand.size() == cells + 1)
+        if (s.ua == ua && s.seaStep == seaStep && s.cells == cells)
             return s;
     const int* step = steps.Get(map, ua);
     const char* flags = steps.Flags();
-    // The first step is onto the side off the map (-1): impassable.
-    SeaSteps made{ua, seaStep, std::vector<int>(cells + 1, IMPASSABLE_COST),
-                  std::vector<int>(cells + 1, IMPASSABLE_COST), {}, 0};
-    std::copy(step, step + cells, made.fromLand.begin() + 1);
-    std::copy(step, step + cells, made.fromSea.begin() + 1);
-    int* fromLand = made.FromLand();
-    int* fromSea = made.FromSea();
+    const int* sides = steps.Neighbours();
     const int w = map->GetWidth();
+    // A hex's neighbours side by side by its half index: the search reads
+    // one short run a hex.
+    if (nHalfSidesCells != cells) {
+        vecHalfSides.assign((cells + 1) / 2 * 6, -1);
+        for (size_t i = 0; i < cells; ++i)
+            if (((i % static_cast<size_t>(w)) ^ (i / static_cast<size_t>(w))) % 2 == 0)
+                std::copy(sides + i * 6, sides + i * 6 + 6, vecHalfSides.begin() + (i >> 1) * 6);
+        nHalfSidesCells = cells;
+    }
+    // The first step is onto the side off the map (-1): impassable.
+    std::vector<int> landSteps(cells + 1, IMPASSABLE_COST), seaSteps(cells + 1, IMPASSABLE_COST);
+    std::copy(step, step + cells, landSteps.begin() + 1);
+    std::copy(step, step + cells, seaSteps.begin() + 1);
+    int* fromLand = landSteps.data() + 1;
+    int* fromSea = seaSteps.data() + 1;
+    SeaSteps made{ua, seaStep, cells, std::vector<int>((cells + 1) / 2 * 6, IMPASSABLE_COST), {}, 0};
     for (size_t i = 0; i < cells; ++i) {
         if (step[i] == IMPASSABLE_COST && (flags[i] & ai2StepCosts::COASTAL_SEA)) {
             fromLand[i] = 10;
@@ -433,6 +478,13 @@ const ai2Precalculator::SeaSteps& ai2Precalculator::SeaStepsFor(UNIT_ABILITY ua,
         for (const int st : {fromLand[i], fromSea[i]})
             if (st < IMPASSABLE_COST && st > made.maxStep)
                 made.maxStep = st;
+    }
+    for (size_t i = 0; i < cells; ++i) {
+        if (((i % static_cast<size_t>(w)) ^ (i / static_cast<size_t>(w))) % 2 != 0)
+            continue;
+        const int* onto = (flags[i] & ai2StepCosts::COASTAL_SEA) ? fromSea : fromLand;
+        for (size_t side = 0; side < 6; ++side)
+            made.halfSteps[(i >> 1) * 6 + side] = onto[sides[i * 6 + side]];
     }
     // A handful of kinds move alike; the bound only guards.
     if (vecSeaSteps.size() >= 64)

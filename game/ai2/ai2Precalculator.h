@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -63,6 +64,12 @@ public:
     // The plans' transport estimator, reading these tables; its storage is
     // kept from search to search.
     ai2TransportEstimator& GetEstimator() const;
+    // The estimator's least trips (FillLeastTrips) to a target table whose
+    // contents' key is `targetKey`, kept by what the fill reads: plans of
+    // equal targets and later passes share them.
+    std::shared_ptr<const std::vector<int>> LeastTrips(
+        const myTable<int>& target, const std::pair<uint64_t, uint64_t>& targetKey,
+        AI_UNIT_KIND passenger, AI_UNIT_KIND transport);
 
     // Look-ups; a key the pass did not ask for gives an empty (0 x 0)
     // table. A table is searched when first looked up, as it was asked for.
@@ -244,6 +251,19 @@ private:
     // Sets the zone's edge from its cells; marks by half index, scratch.
     void EdgeOf(ai2ZoneHalves& z, int w, int h);
     std::vector<char> vecZoneMember;
+    // Least trips by target key, transport ability and movement, passenger
+    // movement and map cells; the least recently read goes first.
+    struct KeptTrips {
+        std::shared_ptr<const std::vector<int>> trips;
+        uint64_t nUsed = 0;
+    };
+    using TripsKey = std::tuple<uint64_t, uint64_t, int, int, int, size_t>;
+    std::map<TripsKey, KeptTrips> mapTripsKept;
+    uint64_t nTripsRead = 0;
+    // About this many bytes of trips are kept (at least kTripsKeptLeast).
+    static constexpr size_t kTripsKeptBytes = size_t{2} << 20;
+    static constexpr size_t kTripsKeptLeast = 16;
+    void DropOldestTrips();
     void ResetZone(myList<XPOS>& zone);
     void AddHex(myList<XPOS>& zone, const XPOS& p);
     void AddDisc(myList<XPOS>& zone, const myList<XPOS>& starts, int range);
@@ -279,19 +299,22 @@ private:
     struct SeaSteps {
         UNIT_ABILITY ua;
         int seaStep;
-        // Cell i at i + 1, the side off the map first.
-        std::vector<int> fromLand;
-        std::vector<int> fromSea;
-        const int* FromLand() const { return fromLand.data() + 1; }
-        const int* FromSea() const { return fromSea.data() + 1; }
-        int* FromLand() { return fromLand.data() + 1; }
-        int* FromSea() { return fromSea.data() + 1; }
+        // The map's cell count when made.
+        size_t cells = 0;
+        // Six a hex by half index, side by side: the step from the hex onto
+        // its neighbour (from the coastal sea the sea step), impassable off
+        // the map.
+        std::vector<int> halfSteps;
         // The coastal sea hexes (cells), where a sea step may start.
         std::vector<int> coastal;
         // The dearest step of either kind that is not impassable.
         int maxStep = 0;
     };
     std::vector<SeaSteps> vecSeaSteps;
+    // Six a hex by half index: the neighbours' cells (-1 off the map), for
+    // a map of nHalfSidesCells cells.
+    std::vector<int> vecHalfSides;
+    size_t nHalfSidesCells = 0;
     const SeaSteps& SeaStepsFor(UNIT_ABILITY ua, int seaStep);
     // Movement points of the turn searches by their digests, hexes only,
     // with the pass that last read each.

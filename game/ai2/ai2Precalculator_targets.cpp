@@ -94,8 +94,10 @@ void ai2Precalculator::EdgeOf(ai2ZoneHalves& z, int w, int h)
     z.edge.clear();
     if (!z.regular || z.cells.empty() || w <= 0 || h <= 0)
         return;
+    // The marks are cleared after each zone: only its own cells are set.
     const size_t halves = (static_cast<size_t>(w) * static_cast<size_t>(h) + 1) / 2;
-    vecZoneMember.assign(halves, 0);
+    if (vecZoneMember.size() != halves)
+        vecZoneMember.assign(halves, 0);
     for (const int k : z.cells)
         vecZoneMember[static_cast<size_t>(k)] = 1;
     for (const int k : z.cells) {
@@ -114,6 +116,8 @@ void ai2Precalculator::EdgeOf(ai2ZoneHalves& z, int w, int h)
             }
         }
     }
+    for (const int k : z.cells)
+        vecZoneMember[static_cast<size_t>(k)] = 0;
 }
 
 const myList<XUnit*>& ai2Precalculator::GetMyHolders(const XCountry* country) const

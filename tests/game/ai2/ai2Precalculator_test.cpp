@@ -532,3 +532,44 @@ TEST(ai2BorderViolations, EnemyStopsInUntouchedCountriesAndAtMyBorders)
     EXPECT_TRUE(bv(11, 3));   // my border hex ...
     EXPECT_FALSE(bv(10, 2));  // ... but not inside
 }
+
+TEST(ai2LeastTrips, KeptTripsAnswerAsFreshFillsAndOtherQuestionsAreFilledAfresh)
+{
+    TinyMap map;
+    map.width = 12;
+    map.height = 10;
+    // Coastal sea in the middle columns, heavy ground here and there.
+    map.terrain = [](int x, int y) { return x == 5 || x == 6 ? 1 : (x + y) % 4 == 0 ? 6 : 2; };
+    Ai2Side side(map, 1);
+    myTable<int> target(12, 10);
+    target.fill(200000);   // past the fill's bound: no seed
+    target(2, 2) = 40;
+    target(9, 7) = 130;
+    const myTable<int> same = target;
+    myTable<int> other = target;
+    other(10, 0) = 0;
+    auto fresh = [&](const myTable<int>& t, AI_UNIT_KIND passenger, AI_UNIT_KIND transport) {
+        std::vector<int> trips;
+        side.pre.GetEstimator().FillLeastTrips(trips, t, passenger, transport);
+        return trips;
+    };
+    auto kept = [&](const myTable<int>& t, AI_UNIT_KIND passenger, AI_UNIT_KIND transport) {
+        return side.pre.LeastTrips(t, ai2TransportEstimator::ContentKey(t), passenger, transport);
+    };
+    const auto first = kept(target, UK_TANK, UK_LTRN);
+    EXPECT_EQ(*first, fresh(target, UK_TANK, UK_LTRN));
+    // Equal contents in another table: the kept trips themselves.
+    EXPECT_EQ(kept(same, UK_TANK, UK_LTRN).get(), first.get());
+    // Other contents, another transport or passenger: their own fills.
+    const auto changed = kept(other, UK_TANK, UK_LTRN);
+    EXPECT_NE(*changed, *first);
+    EXPECT_EQ(*changed, fresh(other, UK_TANK, UK_LTRN));
+    for (const auto& [passenger, transport] : {std::make_pair(UK_TANK, UK_NTRN),
+                                               std::make_pair(UK_INFA, UK_LTRN),
+                                               std::make_pair(UK_ARTI, UK_NTRN)}) {
+        const auto trips = kept(target, passenger, transport);
+        EXPECT_EQ(*trips, fresh(target, passenger, transport)) << passenger << " " << transport;
+        EXPECT_EQ(kept(same, passenger, transport).get(), trips.get());
+    }
+    EXPECT_EQ(*kept(target, UK_TANK, UK_LTRN), fresh(target, UK_TANK, UK_LTRN));
+}
