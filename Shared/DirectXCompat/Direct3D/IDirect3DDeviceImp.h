@@ -247,7 +247,29 @@ public:
     // buffer; 0 when drawing goes to the window itself.
     unsigned scaledFramebuffer() const { return mScaled.framebuffer; }
 
+    // Draws by vertex program go through a viewport this many times the
+    // target's size about its centre, the programs scaling their positions
+    // back by the program matrix 0: a triangle that crosses the target's edge
+    // but stays within that viewport is not clipped (the target still bounds
+    // the drawing). A power of two leaves every pixel where it was; 1 (the
+    // default) is the plain viewport. Draws without a program keep the plain
+    // one. Other factors are taken as 1.
+    void SetGuardBand(unsigned factor);
+    unsigned guardBand() const { return mGuardFactor; }
+    // The factor the programs' matrix holds for the current target.
+    unsigned guardBandApplied() const { return mMatrixFactor; }
+
 private:
+    unsigned mGuardFactor = 1;
+    // The program matrix's factor (0: not known, after a screen is opened).
+    unsigned mMatrixFactor = 0;
+    int mTargetSize[2] = {0, 0};
+    int mViewport[4] = {0, 0, 0, 0};
+    int mMaxViewport[2] = {0, 0};
+    // The factor the current target takes, the viewport of the current
+    // vertex processing set (only when it differs from the last one set).
+    unsigned targetGuardFactor();
+    void applyViewport(bool force);
     // A back buffer of its own size, shown scaled into the window at Present.
     struct ScaledBackBuffer {
         unsigned framebuffer = 0, colour = 0, depth = 0;

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <vector>
 
+#include "Shared/DirectXCompat/Direct3D/DXVertexShaderImp.h"
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
 #include "Shared/DirectXCompat/Direct3D/IDirect3DDeviceImp.h"
 #include "Shared/DirectXCompat/Direct3D/IDirect3DSurfaceImp.h"
@@ -64,6 +65,8 @@ HRESULT IDirect3DDeviceImp::Reset(D3DPRESENT_PARAMETERS* params)
     glClearColor(1, 0, 1, 1);
     glClearDepth(1);
     std::fill(std::begin(gVSRegisterKnown), std::end(gVSRegisterKnown), false);
+    mMatrixFactor = 0;
+    mMaxViewport[0] = mMaxViewport[1] = 0;
     if (!mBackBuffer)
         mBackBuffer = new IDirect3DSurfaceImp();
     mBackBuffer->mIsTarget = true;
@@ -83,7 +86,63 @@ HRESULT IDirect3DDeviceImp::Reset(D3DPRESENT_PARAMETERS* params)
 void IDirect3DDeviceImp::bindTarget(IDirect3DSurfaceImp* target)
 {
     Host::gl::BindFramebuffer(GL_FRAMEBUFFER, target->mFramebuffer);
-    glViewport(0, 0, static_cast<GLsizei>(target->mDesc.Width), static_cast<GLsizei>(target->mDesc.Height));
+    mTargetSize[0] = static_cast<int>(std::min<UINT>(target->mDesc.Width, 1u << 30));
+    mTargetSize[1] = static_cast<int>(std::min<UINT>(target->mDesc.Height, 1u << 30));
+    applyViewport(true);
+}
+
+void IDirect3DDeviceImp::SetGuardBand(unsigned factor)
+{
+    const bool powerOfTwo = factor >= 1 && factor <= 64 && (factor & (factor - 1)) == 0;
+    const unsigned f = powerOfTwo ? factor : 1;
+    if (f == mGuardFactor)
+        return;
+    mGuardFactor = f;
+    if (Host::HostGL::currentContext().context && Host::HostGL::loadEntryPoints())
+        applyViewport(false);
+}
+
+unsigned IDirect3DDeviceImp::targetGuardFactor()
+{
+    const unsigned f = mGuardFactor;
+    if (f == 1)
+        return 1;
+    if (mMaxViewport[0] <= 0) {
+        GLint dims[2] = {0, 0};
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+        mMaxViewport[0] = std::max(dims[0], 1);
+        mMaxViewport[1] = std::max(dims[1], 1);
+    }
+    // The viewport's corner is a whole pixel only for even sides.
+    const int64_t w = mTargetSize[0], h = mTargetSize[1];
+    if (w <= 0 || h <= 0 || w % 2 != 0 || h % 2 != 0 || w * f > mMaxViewport[0] || h * f > mMaxViewport[1])
+        return 1;
+    return f;
+}
+
+void IDirect3DDeviceImp::applyViewport(bool force)
+{
+    const unsigned f = targetGuardFactor();
+    if (f != mMatrixFactor) {
+        GLint mode = GL_MODELVIEW;
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        glMatrixMode(GL_MATRIX0_ARB);
+        const float s = 1.0f / static_cast<float>(f);
+        const float m[16] = {s, 0, 0, 0, 0, s, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        glLoadMatrixf(m);
+        glMatrixMode(static_cast<GLenum>(mode));
+        mMatrixFactor = f;
+    }
+    if (mTargetSize[0] <= 0 || mTargetSize[1] <= 0)
+        return;
+    const bool program = now.program && !now.program->mDisabled;
+    const int g = program ? static_cast<int>(f) : 1;
+    const int w = mTargetSize[0], h = mTargetSize[1];
+    const int v[4] = {-(g - 1) * (w / 2), -(g - 1) * (h / 2), g * w, g * h};
+    if (!force && std::equal(std::begin(v), std::end(v), std::begin(mViewport)))
+        return;
+    std::copy(std::begin(v), std::end(v), std::begin(mViewport));
+    glViewport(v[0], v[1], v[2], v[3]);
 }
 
 HRESULT IDirect3DDeviceImp::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8*)

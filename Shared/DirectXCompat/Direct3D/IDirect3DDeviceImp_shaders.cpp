@@ -52,6 +52,7 @@ HRESULT IDirect3DDeviceImp::SetVertexShader(DWORD handle)
         now.fvf = handle;
         now.program = nullptr;
         glDisable(GL_VERTEX_PROGRAM_ARB);
+        applyViewport(false);
         return 0;
     }
     DXVertexShaderImp* program = DXVertexShaderImp::fromHandle(handle);
@@ -68,6 +69,7 @@ HRESULT IDirect3DDeviceImp::SetVertexShader(DWORD handle)
         gl::BindProgramARB(GL_VERTEX_PROGRAM_ARB, program->mName);
     }
     now.program = program;
+    applyViewport(false);
     return 0;
 }
 

@@ -288,6 +288,10 @@ public:
     // triangles so left out so far.
     bool bCullLand = true;
     uint64_t nCulledLand = 0;
+    // The device's guard band for the frame's drawing by program
+    // (IDirect3DDeviceImp::SetGuardBand): triangles within this many times
+    // the target's size are drawn whole, not clipped at its edges; 1: none.
+    unsigned nGuardBand = 4;
     // Reflections the frames drew so far, and the ones they left as they were.
     uint64_t nReflectionDraws = 0;
     uint64_t nReflectionsKept = 0;

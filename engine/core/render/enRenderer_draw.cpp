@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "Shared/DirectXCompat/Direct3D/ID3DXTextureImp.h"
+#include "Shared/DirectXCompat/Direct3D/IDirect3DDeviceImp.h"
 #include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/framework/enGUI.h"
@@ -267,6 +268,11 @@ void enRenderer::renderFrame()
         engine->pTimer->inBeginFrame();
     if (d->apiBeginScene() < 0)
         return;
+    // The guard band only while the frame is drawn: whatever reads the
+    // viewport after it finds the plain one.
+    auto* device = dynamic_cast<Quorvel::IDirect3DDeviceImp*>(d->GetDevice());
+    if (device)
+        device->SetGuardBand(nGuardBand);
     d->apiClear();
     // Without the UI-only mode the frame draws the windows, the progress bar
     // last.
@@ -284,6 +290,8 @@ void enRenderer::renderFrame()
     }
     engine->drawCursor();
     apiDrawScene(0);
+    if (device)
+        device->SetGuardBand(1);
     IDirect3DDevice8* raw = d->GetDevice();
     raw->EndScene();
     raw->Present(nullptr, nullptr, nullptr, nullptr);

@@ -71,7 +71,11 @@ std::string basicTransform(const char* src)
 }
 
 // The eye's distance goes on as the fog coordinate, for the device's fog.
-const char* const finishTransform = "MOV result.position, oPos;\nMOV result.fogcoord.x, oPos.w;\n";
+// x and y are scaled by the program matrix's diagonal, the device's guard
+// band (identity without one).
+const char* const finishTransform = "DP4 result.position.x, state.matrix.program[0].row[0], oPos;\n"
+                                    "DP4 result.position.y, state.matrix.program[0].row[1], oPos;\n"
+                                    "MOV result.position.zw, oPos;\nMOV result.fogcoord.x, oPos.w;\n";
 
 // n = the dot products of src with c4, c5, c6 (DP3 or DP4).
 std::string normalToWorld(const char* op, const char* src)

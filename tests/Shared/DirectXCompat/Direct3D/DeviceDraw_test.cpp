@@ -372,3 +372,71 @@ TEST_F(DeviceDraw, ProgramRegistersDrawTheValuesLastSet)
     vb->Release();
     device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
 }
+
+// A guard band draws a program's triangles across the target's edges on the
+// same pixels; draws without a program keep the plain viewport; factors
+// other than powers of two are taken as 1.
+TEST_F(DeviceDraw, GuardBandDrawsTheSamePixels)
+{
+    const char* const GUARDED =
+        "!!ARBvp1.0\n"
+        "DP4 result.position.x, state.matrix.program[0].row[0], vertex.position;\n"
+        "DP4 result.position.y, state.matrix.program[0].row[1], vertex.position;\n"
+        "MOV result.position.zw, vertex.position;\n"
+        "MOV result.color, program.env[0];\n"
+        "END\n";
+    const float across[3][2] = {{-1.6f, -0.37f}, {0.31f, 1.73f}, {1.21f, -1.13f}};
+    const VertexLayout& layout = *DXVertexRenderer::getEntryForDesc(gVertexShaderRenderList[7].tokens)->layout;
+    showTexture(nullptr);
+    const DWORD handle = program(gVertexShaderRenderList[7].tokens, GUARDED);
+    IDirect3DVertexBuffer8* vb = buffer(layout, 0, across, 3, 0, 0);
+    IDirect3DIndexBuffer8* ib = indices({0, 1, 2});
+    auto draw = [&](unsigned factor) {
+        device->SetGuardBand(factor);
+        device->SetVertexShader(handle);
+        setColor(GREEN);
+        device->SetStreamSource(0, vb, layout.stride);
+        device->SetIndices(ib, 0);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
+        EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 0, 1), 0);
+        std::vector<uint8_t> rgba(SIZE * SIZE * 4);
+        glReadPixels(0, 0, SIZE, SIZE, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        return rgba;
+    };
+    const std::vector<uint8_t> plain = draw(1);
+    EXPECT_EQ(device->guardBandApplied(), 1u);
+    EXPECT_TRUE(near(pixel(32, 32), GREEN));
+    EXPECT_TRUE(near(pixel(1, 62), 0xFF000000));
+    for (unsigned factor : {2u, 4u, 8u}) {
+        EXPECT_TRUE(draw(factor) == plain) << factor;
+        EXPECT_EQ(device->guardBandApplied(), factor);
+        GLint v[4] = {};
+        glGetIntegerv(GL_VIEWPORT, v);
+        const GLint side = GLint(factor) * SIZE, corner = -(GLint(factor) - 1) * SIZE / 2;
+        EXPECT_EQ(v[0], corner);
+        EXPECT_EQ(v[2], side);
+    }
+    for (unsigned odd : {0u, 3u, 12u}) {
+        device->SetGuardBand(odd);
+        EXPECT_EQ(device->guardBand(), 1u) << odd;
+    }
+
+    // Pretransformed corners land where they do without it.
+    device->SetGuardBand(4);
+    device->SetIndices(nullptr, 0);
+    struct V {
+        float x, y, z, rhw;
+        DWORD color;
+    } tri[3] = {{0, 0, 0.5f, 1, GREEN}, {32, 0, 0.5f, 1, GREEN}, {0, 32, 0.5f, 1, GREEN}};
+    device->SetVertexShader(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 1, tri, sizeof(V)), 0);
+    EXPECT_TRUE(near(pixel(4, 4), GREEN));
+    EXPECT_TRUE(near(pixel(60, 60), 0xFF000000));
+    GLint v[4] = {};
+    glGetIntegerv(GL_VIEWPORT, v);
+    EXPECT_EQ(v[2], SIZE);
+    device->SetGuardBand(1);
+    ib->Release();
+    vb->Release();
+}
