@@ -49,7 +49,8 @@ namespace gl {
     X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                       \
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                             \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                       \
-    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                               \
+    X(PFNGLCOPYIMAGESUBDATAPROC, CopyImageSubData)
 
 #define QV_GL_DECLARE(type, name) extern type name;
 QV_GL_ENTRIES(QV_GL_DECLARE)

@@ -13,10 +13,19 @@ namespace Quorvel {
 using namespace Windows;
 using namespace Host;
 
+bool ID3DXRenderTextureImp::gReadCopies = true;
 bool ID3DXRenderTextureSet::gUseSets = true;
 std::deque<ID3DXRenderTextureSet*> ID3DXRenderTextureSet::gAllSets;
 
 namespace {
+
+// Every render texture, kept past the statics' destruction for the
+// textures released after it.
+std::vector<ID3DXRenderTextureImp*>& allRenderTextures()
+{
+    static auto* all = new std::vector<ID3DXRenderTextureImp*>;
+    return *all;
+}
 
 unsigned milliseconds()
 {
@@ -56,20 +65,46 @@ void drawTestImage(int width, int height)
 
 } // namespace
 
+ID3DXRenderTextureImp::ID3DXRenderTextureImp(IDirect3DDevice8* device) : ID3DXTextureImp(device)
+{
+    allRenderTextures().push_back(this);
+}
+
 ID3DXRenderTextureImp::~ID3DXRenderTextureImp()
 {
+    std::vector<ID3DXRenderTextureImp*>& all = allRenderTextures();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
     CleanupRenderTexture();
 }
 
 void ID3DXRenderTextureImp::CleanupRenderTexture()
 {
-    if ((mFramebuffer || mDepthBuffer) && HostGL::currentContext().context && HostGL::loadEntryPoints()) {
+    if ((mFramebuffer || mDepthBuffer || mCopy) && HostGL::currentContext().context && HostGL::loadEntryPoints()) {
         if (mFramebuffer)
             gl::DeleteFramebuffers(1, &mFramebuffer);
         if (mDepthBuffer)
             gl::DeleteRenderbuffers(1, &mDepthBuffer);
+        if (mCopy)
+            glDeleteTextures(1, &mCopy);
     }
-    mFramebuffer = mDepthBuffer = 0;
+    mFramebuffer = mDepthBuffer = mCopy = mReadName = 0;
+    mCopyStale = true;
+}
+
+void ID3DXRenderTextureImp::CopyDrawn()
+{
+    GLint drawing = -1;
+    for (ID3DXRenderTextureImp* t : allRenderTextures()) {
+        if (!t->mCopyStale || !t->mCopy)
+            continue;
+        if (drawing < 0)
+            glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
+        if (t->mFramebuffer == static_cast<GLuint>(drawing))
+            continue;
+        gl::CopyImageSubData(t->mName, GL_TEXTURE_RECTANGLE, 0, 0, 0, 0, t->mCopy, GL_TEXTURE_RECTANGLE, 0, 0, 0, 0,
+                             t->mDrawWidth, t->mDrawHeight, 1);
+        t->mCopyStale = false;
+    }
 }
 
 void ID3DXRenderTextureImp::CreateRenderTexture()
@@ -95,6 +130,17 @@ void ID3DXRenderTextureImp::CreateRenderTexture()
     glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, mDrawWidth, mDrawHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAX_LEVEL, 0);
+    if (gReadCopies) {
+        if (!mCopy)
+            glGenTextures(1, &mCopy);
+        glBindTexture(GL_TEXTURE_RECTANGLE, mCopy);
+        glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, mDrawWidth, mDrawHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAX_LEVEL, 0);
+        mCopyStale = true;
+        mReadName = 0;
+    }
     glBindTexture(GL_TEXTURE_RECTANGLE, 0);
     gl::GenRenderbuffers(1, &mDepthBuffer);
     gl::BindRenderbuffer(GL_RENDERBUFFER, mDepthBuffer);
@@ -130,12 +176,18 @@ void ID3DXRenderTextureImp::PrepareForRenderTo()
     mBound = false;
     mRendered = true;
     mLastRenderTime = milliseconds();
+    mCopyStale = true;
+    mReadName = 0;
 }
 
 void ID3DXRenderTextureImp::PrepareForBind()
 {
     mRendered = false;
     mBound = true;
+    if (mCopy && mCopyStale && gReadCopies)
+        CopyDrawn();
+    // Bound while drawn into: the texture itself.
+    mReadName = mCopy && !mCopyStale ? mCopy : 0;
 }
 
 ID3DXRenderTextureSet::ID3DXRenderTextureSet(IDirect3DDevice8* device) : ID3DXRenderTextureImp(device)
@@ -228,8 +280,14 @@ void ID3DXRenderTextureSet::PrepareForRenderTo()
     ID3DXRenderTextureImp* current = inUse();
     if (!current)
         return;
-    if (current->mRendered && !current->mBound)
+    if (current->mRendered && !current->mBound) {
+        // Drawn again: its copy is out of date.
+        current->mCopyStale = true;
+        current->mReadName = 0;
+        if (current->mName == mName)
+            mReadName = 0;
         return;
+    }
     bool found = false;
     size_t oldest = mActors.size();
     for (; mInUse < mActors.size(); ++mInUse) {
@@ -251,6 +309,8 @@ void ID3DXRenderTextureSet::PrepareForRenderTo()
     }
     ID3DXRenderTextureImp* chosen = mActors[mInUse];
     chosen->PrepareForRenderTo();
+    if (chosen->mName == mName)
+        mReadName = 0;
     if (mSetSurface)
         mSetSurface->mFramebuffer = chosen->mFramebuffer;
 }
@@ -262,6 +322,7 @@ void ID3DXRenderTextureSet::PrepareForBind()
         return;
     actor->PrepareForBind();
     mName = actor->mName;
+    mReadName = actor->mReadName;
     mTarget = actor->mTarget;
 }
 

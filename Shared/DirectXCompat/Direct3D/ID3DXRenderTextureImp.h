@@ -3,6 +3,12 @@
 // object with a depth renderbuffer, and sets of up to five of them behind
 // one texture, so a texture drawn again while its last image is still in
 // use gets a fresh one.
+//
+// Stages read a render texture through a copy: llvmpipe waits for all the
+// work sent so far whenever a stage reads a texture that any of its scenes,
+// finished or not, still draws into, so the first read of a texture drawn
+// anew copies every texture drawn since its last copy (one wait), and the
+// copies are read without waiting.
 
 #include <deque>
 
@@ -12,7 +18,10 @@ namespace Quorvel {
 
 class ID3DXRenderTextureImp : public ID3DXTextureImp {
 public:
-    explicit ID3DXRenderTextureImp(Windows::IDirect3DDevice8* device) : ID3DXTextureImp(device) {}
+    // Whether stages read copies (off: the textures themselves).
+    static bool gReadCopies;
+
+    explicit ID3DXRenderTextureImp(Windows::IDirect3DDevice8* device);
     ~ID3DXRenderTextureImp() override;
 
     Windows::HRESULT GetSurfaceLevel(Windows::UINT level, Windows::IDirect3DSurface8** out) override;
@@ -22,8 +31,13 @@ public:
     // magenta); throws osExcept when the framebuffer is incomplete.
     virtual void CreateRenderTexture();
     void CleanupRenderTexture();
+    // Copies every render texture drawn since its last copy, but the one
+    // being drawn into.
+    static void CopyDrawn();
 
     unsigned mFramebuffer = 0;
+    unsigned mCopy = 0;
+    bool mCopyStale = true;
     unsigned mDepthBuffer = 0;
     int mDrawWidth = 0, mDrawHeight = 0;
     bool mRendered = false;

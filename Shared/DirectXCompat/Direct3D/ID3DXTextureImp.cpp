@@ -387,7 +387,7 @@ void ID3DXTextureImp::UploadBaseMipmap()
     }
     if (device && device->now.textures[0]) {
         auto* bound = static_cast<ID3DXTextureImp*>(static_cast<IDirect3DTexture8*>(device->now.textures[0]));
-        glBindTexture(bound->mTarget, bound->mName);
+        glBindTexture(bound->mTarget, bound->ReadName());
     }
     DumpRawDataBlock();
 }

@@ -99,7 +99,11 @@ public:
     // Extension facts, examined once by the first texture.
     static void checkExtensions();
 
+    // The name a stage binds: a render texture's copy where it has one.
+    unsigned ReadName() const { return mReadName ? mReadName : mName; }
+
     unsigned mName = 0;
+    unsigned mReadName = 0;
     unsigned mTarget;
     int mLevelsPresent = 0;
     Windows::IDirect3DDevice8* mDevice;

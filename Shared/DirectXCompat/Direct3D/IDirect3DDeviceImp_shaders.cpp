@@ -136,7 +136,7 @@ HRESULT IDirect3DDeviceImp::SetPixelShader(DWORD handle)
             continue;
         auto* t = static_cast<ID3DXTextureImp*>(static_cast<IDirect3DTexture8*>(now.textures[i]));
         gl::ActiveTextureARB(GL_TEXTURE0_ARB + i);
-        glBindTexture(t->mTarget, t->mName);
+        glBindTexture(t->mTarget, t->ReadName());
     }
     gl::ActiveTextureARB(GL_TEXTURE0_ARB);
     return 0;

@@ -102,7 +102,7 @@ HRESULT IDirect3DDeviceImp::SetTexture(DWORD stage, IDirect3DBaseTexture8* textu
         if (oldTarget != t->mTarget)
             glDisable(oldTarget);
         // A bind needs no enable: the stage's update below enables its target.
-        glBindTexture(t->mTarget, t->mName);
+        glBindTexture(t->mTarget, t->ReadName());
         s.target = t->mTarget;
     } else {
         glBindTexture(oldTarget, 0);

@@ -20,6 +20,7 @@ protected:
     {
         macOSXVersion = 0;
         ID3DXRenderTextureSet::gUseSets = true;
+        ID3DXRenderTextureImp::gReadCopies = true;
         DeviceFixture::TearDown();
     }
 
@@ -105,6 +106,93 @@ TEST_F(RenderTextures, WhatIsDrawnIntoATextureShowsInTheWindow)
         t->Release();
     }
     picture->Release();
+}
+
+// Stages read a copy made at the first read after each drawing (llvmpipe
+// waits for all queued work whenever a stage reads a texture it draws
+// into), so a texture drawn anew shows its new image; one read while it is
+// itself the target reads the texture, and with the copies off every read
+// does.
+TEST_F(RenderTextures, AStageReadsACopyThatFollowsEachDrawing)
+{
+    ID3DXTextureImp* red = texture(2, 2, solid(0xFFFF0000));
+    ID3DXTextureImp* blue = texture(2, 2, solid(0xFF0000FF));
+    for (bool copies : {true, false}) {
+        for (bool set : {false, true}) {
+            SCOPED_TRACE(std::string(copies ? "copies " : "no copies ") + (set ? "set" : "single"));
+            ID3DXRenderTextureImp::gReadCopies = copies;
+            ID3DXRenderTextureImp* t = create(64, 64, set);
+            IDirect3DSurface8* s = surface(t);
+            IDirect3DSurface8* back = nullptr;
+            device->GetRenderTarget(&back);
+            for (ID3DXTextureImp* picture : {red, blue}) {
+                ASSERT_EQ(device->SetRenderTarget(s, nullptr), 0);
+                showTexture(picture);
+                drawScreenQuad();
+                ASSERT_EQ(device->SetRenderTarget(back, nullptr), 0);
+                device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
+                showTexture(t);
+                drawScreenQuad();
+                const uint32_t want = picture == red ? 0xFFFF0000 : 0xFF0000FF;
+                EXPECT_TRUE(near(pixel(20, 20), want)) << std::hex << pixel(20, 20);
+                GLint bound = 0;
+                glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE, &bound);
+                EXPECT_EQ(static_cast<GLuint>(bound) != t->mName, copies);
+            }
+            ASSERT_EQ(device->SetRenderTarget(s, nullptr), 0);
+            showTexture(t);
+            GLint bound = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE, &bound);
+            EXPECT_EQ(static_cast<GLuint>(bound), t->mName) << "read while drawn into";
+            showTexture(nullptr);
+            ASSERT_EQ(device->SetRenderTarget(back, nullptr), 0);
+            back->Release();
+            s->Release();
+            t->Release();
+        }
+    }
+    ID3DXRenderTextureImp::gReadCopies = true;
+    red->Release();
+    blue->Release();
+}
+
+// A copy made while another texture is read goes out of date when the
+// texture is drawn again before its own read.
+TEST_F(RenderTextures, ATextureDrawnAgainAfterItsCopyShowsTheNewImage)
+{
+    ID3DXTextureImp* red = texture(2, 2, solid(0xFFFF0000));
+    ID3DXTextureImp* blue = texture(2, 2, solid(0xFF0000FF));
+    for (bool set : {false, true}) {
+        SCOPED_TRACE(set ? "set" : "single");
+        ID3DXRenderTextureImp* t = create(64, 64, set);
+        ID3DXRenderTextureImp* other = create(64, 64, set);
+        IDirect3DSurface8* s = surface(t);
+        IDirect3DSurface8* o = surface(other);
+        IDirect3DSurface8* back = nullptr;
+        device->GetRenderTarget(&back);
+        ASSERT_EQ(device->SetRenderTarget(s, nullptr), 0);
+        showTexture(red);
+        drawScreenQuad();
+        ASSERT_EQ(device->SetRenderTarget(o, nullptr), 0);
+        ASSERT_EQ(device->SetRenderTarget(back, nullptr), 0);
+        showTexture(other);
+        EXPECT_FALSE(t->mCopyStale && !set) << "the other's read copied it";
+        ASSERT_EQ(device->SetRenderTarget(s, nullptr), 0);
+        showTexture(blue);
+        drawScreenQuad();
+        ASSERT_EQ(device->SetRenderTarget(back, nullptr), 0);
+        showTexture(t);
+        drawScreenQuad();
+        EXPECT_TRUE(near(pixel(20, 20), 0xFF0000FF)) << std::hex << pixel(20, 20);
+        showTexture(nullptr);
+        back->Release();
+        o->Release();
+        s->Release();
+        other->Release();
+        t->Release();
+    }
+    red->Release();
+    blue->Release();
 }
 
 // A target keeps the pixel program that was in force while it was drawn
