@@ -11,6 +11,7 @@ namespace Quorvel::Host {
 namespace gl {
 #define QV_GL_DEFINE(type, name) type name = nullptr;
 QV_GL_ENTRIES(QV_GL_DEFINE)
+QV_GL_OPTIONAL_ENTRIES(QV_GL_DEFINE)
 #undef QV_GL_DEFINE
 } // namespace gl
 
@@ -46,6 +47,9 @@ bool HostGL::loadEntryPoints()
     }
     QV_GL_ENTRIES(QV_GL_LOAD)
 #undef QV_GL_LOAD
+#define QV_GL_LOAD_OPTIONAL(type, name) gl::name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));
+    QV_GL_OPTIONAL_ENTRIES(QV_GL_LOAD_OPTIONAL)
+#undef QV_GL_LOAD_OPTIONAL
     loaded = ok;
     return ok;
 }

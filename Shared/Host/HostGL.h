@@ -49,11 +49,14 @@ namespace gl {
     X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                       \
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                             \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                       \
-    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                               \
-    X(PFNGLCOPYIMAGESUBDATAPROC, CopyImageSubData)
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
+
+// Entry points a driver may lack: null then, and their callers do without.
+#define QV_GL_OPTIONAL_ENTRIES(X) X(PFNGLCOPYIMAGESUBDATAPROC, CopyImageSubData)
 
 #define QV_GL_DECLARE(type, name) extern type name;
 QV_GL_ENTRIES(QV_GL_DECLARE)
+QV_GL_OPTIONAL_ENTRIES(QV_GL_DECLARE)
 #undef QV_GL_DECLARE
 } // namespace gl
 

@@ -130,7 +130,9 @@ void ID3DXRenderTextureImp::CreateRenderTexture()
     glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA8, mDrawWidth, mDrawHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAX_LEVEL, 0);
-    if (gReadCopies) {
+    // glGetProcAddress answers for any name: the copy needs the extension.
+    const bool canCopy = gl::CopyImageSubData && (openGLVersion >= 4.3f || glHasExtension("GL_ARB_copy_image"));
+    if (gReadCopies && canCopy) {
         if (!mCopy)
             glGenTextures(1, &mCopy);
         glBindTexture(GL_TEXTURE_RECTANGLE, mCopy);
