@@ -151,10 +151,6 @@ void enRenderer::drawTerrain()
             together.push_back(p);
         landDraws.push_back(p);
     }
-    // The frame's lighting and reflection are drawn: their copies are made
-    // now, before the land queues more work for the rasteriser to finish.
-    if (Quorvel::ID3DXRenderTextureImp::gReadCopies)
-        Quorvel::ID3DXRenderTextureImp::CopyDrawn();
     const bool merged = together.size() > 1 && drawLandTogether(d, together);
     for (const LandDraw& p : landDraws)
         if (!merged || !p.together)
