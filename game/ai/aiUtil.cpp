@@ -206,46 +206,53 @@ const size_t MAX_KEPT_FILLS = 32;
 
 } // namespace
 
-std::shared_ptr<const myList<PandR>> aiUtil::FindFill(const XLogicMap* map, long long stamp,
-                                                      const std::vector<int>& key) const
+template <class Fill>
+std::shared_ptr<Fill> aiUtil::KeptFills<Fill>::Find(long long stamp, const std::vector<int>& key) const
 {
-    if (!map || map != pData->logic_map || stamp != nFillsStamp)
+    if (stamp != nStamp)
         return nullptr;
     const auto it = mapFills.find(key);
     return it == mapFills.end() ? nullptr : it->second;
 }
 
+template <class Fill>
+void aiUtil::KeptFills<Fill>::Keep(long long stamp, const std::vector<int>& key, std::shared_ptr<Fill> fill)
+{
+    if (stamp != nStamp || mapFills.size() >= MAX_KEPT_FILLS) {
+        mapFills.clear();
+        nStamp = stamp;
+    }
+    mapFills.emplace(key, std::move(fill));
+}
+
+std::shared_ptr<const myList<PandR>> aiUtil::FindFill(const XLogicMap* map, long long stamp,
+                                                      const std::vector<int>& key) const
+{
+    if (!map || map != pData->logic_map)
+        return nullptr;
+    return listFills.Find(stamp, key);
+}
+
 void aiUtil::KeepFill(const XLogicMap* map, long long stamp, const std::vector<int>& key,
                       std::shared_ptr<const myList<PandR>> fill) const
 {
-    if (!map || map != pData->logic_map)
-        return;
-    if (stamp != nFillsStamp || mapFills.size() >= MAX_KEPT_FILLS) {
-        mapFills.clear();
-        nFillsStamp = stamp;
-    }
-    mapFills.emplace(key, std::move(fill));
+    if (map && map == pData->logic_map)
+        listFills.Keep(stamp, key, std::move(fill));
 }
 
 std::shared_ptr<aiReverseFill> aiUtil::FindPullFill(const XLogicMap* map, long long stamp,
                                                     const std::vector<int>& key) const
 {
-    if (!map || map != pData->logic_map || stamp != nPullFillsStamp)
+    if (!map || map != pData->logic_map)
         return nullptr;
-    const auto it = mapPullFills.find(key);
-    return it == mapPullFills.end() ? nullptr : it->second;
+    return pullFills.Find(stamp, key);
 }
 
 void aiUtil::KeepPullFill(const XLogicMap* map, long long stamp, const std::vector<int>& key,
                           std::shared_ptr<aiReverseFill> fill) const
 {
-    if (!map || map != pData->logic_map)
-        return;
-    if (stamp != nPullFillsStamp || mapPullFills.size() >= MAX_KEPT_FILLS) {
-        mapPullFills.clear();
-        nPullFillsStamp = stamp;
-    }
-    mapPullFills.emplace(key, std::move(fill));
+    if (map && map == pData->logic_map)
+        pullFills.Keep(stamp, key, std::move(fill));
 }
 
 std::shared_ptr<const std::vector<int>> aiUtil::StepsFor(const XLogicMap* map, UNIT_ABILITY ua) const

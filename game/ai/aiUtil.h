@@ -81,14 +81,21 @@ private:
     template <class Closed>
     void CloseTerritories(myTable<bool>& table, Closed closed) const;
 
+    // Fills by key for one stamp, a bounded number of them.
+    template <class Fill>
+    struct KeptFills {
+        long long nStamp = 0;
+        std::map<std::vector<int>, std::shared_ptr<Fill>> mapFills;
+        std::shared_ptr<Fill> Find(long long stamp, const std::vector<int>& key) const;
+        void Keep(long long stamp, const std::vector<int>& key, std::shared_ptr<Fill> fill);
+    };
+
     XGameData* pData;
     mutable std::vector<Territory> territories;
     mutable int nTerritoriesWidth = -1, nTerritoriesHeight = -1;
     mutable aiTurnsMemo transportMemo;
-    mutable long long nFillsStamp = 0;
-    mutable std::map<std::vector<int>, std::shared_ptr<const myList<PandR>>> mapFills;
-    mutable long long nPullFillsStamp = 0;
-    mutable std::map<std::vector<int>, std::shared_ptr<aiReverseFill>> mapPullFills;
+    mutable KeptFills<const myList<PandR>> listFills;
+    mutable KeptFills<aiReverseFill> pullFills;
     mutable std::shared_ptr<const std::vector<int>> aSteps[UA_HOP];
     myList<const XCountry*> lstNeighbors[AI_COUNTRY_SLOTS];
     myTable<myList<XPOS>> tblBoundaries;
