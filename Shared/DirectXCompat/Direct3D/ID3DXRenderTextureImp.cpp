@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "Shared/DirectXCompat/Direct3D/IDirect3DDeviceImp.h"
 #include "Shared/DirectXCompat/Direct3D/IDirect3DSurfaceImp.h"
 #include "Shared/Elements/QVAssert.h"
 #include "Shared/Elements/osExcept.h"
@@ -180,6 +181,24 @@ void ID3DXRenderTextureImp::PrepareForRenderTo()
     mLastRenderTime = milliseconds();
     mCopyStale = true;
     mReadName = 0;
+    ReadItselfWhereCopyBound();
+}
+
+void ID3DXRenderTextureImp::ReadItselfWhereCopyBound()
+{
+    auto* device = static_cast<IDirect3DDeviceImp*>(mDevice);
+    if (!mCopy || !device)
+        return;
+    GLint active = GL_TEXTURE0_ARB;
+    glGetIntegerv(GL_ACTIVE_TEXTURE_ARB, &active);
+    for (unsigned i = 0; i < device->unitCount(); ++i) {
+        gl::ActiveTextureARB(GL_TEXTURE0_ARB + i);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE, &bound);
+        if (static_cast<GLuint>(bound) == mCopy)
+            glBindTexture(GL_TEXTURE_RECTANGLE, mName);
+    }
+    gl::ActiveTextureARB(static_cast<GLenum>(active));
 }
 
 void ID3DXRenderTextureImp::PrepareForBind()
@@ -286,6 +305,7 @@ void ID3DXRenderTextureSet::PrepareForRenderTo()
         // Drawn again: its copy is out of date.
         current->mCopyStale = true;
         current->mReadName = 0;
+        current->ReadItselfWhereCopyBound();
         if (current->mName == mName)
             mReadName = 0;
         return;

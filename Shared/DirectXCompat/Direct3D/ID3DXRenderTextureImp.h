@@ -34,6 +34,9 @@ public:
     // Copies every render texture drawn since its last copy, but the one
     // being drawn into.
     static void CopyDrawn();
+    // A stage left reading the copy (the engine binds no texture anew that
+    // it holds bound) reads the texture itself once it is drawn again.
+    void ReadItselfWhereCopyBound();
 
     unsigned mFramebuffer = 0;
     unsigned mCopy = 0;

@@ -255,6 +255,8 @@ public:
     // default) is the plain viewport. Draws without a program keep the plain
     // one. Other factors are taken as 1.
     void SetGuardBand(unsigned factor);
+    // Texture units the stages use.
+    unsigned unitCount() const;
     unsigned guardBand() const { return mGuardFactor; }
     // The factor the programs' matrix holds for the current target.
     unsigned guardBandApplied() const { return mMatrixFactor; }
@@ -280,7 +282,6 @@ private:
     void fitBackBufferToWindow(int width, int height);
     void releaseScaledBackBuffer();
     void presentScaled();
-    unsigned unitCount() const;
     struct DrawGuard;
     void drawImmediate(const VertexLayout& layout, unsigned list, unsigned mode, Windows::UINT indexCount,
                        const uint16_t* indices, IDirect3DVertexBufferImp* vb, IDirect3DVertexBufferImp* vb1,

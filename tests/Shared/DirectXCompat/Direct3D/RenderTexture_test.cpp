@@ -195,6 +195,32 @@ TEST_F(RenderTextures, ATextureDrawnAgainAfterItsCopyShowsTheNewImage)
     blue->Release();
 }
 
+// A stage that still holds the texture when it is drawn again (nobody
+// binds it anew) shows the new image, as it would without copies.
+TEST_F(RenderTextures, AStageStillHoldingTheTextureShowsItsNewImage)
+{
+    ID3DXRenderTextureImp* t = create(64, 64, false);
+    IDirect3DSurface8* s = surface(t);
+    IDirect3DSurface8* back = nullptr;
+    device->GetRenderTarget(&back);
+    ASSERT_EQ(device->SetRenderTarget(s, nullptr), 0);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1, 0);
+    ASSERT_EQ(device->SetRenderTarget(back, nullptr), 0);
+    showTexture(t);
+    drawScreenQuad();
+    EXPECT_TRUE(near(pixel(20, 20), 0xFFFF0000)) << std::hex << pixel(20, 20);
+    ASSERT_EQ(device->SetRenderTarget(s, nullptr), 0);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1, 0);
+    ASSERT_EQ(device->SetRenderTarget(back, nullptr), 0);
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1, 0);
+    drawScreenQuad();
+    EXPECT_TRUE(near(pixel(20, 20), 0xFF0000FF)) << std::hex << pixel(20, 20);
+    showTexture(nullptr);
+    back->Release();
+    s->Release();
+    t->Release();
+}
+
 // A target keeps the pixel program that was in force while it was drawn
 // into: the fixed-function drawing into a texture after a program coloured
 // the window shows its own colours, and the window gets its program back.
