@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/ai2/ai2HexTable.h"
+#include "game/ai2/ai2ReverseFill.h"
 #include "game/ai2/ai2TransportEstimator.h"
 #include "include/helpers.h"
 
@@ -132,13 +133,15 @@ private:
     };
     std::map<int, Prepared> mapPrepared;
     // A transport's distances to its last starts by its record, kept from
-    // pass to pass while the prohibited hexes stay.
+    // pass to pass while the prohibited hexes stay: carried on as far as
+    // its moves read. The table serves the abilities the fill does not.
     struct Driven {
+        ai2ReverseFill fill;
         myTable<int> distance;
-        myList<XPOS> starts;
-        bool filled = false;
     };
     std::map<int, Driven> mapDriven;
+    // The steps the transports' fills read.
+    ai2FillSteps fillSteps;
     // A plan's distances to its target carried on with a movement from its
     // table, by table, ability and movement: every unit of the kind reads
     // the same while the prohibited hexes stay.

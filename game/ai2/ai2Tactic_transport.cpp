@@ -38,8 +38,7 @@ public:
     Transport(ai2Tactic& t, int index, ai2Plan* plan)
         : tac(t), map(t.pLogicMap), index(index), plan(plan), carrier(t.vecMyUnits[index]),
           prepared(t.mapPrepared[index]),
-          driven(t.mapDriven[index]), transportDistance(driven.distance),
-          transportStarts(driven.starts), transportFilled(driven.filled)
+          driven(t.mapDriven[index])
     {
         n = carrier.nPassengers;
         for (int i = 0; i < n; ++i)
@@ -90,11 +89,21 @@ private:
     void Distances(myTable<int>& out, const XUnit* u, const myList<XPOS>& starts) const;
     void DistancesAround(myTable<int>& out, const XUnit* u, const myList<XPOS>& starts,
                          const XPOS& around) const;
-    // The transport's distances to the starts around where it stands: the
-    // last fill's while the starts stay and it settled every cell needed.
+    // The transport's distances to the starts, settled where it stands and
+    // around: the last fill's carried on while the starts stay.
     void TransportDistances(const myList<XPOS>& starts);
+    // What the last TransportDistances gives at a hex.
+    int DriveDistance(const XPOS& p) const
+    {
+        if (transportFill)
+            return p.x >= 0 && p.x < map->GetWidth() && p.y >= 0 && p.y < map->GetHeight()
+                       ? transportFill->Value(p.x + p.y * map->GetWidth())
+                       : IMPASSABLE_COST;
+        return (*transportTable)(p.x, p.y);
+    }
     void Moved(int record, const XPOS& from);
-    bool StepCloser(int record, const myTable<int>& dist);
+    template <class Distance>
+    bool StepCloser(int record, const Distance& dist);
     bool Board();
     Cycle HeadForGoal(bool boarded);
     bool Land();
@@ -115,9 +124,9 @@ private:
     // The walking passengers' distances to their pick-up rings.
     myTable<int> distance[ai2TacticMyUnit::MAX_PASSENGERS];
     Driven& driven;
-    myTable<int>& transportDistance;
-    myList<XPOS>& transportStarts;
-    bool& transportFilled;
+    // The last TransportDistances' fill, or its table where no fill serves.
+    const ai2ReverseFill* transportFill = nullptr;
+    const myTable<int>* transportTable = nullptr;
     bool goalMoved = false;
     std::set<std::pair<int, int>> goalsTried;
 };
@@ -191,23 +200,42 @@ void ai2Tactic::Transport::DistancesAround(myTable<int>& out, const XUnit* u,
 void ai2Tactic::Transport::TransportDistances(const myList<XPOS>& starts)
 {
     const XPOS at = T()->GetPos();
-    const int w = map->GetWidth(), h = map->GetHeight();
-    // A fill with a smaller budget writes the same below it; a step never
-    // costs this much.
-    const int within = T()->GetMP(0) + 10000 - 1000;
-    bool kept = transportFilled && !starts.empty() && starts == transportStarts &&
-                map->IsValidXY(at.x, at.y) && transportDistance.width() == w &&
-                transportDistance.height() == h;
-    for (int side = -1; side < 6 && kept; ++side) {
-        const XPOS p = side < 0 ? at : Side(at, side);
-        // Cells the last fill did not settle hold IMPASSABLE_COST.
-        kept = !map->IsValidXY(p.x, p.y) || transportDistance(p.x, p.y) < within;
+    const UNIT_ABILITY ua = T()->m_info->ability;
+    const int budget = T()->GetMP(0) + 10000;
+    ai2ReverseFill& fill = driven.fill;
+    transportFill = nullptr;
+    transportTable = nullptr;
+    // A fill with a larger budget writes what this one does up to its
+    // budget; a cell it gives more, this one never reaches.
+    for (int round = 0; round < 2; ++round) {
+        if (round > 0 || !fill.Ready() || fill.Ability() != ua || fill.Budget() < budget ||
+            fill.Starts() != starts) {
+            if (!fill.Reset(map, tac.fillSteps, ua, starts, T()->m_info->mp, budget,
+                            tac.tblProhibited)) {
+                DistancesAround(driven.distance, T(), starts, at);
+                transportTable = &driven.distance;
+                return;
+            }
+        }
+        transportFill = &fill;
+        if (!map->IsValidXY(at.x, at.y)) {
+            // Read anywhere: the whole fill, of this budget.
+            if (fill.Budget() != budget)
+                continue;
+            fill.Finish();
+            return;
+        }
+        bool within = true;
+        for (int side = -1; side < 6; ++side) {
+            const XPOS p = side < 0 ? at : Side(at, side);
+            if (!map->IsValidXY(p.x, p.y))
+                continue;
+            const int v = fill.Need(p.x + p.y * map->GetWidth());
+            within = within && (v <= budget || v >= IMPASSABLE_COST);
+        }
+        if (within)
+            return;
     }
-    if (kept)
-        return;
-    DistancesAround(transportDistance, T(), starts, at);
-    transportStarts = starts;
-    transportFilled = true;
 }
 
 std::vector<int> ai2Tactic::Transport::PreparedKey() const
@@ -300,16 +328,17 @@ void ai2Tactic::Transport::Moved(int record, const XPOS& from)
 
 // One hex to the closest free, affordable neighbour strictly closer than
 // the unit's hex; the first wins ties.
-bool ai2Tactic::Transport::StepCloser(int record, const myTable<int>& dist)
+template <class Distance>
+bool ai2Tactic::Transport::StepCloser(int record, const Distance& dist)
 {
     XUnit* u = tac.vecMyUnits[record].pUnit;
     const XPOS at = u->GetPos();
-    int best = dist(at.x, at.y);
+    int best = dist(at);
     XPOS to = NO_XPOS;
     for (int side = 0; side < 6; ++side) {
         const XPOS nb = Side(at, side);
-        if (Open(nb) && Free(nb) && Affordable(u, nb) && dist(nb.x, nb.y) < best) {
-            best = dist(nb.x, nb.y);
+        if (Open(nb) && Free(nb) && Affordable(u, nb) && dist(nb) < best) {
+            best = dist(nb);
             to = nb;
         }
     }
@@ -421,16 +450,16 @@ ai2Tactic::Transport::Cycle ai2Tactic::Transport::HeadForGoal(bool boarded)
         map->GetCircumferenceHexes(goal, 0, 1, ring);
     const XPOS at = T()->GetPos();
     TransportDistances(ring);
-    int best = transportDistance(at.x, at.y);
+    int best = DriveDistance(at);
     bool closer = false;
     XPOS to = NO_XPOS;
     for (int side = 0; side < 6; ++side) {
         const XPOS nb = Side(at, side);
-        if (!Open(nb) || !(transportDistance(nb.x, nb.y) < best))
+        if (!Open(nb) || !(DriveDistance(nb) < best))
             continue;
         closer = true;
         if (Free(nb) && Affordable(T(), nb)) {
-            best = transportDistance(nb.x, nb.y);
+            best = DriveDistance(nb);
             to = nb;
         }
     }
@@ -456,7 +485,8 @@ ai2Tactic::Transport::Cycle ai2Tactic::Transport::HeadForGoal(bool boarded)
 ai2Tactic::Transport::Cycle ai2Tactic::Transport::Walk()
 {
     for (int i = 0; i < n; ++i)
-        if (!Aboard(i) && state[i] == 0 && StepCloser(passenger[i], distance[i]))
+        if (!Aboard(i) && state[i] == 0 &&
+            StepCloser(passenger[i], [&](const XPOS& p) { return distance[i](p.x, p.y); }))
             return NEXT;
     return DriveToPassenger();
 }
@@ -476,7 +506,7 @@ ai2Tactic::Transport::Cycle ai2Tactic::Transport::DriveToPassenger()
     if (map->IsValidXY(question.aPos[chosen].x, question.aPos[chosen].y))
         starts.push_back(question.aPos[chosen]);
     TransportDistances(starts);
-    return StepCloser(index, transportDistance) ? NEXT : STOP;
+    return StepCloser(index, [this](const XPOS& p) { return DriveDistance(p); }) ? NEXT : STOP;
 }
 
 void ai2Tactic::Transport::Run()

@@ -1,0 +1,161 @@
+// The resumable reverse fill against the logic map's whole reverse fill.
+#include "game/ai2/ai2ReverseFill.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/rules/XLogicMap.h"
+#include "support/UnitTestGame.h"
+
+using namespace Windows;
+using namespace korvane_test;
+
+namespace {
+
+// Every terrain scattered by a hash of the hex, a coastal sea in the east.
+TinyMap MixedMap(int width, int height)
+{
+    TinyMap map;
+    map.width = width;
+    map.height = height;
+    map.terrain = [](int x, int y) {
+        if (x >= 15 && y >= 4 && y < 17)
+            return static_cast<int>(T_COASTAL_SEA);
+        const unsigned v = (static_cast<unsigned>(x) * 6151u + static_cast<unsigned>(y) * 98317u) * 2246822519u;
+        return static_cast<int>((v >> 11) % TERRAIN_COUNT);
+    };
+    return map;
+}
+
+struct Case {
+    UNIT_ABILITY ua;
+    const myTable<bool>* prohibited;
+    myList<XPOS> starts;
+    int budget;
+};
+
+} // namespace
+
+// Readers that stop and resume, near first and then far, read what the whole
+// fill writes; a near reader settles only a little of it. Land, sea and air
+// abilities over every terrain and a coast; a wall with gaps; a ring of
+// starts partly on impassable or prohibited hexes; starts off the map,
+// between hexes and given twice; no starts; budgets that stop the fill short.
+TEST(ai2ReverseFill, ReadersStoppingAnywhereReadTheWholeFill)
+{
+    const int w = 23, h = 21;
+    UnitTestGame game(MixedMap(w, h));
+    XLogicMap& map = *game.data.logic_map;
+    myTable<bool> open(w, h), wall(w, h);
+    open.fill(false);
+    wall.fill(false);
+    for (int y = 0; y < h; ++y)
+        wall(8 + (y & 1), y) = y % 7 != 3;
+    wall(12, 10) = true;
+    myList<XPOS> ring;
+    map.GetCircumferenceHexes(XPOS(12, 10), 0, 1, ring);
+    const myList<XPOS> startSets[] = {
+        {XPOS(4, 6)},
+        ring,
+        {XPOS(18, 8), XPOS(-2, 4), XPOS(23, 0), XPOS(3, 8), XPOS(18, 8)},
+        {},
+    };
+    ai2FillSteps steps;
+    ai2ReverseFill fill;
+    int bounded = 0, whole = 0;
+    for (UNIT_ABILITY ua : {UA_LIGHT, UA_HEAVY, UA_AMPHIBIOUS, UA_NAVAL, UA_FLY})
+        for (const myTable<bool>* prohibited : {&open, &wall})
+            for (const myList<XPOS>& starts : startSets)
+                for (int budget : {10050, 120, 35, 0}) {
+                    SCOPED_TRACE(testing::Message() << "ability " << ua << " budget " << budget << " starts "
+                                                    << starts.size() << (prohibited == &wall ? " wall" : ""));
+                    myTable<int> expected;
+                    map.GetNearestAreas(expected, ua, starts, 10, budget, true, *prohibited, IMPASSABLE_COST);
+                    int reached = 0;
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            reached += expected(x, y) < IMPASSABLE_COST ? 1 : 0;
+                    ASSERT_TRUE(fill.Reset(&map, steps, ua, starts, 10, budget, *prohibited));
+                    // Near a start first: the fill stops well short of the whole.
+                    if (!starts.empty() && starts.front().x + 1 < w) {
+                        const XPOS near(starts.front().x + 1, starts.front().y + 1);
+                        EXPECT_EQ(fill.Need(near.x + near.y * w), expected(near.x, near.y));
+                        if (reached > 100) {
+                            EXPECT_LT(fill.Settled(), static_cast<size_t>(reached) / 4);
+                            ++bounded;
+                        }
+                    }
+                    // Then from the far corner back, each read resuming the fill.
+                    for (int c = w * h - 1; c >= 0; c -= 3) {
+                        ASSERT_EQ(fill.Need(c), expected(c % w, c / w)) << c % w << "," << c / w;
+                        for (int k = c % 40 == 0 ? 0 : w * h; k < w * h; ++k) {
+                            const int v = fill.Value(k);
+                            ASSERT_TRUE(v == IMPASSABLE_COST || v == expected(k % w, k / w)) << k % w << "," << k / w;
+                        }
+                    }
+                    fill.Finish();
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x)
+                            ASSERT_EQ(fill.Value(x + y * w), expected(x, y)) << x << "," << y;
+                    EXPECT_EQ(fill.Settled(), static_cast<size_t>(reached));
+                    whole += reached > 100 ? 1 : 0;
+                }
+    EXPECT_GT(bounded, 10);
+    EXPECT_GT(whole, 20);
+}
+
+// The transports' fills are kept while their budget falls: a fill read at a
+// smaller budget gives the smaller fill's value wherever it is within that
+// budget, and where it is not the smaller fill writes nothing.
+TEST(ai2ReverseFill, AFillOfALargerBudgetHoldsTheSmallerOnesValuesWithinIt)
+{
+    const int w = 23, h = 21;
+    UnitTestGame game(MixedMap(w, h));
+    XLogicMap& map = *game.data.logic_map;
+    myTable<bool> open(w, h);
+    open.fill(false);
+    ai2FillSteps steps;
+    ai2ReverseFill fill;
+    int cut = 0;
+    for (UNIT_ABILITY ua : {UA_LIGHT, UA_HEAVY, UA_NAVAL})
+        for (const myList<XPOS>& starts : {myList<XPOS>{XPOS(4, 6)}, myList<XPOS>{XPOS(18, 8), XPOS(20, 12)}}) {
+            ASSERT_TRUE(fill.Reset(&map, steps, ua, starts, 10, 10060, open));
+            fill.Finish();
+            for (int budget : {10050, 90, 40}) {
+                myTable<int> smaller;
+                map.GetNearestAreas(smaller, ua, starts, 10, budget, true, open, IMPASSABLE_COST);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const int v = fill.Value(x + y * w);
+                        ASSERT_EQ(v <= budget ? v : IMPASSABLE_COST, smaller(x, y))
+                            << "ability " << ua << " budget " << budget << " at " << x << "," << y;
+                        cut += v > budget && v < IMPASSABLE_COST ? 1 : 0;
+                    }
+            }
+        }
+    EXPECT_GT(cut, 100);
+}
+
+// The hopping abilities, no points a turn, a prohibited table of another
+// size and a budget past the impassable cost are left to the logic map.
+TEST(ai2ReverseFill, LeavesToTheLogicMapWhatItDoesNotFill)
+{
+    UnitTestGame game(MixedMap(12, 10));
+    XLogicMap& map = *game.data.logic_map;
+    myTable<bool> open(12, 10), other(5, 5);
+    open.fill(false);
+    other.fill(false);
+    const myList<XPOS> starts{XPOS(2, 2)};
+    ai2FillSteps steps;
+    ai2ReverseFill fill;
+    EXPECT_TRUE(fill.Reset(&map, steps, UA_LIGHT, starts, 10, 100, open));
+    EXPECT_TRUE(fill.Ready());
+    EXPECT_FALSE(fill.Reset(&map, steps, UA_HOP, starts, 10, 100, open));
+    EXPECT_FALSE(fill.Ready());
+    EXPECT_EQ(fill.Need(2 + 2 * 12), IMPASSABLE_COST);
+    EXPECT_FALSE(fill.Reset(&map, steps, UA_HOP2, starts, 10, 100, open));
+    EXPECT_FALSE(fill.Reset(&map, steps, UA_LIGHT, starts, 0, 100, open));
+    EXPECT_FALSE(fill.Reset(&map, steps, UA_LIGHT, starts, 10, 100, other));
+    EXPECT_FALSE(fill.Reset(&map, steps, UA_LIGHT, starts, 10, IMPASSABLE_COST, open));
+}
