@@ -70,6 +70,7 @@ bool ai2ReverseFill::Reset(const XLogicMap* map, ai2FillSteps& steps, UNIT_ABILI
             continue;
         if (((p.x ^ p.y) & 1) || pStep[c] > budget) {
             Settle(c, 0);
+            pState[c] |= LAST;
             continue;
         }
         pState[c] = state | TOUCHED;
@@ -138,8 +139,8 @@ int ai2ReverseFill::Need(int cell)
     const unsigned char& state = pState[cell];
     // Only a start enters a prohibited or impassable hex (or a cell between
     // hexes), and every start was seen by Reset.
-    if (!(state & (SETTLED | TOUCHED)) && ((state & BLOCKED) || pStep[cell] >= IMPASSABLE_COST))
-        return IMPASSABLE_COST;
+    if (SettledLast(cell))
+        return Value(cell);
     while (!(state & SETTLED) && Step()) {
     }
     return Value(cell);

@@ -45,6 +45,16 @@ public:
     int Need(int cell);
     // Settles every cell the whole fill reaches.
     void Finish();
+    // Whether the logic map's fill settles the cell last of all (a start
+    // past the budget or between hexes) or never (a hex no path enters):
+    // a fill of it stopped once such a cell is settled runs to its end.
+    bool SettledLast(int cell) const
+    {
+        return bReady && cell >= 0 && cell < nCells &&
+               ((pState[cell] & LAST) ||
+                (!(pState[cell] & (SETTLED | TOUCHED)) &&
+                 ((pState[cell] & BLOCKED) || pStep[cell] >= IMPASSABLE_COST)));
+    }
     // The whole fill's value at a settled cell, IMPASSABLE_COST at any
     // other.
     int Value(int cell) const
@@ -55,10 +65,12 @@ public:
     size_t Settled() const { return nSettled; }
 
 private:
-    // A cell's state: prohibited (the table's byte), settled, best known.
+    // A cell's state: prohibited (the table's byte), settled, best known,
+    // a start never carried on from.
     static constexpr unsigned char BLOCKED = 1;
     static constexpr unsigned char SETTLED = 2;
     static constexpr unsigned char TOUCHED = 4;
+    static constexpr unsigned char LAST = 8;
 
     void Settle(int cell, int value);
     bool Step();

@@ -236,6 +236,7 @@ int ai2Tactic::BuildProhibitedTbl(myList<ai2Plan*> plans)
 {
     mapPrepared.clear();
     mapDriven.clear();
+    mapWalkers.clear();
     mapTargetFills.clear();
     SizeTo(tblProhibited, pLogicMap);
     tblProhibited.fill(true);
@@ -428,6 +429,7 @@ void ai2Tactic::FreeCombatData()
         vecMyUnits[i].pTblDes.reset();
     mapPrepared.clear();
     mapDriven.clear();
+    mapWalkers.clear();
     mapTargetFills.clear();
 }
 

@@ -140,6 +140,10 @@ private:
         myTable<int> distance;
     };
     std::map<int, Driven> mapDriven;
+    // A walking passenger's distances to its pick-up ring by its record,
+    // where the logic map's fill would run to its end: kept while the
+    // prohibited hexes stay.
+    std::map<int, ai2ReverseFill> mapWalkers;
     // The steps the transports' fills read.
     ai2FillSteps fillSteps;
     // A plan's distances to its target carried on with a movement from its

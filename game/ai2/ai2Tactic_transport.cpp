@@ -86,6 +86,12 @@ private:
     // What the preparation reads that the combat changes.
     std::vector<int> PreparedKey() const;
     void BuildLoadTable(myTable<int>& out, const XUnit* u) const;
+    // The walker's fill where the logic map's fill from the ring would run
+    // to its end (a hex it reads first is one no path enters): each read
+    // then carries it on as far as needed. False: the logic map fills.
+    bool WalkerFill(int i, const myList<XPOS>& ring);
+    // What walker i reads at a hex.
+    int WalkDistance(int i, const XPOS& p);
     void Distances(myTable<int>& out, const XUnit* u, const myList<XPOS>& starts) const;
     void DistancesAround(myTable<int>& out, const XUnit* u, const myList<XPOS>& starts,
                          const XPOS& around) const;
@@ -121,8 +127,11 @@ private:
     int state[ai2TacticMyUnit::MAX_PASSENGERS] = {};
     ai2TransportUnitStruc question;
     Prepared& prepared;
-    // The walking passengers' distances to their pick-up rings.
+    // The walking passengers' distances to their pick-up rings: their
+    // fills with the budgets they are read at, or the tables.
     myTable<int> distance[ai2TacticMyUnit::MAX_PASSENGERS];
+    ai2ReverseFill* walker[ai2TacticMyUnit::MAX_PASSENGERS] = {};
+    int walkerBudget[ai2TacticMyUnit::MAX_PASSENGERS] = {};
     Driven& driven;
     // The last TransportDistances' fill, or its table where no fill serves.
     const ai2ReverseFill* transportFill = nullptr;
@@ -275,9 +284,48 @@ bool ai2Tactic::Transport::Prepare()
         myList<XPOS> ring;
         if (map->IsValidXY(question.aPos[i].x, question.aPos[i].y))
             map->GetCircumferenceHexes(question.aPos[i], 0, 1, ring);
-        DistancesAround(distance[i], P(i), ring, P(i)->GetPos());
+        if (!WalkerFill(i, ring))
+            DistancesAround(distance[i], P(i), ring, P(i)->GetPos());
     }
     return true;
+}
+
+bool ai2Tactic::Transport::WalkerFill(int i, const myList<XPOS>& ring)
+{
+    walker[i] = nullptr;
+    const XUnit* u = P(i);
+    const XPOS at = u->GetPos();
+    const UNIT_ABILITY ua = u->m_info->ability;
+    const int budget = u->GetMP(0) + 10000;
+    if (ring.empty() || !map->IsValidXY(at.x, at.y))
+        return false;
+    // A fill of a larger budget serves this one (WalkDistance).
+    ai2ReverseFill& fill = tac.mapWalkers[passenger[i]];
+    if (!fill.Ready() || fill.Ability() != ua || fill.Budget() < budget || fill.Starts() != ring) {
+        if (!fill.Reset(map, tac.fillSteps, ua, ring, u->m_info->mp, budget, tac.tblProhibited))
+            return false;
+    }
+    bool whole = false;
+    for (int side = -1; side < 6 && !whole; ++side) {
+        const XPOS p = side < 0 ? at : Side(at, side);
+        whole = map->IsValidXY(p.x, p.y) && fill.SettledLast(p.x + p.y * map->GetWidth());
+    }
+    if (!whole)
+        return false;
+    walker[i] = &fill;
+    walkerBudget[i] = budget;
+    return true;
+}
+
+int ai2Tactic::Transport::WalkDistance(int i, const XPOS& p)
+{
+    if (!walker[i])
+        return distance[i](p.x, p.y);
+    if (p.x < 0 || p.y < 0 || p.x >= map->GetWidth() || p.y >= map->GetHeight())
+        return IMPASSABLE_COST;
+    // Past the budget read at, that budget's fill reaches nothing.
+    const int v = walker[i]->Need(p.x + p.y * map->GetWidth());
+    return v <= walkerBudget[i] ? v : IMPASSABLE_COST;
 }
 
 bool ai2Tactic::Transport::Ask()
@@ -486,7 +534,7 @@ ai2Tactic::Transport::Cycle ai2Tactic::Transport::Walk()
 {
     for (int i = 0; i < n; ++i)
         if (!Aboard(i) && state[i] == 0 &&
-            StepCloser(passenger[i], [&](const XPOS& p) { return distance[i](p.x, p.y); }))
+            StepCloser(passenger[i], [&](const XPOS& p) { return WalkDistance(i, p); }))
             return NEXT;
     return DriveToPassenger();
 }

@@ -159,3 +159,54 @@ TEST(ai2ReverseFill, LeavesToTheLogicMapWhatItDoesNotFill)
     EXPECT_FALSE(fill.Reset(&map, steps, UA_LIGHT, starts, 10, 100, other));
     EXPECT_FALSE(fill.Reset(&map, steps, UA_LIGHT, starts, 10, IMPASSABLE_COST, open));
 }
+
+// The walkers read the fill wherever they step where the logic map's fill,
+// stopped once a hex and its neighbours are settled, runs to its end: one of
+// them is a start past the budget or a hex no path enters. Stopped at any
+// other, it leaves some of the whole fill unwritten.
+TEST(ai2ReverseFill, TheLogicMapsFillStoppedAtACellSettledLastIsTheWholeFill)
+{
+    const int w = 23, h = 21;
+    UnitTestGame game(MixedMap(w, h));
+    XLogicMap& map = *game.data.logic_map;
+    myTable<bool> wall(w, h);
+    wall.fill(false);
+    for (int y = 0; y < h; ++y)
+        wall(8 + (y & 1), y) = y % 7 != 3;
+    wall(12, 10) = true;
+    myList<XPOS> ring, seaRing;
+    map.GetCircumferenceHexes(XPOS(12, 10), 0, 1, ring);
+    map.GetCircumferenceHexes(XPOS(16, 4), 0, 1, seaRing);
+    ai2FillSteps steps;
+    ai2ReverseFill fill;
+    int last = 0, short_ = 0;
+    for (UNIT_ABILITY ua : {UA_LIGHT, UA_HEAVY, UA_NAVAL})
+        for (const myList<XPOS>& starts : {ring, seaRing}) {
+            myTable<int> whole, stopped;
+            map.GetNearestAreas(whole, ua, starts, 10, 10050, true, wall, IMPASSABLE_COST);
+            ASSERT_TRUE(fill.Reset(&map, steps, ua, starts, 10, 10050, wall));
+            for (int y = 0; y < h; ++y)
+                for (int x = y & 1; x < w; x += 2) {
+                    std::vector<int> needed{x + y * w};
+                    bool settledLast = fill.SettledLast(x + y * w);
+                    for (int side = 0; side < 6; ++side) {
+                        const XPOS n(x + XLogicMap::pShifts[side].x, y + XLogicMap::pShifts[side].y);
+                        if (map.IsValidXY(n.x, n.y)) {
+                            needed.push_back(n.x + n.y * w);
+                            settledLast = settledLast || fill.SettledLast(n.x + n.y * w);
+                        }
+                    }
+                    map.GetNearestAreas(stopped, ua, starts, 10, 10050, true, wall, IMPASSABLE_COST, needed);
+                    bool same = true;
+                    for (int k = 0; k < w * h && same; ++k)
+                        same = stopped(k % w, k / w) == whole(k % w, k / w);
+                    if (settledLast) {
+                        ASSERT_TRUE(same) << "ability " << ua << " at " << x << "," << y;
+                    }
+                    last += settledLast ? 1 : 0;
+                    short_ += !settledLast && !same ? 1 : 0;
+                }
+        }
+    EXPECT_GT(last, 100);
+    EXPECT_GT(short_, 50);
+}
