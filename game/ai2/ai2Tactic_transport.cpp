@@ -165,9 +165,21 @@ void ai2Tactic::Transport::BuildLoadTable(myTable<int>& out, const XUnit* u) con
         tac.pLoadSearch = std::make_unique<ai2StepSearch>();
     ai2StepSearch& search = *tac.pLoadSearch;
     if (search.Run(map, u->m_info->ability, starts, kReachBudget, tac.tblProhibited)) {
-        const int w = map->GetWidth();
-        for (const int cell : search.Reached())
-            board(XPOS(cell % w, cell / w), search.Cost(cell));
+        // The same by cell: the sides the search gives are the valid ones,
+        // and its closed table is the map's size.
+        const int* sides = search.Neighbours();
+        const bool* closed = &tac.tblProhibited(0, 0);
+        int* cells = &out(0, 0);
+        for (const int cell : search.Reached()) {
+            const int c = search.Cost(cell);
+            const int boardAt = (c + 9) / m == (c - 1) / m ? c : ((c - 1) / m + 1) * m + 10;
+            const int* next = sides + static_cast<size_t>(cell) * 6;
+            for (int side = 0; side < 6; ++side) {
+                const int nb = next[side];
+                if (nb >= 0 && !closed[nb] && boardAt < cells[nb])
+                    cells[nb] = boardAt;
+            }
+        }
         return;
     }
     myList<PandR> reach;
