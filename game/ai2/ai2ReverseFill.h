@@ -5,6 +5,7 @@
 // buckets of cost, and the next reader resumes it where the last stopped.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "game/rules/RulesTypes.h"
@@ -19,9 +20,13 @@ class XLogicMap;
 class ai2FillSteps {
 public:
     const int* Get(const XLogicMap* map, UNIT_ABILITY ua);
+    // The same with coastal sea costing seaCost (IMPASSABLE_COST: its own).
+    const int* Get(const XLogicMap* map, UNIT_ABILITY ua, int seaCost);
 
 private:
     std::vector<int> vecCosts[UNIT_ABILITY_COUNT];
+    std::vector<int> vecSea[UNIT_ABILITY_COUNT];
+    int aSeaCost[UNIT_ABILITY_COUNT] = {};
 };
 
 class ai2ReverseFill {
@@ -38,6 +43,14 @@ public:
     UNIT_ABILITY Ability() const { return nAbility; }
     int Budget() const { return nBudget; }
     const myList<XPOS>& Starts() const { return lstStarts; }
+
+    // The logic map's GetNearestAreas(out, ua, startCosts, a, budget, true,
+    // prohibited, seaCost) whole, into `out`; false where Reset would be or
+    // the start costs are not the map's size, with `out` untouched. The
+    // fill is not Ready after it.
+    bool FillFromCosts(const XLogicMap* map, ai2FillSteps& steps, UNIT_ABILITY ua,
+                       const myTable<int>& startCosts, int a, int budget,
+                       const myTable<bool>& prohibited, int seaCost, myTable<int>& out);
 
     // Settles the cell (x + y * width) if the whole fill reaches it, and
     // gives what the whole fill writes there (IMPASSABLE_COST where it
@@ -72,8 +85,13 @@ private:
     static constexpr unsigned char TOUCHED = 4;
     static constexpr unsigned char LAST = 8;
 
+    bool Prepare(const XLogicMap* map, UNIT_ABILITY ua, int a, int budget,
+                 const myTable<bool>& prohibited, int dearest);
     void Settle(int cell, int value);
     bool Step();
+    // Within the budget, offers each open neighbour of the cell its cost
+    // plus the neighbour's step, if that is below IMPASSABLE_COST.
+    void Expand(int from);
 
     bool bReady = false;
     UNIT_ABILITY nAbility = UA_LIGHT;
@@ -88,6 +106,10 @@ private:
     std::unique_ptr<unsigned char[]> pState;
     std::unique_ptr<int[]> pBest;
     size_t nSettled = 0;
+    // FillFromCosts' starts below IMPASSABLE_COST by cost, and those on
+    // hexes no step enters.
+    std::vector<std::pair<int, int>> vecSeeds;
+    std::vector<int> vecWalled;
     // The open cells by cost modulo the ring's size (one more than the
     // dearest step): the bucket being read, the place in it.
     std::vector<std::vector<int>> vecRing;

@@ -355,8 +355,10 @@ void ai2Tactic::FillDesirability(ai2TacticMyUnit& rec)
         auto kept = mapTargetFills.find(key);
         if (kept == mapTargetFills.end()) {
             kept = mapTargetFills.emplace(key, myTable<int>()).first;
-            pLogicMap->GetNearestAreas(kept->second, info->ability, M, info->mp, 10000, true,
-                                       tblProhibited, 20);
+            if (!targetFill.FillFromCosts(pLogicMap, fillSteps, info->ability, M, info->mp, 10000,
+                                          tblProhibited, 20, kept->second))
+                pLogicMap->GetNearestAreas(kept->second, info->ability, M, info->mp, 10000, true,
+                                           tblProhibited, 20);
         }
         W = &kept->second;
     }

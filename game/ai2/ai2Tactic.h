@@ -144,8 +144,9 @@ private:
     // where the logic map's fill would run to its end: kept while the
     // prohibited hexes stay.
     std::map<int, ai2ReverseFill> mapWalkers;
-    // The steps the transports' fills read.
+    // The steps the fills read; the target fills' scratch.
     ai2FillSteps fillSteps;
+    ai2ReverseFill targetFill;
     // A plan's distances to its target carried on with a movement from its
     // table, by table, ability and movement: every unit of the kind reads
     // the same while the prohibited hexes stay.

@@ -210,3 +210,59 @@ TEST(ai2ReverseFill, TheLogicMapsFillStoppedAtACellSettledLastIsTheWholeFill)
     EXPECT_GT(last, 100);
     EXPECT_GT(short_, 50);
 }
+
+// The fill from start costs is the logic map's, cell for cell: costs from a
+// forward fill and scattered ones, some on hexes the ability never enters
+// (which keep the least of their cost and their neighbours'), some past the
+// budget or near IMPASSABLE_COST; with and without a sea cost; a wall.
+TEST(ai2ReverseFill, AFillFromStartCostsIsTheLogicMaps)
+{
+    const int w = 23, h = 21;
+    UnitTestGame game(MixedMap(w, h));
+    XLogicMap& map = *game.data.logic_map;
+    myTable<bool> open(w, h), wall(w, h);
+    open.fill(false);
+    wall.fill(false);
+    for (int y = 0; y < h; ++y)
+        wall(8 + (y & 1), y) = y % 7 != 3;
+    myTable<int> forward, scattered(w, h), none(w, h);
+    map.GetNearestAreas(forward, UA_AMPHIBIOUS, myList<XPOS>{XPOS(2, 2), XPOS(20, 10)}, 10, 60, false, open,
+                        IMPASSABLE_COST);
+    none.fill(IMPASSABLE_COST);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned v = static_cast<unsigned>(x * 7919 + y * 104729) % 97;
+            scattered(x, y) = v < 60 ? IMPASSABLE_COST : v < 94 ? static_cast<int>(v) * 13 : IMPASSABLE_COST - 1 - static_cast<int>(v);
+        }
+    ai2FillSteps steps;
+    ai2ReverseFill fill;
+    int walledKept = 0;
+    for (UNIT_ABILITY ua : {UA_LIGHT, UA_HEAVY, UA_AMPHIBIOUS, UA_NAVAL, UA_FLY})
+        for (const myTable<bool>* prohibited : {&open, &wall})
+            for (const myTable<int>* costs : {&forward, &scattered, &none})
+                for (int seaCost : {20, IMPASSABLE_COST})
+                    for (int budget : {10000, 60}) {
+                        SCOPED_TRACE(testing::Message() << "ability " << ua << " sea " << seaCost << " budget "
+                                                        << budget << (prohibited == &wall ? " wall" : "")
+                                                        << (costs == &forward ? " forward" : costs == &none ? " none" : ""));
+                        myTable<int> expected, got;
+                        map.GetNearestAreas(expected, ua, *costs, 10, budget, true, *prohibited, seaCost);
+                        ASSERT_TRUE(fill.FillFromCosts(&map, steps, ua, *costs, 10, budget, *prohibited, seaCost, got));
+                        ASSERT_EQ(got.width(), w);
+                        ASSERT_EQ(got.height(), h);
+                        for (int y = 0; y < h; ++y)
+                            for (int x = 0; x < w; ++x) {
+                                ASSERT_EQ(got(x, y), expected(x, y)) << x << "," << y;
+                                walledKept += (*costs)(x, y) < IMPASSABLE_COST && expected(x, y) < (*costs)(x, y) &&
+                                                      map.GetCostOfMovingNOVALIDCHECK(XPOS(x, y), ua) >= IMPASSABLE_COST
+                                                  ? 1
+                                                  : 0;
+                            }
+                    }
+    EXPECT_GT(walledKept, 10);
+    myTable<int> out;
+    EXPECT_FALSE(fill.FillFromCosts(&map, steps, UA_HOP, forward, 10, 100, open, 20, out));
+    EXPECT_FALSE(fill.FillFromCosts(&map, steps, UA_LIGHT, myTable<int>(3, 3), 10, 100, open, 20, out));
+    EXPECT_FALSE(fill.FillFromCosts(&map, steps, UA_LIGHT, forward, 10, 0, open, 20, out));
+    EXPECT_EQ(out.width(), 0);
+}
