@@ -105,25 +105,12 @@ void ai2TransportEstimator::FreshNode(int index)
     vecNodes[index] = Node{vecRank[cell] < 0 ? -1 : 0, IMPASSABLE_COST, nStamp, -1};
 }
 
+// Lower first: the cost, the transport set, then the hex's place in column
+// order, so equal costs leave in one order whatever came before. One key
+// holds all three: a single comparison, and the state comes back from it.
 static_assert(int64_t{XLogicMap::MAX_SIDE} * XLogicMap::MAX_SIDE <=
                   int64_t{1} << ai2TransportEstimator::RANK_BITS,
               "a hex's place fits the entry key's low bits");
-
-// Lower first: the cost, the transport set, then the hex's place in column
-// order, so equal costs leave in one order whatever came before. One key
-// holds all three: a single comparison.
-bool ai2TransportEstimator::Later(const Entry& a, const Entry& b)
-{
-    return a.nKey > b.nKey;
-}
-
-ai2TransportEstimator::Entry ai2TransportEstimator::HeapGet()
-{
-    std::pop_heap(vecHeap.begin(), vecHeap.end(), Later);
-    const Entry top = vecHeap.back();
-    vecHeap.pop_back();
-    return top;
-}
 
 // Only reached states are in the heap; a state lowered again is put in once
 // more, and the entry left behind is passed over when it comes out.
@@ -136,7 +123,7 @@ void ai2TransportEstimator::HeapLower(int index, int cost)
         cell -= nCells;
         ++mask;
     }
-    HeapPut(index, cost, mask, cell);
+    HeapPut(cost, mask, cell);
 }
 
 const int* ai2StepCosts::Get(const XLogicMap* map, UNIT_ABILITY ua)
@@ -188,11 +175,13 @@ void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& proh
             vecEnterable[i] = vecOpenCell[i] && costs[i] < IMPASSABLE_COST;
         }
     vecRank.assign(cells, -1);
-    int rank = 0;
+    vecHexOfRank.clear();
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y)
-            if (vecEnterable[x + y * w])
-                vecRank[x + y * w] = rank++;
+            if (vecEnterable[x + y * w]) {
+                vecRank[x + y * w] = static_cast<int>(vecHexOfRank.size());
+                vecHexOfRank.push_back(x + y * w);
+            }
 }
 
 void ai2TransportEstimator::UseMarking(UNIT_ABILITY ua, const myTable<bool>& prohibited)
@@ -222,6 +211,7 @@ void ai2TransportEstimator::UseMarking(UNIT_ABILITY ua, const myTable<bool>& pro
     std::swap(vecOpenCell, keep->vecOpenCell);
     std::swap(vecEnterable, keep->vecEnterable);
     std::swap(vecRank, keep->vecRank);
+    std::swap(vecHexOfRank, keep->vecHexOfRank);
     std::swap(bMarked, keep->bUsed);
     std::swap(uaMarked, keep->ua);
     std::swap(keyMarked, keep->closed);
@@ -389,6 +379,7 @@ void ai2TransportEstimator::ReleaseScratch()
     std::vector<char>().swap(vecOpenCell);
     std::vector<char>().swap(vecEnterable);
     std::vector<int>().swap(vecRank);
+    std::vector<int>().swap(vecHexOfRank);
     bMarked = false;
     for (Marking& m : aMarkings)
         m = Marking();
@@ -572,7 +563,7 @@ inline void ai2TransportEstimator::Assign(int index, int route, int cost, int ma
     Node& node = vecNodes[index];
     node.nRoute = route;
     node.nCost = cost;
-    HeapPut(index, cost, mask, cell);
+    HeapPut(cost, mask, cell);
 }
 
 void ai2TransportEstimator::Arrive(Frame& f, int cost, int at, const Route& route)
@@ -697,14 +688,15 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(
             kSearchEnd, out};
     while (!vecHeap.empty()) {
         const Entry e = HeapGet();
-        const int c = CostOfKey(e.nKey);
+        const int c = CostOfKey(e);
+        const int mask = MaskOfKey(e);
+        const int at = vecHexOfRank[static_cast<size_t>(RankOfKey(e))];
+        const int state = mask * nCells + at;
         // Closed already, or reached since at a lower cost.
-        Node& node = NodeAt(e.nState);
+        Node& node = vecNodes[state];
         if (node.nHeapPos < 0 || node.nCost != c)
             continue;
         node.nHeapPos = -1;
-        const int mask = MaskOfKey(e.nKey);
-        const int at = e.nState - mask * nCells;
         // Keys leave the heap in rising order: nothing after this can win.
         if (c >= kSearchEnd || c >= f.best)
             break;
@@ -718,7 +710,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(
         if (mask == f.full)
             Arrive(f, c, at, vecRoutes[static_cast<size_t>(route)]);
         else
-            Board(f, e.nState, c, mask, at, route);
+            Board(f, state, c, mask, at, route);
         Walk(c, mask, at, route, U);
     }
     return out;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <type_traits>
 #include <map>
@@ -255,12 +256,9 @@ private:
         int aOrder[ai2TransportUnitStruc::SLOTS];
         int nLoads;
     };
-    // A heap entry: the cost, the transport set and the hex's place in
-    // column order in one key (lower first), and the state's index.
-    struct Entry {
-        int64_t nKey;
-        int nState;
-    };
+    // A heap entry is its key: the cost, the transport set and the hex's
+    // place in column order (lower first); the place gives the hex back.
+    using Entry = int64_t;
     // The transport set takes the cost's low bits, one bit a transport; the
     // place takes the lowest bits of the entry's key (a map has fewer hexes).
     static constexpr int MASK_BITS = ai2TransportUnitStruc::MAX_TRANSPORTS;
@@ -275,6 +273,10 @@ private:
     }
     static int CostOfKey(int64_t key) { return static_cast<int>(key >> (RANK_BITS + MASK_BITS)); }
     static int MaskOfKey(int64_t key) { return static_cast<int>((key >> RANK_BITS) & MASK_PART); }
+    static int RankOfKey(int64_t key)
+    {
+        return static_cast<int>(key & ((int64_t{1} << RANK_BITS) - 1));
+    }
 
     // What a search leaves in the question; `written` is false when it left
     // the question as it was.
@@ -383,15 +385,21 @@ private:
         return node;
     }
     void FreshNode(int index);
-    static bool Later(const Entry& a, const Entry& b);
-    Entry HeapGet();
+    // The least key leaves the heap first.
+    Entry HeapGet()
+    {
+        std::pop_heap(vecHeap.begin(), vecHeap.end(), std::greater<Entry>());
+        const Entry top = vecHeap.back();
+        vecHeap.pop_back();
+        return top;
+    }
     // The state, open, is reached at the cost: it goes into the heap.
     void HeapLower(int index, int cost);
     // The same for a state known open, of the set and hex.
-    void HeapPut(int index, int cost, int mask, int cell)
+    void HeapPut(int cost, int mask, int cell)
     {
-        vecHeap.push_back(Entry{EntryKey(cost, mask, vecRank[cell]), index});
-        std::push_heap(vecHeap.begin(), vecHeap.end(), Later);
+        vecHeap.push_back(EntryKey(cost, mask, vecRank[cell]));
+        std::push_heap(vecHeap.begin(), vecHeap.end(), std::greater<Entry>());
     }
     // Movement points from every hex to the target, with the seed used
     // when `origins` is set.
@@ -442,7 +450,7 @@ private:
     Key keyOwn{};
     int nWidth = 0;
     int nCells = 0;
-    // The reached states not yet taken, as a heap by Later.
+    // The reached states not yet taken, as a heap of their keys.
     std::vector<Entry> vecHeap;
     // Valid and not prohibited; and that with a finite step cost.
     std::vector<char> vecOpenCell;
@@ -453,8 +461,9 @@ private:
     const int* pStep = nullptr;
     const int* pSides = nullptr;
     // Each hex's place among the enterable ones in column order, which
-    // breaks the heap's ties (-1: not enterable).
+    // breaks the heap's ties (-1: not enterable), and the hex of each place.
     std::vector<int> vecRank;
+    std::vector<int> vecHexOfRank;
     // The stamp of this search: states with another are unwritten.
     uint32_t nStamp = 0;
     // The stamp clock's era the stored states' stamps belong to.
@@ -497,6 +506,7 @@ private:
         std::vector<char> vecOpenCell;
         std::vector<char> vecEnterable;
         std::vector<int> vecRank;
+        std::vector<int> vecHexOfRank;
     };
     static const int MARKINGS_KEPT = 8;
     Marking aMarkings[MARKINGS_KEPT];
