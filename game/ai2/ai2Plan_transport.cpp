@@ -204,11 +204,17 @@ myList<double> ai2Plan::GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
     }
     const XLogicMap* map = pGameData->logic_map;
     const myTable<bool>& closed = ClosedOnTheWayFrom(transport->pCountry);
-    // A work table, as the target fills' (the search reads it by contents).
+    // A work table, as the target fills' (the search reads it by contents):
+    // only the cells the last call wrote are cleared.
     static myTable<int> from;
-    if (from.width() != map->GetWidth() || from.height() != map->GetHeight())
-        from.resize(map->GetWidth(), map->GetHeight());
-    from.fill(IMPASSABLE_COST);
+    static std::vector<int> written;
+    if (from.width() != map->GetWidth() || from.height() != map->GetHeight()) {
+        from.resize(map->GetWidth(), map->GetHeight(), IMPASSABLE_COST);
+        written.clear();
+    }
+    for (int c : written)
+        from(c % from.width(), c / from.width()) = IMPASSABLE_COST;
+    written.clear();
     const int ready = pTyper->GetMP(transport->kind) * transport->nReadyTurn;
     std::vector<std::pair<int, int>> cells;
     for (const XPOS& p : transport->lstTerritory)
@@ -216,6 +222,7 @@ myList<double> ai2Plan::GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
             from(p.x, p.y) == IMPASSABLE_COST) {
             from(p.x, p.y) = ready;
             cells.emplace_back(p.x + p.y * from.width(), ready);
+            written.push_back(p.x + p.y * from.width());
         }
     myList<double> answers;
     start = pPrecalculator->GetEstimator().GetTurnsToTargetRealUnitsVirtTrans(

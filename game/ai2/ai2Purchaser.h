@@ -58,12 +58,15 @@ private:
     Budgets CountMoney(const ai2Plan* plan, AI2_MONEY_PHASE phase, int turn = 0) const;
     // Three movement tables from a zone: own, by land transport, by sea.
     struct Reach;
-    void BuildReach(Reach& r, const myList<XPOS>& zone, AI_UNIT_KIND kind);
+    void BuildReach(Reach& r, const myList<XPOS>& zone, AI_UNIT_KIND kind,
+                    const std::vector<int>& read);
     // A reverse fill from the zone under tblIsMySoftProhibited (its digest
     // `closed`), kept for the purchaser's life: countries of one plan that
-    // the invasion rule treats alike ask for the same fills.
+    // the invasion rule treats alike ask for the same fills. Only the cells
+    // `read` (indices x + y * width) are sure to hold the whole fill's cost.
     const myTable<int>& ReachFill(const myList<XPOS>& zone, UNIT_ABILITY ua, int mp, int seaCost,
-                                  const std::pair<uint64_t, uint64_t>& closed);
+                                  const std::pair<uint64_t, uint64_t>& closed,
+                                  const std::vector<int>& read);
     double Score(const Reach& r, const XPOS& h, AI_UNIT_KIND kind) const;
     // The zone-weighted score of every land hex of c (in its list order)
     // for a unit of the kind bought there for the plan. The tables behind it
@@ -88,8 +91,16 @@ private:
     myTable<unsigned> tblIsSrc;
     // By plan id, paying country id and kind.
     std::map<std::tuple<unsigned, unsigned, int>, std::vector<double>> mapDistantScores;
+    // A fill stopped once the cells its first reader needed were settled;
+    // `whole` once it ran to its end.
+    struct KeptFill {
+        myTable<int> table;
+        bool whole = false;
+    };
     // The reach fills by the digest of their question.
-    std::map<std::pair<uint64_t, uint64_t>, myTable<int>> mapReachFills;
+    std::map<std::pair<uint64_t, uint64_t>, KeptFill> mapReachFills;
+    // Whether the kept fill holds the whole fill's cost at every cell read.
+    static bool Settled(const KeptFill& kept, const std::vector<int>& read);
 };
 
 } // namespace Windows

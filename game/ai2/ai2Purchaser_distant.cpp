@@ -50,39 +50,56 @@ void ai2Purchaser::ScheduleSurplusPurchases(const myList<ai2Plan*>& plans, AI_UN
             }
 }
 
-void ai2Purchaser::BuildReach(Reach& r, const myList<XPOS>& zone, AI_UNIT_KIND kind)
+void ai2Purchaser::BuildReach(Reach& r, const myList<XPOS>& zone, AI_UNIT_KIND kind,
+                              const std::vector<int>& read)
 {
     const UNIT_ABILITY ua = pTyper->GetAbility(kind);
     const int Mk = pTyper->GetMP(kind), MN = pTyper->GetMP(UK_NTRN);
     const int seaCost = MN > 0 ? Mk * 10 / MN + 1 : IMPASSABLE_COST;
-    r.own = &ReachFill(zone, ua, Mk, IMPASSABLE_COST, r.closed);
+    r.own = &ReachFill(zone, ua, Mk, IMPASSABLE_COST, r.closed, read);
     // Without transports the score reads only the unit's own way.
     if (!bUseTransports)
         return;
     r.land = &ReachFill(zone, pTyper->GetAbility(UK_LTRN), pTyper->GetMP(UK_LTRN), IMPASSABLE_COST,
-                        r.closed);
-    r.sea = &ReachFill(zone, ua, Mk, seaCost, r.closed);
+                        r.closed, read);
+    r.sea = &ReachFill(zone, ua, Mk, seaCost, r.closed, read);
 }
 
 const myTable<int>& ai2Purchaser::ReachFill(const myList<XPOS>& zone, UNIT_ABILITY ua, int mp,
                                             int seaCost,
-                                            const std::pair<uint64_t, uint64_t>& closed)
+                                            const std::pair<uint64_t, uint64_t>& closed,
+                                            const std::vector<int>& read)
 {
     ai2Digest digest = SearchDigest(ua, mp, seaCost, zone);
     digest.Add(closed);
     const auto key = digest.Get();
-    auto found = mapReachFills.find(key);
-    if (found != mapReachFills.end())
-        return found->second;
     // A hex more than the last turn of worth away scores 0, as an unreached
     // one does: a step search need not go past it. Hops count their budget
     // by turns, so they search the whole map.
     const bool hops = ua == UA_HOP || ua == UA_HOP2;
     const int budget = mp > 0 && !hops ? static_cast<int>(dMaxTurns) * mp : IMPASSABLE_COST;
-    myTable<int>& out = mapReachFills[key];
-    pGameData->logic_map->GetNearestAreas(out, ua, zone, mp, budget, true, tblIsMySoftProhibited,
-                                          seaCost);
-    return out;
+    auto found = mapReachFills.find(key);
+    if (found != mapReachFills.end() && Settled(found->second, read))
+        return found->second.table;
+    // The search stops once the cells read are settled; a kept fill that
+    // stopped short of them is searched again for these.
+    KeptFill& kept = found != mapReachFills.end() ? found->second : mapReachFills[key];
+    kept.whole = pGameData->logic_map->GetNearestAreas(kept.table, ua, zone, mp, budget, true,
+                                                       tblIsMySoftProhibited, seaCost, read);
+    return kept.table;
+}
+
+// A stopped fill holds the whole fill's cost wherever it wrote one; a cell
+// it left unwritten may lie beyond where it stopped.
+bool ai2Purchaser::Settled(const KeptFill& kept, const std::vector<int>& read)
+{
+    if (kept.whole)
+        return true;
+    const int width = kept.table.width(), cells = width * kept.table.height();
+    for (int c : read)
+        if (c >= 0 && c < cells && kept.table(c % width, c / width) >= IMPASSABLE_COST)
+            return false;
+    return true;
 }
 
 double ai2Purchaser::Score(const Reach& r, const XPOS& h, AI_UNIT_KIND kind) const
@@ -113,8 +130,14 @@ const std::vector<double>& ai2Purchaser::DistantScores(const ai2Plan* plan, cons
     ai2Digest closed;
     closed.AddTable(&tblIsMySoftProhibited);
     first.closed = second.closed = closed.Get();
-    BuildReach(first, plan->Get1LstTo(kind, true), kind);
-    BuildReach(second, plan->Get2LstTo(kind, true), kind);
+    // The scores read the fills at c's land alone.
+    std::vector<int> read;
+    read.reserve(c->lstLand.size());
+    const int width = pGameData->logic_map->GetWidth();
+    for (const XPOS& h : c->lstLand)
+        read.push_back(h.x + h.y * width);
+    BuildReach(first, plan->Get1LstTo(kind, true), kind, read);
+    BuildReach(second, plan->Get2LstTo(kind, true), kind, read);
     const double w = plan->GetZoneWeight();
     std::vector<double>& scores = mapDistantScores[key];
     scores.reserve(c->lstLand.size());

@@ -263,3 +263,28 @@ TEST(ai2Purchaser, NoDistantPurchaseWhereNoHexReachesTheTarget)
         EXPECT_EQ(shop.plan->GetMyResources(shop.country(1), 0, MPH_DEPLOYMENT), 4 * price);
     }
 }
+
+TEST(ai2Purchaser, AFartherPayerOfTheSamePlanReadsItsOwnReach)
+{
+    // Country 2 borders the target and pays first; the fills its scores
+    // need stop short of country 3 behind it, which must still buy on its
+    // own border with the target's side.
+    for (bool transports : {false, true}) {
+        SCOPED_TRACE(transports);
+        TransportSwitch sw(transports);
+        Shop shop;
+        shop.Conquer(1, shop.them());
+        shop.Conquer(2, shop.me());
+        shop.Conquer(3, shop.me());
+        shop.game.enemy(U_TANK_A, 1, 1);
+        auto plan = shop.Plan(1);
+        const int price = shop.typer.GetValue(UK_TANK);
+        Shop::AddMoney(*plan, shop.me(), shop.country(2), MPH_DEPLOYMENT, price);
+        Shop::AddMoney(*plan, shop.me(), shop.country(3), MPH_DEPLOYMENT, price);
+        shop.buyer.ScheduleDistantPurchases({plan.get()}, UK_TANK, 0, 1);
+        std::vector<int> columns;
+        for (const ai2MyVirtualUnit* v : shop.Planned(*plan))
+            columns.push_back(v->pos.x);
+        EXPECT_EQ(columns, (std::vector<int>{4, 8}));
+    }
+}
