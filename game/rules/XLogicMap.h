@@ -247,6 +247,12 @@ private:
     int nHeight = MAX_SIDE;
     myTable<HEX> tblHexes;      // empty while the map is new
     myHeap<PandR> heapPaths;    // shared by the path searches; sized by the first
+    // The table fills' queue: entries within FILL_RING of the cost being
+    // settled sit in buckets by cost, later ones in a heap by cost. A
+    // table's cells do not depend on the order equal costs leave in.
+    static const int FILL_RING = 64;
+    std::vector<PandR> aFillRing[FILL_RING];
+    std::vector<PandR> vecFillFar;
 
     // Kept between searches; sized on first use and on a change of size.
     std::vector<SearchCell> vecSearch;
