@@ -259,20 +259,24 @@ private:
     unsigned nSearchStamp = 0;
     std::vector<HopOffset> vecHopOffsets;   // rings 1, 2, ... around (0, 0)
 
-    // A table fill clears only what the last fill wrote when it is handed
-    // the same table, still holding what that fill wrote there; any other
-    // table is cleared whole.
+    // A table fill clears only what an earlier fill wrote when it is handed
+    // a table one of the last FILL_SLOTS fills wrote, still holding what that
+    // fill wrote there; any other table is cleared whole.
     struct FillCell {
         int x;
         int y;
         int value;
     };
+    struct FillSlot {
+        const myTable<int>* table = nullptr;
+        const int* cells = nullptr;
+        std::vector<FillCell> written;
+    };
     void PrepareFillTable(myTable<int>& out);
-    bool HoldsLastFill(const myTable<int>& out) const;
+    bool HoldsFill(const FillSlot& slot, const myTable<int>& out) const;
     void WriteFill(myTable<int>& out, const XPOS& p, int value);
-    const myTable<int>* pFillTable = nullptr;
-    const int* pFillCells = nullptr;
-    std::vector<FillCell> vecFillWritten;
+    static const int FILL_SLOTS = 4;
+    FillSlot aFillSlots[FILL_SLOTS];    // the latest fill's first
     // The needed cells of a stopping fill, all clear between calls.
     std::vector<char> vecFillWanted;
 };

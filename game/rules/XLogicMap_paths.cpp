@@ -570,7 +570,7 @@ int XLogicMap::PathSearch::ToGoals(myList<PandR>& res, const Starts& starts,
 inline void XLogicMap::WriteFill(myTable<int>& out, const XPOS& p, int value)
 {
     out(p.x, p.y) = value;
-    vecFillWritten.push_back(FillCell{p.x, p.y, value});
+    aFillSlots[0].written.push_back(FillCell{p.x, p.y, value});
 }
 
 // Each hex's cell is written when it is settled. In reverse step mode the
@@ -587,17 +587,17 @@ struct XLogicMap::PathSearch::TableForm {
     void Expanded(PathSearch&, const PandR&, const Expansion&) {}
 };
 
-// A table from the last fill clears in proportion to what that fill
+// A table from a recent fill clears in proportion to what that fill
 // reached, not to the map. A cell still holding the fill's value is taken
 // as untouched; a fill that wrote only zeros (its starts) proves nothing, as
 // a new table holds zeros.
-bool XLogicMap::HoldsLastFill(const myTable<int>& out) const
+bool XLogicMap::HoldsFill(const FillSlot& slot, const myTable<int>& out) const
 {
-    if (pFillTable != &out || out.width() != GetWidth() || out.height() != GetHeight() ||
-        out.width() == 0 || pFillCells != &out(0, 0))
+    if (slot.table != &out || out.width() != GetWidth() || out.height() != GetHeight() ||
+        out.width() == 0 || slot.cells != &out(0, 0))
         return false;
     bool reached = false;
-    for (const FillCell& c : vecFillWritten) {
+    for (const FillCell& c : slot.written) {
         if (out(c.x, c.y) != c.value)
             return false;
         reached = reached || c.value != 0;
@@ -605,20 +605,31 @@ bool XLogicMap::HoldsLastFill(const myTable<int>& out) const
     return reached;
 }
 
-// Sizes the table to the map (reallocating only on a change) and clears it.
+// Sizes the table to the map (reallocating only on a change) and clears it;
+// its slot goes first, the fill writes into it.
 void XLogicMap::PrepareFillTable(myTable<int>& out)
 {
-    if (HoldsLastFill(out)) {
-        for (const FillCell& c : vecFillWritten)
+    int k = 0;
+    while (k < FILL_SLOTS && !HoldsFill(aFillSlots[k], out))
+        ++k;
+    if (k < FILL_SLOTS) {
+        for (const FillCell& c : aFillSlots[k].written)
             out(c.x, c.y) = IMPASSABLE_COST;
     } else {
         if (out.width() != GetWidth() || out.height() != GetHeight())
-            out.resize(GetWidth(), GetHeight());
-        out.fill(IMPASSABLE_COST);
+            out.resize(GetWidth(), GetHeight(), IMPASSABLE_COST);
+        else
+            out.fill(IMPASSABLE_COST);
+        // The table's own slot, if it has one, holds nothing true now.
+        k = 0;
+        while (k < FILL_SLOTS - 1 && aFillSlots[k].table != &out)
+            ++k;
     }
-    vecFillWritten.clear();
-    pFillTable = &out;
-    pFillCells = out.width() > 0 ? &out(0, 0) : nullptr;
+    std::rotate(aFillSlots, aFillSlots + k, aFillSlots + k + 1);
+    FillSlot& slot = aFillSlots[0];
+    slot.written.clear();
+    slot.table = &out;
+    slot.cells = out.width() > 0 ? &out(0, 0) : nullptr;
 }
 
 void XLogicMap::PathSearch::FillFromStarts(myTable<int>& out, const myList<XPOS>& starts)

@@ -86,6 +86,34 @@ TEST(LogicMapFillReuse, AReusedTableMatchesANewOneFillAfterFill)
     }
 }
 
+// Fills taking turns over more tables than the map remembers, the caller
+// writing into one or copying one over another between fills.
+TEST(LogicMapFillReuse, TablesTakingTurnsMatchNewOnes)
+{
+    XLogicMap map;
+    XLogicMap other;
+    LoadMixedMap(map);
+    LoadMixedMap(other);
+    myTable<bool> none(map.GetWidth(), map.GetHeight());
+    none.fill(false);
+    myTable<int> tables[6];
+    std::mt19937 random(13);
+    for (int i = 0; i < 600; ++i) {
+        SCOPED_TRACE(i);
+        const Fill f = RandomFill(random);
+        const int t = static_cast<int>(random() % (i < 300 ? 3 : 6));
+        myTable<int>& reused = tables[t];
+        if (i % 5 == 2 && reused.width() > 0)
+            reused(f.starts.front().x, f.starts.front().y) = 5;
+        if (i % 11 == 4)
+            reused = tables[(t + 1) % 6];
+        map.GetNearestAreas(reused, f.ua, f.starts, f.a, f.b, f.reverse, none, IMPASSABLE_COST);
+        myTable<int> fresh;
+        other.GetNearestAreas(fresh, f.ua, f.starts, f.a, f.b, f.reverse, none, IMPASSABLE_COST);
+        ASSERT_TRUE(SameTables(reused, fresh));
+    }
+}
+
 TEST(LogicMapFillReuse, ANewTableInTheOldOnesPlaceIsClearedWhole)
 {
     XLogicMap map;
