@@ -100,10 +100,14 @@ private:
     void Seed(const XPOS& p, int cost);
     template <class Form>
     void Run(Form& form);
+    template <bool Ring, class Form>
+    void RunWith(Form& form);
     const HEX* Enterable(const XPOS& n) const;
+    template <bool Ring>
     Expansion ExpandStep(const PandR& e);
     Expansion ExpandHop(const PandR& e);
-    void Offer(const XPOS& n, int cand, int from) { OfferAt(Index(n), n, cand, from); }
+    void Offer(const XPOS& n, int cand, int from) { OfferAt<false>(Index(n), n, cand, from); }
+    template <bool Ring>
     void OfferAt(int index, const XPOS& n, int cand, int from);
     void Push(const PandR& e);
     void DropStaleEntries();
@@ -153,6 +157,7 @@ private:
     bool m_reenterStarts = false;
     int m_firstHop = 0;         // offsets in the first hop and in a full hop
     int m_fullHop = 0;
+    int m_sideSteps[6] = {};    // index steps to the neighbours by side
     // The table forms' queue in place of the heap (XLogicMap::aFillRing).
     bool m_ring = false;
     bool m_ringStarted = false; // the first entry has left: m_ringCost holds
@@ -179,6 +184,8 @@ void XLogicMap::PathSearch::Begin()
 {
     m_map.MakeCells();
     m_hexes = &m_map.tblHexes(0, 0);
+    for (int side = 0; side < 6; ++side)
+        m_sideSteps[side] = pShifts[side].x + pShifts[side].y * m_map.GetWidth();
     const size_t cells = (size_t)m_map.GetWidth() * (size_t)m_map.GetHeight();
     if (m_map.vecSearch.size() != cells)
         m_map.vecSearch.resize(cells);
@@ -370,17 +377,27 @@ inline bool XLogicMap::PathSearch::Pop(PandR& e)
 template <class Form>
 void XLogicMap::PathSearch::Run(Form& form)
 {
+    if (m_ring)
+        RunWith<true>(form);
+    else
+        RunWith<false>(form);
+}
+
+template <bool Ring, class Form>
+void XLogicMap::PathSearch::RunWith(Form& form)
+{
     PandR e;
-    while (Pop(e)) {
+    while (Ring ? RingPop(e) : Pop(e)) {
         if (e.cost > Best(Index(XPOS(e.x, e.y))))
             continue;   // stale: the hex was reached more cheaply since
         if (form.Settle(*this, e) == STOP)
             return;
-        const Expansion ex = m_hop ? ExpandHop(e) : ExpandStep(e);
+        const Expansion ex = m_hop ? ExpandHop(e) : ExpandStep<Ring>(e);
         form.Expanded(*this, e, ex);
     }
 }
 
+template <bool Ring>
 inline void XLogicMap::PathSearch::OfferAt(int index, const XPOS& n, int cand, int from)
 {
     const int best = Best(index);
@@ -388,7 +405,10 @@ inline void XLogicMap::PathSearch::OfferAt(int index, const XPOS& n, int cand, i
     // leaving it and coming back.
     if (cand < best || (m_reenterStarts && best == 0 && cand > 0)) {
         Record(index, cand, from);
-        Push(PandR{n.x, n.y, cand});
+        if (Ring)
+            RingPut(PandR{n.x, n.y, cand});
+        else
+            Push(PandR{n.x, n.y, cand});
     }
 }
 
@@ -405,6 +425,7 @@ inline const HEX* XLogicMap::PathSearch::Enterable(const XPOS& n) const
     return &m_hexes[index];
 }
 
+template <bool Ring>
 XLogicMap::PathSearch::Expansion XLogicMap::PathSearch::ExpandStep(const PandR& e)
 {
     const XPOS p(e.x, e.y);
@@ -414,16 +435,27 @@ XLogicMap::PathSearch::Expansion XLogicMap::PathSearch::ExpandStep(const PandR& 
     if (((p.x ^ p.y) & 1) || (m_reverse && cost > m_b))
         return ex;
     const int from = Index(p);
+    // Away from the edges every neighbour is on the map.
+    const bool inner = m_prohibitedCells && p.x > 0 && p.y > 1 && p.x < m_map.GetWidth() - 1 &&
+                       p.y < m_map.GetHeight() - 2;
     for (int side = 0; side < 6; ++side) {
         const XPOS n(p.x + pShifts[side].x, p.y + pShifts[side].y);
-        const HEX* hex = Enterable(n);
-        if (!hex)
-            continue;
-        const int cand = AddCost(cost, StepCost(*hex));
+        int index;
+        if (inner) {
+            index = from + m_sideSteps[side];
+            if (m_prohibitedCells[index])
+                continue;
+        } else {
+            const HEX* hex = Enterable(n);
+            if (!hex)
+                continue;
+            index = (int)(hex - m_hexes);
+        }
+        const int cand = AddCost(cost, StepCost(m_hexes[index]));
         if (!m_reverse && cand > m_b)
             continue;
         ex.exit = true;
-        OfferAt((int)(hex - m_hexes), n, cand, from);
+        OfferAt<Ring>(index, n, cand, from);
     }
     return ex;
 }
