@@ -47,11 +47,7 @@ const int XLogicMap::std_terrains[TERRAIN_COUNT][UNIT_ABILITY_COUNT] = {
 
 XLogicMap::XLogicMap() = default;
 
-const HEX& XLogicMap::Cell(int x, int y) const
-{
-    static const HEX kNewHex;
-    return tblHexes.width() ? tblHexes(x, y) : kNewHex;
-}
+const HEX XLogicMap::kNewHex;
 
 HEX& XLogicMap::CellToChange(int x, int y)
 {
@@ -157,20 +153,6 @@ bool XLogicMap::IsInside(const XPOS& p) const
     return p.x >= 0 && p.x < GetWidth() && p.y >= 0 && p.y < GetHeight();
 }
 
-TERRAIN XLogicMap::GetTerrain(const XPOS& p) const
-{
-    return IsValidXY(p.x, p.y) ? Cell(p.x, p.y).terrain : T_UNKNOWN;
-}
-
-int XLogicMap::GetTerritory(const XPOS& p) const
-{
-    return IsValidXY(p.x, p.y) ? Cell(p.x, p.y).territory : 0;
-}
-
-XUnit* XLogicMap::GetUnit(int x, int y) const
-{
-    return IsInside(XPOS{x, y}) ? Cell(x, y).unit : nullptr;
-}
 
 void XLogicMap::SetUnit(int x, int y, XUnit* unit)
 {
@@ -233,12 +215,6 @@ bool XLogicMap::CanFly(XPOS p, UNIT_ABILITY ua) const
 
 // ---------------------------------------------------------------- geometry
 
-int XLogicMap::GetDistance(const XPOS& a, const XPOS& b)
-{
-    const int dy = std::abs(b.y - a.y);
-    const int dx = std::abs(b.x - a.x);
-    return dy < dx ? dx : (dy + dx) / 2;
-}
 
 bool XLogicMap::AreNeighbors(const XPOS& a, const XPOS& b)
 {

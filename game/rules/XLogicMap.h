@@ -62,13 +62,23 @@ public:
     {
         return x >= 0 && x < nWidth && y >= 0 && y < nHeight && ((x ^ y) & 1) == 0;
     }
-    // T_UNKNOWN for an invalid hex.
-    TERRAIN GetTerrain(const XPOS& p) const;
+    // T_UNKNOWN for an invalid hex (inline, as the two below: the players
+    // ask them in their inner loops).
+    TERRAIN GetTerrain(const XPOS& p) const
+    {
+        return IsValidXY(p.x, p.y) ? Cell(p.x, p.y).terrain : T_UNKNOWN;
+    }
     // 0 for an invalid hex.
-    int GetTerritory(const XPOS& p) const;
+    int GetTerritory(const XPOS& p) const
+    {
+        return IsValidXY(p.x, p.y) ? Cell(p.x, p.y).territory : 0;
+    }
 
     // None for a hex outside the map.
-    XUnit* GetUnit(int x, int y) const;
+    XUnit* GetUnit(int x, int y) const
+    {
+        return x >= 0 && x < nWidth && y >= 0 && y < nHeight ? Cell(x, y).unit : nullptr;
+    }
     // Does nothing for an invalid hex.
     void SetUnit(int x, int y, XUnit* unit);
 
@@ -84,7 +94,12 @@ public:
     int GetCostOfMovingNOVALIDCHECK(XPOS p, UNIT_ABILITY ua) const;
     bool CanFly(XPOS p, UNIT_ABILITY ua) const;
 
-    static int GetDistance(const XPOS& a, const XPOS& b);
+    static int GetDistance(const XPOS& a, const XPOS& b)
+    {
+        const int dy = b.y > a.y ? b.y - a.y : a.y - b.y;
+        const int dx = b.x > a.x ? b.x - a.x : a.x - b.x;
+        return dy < dx ? dx : (dy + dx) / 2;
+    }
     static bool AreNeighbors(const XPOS& a, const XPOS& b);
     // The territories on the two sides of s differ (off the map counts as 0).
     bool IsBorder(const XPOS& p, HEX_SIDE s) const;
@@ -233,7 +248,8 @@ private:
     XPOS FindOutlineStart(const XPOS& first) const;
     // A hex inside the map. A new map's hexes are all alike and take no
     // memory until one of them changes or a search runs.
-    const HEX& Cell(int x, int y) const;
+    const HEX& Cell(int x, int y) const { return tblHexes.width() ? tblHexes(x, y) : kNewHex; }
+    static const HEX kNewHex;
     HEX& CellToChange(int x, int y);
     void MakeCells();
 
@@ -247,26 +263,36 @@ private:
     int nHeight = MAX_SIDE;
     myTable<HEX> tblHexes;      // empty while the map is new
     myHeap<PandR> heapPaths;    // shared by the path searches; sized by the first
+    // The table fills' queue: entries within FILL_RING of the cost being
+    // settled sit in buckets by cost, later ones in a heap by cost. A
+    // table's cells do not depend on the order equal costs leave in.
+    static const int FILL_RING = 64;
+    std::vector<PandR> aFillRing[FILL_RING];
+    std::vector<PandR> vecFillFar;
 
     // Kept between searches; sized on first use and on a change of size.
     std::vector<SearchCell> vecSearch;
     unsigned nSearchStamp = 0;
     std::vector<HopOffset> vecHopOffsets;   // rings 1, 2, ... around (0, 0)
 
-    // A table fill clears only what the last fill wrote when it is handed
-    // the same table, still holding what that fill wrote there; any other
-    // table is cleared whole.
+    // A table fill clears only what an earlier fill wrote when it is handed
+    // a table one of the last FILL_SLOTS fills wrote, still holding what that
+    // fill wrote there; any other table is cleared whole.
     struct FillCell {
         int x;
         int y;
         int value;
     };
+    struct FillSlot {
+        const myTable<int>* table = nullptr;
+        const int* cells = nullptr;
+        std::vector<FillCell> written;
+    };
     void PrepareFillTable(myTable<int>& out);
-    bool HoldsLastFill(const myTable<int>& out) const;
+    bool HoldsFill(const FillSlot& slot, const myTable<int>& out) const;
     void WriteFill(myTable<int>& out, const XPOS& p, int value);
-    const myTable<int>* pFillTable = nullptr;
-    const int* pFillCells = nullptr;
-    std::vector<FillCell> vecFillWritten;
+    static const int FILL_SLOTS = 4;
+    FillSlot aFillSlots[FILL_SLOTS];    // the latest fill's first
     // The needed cells of a stopping fill, all clear between calls.
     std::vector<char> vecFillWanted;
 };

@@ -14,12 +14,9 @@ const size_t MAX_TABLES = 512;
 const size_t MAX_TABLE_CELLS = 4u << 20;
 const size_t MAX_KEPT_CELLS = 1u << 20;
 
-bool SameCells(const myTable<bool>& a, const myTable<bool>& b)
+size_t CellCount(const myTable<bool>& t)
 {
-    if (a.width() != b.width() || a.height() != b.height())
-        return false;
-    const size_t n = (size_t)a.width() * (size_t)a.height();
-    return n == 0 || std::equal(&a(0, 0), &a(0, 0) + n, &b(0, 0));
+    return (size_t)t.width() * (size_t)t.height();
 }
 
 } // namespace
@@ -39,6 +36,14 @@ size_t XLogicMap::SearchMemo::KeyHash::operator()(const std::vector<int>& key) c
     for (int w : key)
         h = (h ^ (uint32_t)w) * 1099511628211ull;
     return (size_t)(h ^ (h >> 32));
+}
+
+bool XLogicMap::SearchMemo::Same(const KeptTable& kept, const myTable<bool>& table)
+{
+    if (kept.width != table.width() || kept.height != table.height())
+        return false;
+    const size_t n = CellCount(table);
+    return n == 0 || std::memcmp(kept.cells.get(), &table(0, 0), n) == 0;
 }
 
 void XLogicMap::SearchMemo::NoteRecent(int table)
@@ -83,20 +88,20 @@ bool XLogicMap::SearchMemo::AddTable(const myTable<bool>& table)
     // A side-turn mostly asks with the tables of its last questions; a
     // comparison is cheaper than a hash.
     for (int i : aRecent) {
-        if (i >= 0 && SameCells(vecTables[(size_t)i], table)) {
+        if (i >= 0 && Same(vecTables[(size_t)i], table)) {
             vecKey.push_back(i);
             return true;
         }
     }
     const uint64_t h = HashCells(table);
     for (size_t i = 0; i < vecTables.size(); ++i) {
-        if (vecTableHashes[i] == h && SameCells(vecTables[i], table)) {
+        if (vecTableHashes[i] == h && Same(vecTables[i], table)) {
             vecKey.push_back((int)i);
             NoteRecent((int)i);
             return true;
         }
     }
-    const size_t cells = (size_t)table.width() * (size_t)table.height();
+    const size_t cells = CellCount(table);
     if (vecTables.size() == MAX_TABLES || nTableCells + cells > MAX_TABLE_CELLS) {
         // The kept answers name the tables by their place: all go together,
         // and this question, whose key names some already, goes unkept.
@@ -105,12 +110,13 @@ bool XLogicMap::SearchMemo::AddTable(const myTable<bool>& table)
     }
     vecKey.push_back((int)vecTables.size());
     NoteRecent((int)vecTables.size());
-    // Room for every table at once: a table has no cheap move, and a
-    // growing vector would copy all it holds.
-    if (vecTables.capacity() < MAX_TABLES)
-        vecTables.reserve(MAX_TABLES);
-    vecTables.emplace_back();
-    CopyCells(vecTables.back(), table);
+    KeptTable& kept = vecTables.emplace_back();
+    kept.width = table.width();
+    kept.height = table.height();
+    if (cells) {
+        kept.cells.reset(new bool[cells]);
+        std::memcpy(kept.cells.get(), &table(0, 0), cells);
+    }
     nTableCells += cells;
     vecTableHashes.push_back(h);
     return true;

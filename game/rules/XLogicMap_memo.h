@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -47,15 +48,22 @@ public:
     void Keep(int cost, const myList<PandR>* steps, const myList<XPOS>* hexes);
 
 private:
+    // A table's cells as asked, copied without clearing them first.
+    struct KeptTable {
+        int width = 0;
+        int height = 0;
+        std::unique_ptr<bool[]> cells;
+    };
     struct KeyHash {
         size_t operator()(const std::vector<int>& key) const;
     };
+    static bool Same(const KeptTable& kept, const myTable<bool>& table);
     void Forget();
     void NoteRecent(int table);
 
     std::vector<int> vecKey;
     std::unordered_map<std::vector<int>, Answer, KeyHash> mapAnswers;
-    std::vector<myTable<bool>> vecTables;
+    std::vector<KeptTable> vecTables;
     std::vector<uint64_t> vecTableHashes;
     static const size_t RECENT = 4;
     std::array<int, RECENT> aRecent{-1, -1, -1, -1};   // tables last found, latest first

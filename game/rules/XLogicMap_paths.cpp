@@ -6,6 +6,7 @@
 #include "game/rules/XLogicMap.h"
 #include "game/rules/XLogicMap_memo.h"
 
+#include <algorithm>
 #include <climits>
 #include <span>
 
@@ -88,16 +89,26 @@ private:
 
     bool Trivial() const { return m_a <= 0 || m_b <= 0; }
     void Begin();
+    void UseRing();
+    bool Pop(PandR& e);
+    bool RingPop(PandR& e);
+    void RingPut(const PandR& e);
+    void RingPull();
     void PrepareHops();
     template <class Starts>
     void SeedStarts(const Starts& starts);
     void Seed(const XPOS& p, int cost);
     template <class Form>
     void Run(Form& form);
+    template <bool Ring, class Form>
+    void RunWith(Form& form);
     const HEX* Enterable(const XPOS& n) const;
+    template <bool Ring>
     Expansion ExpandStep(const PandR& e);
     Expansion ExpandHop(const PandR& e);
-    void Offer(const XPOS& n, int cand, int from);
+    void Offer(const XPOS& n, int cand, int from) { OfferAt<false>(Index(n), n, cand, from); }
+    template <bool Ring>
+    void OfferAt(int index, const XPOS& n, int cand, int from);
     void Push(const PandR& e);
     void DropStaleEntries();
     int BuildPath(myList<PandR>& res, int found) const;
@@ -126,10 +137,11 @@ private:
         return std_terrains[m_map.tblHexes(p.x, p.y).terrain][m_ua];
     }
     // What entering p costs: the sea cost on coastal sea when one is given.
-    int StepCost(const XPOS& p) const { return StepCost(m_map.tblHexes(p.x, p.y)); }
+    int StepCost(const XPOS& p) const { return StepCost(m_hexes[Index(p)]); }
     int StepCost(const HEX& hex) const { return m_stepCosts[hex.terrain]; }
 
     XLogicMap& m_map;
+    const HEX* m_hexes = nullptr;   // the map's hexes by index, from Begin on
     const myTable<bool>& m_prohibited;
     // The prohibited cells by index when the table is the map's size.
     const bool* m_prohibitedCells = nullptr;
@@ -145,6 +157,12 @@ private:
     bool m_reenterStarts = false;
     int m_firstHop = 0;         // offsets in the first hop and in a full hop
     int m_fullHop = 0;
+    int m_sideSteps[6] = {};    // index steps to the neighbours by side
+    // The table forms' queue in place of the heap (XLogicMap::aFillRing).
+    bool m_ring = false;
+    bool m_ringStarted = false; // the first entry has left: m_ringCost holds
+    int m_ringCost = 0;         // the cost being settled
+    size_t m_ringCount = 0;     // entries in the buckets
 };
 
 XLogicMap::PathSearch::PathSearch(XLogicMap& map, UNIT_ABILITY ua, int a, int b,
@@ -165,6 +183,9 @@ XLogicMap::PathSearch::PathSearch(XLogicMap& map, UNIT_ABILITY ua, int a, int b,
 void XLogicMap::PathSearch::Begin()
 {
     m_map.MakeCells();
+    m_hexes = &m_map.tblHexes(0, 0);
+    for (int side = 0; side < 6; ++side)
+        m_sideSteps[side] = pShifts[side].x + pShifts[side].y * m_map.GetWidth();
     const size_t cells = (size_t)m_map.GetWidth() * (size_t)m_map.GetHeight();
     if (m_map.vecSearch.size() != cells)
         m_map.vecSearch.resize(cells);
@@ -232,6 +253,10 @@ void XLogicMap::PathSearch::SeedStarts(const Starts& starts)
 // does the heap report and refuse the entry.
 inline void XLogicMap::PathSearch::Push(const PandR& e)
 {
+    if (m_ring) {
+        RingPut(e);
+        return;
+    }
     myHeap<PandR>& heap = m_map.heapPaths;
     if (heap._numelements >= heap._size)
         DropStaleEntries();
@@ -265,30 +290,125 @@ void XLogicMap::PathSearch::DropStaleEntries()
     }
 }
 
+namespace {
+
+bool CostAfter(const PandR& a, const PandR& b)
+{
+    return a.cost > b.cost;
+}
+
+} // namespace
+
+// The table forms settle every hex at its least cost whatever order equal
+// costs leave in; with no step below 0 no entry costs less than the one
+// being settled, so a ring of buckets by cost serves.
+void XLogicMap::PathSearch::UseRing()
+{
+    if (!m_hop)
+        for (int c : m_stepCosts)
+            if (c < 0)
+                return;
+    for (std::vector<PandR>& bucket : m_map.aFillRing)
+        bucket.clear();
+    m_map.vecFillFar.clear();
+    m_ring = true;
+    m_ringStarted = false;
+    m_ringCount = 0;
+}
+
+inline void XLogicMap::PathSearch::RingPut(const PandR& e)
+{
+    if (m_ringStarted && (long long)e.cost - m_ringCost < FILL_RING) {
+        QV_ASSERT(e.cost >= m_ringCost);
+        m_map.aFillRing[e.cost & (FILL_RING - 1)].push_back(e);
+        ++m_ringCount;
+        return;
+    }
+    std::vector<PandR>& far = m_map.vecFillFar;
+    far.push_back(e);
+    std::push_heap(far.begin(), far.end(), CostAfter);
+}
+
+// Moves the far entries that came within the ring into their buckets.
+inline void XLogicMap::PathSearch::RingPull()
+{
+    std::vector<PandR>& far = m_map.vecFillFar;
+    while (!far.empty() && (long long)far.front().cost - m_ringCost < FILL_RING) {
+        std::pop_heap(far.begin(), far.end(), CostAfter);
+        const PandR e = far.back();
+        far.pop_back();
+        m_map.aFillRing[e.cost & (FILL_RING - 1)].push_back(e);
+        ++m_ringCount;
+    }
+}
+
+bool XLogicMap::PathSearch::RingPop(PandR& e)
+{
+    if (m_ringCount == 0) {
+        if (m_map.vecFillFar.empty())
+            return false;
+        m_ringCost = m_map.vecFillFar.front().cost;
+        m_ringStarted = true;
+        RingPull();
+    }
+    // Some bucket within the ring holds an entry, none costs past INT_MAX.
+    while (m_map.aFillRing[m_ringCost & (FILL_RING - 1)].empty()) {
+        ++m_ringCost;
+        RingPull();
+    }
+    std::vector<PandR>& bucket = m_map.aFillRing[m_ringCost & (FILL_RING - 1)];
+    e = bucket.back();
+    bucket.pop_back();
+    --m_ringCount;
+    return true;
+}
+
+inline bool XLogicMap::PathSearch::Pop(PandR& e)
+{
+    if (m_ring)
+        return RingPop(e);
+    myHeap<PandR>& heap = m_map.heapPaths;
+    if (heap._numelements <= 1)
+        return false;
+    e = heap.Get();
+    return true;
+}
+
 template <class Form>
 void XLogicMap::PathSearch::Run(Form& form)
 {
-    myHeap<PandR>& heap = m_map.heapPaths;
-    while (heap._numelements > 1) {
-        const PandR e = heap.Get();
+    if (m_ring)
+        RunWith<true>(form);
+    else
+        RunWith<false>(form);
+}
+
+template <bool Ring, class Form>
+void XLogicMap::PathSearch::RunWith(Form& form)
+{
+    PandR e;
+    while (Ring ? RingPop(e) : Pop(e)) {
         if (e.cost > Best(Index(XPOS(e.x, e.y))))
             continue;   // stale: the hex was reached more cheaply since
         if (form.Settle(*this, e) == STOP)
             return;
-        const Expansion ex = m_hop ? ExpandHop(e) : ExpandStep(e);
+        const Expansion ex = m_hop ? ExpandHop(e) : ExpandStep<Ring>(e);
         form.Expanded(*this, e, ex);
     }
 }
 
-inline void XLogicMap::PathSearch::Offer(const XPOS& n, int cand, int from)
+template <bool Ring>
+inline void XLogicMap::PathSearch::OfferAt(int index, const XPOS& n, int cand, int from)
 {
-    const int index = Index(n);
     const int best = Best(index);
     // A start of a forward list fill re-enters the result at the cost of
     // leaving it and coming back.
     if (cand < best || (m_reenterStarts && best == 0 && cand > 0)) {
         Record(index, cand, from);
-        Push(PandR{n.x, n.y, cand});
+        if (Ring)
+            RingPut(PandR{n.x, n.y, cand});
+        else
+            Push(PandR{n.x, n.y, cand});
     }
 }
 
@@ -299,11 +419,13 @@ inline const HEX* XLogicMap::PathSearch::Enterable(const XPOS& n) const
 {
     if (n.x < 0 || n.y < 0 || n.x >= m_map.GetWidth() || n.y >= m_map.GetHeight())
         return nullptr;
-    if (m_prohibitedCells ? m_prohibitedCells[Index(n)] : IsSet(m_prohibited, n))
+    const int index = Index(n);
+    if (m_prohibitedCells ? m_prohibitedCells[index] : IsSet(m_prohibited, n))
         return nullptr;
-    return &m_map.tblHexes(n.x, n.y);
+    return &m_hexes[index];
 }
 
+template <bool Ring>
 XLogicMap::PathSearch::Expansion XLogicMap::PathSearch::ExpandStep(const PandR& e)
 {
     const XPOS p(e.x, e.y);
@@ -313,16 +435,27 @@ XLogicMap::PathSearch::Expansion XLogicMap::PathSearch::ExpandStep(const PandR& 
     if (((p.x ^ p.y) & 1) || (m_reverse && cost > m_b))
         return ex;
     const int from = Index(p);
+    // Away from the edges every neighbour is on the map.
+    const bool inner = m_prohibitedCells && p.x > 0 && p.y > 1 && p.x < m_map.GetWidth() - 1 &&
+                       p.y < m_map.GetHeight() - 2;
     for (int side = 0; side < 6; ++side) {
         const XPOS n(p.x + pShifts[side].x, p.y + pShifts[side].y);
-        const HEX* hex = Enterable(n);
-        if (!hex)
-            continue;
-        const int cand = AddCost(cost, StepCost(*hex));
+        int index;
+        if (inner) {
+            index = from + m_sideSteps[side];
+            if (m_prohibitedCells[index])
+                continue;
+        } else {
+            const HEX* hex = Enterable(n);
+            if (!hex)
+                continue;
+            index = (int)(hex - m_hexes);
+        }
+        const int cand = AddCost(cost, StepCost(m_hexes[index]));
         if (!m_reverse && cand > m_b)
             continue;
         ex.exit = true;
-        Offer(n, cand, from);
+        OfferAt<Ring>(index, n, cand, from);
     }
     return ex;
 }
@@ -466,6 +599,12 @@ int XLogicMap::PathSearch::ToGoals(myList<PandR>& res, const Starts& starts,
 
 // ------------------------------------------------------------- table fills
 
+inline void XLogicMap::WriteFill(myTable<int>& out, const XPOS& p, int value)
+{
+    out(p.x, p.y) = value;
+    aFillSlots[0].written.push_back(FillCell{p.x, p.y, value});
+}
+
 // Each hex's cell is written when it is settled. In reverse step mode the
 // cell drops the hex's own cost: what a unit standing there pays.
 struct XLogicMap::PathSearch::TableForm {
@@ -480,17 +619,17 @@ struct XLogicMap::PathSearch::TableForm {
     void Expanded(PathSearch&, const PandR&, const Expansion&) {}
 };
 
-// A table from the last fill clears in proportion to what that fill
+// A table from a recent fill clears in proportion to what that fill
 // reached, not to the map. A cell still holding the fill's value is taken
 // as untouched; a fill that wrote only zeros (its starts) proves nothing, as
 // a new table holds zeros.
-bool XLogicMap::HoldsLastFill(const myTable<int>& out) const
+bool XLogicMap::HoldsFill(const FillSlot& slot, const myTable<int>& out) const
 {
-    if (pFillTable != &out || out.width() != GetWidth() || out.height() != GetHeight() ||
-        out.width() == 0 || pFillCells != &out(0, 0))
+    if (slot.table != &out || out.width() != GetWidth() || out.height() != GetHeight() ||
+        out.width() == 0 || slot.cells != &out(0, 0))
         return false;
     bool reached = false;
-    for (const FillCell& c : vecFillWritten) {
+    for (const FillCell& c : slot.written) {
         if (out(c.x, c.y) != c.value)
             return false;
         reached = reached || c.value != 0;
@@ -498,26 +637,31 @@ bool XLogicMap::HoldsLastFill(const myTable<int>& out) const
     return reached;
 }
 
-// Sizes the table to the map (reallocating only on a change) and clears it.
+// Sizes the table to the map (reallocating only on a change) and clears it;
+// its slot goes first, the fill writes into it.
 void XLogicMap::PrepareFillTable(myTable<int>& out)
 {
-    if (HoldsLastFill(out)) {
-        for (const FillCell& c : vecFillWritten)
+    int k = 0;
+    while (k < FILL_SLOTS && !HoldsFill(aFillSlots[k], out))
+        ++k;
+    if (k < FILL_SLOTS) {
+        for (const FillCell& c : aFillSlots[k].written)
             out(c.x, c.y) = IMPASSABLE_COST;
     } else {
         if (out.width() != GetWidth() || out.height() != GetHeight())
-            out.resize(GetWidth(), GetHeight());
-        out.fill(IMPASSABLE_COST);
+            out.resize(GetWidth(), GetHeight(), IMPASSABLE_COST);
+        else
+            out.fill(IMPASSABLE_COST);
+        // The table's own slot, if it has one, holds nothing true now.
+        k = 0;
+        while (k < FILL_SLOTS - 1 && aFillSlots[k].table != &out)
+            ++k;
     }
-    vecFillWritten.clear();
-    pFillTable = &out;
-    pFillCells = out.width() > 0 ? &out(0, 0) : nullptr;
-}
-
-void XLogicMap::WriteFill(myTable<int>& out, const XPOS& p, int value)
-{
-    out(p.x, p.y) = value;
-    vecFillWritten.push_back(FillCell{p.x, p.y, value});
+    std::rotate(aFillSlots, aFillSlots + k, aFillSlots + k + 1);
+    FillSlot& slot = aFillSlots[0];
+    slot.written.clear();
+    slot.table = &out;
+    slot.cells = out.width() > 0 ? &out(0, 0) : nullptr;
 }
 
 void XLogicMap::PathSearch::FillFromStarts(myTable<int>& out, const myList<XPOS>& starts)
@@ -530,6 +674,7 @@ void XLogicMap::PathSearch::FillFromStarts(myTable<int>& out, const myList<XPOS>
         return;
     }
     Begin();
+    UseRing();
     SeedStarts(starts);
     TableForm form{out};
     Run(form);
@@ -579,6 +724,7 @@ bool XLogicMap::PathSearch::FillUntil(myTable<int>& out, const myList<XPOS>& sta
     }
     m_map.PrepareFillTable(out);
     Begin();
+    UseRing();
     SeedStarts(starts);
     UntilForm form{TableForm{out}, want, left};
     Run(form);
@@ -594,8 +740,10 @@ void XLogicMap::PathSearch::FillFromCosts(myTable<int>& out, const myTable<int>&
     m_map.PrepareFillTable(out);
     QV_ASSERT(startCosts.width() == m_map.GetWidth() && startCosts.height() == m_map.GetHeight());
     const bool trivial = Trivial();
-    if (!trivial)
+    if (!trivial) {
         Begin();
+        UseRing();
+    }
     for (int y = 0; y < m_map.GetHeight() && y < startCosts.height(); ++y) {
         for (int x = 0; x < m_map.GetWidth() && x < startCosts.width(); ++x) {
             const int c0 = startCosts(x, y);
