@@ -254,9 +254,12 @@ public:
     // as one, so far; false: each caster is drawn alone.
     uint64_t nMergedCasterDraws = 0;
     bool bMergeCasters = true;
-    // Triangles of merged casters left out so far: wholly beside the
-    // patch's texture.
+    // Triangles of merged casters, and of casters drawn alone, left out so
+    // far: wholly beside the patch's texture.
     uint64_t nCasterTrianglesBeside = 0;
+    // A skinned caster every vertex of which its own palette takes beyond
+    // one and the same side of the patch's texture: its draw shows nothing.
+    static bool CasterBeside(const enShadingGroup& g);
     // False: each particle layer is drawn alone.
     bool bMergeParticles = true;
     // While the camera stands still the frame leaves the reflection as the

@@ -123,15 +123,20 @@ void turnCulling(enDevice* d)
 // The sides of the patch's texture a point lies beyond (x and y past w,
 // widened a little for the device's half-texel offset and rounding), as
 // bits; none where the point is not a number.
+unsigned clipSides(const float c[4])
+{
+    if (!std::isfinite(c[0] + c[1] + c[2] + c[3]))
+        return 0;
+    const float w = c[3] * 1.02f;
+    return (c[0] < -w ? 1u : 0u) | (c[0] > w ? 2u : 0u) | (c[1] < -w ? 4u : 0u) | (c[1] > w ? 8u : 0u);
+}
+
 unsigned sidesBeyond(const D3DXMATRIX& toClip, const float p[3])
 {
     float c[4];
     for (int k = 0; k < 4; ++k)
         c[k] = p[0] * toClip(0, k) + p[1] * toClip(1, k) + p[2] * toClip(2, k) + toClip(3, k);
-    if (!std::isfinite(c[0] + c[1] + c[2] + c[3]))
-        return 0;
-    const float w = c[3] * 1.02f;
-    return (c[0] < -w ? 1u : 0u) | (c[0] > w ? 2u : 0u) | (c[1] < -w ? 4u : 0u) | (c[1] > w ? 8u : 0u);
+    return clipSides(c);
 }
 
 } // namespace
@@ -173,12 +178,42 @@ int enRenderer::drawCasters(int column, int row, int forTerrain)
             i = end;
             continue;
         }
-        d->apiDrawShadingGroup(g);
+        // A caster drawn alone whose shadow lies wholly beside the texture
+        // is left out.
+        if (bMergeCasters && CasterBeside(*g))
+            nCasterTrianglesBeside += g->PrimCount;
+        else
+            d->apiDrawShadingGroup(g);
         ++i;
     }
     if (lastMaterial >= 0)
         turnCulling(d);
     return int(patchCasters.size());
+}
+
+bool enRenderer::CasterBeside(const enShadingGroup& g)
+{
+    if (!skinnable(g))
+        return false;
+    const uint32_t bones = paletteBones(g);
+    const auto* v = reinterpret_cast<const SkinnedVertex*>(g.pVB->GetData()) + g.MinIndex;
+    unsigned common = 15;
+    for (uint32_t i = 0; i < g.NumVertices && common != 0; ++i) {
+        const float r = v[i].boneRegister;
+        if (!(r >= 0.0f) || r / 4.0f >= float(bones))
+            return false;
+        // The entry is transposed: its row k gives clip coordinate k.
+        const float* m = g.pBones + 16 * (size_t(r) / 4);
+        const float* p = v[i].position;
+        float c[4];
+        for (int k = 0; k < 4; ++k)
+            c[k] = p[0] * m[4 * k] + p[1] * m[4 * k + 1] + p[2] * m[4 * k + 2] + m[4 * k + 3];
+        // Behind the eye the sides say nothing.
+        if (!(c[3] > 0.0f))
+            return false;
+        common &= clipSides(c);
+    }
+    return common != 0;
 }
 
 size_t enRenderer::casterRun(size_t first) const

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -581,4 +582,70 @@ TEST_F(LightingGL, MergedCastersLeaveOutTrianglesBesideTheTexture)
         ASSERT_FALSE(together.empty());
         EXPECT_TRUE(alone == together);
     }
+}
+
+// A caster drawn alone (no other caster alike) whose every vertex lies
+// beyond one side of the patch's texture is left out; one across an edge,
+// or beyond two sides at once (its squares on either side of the texture),
+// is drawn whole. The texture is the one every caster drawn gives.
+TEST_F(LightingGL, CasterDrawnAloneWhollyBesideTheTextureIsLeftOut)
+{
+    ScopedChdir cwd(resourcesDir());
+    renderer->setShadowsLevel(3, 1);
+    const enMap* map = enEngine::currentMap();
+    ASSERT_TRUE(map);
+    enIndexBuffer* ib = nullptr;
+    enVertexBuffer* vb = twoBoneSquares(engine->pResourceManager, &ib);
+    held.push_back(vb);
+    held.push_back(ib);
+    enTexture* white = texture(0xFFFFFFFFu);
+    // The squares' corners (x, y, 0.2 wide) and the triangles drawn.
+    const struct {
+        float x0, y0, x1, y1;
+        uint32_t drawn;
+    } cases[] = {
+        {-1.5f, 0.0f, -1.3f, -0.5f, 0}, // both left of the texture
+        {0.0f, 1.1f, 0.5f, 1.4f, 0},    // both above it
+        {-1.1f, 0.0f, 0.2f, 0.2f, 8},   // across the left edge and inside
+        {-1.5f, 0.0f, 1.3f, 0.0f, 8},   // one left of it, one right
+        {0.1f, 0.1f, -0.5f, -0.5f, 8},  // inside
+    };
+    const size_t n = std::size(cases);
+    std::vector<std::array<float, 32>> palettes(n);
+    groups.reserve(n); // the queue holds pointers into it
+    for (size_t c = 0; c < n; ++c) {
+        placeBone(palettes[c].data(), 0.2f, cases[c].x0, cases[c].y0);
+        placeBone(palettes[c].data() + 16, 0.2f, cases[c].x1, cases[c].y1);
+        enShadingGroup& g = groups.emplace_back();
+        skinnedCaster(g, vb, ib, white, palettes[c].data(), map->getLandGeometryLevel(0, 0));
+        // Each of its own colour: none is merged with another.
+        g.MaterialColors.Ambient = D3DCOLORVALUE{0.1f * float(c), 0.0f, 0.0f, 0.0f};
+    }
+    auto draw = [&](bool merge, uint32_t* draws) {
+        renderer->bMergeCasters = merge;
+        for (enShadingGroup& g : groups)
+            renderer->apiAddShadingGroup(&g, 1, 0);
+        const uint32_t before = owner->Stats[enDevice::STAT_INDEXED_DRAWS];
+        enTexture* lighting = renderer->PrepareLightingForPatch(0, 0, 1);
+        *draws = owner->Stats[enDevice::STAT_INDEXED_DRAWS] - before;
+        EXPECT_TRUE(lighting);
+        std::vector<unsigned char> out = lighting ? pixels(lighting) : std::vector<unsigned char>();
+        endFrame();
+        return out;
+    };
+    uint32_t all = 0, drawn = 0;
+    const std::vector<unsigned char> whole = draw(false, &all);
+    const uint64_t left = renderer->nCasterTrianglesBeside, merges = renderer->nMergedCasterDraws;
+    const std::vector<unsigned char> kept = draw(true, &drawn);
+    EXPECT_EQ(uint32_t(n), all);
+    EXPECT_EQ(3u, drawn);
+    EXPECT_EQ(16u, renderer->nCasterTrianglesBeside - left);
+    EXPECT_EQ(0u, renderer->nMergedCasterDraws - merges);
+    for (size_t c = 0; c < n; ++c)
+        EXPECT_EQ(cases[c].drawn == 0, renderer->CasterBeside(groups[c])) << "case " << c;
+    ASSERT_FALSE(kept.empty());
+    EXPECT_TRUE(whole == kept);
+    // Its palette's w not kept (behind the eye at one corner): drawn.
+    palettes[0][12] = -10.0f;
+    EXPECT_FALSE(renderer->CasterBeside(groups[0]));
 }
