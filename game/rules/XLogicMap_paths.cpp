@@ -299,8 +299,8 @@ bool CostAfter(const PandR& a, const PandR& b)
 
 } // namespace
 
-// The table forms settle every hex at its least cost whatever order equal
-// costs leave in; with no step below 0 no entry costs less than the one
+// The whole table fills settle every hex at its least cost whatever order
+// equal costs leave in; with no step below 0 no entry costs less than the one
 // being settled, so a ring of buckets by cost serves.
 void XLogicMap::PathSearch::UseRing()
 {
@@ -724,7 +724,8 @@ bool XLogicMap::PathSearch::FillUntil(myTable<int>& out, const myList<XPOS>& sta
     }
     m_map.PrepareFillTable(out);
     Begin();
-    UseRing();
+    // Which cells of the last cost are settled before the stop follows the
+    // heap's tie order, which readers of a stopped table rely on: no ring.
     SeedStarts(starts);
     UntilForm form{TableForm{out}, want, left};
     Run(form);
