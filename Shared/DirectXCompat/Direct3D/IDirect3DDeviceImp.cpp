@@ -178,6 +178,12 @@ HRESULT IDirect3DDeviceImp::Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR color, 
     return 0;
 }
 
+void IDirect3DDeviceImp::Flush()
+{
+    if (Host::HostGL::currentContext().context)
+        glFlush();
+}
+
 HRESULT IDirect3DDeviceImp::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
 {
     if (mScaled.framebuffer)

@@ -255,6 +255,10 @@ public:
     // default) is the plain viewport. Draws without a program keep the plain
     // one. Other factors are taken as 1.
     void SetGuardBand(unsigned factor);
+    // Sends the commands given so far to the rasteriser without waiting for
+    // them: its threads draw them while the caller goes on. Nothing without
+    // a context.
+    void Flush();
     // Texture units the stages use.
     unsigned unitCount() const;
     unsigned guardBand() const { return mGuardFactor; }

@@ -118,6 +118,11 @@ public:
     // Whether the reflection pass draws the queue's groups (the other
     // queues' groups are not queued while it is submitted).
     static bool ReflectionDrawsQueue(int q) { return q == 2 || q == 5 || q == 6 || q == 7; }
+    // The frame's own pass sends the queue's draws to the rasteriser once it
+    // has drawn them (bFlushQueues): the land, the units, the sea, the surf
+    // and the particles, each followed by a millisecond or so of this
+    // thread's own work on the next queue.
+    static bool FlushesAfterQueue(int q) { return q == LAND_QUEUE || q == 2 || q == 3 || q == 6 || q == 7; }
     static const uint32_t InitialSGVectorsSize[QUEUES];
     static const uint32_t SGGrowsRate[QUEUES];
     // The installed client; null while none is.
@@ -295,6 +300,11 @@ public:
     // (IDirect3DDeviceImp::SetGuardBand): triangles within this many times
     // the target's size are drawn whole, not clipped at its edges; 1: none.
     unsigned nGuardBand = 4;
+    // The frame's own pass hands the draws of the queues FlushesAfterQueue
+    // names to the rasteriser's threads as each is drawn
+    // (IDirect3DDeviceImp::Flush), so they draw them while this thread sets
+    // up the next; false: they reach it together at the present.
+    bool bFlushQueues = true;
     // Reflections the frames drew so far, and the ones they left as they were.
     uint64_t nReflectionDraws = 0;
     uint64_t nReflectionsKept = 0;

@@ -315,17 +315,23 @@ int enRenderer::apiDrawScene(int reflectionPass)
         const bool hidden = reflectionPass ? bWorldHidden : bCovered;
         if (!reflectionPass && !hidden)
             maskUnderOpaqueWindows();
+        auto* device = reflectionPass || !bFlushQueues ? nullptr
+                                                       : dynamic_cast<Quorvel::IDirect3DDeviceImp*>(d->GetDevice());
         for (int q = 0; q < QUEUES; ++q) {
             if (reflectionPass && !ReflectionDrawsQueue(q))
                 continue;
             if (hidden && q < 8)
                 continue;
+            const uint32_t first = hidden && q == 8 ? nCoveredGroups : 0;
+            const bool drawing = nCount[q] > first;
             if (q == LAND_QUEUE)
                 drawTerrain();
             else if (q == 3 || q == 4)
                 drawWater(q);
             else if (q != 1)
-                drawQueue(q, hidden && q == 8 ? nCoveredGroups : 0);
+                drawQueue(q, first);
+            if (device && drawing && FlushesAfterQueue(q))
+                device->Flush();
         }
     }
     if (!reflectionPass)

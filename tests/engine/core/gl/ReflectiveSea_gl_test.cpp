@@ -536,6 +536,34 @@ TEST_F(ReflectiveSea, WaterOutOfViewIsLeftOutAndTheFrameIsTheSame)
     EXPECT_GT(triangles, 0u) << "no cell of a drawn surface left out";
 }
 
+// The frame's queues handed to the rasteriser as each is drawn give the
+// frame drawn in one go: with the land's shadows (lighting textures read
+// through their copies) and the reflection, from each of the game's views.
+TEST_F(ReflectiveSea, QueuesSentAsDrawnGiveTheSameFrame)
+{
+    const float W = map->GetWorldWidth(), D = map->GetWorldDepth(), sea = map->fWaterLevel;
+    const D3DXVECTOR3 at(2.0f * W / float(map->GetPatchesAcross()), sea, -3.0f * D / float(map->GetPatchesDown()));
+    engine->pRenderer->setShadowsLevel(4, 1);
+    ASSERT_TRUE(renderer->bFlushQueues);
+    for (const GameView& view : GAME_VIEWS) {
+        SCOPED_TRACE(view.name);
+        SAFE_RELEASE(engine->pMainCamera);
+        engine->pMainCamera = fixedCamera(D3DXVECTOR3(at.x, sea + view.distance * std::sin(view.pitch),
+                                                      at.z - view.distance * std::cos(view.pitch)),
+                                          at, WIDTH, HEIGHT);
+        // A new view's first frames may still settle by a level.
+        drawFrame(1);
+        drawFrame(1);
+        BlockFrame frames[2];
+        for (const bool flush : {false, true}) {
+            renderer->bFlushQueues = flush;
+            drawFrame(1);
+            frames[flush] = drawFrame(1);
+        }
+        EXPECT_TRUE(frames[0].pixels == frames[1].pixels);
+    }
+}
+
 // The land's triangles in blocks wholly out of view are left out, lit
 // patches' and merged ones' alike, and no pixel of the frame changes: from
 // the game's views, and low over the coast looking along it.
