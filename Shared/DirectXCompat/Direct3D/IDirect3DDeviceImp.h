@@ -279,6 +279,7 @@ private:
     // A back buffer of its own size, shown scaled into the window at Present.
     struct ScaledBackBuffer {
         unsigned framebuffer = 0, colour = 0, depth = 0;
+        unsigned program = 0; // the picture's one-read fragment program; 0: fixed stages
         int width = 0, height = 0;
     } mScaled;
     // Makes the back buffer fit the window: its own framebuffer when the

@@ -4,11 +4,15 @@
 // picture agree.
 #include <GL/gl.h>
 
+#include <exception>
+
+#include "Shared/DirectXCompat/Direct3D/DXVertexShaderImp.h"
 #include "Shared/DirectXCompat/Direct3D/IDirect3DDeviceImp.h"
 #include "Shared/DirectXCompat/Direct3D/IDirect3DSurfaceImp.h"
 #include "Shared/Elements/Logging.h"
 #include "Shared/Host/HostEvents.h"
 #include "Shared/Host/HostGL.h"
+#include "Shared/RenderStuff/RenderBasics.h"
 
 namespace Quorvel {
 
@@ -59,6 +63,31 @@ GLuint scaledColourTexture(int width, int height)
     return name;
 }
 
+// The picture's texel as it is: a plain read of unit 0 at its first
+// coordinates. The fixed stages read the same texel through a projective
+// read (a divide by q a pixel), which costs llvmpipe about a tenth more.
+const char* const pictureProgram = "!!ARBfp1.0\n"
+                                   "TEX result.color, fragment.texcoord[0], texture[0], 2D;\n"
+                                   "END\n";
+
+// The picture's program, or 0 (the fixed stages draw it) where there is
+// none to be had. Leaves the fragment program binding to the caller.
+unsigned makePictureProgram()
+{
+    if (!glHasExtension("GL_ARB_fragment_program"))
+        return 0;
+    unsigned name = 0;
+    try {
+        compileARBProgram(GL_FRAGMENT_PROGRAM_ARB, &name, pictureProgram);
+    } catch (const std::exception& e) {
+        scaledLog().error("the picture's program was refused (%s); the fixed stages draw it", e.what());
+        if (name)
+            Host::gl::DeleteProgramsARB(1, &name);
+        name = 0;
+    }
+    return name;
+}
+
 // Only texture unit 0 reads, its 2-D texture replacing the colour; nothing
 // else of the pipeline (programs, tests, blending, fog) touches the pixels.
 void plainTexturedState(unsigned units)
@@ -84,10 +113,14 @@ void plainTexturedState(unsigned units)
 // linear blit, which llvmpipe draws with a general program at a quarter more
 // processor time; into a window without a depth buffer llvmpipe copies the
 // quad's texels on its plain path, at a quarter of the blit's time.
-void drawPicture(GLuint texture, const Area& a, unsigned units)
+void drawPicture(GLuint texture, GLuint program, const Area& a, unsigned units)
 {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     plainTexturedState(units);
+    if (program) {
+        glEnable(GL_FRAGMENT_PROGRAM_ARB);
+        Host::gl::BindProgramARB(GL_FRAGMENT_PROGRAM_ARB, program);
+    }
     glBindTexture(GL_TEXTURE_2D, texture);
     glViewport(a.x, a.y, a.width, a.height);
     for (GLenum mode : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
@@ -131,6 +164,8 @@ void IDirect3DDeviceImp::releaseScaledBackBuffer()
         Host::gl::DeleteFramebuffers(1, &mScaled.framebuffer);
         glDeleteTextures(1, &mScaled.colour);
         Host::gl::DeleteRenderbuffers(1, &mScaled.depth);
+        if (mScaled.program)
+            Host::gl::DeleteProgramsARB(1, &mScaled.program);
     }
     mScaled = ScaledBackBuffer{};
 }
@@ -169,6 +204,9 @@ void IDirect3DDeviceImp::fitBackBufferToWindow(int width, int height)
         }
         mScaled.width = width;
         mScaled.height = height;
+        mScaled.program = makePictureProgram();
+        if (mScaled.program && now.pixelProgram)
+            gl::BindProgramARB(GL_FRAGMENT_PROGRAM_ARB, now.pixelProgram);
         scaledLog().info("the %dx%d back buffer is shown scaled in a %dx%d window", width, height, windowW, windowH);
     }
     const Area a = fitted(width, height, windowW, windowH);
@@ -199,7 +237,10 @@ void IDirect3DDeviceImp::presentScaled()
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glPopAttrib();
-    drawPicture(mScaled.colour, a, unitCount());
+    drawPicture(mScaled.colour, mScaled.program, a, unitCount());
+    // The device's fragment program stays bound for its next draws.
+    if (mScaled.program && now.pixelProgram)
+        gl::BindProgramARB(GL_FRAGMENT_PROGRAM_ARB, now.pixelProgram);
     gl::BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
 }

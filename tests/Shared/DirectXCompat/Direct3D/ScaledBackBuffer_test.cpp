@@ -202,6 +202,26 @@ TEST_F(ScaledBackBuffer, ShowsTheLinearBlitsPictureAndTheNextFrameDrawsTheSame)
     checker->Release();
 }
 
+TEST_F(ScaledBackBuffer, TheDevicesFragmentProgramDrawsOnAfterThePresent)
+{
+    using namespace Windows;
+    ASSERT_EQ(resetInLargerWindow(80, 60), 0);
+    const char* green = "!!ARBfp1.0\nMOV result.color, {0, 1, 0, 1};\nEND\n";
+    DWORD program = 0;
+    ASSERT_EQ(device->CreatePixelShader(reinterpret_cast<const DWORD*>(green), &program), 0);
+    ASSERT_EQ(device->SetPixelShader(program), 0);
+    // The second frame sets no program: the device's own is still the one
+    // GL draws with, not the one the present drew its picture with.
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_EQ(presentBlueQuarterOnRed(80, 60), 0) << frame;
+        Quorvel::Host::gl::BindFramebuffer(GL_READ_FRAMEBUFFER, device->scaledFramebuffer());
+        EXPECT_TRUE(near(pixel(10, 10, 60), 0xFF00FF00)) << frame << " " << std::hex << pixel(10, 10, 60);
+        Quorvel::Host::gl::BindFramebuffer(GL_FRAMEBUFFER, device->scaledFramebuffer());
+    }
+    device->SetPixelShader(0);
+    device->DeletePixelShader(program);
+}
+
 namespace {
 
 // A window made without a depth buffer (a full screen that only shows the
