@@ -157,25 +157,31 @@ void ai2ReverseFill::Expand(int from)
 // neighbour that cost plus the neighbour's step.
 bool ai2ReverseFill::Step()
 {
-    const size_t ring = vecRing.size();
-    while (nOpen > 0) {
-        std::vector<int>& bucket = vecRing[static_cast<size_t>(nCost % static_cast<long long>(ring))];
-        if (nPlace >= bucket.size()) {
-            bucket.clear();
-            nPlace = 0;
-            ++nCost;
-            continue;
-        }
-        const int from = bucket[nPlace++];
-        --nOpen;
-        if (pBest[from] != nCost || (pState[from] & SETTLED))
-            continue;
-        Settle(from, static_cast<int>(nCost) - pStep[from]);
-        if (nCost <= nBudget)
-            Expand(from);
-        return true;
-    }
+    while (nOpen > 0)
+        if (TakeOpen() == Take::Settled)
+            return true;
     return false;
+}
+
+// One move of the queue, some cell open: the next bucket when this cost's
+// is read, else its next cell, settled unless reached more cheaply since.
+ai2ReverseFill::Take ai2ReverseFill::TakeOpen()
+{
+    std::vector<int>& bucket = Bucket();
+    if (nPlace >= bucket.size()) {
+        bucket.clear();
+        nPlace = 0;
+        ++nCost;
+        return Take::Advanced;
+    }
+    const int from = bucket[nPlace++];
+    --nOpen;
+    if (pBest[from] != nCost || (pState[from] & SETTLED))
+        return Take::Stale;
+    Settle(from, static_cast<int>(nCost) - pStep[from]);
+    if (nCost <= nBudget)
+        Expand(from);
+    return Take::Settled;
 }
 
 int ai2ReverseFill::Need(int cell)
@@ -234,34 +240,21 @@ bool ai2ReverseFill::FillFromCosts(const XLogicMap* map, ai2FillSteps& steps, UN
             vecSeeds.emplace_back(pBest[c], c);
         }
     std::sort(vecSeeds.begin(), vecSeeds.end());
-    const size_t ring = vecRing.size();
     size_t next = 0;
     for (;;) {
         if (nOpen == 0) {
             if (next == vecSeeds.size())
                 break;
-            vecRing[static_cast<size_t>(nCost % static_cast<long long>(ring))].clear();
+            Bucket().clear();
             nPlace = 0;
             nCost = std::max<long long>(nCost, vecSeeds[next].first);
         }
-        std::vector<int>& bucket = vecRing[static_cast<size_t>(nCost % static_cast<long long>(ring))];
+        std::vector<int>& bucket = Bucket();
         for (; next < vecSeeds.size() && vecSeeds[next].first == nCost; ++next) {
             bucket.push_back(vecSeeds[next].second);
             ++nOpen;
         }
-        if (nPlace >= bucket.size()) {
-            bucket.clear();
-            nPlace = 0;
-            ++nCost;
-            continue;
-        }
-        const int from = bucket[nPlace++];
-        --nOpen;
-        if (pBest[from] != nCost || (pState[from] & SETTLED))
-            continue;
-        Settle(from, static_cast<int>(nCost) - pStep[from]);
-        if (nCost <= nBudget)
-            Expand(from);
+        TakeOpen();
     }
     out.resize(w, nHeight, IMPASSABLE_COST);
     int* cells = &out(0, 0);

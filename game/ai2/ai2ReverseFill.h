@@ -89,6 +89,13 @@ private:
                  const myTable<bool>& prohibited, int dearest);
     void Settle(int cell, int value);
     bool Step();
+    enum class Take { Advanced, Stale, Settled };
+    Take TakeOpen();
+    // The bucket of the cost being settled.
+    std::vector<int>& Bucket()
+    {
+        return vecRing[static_cast<size_t>(nCost % static_cast<long long>(vecRing.size()))];
+    }
     // Within the budget, offers each open neighbour of the cell its cost
     // plus the neighbour's step, if that is below IMPASSABLE_COST.
     void Expand(int from);
