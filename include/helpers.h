@@ -313,8 +313,16 @@ private:
 
     void copyFrom(const myTable& o)
     {
-        if (_width != o._width || _height != o._height)
-            resize(o._width, o._height);
+        if (_width != o._width || _height != o._height) {
+            // Every cell is written below: none is cleared first.
+            delete[] _cells;
+            _cells = nullptr;
+            const std::size_t n = helpers_detail::cellCount(o._width, o._height);
+            _width = n ? o._width : 0;
+            _height = n ? o._height : 0;
+            if (n)
+                _cells = new T[n];
+        }
         std::copy(o._cells, o._cells + helpers_detail::cellCount(_width, _height), _cells);
     }
 };

@@ -73,7 +73,9 @@ int ai2GuerillaExpert::BestPlaces(myList<XPOS>& places, const XCountry* country,
         pGameData->GetEnUnits(attackers);
     if (tblMinTurns.width() != map->GetWidth() || tblMinTurns.height() != map->GetHeight())
         tblMinTurns.resize(map->GetWidth(), map->GetHeight());
-    tblMinTurns.fill(IMPASSABLE_COST);
+    // Only the country's land is lowered and read.
+    for (const XPOS& h : country->lstLand)
+        tblMinTurns(h.x, h.y) = IMPASSABLE_COST;
     Fills& fills = FillsFor(side.attackersMine, closed);
     Widening widening;
     WideningFor(widening, fills);

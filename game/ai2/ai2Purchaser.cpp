@@ -191,18 +191,24 @@ void ai2Purchaser::ScheduleCombatPurchases(int& n, ai2Plan* plan, const XCountry
         map->GetNearestAreas(C, pTyper->GetAbility(UK_INFA), T->lstLand, mp, mp, true,
                              tblIsMySoftProhibited, true, false);
     }
-    if (tblIsSrc.width() != map->GetWidth() || tblIsSrc.height() != map->GetHeight())
+    if (tblIsSrc.width() != map->GetWidth() || tblIsSrc.height() != map->GetHeight()) {
         tblIsSrc.resize(map->GetWidth(), map->GetHeight());
-    tblIsSrc.fill(0);
+        nSrcMark = 0;
+    }
+    if (++nSrcMark == 0) {
+        tblIsSrc.fill(0);
+        nSrcMark = 1;
+    }
     for (const XPOS& p : c->lstLand)
-        tblIsSrc(p.x, p.y) = 1;
+        tblIsSrc(p.x, p.y) = nSrcMark;
     const myTable<int>& fire = pPrecalculator->GetEnFireTbl();
     const myTable<int>& direct = pPrecalculator->GetDirectEnFireTbl();
     auto underFire = [](const myTable<int>& t, const XPOS& p) {
         return p.x < t.width() && p.y < t.height() && t(p.x, p.y) != 0;
     };
     for (const XPOS& h : C) {
-        if (!map->IsValidXY(h.x, h.y) || !tblIsSrc(h.x, h.y) || !IsFree(h) || !CanStand(kind, h))
+        if (!map->IsValidXY(h.x, h.y) || tblIsSrc(h.x, h.y) != nSrcMark || !IsFree(h) ||
+            !CanStand(kind, h))
             continue;
         if ((kind == UK_ARTI && underFire(fire, h)) || (kind == UK_MORT && underFire(direct, h)))
             continue;

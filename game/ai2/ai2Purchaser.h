@@ -88,7 +88,9 @@ private:
     ai2Factory factory;
     myTable<ai2MyVirtualUnit*>& tblVUnits;
     myTable<bool> tblIsMySoftProhibited;
+    // The paying country's land, marked with nSrcMark for the call.
     myTable<unsigned> tblIsSrc;
+    unsigned nSrcMark = 0;
     // By plan id, paying country id and kind.
     std::map<std::tuple<unsigned, unsigned, int>, std::vector<double>> mapDistantScores;
     // A fill stopped once the cells its first reader needed were settled;

@@ -100,8 +100,9 @@ void ai2StepSearch::WriteTable(const XLogicMap* map, myTable<int>& out) const
 {
     const int w = map->GetWidth(), h = map->GetHeight();
     if (out.width() != w || out.height() != h)
-        out.resize(w, h);
-    out.fill(IMPASSABLE_COST);
+        out.resize(w, h, IMPASSABLE_COST);
+    else
+        out.fill(IMPASSABLE_COST);
     if (w <= 0 || h <= 0)
         return;
     int* cells = &out(0, 0);

@@ -142,7 +142,9 @@ void ai2Tactic::FillRecord(int i, XUnit* unit, ai2Plan* plan)
         tblMyUnitAt(p.x, p.y) = i;
     r.aPath[0] = p;
     r.aMP[0] = unit->GetMP(0);
-    r.pTblDes = std::make_shared<ai2HexTable<double>>(pLogicMap->GetWidth(), pLogicMap->GetHeight());
+    // No hex of its own until its desirability is filled where it can step.
+    r.pTblDes = std::make_shared<ai2HexTable<double>>();
+    r.pTblDes->resize(pLogicMap->GetWidth(), pLogicMap->GetHeight(), 0, 0, -1, -1);
 }
 
 int ai2Tactic::FindRecord(const XUnit* unit, int first, int end) const
@@ -387,6 +389,8 @@ void ai2Tactic::FillDesirability(ai2TacticMyUnit& rec)
     const int x1 = std::min(w - 1, std::max(at.x, from.x) + steps);
     const int y0 = std::max(0, std::min(at.y, from.y) - 2 * steps);
     const int y1 = std::min(h - 1, std::max(at.y, from.y) + 2 * steps);
+    // The table holds those hexes alone; the others read 0.
+    des.resize(w, h, x0, y0, x1, y1);
     // The hexes only: x and y of the same parity.
     for (int y = y0; y <= y1; ++y)
         for (int x = x0 + ((x0 ^ y) & 1); x <= x1; x += 2) {
