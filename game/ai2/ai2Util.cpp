@@ -128,44 +128,59 @@ double ai2Util::GetProbabilityToBeEnSecretAlly(const XCountry* country) const
     return counted > 0 ? static_cast<double>(allies - disclosed) / counted : 0.0;
 }
 
-const std::vector<ai2Util::TerritoryHex>& ai2Util::TerritoryHexes() const
+const ai2Util::Territories& ai2Util::TerritoryHexes() const
 {
     if (!bTerritoryHexes) {
         const XLogicMap* map = pGameData->logic_map;
+        std::vector<TerritoryHex> all;
         for (int x = 0; x < map->GetWidth(); ++x)
             for (int y = 0; y < map->GetHeight(); ++y)
                 if (pGameData->IsValidXY(x, y))
                     if (const int id = pGameData->GetTerritoryID(x, y))
-                        vecTerritoryHexes.push_back({x, y, id});
+                        all.push_back({x, y, id});
+        std::vector<size_t>& first = territories.first;
+        first.assign(TERRITORY_COUNT + 1, 0);
+        for (const TerritoryHex& h : all) {
+            if (h.id >= 0 && h.id < TERRITORY_COUNT)
+                ++first[static_cast<size_t>(h.id) + 1];
+            else
+                territories.other.push_back(h);
+        }
+        for (int k = 0; k < TERRITORY_COUNT; ++k)
+            first[k + 1] += first[k];
+        territories.hexes.resize(first[TERRITORY_COUNT]);
+        std::vector<size_t> next(first.begin(), first.end() - 1);
+        for (const TerritoryHex& h : all)
+            if (h.id >= 0 && h.id < TERRITORY_COUNT)
+                territories.hexes[next[static_cast<size_t>(h.id)]++] = h;
         bTerritoryHexes = true;
     }
-    return vecTerritoryHexes;
+    return territories;
 }
 
 template <class Pred>
 void ai2Util::FillProhibited(myTable<bool>& table, Pred prohibits) const
 {
-    // The verdict is the country's: asked once per id.
-    signed char verdict[TERRITORY_COUNT];
-    std::fill(verdict, verdict + TERRITORY_COUNT, static_cast<signed char>(-1));
     auto closes = [&](int id) {
         const XCountry* c = pGameData->GetCountry(id);
         return c && c->am.amGuerilla > 0 && prohibits(c);
     };
-    for (const TerritoryHex& h : TerritoryHexes()) {
-        if (h.x >= table.width() || h.y >= table.height())
-            continue;
-        bool closed;
-        if (h.id >= 0 && h.id < TERRITORY_COUNT) {
-            if (verdict[h.id] < 0)
-                verdict[h.id] = closes(h.id) ? 1 : 0;
-            closed = verdict[h.id] == 1;
-        } else {
-            closed = closes(h.id);
-        }
-        if (closed)
+    auto mark = [&](const TerritoryHex& h) {
+        if (h.x < table.width() && h.y < table.height())
             table(h.x, h.y) = true;
+    };
+    // The verdict is the country's: asked once per id that has hexes.
+    const Territories& t = TerritoryHexes();
+    for (int id = 0; id < TERRITORY_COUNT; ++id) {
+        const size_t begin = t.first[id], end = t.first[id + 1];
+        if (begin == end || !closes(id))
+            continue;
+        for (size_t k = begin; k < end; ++k)
+            mark(t.hexes[k]);
     }
+    for (const TerritoryHex& h : t.other)
+        if (closes(h.id))
+            mark(h);
 }
 
 void ai2Util::FillMyInvasionProhibitedTbl(myTable<bool>& table, const XCountry* except) const

@@ -4,6 +4,7 @@
 // that a country is the enemy's hidden ally.
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "include/helpers.h"
@@ -68,14 +69,22 @@ private:
     void FillProhibited(myTable<bool>& table, Pred prohibits) const;
 
     // The map's valid hexes that belong to a territory, with its id; the
-    // territories never change, so the list is made at its first use.
+    // territories never change, so the lists are made at their first use.
+    // The hexes of ids 0 to TERRITORY_COUNT - 1 are grouped by id: those of
+    // id k are hexes[first[k]] to hexes[first[k + 1] - 1]; `other` holds
+    // any hex of another id.
     struct TerritoryHex {
         int x, y, id;
     };
-    const std::vector<TerritoryHex>& TerritoryHexes() const;
+    struct Territories {
+        std::vector<TerritoryHex> hexes;
+        std::vector<size_t> first;
+        std::vector<TerritoryHex> other;
+    };
+    const Territories& TerritoryHexes() const;
 
     XGameData* pGameData;
-    mutable std::vector<TerritoryHex> vecTerritoryHexes;
+    mutable Territories territories;
     mutable bool bTerritoryHexes = false;
     myVector<myList<const XCountry*>> vecNeighbors;
     myVector<myList<XPOS>> vecBoundary;

@@ -35,8 +35,7 @@ inline uint64_t HashCells(const myTable<bool>& t)
     return h;
 }
 
-// `to` made a copy of `from` in one block (the table's own copy goes cell
-// by cell).
+// `to` made a copy of `from` in one block.
 void CopyCells(myTable<bool>& to, const myTable<bool>& from);
 
 } // namespace Windows

@@ -23,11 +23,8 @@ size_t CellCount(const myTable<bool>& t)
 
 void CopyCells(myTable<bool>& to, const myTable<bool>& from)
 {
-    if (to.width() != from.width() || to.height() != from.height())
-        to.resize(from.width(), from.height());
-    const size_t n = (size_t)from.width() * (size_t)from.height();
-    if (n)
-        std::memcpy(&to(0, 0), &from(0, 0), n);
+    // A table's copy takes new cells uncleared and copies them in one block.
+    to = from;
 }
 
 size_t XLogicMap::SearchMemo::KeyHash::operator()(const std::vector<int>& key) const
