@@ -133,6 +133,8 @@ std::unique_ptr<ai2GuerillaExpert::Fills> ai2GuerillaExpert::NewFills()
         b = false;
     for (bool& b : f->stepped)
         b = false;
+    for (myTable<int>*& p : f->patched)
+        p = nullptr;
     return f;
 }
 
@@ -180,7 +182,6 @@ void ai2GuerillaExpert::AddPresentAttackers(myTable<int>& minTurns, const XCount
         const int M = pTyper->GetMP(kind);
         if (pTyper->GetWD(kind) == 0 || M == 0)
             continue;
-        myTable<int>& cost = fills.cost[k];
         if (!fills.filled[k]) {
             myList<XPOS> starts;
             for (const XUnit* u : attackers)
@@ -188,7 +189,8 @@ void ai2GuerillaExpert::AddPresentAttackers(myTable<int>& minTurns, const XCount
                     starts.push_back(u->GetPos());
             FillSlot(k, pTyper->GetAbility(kind), starts, M, 20 * M, fills, widening);
         }
-        LowerFrom(minTurns, country, cost, k, 0);
+        const Lent lent(fills, k);
+        LowerFrom(minTurns, country, lent.Table(), k, 0);
     }
 }
 
@@ -199,7 +201,6 @@ void ai2GuerillaExpert::AddBoughtAttackers(myTable<int>& minTurns, const XCountr
     const int M = pTyper->GetMP(UK_TANK);
     if (M == 0)
         return;
-    myTable<int>& cost = fills.cost[BOUGHT_SLOT];
     if (!fills.filled[BOUGHT_SLOT]) {
         myList<XPOS> starts;
         for (int id = 0; id < ai2Util::TERRITORY_COUNT - 1; ++id) {
@@ -209,7 +210,29 @@ void ai2GuerillaExpert::AddBoughtAttackers(myTable<int>& minTurns, const XCountr
         }
         FillSlot(BOUGHT_SLOT, pTyper->GetAbility(UK_TANK), starts, M, 20 * M, fills, widening);
     }
-    LowerFrom(minTurns, country, cost, UK_TANK, 1);
+    const Lent lent(fills, BOUGHT_SLOT);
+    LowerFrom(minTurns, country, lent.Table(), UK_TANK, 1);
+}
+
+ai2GuerillaExpert::Lent::Lent(Fills& fills, int slot)
+    : table(fills.patched[slot] ? *fills.patched[slot] : fills.cost[slot])
+{
+    if (!fills.patched[slot])
+        return;
+    patch = &fills.patch[slot];
+    // The patch's cells are the base table's, of the map's size.
+    int* cells = &table(0, 0);
+    for (const auto& change : *patch)
+        cells[std::get<0>(change)] = std::get<2>(change);
+}
+
+ai2GuerillaExpert::Lent::~Lent()
+{
+    if (!patch)
+        return;
+    int* cells = &table(0, 0);
+    for (auto it = patch->rbegin(); it != patch->rend(); ++it)
+        cells[std::get<0>(*it)] = std::get<1>(*it);
 }
 
 bool ai2GuerillaExpert::Fill(myTable<int>& cost, UNIT_ABILITY ua, const myList<XPOS>& starts, int M,
@@ -235,13 +258,25 @@ void ai2GuerillaExpert::FillSlot(int slot, UNIT_ABILITY ua, const myList<XPOS>& 
             base->filled[slot] = true;
         }
         if (base->stepped[slot]) {
-            fills.cost[slot] = base->cost[slot];
+            // Widened in the base's table, which gets its own costs back.
+            myTable<int>& shared = base->cost[slot];
+            vecLowered.clear();
             fills.stepped[slot] = stepSearch.Widen(pGameData->logic_map, ua, budget, fills.closed,
-                                                   widening.opened, fills.cost[slot]);
-            if (fills.stepped[slot])
+                                                   widening.opened, shared, &vecLowered);
+            if (fills.stepped[slot]) {
+                int* cells = &shared(0, 0);
+                std::vector<std::tuple<int, int, int>>& patch = fills.patch[slot];
+                patch.clear();
+                for (const auto& [cell, before] : vecLowered)
+                    patch.emplace_back(cell, before, cells[cell]);
+                for (auto it = vecLowered.rbegin(); it != vecLowered.rend(); ++it)
+                    cells[it->first] = it->second;
+                fills.patched[slot] = &shared;
                 return;
+            }
         }
     }
+    fills.patched[slot] = nullptr;
     fills.stepped[slot] = Fill(fills.cost[slot], ua, starts, M, budget, fills);
 }
 

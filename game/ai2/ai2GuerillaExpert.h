@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,24 @@ private:
         myTable<int> cost[AI_UNIT_KIND_COUNT + 1];
         bool filled[AI_UNIT_KIND_COUNT + 1] = {};
         bool stepped[AI_UNIT_KIND_COUNT + 1] = {};
+        // A slot widened from the base's holds no table of its own: the
+        // base's with `patch` (cell, cost before, cost after) on it is its.
+        myTable<int>* patched[AI_UNIT_KIND_COUNT + 1] = {};
+        std::vector<std::tuple<int, int, int>> patch[AI_UNIT_KIND_COUNT + 1];
+    };
+    // A slot's table while it lives: a patched slot's base table has its
+    // patch on meanwhile.
+    class Lent {
+    public:
+        Lent(Fills& fills, int slot);
+        ~Lent();
+        Lent(const Lent&) = delete;
+        Lent& operator=(const Lent&) = delete;
+        const myTable<int>& Table() const { return table; }
+
+    private:
+        myTable<int>& table;
+        const std::vector<std::tuple<int, int, int>>* patch = nullptr;
     };
     // A country's fills are widened from one side's fills with every
     // guerilla country closed: the hexes the country opens are `opened`.
@@ -100,6 +119,8 @@ private:
     };
     const Ring& RingOf(int minWR, int maxWR, int width);
     std::map<std::pair<int, int>, Ring> mapRings;
+    // The cells a widening lowered, with their costs before.
+    std::vector<std::pair<int, int>> vecLowered;
 };
 
 } // namespace Windows

@@ -112,7 +112,7 @@ void ai2StepSearch::WriteTable(const XLogicMap* map, myTable<int>& out) const
 
 bool ai2StepSearch::Widen(const XLogicMap* map, UNIT_ABILITY ua, int budget,
                           const myTable<bool>& closedTable, const std::vector<int>& opened,
-                          myTable<int>& costTable)
+                          myTable<int>& costTable, std::vector<std::pair<int, int>>* lowered)
 {
     const int w = map->GetWidth(), h = map->GetHeight();
     if (ua == UA_HOP || ua == UA_HOP2 || ua < 0 || ua >= UNIT_ABILITY_COUNT || w <= 0 || h <= 0 ||
@@ -146,6 +146,8 @@ bool ai2StepSearch::Widen(const XLogicMap* map, UNIT_ABILITY ua, int budget,
             const long long c = static_cast<long long>(at) + step[to];
             if (c > budget || c >= cost[to])
                 return;
+            if (lowered)
+                lowered->emplace_back(to, cost[to]);
             cost[to] = static_cast<int>(c);
             heap.emplace_back(cost[to], to);
             std::push_heap(heap.begin(), heap.end(), later);

@@ -4,6 +4,7 @@
 // small integers, so a ring of buckets one longer than the dearest step
 // holds every cost still open; the answers are the logic map's.
 
+#include <utility>
 #include <vector>
 
 #include "game/ai2/ai2TransportEstimator.h"
@@ -34,9 +35,11 @@ public:
     // the `opened` cells (x + y * width) closed as well, made the fill with
     // them open: the search goes on from the hexes beside them. False, with
     // `cost` untouched, where Run would be false or `cost` is not the map's
-    // size.
+    // size. With `lowered`, each change is appended to it in order: the
+    // cell and its cost before.
     bool Widen(const XLogicMap* map, UNIT_ABILITY ua, int budget, const myTable<bool>& closed,
-               const std::vector<int>& opened, myTable<int>& cost);
+               const std::vector<int>& opened, myTable<int>& cost,
+               std::vector<std::pair<int, int>>* lowered = nullptr);
 
 private:
     ai2StepCosts steps;

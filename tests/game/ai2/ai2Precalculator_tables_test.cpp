@@ -293,13 +293,21 @@ TEST(ai2StepSearch, WidenedTablesEqualAFreshFill)
                 ASSERT_TRUE(search.Run(&logic, ua, from, budget, wide));
                 myTable<int> got, expected;
                 search.WriteTable(&logic, got);
-                ASSERT_TRUE(search.Widen(&logic, ua, budget, narrow, opened, got));
+                const myTable<int> before = got;
+                std::vector<std::pair<int, int>> lowered;
+                ASSERT_TRUE(search.Widen(&logic, ua, budget, narrow, opened, got, &lowered));
                 ASSERT_TRUE(search.Run(&logic, ua, from, budget, narrow));
                 search.WriteTable(&logic, expected);
                 for (int y = 0; y < map.height; ++y)
                     for (int x = 0; x < map.width; ++x)
                         ASSERT_EQ(got(x, y), expected(x, y))
                             << "ability " << ua << " budget " << budget << " at " << x << "," << y;
+                // The changes taken back, last first, give the table it was.
+                for (auto it = lowered.rbegin(); it != lowered.rend(); ++it)
+                    got(it->first % map.width, it->first / map.width) = it->second;
+                for (int y = 0; y < map.height; ++y)
+                    for (int x = 0; x < map.width; ++x)
+                        ASSERT_EQ(got(x, y), before(x, y)) << "at " << x << "," << y;
             }
     myTable<int> other(3, 3);
     other.fill(7);
