@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstring>
 
 #include "game/ai2/ai2StepSearch.h"
 #include "game/ai2/ai2Typer.h"
@@ -164,7 +165,13 @@ void ai2GuerillaExpert::WideningFor(Widening& widening, const Fills& fills)
     const bool* b = &tblBaseClosed(0, 0);
     const bool* c = &wide(0, 0);
     const int cells = wide.width() * wide.height();
+    // Nearly all cells agree: runs of eight equal ones are passed over whole.
+    const int runs = cells / 8 * 8;
     for (int i = 0; i < cells; ++i) {
+        if (i % 8 == 0 && i < runs && std::memcmp(b + i, c + i, 8) == 0) {
+            i += 7;
+            continue;
+        }
         if (c[i] && !b[i])
             return;
         if (b[i] && !c[i])
