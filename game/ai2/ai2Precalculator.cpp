@@ -339,6 +339,7 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
     // past the cap keeps its cost but is never expanded.
     if (cap >= 0 && vecBuckets.size() < static_cast<size_t>(cap) + 1)
         vecBuckets.resize(static_cast<size_t>(cap) + 1);
+    std::vector<uint32_t>* const buckets = vecBuckets.data();
     auto run = [&](auto* shortest) {
         using Cell = std::remove_pointer_t<decltype(shortest)>;
         size_t queued = 0;
@@ -349,7 +350,7 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
             for (const uint32_t at : sea.coastal) {
                 const int c = shortest[at];
                 if (c <= cap) {
-                    vecBuckets[static_cast<size_t>(c)].push_back(at);
+                    buckets[c].push_back(at);
                     ++queued;
                 }
             }
@@ -360,13 +361,13 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
                 const uint32_t half = static_cast<uint32_t>(p.x + p.y * w) >> 1;
                 shortest[half] = 0;
                 if (cap >= 0) {
-                    vecBuckets[0].push_back(half);
+                    buckets[0].push_back(half);
                     ++queued;
                 }
             }
         }
         for (int cost = 0; cost <= cap && queued > 0; ++cost) {
-            std::vector<uint32_t>& bucket = vecBuckets[static_cast<size_t>(cost)];
+            std::vector<uint32_t>& bucket = buckets[cost];
             // A zero step adds to the bucket being read.
             for (size_t k = 0; k < bucket.size(); ++k) {
                 --queued;
@@ -382,7 +383,7 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
                     if (c < shortest[to]) {
                         shortest[to] = static_cast<Cell>(c);
                         if (c <= cap) {
-                            vecBuckets[static_cast<size_t>(c)].push_back(to);
+                            buckets[c].push_back(to);
                             ++queued;
                         }
                     }
