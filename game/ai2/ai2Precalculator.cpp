@@ -368,40 +368,44 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
         }
         for (int cost = 0; cost <= cap && queued > 0; ++cost) {
             std::vector<uint32_t>& bucket = buckets[cost];
-            // A zero step adds to the bucket being read.
-            for (size_t k = 0; k < bucket.size(); ++k) {
-                --queued;
-                const uint32_t from = bucket[k];
-                // A hex expanded at a lower cost adds nothing more.
-                if (shortest[from] < cost)
-                    continue;
-                const size_t six = static_cast<size_t>(from) * 6;
-                const int* step = halfSteps + six;
-                const uint32_t* next = halfSides + six;
-                auto relax = [&](uint32_t to, int s) {
-                    const int c = cost + s;
-                    if (c < shortest[to]) {
-                        shortest[to] = static_cast<Cell>(c);
-                        if (c <= cap) {
-                            buckets[c].push_back(to);
-                            ++queued;
+            // A zero step adds to the bucket being read: read in runs, up to
+            // its size at each run's start.
+            for (size_t k = 0, end = 0; k < bucket.size(); k = end) {
+                end = bucket.size();
+                queued -= end - k;
+                for (; k < end; ++k) {
+                    const uint32_t from = bucket[k];
+                    // A hex expanded at a lower cost adds nothing more.
+                    if (shortest[from] < cost)
+                        continue;
+                    const size_t six = static_cast<size_t>(from) * 6;
+                    const int* step = halfSteps + six;
+                    const uint32_t* next = halfSides + six;
+                    auto relax = [&](uint32_t to, int s) {
+                        const int c = cost + s;
+                        if (c < shortest[to]) {
+                            shortest[to] = static_cast<Cell>(c);
+                            if (c <= cap) {
+                                buckets[c].push_back(to);
+                                ++queued;
+                            }
                         }
+                    };
+                    // Out of a limited country only into the same one (the starts
+                    // may leave theirs; past them every hex came from a side).
+                    const unsigned own = cost > 0 ? zone[halfCells[from]] : 0u;
+                    if (own == 0) {
+                        relax(next[0], step[0]);
+                        relax(next[1], step[1]);
+                        relax(next[2], step[2]);
+                        relax(next[3], step[3]);
+                        relax(next[4], step[4]);
+                        relax(next[5], step[5]);
+                    } else {
+                        for (int side = 0; side < 6; ++side)
+                            if (zone[halfCells[next[side]]] == own)
+                                relax(next[side], step[side]);
                     }
-                };
-                // Out of a limited country only into the same one (the starts
-                // may leave theirs; past them every hex came from a side).
-                const unsigned own = cost > 0 ? zone[halfCells[from]] : 0u;
-                if (own == 0) {
-                    relax(next[0], step[0]);
-                    relax(next[1], step[1]);
-                    relax(next[2], step[2]);
-                    relax(next[3], step[3]);
-                    relax(next[4], step[4]);
-                    relax(next[5], step[5]);
-                } else {
-                    for (int side = 0; side < 6; ++side)
-                        if (zone[halfCells[next[side]]] == own)
-                            relax(next[side], step[side]);
                 }
             }
             bucket.clear();

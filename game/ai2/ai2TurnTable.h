@@ -382,9 +382,11 @@ private:
                 last = t;
                 while (at < byPoints.size() && byPoints[at] < t)
                     ++at;
-                const int16_t below = at < byPoints.size() ? static_cast<int16_t>(static_cast<int>(at) - 1)
-                                      : t <= unreached    ? static_cast<int16_t>(OWN_UNREACHED - 1)
-                                                          : OWN_UNREACHED;
+                int16_t below = OWN_UNREACHED;
+                if (at < byPoints.size())
+                    below = static_cast<int16_t>(static_cast<int>(at) - 1);
+                else if (t <= unreached)
+                    below = static_cast<int16_t>(OWN_UNREACHED - 1);
                 out[c < points ? c : static_cast<std::size_t>(OWN_UNREACHED)] = below;
             }
             return true;
