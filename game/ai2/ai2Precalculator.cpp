@@ -326,8 +326,10 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
     const size_t cells = static_cast<size_t>(w > 0 ? w : 1) * static_cast<size_t>(h > 0 ? h : 1);
     const SeaSteps& sea = SeaStepsFor(ua, seaStep);
     const unsigned* zone = ZoneCells(limited, w, h);
-    // A side off the map is -1, whose step is impassable (SeaSteps).
-    const int* halfSides = vecHalfSides.data();
+    // Off the map a side is the hex itself, whose step is impassable: an
+    // impassable step never lowers a cell (the unreached lie below it).
+    const uint32_t* halfSides = vecHalfSides.data();
+    const uint32_t* halfCells = vecHalfCells.data();
     const int* halfSteps = sea.halfSteps.data();
     // Only hexes are searched: a hex's points are at its half index, in a
     // work table kept from search to search.
@@ -337,6 +339,7 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
     // past the cap keeps its cost but is never expanded.
     if (cap >= 0 && vecBuckets.size() < static_cast<size_t>(cap) + 1)
         vecBuckets.resize(static_cast<size_t>(cap) + 1);
+    std::vector<uint32_t>* const buckets = vecBuckets.data();
     auto run = [&](auto* shortest) {
         using Cell = std::remove_pointer_t<decltype(shortest)>;
         size_t queued = 0;
@@ -344,10 +347,10 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
             // Every cost of the search without sea steps is reached with them
             // too; only the sea steps are new, so the coastal sea hexes it
             // expanded are expanded again, and what they lower after them.
-            for (const int at : sea.coastal) {
-                const int c = shortest[at >> 1];
+            for (const uint32_t at : sea.coastal) {
+                const int c = shortest[at];
                 if (c <= cap) {
-                    vecBuckets[static_cast<size_t>(c)].push_back(at);
+                    buckets[c].push_back(at);
                     ++queued;
                 }
             }
@@ -355,46 +358,54 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
             for (const XPOS& p : starts) {
                 if (!map->IsValidXY(p.x, p.y))
                     continue;
-                shortest[(p.x + p.y * w) >> 1] = 0;
+                const uint32_t half = static_cast<uint32_t>(p.x + p.y * w) >> 1;
+                shortest[half] = 0;
                 if (cap >= 0) {
-                    vecBuckets[0].push_back(p.x + p.y * w);
+                    buckets[0].push_back(half);
                     ++queued;
                 }
             }
         }
         for (int cost = 0; cost <= cap && queued > 0; ++cost) {
-            std::vector<int>& bucket = vecBuckets[static_cast<size_t>(cost)];
-            // A zero step adds to the bucket being read.
-            for (size_t k = 0; k < bucket.size(); ++k) {
-                --queued;
-                const int from = bucket[k];
-                // A hex expanded at a lower cost adds nothing more.
-                if (shortest[from >> 1] < cost)
-                    continue;
-                const size_t six = static_cast<size_t>(from >> 1) * 6;
-                const int* step = halfSteps + six;
-                const int* next = halfSides + six;
-                auto relax = [&](int to, int s) {
-                    const int c = cost + s;
-                    if (c < shortest[to >> 1]) {
-                        shortest[to >> 1] = static_cast<Cell>(c);
-                        if (c <= cap) {
-                            vecBuckets[static_cast<size_t>(c)].push_back(to);
-                            ++queued;
+            std::vector<uint32_t>& bucket = buckets[cost];
+            // A zero step adds to the bucket being read: read in runs, up to
+            // its size at each run's start.
+            for (size_t k = 0, end = 0; k < bucket.size(); k = end) {
+                end = bucket.size();
+                queued -= end - k;
+                for (; k < end; ++k) {
+                    const uint32_t from = bucket[k];
+                    // A hex expanded at a lower cost adds nothing more.
+                    if (shortest[from] < cost)
+                        continue;
+                    const size_t six = static_cast<size_t>(from) * 6;
+                    const int* step = halfSteps + six;
+                    const uint32_t* next = halfSides + six;
+                    auto relax = [&](uint32_t to, int s) {
+                        const int c = cost + s;
+                        if (c < shortest[to]) {
+                            shortest[to] = static_cast<Cell>(c);
+                            if (c <= cap) {
+                                buckets[c].push_back(to);
+                                ++queued;
+                            }
                         }
+                    };
+                    // Out of a limited country only into the same one (the starts
+                    // may leave theirs; past them every hex came from a side).
+                    const unsigned own = cost > 0 ? zone[halfCells[from]] : 0u;
+                    if (own == 0) {
+                        relax(next[0], step[0]);
+                        relax(next[1], step[1]);
+                        relax(next[2], step[2]);
+                        relax(next[3], step[3]);
+                        relax(next[4], step[4]);
+                        relax(next[5], step[5]);
+                    } else {
+                        for (int side = 0; side < 6; ++side)
+                            if (zone[halfCells[next[side]]] == own)
+                                relax(next[side], step[side]);
                     }
-                };
-                // Out of a limited country only into the same one (the starts
-                // may leave theirs).
-                const unsigned own = cost > 0 ? zone[from] : 0u;
-                if (own == 0) {
-                    for (int side = 0; side < 6; ++side)
-                        if (step[side] < IMPASSABLE_COST)
-                            relax(next[side], step[side]);
-                } else {
-                    for (int side = 0; side < 6; ++side)
-                        if (step[side] < IMPASSABLE_COST && zone[next[side]] == own)
-                            relax(next[side], step[side]);
                 }
             }
             bucket.clear();
@@ -452,12 +463,20 @@ const ai2Precalculator::SeaSteps& ai2Precalculator::SeaStepsFor(UNIT_ABILITY ua,
     const int* sides = steps.Neighbours();
     const int w = map->GetWidth();
     // A hex's neighbours side by side by its half index: the search reads
-    // one short run a hex.
+    // one short run a hex. Each half index holds one hex.
     if (nHalfSidesCells != cells) {
-        vecHalfSides.assign((cells + 1) / 2 * 6, -1);
-        for (size_t i = 0; i < cells; ++i)
-            if (((i % static_cast<size_t>(w)) ^ (i / static_cast<size_t>(w))) % 2 == 0)
-                std::copy(sides + i * 6, sides + i * 6 + 6, vecHalfSides.begin() + (i >> 1) * 6);
+        vecHalfSides.assign((cells + 1) / 2 * 6, 0);
+        vecHalfCells.assign((cells + 1) / 2, 0);
+        for (size_t i = 0; i < cells; ++i) {
+            if (((i % static_cast<size_t>(w)) ^ (i / static_cast<size_t>(w))) % 2 != 0)
+                continue;
+            const uint32_t half = static_cast<uint32_t>(i >> 1);
+            vecHalfCells[half] = static_cast<uint32_t>(i);
+            for (size_t side = 0; side < 6; ++side) {
+                const int nb = sides[i * 6 + side];
+                vecHalfSides[half * 6 + side] = nb < 0 ? half : static_cast<uint32_t>(nb) >> 1;
+            }
+        }
         nHalfSidesCells = cells;
     }
     // The first step is onto the side off the map (-1): impassable.
@@ -474,7 +493,7 @@ const ai2Precalculator::SeaSteps& ai2Precalculator::SeaStepsFor(UNIT_ABILITY ua,
         }
         const size_t x = i % static_cast<size_t>(w), y = i / static_cast<size_t>(w);
         if ((flags[i] & ai2StepCosts::COASTAL_SEA) && ((x ^ y) & 1) == 0)
-            made.coastal.push_back(static_cast<int>(i));
+            made.coastal.push_back(static_cast<uint32_t>(i >> 1));
         for (const int st : {fromLand[i], fromSea[i]})
             if (st < IMPASSABLE_COST && st > made.maxStep)
                 made.maxStep = st;

@@ -305,15 +305,17 @@ private:
         // its neighbour (from the coastal sea the sea step), impassable off
         // the map.
         std::vector<int> halfSteps;
-        // The coastal sea hexes (cells), where a sea step may start.
-        std::vector<int> coastal;
+        // The coastal sea hexes (half indexes), where a sea step may start.
+        std::vector<uint32_t> coastal;
         // The dearest step of either kind that is not impassable.
         int maxStep = 0;
     };
     std::vector<SeaSteps> vecSeaSteps;
-    // Six a hex by half index: the neighbours' cells (-1 off the map), for
-    // a map of nHalfSidesCells cells.
-    std::vector<int> vecHalfSides;
+    // Six a hex by half index: the neighbours' half indexes, the hex's own
+    // off the map (its step there is impassable); and each half index's
+    // cell. For a map of nHalfSidesCells cells.
+    std::vector<uint32_t> vecHalfSides;
+    std::vector<uint32_t> vecHalfCells;
     size_t nHalfSidesCells = 0;
     const SeaSteps& SeaStepsFor(UNIT_ABILITY ua, int seaStep);
     // Movement points of the turn searches by their digests, hexes only,
@@ -393,8 +395,8 @@ private:
 
     myHeap<PandR> heapSearch;
     mutable std::unique_ptr<ai2TransportEstimator> pEstimator;
-    // Hexes by cost, for the turn searches.
-    std::vector<std::vector<int>> vecBuckets;
+    // Hexes (half indexes) by cost, for the turn searches.
+    std::vector<std::vector<uint32_t>> vecBuckets;
     // The limited countries of a search by map index (a copy when the
     // table is not map-sized).
     const unsigned* ZoneCells(const myTable<unsigned>& limited, int w, int h);

@@ -266,17 +266,18 @@ public:
             nCarriedMP = carried.nMP;
             // Each code's turns worked out once, by the same expression.
             const CodeTurns mine(*this), theirs(carried);
-            std::vector<int32_t> least;
-            if (mine.LeastOwnCodes(theirs, least)) {
-                // A carried code wins where the own code is at least its
-                // least; -1 - code is its carried code (the unreached too).
-                const int16_t top = static_cast<int16_t>(least.size() - 1);
-                const int32_t* from = least.data();
+            // By every code, only the carried table's written: kept from
+            // call to call.
+            static thread_local std::vector<int16_t> below;
+            if (mine.LeastOwnCodes(theirs, below)) {
+                // A carried code wins where the own code is above its
+                // entry; -1 - code is its carried code (the unreached too).
+                const int16_t* from = below.data();
                 const int16_t* theirCells = carried.Small().data();
                 int16_t* cells = Owned().small.data();
                 for (std::size_t i = 0; i < n; ++i) {
                     const int16_t c = theirCells[i];
-                    if (cells[i] >= from[c < top ? c : top])
+                    if (cells[i] > from[static_cast<uint16_t>(c)])
                         cells[i] = static_cast<int16_t>(-1 - c);
                 }
             } else {
@@ -351,12 +352,14 @@ private:
                 byPoints[static_cast<std::size_t>(p)] = t.Turns(p);
             unreached = t.Turns(IMPASSABLE_COST);
         }
-        // Per code of `carried` (0 up to its largest, then its unreached
-        // last), the least own code whose turns are not below the carried
-        // code's: OWN_UNREACHED when only the unreached is, OWN_UNREACHED
-        // + 1 when none. False when a table holds a carried code or the own
-        // turns do not grow with the code.
-        bool LeastOwnCodes(const CodeTurns& carried, std::vector<int32_t>& out) const
+        // At each code of `carried` (0 up to its largest, and its
+        // unreached), one below the least own code whose turns are not
+        // below the carried code's: OWN_UNREACHED - 1 when only the
+        // unreached is, OWN_UNREACHED when none. `out` has an entry for
+        // every code from 0 up; those of other codes are left as they were.
+        // False when a table holds a carried code or the own turns do not
+        // grow with the code.
+        bool LeastOwnCodes(const CodeTurns& carried, std::vector<int16_t>& out) const
         {
             if (bCarriedCodes || carried.bCarriedCodes)
                 return false;
@@ -365,24 +368,26 @@ private:
                     return false;
             if (!byPoints.empty() && unreached < byPoints.back())
                 return false;
-            out.resize(carried.byPoints.size() + 1);
+            out.resize(static_cast<std::size_t>(OWN_UNREACHED) + 1);
             // The carried turns grow with the code as a rule: the own code
             // found for one is where the search for the next starts (the
             // first own code whose turns are not below, as lower_bound).
             std::size_t at = 0;
             double last = 0.0;
-            for (std::size_t c = 0; c < out.size(); ++c) {
-                const double t =
-                    c < carried.byPoints.size() ? carried.byPoints[c] : carried.unreached;
+            const std::size_t points = carried.byPoints.size();
+            for (std::size_t c = 0; c <= points; ++c) {
+                const double t = c < points ? carried.byPoints[c] : carried.unreached;
                 if (c == 0 || t < last)
                     at = 0;
                 last = t;
                 while (at < byPoints.size() && byPoints[at] < t)
                     ++at;
+                int16_t below = OWN_UNREACHED;
                 if (at < byPoints.size())
-                    out[c] = static_cast<int32_t>(at);
-                else
-                    out[c] = t <= unreached ? OWN_UNREACHED : OWN_UNREACHED + 1;
+                    below = static_cast<int16_t>(static_cast<int>(at) - 1);
+                else if (t <= unreached)
+                    below = static_cast<int16_t>(OWN_UNREACHED - 1);
+                out[c < points ? c : static_cast<std::size_t>(OWN_UNREACHED)] = below;
             }
             return true;
         }
