@@ -240,7 +240,7 @@ void ai2TransportEstimator::UseConvoy(const ai2TransportUnitStruc& s, bool origi
         use->key = keyConvoy;
     }
     use->nUsed = ++nConvoyClock;
-    pConvoy = use->vecConvoy.data();
+    pConvoyFill = use;
     pOrigin = use->bOrigins ? use->vecOrigin.data() : nullptr;
 }
 
@@ -274,11 +274,14 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFi
 {
     SeedConvoy(s, fill.vecConvoy);
     fill.bOrigins = origins;
-    if (origins)
+    if (origins) {
+        std::vector<std::pair<int64_t, int>>().swap(fill.vecSeeds);
+        std::vector<std::vector<int>>().swap(fill.vecRing);
+        fill.bDone = true;
         SpreadConvoyWithOrigins(fill, s.nTransports);
-    else {
+    } else {
         std::vector<int>().swap(fill.vecOrigin);
-        SpreadConvoy(fill.vecConvoy, s.nTransports);
+        StartConvoy(fill, s.nTransports);
     }
 }
 
@@ -321,20 +324,76 @@ void ai2TransportEstimator::SpreadConvoyWithOrigins(ConvoyFill& fill, int seedCo
     }
 }
 
-void ai2TransportEstimator::SpreadConvoy(std::vector<int>& convoy, int seedCount)
+void ai2TransportEstimator::StartConvoy(ConvoyFill& fill, int seedCount)
 {
+    const std::vector<int>& convoy = fill.vecConvoy;
     const size_t cells = convoy.size();
-    std::vector<int64_t>& least = vecLeast;
-    least.assign(convoy.begin(), convoy.end());
-    std::vector<std::pair<int64_t, int>>& seeds = vecTripSeeds;
+    std::vector<std::pair<int64_t, int>>& seeds = fill.vecSeeds;
     seeds.clear();
     for (size_t i = 0; i < cells; ++i)
         if ((pFlags[i] & ai2StepCosts::VALID) && vecCoverage[i] == seedCount)
-            seeds.emplace_back(least[i], static_cast<int>(i));
+            seeds.emplace_back(convoy[i], static_cast<int>(i));
     SortSeeds(seeds, vecSeedCounts, vecSortedSeeds);
-    SpreadTrips(least, seeds, pStep, -1, [this](int to) { return vecEnterable[to] != 0; });
-    for (size_t i = 0; i < cells; ++i)
-        convoy[i] = static_cast<int>(least[i]);
+    // As SpreadTrips: a ring of one bucket per cost over the dearest step,
+    // the seeds joining it as the cost reaches theirs.
+    const size_t ring = static_cast<size_t>(DearestStep(pStep, cells)) + 1;
+    fill.vecRing.resize(ring);
+    for (std::vector<int>& bucket : fill.vecRing)
+        bucket.clear();
+    fill.nBase = seeds.empty() ? 0 : seeds.front().first;
+    fill.nCursor = fill.nBase;
+    fill.nNextSeed = 0;
+    fill.nOpen = 0;
+    fill.bDone = seeds.empty();
+}
+
+void ai2TransportEstimator::SpreadConvoyStep(ConvoyFill& fill)
+{
+    // One cost of SpreadTrips' loop; the costs stay below IMPASSABLE_COST
+    // plus a step, so they fit the table's cells.
+    std::vector<int>& least = fill.vecConvoy;
+    const std::vector<std::pair<int64_t, int>>& seeds = fill.vecSeeds;
+    const int64_t ring = static_cast<int64_t>(fill.vecRing.size());
+    auto bucketOf = [&](int64_t cost) -> std::vector<int>& {
+        return fill.vecRing[static_cast<size_t>((cost - fill.nBase) % ring)];
+    };
+    int64_t cost = fill.nCursor;
+    size_t& next = fill.nNextSeed;
+    size_t& open = fill.nOpen;
+    if (open == 0 && seeds[next].first > cost)
+        cost = seeds[next].first;
+    std::vector<int>& bucket = bucketOf(cost);
+    for (; next < seeds.size() && seeds[next].first == cost; ++next) {
+        bucket.push_back(seeds[next].second);
+        ++open;
+    }
+    const int* sides = steps.Neighbours();
+    // A zero step adds to the bucket being read.
+    for (size_t k = 0; k < bucket.size(); ++k) {
+        --open;
+        const int from = bucket[k];
+        if (least[static_cast<size_t>(from)] != cost)
+            continue;
+        const int* around = sides + static_cast<size_t>(from) * 6;
+        for (int side = 0; side < 6; ++side) {
+            const int to = around[side];
+            if (to < 0 || !vecEnterable[static_cast<size_t>(to)])
+                continue;
+            const int64_t c = cost + pStep[to];
+            if (c < least[static_cast<size_t>(to)]) {
+                least[static_cast<size_t>(to)] = static_cast<int>(c);
+                bucketOf(c).push_back(to);
+                ++open;
+            }
+        }
+    }
+    bucket.clear();
+    fill.nCursor = cost + 1;
+    if (next >= seeds.size() && open == 0) {
+        fill.bDone = true;
+        std::vector<std::pair<int64_t, int>>().swap(fill.vecSeeds);
+        std::vector<std::vector<int>>().swap(fill.vecRing);
+    }
 }
 
 ai2TransportEstimator::NodeStore& ai2TransportEstimator::SpareStore()
@@ -385,7 +444,7 @@ void ai2TransportEstimator::ReleaseScratch()
         m = Marking();
     for (ConvoyFill& f : aConvoys)
         f = ConvoyFill();
-    pConvoy = nullptr;
+    pConvoyFill = nullptr;
     pOrigin = nullptr;
     for (TableSeen& t : aSeen)
         t = TableSeen();
@@ -569,7 +628,8 @@ inline void ai2TransportEstimator::Assign(int index, int route, int cost, int ma
 void ai2TransportEstimator::Arrive(Frame& f, int cost, int at, const Route& route)
 {
     Answer& out = f.out;
-    const int trip = pConvoy[at];
+    // A trip no cheaper than best - cost changes nothing below.
+    const int trip = ConvoyTrip(at, f.best - cost);
     const XPOS start = PosOf(route.aLoadPos[UNIT_SLOT]);
     if (cost == 0 && f.best == kSearchEnd && trip > kLoadBound) {
         // Aboard from the start, and the convoy cannot reach the target.

@@ -295,6 +295,9 @@ private:
     // turn, from each country's closed hexes, so the last 64 fills are kept
     // (16 were refilled for half the fills); the least recently used one is
     // refilled.
+    // A fill of costs only spreads as far as the searches read it: it
+    // stops between costs and goes on when a search asks past where it
+    // stopped. Costs below nCursor are final, the others no lower than it.
     struct ConvoyFill {
         Key key{};
         uint64_t nUsed = 0;
@@ -303,6 +306,17 @@ private:
         // empty in a fill of costs only.
         std::vector<int> vecOrigin;
         bool bOrigins = false;
+        // Every cost final.
+        bool bDone = true;
+        // The spread's place: the cost read next, the seeds (sorted by cost)
+        // not yet in the ring, the states in the ring, and the ring of one
+        // bucket a cost from nBase.
+        int64_t nCursor = 0;
+        int64_t nBase = 0;
+        size_t nNextSeed = 0;
+        size_t nOpen = 0;
+        std::vector<std::pair<int64_t, int>> vecSeeds;
+        std::vector<std::vector<int>> vecRing;
     };
 
     // The question's contents: kinds, flags and every table it reads.
@@ -411,8 +425,21 @@ private:
     // From the seeds (the hexes `seedCount` tables reach), in the heap's
     // order, each hex's seed in vecOrigin.
     void SpreadConvoyWithOrigins(ConvoyFill& fill, int seedCount);
-    // The same, costs only: any exact fill gives them.
-    void SpreadConvoy(std::vector<int>& convoy, int seedCount);
+    // The same, costs only (any exact fill gives them): the seeds and the
+    // ring set, nothing spread yet.
+    void StartConvoy(ConvoyFill& fill, int seedCount);
+    // Spreads the fill's next cost.
+    void SpreadConvoyStep(ConvoyFill& fill);
+    // The convoy's trip from the hex, exact where below `limit`; else a
+    // cost no lower than `limit`.
+    int ConvoyTrip(int at, int limit)
+    {
+        ConvoyFill& f = *pConvoyFill;
+        const int* convoy = f.vecConvoy.data();
+        while (!f.bDone && convoy[at] >= f.nCursor && f.nCursor < limit)
+            SpreadConvoyStep(f);
+        return convoy[at];
+    }
     // The fill of this question's convoy key, built when not kept; a fill
     // of costs only serves a question that needs no final hex.
     void UseConvoy(const ai2TransportUnitStruc& s, bool origins);
@@ -514,7 +541,7 @@ private:
     static const int CONVOYS_KEPT = 64;
     ConvoyFill aConvoys[CONVOYS_KEPT];
     uint64_t nConvoyClock = 0;
-    const int* pConvoy = nullptr;
+    ConvoyFill* pConvoyFill = nullptr;
     const int* pOrigin = nullptr;
     // How many passengers' tables reach each hex, while filling.
     std::vector<int> vecCoverage;

@@ -575,6 +575,81 @@ TEST(ai2TransportEstimator, ACostsOnlyConvoyFillGivesTheSameAnswers)
     EXPECT_GT(answered, 25) << answered;
 }
 
+TEST(ai2TransportEstimator, AConvoyFillSpreadOnlyAsFarAsAskedGoesOnForLaterQuestions)
+{
+    // A fill of costs only stops where its question is answered. On a long
+    // strip of land with heavy ground here and there, the same carriers
+    // asked from starts ever farther from the targets at the west end, and
+    // then from all of them at once, read it past where it stopped: every
+    // answer is a fresh estimator's with the fill whole.
+    TinyMap strip;
+    strip.width = 40;
+    strip.height = 6;
+    strip.terrain = [](int x, int y) { return (x * 3 + y * 5) % 7 == 0 ? 6 : 2; };
+    Ai2Side side(strip, 1);
+    XLogicMap* logic = side.game.data.logic_map;
+    ai2TransportEstimator shared(logic, &side.typer, &side.pre, true);
+    Draw next{9090};
+    const int w = strip.width, h = strip.height;
+    int answered = 0;
+    for (int round = 0; round < 6; ++round) {
+        shared.ReleaseScratch();
+        const int n = 1 + round % 2;
+        myTable<int> loads[2], targets[2];
+        myTable<bool> closed(w, h);
+        closed.fill(false);
+        for (int k = 0; k < round; ++k)
+            closed(4 + next(w - 4), next(h)) = true;
+        ai2TransportUnitStruc s;
+        s.nTransports = n;
+        s.aKind[4] = UK_TANK;
+        for (int i = 0; i < n; ++i) {
+            loads[i].resize(w, h);
+            loads[i].fill(kFar);
+            targets[i].resize(w, h);
+            targets[i].fill(kFar);
+            for (int k = 0; k < w * h / 2; ++k) {
+                const int x = next(w);
+                loads[i](x, next(h)) = 10 + 20 * next(3);
+            }
+            for (int k = 0; k < 4; ++k) {
+                const int x = next(3);
+                targets[i](x, next(h)) = 25 * next(3);
+            }
+            s.aKind[i] = UK_LTRN;
+            s.aLoadTbl[i] = &loads[i];
+            s.aTargetTbl[i] = &targets[i];
+        }
+        std::vector<myTable<int>> owns;
+        for (int x = 4; x < w; x += 5) {
+            myTable<int> own(w, h);
+            own.fill(kFar);
+            own(x, next(h)) = 0;
+            owns.push_back(own);
+        }
+        owns.push_back(owns.front());
+        for (const myTable<int>& o : owns)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    owns.back()(x, y) = std::min(owns.back()(x, y), o(x, y));
+        for (size_t k = 0; k < owns.size(); ++k) {
+            ai2TransportUnitStruc costsOnly = s, alone = s;
+            costsOnly.aLoadTbl[4] = alone.aLoadTbl[4] = &owns[k];
+            shared.GetTurnsToTarget(costsOnly, UK_TANK, closed, 0, false);
+            ai2TransportEstimator(logic, &side.typer, &side.pre, true)
+                .GetTurnsToTarget(alone, UK_TANK, closed);
+            const std::string at = std::to_string(round) + " " + std::to_string(k);
+            for (int i = 0; i < n; ++i) {
+                EXPECT_EQ(costsOnly.aTurns[i], alone.aTurns[i]) << at;
+                EXPECT_EQ(costsOnly.aPos[i], alone.aPos[i]) << at;
+                answered += alone.aTurns[i] < 1000.0 ? 1 : 0;
+            }
+            EXPECT_EQ(costsOnly.aStart[4], alone.aStart[4]) << at;
+        }
+    }
+    EXPECT_GT(answered, 30) << answered;
+}
+
 TEST(ai2TransportEstimator, ZeroedArrayClearsOnlyWhatWasNotClearedBefore)
 {
     struct Rec {
