@@ -227,7 +227,7 @@ myList<double> ai2Plan::GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
     myList<double> answers;
     start = pPrecalculator->GetEstimator().GetTurnsToTargetRealUnitsVirtTrans(
         answers, targets, transport->kind, &from, passengers, closed, giveUpAt, &keys,
-        ai2TransportEstimator::CellsKey(from.width(), from.height(), std::move(cells)));
+        ai2TransportEstimator::CellsKey(from.width(), from.height(), cells), &cells);
     for (double& a : answers)
         a += kHalfTurn;
     return answers;

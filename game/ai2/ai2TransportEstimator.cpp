@@ -584,10 +584,20 @@ bool ai2TransportEstimator::SeedStarts(const ai2TransportUnitStruc& s, int w, in
     const int cells = w * h;
     if (!bStartsKept || keyStarts != keyOwn || nStartsCells != cells) {
         vecStarts.clear();
-        for (int x = 0; x < w; ++x)
-            for (int y = 0; y < h; ++y)
-                if (own.At(x + y * w) < IMPASSABLE_COST)
-                    vecStarts.push_back(x + y * w);
+        if (s.pStartCells) {
+            for (const auto& cell : *s.pStartCells)
+                if (cell.first >= 0 && cell.first < cells && own.At(cell.first) < IMPASSABLE_COST)
+                    vecStarts.push_back(cell.first);
+            std::sort(vecStarts.begin(), vecStarts.end(), [w](int a, int b) {
+                return a % w != b % w ? a % w < b % w : a / w < b / w;
+            });
+            vecStarts.erase(std::unique(vecStarts.begin(), vecStarts.end()), vecStarts.end());
+        } else {
+            for (int x = 0; x < w; ++x)
+                for (int y = 0; y < h; ++y)
+                    if (own.At(x + y * w) < IMPASSABLE_COST)
+                        vecStarts.push_back(x + y * w);
+        }
         bStartsKept = true;
         keyStarts = keyOwn;
         nStartsCells = cells;
@@ -965,8 +975,8 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
     if (bUsePrecalculator) {
         const myTable<int>& own = pPrecalculator->GetTblMPs(unit);
         s.aLoadTbl[UNIT_SLOT] = &own;
-        s.aLoadKey[UNIT_SLOT] =
-            CellsKey(own.width(), own.height(), pPrecalculator->GetStartsOfMPs(unit));
+        s.pStartCells = &pPrecalculator->GetStartsOfMPs(unit);
+        s.aLoadKey[UNIT_SLOT] = CellsKey(own.width(), own.height(), *s.pStartCells);
     } else {
         myTable<int>& own = built[UNIT_SLOT];
         own.resize(pMap->GetWidth(), pMap->GetHeight(), IMPASSABLE_COST);
@@ -984,7 +994,8 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
 XPOS ai2TransportEstimator::GetTurnsToTargetRealUnitsVirtTrans(
     myList<double>& answers, const myList<const myTable<int>*>& targets, AI_UNIT_KIND kind,
     const myTable<int>* own, const myList<XUnit*>& transports, const myTable<bool>& prohibited,
-    int giveUpAt, const myList<Key>* targetKeys, Key ownKey)
+    int giveUpAt, const myList<Key>* targetKeys, Key ownKey,
+    const std::vector<std::pair<int, int>>* ownCells)
 {
     ai2TransportUnitStruc s;
     myTable<int> built[ai2TransportUnitStruc::SLOTS];
@@ -993,6 +1004,7 @@ XPOS ai2TransportEstimator::GetTurnsToTargetRealUnitsVirtTrans(
     s.aKind[UNIT_SLOT] = kind;
     s.aLoadTbl[UNIT_SLOT] = own;
     s.aLoadKey[UNIT_SLOT] = ownKey;
+    s.pStartCells = ownCells;
     if (!GetTurnsToTarget(s, kind, prohibited, giveUpAt, false))
         return NO_XPOS;
     for (int k = 0; k < s.nTransports; ++k)

@@ -109,6 +109,10 @@ struct ai2TransportUnitStruc {
     XPOS aPos[SLOTS] = {NO_XPOS, NO_XPOS, NO_XPOS, NO_XPOS, NO_XPOS};
     // The unit's slot: where its route starts.
     XPOS aStart[SLOTS] = {NO_XPOS, NO_XPOS, NO_XPOS, NO_XPOS, NO_XPOS};
+    // The cells (index, points) of the unit's table below IMPASSABLE_COST,
+    // when its maker lists them: its starts are read from them, not from
+    // a walk over the map.
+    const std::vector<std::pair<int, int>>* pStartCells = nullptr;
     int aOrder[SLOTS] = {-1, -1, -1, -1, -1};
 };
 
@@ -199,13 +203,14 @@ public:
         const myList<std::pair<uint64_t, uint64_t>>* targetKeys = nullptr);
     // The same for a planned unit of the kind starting from its own table;
     // the hex where its route starts. A search given up (above) gives no
-    // answers.
+    // answers. `ownCells`, when given: the cells the own table sets.
     XPOS GetTurnsToTargetRealUnitsVirtTrans(
         myList<double>& answers, const myList<const myTable<int>*>& targets, AI_UNIT_KIND kind,
         const myTable<int>* own, const myList<XUnit*>& transports,
         const myTable<bool>& prohibited, int giveUpAt = 0,
         const myList<std::pair<uint64_t, uint64_t>>* targetKeys = nullptr,
-        std::pair<uint64_t, uint64_t> ownKey = {});
+        std::pair<uint64_t, uint64_t> ownKey = {},
+        const std::vector<std::pair<int, int>>* ownCells = nullptr);
     // The key of a w x h table of IMPASSABLE_COST but for the cells listed
     // (index, cost), one a cell: a maker's key for the unit's own table.
     static std::pair<uint64_t, uint64_t> CellsKey(int w, int h,

@@ -650,6 +650,60 @@ TEST(ai2TransportEstimator, AConvoyFillSpreadOnlyAsFarAsAskedGoesOnForLaterQuest
     EXPECT_GT(answered, 30) << answered;
 }
 
+TEST(ai2TransportEstimator, StartsReadFromTheListedCellsAsFromTheTable)
+{
+    // A unit's table whose cells are listed, in any order and once more
+    // over: its starts, among them equal costs, give the answers of the
+    // same table walked over the map; so does the start a carrier the unit
+    // is aboard took it at (the last in column order).
+    Draw next{31};
+    int answered = 0;
+    for (int round = 0; round < 20; ++round) {
+        Mixed listed, walked;
+        const int w = listed.map.width, h = listed.map.height;
+        myTable<int> load(w, h), target(w, h), own(w, h);
+        myTable<bool> closed(w, h);
+        load.fill(kFar);
+        target.fill(kFar);
+        own.fill(kFar);
+        closed.fill(false);
+        for (int k = 0; k < w * h / 2; ++k) {
+            const int x = next(w);
+            load(x, next(h)) = 10 + 20 * next(3);
+        }
+        for (int k = 0; k < w * h / 3; ++k) {
+            const int x = next(w);
+            target(x, next(h)) = 25 * next(4);
+        }
+        std::vector<std::pair<int, int>> cells;
+        for (int k = 0; k < 1 + round % 6; ++k) {
+            const int x = next(w), y = next(h);
+            own(x, y) = 5 * next(2);
+            cells.emplace_back(x + y * w, own(x, y));
+        }
+        cells.push_back(cells.front());
+        std::reverse(cells.begin(), cells.end());
+        ai2TransportUnitStruc s;
+        s.nTransports = 1;
+        s.aKind[0] = UK_LTRN;
+        s.aKind[4] = UK_TANK;
+        s.aInside[0] = round % 2;
+        s.aLoadTbl[0] = &load;
+        s.aTargetTbl[0] = &target;
+        s.aLoadTbl[4] = &own;
+        ai2TransportUnitStruc fromList = s;
+        fromList.pStartCells = &cells;
+        listed.estimator.GetTurnsToTarget(fromList, UK_TANK, closed);
+        walked.estimator.GetTurnsToTarget(s, UK_TANK, closed);
+        EXPECT_EQ(fromList.aTurns[0], s.aTurns[0]) << round;
+        EXPECT_EQ(fromList.aPos[0], s.aPos[0]) << round;
+        EXPECT_EQ(fromList.aPos[4], s.aPos[4]) << round;
+        EXPECT_EQ(fromList.aStart[4], s.aStart[4]) << round;
+        answered += s.aTurns[0] < 1000.0 ? 1 : 0;
+    }
+    EXPECT_GT(answered, 8) << answered;
+}
+
 TEST(ai2TransportEstimator, ZeroedArrayClearsOnlyWhatWasNotClearedBefore)
 {
     struct Rec {
