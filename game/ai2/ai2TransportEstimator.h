@@ -14,6 +14,7 @@
 #include <new>
 #include <type_traits>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -176,6 +177,62 @@ private:
     size_t nZeroed = 0;
 };
 
+// The least costs from seeds over step costs, spread one cost at a time so
+// that a fill can stop where its readers' questions are answered and go on
+// when a later one asks past that: costs below nCursor are final, the
+// others no lower than it. The costs stay in an int table of the caller's.
+struct ai2RingFill {
+    // Every cost final.
+    bool bDone = true;
+    // The cost spread next, the seeds (cost, hex; sorted by cost) not yet
+    // in the ring, the states in the ring, and the ring of one bucket a
+    // cost from nBase.
+    int64_t nCursor = 0;
+    int64_t nBase = 0;
+    size_t nNextSeed = 0;
+    size_t nOpen = 0;
+    std::vector<std::pair<int, int>> vecSeeds;
+    std::vector<std::vector<int>> vecRing;
+
+    // From the sorted seeds, with a bucket a cost over the dearest step.
+    void Start(int dearest);
+    // Spreads the next cost over the hexes `enter` takes; `written` is
+    // told each hex whose cost it lowers.
+    template <class Enter, class Written>
+    void Step(std::vector<int>& least, const int* step, const int* sides, Enter enter,
+              Written written);
+    void Release();
+};
+
+// A transport's least trips to a target (ai2TransportEstimator::
+// FillLeastTrips), filled only as far as they are read.
+class ai2LeastTrips {
+public:
+    // The least, over the starts (hex index, points spent there), of the
+    // points plus the hex's least trip where that trip is below
+    // IMPASSABLE_COST; INT64_MAX when there is none.
+    int64_t Least(const std::vector<std::pair<int, int>>& starts);
+    // Every hex's least trip, as FillLeastTrips gives them.
+    std::vector<int> Whole();
+
+private:
+    friend class ai2TransportEstimator;
+    static constexpr int UNREACHED = INT32_MAX;
+    // The trip from a hex whose cost is final.
+    int Trip(size_t cell) const;
+    // One cost spread; true when it reached a watched hex.
+    bool Step();
+    std::vector<int> vecLeast;
+    // The transport's step costs, the map's neighbours and the marks of
+    // hexes whose first cost is awaited (the estimator's, which stay while
+    // the map's size does; one reader at a time).
+    const int* pStep = nullptr;
+    const int* pSides = nullptr;
+    std::vector<char>* pWatch = nullptr;
+    std::vector<int> vecOwnStep;
+    ai2RingFill spread;
+};
+
 class ai2TransportEstimator {
 public:
     // The low bits of a search's heap key hold a hex's place on the map.
@@ -228,6 +285,9 @@ public:
     // than this gives.
     void FillLeastTrips(std::vector<int>& out, const myTable<int>& target, AI_UNIT_KIND passenger,
                         AI_UNIT_KIND transport);
+    // The same, filled as far as they are read.
+    std::shared_ptr<ai2LeastTrips> StartLeastTrips(const myTable<int>& target,
+                                                   AI_UNIT_KIND passenger, AI_UNIT_KIND transport);
 
     // Frees the kept fills, markings and table copies, and passes the search
     // states' storage on to the next estimator of this thread to search; the
@@ -299,10 +359,7 @@ private:
     // questions need the costs alone). The plans try passenger sets in
     // turn, from each country's closed hexes, so the last 64 fills are kept
     // (16 were refilled for half the fills); the least recently used one is
-    // refilled.
-    // A fill of costs only spreads as far as the searches read it: it
-    // stops between costs and goes on when a search asks past where it
-    // stopped. Costs below nCursor are final, the others no lower than it.
+    // refilled. A fill of costs only spreads as far as the searches read it.
     struct ConvoyFill {
         Key key{};
         uint64_t nUsed = 0;
@@ -311,17 +368,7 @@ private:
         // empty in a fill of costs only.
         std::vector<int> vecOrigin;
         bool bOrigins = false;
-        // Every cost final.
-        bool bDone = true;
-        // The spread's place: the cost read next, the seeds (sorted by cost)
-        // not yet in the ring, the states in the ring, and the ring of one
-        // bucket a cost from nBase.
-        int64_t nCursor = 0;
-        int64_t nBase = 0;
-        size_t nNextSeed = 0;
-        size_t nOpen = 0;
-        std::vector<std::pair<int64_t, int>> vecSeeds;
-        std::vector<std::vector<int>> vecRing;
+        ai2RingFill spread;
     };
 
     // The question's contents: kinds, flags and every table it reads.
@@ -426,13 +473,15 @@ private:
     // The convoy's seeds' costs in fill.vecConvoy: each hex every
     // passenger's table reaches is a seed; a hex only some reach holds the
     // dearest of theirs as a bound, never a seed.
-    void SeedConvoy(const ai2TransportUnitStruc& s, std::vector<int>& convoy);
+    // With `seeds`: the seeds (cost, hex) too, in the hexes' order.
+    void SeedConvoy(const ai2TransportUnitStruc& s, std::vector<int>& convoy,
+                    std::vector<std::pair<int, int>>* seeds);
     // From the seeds (the hexes `seedCount` tables reach), in the heap's
     // order, each hex's seed in vecOrigin.
     void SpreadConvoyWithOrigins(ConvoyFill& fill, int seedCount);
-    // The same, costs only (any exact fill gives them): the seeds and the
-    // ring set, nothing spread yet.
-    void StartConvoy(ConvoyFill& fill, int seedCount);
+    // The same, costs only (any exact fill gives them): the seeds SeedConvoy
+    // gave sorted and the ring set, nothing spread yet.
+    void StartConvoy(ConvoyFill& fill);
     // Spreads the fill's next cost.
     void SpreadConvoyStep(ConvoyFill& fill);
     // The convoy's trip from the hex, exact where below `limit`; else a
@@ -441,7 +490,7 @@ private:
     {
         ConvoyFill& f = *pConvoyFill;
         const int* convoy = f.vecConvoy.data();
-        while (!f.bDone && convoy[at] >= f.nCursor && f.nCursor < limit)
+        while (!f.spread.bDone && convoy[at] >= f.spread.nCursor && f.spread.nCursor < limit)
             SpreadConvoyStep(f);
         return convoy[at];
     }
@@ -457,12 +506,6 @@ private:
                         const myList<std::pair<uint64_t, uint64_t>>* targetKeys);
     void BuildLoadTable(myTable<int>& out, const XUnit* transport,
                         const myTable<bool>& prohibited) const;
-    // The least costs from the seeds (sorted by cost, set in `least`) over
-    // the steps; only a hex `enter` takes is entered. `dearest`: the dearest
-    // step under IMPASSABLE_COST, worked out here where below 0.
-    template <class Enter>
-    void SpreadTrips(std::vector<int64_t>& least, const std::vector<std::pair<int64_t, int>>& seeds,
-                     const int* step, int dearest, Enter enter);
 
     XLogicMap* pMap;
     bool bUsePrecalculator;
@@ -550,16 +593,18 @@ private:
     const int* pOrigin = nullptr;
     // How many passengers' tables reach each hex, while filling.
     std::vector<int> vecCoverage;
-    // The least trips' fill: costs by hex, seeds by cost, the cost ring.
-    std::vector<int64_t> vecLeast;
-    std::vector<std::pair<int64_t, int>> vecTripSeeds;
-    std::vector<std::vector<int>> vecTripRing;
+    // The seeds' sort by counting: counts by cost, and the sorted seeds.
     std::vector<int> vecSeedCounts;
-    std::vector<std::pair<int64_t, int>> vecSortedSeeds;
+    std::vector<std::pair<int, int>> vecSortedSeeds;
+    // The hexes the least trips being read wait for (ai2LeastTrips).
+    std::vector<char> vecTripWatch;
     // The dearest step of each ability's step table, -1 until worked out,
     // for a map of `nTripDearestCells`.
     int aTripDearest[UNIT_ABILITY_COUNT] = {};
     size_t nTripDearestCells = 0;
+    // The dearest step of the ability's table, worked out once for a
+    // known ability.
+    int DearestOf(UNIT_ABILITY ua, const int* step, size_t cells);
     myHeap<PandR> heapSeeds;
 };
 

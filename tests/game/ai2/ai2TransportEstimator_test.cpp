@@ -495,6 +495,70 @@ TEST(ai2TransportEstimator, LeastTripsAreTheCheapestFillFromTheTarget)
     }
 }
 
+TEST(ai2TransportEstimator, LeastTripsFilledAsFarAsReadAnswerAsAWholeFill)
+{
+    // Trips filled only as far as their questions are read. On a long strip
+    // of light and heavy ground with the targets at its west end, questions
+    // of one start and of several, ever farther east, with points spent
+    // (so that a far start can still win), unreached and off-map starts,
+    // asked of one fill one after another, each give the least of a whole
+    // fill's trips; so do the trips once filled to the end.
+    TinyMap strip;
+    strip.width = 40;
+    strip.height = 6;
+    strip.terrain = [](int x, int y) { return (x * 3 + y * 5) % 7 < 2 ? 6 : 2; };
+    Ai2Side side(strip, 1);
+    ai2TransportEstimator estimator(side.game.data.logic_map, &side.typer, &side.pre, true);
+    Draw next{515};
+    const int w = strip.width, h = strip.height;
+    int reached = 0;
+    for (int round = 0; round < 6; ++round) {
+        myTable<int> target(w, h);
+        target.fill(kFar);
+        for (int k = 0; k < 2 + round; ++k) {
+            const int x = next(3);
+            target(x, next(h)) = next(round % 2 ? 300 : 40);
+        }
+        const AI_UNIT_KIND passenger = round % 2 ? UK_TANK : UK_INFA;
+        std::vector<int> whole;
+        estimator.FillLeastTrips(whole, target, passenger, UK_LTRN);
+        const auto lazy = estimator.StartLeastTrips(target, passenger, UK_LTRN);
+        for (int q = 0; q < 36; ++q) {
+            std::vector<std::pair<int, int>> starts;
+            for (int k = 0; k < 1 + q % 3; ++k) {
+                const int x = std::min(w - 1, q + next(4));
+                const int cell = q == 7 ? w * h : x + next(h) * w;
+                starts.emplace_back(cell, k == 0 ? next(400) : next(40));
+            }
+            int64_t least = INT64_MAX;
+            for (const auto& [cell, spent] : starts)
+                if (cell < w * h && whole[static_cast<size_t>(cell)] < kFar)
+                    least = std::min<int64_t>(least, spent + whole[static_cast<size_t>(cell)]);
+            EXPECT_EQ(lazy->Least(starts), least) << round << " " << q;
+            reached += least != INT64_MAX ? 1 : 0;
+        }
+        // A near start that loses to a far one by a few points: the fill
+        // goes on past the near one's trip until the far one's is known.
+        const auto late = estimator.StartLeastTrips(target, passenger, UK_LTRN);
+        for (int q = 0; q < 12; ++q) {
+            const int nearCell = 3 + next(3) + next(h) * w;
+            const int farCell = w - 1 - next(8) + next(h) * w;
+            const int nearTrip = whole[static_cast<size_t>(nearCell)];
+            const int farTrip = whole[static_cast<size_t>(farCell)];
+            if (nearTrip >= kFar || farTrip >= kFar)
+                continue;
+            const int spent = next(40);
+            const int nearSpent = std::max(0, farTrip + spent - nearTrip + 1 + next(20));
+            const std::vector<std::pair<int, int>> starts = {{nearCell, nearSpent}, {farCell, spent}};
+            EXPECT_EQ(late->Least(starts), std::min(nearSpent + nearTrip, spent + farTrip))
+                << round << " " << q;
+            ++reached;
+        }
+        EXPECT_EQ(lazy->Whole(), whole) << round;
+    }
+    EXPECT_GT(reached, 150) << reached;
+}
+
 TEST(ai2TransportEstimator, ACostsOnlyConvoyFillGivesTheSameAnswers)
 {
     // The plans ask without the final hex, and the convoy fill is then one
