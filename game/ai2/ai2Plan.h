@@ -20,6 +20,7 @@ class XCountry;
 class XGameData;
 class XStream;
 class XUnit;
+class ai2LeastTrips;
 class ai2Precalculator;
 struct ai2ZoneHalves;
 class ai2Typer;
@@ -276,8 +277,8 @@ private:
     // FillLeastTrips of the movement tables to the target, by (transport
     // kind, passenger kind), from the precalculator's kept trips; dropped
     // with those tables.
-    mutable std::map<std::pair<int, int>, std::shared_ptr<const std::vector<int>>> mapLeastTrips;
-    const std::vector<int>& LeastTrips(AI_UNIT_KIND transport, AI_UNIT_KIND passenger) const;
+    mutable std::map<std::pair<int, int>, std::shared_ptr<ai2LeastTrips>> mapLeastTrips;
+    ai2LeastTrips& LeastTrips(AI_UNIT_KIND transport, AI_UNIT_KIND passenger) const;
     // The fewest turns a convoy search gives a passenger of the kind, for
     // a transport of `transport` starting from the cells (map index,
     // movement points spent there), and never under `fewest`.

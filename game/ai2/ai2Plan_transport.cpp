@@ -227,7 +227,7 @@ myList<double> ai2Plan::GetMyTurnsToTarget(const ai2MyVirtualUnit* transport,
     myList<double> answers;
     start = pPrecalculator->GetEstimator().GetTurnsToTargetRealUnitsVirtTrans(
         answers, targets, transport->kind, &from, passengers, closed, giveUpAt, &keys,
-        ai2TransportEstimator::CellsKey(from.width(), from.height(), std::move(cells)));
+        ai2TransportEstimator::CellsKey(from.width(), from.height(), cells), &cells);
     for (double& a : answers)
         a += kHalfTurn;
     return answers;
@@ -542,7 +542,7 @@ double ai2Plan::GetBestPassangers(myList<XUnit*>& P, const ai2MyVirtualUnit* v, 
     return S;
 }
 
-const std::vector<int>& ai2Plan::LeastTrips(AI_UNIT_KIND transport, AI_UNIT_KIND passenger) const
+ai2LeastTrips& ai2Plan::LeastTrips(AI_UNIT_KIND transport, AI_UNIT_KIND passenger) const
 {
     const auto key = std::make_pair(static_cast<int>(transport), static_cast<int>(passenger));
     auto found = mapLeastTrips.find(key);
@@ -567,13 +567,7 @@ double ai2Plan::FewestTurns(TurnsFloor& floor, AI_UNIT_KIND k) const
         return floor.fewest;
     // Every answer is at least (best - 1) / U turns, and the best arrival
     // costs at least a start's points plus the least trip from there.
-    const std::vector<int>& trips = LeastTrips(floor.transport, k);
-    int64_t least = INT64_MAX;
-    for (const auto& [cell, spent] : floor.starts) {
-        const int t = trips[static_cast<size_t>(cell)];
-        if (t < IMPASSABLE_COST && static_cast<int64_t>(spent) + t < least)
-            least = static_cast<int64_t>(spent) + t;
-    }
+    const int64_t least = LeastTrips(floor.transport, k).Least(floor.starts);
     if (least != INT64_MAX && least >= 1) {
         const double turns = static_cast<double>((least - 1) / U) + kHalfTurn;
         if (turns > floor.of[k])

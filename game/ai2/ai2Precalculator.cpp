@@ -74,7 +74,7 @@ ai2TransportEstimator& ai2Precalculator::GetEstimator() const
     return *pEstimator;
 }
 
-std::shared_ptr<const std::vector<int>> ai2Precalculator::LeastTrips(
+std::shared_ptr<ai2LeastTrips> ai2Precalculator::LeastTrips(
     const myTable<int>& target, const std::pair<uint64_t, uint64_t>& targetKey,
     AI_UNIT_KIND passenger, AI_UNIT_KIND transport)
 {
@@ -93,8 +93,7 @@ std::shared_ptr<const std::vector<int>> ai2Precalculator::LeastTrips(
         found->second.nUsed = nTripsRead;
         return found->second.trips;
     }
-    auto trips = std::make_shared<std::vector<int>>();
-    GetEstimator().FillLeastTrips(*trips, target, passenger, transport);
+    auto trips = GetEstimator().StartLeastTrips(target, passenger, transport);
     const size_t bound =
         std::max(kTripsKeptLeast, kTripsKeptBytes / (std::max<size_t>(cells, 1) * sizeof(int)));
     if (mapTripsKept.size() >= bound)

@@ -66,10 +66,11 @@ public:
     ai2TransportEstimator& GetEstimator() const;
     // The estimator's least trips (FillLeastTrips) to a target table whose
     // contents' key is `targetKey`, kept by what the fill reads: plans of
-    // equal targets and later passes share them.
-    std::shared_ptr<const std::vector<int>> LeastTrips(
-        const myTable<int>& target, const std::pair<uint64_t, uint64_t>& targetKey,
-        AI_UNIT_KIND passenger, AI_UNIT_KIND transport);
+    // equal targets and later passes share them, each filled as far as any
+    // reader has read it.
+    std::shared_ptr<ai2LeastTrips> LeastTrips(const myTable<int>& target,
+                                              const std::pair<uint64_t, uint64_t>& targetKey,
+                                              AI_UNIT_KIND passenger, AI_UNIT_KIND transport);
 
     // Look-ups; a key the pass did not ask for gives an empty (0 x 0)
     // table. A table is searched when first looked up, as it was asked for.
@@ -254,7 +255,7 @@ private:
     // Least trips by target key, transport ability and movement, passenger
     // movement and map cells; the least recently read goes first.
     struct KeptTrips {
-        std::shared_ptr<const std::vector<int>> trips;
+        std::shared_ptr<ai2LeastTrips> trips;
         uint64_t nUsed = 0;
     };
     using TripsKey = std::tuple<uint64_t, uint64_t, int, int, int, size_t>;

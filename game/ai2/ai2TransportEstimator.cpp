@@ -34,15 +34,15 @@ int DearestStep(const int* step, size_t cells)
 
 // Seeds made in cell order sorted by cost then cell: where their costs
 // span little, by a count a cost (stable, so cells stay in order).
-void SortSeeds(std::vector<std::pair<int64_t, int>>& seeds, std::vector<int>& counts,
-               std::vector<std::pair<int64_t, int>>& sorted)
+void SortSeeds(std::vector<std::pair<int, int>>& seeds, std::vector<int>& counts,
+               std::vector<std::pair<int, int>>& sorted)
 {
     if (seeds.size() < 2)
         return;
     int64_t lo = seeds.front().first, hi = lo;
     for (const auto& s : seeds) {
-        lo = std::min(lo, s.first);
-        hi = std::max(hi, s.first);
+        lo = std::min<int64_t>(lo, s.first);
+        hi = std::max<int64_t>(hi, s.first);
     }
     if (hi - lo >= static_cast<int64_t>(4 * seeds.size() + 1024)) {
         std::sort(seeds.begin(), seeds.end());
@@ -240,11 +240,12 @@ void ai2TransportEstimator::UseConvoy(const ai2TransportUnitStruc& s, bool origi
         use->key = keyConvoy;
     }
     use->nUsed = ++nConvoyClock;
-    pConvoy = use->vecConvoy.data();
+    pConvoyFill = use;
     pOrigin = use->bOrigins ? use->vecOrigin.data() : nullptr;
 }
 
-void ai2TransportEstimator::SeedConvoy(const ai2TransportUnitStruc& s, std::vector<int>& convoy)
+void ai2TransportEstimator::SeedConvoy(const ai2TransportUnitStruc& s, std::vector<int>& convoy,
+                                       std::vector<std::pair<int, int>>* seeds)
 {
     const int w = pMap->GetWidth(), h = pMap->GetHeight(), n = s.nTransports;
     const size_t cells = static_cast<size_t>(w) * h;
@@ -266,19 +267,25 @@ void ai2TransportEstimator::SeedConvoy(const ai2TransportUnitStruc& s, std::vect
                 const int wv = static_cast<int>(unitMP * (static_cast<double>(v) / Mi));
                 int& f = convoy[at];
                 f = f >= IMPASSABLE_COST ? wv : (wv > f ? wv : f);
+                // After the last table: every table reaches it.
+                if (seeds && vecCoverage[at] == n)
+                    seeds->emplace_back(f, at);
             }
     }
 }
 
 void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFill& fill, bool origins)
 {
-    SeedConvoy(s, fill.vecConvoy);
+    fill.spread.vecSeeds.clear();
+    SeedConvoy(s, fill.vecConvoy, origins ? nullptr : &fill.spread.vecSeeds);
     fill.bOrigins = origins;
-    if (origins)
+    if (origins) {
+        fill.spread.Release();
+        fill.spread.bDone = true;
         SpreadConvoyWithOrigins(fill, s.nTransports);
-    else {
+    } else {
         std::vector<int>().swap(fill.vecOrigin);
-        SpreadConvoy(fill.vecConvoy, s.nTransports);
+        StartConvoy(fill);
     }
 }
 
@@ -321,20 +328,163 @@ void ai2TransportEstimator::SpreadConvoyWithOrigins(ConvoyFill& fill, int seedCo
     }
 }
 
-void ai2TransportEstimator::SpreadConvoy(std::vector<int>& convoy, int seedCount)
+void ai2TransportEstimator::StartConvoy(ConvoyFill& fill)
 {
-    const size_t cells = convoy.size();
-    std::vector<int64_t>& least = vecLeast;
-    least.assign(convoy.begin(), convoy.end());
-    std::vector<std::pair<int64_t, int>>& seeds = vecTripSeeds;
-    seeds.clear();
-    for (size_t i = 0; i < cells; ++i)
-        if ((pFlags[i] & ai2StepCosts::VALID) && vecCoverage[i] == seedCount)
-            seeds.emplace_back(least[i], static_cast<int>(i));
-    SortSeeds(seeds, vecSeedCounts, vecSortedSeeds);
-    SpreadTrips(least, seeds, pStep, -1, [this](int to) { return vecEnterable[to] != 0; });
-    for (size_t i = 0; i < cells; ++i)
-        convoy[i] = static_cast<int>(least[i]);
+    SortSeeds(fill.spread.vecSeeds, vecSeedCounts, vecSortedSeeds);
+    fill.spread.Start(DearestOf(uaMarked, pStep, fill.vecConvoy.size()));
+}
+
+void ai2TransportEstimator::SpreadConvoyStep(ConvoyFill& fill)
+{
+    fill.spread.Step(
+        fill.vecConvoy, pStep, steps.Neighbours(),
+        [this](int to) { return vecEnterable[static_cast<size_t>(to)] != 0; }, [](int) {});
+}
+
+void ai2RingFill::Start(int dearest)
+{
+    vecRing.resize(static_cast<size_t>(dearest > 0 ? dearest : 0) + 1);
+    for (std::vector<int>& bucket : vecRing)
+        bucket.clear();
+    nBase = vecSeeds.empty() ? 0 : vecSeeds.front().first;
+    nCursor = nBase;
+    nNextSeed = 0;
+    nOpen = 0;
+    bDone = vecSeeds.empty();
+    if (bDone)
+        Release();
+}
+
+void ai2RingFill::Release()
+{
+    std::vector<std::pair<int, int>>().swap(vecSeeds);
+    std::vector<std::vector<int>>().swap(vecRing);
+}
+
+template <class Enter, class Written>
+void ai2RingFill::Step(std::vector<int>& least, const int* step, const int* sides, Enter enter,
+                       Written written)
+{
+    // Step costs are small integers: a ring of one bucket per cost over the
+    // dearest step, the sorted seeds joining it as the cost reaches theirs.
+    // The costs stay below IMPASSABLE_COST plus a step: they fit an int.
+    const int64_t ring = static_cast<int64_t>(vecRing.size());
+    auto bucketOf = [&](int64_t cost) -> std::vector<int>& {
+        return vecRing[static_cast<size_t>((cost - nBase) % ring)];
+    };
+    int64_t cost = nCursor;
+    if (nOpen == 0 && vecSeeds[nNextSeed].first > cost)
+        cost = vecSeeds[nNextSeed].first;
+    std::vector<int>& bucket = bucketOf(cost);
+    for (; nNextSeed < vecSeeds.size() && vecSeeds[nNextSeed].first == cost; ++nNextSeed) {
+        bucket.push_back(vecSeeds[nNextSeed].second);
+        ++nOpen;
+    }
+    // A zero step adds to the bucket being read.
+    for (size_t k = 0; k < bucket.size(); ++k) {
+        --nOpen;
+        const int from = bucket[k];
+        if (least[static_cast<size_t>(from)] != cost)
+            continue;
+        const int* around = sides + static_cast<size_t>(from) * 6;
+        for (int side = 0; side < 6; ++side) {
+            const int to = around[side];
+            if (to < 0 || !enter(to))
+                continue;
+            const int64_t c = cost + step[to];
+            if (c < least[static_cast<size_t>(to)]) {
+                least[static_cast<size_t>(to)] = static_cast<int>(c);
+                bucketOf(c).push_back(to);
+                ++nOpen;
+                written(to);
+            }
+        }
+    }
+    bucket.clear();
+    nCursor = cost + 1;
+    if (nNextSeed >= vecSeeds.size() && nOpen == 0) {
+        bDone = true;
+        Release();
+    }
+}
+
+int ai2LeastTrips::Trip(size_t cell) const
+{
+    // A route walked from a start to where the convoy's trip begins pays
+    // every step but the start's own.
+    if (vecLeast[cell] == UNREACHED || pStep[cell] >= IMPASSABLE_COST)
+        return IMPASSABLE_COST;
+    const int64_t v = static_cast<int64_t>(vecLeast[cell]) - pStep[cell];
+    return v < IMPASSABLE_COST ? static_cast<int>(v) : IMPASSABLE_COST;
+}
+
+bool ai2LeastTrips::Step()
+{
+    const int* step = pStep;
+    const char* watch = pWatch->data();
+    bool seen = false;
+    spread.Step(
+        vecLeast, step, pSides, [step](int to) { return step[to] < IMPASSABLE_COST; },
+        [watch, &seen](int to) { seen = seen || watch[to] != 0; });
+    return seen;
+}
+
+int64_t ai2LeastTrips::Least(const std::vector<std::pair<int, int>>& starts)
+{
+    auto counts = [this](int cell) {
+        return cell >= 0 && static_cast<size_t>(cell) < vecLeast.size() &&
+               pStep[cell] < IMPASSABLE_COST;
+    };
+    for (;;) {
+        // The least over the starts whose trips are final...
+        int64_t least = INT64_MAX;
+        for (const auto& [cell, spent] : starts)
+            if (counts(cell) && (spread.bDone || vecLeast[cell] < spread.nCursor)) {
+                const int t = Trip(static_cast<size_t>(cell));
+                if (t < IMPASSABLE_COST && static_cast<int64_t>(spent) + t < least)
+                    least = static_cast<int64_t>(spent) + t;
+            }
+        // ...and how far the fill goes on for the others: a trip not final
+        // is at least the cursor less the start's step, so each is read
+        // once final, or once it can neither pass that least nor stay
+        // under IMPASSABLE_COST. One not reached yet is watched: once
+        // reached, its cost bounds how far.
+        int64_t until = INT64_MAX;
+        std::vector<char>& watch = *pWatch;
+        watch.resize(vecLeast.size());
+        for (const auto& [cell, spent] : starts) {
+            if (spread.bDone || !counts(cell) || vecLeast[cell] < spread.nCursor)
+                continue;
+            const int64_t step = pStep[cell];
+            int64_t at = std::min<int64_t>(static_cast<int64_t>(vecLeast[cell]) + 1,
+                                           IMPASSABLE_COST + step);
+            if (least != INT64_MAX)
+                at = std::min<int64_t>(at, least - spent + step);
+            if (at > spread.nCursor) {
+                until = std::min(until, at);
+                watch[static_cast<size_t>(cell)] = vecLeast[cell] == UNREACHED;
+            }
+        }
+        if (until == INT64_MAX)
+            return least;
+        while (!spread.bDone && spread.nCursor < until && !Step()) {
+        }
+        for (const auto& [cell, spent] : starts)
+            if (counts(cell))
+                watch[static_cast<size_t>(cell)] = 0;
+    }
+}
+
+std::vector<int> ai2LeastTrips::Whole()
+{
+    if (pWatch)
+        pWatch->resize(vecLeast.size());
+    while (!spread.bDone)
+        Step();
+    std::vector<int> out(vecLeast.size());
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = Trip(i);
+    return out;
 }
 
 ai2TransportEstimator::NodeStore& ai2TransportEstimator::SpareStore()
@@ -371,9 +521,6 @@ void ai2TransportEstimator::ReleaseScratch()
     bStartsKept = false;
     std::vector<Entry>().swap(vecHeap);
     std::vector<int>().swap(vecCoverage);
-    std::vector<int64_t>().swap(vecLeast);
-    std::vector<std::pair<int64_t, int>>().swap(vecTripSeeds);
-    std::vector<std::vector<int>>().swap(vecTripRing);
     heapSeeds.resize(0);
     nSeedCapacity = 0;
     std::vector<char>().swap(vecOpenCell);
@@ -385,7 +532,7 @@ void ai2TransportEstimator::ReleaseScratch()
         m = Marking();
     for (ConvoyFill& f : aConvoys)
         f = ConvoyFill();
-    pConvoy = nullptr;
+    pConvoyFill = nullptr;
     pOrigin = nullptr;
     for (TableSeen& t : aSeen)
         t = TableSeen();
@@ -525,10 +672,20 @@ bool ai2TransportEstimator::SeedStarts(const ai2TransportUnitStruc& s, int w, in
     const int cells = w * h;
     if (!bStartsKept || keyStarts != keyOwn || nStartsCells != cells) {
         vecStarts.clear();
-        for (int x = 0; x < w; ++x)
-            for (int y = 0; y < h; ++y)
-                if (own.At(x + y * w) < IMPASSABLE_COST)
-                    vecStarts.push_back(x + y * w);
+        if (s.pStartCells) {
+            for (const auto& cell : *s.pStartCells)
+                if (cell.first >= 0 && cell.first < cells && own.At(cell.first) < IMPASSABLE_COST)
+                    vecStarts.push_back(cell.first);
+            std::sort(vecStarts.begin(), vecStarts.end(), [w](int a, int b) {
+                return a % w != b % w ? a % w < b % w : a / w < b / w;
+            });
+            vecStarts.erase(std::unique(vecStarts.begin(), vecStarts.end()), vecStarts.end());
+        } else {
+            for (int x = 0; x < w; ++x)
+                for (int y = 0; y < h; ++y)
+                    if (own.At(x + y * w) < IMPASSABLE_COST)
+                        vecStarts.push_back(x + y * w);
+        }
         bStartsKept = true;
         keyStarts = keyOwn;
         nStartsCells = cells;
@@ -569,7 +726,8 @@ inline void ai2TransportEstimator::Assign(int index, int route, int cost, int ma
 void ai2TransportEstimator::Arrive(Frame& f, int cost, int at, const Route& route)
 {
     Answer& out = f.out;
-    const int trip = pConvoy[at];
+    // A trip no cheaper than best - cost changes nothing below.
+    const int trip = ConvoyTrip(at, f.best - cost);
     const XPOS start = PosOf(route.aLoadPos[UNIT_SLOT]);
     if (cost == 0 && f.best == kSearchEnd && trip > kLoadBound) {
         // Aboard from the start, and the convoy cannot reach the target.
@@ -719,17 +877,55 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(
 void ai2TransportEstimator::FillLeastTrips(std::vector<int>& out, const myTable<int>& target,
                                            AI_UNIT_KIND passenger, AI_UNIT_KIND transport)
 {
+    out = StartLeastTrips(target, passenger, transport)->Whole();
+}
+
+std::shared_ptr<ai2LeastTrips> ai2TransportEstimator::StartLeastTrips(const myTable<int>& target,
+                                                                       AI_UNIT_KIND passenger,
+                                                                       AI_UNIT_KIND transport)
+{
+    auto trips = std::make_shared<ai2LeastTrips>();
     const int w = pMap->GetWidth(), h = pMap->GetHeight();
     const size_t cells = static_cast<size_t>(w > 0 ? w : 0) * static_cast<size_t>(h > 0 ? h : 0);
-    out.assign(cells, IMPASSABLE_COST);
+    const UNIT_ABILITY ua = pTyper->GetAbility(transport);
+    trips->vecLeast.assign(cells, ai2LeastTrips::UNREACHED);
+    trips->pStep = steps.Get(pMap, ua);
+    // An ability without a step table of its own has its steps built
+    // afresh for each reader: these trips keep a copy.
+    if (ua < 0 || ua >= UNIT_ABILITY_COUNT) {
+        trips->vecOwnStep.assign(trips->pStep, trips->pStep + cells);
+        trips->pStep = trips->vecOwnStep.data();
+    }
+    trips->pSides = steps.Neighbours();
+    trips->pWatch = &vecTripWatch;
     const double unitMP = pTyper->GetMP(transport);
     const double Mi = pTyper->GetMP(passenger);
     if (cells == 0 || Mi == 0)
-        return;
-    const UNIT_ABILITY ua = pTyper->GetAbility(transport);
-    const int* step = steps.Get(pMap, ua);
+        return trips;
+    // The convoy fill's seeds and steps, every hex the transport can enter
+    // open: a closed hex or another passenger only raises the trip.
     const char* flags = steps.Flags();
     const TableView view(&target, w, h);
+    std::vector<std::pair<int, int>>& seeds = trips->spread.vecSeeds;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int at = x + y * w;
+            if (!(flags[at] & ai2StepCosts::VALID))
+                continue;
+            const int v = view.At(x, y);
+            if (v > kTargetBound)
+                continue;
+            trips->vecLeast[static_cast<size_t>(at)] =
+                static_cast<int>(unitMP * (static_cast<double>(v) / Mi));
+            seeds.emplace_back(trips->vecLeast[static_cast<size_t>(at)], at);
+        }
+    SortSeeds(seeds, vecSeedCounts, vecSortedSeeds);
+    trips->spread.Start(DearestOf(ua, trips->pStep, cells));
+    return trips;
+}
+
+int ai2TransportEstimator::DearestOf(UNIT_ABILITY ua, const int* step, size_t cells)
+{
     // A known ability's step table stays as long as the map's size.
     if (nTripDearestCells != cells) {
         nTripDearestCells = cells;
@@ -739,83 +935,7 @@ void ai2TransportEstimator::FillLeastTrips(std::vector<int>& out, const myTable<
     const bool known = ua >= 0 && ua < UNIT_ABILITY_COUNT;
     if (known && aTripDearest[ua] < 0)
         aTripDearest[ua] = DearestStep(step, cells);
-    const int dearest = known ? aTripDearest[ua] : DearestStep(step, cells);
-    // The convoy fill's seeds and steps, every hex the transport can enter
-    // open: a closed hex or another passenger only raises the trip.
-    std::vector<int64_t>& least = vecLeast;
-    least.assign(cells, INT64_MAX);
-    std::vector<std::pair<int64_t, int>>& seeds = vecTripSeeds;
-    seeds.clear();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int at = x + y * w;
-            if (!(flags[at] & ai2StepCosts::VALID))
-                continue;
-            const int v = view.At(x, y);
-            if (v > kTargetBound)
-                continue;
-            least[at] = static_cast<int>(unitMP * (static_cast<double>(v) / Mi));
-            seeds.emplace_back(least[at], at);
-        }
-    SortSeeds(seeds, vecSeedCounts, vecSortedSeeds);
-    SpreadTrips(least, seeds, step, dearest, [step](int to) { return step[to] < IMPASSABLE_COST; });
-    // A route walked from a start to where the convoy's trip begins pays
-    // every step but the start's own.
-    for (size_t i = 0; i < cells; ++i)
-        if (least[i] != INT64_MAX && step[i] < IMPASSABLE_COST) {
-            const int64_t v = least[i] - step[i];
-            out[i] = v < IMPASSABLE_COST ? static_cast<int>(v) : IMPASSABLE_COST;
-        }
-}
-
-template <class Enter>
-void ai2TransportEstimator::SpreadTrips(std::vector<int64_t>& least,
-                                        const std::vector<std::pair<int64_t, int>>& seeds,
-                                        const int* step, int dearest, Enter enter)
-{
-    // Step costs are small integers: a ring of one bucket per cost over the
-    // dearest step, the sorted seeds joining it as the cost reaches theirs.
-    if (dearest < 0)
-        dearest = DearestStep(step, least.size());
-    const int64_t ring = static_cast<int64_t>(dearest) + 1;
-    if (vecTripRing.size() < static_cast<size_t>(ring))
-        vecTripRing.resize(static_cast<size_t>(ring));
-    const int* sides = steps.Neighbours();
-    // Buckets count from the cheapest seed, which may be below 0.
-    const int64_t base = seeds.empty() ? 0 : seeds.front().first;
-    auto bucketOf = [&](int64_t cost) -> std::vector<int>& {
-        return vecTripRing[static_cast<size_t>((cost - base) % ring)];
-    };
-    size_t next = 0, open = 0;
-    for (int64_t cost = base; next < seeds.size() || open > 0; ++cost) {
-        if (open == 0 && seeds[next].first > cost)
-            cost = seeds[next].first;
-        std::vector<int>& bucket = bucketOf(cost);
-        for (; next < seeds.size() && seeds[next].first == cost; ++next) {
-            bucket.push_back(seeds[next].second);
-            ++open;
-        }
-        // A zero step adds to the bucket being read.
-        for (size_t k = 0; k < bucket.size(); ++k) {
-            --open;
-            const int from = bucket[k];
-            if (least[static_cast<size_t>(from)] != cost)
-                continue;
-            const int* around = sides + static_cast<size_t>(from) * 6;
-            for (int side = 0; side < 6; ++side) {
-                const int to = around[side];
-                if (to < 0 || !enter(to))
-                    continue;
-                const int64_t c = cost + step[to];
-                if (c < least[static_cast<size_t>(to)]) {
-                    least[static_cast<size_t>(to)] = c;
-                    bucketOf(c).push_back(to);
-                    ++open;
-                }
-            }
-        }
-        bucket.clear();
-    }
+    return known ? aTripDearest[ua] : DearestStep(step, cells);
 }
 
 void ai2TransportEstimator::BuildLoadTable(myTable<int>& out, const XUnit* transport,
@@ -905,8 +1025,8 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
     if (bUsePrecalculator) {
         const myTable<int>& own = pPrecalculator->GetTblMPs(unit);
         s.aLoadTbl[UNIT_SLOT] = &own;
-        s.aLoadKey[UNIT_SLOT] =
-            CellsKey(own.width(), own.height(), pPrecalculator->GetStartsOfMPs(unit));
+        s.pStartCells = &pPrecalculator->GetStartsOfMPs(unit);
+        s.aLoadKey[UNIT_SLOT] = CellsKey(own.width(), own.height(), *s.pStartCells);
     } else {
         myTable<int>& own = built[UNIT_SLOT];
         own.resize(pMap->GetWidth(), pMap->GetHeight(), IMPASSABLE_COST);
@@ -924,7 +1044,8 @@ void ai2TransportEstimator::GetTurnsToTargetRealUnits(myList<double>& answers,
 XPOS ai2TransportEstimator::GetTurnsToTargetRealUnitsVirtTrans(
     myList<double>& answers, const myList<const myTable<int>*>& targets, AI_UNIT_KIND kind,
     const myTable<int>* own, const myList<XUnit*>& transports, const myTable<bool>& prohibited,
-    int giveUpAt, const myList<Key>* targetKeys, Key ownKey)
+    int giveUpAt, const myList<Key>* targetKeys, Key ownKey,
+    const std::vector<std::pair<int, int>>* ownCells)
 {
     ai2TransportUnitStruc s;
     myTable<int> built[ai2TransportUnitStruc::SLOTS];
@@ -933,6 +1054,7 @@ XPOS ai2TransportEstimator::GetTurnsToTargetRealUnitsVirtTrans(
     s.aKind[UNIT_SLOT] = kind;
     s.aLoadTbl[UNIT_SLOT] = own;
     s.aLoadKey[UNIT_SLOT] = ownKey;
+    s.pStartCells = ownCells;
     if (!GetTurnsToTarget(s, kind, prohibited, giveUpAt, false))
         return NO_XPOS;
     for (int k = 0; k < s.nTransports; ++k)

@@ -14,6 +14,7 @@
 #include <new>
 #include <type_traits>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,10 @@ struct ai2TransportUnitStruc {
     XPOS aPos[SLOTS] = {NO_XPOS, NO_XPOS, NO_XPOS, NO_XPOS, NO_XPOS};
     // The unit's slot: where its route starts.
     XPOS aStart[SLOTS] = {NO_XPOS, NO_XPOS, NO_XPOS, NO_XPOS, NO_XPOS};
+    // The cells (index, points) of the unit's table below IMPASSABLE_COST,
+    // when its maker lists them: its starts are read from them, not from
+    // a walk over the map.
+    const std::vector<std::pair<int, int>>* pStartCells = nullptr;
     int aOrder[SLOTS] = {-1, -1, -1, -1, -1};
 };
 
@@ -172,6 +177,62 @@ private:
     size_t nZeroed = 0;
 };
 
+// The least costs from seeds over step costs, spread one cost at a time so
+// that a fill can stop where its readers' questions are answered and go on
+// when a later one asks past that: costs below nCursor are final, the
+// others no lower than it. The costs stay in an int table of the caller's.
+struct ai2RingFill {
+    // Every cost final.
+    bool bDone = true;
+    // The cost spread next, the seeds (cost, hex; sorted by cost) not yet
+    // in the ring, the states in the ring, and the ring of one bucket a
+    // cost from nBase.
+    int64_t nCursor = 0;
+    int64_t nBase = 0;
+    size_t nNextSeed = 0;
+    size_t nOpen = 0;
+    std::vector<std::pair<int, int>> vecSeeds;
+    std::vector<std::vector<int>> vecRing;
+
+    // From the sorted seeds, with a bucket a cost over the dearest step.
+    void Start(int dearest);
+    // Spreads the next cost over the hexes `enter` takes; `written` is
+    // told each hex whose cost it lowers.
+    template <class Enter, class Written>
+    void Step(std::vector<int>& least, const int* step, const int* sides, Enter enter,
+              Written written);
+    void Release();
+};
+
+// A transport's least trips to a target (ai2TransportEstimator::
+// FillLeastTrips), filled only as far as they are read.
+class ai2LeastTrips {
+public:
+    // The least, over the starts (hex index, points spent there), of the
+    // points plus the hex's least trip where that trip is below
+    // IMPASSABLE_COST; INT64_MAX when there is none.
+    int64_t Least(const std::vector<std::pair<int, int>>& starts);
+    // Every hex's least trip, as FillLeastTrips gives them.
+    std::vector<int> Whole();
+
+private:
+    friend class ai2TransportEstimator;
+    static constexpr int UNREACHED = INT32_MAX;
+    // The trip from a hex whose cost is final.
+    int Trip(size_t cell) const;
+    // One cost spread; true when it reached a watched hex.
+    bool Step();
+    std::vector<int> vecLeast;
+    // The transport's step costs, the map's neighbours and the marks of
+    // hexes whose first cost is awaited (the estimator's, which stay while
+    // the map's size does; one reader at a time).
+    const int* pStep = nullptr;
+    const int* pSides = nullptr;
+    std::vector<char>* pWatch = nullptr;
+    std::vector<int> vecOwnStep;
+    ai2RingFill spread;
+};
+
 class ai2TransportEstimator {
 public:
     // The low bits of a search's heap key hold a hex's place on the map.
@@ -199,13 +260,14 @@ public:
         const myList<std::pair<uint64_t, uint64_t>>* targetKeys = nullptr);
     // The same for a planned unit of the kind starting from its own table;
     // the hex where its route starts. A search given up (above) gives no
-    // answers.
+    // answers. `ownCells`, when given: the cells the own table sets.
     XPOS GetTurnsToTargetRealUnitsVirtTrans(
         myList<double>& answers, const myList<const myTable<int>*>& targets, AI_UNIT_KIND kind,
         const myTable<int>* own, const myList<XUnit*>& transports,
         const myTable<bool>& prohibited, int giveUpAt = 0,
         const myList<std::pair<uint64_t, uint64_t>>* targetKeys = nullptr,
-        std::pair<uint64_t, uint64_t> ownKey = {});
+        std::pair<uint64_t, uint64_t> ownKey = {},
+        const std::vector<std::pair<int, int>>* ownCells = nullptr);
     // The key of a w x h table of IMPASSABLE_COST but for the cells listed
     // (index, cost), one a cell: a maker's key for the unit's own table.
     static std::pair<uint64_t, uint64_t> CellsKey(int w, int h,
@@ -223,6 +285,9 @@ public:
     // than this gives.
     void FillLeastTrips(std::vector<int>& out, const myTable<int>& target, AI_UNIT_KIND passenger,
                         AI_UNIT_KIND transport);
+    // The same, filled as far as they are read.
+    std::shared_ptr<ai2LeastTrips> StartLeastTrips(const myTable<int>& target,
+                                                   AI_UNIT_KIND passenger, AI_UNIT_KIND transport);
 
     // Frees the kept fills, markings and table copies, and passes the search
     // states' storage on to the next estimator of this thread to search; the
@@ -294,7 +359,7 @@ private:
     // questions need the costs alone). The plans try passenger sets in
     // turn, from each country's closed hexes, so the last 64 fills are kept
     // (16 were refilled for half the fills); the least recently used one is
-    // refilled.
+    // refilled. A fill of costs only spreads as far as the searches read it.
     struct ConvoyFill {
         Key key{};
         uint64_t nUsed = 0;
@@ -303,6 +368,7 @@ private:
         // empty in a fill of costs only.
         std::vector<int> vecOrigin;
         bool bOrigins = false;
+        ai2RingFill spread;
     };
 
     // The question's contents: kinds, flags and every table it reads.
@@ -407,12 +473,27 @@ private:
     // The convoy's seeds' costs in fill.vecConvoy: each hex every
     // passenger's table reaches is a seed; a hex only some reach holds the
     // dearest of theirs as a bound, never a seed.
-    void SeedConvoy(const ai2TransportUnitStruc& s, std::vector<int>& convoy);
+    // With `seeds`: the seeds (cost, hex) too, in the hexes' order.
+    void SeedConvoy(const ai2TransportUnitStruc& s, std::vector<int>& convoy,
+                    std::vector<std::pair<int, int>>* seeds);
     // From the seeds (the hexes `seedCount` tables reach), in the heap's
     // order, each hex's seed in vecOrigin.
     void SpreadConvoyWithOrigins(ConvoyFill& fill, int seedCount);
-    // The same, costs only: any exact fill gives them.
-    void SpreadConvoy(std::vector<int>& convoy, int seedCount);
+    // The same, costs only (any exact fill gives them): the seeds SeedConvoy
+    // gave sorted and the ring set, nothing spread yet.
+    void StartConvoy(ConvoyFill& fill);
+    // Spreads the fill's next cost.
+    void SpreadConvoyStep(ConvoyFill& fill);
+    // The convoy's trip from the hex, exact where below `limit`; else a
+    // cost no lower than `limit`.
+    int ConvoyTrip(int at, int limit)
+    {
+        ConvoyFill& f = *pConvoyFill;
+        const int* convoy = f.vecConvoy.data();
+        while (!f.spread.bDone && convoy[at] >= f.spread.nCursor && f.spread.nCursor < limit)
+            SpreadConvoyStep(f);
+        return convoy[at];
+    }
     // The fill of this question's convoy key, built when not kept; a fill
     // of costs only serves a question that needs no final hex.
     void UseConvoy(const ai2TransportUnitStruc& s, bool origins);
@@ -425,12 +506,6 @@ private:
                         const myList<std::pair<uint64_t, uint64_t>>* targetKeys);
     void BuildLoadTable(myTable<int>& out, const XUnit* transport,
                         const myTable<bool>& prohibited) const;
-    // The least costs from the seeds (sorted by cost, set in `least`) over
-    // the steps; only a hex `enter` takes is entered. `dearest`: the dearest
-    // step under IMPASSABLE_COST, worked out here where below 0.
-    template <class Enter>
-    void SpreadTrips(std::vector<int64_t>& least, const std::vector<std::pair<int64_t, int>>& seeds,
-                     const int* step, int dearest, Enter enter);
 
     XLogicMap* pMap;
     bool bUsePrecalculator;
@@ -514,20 +589,22 @@ private:
     static const int CONVOYS_KEPT = 64;
     ConvoyFill aConvoys[CONVOYS_KEPT];
     uint64_t nConvoyClock = 0;
-    const int* pConvoy = nullptr;
+    ConvoyFill* pConvoyFill = nullptr;
     const int* pOrigin = nullptr;
     // How many passengers' tables reach each hex, while filling.
     std::vector<int> vecCoverage;
-    // The least trips' fill: costs by hex, seeds by cost, the cost ring.
-    std::vector<int64_t> vecLeast;
-    std::vector<std::pair<int64_t, int>> vecTripSeeds;
-    std::vector<std::vector<int>> vecTripRing;
+    // The seeds' sort by counting: counts by cost, and the sorted seeds.
     std::vector<int> vecSeedCounts;
-    std::vector<std::pair<int64_t, int>> vecSortedSeeds;
+    std::vector<std::pair<int, int>> vecSortedSeeds;
+    // The hexes the least trips being read wait for (ai2LeastTrips).
+    std::vector<char> vecTripWatch;
     // The dearest step of each ability's step table, -1 until worked out,
     // for a map of `nTripDearestCells`.
     int aTripDearest[UNIT_ABILITY_COUNT] = {};
     size_t nTripDearestCells = 0;
+    // The dearest step of the ability's table, worked out once for a
+    // known ability.
+    int DearestOf(UNIT_ABILITY ua, const int* step, size_t cells);
     myHeap<PandR> heapSeeds;
 };
 

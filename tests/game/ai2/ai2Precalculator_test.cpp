@@ -557,19 +557,19 @@ TEST(ai2LeastTrips, KeptTripsAnswerAsFreshFillsAndOtherQuestionsAreFilledAfresh)
         return side.pre.LeastTrips(t, ai2TransportEstimator::ContentKey(t), passenger, transport);
     };
     const auto first = kept(target, UK_TANK, UK_LTRN);
-    EXPECT_EQ(*first, fresh(target, UK_TANK, UK_LTRN));
+    EXPECT_EQ(first->Whole(), fresh(target, UK_TANK, UK_LTRN));
     // Equal contents in another table: the kept trips themselves.
     EXPECT_EQ(kept(same, UK_TANK, UK_LTRN).get(), first.get());
     // Other contents, another transport or passenger: their own fills.
     const auto changed = kept(other, UK_TANK, UK_LTRN);
-    EXPECT_NE(*changed, *first);
-    EXPECT_EQ(*changed, fresh(other, UK_TANK, UK_LTRN));
+    EXPECT_NE(changed->Whole(), first->Whole());
+    EXPECT_EQ(changed->Whole(), fresh(other, UK_TANK, UK_LTRN));
     for (const auto& [passenger, transport] : {std::make_pair(UK_TANK, UK_NTRN),
                                                std::make_pair(UK_INFA, UK_LTRN),
                                                std::make_pair(UK_ARTI, UK_NTRN)}) {
         const auto trips = kept(target, passenger, transport);
-        EXPECT_EQ(*trips, fresh(target, passenger, transport)) << passenger << " " << transport;
+        EXPECT_EQ(trips->Whole(), fresh(target, passenger, transport)) << passenger << " " << transport;
         EXPECT_EQ(kept(same, passenger, transport).get(), trips.get());
     }
-    EXPECT_EQ(*kept(target, UK_TANK, UK_LTRN), fresh(target, UK_TANK, UK_LTRN));
+    EXPECT_EQ(kept(target, UK_TANK, UK_LTRN)->Whole(), fresh(target, UK_TANK, UK_LTRN));
 }

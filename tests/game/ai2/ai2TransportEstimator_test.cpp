@@ -495,6 +495,70 @@ TEST(ai2TransportEstimator, LeastTripsAreTheCheapestFillFromTheTarget)
     }
 }
 
+TEST(ai2TransportEstimator, LeastTripsFilledAsFarAsReadAnswerAsAWholeFill)
+{
+    // Trips filled only as far as their questions are read. On a long strip
+    // of light and heavy ground with the targets at its west end, questions
+    // of one start and of several, ever farther east, with points spent
+    // (so that a far start can still win), unreached and off-map starts,
+    // asked of one fill one after another, each give the least of a whole
+    // fill's trips; so do the trips once filled to the end.
+    TinyMap strip;
+    strip.width = 40;
+    strip.height = 6;
+    strip.terrain = [](int x, int y) { return (x * 3 + y * 5) % 7 < 2 ? 6 : 2; };
+    Ai2Side side(strip, 1);
+    ai2TransportEstimator estimator(side.game.data.logic_map, &side.typer, &side.pre, true);
+    Draw next{515};
+    const int w = strip.width, h = strip.height;
+    int reached = 0;
+    for (int round = 0; round < 6; ++round) {
+        myTable<int> target(w, h);
+        target.fill(kFar);
+        for (int k = 0; k < 2 + round; ++k) {
+            const int x = next(3);
+            target(x, next(h)) = next(round % 2 ? 300 : 40);
+        }
+        const AI_UNIT_KIND passenger = round % 2 ? UK_TANK : UK_INFA;
+        std::vector<int> whole;
+        estimator.FillLeastTrips(whole, target, passenger, UK_LTRN);
+        const auto lazy = estimator.StartLeastTrips(target, passenger, UK_LTRN);
+        for (int q = 0; q < 36; ++q) {
+            std::vector<std::pair<int, int>> starts;
+            for (int k = 0; k < 1 + q % 3; ++k) {
+                const int x = std::min(w - 1, q + next(4));
+                const int cell = q == 7 ? w * h : x + next(h) * w;
+                starts.emplace_back(cell, k == 0 ? next(400) : next(40));
+            }
+            int64_t least = INT64_MAX;
+            for (const auto& [cell, spent] : starts)
+                if (cell < w * h && whole[static_cast<size_t>(cell)] < kFar)
+                    least = std::min<int64_t>(least, spent + whole[static_cast<size_t>(cell)]);
+            EXPECT_EQ(lazy->Least(starts), least) << round << " " << q;
+            reached += least != INT64_MAX ? 1 : 0;
+        }
+        // A near start that loses to a far one by a few points: the fill
+        // goes on past the near one's trip until the far one's is known.
+        const auto late = estimator.StartLeastTrips(target, passenger, UK_LTRN);
+        for (int q = 0; q < 12; ++q) {
+            const int nearCell = 3 + next(3) + next(h) * w;
+            const int farCell = w - 1 - next(8) + next(h) * w;
+            const int nearTrip = whole[static_cast<size_t>(nearCell)];
+            const int farTrip = whole[static_cast<size_t>(farCell)];
+            if (nearTrip >= kFar || farTrip >= kFar)
+                continue;
+            const int spent = next(40);
+            const int nearSpent = std::max(0, farTrip + spent - nearTrip + 1 + next(20));
+            const std::vector<std::pair<int, int>> starts = {{nearCell, nearSpent}, {farCell, spent}};
+            EXPECT_EQ(late->Least(starts), std::min(nearSpent + nearTrip, spent + farTrip))
+                << round << " " << q;
+            ++reached;
+        }
+        EXPECT_EQ(lazy->Whole(), whole) << round;
+    }
+    EXPECT_GT(reached, 150) << reached;
+}
+
 TEST(ai2TransportEstimator, ACostsOnlyConvoyFillGivesTheSameAnswers)
 {
     // The plans ask without the final hex, and the convoy fill is then one
@@ -573,6 +637,135 @@ TEST(ai2TransportEstimator, ACostsOnlyConvoyFillGivesTheSameAnswers)
         EXPECT_EQ(withFinal.aStart[4], alone.aStart[4]) << at;
     }
     EXPECT_GT(answered, 25) << answered;
+}
+
+TEST(ai2TransportEstimator, AConvoyFillSpreadOnlyAsFarAsAskedGoesOnForLaterQuestions)
+{
+    // A fill of costs only stops where its question is answered. On a long
+    // strip of land with heavy ground here and there, the same carriers
+    // asked from starts ever farther from the targets at the west end, and
+    // then from all of them at once, read it past where it stopped: every
+    // answer is a fresh estimator's with the fill whole.
+    TinyMap strip;
+    strip.width = 40;
+    strip.height = 6;
+    strip.terrain = [](int x, int y) { return (x * 3 + y * 5) % 7 == 0 ? 6 : 2; };
+    Ai2Side side(strip, 1);
+    XLogicMap* logic = side.game.data.logic_map;
+    ai2TransportEstimator shared(logic, &side.typer, &side.pre, true);
+    Draw next{9090};
+    const int w = strip.width, h = strip.height;
+    int answered = 0;
+    for (int round = 0; round < 6; ++round) {
+        shared.ReleaseScratch();
+        const int n = 1 + round % 2;
+        myTable<int> loads[2], targets[2];
+        myTable<bool> closed(w, h);
+        closed.fill(false);
+        for (int k = 0; k < round; ++k)
+            closed(4 + next(w - 4), next(h)) = true;
+        ai2TransportUnitStruc s;
+        s.nTransports = n;
+        s.aKind[4] = UK_TANK;
+        for (int i = 0; i < n; ++i) {
+            loads[i].resize(w, h);
+            loads[i].fill(kFar);
+            targets[i].resize(w, h);
+            targets[i].fill(kFar);
+            for (int k = 0; k < w * h / 2; ++k) {
+                const int x = next(w);
+                loads[i](x, next(h)) = 10 + 20 * next(3);
+            }
+            for (int k = 0; k < 4; ++k) {
+                const int x = next(3);
+                targets[i](x, next(h)) = 25 * next(3);
+            }
+            s.aKind[i] = UK_LTRN;
+            s.aLoadTbl[i] = &loads[i];
+            s.aTargetTbl[i] = &targets[i];
+        }
+        std::vector<myTable<int>> owns;
+        for (int x = 4; x < w; x += 5) {
+            myTable<int> own(w, h);
+            own.fill(kFar);
+            own(x, next(h)) = 0;
+            owns.push_back(own);
+        }
+        owns.push_back(owns.front());
+        for (const myTable<int>& o : owns)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    owns.back()(x, y) = std::min(owns.back()(x, y), o(x, y));
+        for (size_t k = 0; k < owns.size(); ++k) {
+            ai2TransportUnitStruc costsOnly = s, alone = s;
+            costsOnly.aLoadTbl[4] = alone.aLoadTbl[4] = &owns[k];
+            shared.GetTurnsToTarget(costsOnly, UK_TANK, closed, 0, false);
+            ai2TransportEstimator(logic, &side.typer, &side.pre, true)
+                .GetTurnsToTarget(alone, UK_TANK, closed);
+            const std::string at = std::to_string(round) + " " + std::to_string(k);
+            for (int i = 0; i < n; ++i) {
+                EXPECT_EQ(costsOnly.aTurns[i], alone.aTurns[i]) << at;
+                EXPECT_EQ(costsOnly.aPos[i], alone.aPos[i]) << at;
+                answered += alone.aTurns[i] < 1000.0 ? 1 : 0;
+            }
+            EXPECT_EQ(costsOnly.aStart[4], alone.aStart[4]) << at;
+        }
+    }
+    EXPECT_GT(answered, 30) << answered;
+}
+
+TEST(ai2TransportEstimator, StartsReadFromTheListedCellsAsFromTheTable)
+{
+    // A unit's table whose cells are listed, in any order and once more
+    // over: its starts, among them equal costs, give the answers of the
+    // same table walked over the map; so does the start a carrier the unit
+    // is aboard took it at (the last in column order).
+    Draw next{31};
+    int answered = 0;
+    for (int round = 0; round < 20; ++round) {
+        Mixed listed, walked;
+        const int w = listed.map.width, h = listed.map.height;
+        myTable<int> load(w, h), target(w, h), own(w, h);
+        myTable<bool> closed(w, h);
+        load.fill(kFar);
+        target.fill(kFar);
+        own.fill(kFar);
+        closed.fill(false);
+        for (int k = 0; k < w * h / 2; ++k) {
+            const int x = next(w);
+            load(x, next(h)) = 10 + 20 * next(3);
+        }
+        for (int k = 0; k < w * h / 3; ++k) {
+            const int x = next(w);
+            target(x, next(h)) = 25 * next(4);
+        }
+        std::vector<std::pair<int, int>> cells;
+        for (int k = 0; k < 1 + round % 6; ++k) {
+            const int x = next(w), y = next(h);
+            own(x, y) = 5 * next(2);
+            cells.emplace_back(x + y * w, own(x, y));
+        }
+        cells.push_back(cells.front());
+        std::reverse(cells.begin(), cells.end());
+        ai2TransportUnitStruc s;
+        s.nTransports = 1;
+        s.aKind[0] = UK_LTRN;
+        s.aKind[4] = UK_TANK;
+        s.aInside[0] = round % 2;
+        s.aLoadTbl[0] = &load;
+        s.aTargetTbl[0] = &target;
+        s.aLoadTbl[4] = &own;
+        ai2TransportUnitStruc fromList = s;
+        fromList.pStartCells = &cells;
+        listed.estimator.GetTurnsToTarget(fromList, UK_TANK, closed);
+        walked.estimator.GetTurnsToTarget(s, UK_TANK, closed);
+        EXPECT_EQ(fromList.aTurns[0], s.aTurns[0]) << round;
+        EXPECT_EQ(fromList.aPos[0], s.aPos[0]) << round;
+        EXPECT_EQ(fromList.aPos[4], s.aPos[4]) << round;
+        EXPECT_EQ(fromList.aStart[4], s.aStart[4]) << round;
+        answered += s.aTurns[0] < 1000.0 ? 1 : 0;
+    }
+    EXPECT_GT(answered, 8) << answered;
 }
 
 TEST(ai2TransportEstimator, ZeroedArrayClearsOnlyWhatWasNotClearedBefore)
