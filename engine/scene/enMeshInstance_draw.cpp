@@ -235,8 +235,7 @@ void enMeshInstance::CompleteBonesTransforms(enShadingGroup* group, unsigned lon
     if (!group || !unit)
         return;
     D3DXMATRIX a, b;
-    getVisualizationTransform(&a, 1, 1, x, y, 0);
-    getVisualizationTransform(&b, 0, 1, x, y, 0);
+    getRegionTransforms(&a, &b, x, y);
     // A shadow whose skeleton differs from its unit's draws the bones both have.
     const unsigned long count = std::min<unsigned long>(
         {(unsigned long)group->nBones, (unsigned long)unit->SkinMatrices.size(), (unsigned long)unit->Bones.size(),

@@ -16,6 +16,7 @@
 namespace Windows {
 
 class enBoundingBox;
+class enCamera;
 class enEffect;
 class enInterpolator;
 class enScriptSet;
@@ -194,6 +195,9 @@ public:
     // projection of the camera.
     D3DXMATRIX* getVisualizationTransform(D3DXMATRIX* out, int identity, int landRegion, unsigned long x,
                                           unsigned long y, int noRotation) const;
+    // getVisualizationTransform's two rotated forms for one land region, from
+    // the identity and from the world, its camera set up once.
+    void getRegionTransforms(D3DXMATRIX* identityOut, D3DXMATRIX* worldOut, unsigned long x, unsigned long y) const;
     // Stands the node on the land, facing the target point.
     void setLocalOrientationLandRelative(const D3DXVECTOR3* target, const D3DXVECTOR3* second);
     // Visible = the merged box's view test; returns it.
@@ -286,6 +290,12 @@ protected:
     }
 
 private:
+    // getVisualizationTransform's steps: world (or identity), unrotated and
+    // scaled; lowered by the owner's height for a land region; through the
+    // camera's view (unless in camera space) and projection.
+    void placeForView(D3DXMATRIX* out, int identity, int noRotation) const;
+    void underRegion(D3DXMATRIX* out) const;
+    D3DXMATRIX* throughCamera(D3DXMATRIX* out, const enCamera* camera) const;
     // Whether effects of the type are projectiles (usage type 1).
     static int IsProjectileType(EN_EFFECT_TYPE type);
     // Takes the node out of its patch and files it again from the root.

@@ -144,6 +144,32 @@ D3DXMATRIX* enTransform::getVisualizationTransform(D3DXMATRIX* out, int identity
                                                    unsigned long y, int noRotation) const
 {
     enCamera* camera = enEngine::currentMainCamera();
+    placeForView(out, identity, noRotation);
+    if (landRegion) {
+        camera = enEngine::theEngine ? enEngine::theEngine->pSecondCamera : nullptr;
+        if (camera)
+            camera->setLandRegionAsFrustum(x, y, x, y);
+        underRegion(out);
+    }
+    return throughCamera(out, camera);
+}
+
+void enTransform::getRegionTransforms(D3DXMATRIX* identityOut, D3DXMATRIX* worldOut, unsigned long x,
+                                      unsigned long y) const
+{
+    enCamera* camera = enEngine::theEngine ? enEngine::theEngine->pSecondCamera : nullptr;
+    if (camera)
+        camera->setLandRegionAsFrustum(x, y, x, y);
+    placeForView(identityOut, 1, 0);
+    underRegion(identityOut);
+    throughCamera(identityOut, camera);
+    placeForView(worldOut, 0, 0);
+    underRegion(worldOut);
+    throughCamera(worldOut, camera);
+}
+
+void enTransform::placeForView(D3DXMATRIX* out, int identity, int noRotation) const
+{
     if (identity)
         D3DXMatrixIdentity(out);
     else
@@ -161,16 +187,19 @@ D3DXMATRIX* enTransform::getVisualizationTransform(D3DXMATRIX* out, int identity
         D3DXMatrixMultiply(&scaled, &scaling, out);
         *out = scaled;
     }
-    if (landRegion) {
-        camera = enEngine::theEngine ? enEngine::theEngine->pSecondCamera : nullptr;
-        if (camera)
-            camera->setLandRegionAsFrustum(x, y, x, y);
-        if (pOwner) {
-            D3DXVECTOR3 owner;
-            pOwner->getWorldPosition(&owner);
-            out->_42 -= owner.y;
-        }
+}
+
+void enTransform::underRegion(D3DXMATRIX* out) const
+{
+    if (pOwner) {
+        D3DXVECTOR3 owner;
+        pOwner->getWorldPosition(&owner);
+        out->_42 -= owner.y;
     }
+}
+
+D3DXMATRIX* enTransform::throughCamera(D3DXMATRIX* out, const enCamera* camera) const
+{
     if (!camera)
         return out;
     D3DXMATRIX product;

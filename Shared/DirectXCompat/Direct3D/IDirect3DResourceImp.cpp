@@ -137,9 +137,11 @@ bool IDirect3DIndexBufferImp::indicesBelow(UINT start, UINT count, unsigned limi
         return false;
     const uint16_t* indices = reinterpret_cast<const uint16_t*>(mBuffer);
     if (mMaxIndex < 0) {
-        mMaxIndex = 0;
+        // A local, so the compiler can scan many indices a step.
+        uint16_t most = 0;
         for (UINT i = 0; i < mLength / 2; ++i)
-            mMaxIndex = indices[i] > mMaxIndex ? indices[i] : mMaxIndex;
+            most = indices[i] > most ? indices[i] : most;
+        mMaxIndex = most;
     }
     if (static_cast<unsigned>(mMaxIndex) < limit)
         return true;

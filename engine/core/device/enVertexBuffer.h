@@ -38,7 +38,9 @@ class enDeviceBuffer : public enResource {
 public:
     // Makes the Direct3D buffer again at the remembered length when missing.
     int ReCreate();
-    // The memory copy for writing; apiUnlock(1) publishes it to the device.
+    // The memory copy for writing; after apiUnlock(1) the device buffer
+    // takes it, at the next GetD3DBuffer: a copy written for merging into
+    // another buffer and never drawn itself is not published.
     int apiLock(void** data);
     int apiUnlock(int copy);
     // Fills a new memory copy from the device (refused when one exists), or
@@ -51,7 +53,9 @@ public:
     int grReleaseDeviceObjects() override;
     int grRestoreDeviceObjects() override;
 
-    Buffer* GetD3DBuffer() const { return pBuffer; }
+    // The device buffer, given the memory copy first when it was written
+    // since it last took it.
+    Buffer* GetD3DBuffer() const;
     const Description& GetDesc() const { return Desc; }
     const unsigned char* GetData() const { return pData; }
     // A stamp, unique over all buffers, of the last lock or new memory copy:
@@ -85,6 +89,9 @@ protected:
     // Takes a new write stamp.
     void stampWrite();
     uint64_t nWriteStamp = 0;
+    // apiUnlock(1) since the last publish, and its lock flags.
+    mutable bool bUnpublished = false;
+    uint32_t nUnpublishedFlags = 0;
 };
 
 extern template class enDeviceBuffer<IDirect3DVertexBuffer8, D3DVERTEXBUFFER_DESC>;

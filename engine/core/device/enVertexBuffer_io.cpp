@@ -97,6 +97,7 @@ void enDeviceBuffer<Buffer, Description>::releaseBuffer()
 template <class Buffer, class Description>
 int enDeviceBuffer<Buffer, Description>::publish(uint32_t lockFlags)
 {
+    bUnpublished = false;
     if (!pBuffer || !pData)
         return EN_S_OK;
     BYTE* to = nullptr;
@@ -141,7 +142,19 @@ int enDeviceBuffer<Buffer, Description>::apiLock(void** data)
 template <class Buffer, class Description>
 int enDeviceBuffer<Buffer, Description>::apiUnlock(int copy)
 {
-    return copy ? publish(row().lockFlags) : EN_S_OK;
+    if (copy) {
+        bUnpublished = true;
+        nUnpublishedFlags = row().lockFlags;
+    }
+    return EN_S_OK;
+}
+
+template <class Buffer, class Description>
+Buffer* enDeviceBuffer<Buffer, Description>::GetD3DBuffer() const
+{
+    if (bUnpublished)
+        const_cast<enDeviceBuffer*>(this)->publish(nUnpublishedFlags);
+    return pBuffer;
 }
 
 template <class Buffer, class Description>

@@ -171,6 +171,11 @@ private:
     std::vector<uint16_t> viewIndices;
     const std::vector<uint16_t>* pViewFrom = nullptr;
     uint64_t nViewMask = 0;
+    // The blocks of the list last tested and the clip rows they were tested
+    // under, and which lay in view.
+    const ViewBlocks* pMaskBlocks = nullptr;
+    D3DXMATRIX maskRows{};
+    uint64_t nBlocksMask = 0;
     enIndexBuffer* pViewIB = nullptr;
     unsigned nLevelView = 0;
 

@@ -223,10 +223,17 @@ bool enMapPatch::KeepInView(enShadingGroup& g)
     unsigned level = 0;
     if (!ListOf(g, &list, &blocks, &level) || blocks->present == 0)
         return g.PrimCount > 0;
-    uint64_t mask = 0;
-    for (unsigned b = 0; b < VIEW_BLOCKS * VIEW_BLOCKS; ++b)
-        if ((blocks->present >> b & 1) && !enRenderer::BlockOutsideView(g.Matrices[1], blocks->lo[b], blocks->hi[b]))
-            mask |= uint64_t(1) << b;
+    // The blocks' tests are taken again only when the view or the list moved.
+    if (pMaskBlocks != blocks || std::memcmp(&maskRows, &g.Matrices[1], sizeof maskRows) != 0) {
+        nBlocksMask = 0;
+        for (unsigned b = 0; b < VIEW_BLOCKS * VIEW_BLOCKS; ++b)
+            if ((blocks->present >> b & 1) &&
+                !enRenderer::BlockOutsideView(g.Matrices[1], blocks->lo[b], blocks->hi[b]))
+                nBlocksMask |= uint64_t(1) << b;
+        maskRows = g.Matrices[1];
+        pMaskBlocks = blocks;
+    }
+    const uint64_t mask = nBlocksMask;
     if (mask == blocks->present)
         return true;
     if (mask == 0)
