@@ -267,6 +267,15 @@ public:
     static bool CasterBeside(const enShadingGroup& g);
     // False: each particle layer is drawn alone.
     bool bMergeParticles = true;
+    // Surf strips whose foam is wholly faded out (ClearSurf) are not drawn;
+    // false: all are. Strips so left out so far.
+    bool bLeaveClearSurf = true;
+    uint64_t nClearSurfLeftOut = 0;
+    // Whether the group is a surf strip blended by its colour's alpha that
+    // shows nothing: the surf program's alpha (the emissive and ambient
+    // part's, times the foam's share at its band's displacement) is 0 and
+    // its material neither writes the depth nor blends otherwise.
+    static bool ClearSurf(const enDevice& d, const enShadingGroup& g);
     // While the camera stands still the frame leaves the reflection as the
     // last frame drew it, at most one frame in two; false: drawn every frame.
     bool bReflectionAtHalfRate = true;

@@ -208,6 +208,21 @@ void appendKey(std::vector<unsigned char>& key, const enShadingGroup& g, const f
 
 } // namespace
 
+bool enRenderer::ClearSurf(const enDevice& d, const enShadingGroup& g)
+{
+    if (g.VertexShader != EN_VS_SURF || g.PixelShader != enShadingGroup::NO_PIXEL_SHADER || g.Material < 0 ||
+        g.Material >= EN_MATERIAL_COUNT)
+        return false;
+    // Blended by its alpha (5, 6: its alpha, 1 - its alpha), the depth kept.
+    const uint32_t* rs = d.GetMaterial(g.Material).renderStates;
+    if (!rs[D3DRS_ALPHABLENDENABLE] || rs[D3DRS_SRCBLEND] != 5 || rs[D3DRS_DESTBLEND] != 6 ||
+        (rs[D3DRS_ZENABLE] && rs[D3DRS_ZWRITEENABLE]))
+        return false;
+    float colour[4];
+    groupColour(g, colour);
+    return colour[3] <= 0.0f;
+}
+
 // Most kept keys differ from a run's key here.
 uint64_t enRenderer::keyHash(const std::vector<unsigned char>& key)
 {

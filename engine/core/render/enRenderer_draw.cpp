@@ -383,13 +383,21 @@ void enRenderer::CoverScreen()
 
 void enRenderer::drawQueue(int q, uint32_t first)
 {
+    enDevice* d = enEngine::currentDevice();
+    // About half the coasts' surf bands are wholly faded out at any time:
+    // drawn, they would leave every pixel as it was.
+    if (bLeaveClearSurf && d) {
+        enShadingGroup** end = std::remove_if(pQueues[q] + first, pQueues[q] + nCount[q],
+                                              [d](const enShadingGroup* g) { return ClearSurf(*d, *g); });
+        nClearSurfLeftOut += uint64_t(pQueues[q] + nCount[q] - end);
+        nCount[q] = uint32_t(end - pQueues[q]);
+    }
     if (q == 2)
         sortQueue(q, compareTextures);
     else if (q == 5 || q == 7)
         sortQueue(q, compareZdepth);
     else if (q == 6)
         depthWritersFirst(q, first);
-    enDevice* d = enEngine::currentDevice();
     for (uint32_t i = first; i < nCount[q];) {
         // Particle layers are written anew each pass: merged as they are,
         // not moved to the world.

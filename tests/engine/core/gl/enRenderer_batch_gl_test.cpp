@@ -372,3 +372,83 @@ TEST_F(SmallGroups, DepthWritersOfTwoLooksInTurnAreTwoDraws)
     EXPECT_EQ(owner->Stats[enDevice::STAT_INDEXED_DRAWS], 2u) << "each look's labels as one run";
     expectAloneAsTogether(xs, 4, owner->Stats[enDevice::STAT_PRIMITIVES]);
 }
+
+namespace {
+
+// Surf strips (the surf program, layout 12: position, colour, side, texture
+// coordinates, edge, direction) of the blended material.
+class SurfStrips : public SmallGroups {
+protected:
+    enVertexBuffer* strip(float x0, float y0)
+    {
+        enVertexBuffer* vb = nullptr;
+        EXPECT_EQ(engine->pResourceManager->CreateResourceVB(&vb, 12, 3, true), 0);
+        if (!vb)
+            return nullptr;
+        held.push_back(vb);
+        float* v = nullptr;
+        vb->apiLock(reinterpret_cast<void**>(&v));
+        const float corners[3][2] = {{0, 0}, {0.25f, 0}, {0, 0.25f}};
+        for (int i = 0; i < 3; ++i) {
+            const float x = corners[i][0], y = corners[i][1];
+            const float vertex[16] = {x0 + x, y0 + y, 0.5f, 0, 0, 0, 0, 0, 0, 0, x * 4, y * 4, 0, 0, 0, 0};
+            std::memcpy(v + 16 * i, vertex, sizeof vertex);
+        }
+        vb->apiUnlock(1);
+        return vb;
+    }
+
+    // A strip at x, its foam's alpha and its band's displacement.
+    void surf(float x, float alpha, float displacement)
+    {
+        enShadingGroup& g = at(x, 0.5f, BLENDED, white);
+        g.pVB = strip(0, 0);
+        g.VertexShader = EN_VS_SURF;
+        g.MaterialColors.Diffuse = D3DCOLORVALUE{0, 0, 0, 1};
+        g.MaterialColors.Ambient = D3DCOLORVALUE{0, 0, 0, 0};
+        g.MaterialColors.Emissive = D3DCOLORVALUE{0.5f, 0.5f, 0.5f, alpha};
+        g.DisplacementScales[0] = displacement;
+    }
+};
+
+} // namespace
+
+// A strip whose foam is faded out (its alpha 0, or its band too far out for
+// any foam) is left out, alone or beside a shown one; drawn, it would leave
+// every pixel as it was.
+TEST_F(SurfStrips, AFadedOutStripIsNotDrawnAndWouldShowNothing)
+{
+    const struct {
+        const char* name;
+        float alpha, displacement;
+    } faded[] = {{"alpha 0", 0.0f, -16.0f}, {"band far out", 0.3f, SURF_FADE_FAR - 5.0f}};
+    const float xs[2] = {-0.5f, 0.3f};
+    for (const auto& c : faded)
+        for (const bool beside : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (beside ? ", beside a shown strip" : ", alone"));
+            uint32_t pixels[2][2] = {}, draws[2] = {};
+            for (const bool leave : {true, false}) {
+                renderer->bLeaveClearSurf = leave;
+                groups.clear();
+                groups.reserve(2);
+                surf(xs[0], c.alpha, c.displacement);
+                if (beside)
+                    surf(xs[1], 0.3f, -16.0f);
+                const uint64_t leftOut = renderer->nClearSurfLeftOut;
+                drawAll();
+                EXPECT_EQ(renderer->nClearSurfLeftOut - leftOut, leave ? 1u : 0u);
+                draws[leave] = owner->Stats[enDevice::STAT_INDEXED_DRAWS];
+                for (int i = 0; i < 2; ++i)
+                    pixels[leave][i] = at(xs[i] + 0.05f);
+            }
+            EXPECT_EQ(draws[true], beside ? 1u : 0u);
+            EXPECT_EQ(draws[false], 1u);
+            EXPECT_EQ(pixels[true][0], 0u);
+            EXPECT_EQ(pixels[false][0], 0u) << "drawn, the strip shows nothing";
+            EXPECT_EQ(pixels[true][1], pixels[false][1]);
+            if (beside) {
+                EXPECT_NE(pixels[true][1], 0u);
+            }
+        }
+    renderer->bLeaveClearSurf = true;
+}
