@@ -315,6 +315,62 @@ ai2Digest SearchDigest(UNIT_ABILITY ua, int mp, int seaStep, const myList<XPOS>&
     return digest;
 }
 
+namespace {
+
+// The turn search's spread from its seeded buckets, `queued` hexes in them.
+template <class Cell>
+void SpreadTurns(Cell* shortest, std::vector<uint32_t>* buckets, int cap, size_t queued,
+                 const uint32_t* halfSides, const int* halfSteps, const uint32_t* halfCells,
+                 const unsigned* zone)
+{
+    for (int cost = 0; cost <= cap && queued > 0; ++cost) {
+        std::vector<uint32_t>& bucket = buckets[cost];
+        // A zero step adds to the bucket being read: read in runs, up to
+        // its size at each run's start.
+        for (size_t k = 0, end = 0; k < bucket.size(); k = end) {
+            end = bucket.size();
+            queued -= end - k;
+            for (; k < end; ++k) {
+                const uint32_t from = bucket[k];
+                // A hex expanded at a lower cost adds nothing more.
+                if (shortest[from] < cost)
+                    continue;
+                const size_t six = static_cast<size_t>(from) * 6;
+                const int* step = halfSteps + six;
+                const uint32_t* next = halfSides + six;
+                auto relax = [&](uint32_t to, int s) {
+                    const int c = cost + s;
+                    if (c < shortest[to]) {
+                        shortest[to] = static_cast<Cell>(c);
+                        if (c <= cap) {
+                            buckets[c].push_back(to);
+                            ++queued;
+                        }
+                    }
+                };
+                // Out of a limited country only into the same one (the starts
+                // may leave theirs; past them every hex came from a side).
+                const unsigned own = cost > 0 ? zone[halfCells[from]] : 0u;
+                if (own == 0) {
+                    relax(next[0], step[0]);
+                    relax(next[1], step[1]);
+                    relax(next[2], step[2]);
+                    relax(next[3], step[3]);
+                    relax(next[4], step[4]);
+                    relax(next[5], step[5]);
+                } else {
+                    for (int side = 0; side < 6; ++side)
+                        if (zone[halfCells[next[side]]] == own)
+                            relax(next[side], step[side]);
+                }
+            }
+        }
+        bucket.clear();
+    }
+}
+
+} // namespace
+
 void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts, UNIT_ABILITY ua,
                                   int mp, const myTable<unsigned>& limited, int seaStep,
                                   const ai2TurnTable* land)
@@ -339,8 +395,7 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
     if (cap >= 0 && vecBuckets.size() < static_cast<size_t>(cap) + 1)
         vecBuckets.resize(static_cast<size_t>(cap) + 1);
     std::vector<uint32_t>* const buckets = vecBuckets.data();
-    auto run = [&](auto* shortest) {
-        using Cell = std::remove_pointer_t<decltype(shortest)>;
+    auto seed = [&](auto* shortest) {
         size_t queued = 0;
         if (fromLand) {
             // Every cost of the search without sea steps is reached with them
@@ -365,56 +420,15 @@ void ai2Precalculator::TurnSearch(ai2TurnTable& into, const myList<XPOS>& starts
                 }
             }
         }
-        for (int cost = 0; cost <= cap && queued > 0; ++cost) {
-            std::vector<uint32_t>& bucket = buckets[cost];
-            // A zero step adds to the bucket being read: read in runs, up to
-            // its size at each run's start.
-            for (size_t k = 0, end = 0; k < bucket.size(); k = end) {
-                end = bucket.size();
-                queued -= end - k;
-                for (; k < end; ++k) {
-                    const uint32_t from = bucket[k];
-                    // A hex expanded at a lower cost adds nothing more.
-                    if (shortest[from] < cost)
-                        continue;
-                    const size_t six = static_cast<size_t>(from) * 6;
-                    const int* step = halfSteps + six;
-                    const uint32_t* next = halfSides + six;
-                    auto relax = [&](uint32_t to, int s) {
-                        const int c = cost + s;
-                        if (c < shortest[to]) {
-                            shortest[to] = static_cast<Cell>(c);
-                            if (c <= cap) {
-                                buckets[c].push_back(to);
-                                ++queued;
-                            }
-                        }
-                    };
-                    // Out of a limited country only into the same one (the starts
-                    // may leave theirs; past them every hex came from a side).
-                    const unsigned own = cost > 0 ? zone[halfCells[from]] : 0u;
-                    if (own == 0) {
-                        relax(next[0], step[0]);
-                        relax(next[1], step[1]);
-                        relax(next[2], step[2]);
-                        relax(next[3], step[3]);
-                        relax(next[4], step[4]);
-                        relax(next[5], step[5]);
-                    } else {
-                        for (int side = 0; side < 6; ++side)
-                            if (zone[halfCells[next[side]]] == own)
-                                relax(next[side], step[side]);
-                    }
-                }
-            }
-            bucket.clear();
-        }
+        return queued;
     };
     if (codes) {
-        run(vecSearchCodes.data());
+        int16_t* shortest = vecSearchCodes.data();
+        SpreadTurns(shortest, buckets, cap, seed(shortest), halfSides, halfSteps, halfCells, zone);
         into.TakeSearchCodes(w, h, mp, vecSearchCodes);
     } else {
-        run(vecSearchPoints.data());
+        int32_t* shortest = vecSearchPoints.data();
+        SpreadTurns(shortest, buckets, cap, seed(shortest), halfSides, halfSteps, halfCells, zone);
         into.TakeSearch(w, h, mp, vecSearchPoints);
     }
     into.SetStarts(StartHalves(map, starts));
