@@ -8,13 +8,16 @@ namespace {
 TEST(ai2HexTable, AWindowKeepsEachOfItsHexesAndTheRestReadsTheSharedValue)
 {
     // Odd corners and widths: the window's cells must still not overlap.
-    for (const auto& [x0, y0, x1, y1] : {std::make_tuple(1, 3, 6, 5), std::make_tuple(0, 0, 8, 6),
-                                         std::make_tuple(3, 1, 3, 6), std::make_tuple(5, 5, 2, 6)}) {
+    for (const auto& corners : {std::make_tuple(1, 3, 6, 5), std::make_tuple(0, 0, 8, 6),
+                                std::make_tuple(3, 1, 3, 6), std::make_tuple(5, 5, 2, 6)}) {
+        const auto [x0, y0, x1, y1] = corners;
         ai2HexTable<double> t;
         t.resize(9, 7, x0, y0, x1, y1);
         ASSERT_EQ(t.width(), 9);
         ASSERT_EQ(t.height(), 7);
-        auto inside = [&](int x, int y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+        auto inside = [x0 = x0, y0 = y0, x1 = x1, y1 = y1](int x, int y) {
+            return x >= x0 && x <= x1 && y >= y0 && y <= y1;
+        };
         for (int y = 0; y < 7; ++y)
             for (int x = y & 1; x < 9; x += 2)
                 if (inside(x, y))

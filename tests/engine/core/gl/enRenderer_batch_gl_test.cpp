@@ -256,30 +256,40 @@ protected:
         BlendedQueue::CleanUp();
     }
 
-    // The tree's triangle in the kind's layout, its corner at (x, y); a
-    // track mark's vertex colour is half green.
-    enVertexBuffer* triangle(const SmallKind& kind, float x0, float y0)
+    // A triangle of `floats` floats a vertex in `layout`, its corner at
+    // (x0, y0); `vertex` writes a vertex from its place and its corner's
+    // texture coordinates.
+    template <class Vertex>
+    enVertexBuffer* newTriangle(int layout, int floats, Vertex vertex)
     {
         enVertexBuffer* vb = nullptr;
-        EXPECT_EQ(engine->pResourceManager->CreateResourceVB(&vb, kind.layout, 3, true), 0);
+        EXPECT_EQ(engine->pResourceManager->CreateResourceVB(&vb, layout, 3, true), 0);
         if (!vb)
             return nullptr;
         held.push_back(vb);
         float* v = nullptr;
         vb->apiLock(reinterpret_cast<void**>(&v));
         const float corners[3][2] = {{0, 0}, {0.25f, 0}, {0, 0.25f}};
-        for (int i = 0; i < 3; ++i) {
-            const float x = corners[i][0], y = corners[i][1];
-            if (kind.layout == 10) {
-                const float label[5] = {x0 + x, y0 + y, 0.5f, x * 4, y * 4};
-                std::memcpy(v + 5 * i, label, sizeof label);
-            } else {
-                const float mark[12] = {x0 + x, y0 + y, 0.5f, 1, 0.5f, 1, 1, 0, 0, -1, x * 4, y * 4};
-                std::memcpy(v + 12 * i, mark, sizeof mark);
-            }
-        }
+        for (int i = 0; i < 3; ++i)
+            vertex(v + floats * i, corners[i][0], corners[i][1]);
         vb->apiUnlock(1);
         return vb;
+    }
+
+    // The tree's triangle in the kind's layout, its corner at (x, y); a
+    // track mark's vertex colour is half green.
+    enVertexBuffer* triangle(const SmallKind& kind, float x0, float y0)
+    {
+        const bool label = kind.layout == 10;
+        return newTriangle(kind.layout, label ? 5 : 12, [&](float* v, float x, float y) {
+            if (label) {
+                const float vertex[5] = {x0 + x, y0 + y, 0.5f, x * 4, y * 4};
+                std::memcpy(v, vertex, sizeof vertex);
+            } else {
+                const float mark[12] = {x0 + x, y0 + y, 0.5f, 1, 0.5f, 1, 1, 0, 0, -1, x * 4, y * 4};
+                std::memcpy(v, mark, sizeof mark);
+            }
+        });
     }
 
     // Every group over the triangle at the origin, in the kind's program, unlit.
@@ -381,21 +391,10 @@ class SurfStrips : public SmallGroups {
 protected:
     enVertexBuffer* strip(float x0, float y0)
     {
-        enVertexBuffer* vb = nullptr;
-        EXPECT_EQ(engine->pResourceManager->CreateResourceVB(&vb, 12, 3, true), 0);
-        if (!vb)
-            return nullptr;
-        held.push_back(vb);
-        float* v = nullptr;
-        vb->apiLock(reinterpret_cast<void**>(&v));
-        const float corners[3][2] = {{0, 0}, {0.25f, 0}, {0, 0.25f}};
-        for (int i = 0; i < 3; ++i) {
-            const float x = corners[i][0], y = corners[i][1];
+        return newTriangle(12, 16, [&](float* v, float x, float y) {
             const float vertex[16] = {x0 + x, y0 + y, 0.5f, 0, 0, 0, 0, 0, 0, 0, x * 4, y * 4, 0, 0, 0, 0};
-            std::memcpy(v + 16 * i, vertex, sizeof vertex);
-        }
-        vb->apiUnlock(1);
-        return vb;
+            std::memcpy(v, vertex, sizeof vertex);
+        });
     }
 
     // A strip at x, its foam's alpha and its band's displacement.
