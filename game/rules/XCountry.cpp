@@ -56,8 +56,9 @@ void XCountry::MakeDisplayName()
     const char* text = GetLocalText(key);
     // Longer texts are cut to the field.
     const char* source = (text && *text) ? text : szKeyName;
-    std::strncpy(szName, source, COUNTRY_NAME_SIZE - 1);
-    szName[COUNTRY_NAME_SIZE - 1] = 0;
+    const std::size_t length = strnlen(source, COUNTRY_NAME_SIZE - 1);
+    std::memcpy(szName, source, length);
+    std::memset(szName + length, 0, COUNTRY_NAME_SIZE - length);
 }
 
 bool XCountry::IsCapital(int x, int y) const

@@ -477,11 +477,9 @@ bool enRenderer::BoxOutsideView(const D3DXMATRIX& rows, const D3DXVECTOR3& lo, c
         D3DXVec4Transform(&p, &clip, &back);
         if (!(p.w > 0.0f) || !std::isfinite(p.x + p.y + p.z + p.w))
             return false;
-        const float c[3] = {p.x / p.w, p.y / p.w, p.z / p.w}, l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
-        unsigned beyond = 0;
-        for (int k = 0; k < 3; ++k)
-            beyond |= (c[k] < l[k] ? 1u : 0u) << (2 * k) | (c[k] > h[k] ? 2u : 0u) << (2 * k);
-        faces &= beyond;
+        const float x = p.x / p.w, y = p.y / p.w, z = p.z / p.w;
+        faces &= unsigned(x < lo.x) | unsigned(x > hi.x) << 1 | unsigned(y < lo.y) << 2 | unsigned(y > hi.y) << 3
+               | unsigned(z < lo.z) << 4 | unsigned(z > hi.z) << 5;
     }
     return faces != 0;
 }
