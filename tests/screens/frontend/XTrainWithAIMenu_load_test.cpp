@@ -32,6 +32,7 @@ protected:
             loaded->FreeGameModel();
             loaded->Remove();
         }
+        window->Invalidate();
     }
 
     // The controller the load put into the game window, or null.
