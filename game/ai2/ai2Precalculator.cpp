@@ -475,23 +475,7 @@ const ai2Precalculator::SeaSteps& ai2Precalculator::SeaStepsFor(UNIT_ABILITY ua,
     const char* flags = steps.Flags();
     const int* sides = steps.Neighbours();
     const int w = map->GetWidth();
-    // A hex's neighbours side by side by its half index: the search reads
-    // one short run a hex. Each half index holds one hex.
-    if (nHalfSidesCells != cells) {
-        vecHalfSides.assign((cells + 1) / 2 * 6, 0);
-        vecHalfCells.assign((cells + 1) / 2, 0);
-        for (size_t i = 0; i < cells; ++i) {
-            if (((i % static_cast<size_t>(w)) ^ (i / static_cast<size_t>(w))) % 2 != 0)
-                continue;
-            const uint32_t half = static_cast<uint32_t>(i >> 1);
-            vecHalfCells[half] = static_cast<uint32_t>(i);
-            for (size_t side = 0; side < 6; ++side) {
-                const int nb = sides[i * 6 + side];
-                vecHalfSides[half * 6 + side] = nb < 0 ? half : static_cast<uint32_t>(nb) >> 1;
-            }
-        }
-        nHalfSidesCells = cells;
-    }
+    HalfSidesOf(sides, cells, w);
     // The first step is onto the side off the map (-1): impassable.
     std::vector<int> landSteps(cells + 1, IMPASSABLE_COST), seaSteps(cells + 1, IMPASSABLE_COST);
     std::copy(step, step + cells, landSteps.begin() + 1);
@@ -523,6 +507,27 @@ const ai2Precalculator::SeaSteps& ai2Precalculator::SeaStepsFor(UNIT_ABILITY ua,
         vecSeaSteps.clear();
     vecSeaSteps.push_back(std::move(made));
     return vecSeaSteps.back();
+}
+
+void ai2Precalculator::HalfSidesOf(const int* sides, size_t cells, int w)
+{
+    // A hex's neighbours side by side by its half index: the search reads
+    // one short run a hex. Each half index holds one hex.
+    if (nHalfSidesCells == cells)
+        return;
+    vecHalfSides.assign((cells + 1) / 2 * 6, 0);
+    vecHalfCells.assign((cells + 1) / 2, 0);
+    for (size_t i = 0; i < cells; ++i) {
+        if (((i % static_cast<size_t>(w)) ^ (i / static_cast<size_t>(w))) % 2 != 0)
+            continue;
+        const uint32_t half = static_cast<uint32_t>(i >> 1);
+        vecHalfCells[half] = static_cast<uint32_t>(i);
+        for (size_t side = 0; side < 6; ++side) {
+            const int nb = sides[i * 6 + side];
+            vecHalfSides[half * 6 + side] = nb < 0 ? half : static_cast<uint32_t>(nb) >> 1;
+        }
+    }
+    nHalfSidesCells = cells;
 }
 
 // A full memo first drops the tables neither this pass nor the last read;

@@ -318,6 +318,8 @@ private:
     std::vector<uint32_t> vecHalfSides;
     std::vector<uint32_t> vecHalfCells;
     size_t nHalfSidesCells = 0;
+    // Builds the two from the map's neighbours (ai2StepCosts) when stale.
+    void HalfSidesOf(const int* sides, size_t cells, int w);
     const SeaSteps& SeaStepsFor(UNIT_ABILITY ua, int seaStep);
     // Movement points of the turn searches by their digests, hexes only,
     // with the pass that last read each.

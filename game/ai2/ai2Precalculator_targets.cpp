@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/ai2/ai2Typer.h"
 #include "game/ai2/ai2Util.h"
 #include "game/rules/XCountry.h"
 #include "game/rules/XGameData.h"
@@ -100,21 +101,18 @@ void ai2Precalculator::EdgeOf(ai2ZoneHalves& z, int w, int h)
         vecZoneMember.assign(halves, 0);
     for (const int k : z.cells)
         vecZoneMember[static_cast<size_t>(k)] = 1;
+    // The neighbours by half index; a side off the map is the hex itself.
+    steps.Get(pGameData->logic_map, pTyper->GetAbility(UK_TANK));
+    HalfSidesOf(steps.Neighbours(), static_cast<size_t>(w) * static_cast<size_t>(h), w);
+    const uint32_t* sides = vecHalfSides.data();
+    const char* member = vecZoneMember.data();
     for (const int k : z.cells) {
-        // The hex of the half index: x + y * w is 2k or 2k + 1, x ^ y even.
-        int i = 2 * k;
-        if (((i % w) ^ (i / w)) & 1)
-            ++i;
-        const int x = i % w, y = i / w;
-        for (int side = 0; side < 6; ++side) {
-            const int nx = x + XLogicMap::pShifts[side].x, ny = y + XLogicMap::pShifts[side].y;
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h)
-                continue;
-            if (!vecZoneMember[static_cast<size_t>(ai2TurnTable::HalfIndex(nx, ny, w))]) {
+        const uint32_t* next = sides + static_cast<size_t>(k) * 6;
+        for (int side = 0; side < 6; ++side)
+            if (!member[next[side]]) {
                 z.edge.push_back(k);
                 break;
             }
-        }
     }
     for (const int k : z.cells)
         vecZoneMember[static_cast<size_t>(k)] = 0;

@@ -275,11 +275,21 @@ public:
                 const int16_t* from = below.data();
                 const int16_t* theirCells = carried.Small().data();
                 int16_t* cells = Owned().small.data();
-                for (std::size_t i = 0; i < n; ++i) {
+                auto take = [&](std::size_t i) {
                     const int16_t c = theirCells[i];
                     if (cells[i] > from[static_cast<uint16_t>(c)])
                         cells[i] = static_cast<int16_t>(-1 - c);
+                };
+                // Four cells a round: the loop's own count is a third of it.
+                std::size_t i = 0;
+                for (; i + 4 <= n; i += 4) {
+                    take(i);
+                    take(i + 1);
+                    take(i + 2);
+                    take(i + 3);
                 }
+                for (; i < n; ++i)
+                    take(i);
             } else {
                 const int16_t* theirCells = carried.Small().data();
                 int16_t* cells = Owned().small.data();
@@ -417,12 +427,25 @@ private:
     void LeastCodes(const std::vector<int>& hexes, int32_t& own, int32_t& carried) const
     {
         const int16_t* small = Small().data();
-        int16_t lo = INT16_MAX, hi = INT16_MIN;
-        for (const int k : hexes) {
-            const int16_t v = static_cast<int16_t>(small[k] ^ INT16_MIN);
+        // Two cells a round, each into its own pair of bounds.
+        int16_t lo = INT16_MAX, hi = INT16_MIN, lo2 = INT16_MAX, hi2 = INT16_MIN;
+        const int* k = hexes.data();
+        const std::size_t n = hexes.size();
+        for (std::size_t i = 1; i < n; i += 2) {
+            const int16_t v = static_cast<int16_t>(small[k[i - 1]] ^ INT16_MIN);
+            const int16_t v2 = static_cast<int16_t>(small[k[i]] ^ INT16_MIN);
+            lo = v < lo ? v : lo;
+            hi = v > hi ? v : hi;
+            lo2 = v2 < lo2 ? v2 : lo2;
+            hi2 = v2 > hi2 ? v2 : hi2;
+        }
+        if (n % 2 != 0) {
+            const int16_t v = static_cast<int16_t>(small[k[n - 1]] ^ INT16_MIN);
             lo = v < lo ? v : lo;
             hi = v > hi ? v : hi;
         }
+        lo = lo2 < lo ? lo2 : lo;
+        hi = hi2 > hi ? hi2 : hi;
         const int16_t least = static_cast<int16_t>(lo ^ INT16_MIN);
         const int16_t most = static_cast<int16_t>(hi ^ INT16_MIN);
         if (least >= 0)
