@@ -279,6 +279,12 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFi
     fill.spread.vecSeeds.clear();
     SeedConvoy(s, fill.vecConvoy, origins ? nullptr : &fill.spread.vecSeeds);
     fill.bOrigins = origins;
+    fill.nPartialFloor = INT64_MAX;
+    if (s.nTransports > 1)
+        for (size_t at = 0; at < fill.vecConvoy.size(); ++at)
+            if (vecEnterable[at] && vecCoverage[at] > 0 && vecCoverage[at] < s.nTransports)
+                fill.nPartialFloor = std::min<int64_t>(
+                    fill.nPartialFloor, static_cast<int64_t>(fill.vecConvoy[at]) - pStep[at]);
     if (origins) {
         fill.spread.Release();
         fill.spread.bDone = true;
@@ -642,6 +648,7 @@ struct ai2TransportEstimator::Frame {
     // The cheapest cost to the target so far.
     int best;
     Answer& out;
+    const int giveUpAt;
 };
 
 ai2TransportEstimator::Route ai2TransportEstimator::StartRoute(const ai2TransportUnitStruc& s,
@@ -742,6 +749,8 @@ void ai2TransportEstimator::Arrive(Frame& f, int cost, int at, const Route& rout
     if (cost + trip >= f.best)
         return;
     f.best = cost + trip;
+    if (f.giveUpAt <= 0 || f.best < f.giveUpAt)
+        nPruneAt = f.best;
     out.final = !pOrigin || pOrigin[at] < 0 ? NO_XPOS : XPOS(pOrigin[at] % f.w, pOrigin[at] / f.w);
     out.start = start;
     const int fewest = (f.best - 1) / f.U;
@@ -777,7 +786,8 @@ inline void ai2TransportEstimator::Board(const Frame& f, int state, int cost, in
         const int had = there.nCost >= IMPASSABLE_COST
                             ? kNotYet
                             : vecRoutes[static_cast<size_t>(there.nRoute)].aLoadMPs[i];
-        if (boarded < there.nCost || (boarded == there.nCost && v < had)) {
+        if ((boarded < there.nCost || (boarded == there.nCost && v < had)) &&
+            boarded + ArrivalFloor(at) < nPruneAt) {
             vecRoutes.push_back(vecRoutes[static_cast<size_t>(last)]);
             Route& work = vecRoutes.back();
             work.aLoadMPs[i] = v;
@@ -813,7 +823,7 @@ inline void ai2TransportEstimator::Walk(int cost, int mask, int at, int route, i
         // A step that does not fit into this turn starts the next one.
         if (floors && reached >= cost ? reached >= turnEnd : cost / U != reached / U)
             reached = step + nextTurn;
-        if (reached < there.nCost)
+        if (reached < there.nCost && reached + ArrivalFloor(m) < nPruneAt)
             Assign(index, route, reached, mask, m);
     }
 }
@@ -843,7 +853,8 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(
 
     Frame f{n, M, U, w, masks - 1,
             {{s.aLoadTbl[0], w, h}, {s.aLoadTbl[1], w, h}, {s.aLoadTbl[2], w, h}, {s.aLoadTbl[3], w, h}},
-            kSearchEnd, out};
+            kSearchEnd, out, giveUpAt};
+    nPruneAt = INT64_MAX;
     while (!vecHeap.empty()) {
         const Entry e = HeapGet();
         const int c = CostOfKey(e);
@@ -864,6 +875,8 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(
             given = true;
             break;
         }
+        if (c + ArrivalFloor(at) >= nPruneAt)
+            continue;
         const int route = node.nRoute;
         if (mask == f.full)
             Arrive(f, c, at, vecRoutes[static_cast<size_t>(route)]);

@@ -368,6 +368,10 @@ private:
         // empty in a fill of costs only.
         std::vector<int> vecOrigin;
         bool bOrigins = false;
+        // The least, over the hexes the state search may enter that only
+        // some passengers' tables reach (a bound there, never spread from),
+        // of that bound less the hex's step; INT64_MAX where none is.
+        int64_t nPartialFloor = INT64_MAX;
         ai2RingFill spread;
     };
 
@@ -486,6 +490,24 @@ private:
     void SpreadConvoyStep(ConvoyFill& fill);
     // The convoy's trip from the hex, exact where below `limit`; else a
     // cost no lower than `limit`.
+    // No arrival from a state on the hex costs less than the state's cost
+    // plus this: a walk into a hex pays its step, and the trip from a hex
+    // is at most the hex's step more than from a neighbour the fill
+    // spread from. Reads the fill as far as it has gone.
+    int64_t ArrivalFloor(int at) const
+    {
+        const ConvoyFill& f = *pConvoyFill;
+        int64_t trip = f.vecConvoy[static_cast<size_t>(at)];
+        if (!f.spread.bDone && trip > f.spread.nCursor)
+            trip = f.spread.nCursor;
+        trip -= pStep[at];
+        return trip < f.nPartialFloor ? trip : f.nPartialFloor;
+    }
+    // A state whose floor is at least this cannot better the answer, nor
+    // (the search no longer able to give up) change anything read: it is
+    // neither put in the heap nor spread from. INT64_MAX while the search
+    // has no answer or may still give up.
+    int64_t nPruneAt = INT64_MAX;
     int ConvoyTrip(int at, int limit)
     {
         ConvoyFill& f = *pConvoyFill;
