@@ -244,6 +244,55 @@ void ai2TransportEstimator::UseConvoy(const ai2TransportUnitStruc& s, bool origi
     pOrigin = use->bOrigins ? use->vecOrigin.data() : nullptr;
 }
 
+void ai2TransportEstimator::ListTargetSeeds(std::vector<std::pair<int, int>>& out,
+                                            const myTable<int>* target) const
+{
+    const int w = pMap->GetWidth(), h = pMap->GetHeight();
+    const char* flags = steps.Flags();
+    const TableView view(target, w, h);
+    out.clear();
+    auto take = [&](int at, int v) {
+        if ((flags[at] & ai2StepCosts::VALID) && v <= kTargetBound)
+            out.emplace_back(at, v);
+    };
+    if (view.cells) {
+        const int cells = w * h;
+        for (int at = 0; at < cells; ++at)
+            take(at, view.cells[at]);
+        return;
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            take(x + y * w, view.At(x, y));
+}
+
+const std::vector<std::pair<int, int>>& ai2TransportEstimator::TargetSeedsOf(
+    const myTable<int>* target, Key key)
+{
+    const int cells = pMap->GetWidth() * pMap->GetHeight();
+    if (key.first == 0 && key.second == 0) {
+        ListTargetSeeds(vecLooseSeeds, target);
+        return vecLooseSeeds;
+    }
+    TargetSeeds* use = nullptr;
+    for (TargetSeeds& t : aTargetSeeds)
+        if (t.nUsed != 0 && t.key == key && t.nCells == cells) {
+            use = &t;
+            break;
+        }
+    if (!use) {
+        use = &aTargetSeeds[0];
+        for (TargetSeeds& t : aTargetSeeds)
+            if (t.nUsed < use->nUsed)
+                use = &t;
+        ListTargetSeeds(use->vecCells, target);
+        use->key = key;
+        use->nCells = cells;
+    }
+    use->nUsed = ++nTargetSeedsClock;
+    return use->vecCells;
+}
+
 void ai2TransportEstimator::SeedConvoy(const ai2TransportUnitStruc& s, std::vector<int>& convoy,
                                        std::vector<std::pair<int, int>>* seeds)
 {
@@ -251,26 +300,25 @@ void ai2TransportEstimator::SeedConvoy(const ai2TransportUnitStruc& s, std::vect
     const size_t cells = static_cast<size_t>(w) * h;
     const double unitMP = pTyper->GetMP(s.aKind[UNIT_SLOT]);
     convoy.assign(cells, IMPASSABLE_COST);
-    vecCoverage.assign(cells, 0);
+    // One table's hexes are all seeds: the coverage is read where several
+    // tables seed and by the fill with origins.
+    const bool counted = n > 1 || !seeds;
+    if (counted)
+        vecCoverage.assign(cells, 0);
+    int* cover = vecCoverage.data();
+    int* least = convoy.data();
     for (int i = 0; i < n; ++i) {
-        const TableView target(s.aTargetTbl[i], w, h);
         const double Mi = pTyper->GetMP(s.aKind[i]);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int at = x + y * w;
-                if (!(pFlags[at] & ai2StepCosts::VALID))
-                    continue;
-                const int v = target.At(x, y);
-                if (v > kTargetBound)
-                    continue;
-                ++vecCoverage[at];
-                const int wv = static_cast<int>(unitMP * (static_cast<double>(v) / Mi));
-                int& f = convoy[at];
-                f = f >= IMPASSABLE_COST ? wv : (wv > f ? wv : f);
-                // After the last table: every table reaches it.
-                if (seeds && vecCoverage[at] == n)
-                    seeds->emplace_back(f, at);
-            }
+        for (const auto& [at, v] : TargetSeedsOf(s.aTargetTbl[i], aSlotTargetKey[i])) {
+            const int wv = SeedPoints(v, Mi, unitMP);
+            int& f = least[at];
+            f = f >= IMPASSABLE_COST ? wv : (wv > f ? wv : f);
+            // After the last table: every table reaches it.
+            if (!counted)
+                seeds->emplace_back(f, at);
+            else if (++cover[at] == n && seeds)
+                seeds->emplace_back(f, at);
+        }
     }
 }
 
@@ -538,6 +586,9 @@ void ai2TransportEstimator::ReleaseScratch()
         m = Marking();
     for (ConvoyFill& f : aConvoys)
         f = ConvoyFill();
+    for (TargetSeeds& t : aTargetSeeds)
+        t = TargetSeeds();
+    std::vector<std::pair<int, int>>().swap(vecLooseSeeds);
     pConvoyFill = nullptr;
     pOrigin = nullptr;
     for (TableSeen& t : aSeen)
@@ -895,7 +946,8 @@ void ai2TransportEstimator::FillLeastTrips(std::vector<int>& out, const myTable<
 
 std::shared_ptr<ai2LeastTrips> ai2TransportEstimator::StartLeastTrips(const myTable<int>& target,
                                                                        AI_UNIT_KIND passenger,
-                                                                       AI_UNIT_KIND transport)
+                                                                       AI_UNIT_KIND transport,
+                                                                       Key targetKey)
 {
     auto trips = std::make_shared<ai2LeastTrips>();
     const int w = pMap->GetWidth(), h = pMap->GetHeight();
@@ -917,21 +969,14 @@ std::shared_ptr<ai2LeastTrips> ai2TransportEstimator::StartLeastTrips(const myTa
         return trips;
     // The convoy fill's seeds and steps, every hex the transport can enter
     // open: a closed hex or another passenger only raises the trip.
-    const char* flags = steps.Flags();
-    const TableView view(&target, w, h);
     std::vector<std::pair<int, int>>& seeds = trips->spread.vecSeeds;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int at = x + y * w;
-            if (!(flags[at] & ai2StepCosts::VALID))
-                continue;
-            const int v = view.At(x, y);
-            if (v > kTargetBound)
-                continue;
-            trips->vecLeast[static_cast<size_t>(at)] =
-                static_cast<int>(unitMP * (static_cast<double>(v) / Mi));
-            seeds.emplace_back(trips->vecLeast[static_cast<size_t>(at)], at);
-        }
+    const std::vector<std::pair<int, int>>& reached = TargetSeedsOf(&target, targetKey);
+    seeds.reserve(reached.size());
+    for (const auto& [at, v] : reached) {
+        const int wv = SeedPoints(v, Mi, unitMP);
+        trips->vecLeast[static_cast<size_t>(at)] = wv;
+        seeds.emplace_back(wv, at);
+    }
     SortSeeds(seeds, vecSeedCounts, vecSortedSeeds);
     trips->spread.Start(DearestOf(ua, trips->pStep, cells));
     return trips;

@@ -285,9 +285,11 @@ public:
     // than this gives.
     void FillLeastTrips(std::vector<int>& out, const myTable<int>& target, AI_UNIT_KIND passenger,
                         AI_UNIT_KIND transport);
-    // The same, filled as far as they are read.
+    // The same, filled as far as they are read. `targetKey`, when given:
+    // the target's ContentKey.
     std::shared_ptr<ai2LeastTrips> StartLeastTrips(const myTable<int>& target,
-                                                   AI_UNIT_KIND passenger, AI_UNIT_KIND transport);
+                                                   AI_UNIT_KIND passenger, AI_UNIT_KIND transport,
+                                                   std::pair<uint64_t, uint64_t> targetKey = {});
 
     // Frees the kept fills, markings and table copies, and passes the search
     // states' storage on to the next estimator of this thread to search; the
@@ -615,6 +617,32 @@ private:
     const int* pOrigin = nullptr;
     // How many passengers' tables reach each hex, while filling.
     std::vector<int> vecCoverage;
+    // The hexes a target table reaches (valid, at most kTargetBound) with
+    // its points there, in the hexes' order: where the convoy fills and
+    // the least trips seed. The plans' questions go over the same few
+    // targets with other closed hexes and transports, so the last few are
+    // kept by the table's key.
+    struct TargetSeeds {
+        Key key{};
+        int nCells = 0;
+        uint64_t nUsed = 0;
+        std::vector<std::pair<int, int>> vecCells;
+    };
+    static const int TARGET_SEEDS_KEPT = 16;
+    TargetSeeds aTargetSeeds[TARGET_SEEDS_KEPT];
+    uint64_t nTargetSeedsClock = 0;
+    // The current question's target keys by slot (MakeKey's).
+    Key aSlotTargetKey[ai2TransportUnitStruc::MAX_TRANSPORTS] = {};
+    std::vector<std::pair<int, int>> vecLooseSeeds;
+    // The target's hexes; with the key {0, 0} listed afresh.
+    const std::vector<std::pair<int, int>>& TargetSeedsOf(const myTable<int>* target, Key key);
+    // A seed's points: the passenger's points to the target in the
+    // transport's movement.
+    static int SeedPoints(int v, double passengerMP, double transportMP)
+    {
+        return static_cast<int>(transportMP * (static_cast<double>(v) / passengerMP));
+    }
+    void ListTargetSeeds(std::vector<std::pair<int, int>>& out, const myTable<int>* target) const;
     // The seeds' sort by counting: counts by cost, and the sorted seeds.
     std::vector<int> vecSeedCounts;
     std::vector<std::pair<int, int>> vecSortedSeeds;
