@@ -359,24 +359,28 @@ void ai2TransportEstimator::SpreadConvoyWithOrigins(ConvoyFill& fill, int seedCo
         for (int y = 0; y < h; ++y)
             if ((pFlags[x + y * w] & ai2StepCosts::VALID) && vecCoverage[x + y * w] == seedCount) {
                 vecOrigin[x + y * w] = x + y * w;
-                heapSeeds.Put(PandR{x, y, vecConvoy[x + y * w]});
+                heapSeeds.Put(ai2CellCost{x + y * w, vecConvoy[x + y * w]});
             }
+    int* convoy = vecConvoy.data();
+    int* origin = vecOrigin.data();
+    const char* enterable = vecEnterable.data();
+    const int* step = pStep;
     while (heapSeeds._numelements > 1) {
-        const PandR e = heapSeeds.Get();
-        const int from = e.x + e.y * w;
-        if (e.cost > vecConvoy[from])
+        const ai2CellCost e = heapSeeds.Get();
+        const int from = e.cell;
+        if (e.cost > convoy[from])
             continue;
         // The neighbours in the sides' order, as the shifts give them.
         const int* next = pSides + static_cast<size_t>(from) * 6;
         for (int side = 0; side < 6; ++side) {
             const int to = next[side];
-            if (to < 0 || !vecEnterable[to])
+            if (to < 0 || !enterable[to])
                 continue;
-            const int c = vecConvoy[from] + pStep[to];
-            if (c < vecConvoy[to]) {
-                vecConvoy[to] = c;
-                vecOrigin[to] = vecOrigin[from];
-                heapSeeds.Put(PandR{to % w, to / w, c});
+            const int c = convoy[from] + step[to];
+            if (c < convoy[to]) {
+                convoy[to] = c;
+                origin[to] = origin[from];
+                heapSeeds.Put(ai2CellCost{to, c});
             }
         }
     }
@@ -838,7 +842,7 @@ inline void ai2TransportEstimator::Board(const Frame& f, int state, int cost, in
                             ? kNotYet
                             : vecRoutes[static_cast<size_t>(there.nRoute)].aLoadMPs[i];
         if ((boarded < there.nCost || (boarded == there.nCost && v < had)) &&
-            boarded + ArrivalFloor(at) < nPruneAt) {
+            (nPruneAt == INT64_MAX || boarded + ArrivalFloor(at) < nPruneAt)) {
             vecRoutes.push_back(vecRoutes[static_cast<size_t>(last)]);
             Route& work = vecRoutes.back();
             work.aLoadMPs[i] = v;
@@ -874,7 +878,8 @@ inline void ai2TransportEstimator::Walk(int cost, int mask, int at, int route, i
         // A step that does not fit into this turn starts the next one.
         if (floors && reached >= cost ? reached >= turnEnd : cost / U != reached / U)
             reached = step + nextTurn;
-        if (reached < there.nCost && reached + ArrivalFloor(m) < nPruneAt)
+        if (reached < there.nCost &&
+            (nPruneAt == INT64_MAX || reached + ArrivalFloor(m) < nPruneAt))
             Assign(index, route, reached, mask, m);
     }
 }
@@ -926,7 +931,7 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(
             given = true;
             break;
         }
-        if (c + ArrivalFloor(at) >= nPruneAt)
+        if (nPruneAt != INT64_MAX && c + ArrivalFloor(at) >= nPruneAt)
             continue;
         const int route = node.nRoute;
         if (mask == f.full)

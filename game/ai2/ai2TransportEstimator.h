@@ -28,6 +28,14 @@ class XUnit;
 class ai2Precalculator;
 class ai2Typer;
 
+// A hex (x + y * width) with a cost, ordered by the cost alone as PandR
+// is: the same heap gives the same order among equal costs.
+struct ai2CellCost {
+    int cell;
+    int cost;
+};
+inline int heapKey(const ai2CellCost& e) { return e.cost; }
+
 // The step cost of every hex by movement class, and the hexes' flags; the
 // terrain does not change after the map is loaded, so each is built once.
 class ai2StepCosts {
@@ -655,7 +663,7 @@ private:
     // The dearest step of the ability's table, worked out once for a
     // known ability.
     int DearestOf(UNIT_ABILITY ua, const int* step, size_t cells);
-    myHeap<PandR> heapSeeds;
+    myHeap<ai2CellCost> heapSeeds;
 };
 
 } // namespace Windows
