@@ -168,18 +168,26 @@ void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& proh
     vecEnterable.resize(cells);
     vecOpenCell.resize(cells);
     const int pw = prohibited.width(), ph = prohibited.height();
+    // Written through locals: a char store could alias anything read.
+    char* open = vecOpenCell.data();
+    char* enterable = vecEnterable.data();
+    const char* flags = pFlags;
+    const bool* closed = pw == w && ph == h && cells > 0 ? &prohibited(0, 0) : nullptr;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int i = x + y * w;
-            vecOpenCell[i] = (pFlags[i] & ai2StepCosts::VALID) && !(x < pw && y < ph && prohibited(x, y));
-            vecEnterable[i] = vecOpenCell[i] && costs[i] < IMPASSABLE_COST;
+            const bool shut = closed ? closed[i] : x < pw && y < ph && prohibited(x, y);
+            const char o = (flags[i] & ai2StepCosts::VALID) && !shut;
+            open[i] = o;
+            enterable[i] = o && costs[i] < IMPASSABLE_COST;
         }
     vecRank.assign(cells, -1);
     vecHexOfRank.clear();
+    int* rank = vecRank.data();
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y)
-            if (vecEnterable[x + y * w]) {
-                vecRank[x + y * w] = static_cast<int>(vecHexOfRank.size());
+            if (enterable[x + y * w]) {
+                rank[x + y * w] = static_cast<int>(vecHexOfRank.size());
                 vecHexOfRank.push_back(x + y * w);
             }
 }
