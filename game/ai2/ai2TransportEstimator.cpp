@@ -335,6 +335,8 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFi
     fill.spread.vecSeeds.clear();
     SeedConvoy(s, fill.vecConvoy, origins ? nullptr : &fill.spread.vecSeeds);
     fill.bOrigins = origins;
+    // A hex only some tables reach holds a bound the fill never spreads
+    // from: the search's trip floor (ArrivalFloor) takes the least of them.
     fill.nPartialFloor = INT64_MAX;
     if (s.nTransports > 1)
         for (size_t at = 0; at < fill.vecConvoy.size(); ++at)
