@@ -137,13 +137,31 @@ void ai2Plan::FillTblMPsToTarget(int k) const
         return;
     }
     // The three tables are the map's size: their cells read straight, and
-    // every cell written (0 between hexes).
+    // every cell written (0 between hexes). The bounds and weights are read
+    // into locals once: the writes could alias them for the compiler.
     const int *a = &t1(0, 0), *b = &t2(0, 0);
     int* o = &out(0, 0);
+    const int farLocal = far, neverLocal = never, budgetLocal = budget;
+    const double* costs = byCost.data();
+    const double weight = dZoneWeight, rest = 1.0 - weight, moves = M;
+    auto near = [&](int c) {
+        return c >= 0 && c <= budgetLocal ? costs[c] : _GetEfficiency(static_cast<double>(c) / M);
+    };
     for (int y = 0; y < h; ++y) {
         const size_t row = static_cast<size_t>(y) * static_cast<size_t>(w);
-        for (int x = 0; x < w; ++x)
-            o[row + x] = map->IsValidXY(x, y) ? worth(a[row + x], b[row + x]) : 0;
+        const int *ra = a + row, *rb = b + row;
+        int* ro = o + row;
+        // Inside the map a hex is valid where x and y are alike odd or even.
+        for (int x = 0; x < w; ++x) {
+            if (((x ^ y) & 1) != 0) {
+                ro[x] = 0;
+                continue;
+            }
+            const int c1 = ra[x], c2 = rb[x];
+            ro[x] = c1 > farLocal && c2 > farLocal
+                        ? neverLocal
+                        : static_cast<int>(moves * _GetTurns(near(c1) * rest + near(c2) * weight));
+        }
     }
 }
 

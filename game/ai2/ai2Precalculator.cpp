@@ -93,7 +93,7 @@ std::shared_ptr<ai2LeastTrips> ai2Precalculator::LeastTrips(
         found->second.nUsed = nTripsRead;
         return found->second.trips;
     }
-    auto trips = GetEstimator().StartLeastTrips(target, passenger, transport);
+    auto trips = GetEstimator().StartLeastTrips(target, passenger, transport, targetKey);
     const size_t bound =
         std::max(kTripsKeptLeast, kTripsKeptBytes / (std::max<size_t>(cells, 1) * sizeof(int)));
     if (mapTripsKept.size() >= bound)

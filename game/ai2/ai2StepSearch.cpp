@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <functional>
 
 #include "game/rules/XLogicMap.h"
@@ -24,6 +25,47 @@ void EachOpenSide(const int* sides, const bool* closed, int from, Open open)
 
 } // namespace
 
+const int* ai2StepSearch::OpenStepsOf(UNIT_ABILITY ua, const myTable<bool>& closedTable,
+                                      const int* step, size_t cells)
+{
+    const bool* closed = &closedTable(0, 0);
+    if (vecSides.size() != cells * 6) {
+        for (OpenSteps& o : aOpenSteps)
+            o = OpenSteps();
+        const int* sides = steps.Neighbours();
+        vecSides.resize(cells * 6);
+        for (size_t i = 0; i < cells * 6; ++i)
+            vecSides[i] = sides[i] < 0 ? static_cast<int>(cells) : sides[i];
+    }
+    static_assert(sizeof(bool) == 1, "closed tables are compared by their bytes");
+    auto same = [&](const OpenSteps& o) {
+        return o.bUsed && o.ua == ua && o.vecClosed.size() == cells &&
+               std::memcmp(o.vecClosed.data(), closed, cells) == 0;
+    };
+    OpenSteps* use = nullptr;
+    for (OpenSteps& o : aOpenSteps)
+        if (same(o)) {
+            use = &o;
+            break;
+        }
+    if (!use) {
+        use = &aOpenSteps[0];
+        for (OpenSteps& o : aOpenSteps)
+            if (o.nUsed < use->nUsed)
+                use = &o;
+        use->bUsed = true;
+        use->ua = ua;
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(closed);
+        use->vecClosed.assign(bytes, bytes + cells);
+        use->vecStep.resize(cells + 1);
+        for (size_t i = 0; i < cells; ++i)
+            use->vecStep[i] = closed[i] ? IMPASSABLE_COST : step[i];
+        use->vecStep[cells] = IMPASSABLE_COST;
+    }
+    use->nUsed = ++nOpenClock;
+    return use->vecStep.data();
+}
+
 bool ai2StepSearch::Run(const XLogicMap* map, UNIT_ABILITY ua, const myList<XPOS>& starts,
                         int budget, const myTable<bool>& closedTable)
 {
@@ -34,8 +76,6 @@ bool ai2StepSearch::Run(const XLogicMap* map, UNIT_ABILITY ua, const myList<XPOS
         return false;
     const size_t cells = static_cast<size_t>(w) * static_cast<size_t>(h);
     const int* step = steps.Get(map, ua);
-    const int* sides = steps.Neighbours();
-    const bool* closed = &closedTable(0, 0);
     for (const int at : vecReached)
         vecCost[static_cast<size_t>(at)] = INT_MAX;
     vecReached.clear();
@@ -69,27 +109,37 @@ bool ai2StepSearch::Run(const XLogicMap* map, UNIT_ABILITY ua, const myList<XPOS
         vecRing[0].push_back(at);
         ++open;
     }
-    for (long long cost = 0; open > 0; ++cost) {
-        std::vector<int>& bucket = vecRing[static_cast<size_t>(cost % static_cast<long long>(ring))];
+    // Closed hexes and the sides off the map cost IMPASSABLE_COST, past any
+    // budget: one test takes them all. A step that is taken is at most the
+    // dearest, so its bucket is at most one turn of the ring on.
+    const int* openStep = OpenStepsOf(ua, closedTable, step, cells);
+    const int* around = vecSides.data();
+    size_t slot = 0;
+    for (long long cost = 0; open > 0; ++cost, slot = slot + 1 == ring ? 0 : slot + 1) {
+        std::vector<int>& bucket = vecRing[slot];
         // A step of 0 would add to the bucket being read.
         for (size_t k = 0; k < bucket.size(); ++k) {
             const int from = bucket[k];
             --open;
             if (vecCost[static_cast<size_t>(from)] != cost)
                 continue;
-            EachOpenSide(sides, closed, from, [&](int to) {
-                const long long c = cost + step[to];
+            const int* next = around + static_cast<size_t>(from) * 6;
+            for (int side = 0; side < 6; ++side) {
+                const int to = next[side];
+                const int stepTo = openStep[to];
+                const long long c = cost + stepTo;
                 if (c > budget)
-                    return;
+                    continue;
                 int& best = vecCost[static_cast<size_t>(to)];
                 if (c < best) {
                     if (best == INT_MAX)
                         vecReached.push_back(to);
                     best = static_cast<int>(c);
-                    vecRing[static_cast<size_t>(c % static_cast<long long>(ring))].push_back(to);
+                    const size_t at = slot + static_cast<size_t>(stepTo);
+                    vecRing[at >= ring ? at - ring : at].push_back(to);
                     ++open;
                 }
-            });
+            }
         }
         bucket.clear();
     }

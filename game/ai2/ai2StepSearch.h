@@ -42,6 +42,23 @@ public:
                std::vector<std::pair<int, int>>* lowered = nullptr);
 
 private:
+    // A hex's step where it is open and IMPASSABLE_COST where closed, one
+    // more cell past the map that the sides off it point at; by ability
+    // and closed hexes (a copy of them tells a table changed in place).
+    struct OpenSteps {
+        bool bUsed = false;
+        UNIT_ABILITY ua{};
+        std::vector<unsigned char> vecClosed;
+        std::vector<int> vecStep;
+        uint64_t nUsed = 0;
+    };
+    const int* OpenStepsOf(UNIT_ABILITY ua, const myTable<bool>& closed, const int* step,
+                           size_t cells);
+    static const int OPEN_STEPS_KEPT = 4;
+    OpenSteps aOpenSteps[OPEN_STEPS_KEPT];
+    uint64_t nOpenClock = 0;
+    // Per cell its six sides, the cell past the map where there is none.
+    std::vector<int> vecSides;
     ai2StepCosts steps;
     // INT_MAX where unreached; reset by the next run.
     std::vector<int> vecCost;

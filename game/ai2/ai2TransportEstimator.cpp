@@ -168,18 +168,26 @@ void ai2TransportEstimator::MarkHexes(UNIT_ABILITY ua, const myTable<bool>& proh
     vecEnterable.resize(cells);
     vecOpenCell.resize(cells);
     const int pw = prohibited.width(), ph = prohibited.height();
+    // Written through locals: a char store could alias anything read.
+    char* open = vecOpenCell.data();
+    char* enterable = vecEnterable.data();
+    const char* flags = pFlags;
+    const bool* closed = pw == w && ph == h && cells > 0 ? &prohibited(0, 0) : nullptr;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int i = x + y * w;
-            vecOpenCell[i] = (pFlags[i] & ai2StepCosts::VALID) && !(x < pw && y < ph && prohibited(x, y));
-            vecEnterable[i] = vecOpenCell[i] && costs[i] < IMPASSABLE_COST;
+            const bool shut = closed ? closed[i] : x < pw && y < ph && prohibited(x, y);
+            const char o = (flags[i] & ai2StepCosts::VALID) && !shut;
+            open[i] = o;
+            enterable[i] = o && costs[i] < IMPASSABLE_COST;
         }
     vecRank.assign(cells, -1);
     vecHexOfRank.clear();
+    int* rank = vecRank.data();
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y)
-            if (vecEnterable[x + y * w]) {
-                vecRank[x + y * w] = static_cast<int>(vecHexOfRank.size());
+            if (enterable[x + y * w]) {
+                rank[x + y * w] = static_cast<int>(vecHexOfRank.size());
                 vecHexOfRank.push_back(x + y * w);
             }
 }
@@ -244,6 +252,55 @@ void ai2TransportEstimator::UseConvoy(const ai2TransportUnitStruc& s, bool origi
     pOrigin = use->bOrigins ? use->vecOrigin.data() : nullptr;
 }
 
+void ai2TransportEstimator::ListTargetSeeds(std::vector<std::pair<int, int>>& out,
+                                            const myTable<int>* target) const
+{
+    const int w = pMap->GetWidth(), h = pMap->GetHeight();
+    const char* flags = steps.Flags();
+    const TableView view(target, w, h);
+    out.clear();
+    auto take = [&](int at, int v) {
+        if ((flags[at] & ai2StepCosts::VALID) && v <= kTargetBound)
+            out.emplace_back(at, v);
+    };
+    if (view.cells) {
+        const int cells = w * h;
+        for (int at = 0; at < cells; ++at)
+            take(at, view.cells[at]);
+        return;
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            take(x + y * w, view.At(x, y));
+}
+
+const std::vector<std::pair<int, int>>& ai2TransportEstimator::TargetSeedsOf(
+    const myTable<int>* target, Key key)
+{
+    const int cells = pMap->GetWidth() * pMap->GetHeight();
+    if (key.first == 0 && key.second == 0) {
+        ListTargetSeeds(vecLooseSeeds, target);
+        return vecLooseSeeds;
+    }
+    TargetSeeds* use = nullptr;
+    for (TargetSeeds& t : aTargetSeeds)
+        if (t.nUsed != 0 && t.key == key && t.nCells == cells) {
+            use = &t;
+            break;
+        }
+    if (!use) {
+        use = &aTargetSeeds[0];
+        for (TargetSeeds& t : aTargetSeeds)
+            if (t.nUsed < use->nUsed)
+                use = &t;
+        ListTargetSeeds(use->vecCells, target);
+        use->key = key;
+        use->nCells = cells;
+    }
+    use->nUsed = ++nTargetSeedsClock;
+    return use->vecCells;
+}
+
 void ai2TransportEstimator::SeedConvoy(const ai2TransportUnitStruc& s, std::vector<int>& convoy,
                                        std::vector<std::pair<int, int>>* seeds)
 {
@@ -251,26 +308,25 @@ void ai2TransportEstimator::SeedConvoy(const ai2TransportUnitStruc& s, std::vect
     const size_t cells = static_cast<size_t>(w) * h;
     const double unitMP = pTyper->GetMP(s.aKind[UNIT_SLOT]);
     convoy.assign(cells, IMPASSABLE_COST);
-    vecCoverage.assign(cells, 0);
+    // One table's hexes are all seeds: the coverage is read where several
+    // tables seed and by the fill with origins.
+    const bool counted = n > 1 || !seeds;
+    if (counted)
+        vecCoverage.assign(cells, 0);
+    int* cover = vecCoverage.data();
+    int* least = convoy.data();
     for (int i = 0; i < n; ++i) {
-        const TableView target(s.aTargetTbl[i], w, h);
         const double Mi = pTyper->GetMP(s.aKind[i]);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int at = x + y * w;
-                if (!(pFlags[at] & ai2StepCosts::VALID))
-                    continue;
-                const int v = target.At(x, y);
-                if (v > kTargetBound)
-                    continue;
-                ++vecCoverage[at];
-                const int wv = static_cast<int>(unitMP * (static_cast<double>(v) / Mi));
-                int& f = convoy[at];
-                f = f >= IMPASSABLE_COST ? wv : (wv > f ? wv : f);
-                // After the last table: every table reaches it.
-                if (seeds && vecCoverage[at] == n)
-                    seeds->emplace_back(f, at);
-            }
+        for (const auto& [at, v] : TargetSeedsOf(s.aTargetTbl[i], aSlotTargetKey[i])) {
+            const int wv = SeedPoints(v, Mi, unitMP);
+            int& f = least[at];
+            f = f >= IMPASSABLE_COST ? wv : (wv > f ? wv : f);
+            // After the last table: every table reaches it.
+            if (!counted)
+                seeds->emplace_back(f, at);
+            else if (++cover[at] == n && seeds)
+                seeds->emplace_back(f, at);
+        }
     }
 }
 
@@ -279,6 +335,14 @@ void ai2TransportEstimator::BuildConvoy(const ai2TransportUnitStruc& s, ConvoyFi
     fill.spread.vecSeeds.clear();
     SeedConvoy(s, fill.vecConvoy, origins ? nullptr : &fill.spread.vecSeeds);
     fill.bOrigins = origins;
+    // A hex only some tables reach holds a bound the fill never spreads
+    // from: the search's trip floor (ArrivalFloor) takes the least of them.
+    fill.nPartialFloor = INT64_MAX;
+    if (s.nTransports > 1)
+        for (size_t at = 0; at < fill.vecConvoy.size(); ++at)
+            if (vecEnterable[at] && vecCoverage[at] > 0 && vecCoverage[at] < s.nTransports)
+                fill.nPartialFloor = std::min<int64_t>(
+                    fill.nPartialFloor, static_cast<int64_t>(fill.vecConvoy[at]) - pStep[at]);
     if (origins) {
         fill.spread.Release();
         fill.spread.bDone = true;
@@ -305,24 +369,28 @@ void ai2TransportEstimator::SpreadConvoyWithOrigins(ConvoyFill& fill, int seedCo
         for (int y = 0; y < h; ++y)
             if ((pFlags[x + y * w] & ai2StepCosts::VALID) && vecCoverage[x + y * w] == seedCount) {
                 vecOrigin[x + y * w] = x + y * w;
-                heapSeeds.Put(PandR{x, y, vecConvoy[x + y * w]});
+                heapSeeds.Put(ai2CellCost{x + y * w, vecConvoy[x + y * w]});
             }
+    int* convoy = vecConvoy.data();
+    int* origin = vecOrigin.data();
+    const char* enterable = vecEnterable.data();
+    const int* step = pStep;
     while (heapSeeds._numelements > 1) {
-        const PandR e = heapSeeds.Get();
-        const int from = e.x + e.y * w;
-        if (e.cost > vecConvoy[from])
+        const ai2CellCost e = heapSeeds.Get();
+        const int from = e.cell;
+        if (e.cost > convoy[from])
             continue;
         // The neighbours in the sides' order, as the shifts give them.
         const int* next = pSides + static_cast<size_t>(from) * 6;
         for (int side = 0; side < 6; ++side) {
             const int to = next[side];
-            if (to < 0 || !vecEnterable[to])
+            if (to < 0 || !enterable[to])
                 continue;
-            const int c = vecConvoy[from] + pStep[to];
-            if (c < vecConvoy[to]) {
-                vecConvoy[to] = c;
-                vecOrigin[to] = vecOrigin[from];
-                heapSeeds.Put(PandR{to % w, to / w, c});
+            const int c = convoy[from] + step[to];
+            if (c < convoy[to]) {
+                convoy[to] = c;
+                origin[to] = origin[from];
+                heapSeeds.Put(ai2CellCost{to, c});
             }
         }
     }
@@ -532,6 +600,9 @@ void ai2TransportEstimator::ReleaseScratch()
         m = Marking();
     for (ConvoyFill& f : aConvoys)
         f = ConvoyFill();
+    for (TargetSeeds& t : aTargetSeeds)
+        t = TargetSeeds();
+    std::vector<std::pair<int, int>>().swap(vecLooseSeeds);
     pConvoyFill = nullptr;
     pOrigin = nullptr;
     for (TableSeen& t : aSeen)
@@ -642,6 +713,7 @@ struct ai2TransportEstimator::Frame {
     // The cheapest cost to the target so far.
     int best;
     Answer& out;
+    const int giveUpAt;
 };
 
 ai2TransportEstimator::Route ai2TransportEstimator::StartRoute(const ai2TransportUnitStruc& s,
@@ -742,6 +814,8 @@ void ai2TransportEstimator::Arrive(Frame& f, int cost, int at, const Route& rout
     if (cost + trip >= f.best)
         return;
     f.best = cost + trip;
+    if (f.giveUpAt <= 0 || f.best < f.giveUpAt)
+        nPruneAt = f.best;
     out.final = !pOrigin || pOrigin[at] < 0 ? NO_XPOS : XPOS(pOrigin[at] % f.w, pOrigin[at] / f.w);
     out.start = start;
     const int fewest = (f.best - 1) / f.U;
@@ -777,7 +851,8 @@ inline void ai2TransportEstimator::Board(const Frame& f, int state, int cost, in
         const int had = there.nCost >= IMPASSABLE_COST
                             ? kNotYet
                             : vecRoutes[static_cast<size_t>(there.nRoute)].aLoadMPs[i];
-        if (boarded < there.nCost || (boarded == there.nCost && v < had)) {
+        if ((boarded < there.nCost || (boarded == there.nCost && v < had)) &&
+            (nPruneAt == INT64_MAX || boarded + ArrivalFloor(at) < nPruneAt)) {
             vecRoutes.push_back(vecRoutes[static_cast<size_t>(last)]);
             Route& work = vecRoutes.back();
             work.aLoadMPs[i] = v;
@@ -813,7 +888,8 @@ inline void ai2TransportEstimator::Walk(int cost, int mask, int at, int route, i
         // A step that does not fit into this turn starts the next one.
         if (floors && reached >= cost ? reached >= turnEnd : cost / U != reached / U)
             reached = step + nextTurn;
-        if (reached < there.nCost)
+        if (reached < there.nCost &&
+            (nPruneAt == INT64_MAX || reached + ArrivalFloor(m) < nPruneAt))
             Assign(index, route, reached, mask, m);
     }
 }
@@ -843,7 +919,8 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(
 
     Frame f{n, M, U, w, masks - 1,
             {{s.aLoadTbl[0], w, h}, {s.aLoadTbl[1], w, h}, {s.aLoadTbl[2], w, h}, {s.aLoadTbl[3], w, h}},
-            kSearchEnd, out};
+            kSearchEnd, out, giveUpAt};
+    nPruneAt = INT64_MAX;
     while (!vecHeap.empty()) {
         const Entry e = HeapGet();
         const int c = CostOfKey(e);
@@ -864,6 +941,8 @@ ai2TransportEstimator::Answer ai2TransportEstimator::Search(
             given = true;
             break;
         }
+        if (nPruneAt != INT64_MAX && c + ArrivalFloor(at) >= nPruneAt)
+            continue;
         const int route = node.nRoute;
         if (mask == f.full)
             Arrive(f, c, at, vecRoutes[static_cast<size_t>(route)]);
@@ -882,7 +961,8 @@ void ai2TransportEstimator::FillLeastTrips(std::vector<int>& out, const myTable<
 
 std::shared_ptr<ai2LeastTrips> ai2TransportEstimator::StartLeastTrips(const myTable<int>& target,
                                                                        AI_UNIT_KIND passenger,
-                                                                       AI_UNIT_KIND transport)
+                                                                       AI_UNIT_KIND transport,
+                                                                       Key targetKey)
 {
     auto trips = std::make_shared<ai2LeastTrips>();
     const int w = pMap->GetWidth(), h = pMap->GetHeight();
@@ -904,21 +984,14 @@ std::shared_ptr<ai2LeastTrips> ai2TransportEstimator::StartLeastTrips(const myTa
         return trips;
     // The convoy fill's seeds and steps, every hex the transport can enter
     // open: a closed hex or another passenger only raises the trip.
-    const char* flags = steps.Flags();
-    const TableView view(&target, w, h);
     std::vector<std::pair<int, int>>& seeds = trips->spread.vecSeeds;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int at = x + y * w;
-            if (!(flags[at] & ai2StepCosts::VALID))
-                continue;
-            const int v = view.At(x, y);
-            if (v > kTargetBound)
-                continue;
-            trips->vecLeast[static_cast<size_t>(at)] =
-                static_cast<int>(unitMP * (static_cast<double>(v) / Mi));
-            seeds.emplace_back(trips->vecLeast[static_cast<size_t>(at)], at);
-        }
+    const std::vector<std::pair<int, int>>& reached = TargetSeedsOf(&target, targetKey);
+    seeds.reserve(reached.size());
+    for (const auto& [at, v] : reached) {
+        const int wv = SeedPoints(v, Mi, unitMP);
+        trips->vecLeast[static_cast<size_t>(at)] = wv;
+        seeds.emplace_back(wv, at);
+    }
     SortSeeds(seeds, vecSeedCounts, vecSortedSeeds);
     trips->spread.Start(DearestOf(ua, trips->pStep, cells));
     return trips;

@@ -28,6 +28,14 @@ class XUnit;
 class ai2Precalculator;
 class ai2Typer;
 
+// A hex (x + y * width) with a cost, ordered by the cost alone as PandR
+// is: the same heap gives the same order among equal costs.
+struct ai2CellCost {
+    int cell;
+    int cost;
+};
+inline int heapKey(const ai2CellCost& e) { return e.cost; }
+
 // The step cost of every hex by movement class, and the hexes' flags; the
 // terrain does not change after the map is loaded, so each is built once.
 class ai2StepCosts {
@@ -285,9 +293,11 @@ public:
     // than this gives.
     void FillLeastTrips(std::vector<int>& out, const myTable<int>& target, AI_UNIT_KIND passenger,
                         AI_UNIT_KIND transport);
-    // The same, filled as far as they are read.
+    // The same, filled as far as they are read. `targetKey`, when given:
+    // the target's ContentKey.
     std::shared_ptr<ai2LeastTrips> StartLeastTrips(const myTable<int>& target,
-                                                   AI_UNIT_KIND passenger, AI_UNIT_KIND transport);
+                                                   AI_UNIT_KIND passenger, AI_UNIT_KIND transport,
+                                                   std::pair<uint64_t, uint64_t> targetKey = {});
 
     // Frees the kept fills, markings and table copies, and passes the search
     // states' storage on to the next estimator of this thread to search; the
@@ -368,6 +378,10 @@ private:
         // empty in a fill of costs only.
         std::vector<int> vecOrigin;
         bool bOrigins = false;
+        // The least, over the hexes the state search may enter that only
+        // some passengers' tables reach (a bound there, never spread from),
+        // of that bound less the hex's step; INT64_MAX where none is.
+        int64_t nPartialFloor = INT64_MAX;
         ai2RingFill spread;
     };
 
@@ -486,6 +500,24 @@ private:
     void SpreadConvoyStep(ConvoyFill& fill);
     // The convoy's trip from the hex, exact where below `limit`; else a
     // cost no lower than `limit`.
+    // No arrival from a state on the hex costs less than the state's cost
+    // plus this: a walk into a hex pays its step, and the trip from a hex
+    // is at most the hex's step more than from a neighbour the fill
+    // spread from. Reads the fill as far as it has gone.
+    int64_t ArrivalFloor(int at) const
+    {
+        const ConvoyFill& f = *pConvoyFill;
+        int64_t trip = f.vecConvoy[static_cast<size_t>(at)];
+        if (!f.spread.bDone && trip > f.spread.nCursor)
+            trip = f.spread.nCursor;
+        trip -= pStep[at];
+        return trip < f.nPartialFloor ? trip : f.nPartialFloor;
+    }
+    // A state whose floor is at least this cannot better the answer, nor
+    // (the search no longer able to give up) change anything read: it is
+    // neither put in the heap nor spread from. INT64_MAX while the search
+    // has no answer or may still give up.
+    int64_t nPruneAt = INT64_MAX;
     int ConvoyTrip(int at, int limit)
     {
         ConvoyFill& f = *pConvoyFill;
@@ -593,6 +625,32 @@ private:
     const int* pOrigin = nullptr;
     // How many passengers' tables reach each hex, while filling.
     std::vector<int> vecCoverage;
+    // The hexes a target table reaches (valid, at most kTargetBound) with
+    // its points there, in the hexes' order: where the convoy fills and
+    // the least trips seed. The plans' questions go over the same few
+    // targets with other closed hexes and transports, so the last few are
+    // kept by the table's key.
+    struct TargetSeeds {
+        Key key{};
+        int nCells = 0;
+        uint64_t nUsed = 0;
+        std::vector<std::pair<int, int>> vecCells;
+    };
+    static const int TARGET_SEEDS_KEPT = 16;
+    TargetSeeds aTargetSeeds[TARGET_SEEDS_KEPT];
+    uint64_t nTargetSeedsClock = 0;
+    // The current question's target keys by slot (MakeKey's).
+    Key aSlotTargetKey[ai2TransportUnitStruc::MAX_TRANSPORTS] = {};
+    std::vector<std::pair<int, int>> vecLooseSeeds;
+    // The target's hexes; with the key {0, 0} listed afresh.
+    const std::vector<std::pair<int, int>>& TargetSeedsOf(const myTable<int>* target, Key key);
+    // A seed's points: the passenger's points to the target in the
+    // transport's movement.
+    static int SeedPoints(int v, double passengerMP, double transportMP)
+    {
+        return static_cast<int>(transportMP * (static_cast<double>(v) / passengerMP));
+    }
+    void ListTargetSeeds(std::vector<std::pair<int, int>>& out, const myTable<int>* target) const;
     // The seeds' sort by counting: counts by cost, and the sorted seeds.
     std::vector<int> vecSeedCounts;
     std::vector<std::pair<int, int>> vecSortedSeeds;
@@ -605,7 +663,7 @@ private:
     // The dearest step of the ability's table, worked out once for a
     // known ability.
     int DearestOf(UNIT_ABILITY ua, const int* step, size_t cells);
-    myHeap<PandR> heapSeeds;
+    myHeap<ai2CellCost> heapSeeds;
 };
 
 } // namespace Windows

@@ -136,8 +136,10 @@ ai2TransportEstimator::Key ai2TransportEstimator::MakeKey(const ai2TransportUnit
     const int n = s.nTransports;
     std::pair<uint64_t, Key> slots[ai2TransportUnitStruc::MAX_TRANSPORTS];
     std::pair<uint64_t, Key> reads[ai2TransportUnitStruc::MAX_TRANSPORTS];
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         reads[i] = slots[i] = {static_cast<uint64_t>(s.aKind[i]), TargetDigest(s, i)};
+        aSlotTargetKey[i] = slots[i].second;
+    }
     // At most four: sorted in place, and each kept once.
     int distinct = 0;
     for (int i = 0; i < n; ++i) {

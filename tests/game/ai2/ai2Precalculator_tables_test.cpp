@@ -270,6 +270,31 @@ TEST(ai2StepSearch, TablesEqualTheLogicMapFill)
     EXPECT_FALSE(search.Run(&logic, UA_LIGHT, starts[0], 100, myTable<bool>(3, 3)));
 }
 
+TEST(ai2StepSearch, AClosedTableChangedInPlaceIsReadAfresh)
+{
+    const TinyMap map = ScrambledMap(21, 19, 6151, 98317, 2246822519u, 11);
+    Ai2Side side(map, 1);
+    XLogicMap& logic = *side.game.data.logic_map;
+    myTable<bool> closed = ClosedEvery(map, 13, 29, 9);
+    ai2StepSearch search;
+    const myList<XPOS> from{XPOS(4, 6)};
+    // The same table, a band of rows turned over between runs, read by two
+    // abilities in turn.
+    for (int round = 0; round < 6; ++round) {
+        const UNIT_ABILITY ua = round % 2 ? UA_HEAVY : UA_LIGHT;
+        ASSERT_TRUE(search.Run(&logic, ua, from, 10000000, closed));
+        myTable<int> got, expected;
+        search.WriteTable(&logic, got);
+        logic.GetNearestAreas(expected, ua, from, 10, 10000000, false, closed, IMPASSABLE_COST);
+        for (int y = 0; y < map.height; ++y)
+            for (int x = 0; x < map.width; ++x)
+                ASSERT_EQ(got(x, y), expected(x, y)) << "round " << round << " at " << x << "," << y;
+        for (int y = 8 + round / 2; y < 11 + round / 2; ++y)
+            for (int x = 0; x < map.width; ++x)
+                closed(x, y) = !closed(x, y);
+    }
+}
+
 TEST(ai2StepSearch, WidenedTablesEqualAFreshFill)
 {
     const TinyMap map = ScrambledMap(21, 19, 6151, 98317, 2246822519u, 11);

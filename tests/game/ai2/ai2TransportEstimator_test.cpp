@@ -142,6 +142,33 @@ TEST(ai2TransportEstimator, AStepThatDoesNotFitWaitsForTheNextTurn)
     EXPECT_EQ(trip.s.aPos[4], XPOS(3, 3));
 }
 
+TEST(ai2TransportEstimator, AHexOnlyOneTargetReachesIsStillSoughtPastTheFirstAnswer)
+{
+    // Both transports aboard. Both targets reach the far corner (7, 7), 100
+    // of the tank's points from the target; only the first reaches (1, 1),
+    // two steps behind the start, where the convoy's trip is then that
+    // target's alone. The way there leads away from the corner: the first
+    // answer, at the start (a trip of 140: 6 turns), must not stop the
+    // search short of it (two steps, the second in the next turn, and no
+    // trip: 1 turn).
+    for (const bool finalHex : {true, false}) {
+        Trip trip;
+        myTable<int> second = trip.target;
+        trip.s.nTransports = 2;
+        trip.s.aKind[1] = UK_LTRN;
+        trip.s.aInside[0] = trip.s.aInside[1] = 1;
+        trip.s.aLoadTbl[1] = &trip.load;
+        trip.s.aTargetTbl[1] = &second;
+        trip.own(3, 3) = 0;
+        trip.target(7, 7) = 250;
+        trip.target(1, 1) = 0;
+        second(7, 7) = 250;
+        trip.estimator.GetTurnsToTarget(trip.s, UK_TANK, trip.closed, 0, finalHex);
+        EXPECT_EQ(trip.s.aTurns[0], 1.0) << finalHex;
+        EXPECT_EQ(trip.s.aTurns[1], 1.0) << finalHex;
+    }
+}
+
 TEST(ai2TransportEstimator, PassengersOfATransportFromTheirOwnPositions)
 {
     Ai2Side side(TinyMap(), 1);
