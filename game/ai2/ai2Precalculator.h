@@ -241,6 +241,12 @@ private:
     // holders, firemen, guerilla places and money neighbours), in order:
     // equal inputs build equal zones.
     void ZoneInputs(const XCountry* country, std::vector<int>& out) const;
+    // Who holds each country wholly while the zones are built (no unit moves
+    // meanwhile): bit 1 my side, bit 2 the enemy, by country id; each a walk
+    // of the country's land asked once, not once a zone and neighbour.
+    std::vector<unsigned char> vecHeld;
+    bool MyHeld(const XCountry* c) const;
+    bool EnHeld(const XCountry* c) const;
     // The inputs each country's zones were last built from.
     std::vector<std::vector<int>> vecZoneInputs;
     std::vector<int> vecZoneInputsScratch;

@@ -152,6 +152,13 @@ void ai2Precalculator::PrecalculateTargetsForCountries()
     pGameData->GetMyUnits(my);
     CollectFireMans(my, tblIsMySoftProhibited, vecMyFireMans);
     CollectFireMans(en, tblIsEnSoftProhibited, vecEnFireMans);
+    vecHeld.assign(COUNTRY_SLOTS, 0);
+    for (int id = 1; id < COUNTRY_SLOTS; ++id)
+        if (const XCountry* c = pGameData->GetCountry(id)) {
+            const int held = (pGameData->IsMyTotalControl(c) ? 1 : 0) |
+                             (pGameData->IsEnemyTotalControl(c) ? 2 : 0);
+            vecHeld[static_cast<size_t>(SlotOf(c))] = static_cast<unsigned char>(held);
+        }
     for (int id = 1; id < COUNTRY_SLOTS - 1; ++id) {
         const XCountry* c = ActiveCountry(id);
         if (!c)
@@ -170,6 +177,16 @@ void ai2Precalculator::PrecalculateTargetsForCountries()
             vecZoneBuild.assign(COUNTRY_SLOTS, 0u);
         vecZoneBuild[static_cast<size_t>(id)] = ++nZoneBuilds;
     }
+}
+
+bool ai2Precalculator::MyHeld(const XCountry* c) const
+{
+    return (vecHeld[static_cast<size_t>(SlotOf(c))] & 1) != 0;
+}
+
+bool ai2Precalculator::EnHeld(const XCountry* c) const
+{
+    return (vecHeld[static_cast<size_t>(SlotOf(c))] & 2) != 0;
 }
 
 void ai2Precalculator::ZoneInputs(const XCountry* c, std::vector<int>& out) const
@@ -192,8 +209,8 @@ void ai2Precalculator::ZoneInputs(const XCountry* c, std::vector<int>& out) cons
         out.emplace_back(kEnd);
     };
     out.emplace_back(c->isVirgin() ? 0
-                  : pGameData->IsMyTotalControl(c) ? 1
-                  : pGameData->IsEnemyTotalControl(c) ? 2
+                  : MyHeld(c) ? 1
+                  : EnHeld(c) ? 2
                                                        : 3);
     out.emplace_back(static_cast<int>(c->colCapitalColor));
     add(c->capital.capital_position[0]);
@@ -206,8 +223,7 @@ void ai2Precalculator::ZoneInputs(const XCountry* c, std::vector<int>& out) cons
     for (const XCountry* n : pUtil->GetNeighborsOf(c)) {
         const bool money = n->nBank + n->am.amTotalRevenue > 0;
         out.emplace_back(static_cast<int>(n->nID));
-        out.emplace_back((money && pGameData->IsMyTotalControl(n) ? 1 : 0) |
-                      (money && pGameData->IsEnemyTotalControl(n) ? 2 : 0));
+        out.emplace_back((money && MyHeld(n) ? 1 : 0) | (money && EnHeld(n) ? 2 : 0));
     }
 }
 
@@ -357,7 +373,7 @@ void ai2Precalculator::AddMoneyBoundaries(myList<XPOS>& zone, const XCountry* co
                                           bool mySide)
 {
     for (const XCountry* n : pUtil->GetNeighborsOf(country)) {
-        const bool held = mySide ? pGameData->IsMyTotalControl(n) : pGameData->IsEnemyTotalControl(n);
+        const bool held = mySide ? MyHeld(n) : EnHeld(n);
         if (!held || n->nBank + n->am.amTotalRevenue <= 0)
             continue;
         for (const XPOS& p : pUtil->GetBoundary(country, n))
@@ -379,12 +395,12 @@ void ai2Precalculator::BuildZones(const XCountry* c, int r)
         ResetZone(en2), AddLand(en2, c);
         ResetZone(my2), AddDisc(my2, GetEnBestGuerillaPoses(c), r);
         ResetZone(my1), AddLand(my1, c);
-    } else if (pGameData->IsMyTotalControl(c)) {
+    } else if (MyHeld(c)) {
         ResetZone(en1), AddDiscs(en1, vecMyHolders[id], r), AddLand(en1, c);
         en2 = en1;
         ResetZone(my2), AddDiscs(my2, vecEnFireMans[id], r), AddMoneyBoundaries(my2, c, false);
         ResetZone(my1), AddLand(my1, c);
-    } else if (pGameData->IsEnemyTotalControl(c)) {
+    } else if (EnHeld(c)) {
         ResetZone(en1), AddDiscs(en1, vecMyFireMans[id], r), AddMoneyBoundaries(en1, c, true);
         ResetZone(en2), AddLand(en2, c);
         ResetZone(my2), AddDiscs(my2, vecEnHolders[id], r), AddLand(my2, c);

@@ -265,10 +265,12 @@ bool XGameData::CanThisUnitMoveTo(int x, int y, XUnit* unit)
     const int to = GetTerritoryID(x, y);
     if (EntersVirginAlly(GetCountry(to), unit->GetColor(), from, to))
         return false;
-    BuildStdProhibitedTbl(tblQueryProhibited, unit->GetColor());
+    // The kept table itself: the search below asks for no other.
+    const myTable<bool>& prohibited =
+        tblProhibitedKept.Get(*this, unit->GetColor(), XProhibitedTables::BR_ANY_UNIT, true);
     myList<PandR> path;
     const int cost = logic_map->GetOptimalPathAndCost(path, unit, XPOS(x, y), unit->GetMP(0),
-                                                      tblQueryProhibited, 0);
+                                                      prohibited, 0);
     return cost != IMPASSABLE_COST;
 }
 

@@ -82,17 +82,32 @@ bool XProhibitedTables::Prohibited(const XGameData& gd, const Kept& k, int x, in
 
 void XProhibitedTables::Rebuild(const XGameData& gd, Kept& k)
 {
-    const int w = k.map->GetWidth();
-    const int h = k.map->GetHeight();
+    const XLogicMap* map = k.map;
+    const int w = map->GetWidth();
+    const int h = map->GetHeight();
     if (k.table.width() != w || k.table.height() != h)
         k.table.resize(w, h);
+    bool anyBlocked = false;
+    for (const bool b : k.blocked)
+        anyBlocked = anyBlocked || b;
+    // Prohibited cell by cell, with the territory read from the map and the
+    // rules asked only for a coastal sea hex of no country.
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            k.table(x, y) = Prohibited(gd, k, x, y);
+        for (int x = 0; x < w; ++x) {
+            bool out = IsBlockingUnit(map->GetUnit(x, y), k.rule, k.color);
+            if (!out && anyBlocked && map->IsValidXY(x, y)) {
+                const XPOS p(x, y);
+                int id = map->GetTerritory(p);
+                if (id == 0 && map->GetTerrain(p) == T_COASTAL_SEA)
+                    id = gd.GetTerritoryID(x, y);
+                out = id > 0 && id < XCountryList::SLOT_COUNT && k.blocked[(size_t)id];
+            }
+            k.table(x, y) = out;
+        }
 }
 
-void XProhibitedTables::Build(const XGameData& gd, myTable<bool>& table, COLOR c,
-                              BLOCKING_RULE rule, bool blockCountries)
+const myTable<bool>& XProhibitedTables::Get(const XGameData& gd, COLOR c, BLOCKING_RULE rule,
+                                            bool blockCountries)
 {
     Kept& k = Find(c, rule, blockCountries);
     k.used = true;
@@ -111,7 +126,13 @@ void XProhibitedTables::Build(const XGameData& gd, myTable<bool>& table, COLOR c
             k.table(p.x, p.y) = Prohibited(gd, k, p.x, p.y);
     }
     k.unitStamp = map->GetUnitStamp();
-    CopyCells(table, k.table);
+    return k.table;
+}
+
+void XProhibitedTables::Build(const XGameData& gd, myTable<bool>& table, COLOR c,
+                              BLOCKING_RULE rule, bool blockCountries)
+{
+    CopyCells(table, Get(gd, c, rule, blockCountries));
 }
 
 } // namespace Windows

@@ -23,6 +23,9 @@ public:
     // never to be entered.
     void Build(const XGameData& gd, myTable<bool>& table, COLOR c, BLOCKING_RULE rule,
                bool blockCountries);
+    // The same table, kept here: valid until the next Build or Get.
+    const myTable<bool>& Get(const XGameData& gd, COLOR c, BLOCKING_RULE rule,
+                             bool blockCountries);
     // Forgets every kept table.
     void Clear();
 

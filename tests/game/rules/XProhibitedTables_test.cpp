@@ -109,3 +109,31 @@ TEST(ProhibitedTables, ManyChangesOrAChangedCountryRebuildTheTable)
         ExpectKeptEqualsFresh(*side);
     }
 }
+
+TEST(ProhibitedTables, ACoastalSeaHexFollowsTheCountryTheRulesGiveIt)
+{
+    ScopedChdir cd(resourcesDir());
+    auto side = HotSeatSide(0);
+    const XLogicMap* map = side->logic_map;
+    myTable<bool> table;
+    side->BuildStdProhibitedTbl(table, RED);
+    // A free coastal sea hex of no country that the rules count to one.
+    XPOS sea = NO_XPOS;
+    int owner = 0;
+    for (int y = 0; y < map->GetHeight() && owner == 0; ++y)
+        for (int x = 0; x < map->GetWidth() && owner == 0; ++x) {
+            const XPOS p(x, y);
+            if (map->IsValidXY(x, y) && map->GetTerritory(p) == 0 && !table(x, y) &&
+                map->GetTerrain(p) == T_COASTAL_SEA && side->GetTerritoryID(x, y) != 0) {
+                sea = p;
+                owner = side->GetTerritoryID(x, y);
+            }
+        }
+    ASSERT_NE(owner, 0);
+    side->GetCountry(owner)->bDisabled = 1;
+    side->BuildStdProhibitedTbl(table, RED);
+    EXPECT_TRUE(table(sea.x, sea.y));
+    // The kept table handed out is the one copied.
+    EXPECT_TRUE(Same(table, side->tblProhibitedKept.Get(*side, RED, XProhibitedTables::BR_ANY_UNIT,
+                                                        true)));
+}
