@@ -171,11 +171,49 @@ HRESULT IDirect3DDeviceImp::BeginScene()
 
 HRESULT IDirect3DDeviceImp::Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR color, float z, DWORD)
 {
-    glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
-                 (color >> 24) / 255.0f);
-    glClearDepth(z);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float colour[4] = {((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
+                             (color & 0xFF) / 255.0f, (color >> 24) / 255.0f};
+    const bool backBuffer = mBackBuffer && now.mTarget == mBackBuffer;
+    const bool waits = mNextClearWaits && backBuffer;
+    mNextClearWaits = false;
+    if (backBuffer)
+        mClearWaits = false;
+    if (!waits) {
+        glClearColor(colour[0], colour[1], colour[2], colour[3]);
+        glClearDepth(z);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return 0;
+    }
+    // GL's clear keeps to the depth mask: the waiting one keeps to today's.
+    GLboolean depthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    mWaitingClear = {{colour[0], colour[1], colour[2], colour[3]}, z, depthMask};
+    mClearWaits = true;
     return 0;
+}
+
+void IDirect3DDeviceImp::makeWaitingClear()
+{
+    mClearWaits = false;
+    const Clearing& c = mWaitingClear;
+    // At the present another target may be current.
+    const bool away = now.mTarget != mBackBuffer;
+    GLint draw = 0;
+    if (away) {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+        Host::gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, mBackBuffer->mFramebuffer);
+    }
+    GLboolean depthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    if (depthMask != c.depthMask)
+        glDepthMask(c.depthMask);
+    glClearColor(c.colour[0], c.colour[1], c.colour[2], c.colour[3]);
+    glClearDepth(c.z);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (depthMask != c.depthMask)
+        glDepthMask(depthMask);
+    if (away)
+        Host::gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
 }
 
 void IDirect3DDeviceImp::Flush()
@@ -186,6 +224,8 @@ void IDirect3DDeviceImp::Flush()
 
 HRESULT IDirect3DDeviceImp::Present(const RECT*, const RECT*, HWND, const RGNDATA*)
 {
+    if (mClearWaits)
+        makeWaitingClear();
     if (mScaled.framebuffer)
         presentScaled();
     Host::HostGL::swapWindow();

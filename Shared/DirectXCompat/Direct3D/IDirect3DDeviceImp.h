@@ -259,6 +259,12 @@ public:
     // them: its threads draw them while the caller goes on. Nothing without
     // a context.
     void Flush();
+    // The next clear, if of the back buffer, waits for the first draw into
+    // it or the present: a back buffer cleared and left before its first
+    // draw (for the reflection and the lighting textures) would cost the
+    // rasteriser a pass over all its pixels of its own. Only for a caller
+    // that reads the back buffer by no other way than these.
+    void WaitNextClear() { mNextClearWaits = true; }
     // Texture units the stages use.
     unsigned unitCount() const;
     unsigned guardBand() const { return mGuardFactor; }
@@ -288,6 +294,17 @@ private:
     void releaseScaledBackBuffer();
     void presentScaled();
     struct DrawGuard;
+    struct Clearing {
+        float colour[4];
+        float z;
+        unsigned char depthMask;
+    };
+    bool mNextClearWaits = false;
+    bool mClearWaits = false;
+    Clearing mWaitingClear = {};
+    // The waiting clear made (before a draw into the back buffer or the
+    // present); the caller checks mClearWaits.
+    void makeWaitingClear();
     void drawImmediate(const VertexLayout& layout, unsigned list, unsigned mode, Windows::UINT indexCount,
                        const uint16_t* indices, IDirect3DVertexBufferImp* vb, IDirect3DVertexBufferImp* vb1,
                        DrawGuard& guard);

@@ -161,6 +161,8 @@ HRESULT IDirect3DDeviceImp::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT min
     if (!Host::HostGL::loadEntryPoints())
         return QV_D3D_FAIL;
     CheckTextureMipmaps();
+    if (mClearWaits && now.mTarget == mBackBuffer)
+        makeWaitingClear();
     DrawGuard guard;
     try {
         auto* ib = static_cast<IDirect3DIndexBufferImp*>(now.indices);

@@ -67,6 +67,7 @@ HRESULT IDirect3DDeviceImp::Reset(D3DPRESENT_PARAMETERS* params)
     std::fill(std::begin(gVSRegisterKnown), std::end(gVSRegisterKnown), false);
     mMatrixFactor = 0;
     mMaxViewport[0] = mMaxViewport[1] = 0;
+    mNextClearWaits = mClearWaits = false;
     if (!mBackBuffer)
         mBackBuffer = new IDirect3DSurfaceImp();
     mBackBuffer->mIsTarget = true;

@@ -314,6 +314,11 @@ public:
     // (IDirect3DDeviceImp::Flush), so they draw them while this thread sets
     // up the next; false: they reach it together at the present.
     bool bFlushQueues = true;
+    // The frame's clear waits for its first draw into the back buffer
+    // (IDirect3DDeviceImp::WaitNextClear): the reflection and the lighting
+    // textures drawn before it leave no pass of the clear alone to the
+    // rasteriser; false: cleared at once.
+    bool bWaitingClear = true;
     // Reflections the frames drew so far, and the ones they left as they were.
     uint64_t nReflectionDraws = 0;
     uint64_t nReflectionsKept = 0;

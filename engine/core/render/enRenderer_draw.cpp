@@ -273,6 +273,8 @@ void enRenderer::renderFrame()
     auto* device = dynamic_cast<Quorvel::IDirect3DDeviceImp*>(d->GetDevice());
     if (device)
         device->SetGuardBand(nGuardBand);
+    if (device && bWaitingClear)
+        device->WaitNextClear();
     d->apiClear();
     // Without the UI-only mode the frame draws the windows, the progress bar
     // last.

@@ -293,6 +293,61 @@ TEST_F(RenderTextures, ReleasingTheTargetFallsBackToTheBackBuffer)
     back->Release();
 }
 
+// A back buffer's clear told to wait, the back buffer then left for a
+// texture, is made at the next draw into it or the present: the window shows
+// what a clear made at once shows, under the depth mask in force at the
+// clear.
+TEST_F(RenderTextures, TheBackBuffersClearLeftForATextureShowsAsMadeAtOnce)
+{
+    enum Ending { DRAW_AFTER, PRESENT_WHILE_AWAY, DRAW_UNDER_ITS_DEPTH_MASK };
+    const struct {
+        Ending ending;
+        uint32_t corner, middle;
+    } CASES[] = {
+        {DRAW_AFTER, 0xFFFFFFFF, 0xFFFF0000},
+        {PRESENT_WHILE_AWAY, 0xFFFF0000, 0xFFFF0000},
+        // The clear left the depth of 0 as it was: the quad at 0.5 fails.
+        {DRAW_UNDER_ITS_DEPTH_MASK, 0xFFFF0000, 0xFFFF0000},
+    };
+    ID3DXRenderTextureImp* t = create(64, 64, false);
+    IDirect3DSurface8* s = surface(t);
+    IDirect3DSurface8* back = nullptr;
+    device->GetRenderTarget(&back);
+    for (bool waiting : {true, false})
+        for (const auto& c : CASES) {
+            SCOPED_TRACE(testing::Message() << "case " << c.ending << (waiting ? ", waiting" : ", at once"));
+            // A frame drawn before: blue under a white quad, depth 0.
+            device->SetRenderState(D3DRS_ZENABLE, 0);
+            device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 0, 0);
+            showTexture(nullptr);
+            ASSERT_EQ(drawScreenQuad(16, 16), 0);
+            device->SetRenderState(D3DRS_ZWRITEENABLE, c.ending != DRAW_UNDER_ITS_DEPTH_MASK);
+            if (waiting)
+                device->WaitNextClear();
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFF0000, 1, 0);
+            device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+            ASSERT_EQ(device->SetRenderTarget(s, nullptr), 0);
+            device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1, 0);
+            ASSERT_EQ(drawScreenQuad(), 0);
+            if (c.ending == PRESENT_WHILE_AWAY) {
+                ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), 0);
+                ASSERT_EQ(device->SetRenderTarget(back, nullptr), 0);
+            } else {
+                ASSERT_EQ(device->SetRenderTarget(back, nullptr), 0);
+                device->SetRenderState(D3DRS_ZENABLE, 1);
+                device->SetRenderState(D3DRS_ZFUNC, 4); // less or equal
+                ASSERT_EQ(drawScreenQuad(16, 16), 0);
+                device->SetRenderState(D3DRS_ZENABLE, 0);
+            }
+            EXPECT_TRUE(near(pixel(5, 5), c.corner)) << std::hex << pixel(5, 5);
+            EXPECT_TRUE(near(pixel(40, 40), c.middle)) << std::hex << pixel(40, 40);
+        }
+    back->Release();
+    s->Release();
+    t->Release();
+}
+
 TEST_F(RenderTextures, TheCursorComesFromATextureSurface)
 {
     ID3DXTextureImp* picture = texture(16, 16, solid(0xFFFF0000));
