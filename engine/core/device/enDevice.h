@@ -35,9 +35,9 @@ enum STD_CURSOR : int {
     STD_CURSOR_MOVE = 10,
 };
 
-// Shader programs of the table, 0 to 34.
+// Shader programs of the table, 0 to 38.
 enum EN_VERTEXSHADER_TYPE : int {
-    EN_VERTEXSHADER_COUNT = 35,
+    EN_VERTEXSHADER_COUNT = 39,
 };
 
 // Primitive types as the engine names them; the values are D3DPRIMITIVETYPE's.

@@ -265,6 +265,10 @@ public:
     // A skinned caster every vertex of which its own palette takes beyond
     // one and the same side of the patch's texture: its draw shows nothing.
     static bool CasterBeside(const enShadingGroup& g);
+    // The extent of a skinned caster's vertices in the patch texture's clip
+    // space by its own palette (x0, y0, x1, y1 of x / w and y / w); false
+    // where it cannot be told (no palette, a vertex at or behind the eye).
+    static bool CasterExtent(const enShadingGroup& g, float extent[4]);
     // False: each particle layer is drawn alone.
     bool bMergeParticles = true;
     // Surf strips whose foam is wholly faded out (ClearSurf) are not drawn;
@@ -305,6 +309,13 @@ public:
     // triangles so left out so far.
     bool bCullLand = true;
     uint64_t nCulledLand = 0;
+    // A lit patch draws the blocks of cells its lighting texture holds only
+    // the clear grey under (none of the texture's casters and light maps
+    // near) by the grey-lit programs, which take the grey's value in place
+    // of the read (enMapPatch::OrderByMarks); false: every lit patch reads
+    // its texture throughout. Land triangles so drawn so far.
+    bool bGreyLighting = true;
+    uint64_t nGreyLandTriangles = 0;
     // The device's guard band for the frame's drawing by program
     // (IDirect3DDeviceImp::SetGuardBand): triangles within this many times
     // the target's size are drawn whole, not clipped at its edges; 1: none.
@@ -405,6 +416,10 @@ private:
     // The map's light maps over a patch, added into the current target;
     // how many were drawn.
     int drawLightMaps(int column, int row, enTexture* target);
+    // Where the patch's casters and light maps (lit) may draw into its
+    // lighting texture of the size given, as OwnLighting::marks; false
+    // where a caster's extent cannot be told.
+    bool lightingMarks(int column, int row, bool lit, float width, float height, std::vector<float>* marks) const;
     bool hasLightMaps(int column, int row) const;
     void markLightingBlank(uint32_t index);
     bool isLightingBlank(uint32_t index) const;
@@ -503,6 +518,11 @@ private:
         // The patch reaches into the fog (false: wholly nearer than its start).
         bool fogged = true;
         uint32_t level = 0;
+        // Where the lit patch's list was ordered by its lighting's marks:
+        // the level and steep triangles under them, then those under the
+        // clear grey alone.
+        bool ordered = false;
+        unsigned runs[4] = {0, 0, 0, 0};
     };
     void drawTerrain();
     void cullLand();
@@ -512,6 +532,7 @@ private:
     // first); sets p.together.
     bool landMergeable(LandDraw& p, const enShadingGroup* head) const;
     static void bindLandLighting(enDevice* d, enTexture* lighting);
+    void orderByLighting(LandDraw& p);
     void drawPatch(enDevice* d, const LandDraw& p);
     // The patches as a few draws; false (nothing drawn) when the buffers
     // of one run of them cannot be had.
@@ -591,6 +612,10 @@ private:
         uint64_t creation = 0;
         int resets = 0;
         bool used = false;
+        // Where the picture may differ from the clear grey (x0, z0, x1, z1
+        // in world units, widened by the read's reach), when known.
+        bool bounded = false;
+        std::vector<float> marks;
     };
     std::map<std::pair<int, int>, OwnLighting> ownLighting;
     std::map<std::pair<int, int>, OwnLighting> ownWaterLighting;

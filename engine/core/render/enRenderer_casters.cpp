@@ -216,6 +216,38 @@ bool enRenderer::CasterBeside(const enShadingGroup& g)
     return common != 0;
 }
 
+bool enRenderer::CasterExtent(const enShadingGroup& g, float extent[4])
+{
+    if (g.VertexShader != EN_VS_RIGIDSKINNING || !g.pBones || g.nBones == 0 || !g.pVB ||
+        g.pVB->GetStride() != sizeof(SkinnedVertex) || !g.pVB->GetData() || g.NumVertices == 0 ||
+        uint64_t(g.MinIndex) + g.NumVertices > g.pVB->GetCount())
+        return false;
+    const uint32_t bones = paletteBones(g);
+    const auto* v = reinterpret_cast<const SkinnedVertex*>(g.pVB->GetData()) + g.MinIndex;
+    extent[0] = extent[1] = INFINITY;
+    extent[2] = extent[3] = -INFINITY;
+    for (uint32_t i = 0; i < g.NumVertices; ++i) {
+        const float r = v[i].boneRegister;
+        if (!(r >= 0.0f) || r / 4.0f >= float(bones))
+            return false;
+        const float* m = g.pBones + 16 * (size_t(r) / 4);
+        const float* p = v[i].position;
+        float c[4];
+        for (int k = 0; k < 4; ++k)
+            c[k] = p[0] * m[4 * k] + p[1] * m[4 * k + 1] + p[2] * m[4 * k + 2] + m[4 * k + 3];
+        if (!(c[3] > 0.0f))
+            return false;
+        const float x = c[0] / c[3], y = c[1] / c[3];
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return false;
+        extent[0] = std::min(extent[0], x);
+        extent[1] = std::min(extent[1], y);
+        extent[2] = std::max(extent[2], x);
+        extent[3] = std::max(extent[3], y);
+    }
+    return true;
+}
+
 size_t enRenderer::casterRun(size_t first) const
 {
     const enShadingGroup& head = *patchCasters[first];

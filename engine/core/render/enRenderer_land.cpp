@@ -147,6 +147,8 @@ void enRenderer::drawTerrain()
     std::vector<LandDraw> together;
     for (uint32_t i = 0; i < nCount[0]; ++i) {
         LandDraw p = landDraw(pQueues[0][i], own[i]);
+        if (bGreyLighting && p.lit)
+            orderByLighting(p);
         if (landMergeable(p, together.empty() ? nullptr : together.front().g))
             together.push_back(p);
         landDraws.push_back(p);
@@ -252,7 +254,24 @@ void enRenderer::bindLandLighting(enDevice* d, enTexture* lighting)
     Quorvel::ID3DXTextureImp::DefaultVertexRegisterAddress(81);
 }
 
-// The patch's state, then its level triangles and its steep ones.
+// A lit patch's own texture drawn with its marks known: its list in the
+// order of LandDraw::runs.
+void enRenderer::orderByLighting(LandDraw& p)
+{
+    auto* patch = dynamic_cast<enMapPatch*>(p.g->pOwner);
+    if (!p.program || !patch || &patch->GetShadingGroup() != p.g)
+        return;
+    const auto own = ownLighting.find({int(p.g->PatchColumn), int(p.g->PatchRow)});
+    if (own == ownLighting.end() || own->second.texture != p.lighting || !own->second.bounded)
+        return;
+    p.ordered = patch->OrderByMarks(*p.g, own->second.marks, p.runs);
+    if (p.ordered)
+        nGreyLandTriangles += p.runs[2] + p.runs[3];
+}
+
+// The patch's state, then its level triangles and its steep ones (an
+// ordered patch's, under its lighting's marks and then under the clear
+// grey alone).
 void enRenderer::drawPatch(enDevice* d, const LandDraw& p)
 {
     enShadingGroup* g = p.g;
@@ -265,7 +284,20 @@ void enRenderer::drawPatch(enDevice* d, const LandDraw& p)
         d->apiSetTexture(2, g->pTextures[2]);
     if (units > 3)
         d->apiSetTexture(3, g->pTextures[3]);
-    if (p.level > 0 && p.level < g->PrimCount) {
+    if (p.ordered) {
+        const uint32_t start = g->StartIndex, count = g->PrimCount;
+        for (int k = 0; k < 4; ++k) {
+            if (p.runs[k] == 0)
+                continue;
+            g->PixelShader = landProgram(k % 2 == 0, true, p.fogged, k >= 2);
+            d->apiSetPixelShader(g);
+            g->PrimCount = p.runs[k];
+            d->apiDrawShadingGroup(g);
+            g->StartIndex += 3 * p.runs[k];
+        }
+        g->StartIndex = start;
+        g->PrimCount = count;
+    } else if (p.level > 0 && p.level < g->PrimCount) {
         const uint32_t start = g->StartIndex, count = g->PrimCount;
         g->PrimCount = p.level;
         d->apiDrawShadingGroup(g);

@@ -86,6 +86,43 @@ bool enRenderer::hasLightMaps(int column, int row) const
     return false;
 }
 
+bool enRenderer::lightingMarks(int column, int row, bool lit, float width, float height,
+                               std::vector<float>* marks) const
+{
+    const enMap* map = enEngine::currentMap();
+    float px = 0, pz = 0;
+    marks->clear();
+    if (!patchSize(map, &px, &pz) || !(width > 0.0f) || !(height > 0.0f))
+        return false;
+    // A texel of the read's filter and a texel of rounding either side.
+    const float padX = 3.0f * px / width, padZ = 3.0f * pz / height;
+    auto mark = [&](float x0, float z0, float x1, float z1) {
+        marks->insert(marks->end(), {x0 - padX, z0 - padZ, x1 + padX, z1 + padZ});
+    };
+    for (const enLigtMapEffect* light : map->lstLightMaps) {
+        float rect[4];
+        if (!lit || !usable(light))
+            continue;
+        const D3DXVECTOR3 at = centreOf(light);
+        const float half = light->LightMapSize / 2;
+        if (LightMapRect(at.x, at.z, light->LightMapSize, column, row, px, pz, 1, 1, rect))
+            mark(at.x - half, at.z - half, at.x + half, at.z + half);
+    }
+    // A caster's clip space spans the patch: u = (x + 1) / 2 along +x and
+    // v = (y + 1) / 2 towards -z, as the light maps' rows run.
+    for (const CasterEntry& e : castersUnder(column, row)) {
+        const enShadingGroup& g = *pQueues[1][e.second];
+        float shade = 0.0f, c[4];
+        if (!casterShade(g, 1, &shade))
+            continue;
+        if (!CasterExtent(g, c))
+            return false;
+        mark((float(column) + (c[0] + 1.0f) / 2) * px, -(float(row) + (c[3] + 1.0f) / 2) * pz,
+             (float(column) + (c[2] + 1.0f) / 2) * px, -(float(row) + (c[1] + 1.0f) / 2) * pz);
+    }
+    return true;
+}
+
 int enRenderer::drawLightMaps(int column, int row, enTexture* target)
 {
     const enMap* map = enEngine::currentMap();

@@ -576,6 +576,7 @@ enTexture* enRenderer::prepareOwnLighting(int column, int row, int forTerrain)
             return own.texture;
     }
     own.key = 0;
+    own.bounded = false;
     if (!beginOffscreen(own.texture))
         return nullptr;
     enDevice* d = enEngine::currentDevice();
@@ -586,6 +587,8 @@ enTexture* enRenderer::prepareOwnLighting(int column, int row, int forTerrain)
     drawCasters(column, row, forTerrain);
     endOffscreen();
     ++nOwnLightingDraws;
+    own.bounded = forTerrain && lightingMarks(column, row, lit, float(own.texture->GetWidth()),
+                                              float(own.texture->GetHeight()), &own.marks);
     own.key = key;
     own.shape = casters.shape;
     own.places = std::move(casters.places);

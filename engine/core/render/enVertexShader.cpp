@@ -159,6 +159,7 @@ int enVertexShader::Initialize(int type)
                          : type == EN_PS_PLAIN_WATER      ? dwPlainWaterPixelShader
                          : type == EN_PS_LAND_LEVEL       ? dwLevelLandPixelShader
                          : type == EN_PS_LAND_LEVEL_UNLIT ? dwLevelUnlitLandPixelShader
+                         : type >= EN_PS_LAND_GREY        ? dwGreyLandPixelShaders[type - EN_PS_LAND_GREY]
                          : type >= EN_PS_LAND_UNFOGGED    ? dwUnfoggedLandPixelShaders[type - EN_PS_LAND_UNFOGGED]
                                                           : dwUnlitLandPixelShaderPixelShader;
         if (!device || device->CreatePixelShader(reinterpret_cast<const DWORD*>(fp), &dwHandle) != 0)

@@ -92,11 +92,22 @@ enum : int {
     EN_PS_LAND_UNFOGGED_UNLIT = 32,
     EN_PS_LAND_LEVEL_UNFOGGED = 33,
     EN_PS_LAND_LEVEL_UNFOGGED_UNLIT = 34,
+    // The lit programs (fogged, level fogged, unfogged, level unfogged) for
+    // land whose lighting texels all hold the clear grey: its value in
+    // place of the read.
+    EN_PS_LAND_GREY = 35,
+    EN_PS_LAND_LEVEL_GREY = 36,
+    EN_PS_LAND_UNFOGGED_GREY = 37,
+    EN_PS_LAND_LEVEL_UNFOGGED_GREY = 38,
 };
 
-// The land's program for level or steep triangles, lit or not, fogged or not.
-constexpr int landProgram(bool level, bool lit, bool fogged)
+// The land's program for level or steep triangles, lit or not, fogged or
+// not; lit over the clear grey alone where grey.
+constexpr int landProgram(bool level, bool lit, bool fogged, bool grey = false)
 {
+    if (lit && grey)
+        return fogged ? (level ? EN_PS_LAND_LEVEL_GREY : EN_PS_LAND_GREY)
+                      : (level ? EN_PS_LAND_LEVEL_UNFOGGED_GREY : EN_PS_LAND_UNFOGGED_GREY);
     if (fogged)
         return level ? (lit ? EN_PS_LAND_LEVEL : EN_PS_LAND_LEVEL_UNLIT) : (lit ? EN_PS_LAND : EN_PS_LAND_UNLIT);
     return level ? (lit ? EN_PS_LAND_LEVEL_UNFOGGED : EN_PS_LAND_LEVEL_UNFOGGED_UNLIT)
@@ -107,7 +118,7 @@ constexpr bool isLandProgram(int shader)
 {
     return shader == EN_PS_LAND || shader == EN_PS_LAND_UNLIT || shader == EN_PS_LAND_LEVEL ||
            shader == EN_PS_LAND_LEVEL_UNLIT ||
-           (shader >= EN_PS_LAND_UNFOGGED && shader <= EN_PS_LAND_LEVEL_UNFOGGED_UNLIT);
+           (shader >= EN_PS_LAND_UNFOGGED && shader <= EN_PS_LAND_LEVEL_UNFOGGED_GREY);
 }
 
 // The reflective water's program for water near or far, over an opaque
@@ -216,12 +227,15 @@ extern char* dwFarDullOpaqueWaterPixelShader;
 extern char* dwLevelLandPixelShader;
 extern char* dwLevelUnlitLandPixelShader;
 extern char* dwUnfoggedLandPixelShaders[4];
+// The grey-lit land programs, in the order of EN_PS_LAND_GREY and on.
+extern char* dwGreyLandPixelShaders[4];
 
 // Builds the texts at its first call; later calls do nothing.
 void initShaderPrograms();
 // The land's fragment program, reading the land lighting or not, with the
-// steep faces' side texture or not, fading into the fog or not.
-std::string landFragmentProgram(bool lighting, bool steepFaces = true, bool fog = true);
+// steep faces' side texture or not, fading into the fog or not; lit by the
+// clear grey's value without the read where grey.
+std::string landFragmentProgram(bool lighting, bool steepFaces = true, bool fog = true, bool grey = false);
 // Ends the stream's text with a newline and stores a copy of it in *text.
 void copyIt(char** text, std::ostringstream& stream);
 

@@ -47,16 +47,17 @@ std::string landSteepFaces()
 
 } // namespace
 
-std::string landFragmentProgram(bool lighting, bool steepFaces, bool fog)
+std::string landFragmentProgram(bool lighting, bool steepFaces, bool fog, bool grey)
 {
     std::string s = std::string("!!ARBfp1.0\n# land\n"
                                 "TEMP c, l, r, f, k, e, t;\n") +
                     landGround() + (steepFaces ? landSteepFaces() : std::string()) +
                     "MUL r.xyz, c, fragment.color;\n"
                     "ADD_SAT r.xyz, r, r;\n";
+    // The clear grey's texel (128 of 255) as the read gives it.
     if (lighting)
-        s += "TEX l, fragment.texcoord[1], texture[1], RECT;\n"
-             "MUL r.xyz, r, l;\n"
+        s += std::string(grey ? "MUL r.xyz, r, {0.50196081, 0.50196081, 0.50196081, 1};\n"
+                              : "TEX l, fragment.texcoord[1], texture[1], RECT;\nMUL r.xyz, r, l;\n") +
              "ADD_SAT r.xyz, r, r;\n";
     s += "MUL_SAT r.xyz, r, f.y;\n"
          "MOV r.w, fragment.color.w;\n";

@@ -38,6 +38,7 @@ char* dwFarDullOpaqueWaterPixelShader = nullptr;
 char* dwLevelLandPixelShader = nullptr;
 char* dwLevelUnlitLandPixelShader = nullptr;
 char* dwUnfoggedLandPixelShaders[4] = {};
+char* dwGreyLandPixelShaders[4] = {};
 
 void copyIt(char** text, std::ostringstream& stream)
 {
@@ -566,6 +567,8 @@ void initShaderPrograms()
     store(&dwLevelUnlitLandPixelShader, landFragmentProgram(false, false));
     for (int i = 0; i < 4; ++i)
         store(&dwUnfoggedLandPixelShaders[i], landFragmentProgram(i % 2 == 0, i < 2, false));
+    for (int i = 0; i < 4; ++i)
+        store(&dwGreyLandPixelShaders[i], landFragmentProgram(true, i % 2 == 0, i < 2, true));
 }
 
 } // namespace Windows

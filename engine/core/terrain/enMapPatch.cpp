@@ -303,6 +303,7 @@ enMapPatch::~enMapPatch()
     SAFE_RELEASE(pCoarseIB);
     SAFE_RELEASE(pShownIB);
     SAFE_RELEASE(pViewIB);
+    SAFE_RELEASE(pOrderIB);
     for (int i = 0; i < textures.size(); ++i) {
         if (textures[i])
             intrusive_ptr_release(textures[i]);

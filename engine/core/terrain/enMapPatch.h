@@ -111,6 +111,13 @@ public:
     // false when no triangle is left. The list is rewritten only when the
     // blocks in view change.
     bool KeepInView(enShadingGroup& g);
+    // Orders the group's list (as KeepInView left it) in four runs, *runs
+    // their sizes: the level and then the steep triangles of the blocks of
+    // cells within one of the marks (x0, z0, x1, z1 in world units, four
+    // floats each), then those of the other blocks; false (the group as it
+    // was) for a list the patch does not know or a buffer it cannot have.
+    // The list is rewritten only when its blocks' share changes.
+    bool OrderByMarks(enShadingGroup& g, const std::vector<float>& marks, unsigned runs[4]);
     // Blocks across and down a patch for KeepInView.
     static constexpr unsigned VIEW_BLOCKS = 8;
     static_assert(VIEW_BLOCKS * VIEW_BLOCKS <= 64, "a block mask is 64 bits");
@@ -151,6 +158,10 @@ private:
     // for none the patch knows.
     bool ListOf(const enShadingGroup& g, const std::vector<uint16_t>** list, const ViewBlocks** blocks,
                 unsigned* level) const;
+    // As ListOf, also for the list of the blocks in view, with the blocks
+    // it holds (all present ones for a whole list).
+    bool ListInView(const enShadingGroup& g, const std::vector<uint16_t>** list, const ViewBlocks** blocks,
+                    unsigned* level, uint64_t* shown) const;
 
     enShadingGroup Group;
     enVertexBuffer* pVB = nullptr;
@@ -178,6 +189,14 @@ private:
     uint64_t nBlocksMask = 0;
     enIndexBuffer* pViewIB = nullptr;
     unsigned nLevelView = 0;
+    // The list OrderByMarks last wrote, from which list, blocks shown and
+    // blocks marked; its buffer and runs.
+    std::vector<uint16_t> orderIndices;
+    const std::vector<uint16_t>* pOrderFrom = nullptr;
+    uint64_t nOrderShown = 0;
+    uint64_t nOrderMarked = 0;
+    enIndexBuffer* pOrderIB = nullptr;
+    unsigned orderRuns[4] = {0, 0, 0, 0};
 
     enMapPatchGeometry geometry;
     enTexture* pGround = nullptr;

@@ -269,6 +269,87 @@ bool enMapPatch::KeepInView(enShadingGroup& g)
     return true;
 }
 
+bool enMapPatch::ListInView(const enShadingGroup& g, const std::vector<uint16_t>** list, const ViewBlocks** blocks,
+                            unsigned* level, uint64_t* shown) const
+{
+    if (!(pViewIB && g.pIB == pViewIB)) {
+        if (!ListOf(g, list, blocks, level))
+            return false;
+        *shown = (*blocks)->present;
+        return true;
+    }
+    if (pViewFrom == &coarseIndices) {
+        *blocks = &coarseBlocks;
+        *level = nLevelCoarse;
+    } else if (pViewFrom == &shownIndices) {
+        *blocks = &shownBlocks;
+        *level = nLevelShown;
+    } else if (pViewFrom == &stripIndices) {
+        *blocks = &stripBlocks;
+        *level = nLevelShown == 0 ? 0 : unsigned(stripIndices.size() / 3);
+    } else {
+        return false;
+    }
+    *list = pViewFrom;
+    *shown = nViewMask;
+    return g.StartIndex == 0 && g.PrimCount == viewIndices.size() / 3 && (*blocks)->of.size() == (*list)->size() / 3;
+}
+
+bool enMapPatch::OrderByMarks(enShadingGroup& g, const std::vector<float>& marks, unsigned runs[4])
+{
+    const std::vector<uint16_t>* list = nullptr;
+    const ViewBlocks* blocks = nullptr;
+    unsigned level = 0;
+    uint64_t shown = 0;
+    if (!ListInView(g, &list, &blocks, &level, &shown) || shown == 0)
+        return false;
+    uint64_t marked = 0;
+    for (unsigned b = 0; b < VIEW_BLOCKS * VIEW_BLOCKS; ++b) {
+        if (!(shown >> b & 1))
+            continue;
+        const D3DXVECTOR3 &lo = blocks->lo[b], &hi = blocks->hi[b];
+        for (size_t m = 0; m + 3 < marks.size(); m += 4)
+            if (!(hi.x < marks[m] || lo.x > marks[m + 2] || hi.z < marks[m + 1] || lo.z > marks[m + 3]))
+                marked |= uint64_t(1) << b;
+    }
+    if (!pOrderIB || pOrderFrom != list || nOrderShown != shown || nOrderMarked != marked) {
+        pOrderFrom = nullptr;
+        std::vector<uint16_t> run[4];
+        for (size_t t = 0; t < blocks->of.size(); ++t) {
+            const unsigned b = blocks->of[t];
+            if (!(shown >> b & 1))
+                continue;
+            const int k = ((marked >> b & 1) ? 0 : 2) + (t < level ? 0 : 1);
+            run[k].insert(run[k].end(), list->begin() + std::ptrdiff_t(3 * t),
+                          list->begin() + std::ptrdiff_t(3 * t + 3));
+        }
+        orderIndices.clear();
+        for (int k = 0; k < 4; ++k) {
+            orderRuns[k] = unsigned(run[k].size() / 3);
+            orderIndices.insert(orderIndices.end(), run[k].begin(), run[k].end());
+        }
+        enResourceManager* rm = enEngine::theEngine ? enEngine::theEngine->pResourceManager : nullptr;
+        const auto count = uint32_t(orderIndices.size());
+        void* out = nullptr;
+        if (!pOrderIB && (!rm || rm->CreateResourceIB(&pOrderIB, 0, (unsigned long)list->size(), true) != 0))
+            SAFE_RELEASE(pOrderIB);
+        if (!pOrderIB || count == 0 || (pOrderIB->GetSize() < count && pOrderIB->apiSetSize(count, 0) != 0) ||
+            pOrderIB->apiLock(&out) != 0 || !out)
+            return false;
+        std::memcpy(out, orderIndices.data(), orderIndices.size() * sizeof(uint16_t));
+        pOrderIB->apiUnlock(1);
+        pOrderFrom = list;
+        nOrderShown = shown;
+        nOrderMarked = marked;
+    }
+    g.pIB = pOrderIB;
+    g.PrimitiveType = D3DPT_TRIANGLELIST;
+    g.StartIndex = 0;
+    g.PrimCount = unsigned(orderIndices.size() / 3);
+    std::copy(orderRuns, orderRuns + 4, runs);
+    return true;
+}
+
 bool enMapPatch::IsOpaque() const
 {
     return pBBox && pBBox->MinCorner.y >= MAP_FADE_END;

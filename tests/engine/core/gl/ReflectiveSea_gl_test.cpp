@@ -21,10 +21,12 @@
 #include "engine/core/device/enDevice.h"
 #include "engine/core/device/enIndexBuffer.h"
 #include "engine/core/device/enSurface.h"
+#include "engine/core/device/enVertexBuffer.h"
 #include "engine/core/framework/enEngine.h"
 #include "engine/core/render/enRenderer.h"
 #include "engine/core/render/enVertexShader.h"
 #include "engine/core/resources/enFileSystemManager.h"
+#include "engine/core/resources/enResourceManager.h"
 #include "engine/core/terrain/enMap.h"
 #include "engine/core/terrain/enMapPatch.h"
 #include "engine/core/water/enWater.h"
@@ -607,6 +609,112 @@ TEST_F(ReflectiveSea, LandOutOfViewIsLeftOutAndTheFrameIsTheSame)
     }
     EXPECT_GT(left, 0u);
     renderer->bCullLand = true;
+}
+
+// A lit patch draws the blocks its lighting texture holds only the clear
+// grey under by the programs that take the grey's value in place of the
+// read: no pixel of the frame changes. The shadows of skinned squares on a
+// patch of high land, near its south-western corner and a little over its
+// western edge, from the game's first view and a low one.
+TEST_F(ReflectiveSea, LitLandUnderTheClearGreyAloneTakesItsValueAndLooksTheSame)
+{
+    makeWorld(0);
+    const float pw = map->GetWorldWidth() / float(map->GetPatchesAcross());
+    const float pd = map->GetWorldDepth() / float(map->GetPatchesDown());
+    int column = 0, row = 0;
+    float highest = -INFINITY;
+    for (int r = 0; r < map->GetPatchesDown(); ++r)
+        for (int c = 0; c < map->GetPatchesAcross(); ++c) {
+            const float level = map->getLandGeometryLevel((float(c) + 0.5f) * pw, -(float(r) + 0.5f) * pd);
+            if (level > highest) {
+                highest = level;
+                column = c;
+                row = r;
+            }
+        }
+    ASSERT_GT(highest, MAP_FADE_END) << "a patch of high land";
+    const D3DXVECTOR3 at((float(column) + 0.5f) * pw, map->fWaterLevel, -(float(row) + 0.5f) * pd);
+    // Squares of the skinning program's layout (the bone's register last),
+    // both windings.
+    enVertexBuffer* vb = nullptr;
+    enIndexBuffer* ib = nullptr;
+    enResourceManager* rm = engine->pResourceManager;
+    ASSERT_EQ(0, rm->CreateResourceVB(&vb, 3, 4, true));
+    held.push_back(vb);
+    ASSERT_EQ(0, rm->CreateResourceIB(&ib, 0, 12, true));
+    held.push_back(ib);
+    float* v = nullptr;
+    vb->apiLock(reinterpret_cast<void**>(&v));
+    for (int corner = 0; corner < 4; ++corner) {
+        const float vertex[9] = {float(corner & 1), float(corner >> 1), 0, 0, 1, 0, 0, 0, 0};
+        std::memcpy(v + 9 * corner, vertex, sizeof vertex);
+    }
+    vb->apiUnlock(1);
+    uint16_t* idx = nullptr;
+    ib->apiLock(reinterpret_cast<void**>(&idx));
+    const uint16_t both[12] = {0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1};
+    std::memcpy(idx, both, sizeof both);
+    ib->apiUnlock(1);
+    // Palettes: the square scaled and moved into the texture's clip space,
+    // transposed.
+    float palettes[2][16] = {{0.15f, 0, 0, -0.7f, 0, 0.2f, 0, -0.9f, 0, 0, 1, 0.5f, 0, 0, 0, 1},
+                             {0.1f, 0, 0, -1.05f, 0, 0.1f, 0, 0.5f, 0, 0, 1, 0.5f, 0, 0, 0, 1}};
+    groups.reserve(groups.size() + 2); // the queue holds pointers into it
+    for (float* palette : palettes) {
+        enShadingGroup& g = groups.emplace_back();
+        g.pVB = vb;
+        g.pIB = ib;
+        g.pTextures[0] = texture(0xFFFFFFFFu);
+        g.Material = 26;
+        g.VertexShader = EN_VS_RIGIDSKINNING;
+        g.NumVertices = 4;
+        g.PrimCount = 4;
+        g.pBones = palette;
+        g.nBones = 1;
+        g.PatchColumn = uint32_t(column);
+        g.PatchRow = uint32_t(row);
+        D3DXMatrixIdentity(&g.Matrices[2]);
+        g.Matrices[2]._14 = at.x;
+        g.Matrices[2]._34 = at.z;
+        g.Matrices[2]._24 = map->getLandGeometryLevel(g.Matrices[2]._14, g.Matrices[2]._34);
+        casters.push_back(&g);
+    }
+    engine->pRenderer->setShadowsLevel(4, 1);
+    const D3DXVECTOR3 eyes[] = {D3DXVECTOR3(at.x, at.y + 450.0f * std::sin(0.96f), at.z - 450.0f * std::cos(0.96f)),
+                                D3DXVECTOR3(at.x - pw, at.y + 200.0f, at.z - pd)};
+    for (const D3DXVECTOR3& eye : eyes) {
+        SAFE_RELEASE(engine->pMainCamera);
+        engine->pMainCamera = fixedCamera(eye, at, WIDTH, HEIGHT);
+        BlockFrame frames[2];
+        uint64_t grey[2] = {};
+        for (const bool on : {false, true}) {
+            renderer->bGreyLighting = on;
+            const uint64_t before = renderer->nGreyLandTriangles;
+            drawFrame(0);
+            drawFrame(0);
+            frames[on] = readBlockFrame(WIDTH, HEIGHT, 1);
+            grey[on] = renderer->nGreyLandTriangles - before;
+        }
+        EXPECT_EQ(grey[0], 0u);
+        EXPECT_GT(grey[1], 0u);
+        // The shadows show in the frame (a channel darker by more than a few
+        // levels).
+        engine->pRenderer->setShadowsLevel(4, 0);
+        drawFrame(0);
+        const BlockFrame unshaded = readBlockFrame(WIDTH, HEIGHT, 1);
+        engine->pRenderer->setShadowsLevel(4, 1);
+        ASSERT_EQ(frames[0].pixels.size(), frames[1].pixels.size());
+        ASSERT_EQ(frames[0].pixels.size(), unshaded.pixels.size());
+        size_t differ = 0, shaded = 0;
+        for (size_t i = 0; i < frames[0].pixels.size(); ++i) {
+            differ += frames[0].pixels[i] != frames[1].pixels[i] ? 1 : 0;
+            for (int k = 0; k < 3; ++k)
+                shaded += std::abs(frames[0].channel(int(i), k) - unshaded.channel(int(i), k)) > 8 ? 1 : 0;
+        }
+        EXPECT_EQ(differ, 0u);
+        EXPECT_GT(shaded, 50u);
+    }
+    renderer->bGreyLighting = true;
 }
 
 // The sea inside the map and the bands around it are one surface: along
