@@ -87,39 +87,42 @@ void enBoundingBox::getWorldMinMax(D3DXVECTOR3* min, D3DXVECTOR3* max) const
 {
     D3DXMATRIX world;
     getWorldTransform(&world);
+    D3DXVECTOR3 lo(FAR_AWAY, FAR_AWAY, FAR_AWAY), hi = -lo;
     // Through an affine transform a finite corner keeps w = 1: its place is
     // the rows' sum in D3DXVec3TransformCoord's own order (the same floats),
     // each product made once for the two values of its coordinate.
     const bool affine = world._14 == 0.0f && world._24 == 0.0f && world._34 == 0.0f && world._44 == 1.0f &&
                         std::isfinite(MinCorner.x + MinCorner.y + MinCorner.z + MaxCorner.x + MaxCorner.y +
                                       MaxCorner.z);
+    if (!affine) {
+        for (unsigned long i = 0; i < 8; ++i) {
+            D3DXVECTOR3 c, w;
+            D3DXVec3TransformCoord(&w, getPoint(&c, i), &world);
+            lo = D3DXVECTOR3(std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z));
+            hi = D3DXVECTOR3(std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z));
+        }
+        *min = lo;
+        *max = hi;
+        return;
+    }
     float px[2][3], py[2][3], pz[2][3];
     for (int j = 0; j < 3; ++j) {
         px[0][j] = MaxCorner.x * world.m[0][j], px[1][j] = MinCorner.x * world.m[0][j];
         py[0][j] = MaxCorner.y * world.m[1][j], py[1][j] = MinCorner.y * world.m[1][j];
         pz[0][j] = MaxCorner.z * world.m[2][j], pz[1][j] = MinCorner.z * world.m[2][j];
     }
-    D3DXVECTOR3 lo(FAR_AWAY, FAR_AWAY, FAR_AWAY), hi = -lo;
-    for (unsigned long i = 0; i < 8; ++i) {
-        D3DXVECTOR3 w;
-        if (affine) {
-            // getPoint's corners: the larger x for 0, 1, 4, 5, y for 0 to 3,
-            // z for 0, 3, 4, 7.
-            const unsigned long around = i & 3;
-            const int x = around <= 1 ? 0 : 1, y = i < 4 ? 0 : 1, z = around == 0 || around == 3 ? 0 : 1;
-            float r[3];
-            for (int j = 0; j < 3; ++j)
-                r[j] = px[x][j] + py[y][j] + pz[z][j] + world.m[3][j];
-            w = D3DXVECTOR3(r[0], r[1], r[2]);
-        } else {
-            D3DXVECTOR3 c;
-            D3DXVec3TransformCoord(&w, getPoint(&c, i), &world);
+    // getPoint's corners in its order: 0 takes the larger x, y or z.
+    static constexpr int CORNERS[8][3] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0},
+                                          {0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}};
+    float l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
+    for (const auto& k : CORNERS)
+        for (int j = 0; j < 3; ++j) {
+            const float w = px[k[0]][j] + py[k[1]][j] + pz[k[2]][j] + world.m[3][j];
+            l[j] = std::min(l[j], w);
+            h[j] = std::max(h[j], w);
         }
-        lo = D3DXVECTOR3(std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z));
-        hi = D3DXVECTOR3(std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z));
-    }
-    *min = lo;
-    *max = hi;
+    *min = D3DXVECTOR3(l[0], l[1], l[2]);
+    *max = D3DXVECTOR3(h[0], h[1], h[2]);
 }
 
 D3DXVECTOR3 enBoundingBox::getWorldCentre() const
