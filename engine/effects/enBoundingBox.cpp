@@ -87,16 +87,42 @@ void enBoundingBox::getWorldMinMax(D3DXVECTOR3* min, D3DXVECTOR3* max) const
 {
     D3DXMATRIX world;
     getWorldTransform(&world);
-    enBoundingBox bounds;
-    bounds.MinCorner = D3DXVECTOR3(FAR_AWAY, FAR_AWAY, FAR_AWAY);
-    bounds.MaxCorner = -bounds.MinCorner;
-    for (unsigned long i = 0; i < 8; ++i) {
-        D3DXVECTOR3 c, w;
-        D3DXVec3TransformCoord(&w, getPoint(&c, i), &world);
-        bounds.Grow(w);
+    D3DXVECTOR3 lo(FAR_AWAY, FAR_AWAY, FAR_AWAY), hi = -lo;
+    // Through an affine transform a finite corner keeps w = 1: its place is
+    // the rows' sum in D3DXVec3TransformCoord's own order (the same floats),
+    // each product made once for the two values of its coordinate.
+    const bool affine = world._14 == 0.0f && world._24 == 0.0f && world._34 == 0.0f && world._44 == 1.0f &&
+                        std::isfinite(MinCorner.x + MinCorner.y + MinCorner.z + MaxCorner.x + MaxCorner.y +
+                                      MaxCorner.z);
+    if (!affine) {
+        for (unsigned long i = 0; i < 8; ++i) {
+            D3DXVECTOR3 c, w;
+            D3DXVec3TransformCoord(&w, getPoint(&c, i), &world);
+            lo = D3DXVECTOR3(std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z));
+            hi = D3DXVECTOR3(std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z));
+        }
+        *min = lo;
+        *max = hi;
+        return;
     }
-    *min = bounds.MinCorner;
-    *max = bounds.MaxCorner;
+    float px[2][3], py[2][3], pz[2][3];
+    for (int j = 0; j < 3; ++j) {
+        px[0][j] = MaxCorner.x * world.m[0][j], px[1][j] = MinCorner.x * world.m[0][j];
+        py[0][j] = MaxCorner.y * world.m[1][j], py[1][j] = MinCorner.y * world.m[1][j];
+        pz[0][j] = MaxCorner.z * world.m[2][j], pz[1][j] = MinCorner.z * world.m[2][j];
+    }
+    // getPoint's corners in its order: 0 takes the larger x, y or z.
+    static constexpr int CORNERS[8][3] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0},
+                                          {0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}};
+    float l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
+    for (const auto& k : CORNERS)
+        for (int j = 0; j < 3; ++j) {
+            const float w = px[k[0]][j] + py[k[1]][j] + pz[k[2]][j] + world.m[3][j];
+            l[j] = std::min(l[j], w);
+            h[j] = std::max(h[j], w);
+        }
+    *min = D3DXVECTOR3(l[0], l[1], l[2]);
+    *max = D3DXVECTOR3(h[0], h[1], h[2]);
 }
 
 D3DXVECTOR3 enBoundingBox::getWorldCentre() const

@@ -6,6 +6,9 @@
 // limits over the map, and while a scripted shot or move is shown it turns
 // towards a target, keeps its distance from a unit or rides behind a shot.
 
+#include <cstddef>
+#include <vector>
+
 #include "Shared/DirectXCompat/D3DXMath.h"
 #include "Shared/DirectXCompat/Direct3D/D3D8Types.h"
 #include "engine/scene/enTransform.h"
@@ -164,6 +167,30 @@ public:
     static int isFPS;
 
 private:
+    // What a frustum's set-up reads, and what it leaves: the shadows set
+    // the second camera over the same few regions many times a frame.
+    struct FrustumKey {
+        const void* terrain;
+        D3DXVECTOR3 corners[4];
+        D3DXVECTOR3 eye;
+        float land, followHeight, p11, p22;
+        int landFollowing, specialMode;
+        D3DVIEWPORT8 viewPort;
+        int spare; // no padding: keys compare as bytes
+    };
+    static_assert(sizeof(FrustumKey) == sizeof(void*) + 22 * 4 + sizeof(D3DVIEWPORT8), "a key without padding");
+    struct KeptFrustum {
+        FrustumKey key;
+        D3DXMATRIX local, view, projection;
+        D3DXVECTOR3 cornerRays[4];
+        D3DXPLANE sidePlanes[4];
+        bool clipPlanes;
+    };
+    static constexpr size_t MOST_KEPT_FRUSTA = 32;
+    // False for a camera hung on a node (its world place is not its own).
+    bool frustumKey(const D3DXVECTOR3 p[4], FrustumKey* key) const;
+    void projectOnDevice() const;
+
     void refreshViewMatrix();
     // Rebuilds the rotation from yaw and pitch at the present position.
     void setYawPitch(float yaw, float pitch);
@@ -179,6 +206,8 @@ private:
     enWait startFirstPerson();
     enWait flyToOverview();
 
+    std::vector<KeptFrustum> keptFrusta;
+    size_t nextKeptFrustum = 0;
     enTransform* Actor = nullptr;       // one reference while set
     enTransform* LookTarget = nullptr;  // one reference while set
 };

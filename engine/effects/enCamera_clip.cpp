@@ -1,6 +1,9 @@
 // Pick rays, the view frustum's side planes, top-down frusta over land
 // regions and centring.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
@@ -61,8 +64,50 @@ void enCamera::setLandRegionAsFrustum(unsigned long x0, unsigned long z0, unsign
     setFrustum(corners);
 }
 
+bool enCamera::frustumKey(const D3DXVECTOR3 p[4], FrustumKey* key) const
+{
+    if (pOwner)
+        return false;
+    // Every byte set, so that keys compare as bytes.
+    std::memset(static_cast<void*>(key), 0, sizeof *key);
+    const enEngine* engine = enEngine::theEngine;
+    const enMap* terrain = engine ? engine->pMap : nullptr;
+    key->terrain = terrain;
+    std::copy(p, p + 4, key->corners);
+    getWorldPosition(&key->eye);
+    key->land = terrain ? terrain->getLandLevel(key->eye.x, key->eye.z) : 0.0f;
+    key->followHeight = LandFollowHeight;
+    key->p11 = ProjectionMatrix._11;
+    key->p22 = ProjectionMatrix._22;
+    key->landFollowing = LandFollowing;
+    key->specialMode = SpecialMode;
+    key->viewPort = ViewPort;
+    return true;
+}
+
+void enCamera::projectOnDevice() const
+{
+    enDevice* device = enEngine::currentDevice();
+    if (device && device->GetDevice())
+        device->apiSetTransform(D3DTS_PROJECTION, &ProjectionMatrix);
+}
+
 void enCamera::setFrustum(const D3DXVECTOR3 p[4])
 {
+    FrustumKey key;
+    const bool keyed = frustumKey(p, &key);
+    if (keyed)
+        for (const KeptFrustum& k : keptFrusta)
+            if (std::memcmp(&k.key, &key, sizeof key) == 0) {
+                LocalTransform = k.local;
+                ViewMatrix = k.view;
+                ProjectionMatrix = k.projection;
+                std::copy(std::begin(k.cornerRays), std::end(k.cornerRays), CornerRays);
+                std::copy(std::begin(k.sidePlanes), std::end(k.sidePlanes), SidePlanes);
+                bClipPlanes = k.clipPlanes;
+                projectOnDevice();
+                return;
+            }
     D3DXVECTOR3 a = p[1] - p[0], b = p[0] - p[3], c;
     D3DXVec3Normalize(&a, &a);
     D3DXVec3Normalize(&b, &b);
@@ -87,9 +132,18 @@ void enCamera::setFrustum(const D3DXVECTOR3 p[4])
     // y = -1 and is read as the region's first corner's side (a patch's
     // lighting texture: its north edge), so that side is y = -1.
     D3DXMatrixPerspectiveOffCenterLH(&ProjectionMatrix, g[0].x, g[1].x, g[0].y, g[3].y, g[0].z, q[0].z);
-    enDevice* device = enEngine::currentDevice();
-    if (device && device->GetDevice())
-        device->apiSetTransform(D3DTS_PROJECTION, &ProjectionMatrix);
+    projectOnDevice();
+    if (!keyed)
+        return;
+    KeptFrustum kept{key, LocalTransform, ViewMatrix, ProjectionMatrix, {}, {}, bClipPlanes};
+    std::copy(std::begin(CornerRays), std::end(CornerRays), kept.cornerRays);
+    std::copy(std::begin(SidePlanes), std::end(SidePlanes), kept.sidePlanes);
+    if (keptFrusta.size() < MOST_KEPT_FRUSTA) {
+        keptFrusta.push_back(kept);
+    } else {
+        keptFrusta[nextKeptFrustum] = kept;
+        nextKeptFrustum = (nextKeptFrustum + 1) % MOST_KEPT_FRUSTA;
+    }
 }
 
 D3DXVECTOR3* enCamera::getPointForCenteringOnTransform(D3DXVECTOR3* out, const enTransform* node) const

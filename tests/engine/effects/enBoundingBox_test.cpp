@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/device/enDevice.h"
 #include "engine/core/framework/enEngine.h"
@@ -222,6 +223,48 @@ TEST_F(OwnedBox, MergedBoxesCoverEveryWorldCorner)
     fromLocal.uniteWithWorldBox(&world);
     ExpectNear(fromLocal.MinCorner, D3DXVECTOR3(0, 0, -52), "united min");
     ExpectNear(fromLocal.MaxCorner, D3DXVECTOR3(105, 4, 1), "united max");
+}
+
+// The world bounds are the bounds of the eight corners each taken through
+// the world transform, to the bit: affine owners (turned, scaled, moved)
+// and a projective one, and a box with a corner at infinity.
+TEST_F(OwnedBox, WorldBoundsAreTheCornersThroughTheTransformToTheBit)
+{
+    D3DXMATRIX turned, scaled, projective;
+    D3DXMatrixRotationYawPitchRoll(&turned, 0.7f, -0.3f, 1.1f);
+    D3DXMatrixScaling(&scaled, 0.3f, -1.7f, 2.9f);
+    D3DXMatrixMultiply(&scaled, &scaled, &turned);
+    scaled._41 = 1234.567f, scaled._42 = -0.001f, scaled._43 = -8765.4f;
+    projective = scaled;
+    projective._14 = 0.01f, projective._44 = 2.0f;
+    const float inf = INFINITY;
+    const struct {
+        D3DXMATRIX local;
+        D3DXVECTOR3 lo, hi;
+    } cases[] = {
+        {turned, {-1, 0, -3}, {2, 4, 5}},
+        {scaled, {-1.1f, 0.37f, -3.3f}, {2.7f, 4.01f, 5.9f}},
+        {scaled, {-0.0f, 0.0f, -1e-7f}, {0.0f, 3e7f, 1e-7f}},
+        {projective, {-1.1f, 0.37f, -3.3f}, {2.7f, 4.01f, 5.9f}},
+        {scaled, {-1, 0, -3}, {inf, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        owner.LocalTransform = c.local;
+        box.setCorners(c.lo, c.hi);
+        D3DXVECTOR3 want[2] = {D3DXVECTOR3(1e10f, 1e10f, 1e10f), D3DXVECTOR3(-1e10f, -1e10f, -1e10f)};
+        for (unsigned long i = 0; i < 8; ++i) {
+            D3DXVECTOR3 corner;
+            const D3DXVECTOR3 w = toWorld(*box.getPoint(&corner, i));
+            want[0] = D3DXVECTOR3(std::min(want[0].x, w.x), std::min(want[0].y, w.y), std::min(want[0].z, w.z));
+            want[1] = D3DXVECTOR3(std::max(want[1].x, w.x), std::max(want[1].y, w.y), std::max(want[1].z, w.z));
+        }
+        D3DXVECTOR3 got[2];
+        box.getWorldMinMax(&got[0], &got[1]);
+        EXPECT_EQ(0, std::memcmp(got, want, sizeof got))
+            << got[0].x << " " << got[0].y << " " << got[0].z << " / " << want[0].x << " " << want[0].y << " "
+            << want[0].z << "; " << got[1].x << " " << got[1].y << " " << got[1].z << " / " << want[1].x << " "
+            << want[1].y << " " << want[1].z;
+    }
 }
 
 TEST_F(OwnedBox, ATinyLocalBoxGivesAPointWorldBox)

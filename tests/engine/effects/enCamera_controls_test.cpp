@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -430,6 +431,44 @@ TEST_F(CameraOverMap, DrawingIntoALandRegionSeesItThroughTheSecondCamera)
     EXPECT_NEAR(q.y, 0.0f, 1e-3f);
     ExpectNear(Forward(second), D3DXVECTOR3(0, -1, 0), 1e-5f, "down");
     engine.pSecondCamera = nullptr;
+}
+
+// A region set up again, after others, leaves the camera as a camera that
+// never saw it would be; and a move of the eye, a view port or a land level
+// of its own is not served from before.
+TEST_F(CameraOverMap, ARegionSetUpAgainLeavesTheStateAFreshCameraWould)
+{
+    auto expectSame = [](const enCamera& a, const enCamera& b) {
+        EXPECT_EQ(0, std::memcmp(&a.LocalTransform, &b.LocalTransform, sizeof a.LocalTransform));
+        EXPECT_EQ(0, std::memcmp(&a.ViewMatrix, &b.ViewMatrix, sizeof a.ViewMatrix));
+        EXPECT_EQ(0, std::memcmp(&a.ProjectionMatrix, &b.ProjectionMatrix, sizeof a.ProjectionMatrix));
+        EXPECT_EQ(0, std::memcmp(a.SidePlanes, b.SidePlanes, sizeof a.SidePlanes));
+        EXPECT_EQ(0, std::memcmp(a.CornerRays, b.CornerRays, sizeof a.CornerRays));
+        EXPECT_EQ(a.bClipPlanes, b.bClipPlanes);
+    };
+    const D3DVIEWPORT8 narrow{0, 0, 256, 128, 0, 1};
+    const struct {
+        const char* what;
+        unsigned long x, z;
+        int change; // 1: the eye moves, 2: the view port, 3: the land rises under the eye
+    } steps[] = {{"first", 1, 0, 0}, {"another", 2, 1, 0}, {"again", 1, 0, 0}, {"again after it", 2, 1, 0},
+                 {"eye moved", 1, 0, 1}, {"view port", 2, 1, 2}, {"land risen", 1, 0, 3}, {"kept", 2, 1, 0}};
+    for (const auto& s : steps) {
+        if (s.change == 1)
+            place(0.0f, 0.8f, 300, 420, -250);
+        else if (s.change == 2)
+            camera.ViewPort = narrow;
+        else if (s.change == 3)
+            terrain.fWaterLevel = 380.0f;
+        enCamera fresh;
+        fresh.ViewPort = camera.ViewPort;
+        fresh.ProjectionMatrix = camera.ProjectionMatrix;
+        fresh.pureSetLocalTransform(&camera.LocalTransform);
+        camera.setLandRegionAsFrustum(s.x, s.z, s.x, s.z);
+        fresh.setLandRegionAsFrustum(s.x, s.z, s.x, s.z);
+        SCOPED_TRACE(s.what);
+        expectSame(camera, fresh);
+    }
 }
 
 // Random play with the game's limits (those of the fixed camera): wheel
