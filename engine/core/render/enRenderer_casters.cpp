@@ -139,6 +139,21 @@ unsigned sidesBeyond(const D3DXMATRIX& toClip, const float p[3])
     return clipSides(c);
 }
 
+// A skinned vertex in the caster camera's clip space through its bone's
+// palette entry (transposed: its row k gives clip coordinate k); false for
+// a register past the palette.
+bool casterClip(const enShadingGroup& g, uint32_t bones, const SkinnedVertex& v, float c[4])
+{
+    const float r = v.boneRegister;
+    if (!(r >= 0.0f) || r / 4.0f >= float(bones))
+        return false;
+    const float* m = g.pBones + 16 * (size_t(r) / 4);
+    const float* p = v.position;
+    for (int k = 0; k < 4; ++k)
+        c[k] = p[0] * m[4 * k] + p[1] * m[4 * k + 1] + p[2] * m[4 * k + 2] + m[4 * k + 3];
+    return true;
+}
+
 } // namespace
 
 int enRenderer::drawCasters(int column, int row, int forTerrain)
@@ -199,17 +214,9 @@ bool enRenderer::CasterBeside(const enShadingGroup& g)
     const auto* v = reinterpret_cast<const SkinnedVertex*>(g.pVB->GetData()) + g.MinIndex;
     unsigned common = 15;
     for (uint32_t i = 0; i < g.NumVertices && common != 0; ++i) {
-        const float r = v[i].boneRegister;
-        if (!(r >= 0.0f) || r / 4.0f >= float(bones))
-            return false;
-        // The entry is transposed: its row k gives clip coordinate k.
-        const float* m = g.pBones + 16 * (size_t(r) / 4);
-        const float* p = v[i].position;
         float c[4];
-        for (int k = 0; k < 4; ++k)
-            c[k] = p[0] * m[4 * k] + p[1] * m[4 * k + 1] + p[2] * m[4 * k + 2] + m[4 * k + 3];
         // Behind the eye the sides say nothing.
-        if (!(c[3] > 0.0f))
+        if (!casterClip(g, bones, v[i], c) || !(c[3] > 0.0f))
             return false;
         common &= clipSides(c);
     }
@@ -227,15 +234,8 @@ bool enRenderer::CasterExtent(const enShadingGroup& g, float extent[4])
     extent[0] = extent[1] = INFINITY;
     extent[2] = extent[3] = -INFINITY;
     for (uint32_t i = 0; i < g.NumVertices; ++i) {
-        const float r = v[i].boneRegister;
-        if (!(r >= 0.0f) || r / 4.0f >= float(bones))
-            return false;
-        const float* m = g.pBones + 16 * (size_t(r) / 4);
-        const float* p = v[i].position;
         float c[4];
-        for (int k = 0; k < 4; ++k)
-            c[k] = p[0] * m[4 * k] + p[1] * m[4 * k + 1] + p[2] * m[4 * k + 2] + m[4 * k + 3];
-        if (!(c[3] > 0.0f))
+        if (!casterClip(g, bones, v[i], c) || !(c[3] > 0.0f))
             return false;
         const float x = c[0] / c[3], y = c[1] / c[3];
         if (!std::isfinite(x) || !std::isfinite(y))

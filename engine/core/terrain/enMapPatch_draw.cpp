@@ -38,6 +38,22 @@ void FillOptionalIndices(enResourceManager* rm, enIndexBuffer*& ib, std::vector<
     ib->apiUnlock(1);
 }
 
+// `indices` written into a kept buffer of the patch, made (room for
+// `reserve`) or grown as needed; false when it cannot be had.
+bool writeKeptIndices(enIndexBuffer*& ib, size_t reserve, const std::vector<uint16_t>& indices)
+{
+    enResourceManager* rm = enEngine::theEngine ? enEngine::theEngine->pResourceManager : nullptr;
+    const auto count = uint32_t(indices.size());
+    void* out = nullptr;
+    if (!ib && (!rm || rm->CreateResourceIB(&ib, 0, (unsigned long)reserve, true) != 0))
+        SAFE_RELEASE(ib);
+    if (!ib || (ib->GetSize() < count && ib->apiSetSize(count, 0) != 0) || ib->apiLock(&out) != 0 || !out)
+        return false;
+    std::memcpy(out, indices.data(), indices.size() * sizeof(uint16_t));
+    ib->apiUnlock(1);
+    return true;
+}
+
 template <class Buffer>
 HRESULT Fill(Buffer* buffer, const void* data, UINT bytes)
 {
@@ -249,16 +265,8 @@ bool enMapPatch::KeepInView(enShadingGroup& g)
                                list->begin() + std::ptrdiff_t(3 * t + 3));
             nLevelView += t < level ? 1 : 0;
         }
-        enResourceManager* rm = enEngine::theEngine ? enEngine::theEngine->pResourceManager : nullptr;
-        const auto count = uint32_t(viewIndices.size());
-        void* out = nullptr;
-        if (!pViewIB && (!rm || rm->CreateResourceIB(&pViewIB, 0, (unsigned long)list->size(), true) != 0))
-            SAFE_RELEASE(pViewIB);
-        if (!pViewIB || (pViewIB->GetSize() < count && pViewIB->apiSetSize(count, 0) != 0) ||
-            pViewIB->apiLock(&out) != 0 || !out)
+        if (!writeKeptIndices(pViewIB, list->size(), viewIndices))
             return true;
-        std::memcpy(out, viewIndices.data(), viewIndices.size() * sizeof(uint16_t));
-        pViewIB->apiUnlock(1);
         pViewFrom = list;
         nViewMask = mask;
     }
@@ -328,16 +336,8 @@ bool enMapPatch::OrderByMarks(enShadingGroup& g, const std::vector<float>& marks
             orderRuns[k] = unsigned(run[k].size() / 3);
             orderIndices.insert(orderIndices.end(), run[k].begin(), run[k].end());
         }
-        enResourceManager* rm = enEngine::theEngine ? enEngine::theEngine->pResourceManager : nullptr;
-        const auto count = uint32_t(orderIndices.size());
-        void* out = nullptr;
-        if (!pOrderIB && (!rm || rm->CreateResourceIB(&pOrderIB, 0, (unsigned long)list->size(), true) != 0))
-            SAFE_RELEASE(pOrderIB);
-        if (!pOrderIB || count == 0 || (pOrderIB->GetSize() < count && pOrderIB->apiSetSize(count, 0) != 0) ||
-            pOrderIB->apiLock(&out) != 0 || !out)
+        if (orderIndices.empty() || !writeKeptIndices(pOrderIB, list->size(), orderIndices))
             return false;
-        std::memcpy(out, orderIndices.data(), orderIndices.size() * sizeof(uint16_t));
-        pOrderIB->apiUnlock(1);
         pOrderFrom = list;
         nOrderShown = shown;
         nOrderMarked = marked;
