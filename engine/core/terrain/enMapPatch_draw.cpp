@@ -54,6 +54,15 @@ bool writeKeptIndices(enIndexBuffer*& ib, size_t reserve, const std::vector<uint
     return true;
 }
 
+// The group drawn from a kept buffer holding `indices`.
+void drawFromKept(enShadingGroup& g, enIndexBuffer* ib, const std::vector<uint16_t>& indices)
+{
+    g.pIB = ib;
+    g.PrimitiveType = D3DPT_TRIANGLELIST;
+    g.StartIndex = 0;
+    g.PrimCount = unsigned(indices.size() / 3);
+}
+
 template <class Buffer>
 HRESULT Fill(Buffer* buffer, const void* data, UINT bytes)
 {
@@ -270,10 +279,7 @@ bool enMapPatch::KeepInView(enShadingGroup& g)
         pViewFrom = list;
         nViewMask = mask;
     }
-    g.pIB = pViewIB;
-    g.PrimitiveType = D3DPT_TRIANGLELIST;
-    g.StartIndex = 0;
-    g.PrimCount = unsigned(viewIndices.size() / 3);
+    drawFromKept(g, pViewIB, viewIndices);
     return true;
 }
 
@@ -342,10 +348,7 @@ bool enMapPatch::OrderByMarks(enShadingGroup& g, const std::vector<float>& marks
         nOrderShown = shown;
         nOrderMarked = marked;
     }
-    g.pIB = pOrderIB;
-    g.PrimitiveType = D3DPT_TRIANGLELIST;
-    g.StartIndex = 0;
-    g.PrimCount = unsigned(orderIndices.size() / 3);
+    drawFromKept(g, pOrderIB, orderIndices);
     std::copy(orderRuns, orderRuns + 4, runs);
     return true;
 }
